@@ -1,0 +1,66 @@
+#include "platform/clock.h"
+
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+namespace {
+
+tRealClock gRealClock;
+tClock* gClock = &gRealClock;
+
+tDateTime FromEpochMs(int64_t epochMs, bool local) {
+    time_t seconds = static_cast<time_t>(epochMs / 1000);
+    struct tm parts {};
+    if (local)
+        localtime_r(&seconds, &parts);
+    else
+        gmtime_r(&seconds, &parts);
+    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+            parts.tm_hour, parts.tm_min, parts.tm_sec, static_cast<int>(epochMs % 1000)};
+}
+
+int64_t ToEpochMs(const tDateTime& t) {
+    struct tm parts {};
+    parts.tm_year = t.Year - 1900;
+    parts.tm_mon = t.Month - 1;
+    parts.tm_mday = t.Day;
+    parts.tm_hour = t.Hour;
+    parts.tm_min = t.Minute;
+    parts.tm_sec = t.Second;
+    return static_cast<int64_t>(timegm(&parts)) * 1000 + t.Millisecond;
+}
+
+}  // namespace
+
+tDateTime tRealClock::Now() {
+    using namespace std::chrono;
+    auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return FromEpochMs(ms, true);
+}
+
+int64_t tRealClock::MonotonicMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void tRealClock::SleepMs(int64_t milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Virtual time is kept as UTC arithmetic so that it never depends on the host's time zone.
+tVirtualClock::tVirtualClock(tDateTime start) : StartEpochMs(ToEpochMs(start)) {}
+
+tDateTime tVirtualClock::Now() { return FromEpochMs(StartEpochMs + ElapsedMs, false); }
+
+void tVirtualClock::Advance(int64_t milliseconds) {
+    if (milliseconds < 0) milliseconds = 0;
+    ElapsedMs += milliseconds;
+    if (OnAdvance) OnAdvance(ElapsedMs);
+}
+
+void tVirtualClock::SetNow(tDateTime now) { StartEpochMs = ToEpochMs(now) - ElapsedMs; }
+
+tClock& TheClock() { return *gClock; }
+
+void SetClock(tClock* clock) { gClock = clock ? clock : &gRealClock; }

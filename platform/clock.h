@@ -1,0 +1,56 @@
+#pragma once
+// Every wait and timer of the program reads time through the Clock, so that tests run the
+// same waits on virtual time in microseconds of real time.
+#include <cstdint>
+#include <functional>
+
+struct tDateTime {
+    int Year = 2000, Month = 1, Day = 1;
+    int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+class tClock {
+public:
+    virtual ~tClock() = default;
+    virtual tDateTime Now() = 0;              // local date and time of day
+    virtual int64_t MonotonicMs() = 0;        // never goes back; for deadlines and timers
+    virtual void SleepMs(int64_t milliseconds) = 0;
+};
+
+class tRealClock : public tClock {
+public:
+    tDateTime Now() override;
+    int64_t MonotonicMs() override;
+    void SleepMs(int64_t milliseconds) override;
+};
+
+// Time that moves only when told to. A sleep advances it at once; OnAdvance, when set, runs
+// after every advance so a test can let "another workstation" act during a wait.
+class tVirtualClock : public tClock {
+public:
+    explicit tVirtualClock(tDateTime start = {2026, 1, 1, 8, 0, 0, 0});
+    tDateTime Now() override;
+    int64_t MonotonicMs() override { return ElapsedMs; }
+    void SleepMs(int64_t milliseconds) override { Advance(milliseconds); }
+    void Advance(int64_t milliseconds);
+    void SetNow(tDateTime now);
+
+    std::function<void(int64_t elapsedMs)> OnAdvance;
+
+private:
+    int64_t StartEpochMs;
+    int64_t ElapsedMs = 0;
+};
+
+tClock& TheClock();
+// Installs a clock for the whole process; nullptr restores the real one. The caller keeps
+// ownership and must restore before the clock dies (see tScopedClock).
+void SetClock(tClock* clock);
+
+class tScopedClock {
+public:
+    explicit tScopedClock(tClock& clock) { SetClock(&clock); }
+    ~tScopedClock() { SetClock(nullptr); }
+    tScopedClock(const tScopedClock&) = delete;
+    tScopedClock& operator=(const tScopedClock&) = delete;
+};

@@ -1,0 +1,145 @@
+#include "platform/host_path.h"
+
+#include "platform/codepage.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+struct tDriveTable {
+    bool Loaded = false;
+    std::map<char, std::string> Roots;  // upper-case letter, or '\\'
+};
+
+tDriveTable gDrives;
+
+std::string DriveTableFile() {
+    const char* file = std::getenv("RAVORO_DRIVES");
+    return file && *file ? file : "/etc/ravoro/drives.conf";
+}
+
+void EnsureLoaded() {
+    if (!gDrives.Loaded) LoadDriveTable(DriveTableFile());
+}
+
+std::string RootOf(char drive) {
+    EnsureLoaded();
+    auto found = gDrives.Roots.find(drive);
+    std::string root = found == gDrives.Roots.end() ? "/" : found->second;
+    if (root.empty() || root.back() != '/') root += '/';
+    return root;
+}
+
+unsigned char FoldCp1250(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    switch (c) {
+    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return c - 16;
+    case 0xB3: return 0xA3;
+    case 0xB9: return 0xA5;
+    case 0xBA: return 0xAA;
+    case 0xBF: return 0xAF;
+    case 0xBE: return 0xBC;
+    default: return c;
+    }
+}
+
+std::string FoldName(const std::string& utf8) {
+    std::string name = Utf8ToCp1250(utf8);
+    for (char& c : name) c = static_cast<char>(FoldCp1250(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat info {};
+    return lstat(hostPath.c_str(), &info) == 0;
+}
+
+// The entry of folder whose name matches name but for case; empty when there is none.
+std::string FindCaseVariant(const std::string& folder, const std::string& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!dir) return {};
+    std::string wanted = FoldName(name);
+    while (dirent* entry = readdir(dir.get()))
+        if (FoldName(entry->d_name) == wanted) return entry->d_name;
+    return {};
+}
+
+// Resolves each component of path below prefix (which already exists or is "").
+std::string ResolveCase(const std::string& prefix, const std::string& rest) {
+    std::string resolved = prefix;
+    bool searching = true;
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        std::size_t slash = rest.find('/', start);
+        std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (searching && !part.empty() && part != "." && part != "..") {
+            std::string candidate = resolved + part;
+            if (!Exists(candidate)) {
+                std::string variant = FindCaseVariant(resolved, part);
+                if (variant.empty())
+                    searching = false;  // nothing below a missing folder can exist
+                else
+                    part = variant;
+            }
+        }
+        resolved += part;
+        if (slash == std::string::npos) break;
+        resolved += '/';
+        start = slash + 1;
+    }
+    return resolved;
+}
+
+}  // namespace
+
+std::string MapHostPath(const std::string& programPath) {
+    std::string path = Cp1250ToUtf8(programPath);
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::string prefix;
+    if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+        prefix = RootOf(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+        path.erase(0, 2);
+        while (!path.empty() && path[0] == '/') path.erase(0, 1);
+    } else if (path.size() >= 2 && path[0] == '/' && path[1] == '/') {
+        prefix = "/";  // a network share name: //server/share/... as a folder below /
+        path.erase(0, 2);
+    } else if (!path.empty() && path[0] == '/') {
+        prefix = RootOf('\\');
+        path.erase(0, 1);
+    }
+    return ResolveCase(prefix, path);
+}
+
+void SetDriveRoot(char drive, const std::string& hostFolder) {
+    EnsureLoaded();
+    gDrives.Roots[static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))] = hostFolder;
+}
+
+void LoadDriveTable(const std::string& settingsFile) {
+    gDrives = {};
+    gDrives.Loaded = true;
+    std::ifstream in(settingsFile);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < 3 || line[1] != '=' || line[0] == '#') continue;
+        char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
+        if (std::isalpha(static_cast<unsigned char>(drive)) || drive == '\\')
+            gDrives.Roots[drive] = line.substr(2);
+    }
+}
+
+void ResetDriveTable() { LoadDriveTable(DriveTableFile()); }
+
+bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {
+    return FoldName(utf8A) == FoldName(utf8B);
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The program keeps Windows-style paths ("par\okna2.par", "D:\DATA\sk03.dta"); they become host
+// paths only here, at the system call. A drive letter goes through the drive table, "\" becomes
+// "/", and each existing name is found regardless of case (the exact spelling first), because
+// the suite spells one file as sk03.dta in one place and SK03.DTA in another. A name that does
+// not exist keeps the spelling the program gave, so new files are created as named.
+//
+// The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
+// lines "D=/srv/orvena" map a drive letter to a host folder, "\=/srv/root" maps paths that begin
+// with "\" but name no drive. Every drive not listed maps to "/".
+#include <string>
+
+std::string MapHostPath(const std::string& programPath);   // code page 1250 in, UTF-8 out
+
+void SetDriveRoot(char drive, const std::string& hostFolder);  // drive '\\' for drive-less roots
+void LoadDriveTable(const std::string& settingsFile);
+void ResetDriveTable();                                       // back to the settings file's table
+
+// The case-blind comparison used for names; code page 1250 letters fold with their capitals.
+bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B);

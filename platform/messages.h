@@ -1,0 +1,44 @@
+#pragma once
+// The message calls the runtime needs before any window exists. The user-interface layer
+// installs an on-screen sink; until then (and in tests) a recording sink answers.
+#include <deque>
+#include <string>
+#include <vector>
+
+class tMessageSink {
+public:
+    virtual ~tMessageSink() = default;
+    virtual void ShowMessage(const std::string& text) = 0;    // the plain message box, OK only
+    virtual void ShowWarning(const std::string& text) = 0;
+    virtual void ShowTimedMessage(const std::string& text, int milliseconds) = 0;
+    virtual bool AskYesNo(const std::string& question) = 0;
+    virtual void Beep() = 0;
+};
+
+// Keeps every call in Log ("message: ...", "warning: ...", "timed 1000: ...", "ask: ...",
+// "beep") and answers questions from Answers, then DefaultAnswer.
+class tRecordingMessages : public tMessageSink {
+public:
+    void ShowMessage(const std::string& text) override { Log.push_back("message: " + text); }
+    void ShowWarning(const std::string& text) override { Log.push_back("warning: " + text); }
+    void ShowTimedMessage(const std::string& text, int milliseconds) override {
+        Log.push_back("timed " + std::to_string(milliseconds) + ": " + text);
+    }
+    bool AskYesNo(const std::string& question) override;
+    void Beep() override { Log.push_back("beep"); }
+
+    std::vector<std::string> Log;
+    std::deque<bool> Answers;
+    bool DefaultAnswer = false;
+};
+
+tMessageSink& Messages();
+void SetMessageSink(tMessageSink* sink);  // nullptr restores the process's recording sink
+
+class tScopedMessageSink {
+public:
+    explicit tScopedMessageSink(tMessageSink& sink) { SetMessageSink(&sink); }
+    ~tScopedMessageSink() { SetMessageSink(nullptr); }
+    tScopedMessageSink(const tScopedMessageSink&) = delete;
+    tScopedMessageSink& operator=(const tScopedMessageSink&) = delete;
+};

@@ -1,0 +1,83 @@
+#pragma once
+// The byte codecs every record layout is built of. Records are packed, little-endian, and
+// shared with the suite's other programs, so these types are byte-exact and carry no padding.
+// Use members of packed structs by value: copy in, copy out.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+static_assert(std::endian::native == std::endian::little, "record layouts assume a little-endian host");
+
+// Little-endian integers in a byte buffer (for layouts read piecewise rather than as structs).
+template <typename T>
+T GetLe(const void* bytes) {
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+template <typename T>
+void PutLe(void* bytes, T value) {
+    std::memcpy(bytes, &value, sizeof(T));
+}
+
+#pragma pack(push, 1)
+
+// The 6-byte real of the data files: byte 0 the exponent with bias 129 (0 = zero), bytes 1-5 a
+// 39-bit fraction with a hidden leading 1, bit 7 of byte 5 the sign. Decoding is exact; encoding
+// rounds to nearest even. NaN, infinity and overflow throw and are never written; minus zero and
+// values too small for the exponent are written as zero.
+struct Real6 {
+    uint8_t Bytes[6] = {0, 0, 0, 0, 0, 0};
+
+    Real6() = default;
+    Real6(double value) { *this = FromDouble(value); }  // NOLINT: records assign numbers directly
+    operator double() const { return ToDouble(); }      // NOLINT
+
+    double ToDouble() const;
+    static Real6 FromDouble(double value);
+};
+static_assert(sizeof(Real6) == 6);
+
+// An amount with exactly four decimals: a signed count of ten-thousandths. Never rounded
+// through double.
+struct Currency {
+    int64_t Raw = 0;
+
+    static constexpr int64_t kScale = 10000;
+    static constexpr Currency FromRaw(int64_t raw) { return Currency{raw}; }
+    static Currency FromDouble(double value);  // nearest ten-thousandth, halves away from zero
+    double ToDouble() const { return static_cast<double>(Raw) / kScale; }
+    friend bool operator==(Currency, Currency) = default;
+};
+static_assert(sizeof(Currency) == 8);
+
+// A counted string of declared length N: a length byte, then N bytes. A length byte above N
+// reads as N. A new value leaves the bytes after it as they were, so a record read and written
+// back keeps them; a new record starts with blanks.
+template <std::size_t N>
+struct CStr {
+    uint8_t Len = 0;
+    char Data[N];
+
+    CStr() { std::memset(Data, ' ', N); }
+    CStr(std::string_view text) : CStr() { Set(text); }  // NOLINT
+
+    std::string Get() const { return std::string(Data, std::min<std::size_t>(Len, N)); }
+    void Set(std::string_view text) {
+        std::size_t length = std::min(text.size(), N);
+        std::memcpy(Data, text.data(), length);
+        Len = static_cast<uint8_t>(length);
+    }
+    operator std::string() const { return Get(); }  // NOLINT
+    static constexpr std::size_t Capacity = N;
+};
+
+#pragma pack(pop)
+
+// Counted strings inside a raw byte buffer, for layouts declared at run time.
+std::string GetCountedString(const void* bytes, std::size_t capacity);
+void PutCountedString(void* bytes, std::size_t capacity, std::string_view text);

@@ -1,0 +1,114 @@
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Codepage, CzechTextRoundTripsAndEveryByteSurvives) {
+    std::string text = "Příliš žluťoučký kůň úpěl ďábelské ódy"_cp;
+    EXPECT_EQ(text.size(), 38u);
+    EXPECT_EQ(static_cast<unsigned char>(text[1]), 0xF8);  // ř
+    EXPECT_EQ(Cp1250ToUtf8(text), "Příliš žluťoučký kůň úpěl ďábelské ódy");
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(Utf8ToCp1250(Cp1250ToUtf8(all)), all);
+    EXPECT_EQ(Utf8ToCp1250("日"), "?");
+}
+
+TEST(Clock, VirtualTimeMovesOnlyWhenToldAndCrossesMidnight) {
+    tVirtualClock clock({2026, 12, 31, 23, 59, 59, 500});
+    tScopedClock scoped(clock);
+    int advances = 0;
+    clock.OnAdvance = [&](int64_t) { ++advances; };
+    TheClock().SleepMs(700);
+    tDateTime now = TheClock().Now();
+    EXPECT_EQ(now.Year, 2027);
+    EXPECT_EQ(now.Day, 1);
+    EXPECT_EQ(now.Millisecond, 200);
+    EXPECT_EQ(TheClock().MonotonicMs(), 700);
+    EXPECT_EQ(advances, 1);
+}
+
+TEST(IoError, ErrnoMapsToTheNumbersTheUserSees) {
+    fs::path dir = fs::temp_directory_path() / "ravoro_ioerror";
+    fs::create_directories(dir);
+    EXPECT_EQ(ErrorNumberFromErrno(ENOENT, (dir / "missing.dta").string()), kErrFileMissing);
+    EXPECT_EQ(ErrorNumberFromErrno(ENOENT, (dir / "nofolder" / "x.dta").string()), kErrFolderMissing);
+    EXPECT_EQ(ErrorNumberFromErrno(EACCES), kErrAccessDenied);
+    EXPECT_EQ(ErrorNumberFromErrno(EAGAIN), kErrSharingViolation);
+    fs::remove_all(dir);
+}
+
+class HostPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("ravoro_hostpath_" + std::to_string(getpid()));
+        fs::create_directories(root / "DATA");
+        SetDriveRoot('D', root.string());
+        SetDriveRoot('\\', root.string());
+    }
+    void TearDown() override {
+        fs::remove_all(root);
+        ResetDriveTable();
+    }
+    fs::path root;
+};
+
+TEST_F(HostPathTest, MapsDrivesSeparatorsAndFindsNamesRegardlessOfCase) {
+    std::ofstream(root / "DATA" / "SK03.DTA") << "x";
+    std::ofstream(root / "DATA" / "sk01h.dta") << "x";
+    fs::create_directories(root / "DATA" / "Par");
+    const std::string base = root.string();
+    struct Case {
+        std::string program, host;
+    };
+    const std::vector<Case> cases = {
+        {"D:\\DATA\\sk03.dta", base + "/DATA/SK03.DTA"},
+        {"d:\\data\\SK01H.DTA", base + "/DATA/sk01h.dta"},
+        {"D:\\DATA\\", base + "/DATA/"},
+        {"D:\\data\\par\\okna2.par", base + "/DATA/Par/okna2.par"},
+        {"D:\\DATA\\NEW.DTA", base + "/DATA/NEW.DTA"},
+        {"D:\\NOWHERE\\Sk03.dta", base + "/NOWHERE/Sk03.dta"},
+        {"\\DATA\\sk03.dta", base + "/DATA/SK03.DTA"},
+        {"Z:\\x\\y.txt", "/x/y.txt"},
+        {"par\\okna2.par", "par/okna2.par"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapHostPath(c.program), c.host) << c.program;
+}
+
+TEST_F(HostPathTest, CzechNamesFoldWithTheirCapitals) {
+    std::ofstream(root / "DATA" / "Čeština.TXT") << "x";
+    EXPECT_EQ(MapHostPath("D:\\DATA\\čEŠTINA.txt"_cp), root.string() + "/DATA/Čeština.TXT");
+}
+
+TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
+    fs::path table = root / "drives.conf";
+    std::ofstream(table) << "# drives\nE=/mnt/e\r\n";
+    LoadDriveTable(table.string());
+    EXPECT_EQ(MapHostPath("E:\\A\\b.dta"), "/mnt/e/A/b.dta");
+    EXPECT_EQ(MapHostPath("C:\\b.dta"), "/b.dta");
+}
+
+TEST(Messages, RecordingSinkLogsAndAnswersInOrder) {
+    tRecordingMessages sink;
+    tScopedMessageSink scoped(sink);
+    sink.Answers = {true};
+    Messages().ShowMessage("a");
+    EXPECT_TRUE(Messages().AskYesNo("q1"));
+    EXPECT_FALSE(Messages().AskYesNo("q2"));
+    Messages().Beep();
+    EXPECT_EQ(sink.Log, (std::vector<std::string>{"message: a", "ask: q1", "ask: q2", "beep"}));
+}
+
+}  // namespace

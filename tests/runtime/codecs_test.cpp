@@ -1,0 +1,78 @@
+#include "runtime/codecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> BytesOf(const void* data, std::size_t size) {
+    auto p = static_cast<const uint8_t*>(data);
+    return {p, p + size};
+}
+
+TEST(Real6, KnownVectorsEncodeAndDecodeExactly) {
+    struct Case {
+        double value;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {1.0, {0x81, 0, 0, 0, 0, 0}},
+        {-1.0, {0x81, 0, 0, 0, 0, 0x80}},
+        {0.5, {0x80, 0, 0, 0, 0, 0}},
+        {12.5, {0x84, 0, 0, 0, 0, 0x48}},
+        {100.0, {0x87, 0, 0, 0, 0, 0x48}},
+        {0.1, {0x7D, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}},
+        {0.0, {0, 0, 0, 0, 0, 0}},
+        {-0.0, {0, 0, 0, 0, 0, 0}},
+        {1e-45, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        Real6 r = Real6::FromDouble(c.value);
+        EXPECT_EQ(BytesOf(r.Bytes, 6), c.bytes) << c.value;
+        if (c.value != 1e-45) {
+            Real6 decoded;
+            std::memcpy(decoded.Bytes, c.bytes.data(), 6);
+            EXPECT_NEAR(decoded.ToDouble(), c.value, 1e-12);
+            EXPECT_EQ(BytesOf(Real6(decoded.ToDouble()).Bytes, 6), c.bytes) << "decoding is exact";
+        }
+    }
+}
+
+TEST(Real6, RoundsToNearestEvenAndRefusesWhatItCannotHold) {
+    // 1 + 2^-40 lies halfway between 1 and the next Real6; the tie goes to the even fraction.
+    EXPECT_EQ(Real6(1.0 + std::ldexp(1.0, -40)).ToDouble(), 1.0);
+    EXPECT_EQ(Real6(1.0 + 3 * std::ldexp(1.0, -40)).ToDouble(), 1.0 + std::ldexp(1.0, -38));
+    // Just below 2: rounding carries into the exponent.
+    EXPECT_EQ(Real6(2.0 - std::ldexp(1.0, -45)).ToDouble(), 2.0);
+    EXPECT_THROW(Real6::FromDouble(std::nan("")), std::domain_error);
+    EXPECT_THROW(Real6::FromDouble(INFINITY), std::domain_error);
+    EXPECT_THROW(Real6::FromDouble(1e40), std::overflow_error);
+    EXPECT_NO_THROW(Real6::FromDouble(1e38));
+}
+
+TEST(Currency, IsTenThousandthsLittleEndian) {
+    Currency c = Currency::FromRaw(125000);
+    EXPECT_EQ(BytesOf(&c, 8), (std::vector<uint8_t>{0x48, 0xE8, 0x01, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(c.ToDouble(), 12.5);
+}
+
+TEST(CStr, ClampsLengthAndKeepsTrailingBytes) {
+    CStr<5> s;
+    EXPECT_EQ(BytesOf(&s, 6), (std::vector<uint8_t>{0, ' ', ' ', ' ', ' ', ' '}));
+    s.Set("abcdefg");
+    EXPECT_EQ(s.Get(), "abcde");
+    s.Set("xy");
+    EXPECT_EQ(BytesOf(&s, 6), (std::vector<uint8_t>{2, 'x', 'y', 'c', 'd', 'e'}));
+    s.Len = 200;  // a damaged length byte reads as the capacity
+    EXPECT_EQ(s.Get(), "xycde");
+
+    uint8_t raw[4] = {9, 'a', 'b', 'c'};
+    EXPECT_EQ(GetCountedString(raw, 3), "abc");
+    PutCountedString(raw, 3, "z");
+    EXPECT_EQ(BytesOf(raw, 4), (std::vector<uint8_t>{1, 'z', 'b', 'c'}));
+}
+
+}  // namespace
