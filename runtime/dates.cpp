@@ -255,7 +255,10 @@ std::string ParseDottedDate8(std::string_view text) {
     std::string mapped = MapDateText(text, false);
     if (mapped.empty()) return "";
     tDateFields fields = SplitDayMonth(mapped);
-    return fields.Day + fields.Month + Copy(fields.Rest, 1, 4);
+    // A one-digit year is padded in front like the day and the month: "5.3.4" is year 04.
+    std::string year = Copy(fields.Rest, 1, 4);
+    if (year.size() == 1) year.insert(0, "0");
+    return fields.Day + fields.Month + year;
 }
 
 std::string ParseTime(std::string_view text) {
