@@ -33,7 +33,7 @@ int FindKey(std::string_view key, int lo, int hi, int tailCount, const tGetKey& 
             if (key < k) {
                 int low = lo;
                 int high = hi;
-                int m;
+                int m = low;
                 do {
                     m = (low + high) / 2;
                     k = SortedKey(getKey, m);
@@ -71,7 +71,7 @@ int FindPrefix(std::string_view prefix, int lo, int hi, const tGetKey& getKey) {
     if (prefix > k) return -hi;
     int low = lo;
     int high = hi;
-    int m;
+    int m = lo;
     do {
         m = (low + high) / 2;
         k = PrefixKey(getKey, m, length);
