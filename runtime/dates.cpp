@@ -52,7 +52,7 @@ std::string DropLeadingPoint(std::string s) {
 
 // "5." is the day or month 5 typed without its leading zero.
 std::string PadField(std::string field) {
-    if (field.size() >= 2 && field[1] == '.') return "0" + field.substr(0, 1);
+    if (field.size() >= 2 && field[1] == '.') return std::string{'0', field[0]};
     return field;
 }
 
@@ -75,6 +75,12 @@ tDateFields SplitDayMonth(const std::string& mapped) {
 std::string PadLeft(std::string s, std::size_t width, char c) {
     if (s.size() < width) s.insert(0, width - s.size(), c);
     return s;
+}
+
+// The first two characters of `from` into result[at], result[at + 1].
+void SetPair(std::string& result, std::size_t at, const std::string& from) {
+    result[at] = from[0];
+    result[at + 1] = from[1];
 }
 
 int MsOfDay(std::string_view t) {
@@ -255,7 +261,10 @@ std::string ParseDottedDate8(std::string_view text) {
     std::string mapped = MapDateText(text, false);
     if (mapped.empty()) return "";
     tDateFields fields = SplitDayMonth(mapped);
-    return fields.Day + fields.Month + Copy(fields.Rest, 1, 4);
+    // A one-digit year is padded in front like the day and the month: "5.3.4" is year 04.
+    std::string year = Copy(fields.Rest, 1, 4);
+    if (year.size() == 1) year = std::string{'0', year[0]};
+    return fields.Day + fields.Month + year;
 }
 
 std::string ParseTime(std::string_view text) {
@@ -277,7 +286,7 @@ std::string ParseTime(std::string_view text) {
         return IsBadTime(result) ? kBlankDate6 : result;
     }
     if (first == 1) result[1] = mapped[0];
-    if (first == 2) result.replace(0, 2, mapped.substr(0, 2));
+    if (first == 2) SetPair(result, 0, mapped);
     // A separator typed first swallows the character after it as well.
     std::string rest = Copy(mapped, first + (first == 0 ? 3 : 2));
     std::size_t second = rest.find(':');
@@ -285,10 +294,10 @@ std::string ParseTime(std::string_view text) {
         std::copy_n(rest.begin(), std::min<std::size_t>(rest.size(), 4), result.begin() + 2);
     } else {
         if (second == 1) result[3] = rest[0];
-        if (second == 2) result.replace(2, 2, rest.substr(0, 2));
+        if (second == 2) SetPair(result, 2, rest);
         std::string seconds = Copy(rest, second + 2);
         if (seconds.size() == 1) result[5] = seconds[0];
-        if (seconds.size() >= 2) result.replace(4, 2, seconds.substr(0, 2));
+        if (seconds.size() >= 2) SetPair(result, 4, seconds);
     }
     return IsBadTime(result) ? kBlankDate6 : result;
 }

@@ -79,6 +79,7 @@ TEST(DateInput, ParseDateForms) {
     EXPECT_EQ(ParseDate8(""), std::string(8, ' '));
     EXPECT_EQ(ParseDottedDate8("5.3.2024"), "05032024");
     EXPECT_EQ(ParseDottedDate8("5-3-24"), "050324");
+    EXPECT_EQ(ParseDottedDate8("5.3.4"), "050304");
     EXPECT_EQ(ParseDottedDate8(""), "");
 }
 

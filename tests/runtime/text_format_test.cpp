@@ -32,6 +32,8 @@ TEST(Pictures, RealsFollowThePictureWidthsAndRounding) {
         {"###", 1234, "234"},
         {"@@@@", 10000, "0000"},
         {"@@", -5, "05"},
+        {"##", 2.5, " 3"},               // halves away from zero, not to even
+        {"##", -2.5, "-3"},
         {"###.##", 0.125, "  0.13"},
         {"###.##", -0.125, " -0.13"},
         {"###.##", stored2675, "  2.67"},
