@@ -1,0 +1,86 @@
+#pragma once
+// The external merge sort that every sorting unit of the program carries. The client binds its
+// three routines to a context: SortInput hands the records over with SortPut, SortLess orders
+// two records, SortOutput takes them back with SortGet until SortDone. Records are byte blocks
+// of one size; runs of at most 250,000 records are sorted in a 32,000,000-byte buffer and, when
+// there are more, spilled to a work file SORT####.WRK in the current folder and merged there.
+//
+// Records that SortLess leaves unordered come out in the reverse of the order they were put,
+// whatever the number of runs: reports throughout the program depend on that order, and
+// SortLess need not be a strict weak order, so the merge pattern below is fixed.
+//
+// A module keeps one context for its lifetime and sorts through it one sort at a time; a
+// procedure may declare one for a single sort.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class tSortWorkFile;
+class tSortRecordReader;
+
+class tSrtRecord {
+public:
+    std::function<void()> SortInput;
+    // True when the first record must come before the second. The pointers lead into the sort's
+    // own buffers: read the records during the call, keep no pointer.
+    std::function<bool(const void* first, const void* second)> SortLess;
+    std::function<void()> SortOutput;
+
+    tSrtRecord();
+    ~tSrtRecord();
+    tSrtRecord(const tSrtRecord&) = delete;
+    tSrtRecord& operator=(const tSrtRecord&) = delete;
+
+    // Runs a whole sort of records of recordSize bytes. Returns 0, 8 for a record size the sort
+    // refuses (1 or less, or above a third of the buffer) without calling the client, 9 when more
+    // than 10,000,000 records were put, or the I/O error number of creating or writing the work
+    // file; after 9 or an error SortOutput is not called. Failures while merging or reading the
+    // work file back throw tIoError.
+    int32_t RunSort(int32_t recordSize);
+
+    void SortPut(const void* record);  // only from SortInput
+    void SortGet(void* record);        // only from SortOutput; nothing once SortDone
+    bool SortDone() const { return TakenCount >= PutCount || SortStatus != 0; }
+
+    // The state of the running sort, for clients and diagnostics.
+    int32_t Status() const { return SortStatus; }
+    int32_t Count() const { return PutCount; }
+    int32_t Capacity() const { return RunCapacity; }
+    int32_t Runs() const { return RunsWritten; }
+    int32_t Source() const { return SourceBase; }
+    const std::string& WorkFile() const { return WorkFileName; }
+
+    static constexpr int32_t kMaxRecords = 10'000'000;
+    static constexpr int32_t kBufferSize = 32'000'000;
+    static constexpr int32_t kMaxRunCapacity = 250'000;
+
+private:
+    void SortRunInMemory(int32_t n);
+    void WriteSortRun();
+    void MergeRunFile();
+    void FailWith(int32_t status);
+    void ReleaseMemory();
+
+    int32_t PutCount = 0;
+    int32_t MaxRecords = 0;
+    int32_t RunCapacity = 0;
+    int32_t RunFill = 0;
+    int32_t TakenCount = 0;
+    int32_t RecordSize = 0;
+    int32_t SortStatus = 0;
+    int32_t BufferSize = 0;
+    int32_t RunsWritten = 0;
+    int32_t SourceBase = 0;
+    int32_t TargetBase = 0;
+    std::string WorkFileName;
+    std::unique_ptr<char[]> RunBuffer;
+    std::unique_ptr<int32_t[]> RunIndex;   // the run's order, as byte offsets into RunBuffer
+    std::unique_ptr<int32_t[]> MergeIndex;  // target of each in-memory merge pass
+    std::unique_ptr<tSortWorkFile> Work;
+    std::unique_ptr<tSortRecordReader> OutputReader;
+};
+
+// For records that begin with a counted-string key: byte order of the key characters (code
+// page order, no accent folding), a proper prefix first; bytes after the key do not count.
+bool SortKeyLess(const void* first, const void* second);

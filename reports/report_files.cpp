@@ -1,0 +1,182 @@
+#include "reports/report_files.h"
+
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "reports/text_scrambler.h"
+#include "runtime/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A line file of the report, written through a buffer; a failed write throws tIoError.
+class tReportTextFile {
+public:
+    ~tReportTextFile() {
+        if (Fd >= 0) close(Fd);
+    }
+
+    // Creates or empties the file; 0 or the program's error number.
+    int Create(const std::string& path) {
+        Close();
+        HostPath = MapHostPath(path);
+        Fd = open(HostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        return Fd >= 0 ? 0 : ErrorNumberFromErrno(errno, HostPath);
+    }
+
+    bool IsOpen() const { return Fd >= 0; }
+
+    void WriteLine(const std::string& text) {
+        Buffer += text;
+        Buffer += "\r\n";
+        if (Buffer.size() >= kFlushSize) Flush();
+    }
+
+    void Close() {
+        if (Fd < 0) return;
+        int fd = Fd;
+        Fd = -1;
+        try {
+            Flush(fd);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+        if (close(fd) != 0) ThrowWriteError();
+    }
+
+private:
+    static constexpr std::size_t kFlushSize = 64 * 1024;
+
+    void Flush() { Flush(Fd); }
+
+    void Flush(int fd) {
+        std::size_t done = 0;
+        while (done < Buffer.size()) {
+            ssize_t n = write(fd, Buffer.data() + done, Buffer.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                Buffer.clear();
+                ThrowWriteError();
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        Buffer.clear();
+    }
+
+    [[noreturn]] void ThrowWriteError() const {
+        int error = errno;
+        throw tIoError(error ? ErrorNumberFromErrno(error, HostPath) : kErrWriteFailure, HostPath);
+    }
+
+    int Fd = -1;
+    std::string HostPath;
+    std::string Buffer;
+};
+
+namespace {
+
+constexpr std::size_t kNameLength = 50;
+constexpr std::size_t kCsvPathLength = 60;
+
+// Creates every folder of a program path up to its last "\"; the rest is a file name. Prefixes
+// of two characters or less ("C:") are drives, not folders. Existing folders are fine.
+void CreateFoldersOf(const std::string& path) {
+    for (std::size_t i = 3; i < path.size(); ++i)
+        if (path[i] == '\\') mkdir(MapHostPath(path.substr(0, i)).c_str(), 0777);
+}
+
+// -1 when the file is missing or unreadable.
+long long FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(MapHostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
+}
+
+void DeleteFile(const std::string& path) { unlink(MapHostPath(path).c_str()); }
+
+void ShowCreateError(int code, const std::string& path) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d ", code);
+    Messages().ShowMessage("Err" + std::string(number) + path);
+}
+
+// The text after the last "\" of the name, for the CSV side file in XLS\.
+std::string LastPathPart(const std::string& name) {
+    std::string part = name.substr(0, kCsvPathLength);
+    for (auto slash = part.find('\\'); slash != std::string::npos; slash = part.find('\\'))
+        part = part.substr(slash + 1, kNameLength);
+    return part;
+}
+
+}  // namespace
+
+tReportFiles::tReportFiles()
+    : Txt(std::make_unique<tReportTextFile>()), Csv(std::make_unique<tReportTextFile>()) {}
+
+tReportFiles::~tReportFiles() = default;
+
+void tReportFiles::OpenReport(const std::string& name, int width) {
+    std::string plainName = name;
+    ReportCsvOn = true;
+    if (!plainName.empty() && plainName[0] == '*') {
+        ReportCsvOn = false;
+        plainName.erase(0, 1);
+        CreateFoldersOf(plainName);
+    }
+    ReportName = plainName.substr(0, kNameLength);
+    ReportCsvPath = ("XLS\\" + LastPathPart(plainName) + ".CSV").substr(0, kCsvPathLength);
+
+    if (ReportCsvOn) {
+        int code = Csv->Create(ReportCsvPath);
+        if (code == kErrFolderMissing) {
+            CreateFoldersOf(ReportCsvPath);
+            code = Csv->Create(ReportCsvPath);
+        }
+        // Without a side file the report itself is still wanted; the user learns why the
+        // spreadsheet copy is missing.
+        if (code != 0) {
+            ShowCreateError(code, ReportCsvPath);
+            ReportCsvOn = false;
+        }
+    }
+
+    std::string txtPath = (ReportName + ".TXT").substr(0, kNameLength);
+    if (int code = Txt->Create(txtPath); code != 0) ShowCreateError(code, txtPath);
+
+    ReportWidth = static_cast<uint8_t>(width);
+    ReportPages = 0;
+}
+
+void tReportFiles::PrintLine(const std::string& line) {
+    if (!line.empty() && line[0] == '\f') ++ReportPages;
+    // The open has already told the user when the text file could not be created.
+    if (!Txt->IsOpen()) return;
+    std::string text = line.substr(0, ReportWidth);
+    text.resize(ReportWidth, ' ');
+    if (gScrambleOutput) text = ScrambleText(text, gScrambleKey);
+    Txt->WriteLine(text);
+}
+
+void tReportFiles::PrintCsvLine(const std::string& line) {
+    if (ReportCsvOn) Csv->WriteLine(line);
+}
+
+void tReportFiles::CloseReport() {
+    Txt->Close();
+    if (ReportCsvOn) Csv->Close();
+    if (FileSize(ReportCsvPath) < 1) DeleteFile(ReportCsvPath);
+    if (FileSize(ReportName + ".txt") < 1) {
+        DeleteFile(ReportName + ".txt");
+        DeleteFile(ReportName + ".txz");
+    }
+}
+
+tReportFiles& TheReportFiles() {
+    static tReportFiles files;
+    return files;
+}
+
+void InstallReportFiles() { SetReportOutput(&TheReportFiles()); }

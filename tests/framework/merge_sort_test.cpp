@@ -1,0 +1,289 @@
+#include "framework/merge_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A record of the tests: a 32-bit key, the 32-bit place it was put at, and padding up to the
+// record size the case needs.
+struct tItem {
+    int32_t Key;
+    int32_t Seq;
+};
+
+// "SORT" + four digits + ".WRK"
+bool IsWorkFileName(const std::string& name) {
+    return name.size() == 12 && name.compare(0, 4, "SORT") == 0 && name.compare(8, 4, ".WRK") == 0 &&
+           std::all_of(name.begin() + 4, name.begin() + 8, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool KeyLess(const void* a, const void* b) {
+    int32_t ka, kb;
+    std::memcpy(&ka, a, 4);
+    std::memcpy(&kb, b, 4);
+    return ka < kb;
+}
+
+struct tSortResult {
+    int32_t Status = -1;
+    bool OutputCalled = false;
+    std::vector<tItem> Items;
+};
+
+// Sorts count records of the given size whose keys come from keyOf, through one context.
+tSortResult Sort(tSrtRecord& sort, int32_t size, int32_t count, const std::function<int32_t(int32_t)>& keyOf,
+                 const std::function<bool(const void*, const void*)>& less = KeyLess) {
+    tSortResult result;
+    std::vector<char> record(std::max<int32_t>(size, 8), 0);
+    sort.SortInput = [&] {
+        for (int32_t k = 0; k < count; ++k) {
+            tItem item{keyOf(k), k};
+            std::memcpy(record.data(), &item, std::min<std::size_t>(size, sizeof item));
+            sort.SortPut(record.data());
+        }
+    };
+    sort.SortLess = less;
+    sort.SortOutput = [&] {
+        result.OutputCalled = true;
+        while (!sort.SortDone()) {
+            sort.SortGet(record.data());
+            tItem item;
+            std::memcpy(&item, record.data(), sizeof item);
+            result.Items.push_back(item);
+        }
+    };
+    result.Status = sort.RunSort(size);
+    return result;
+}
+
+// Equal keys come out in the reverse of the order they were put.
+void ExpectKeyOrderWithTiesReversed(const std::vector<tItem>& items, std::size_t count) {
+    ASSERT_EQ(items.size(), count);
+    for (std::size_t k = 1; k < items.size(); ++k) {
+        const tItem& a = items[k - 1];
+        const tItem& b = items[k];
+        ASSERT_TRUE(a.Key < b.Key || (a.Key == b.Key && a.Seq > b.Seq))
+            << "at " << k << ": " << a.Key << "/" << a.Seq << " then " << b.Key << "/" << b.Seq;
+    }
+}
+
+// Each test sorts in a current folder of its own, where the work files appear.
+class MergeSortTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = fs::current_path();
+        folder = fs::temp_directory_path() / ("ravoro_sort_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    void TearDown() override {
+        fs::current_path(saved);
+        fs::remove_all(folder);
+    }
+    bool FolderIsEmpty() const { return fs::is_empty(folder); }
+    fs::path saved, folder;
+    tSrtRecord sort;
+};
+
+TEST_F(MergeSortTest, RecordSizesOfOneOrLessAreRefusedWithoutCallingTheClient) {
+    for (int32_t size : {0, 1, -5, tSrtRecord::kBufferSize}) {
+        tSortResult result = Sort(sort, size, 3, [](int32_t k) { return k; });
+        EXPECT_EQ(result.Status, 8) << size;
+        EXPECT_FALSE(result.OutputCalled);
+        EXPECT_TRUE(result.Items.empty());
+    }
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(MergeSortTest, NoRecordsStillCallTheOutput) {
+    tSortResult result = Sort(sort, 8, 0, [](int32_t k) { return k; });
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_TRUE(result.OutputCalled);
+    EXPECT_TRUE(result.Items.empty());
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(MergeSortTest, RunsSpillToAWorkFileOnlyPastTheRunCapacity) {
+    struct tCase {
+        int32_t Size, Count, Capacity, Runs;
+        bool ResultInFirstHalf;
+    };
+    std::vector<tCase> cases = {
+        {100, 250'000, 250'000, 0, true},
+        {100, 250'001, 250'000, 2, false},   // one pass: the result is in the second half
+        {200, 500'000, 160'000, 4, true},    // two passes bring it back to the first
+    };
+    for (const auto& c : cases) {
+        int32_t source = -1;
+        bool sawWorkFile = false;
+        tSortResult result = Sort(sort, c.Size, c.Count, [](int32_t k) { return static_cast<int32_t>(k * 7919LL % 1000); });
+        source = sort.Source();
+        sawWorkFile = !sort.WorkFile().empty();
+        EXPECT_EQ(result.Status, 0);
+        EXPECT_EQ(sort.Capacity(), c.Capacity);
+        EXPECT_EQ(sort.Runs(), c.Runs);
+        EXPECT_EQ(sawWorkFile, c.Runs > 0);
+        if (c.Runs > 0) {
+            EXPECT_EQ(source, c.ResultInFirstHalf ? 0 : c.Count);
+            EXPECT_TRUE(IsWorkFileName(sort.WorkFile())) << sort.WorkFile();
+        }
+        ExpectKeyOrderWithTiesReversed(result.Items, c.Count);
+        EXPECT_TRUE(FolderIsEmpty()) << "work file left behind";
+    }
+}
+
+TEST_F(MergeSortTest, EqualRecordsComeOutReversedAlsoAcrossRuns) {
+    tSortResult ten = Sort(sort, 8, 10, [](int32_t) { return 5; });
+    ASSERT_EQ(ten.Items.size(), 10u);
+    for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(ten.Items[k].Seq, 9 - k);
+
+    tSortResult runs = Sort(sort, 16, 600'000, [](int32_t k) { return k % 7; });
+    EXPECT_EQ(sort.Runs(), 3);
+    ExpectKeyOrderWithTiesReversed(runs.Items, 600'000);
+}
+
+// The order the sort must give for any comparison, also one that is not a strict weak order:
+// neighbours swap unless less, each merge takes the right-hand record unless the left is less,
+// runs of capacity records are merged pairwise pass by pass.
+std::vector<int32_t> ModelOrder(std::vector<int32_t> keys, std::size_t capacity,
+                                const std::function<bool(int32_t, int32_t)>& less) {
+    auto mergePasses = [&](std::vector<int32_t>& v, std::size_t first, std::size_t last, std::size_t width) {
+        for (; width < last - first; width *= 2) {
+            std::vector<int32_t> out;
+            for (std::size_t start = first; start < last; start += 2 * width) {
+                std::size_t l = start, lEnd = std::min(start + width, last), r = lEnd,
+                            rEnd = std::min(start + 2 * width, last);
+                while (l < lEnd && r < rEnd) out.push_back(less(v[l], v[r]) ? v[l++] : v[r++]);
+                while (l < lEnd) out.push_back(v[l++]);
+                while (r < rEnd) out.push_back(v[r++]);
+            }
+            std::copy(out.begin(), out.end(), v.begin() + first);
+        }
+    };
+    for (std::size_t run = 0; run < keys.size(); run += capacity) {
+        std::size_t end = std::min(run + capacity, keys.size());
+        for (std::size_t k = run; k + 1 < end; k += 2)
+            if (!less(keys[k], keys[k + 1])) std::swap(keys[k], keys[k + 1]);
+        mergePasses(keys, run, end, 2);
+    }
+    mergePasses(keys, 0, keys.size(), capacity);
+    return keys;
+}
+
+TEST_F(MergeSortTest, TheMergePatternHoldsForComparisonsThatAreNotStrictWeakOrders) {
+    // "Less by more than 2": keys close together are unordered, but not transitively so.
+    auto roughLess = [](int32_t a, int32_t b) { return a < b - 2; };
+    const int32_t count = 250'000 * 2 + 1234;
+    auto keyOf = [](int32_t k) { return static_cast<int32_t>((k * 2654435761u) % 5000); };
+    tSortResult result = Sort(sort, 8, count, keyOf, [&](const void* a, const void* b) {
+        int32_t ka, kb;
+        std::memcpy(&ka, a, 4);
+        std::memcpy(&kb, b, 4);
+        return roughLess(ka, kb);
+    });
+    ASSERT_EQ(sort.Runs(), 3);
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < count; ++k) keys.push_back(keyOf(k));
+    std::vector<int32_t> expected = ModelOrder(keys, 250'000, roughLess);
+    ASSERT_EQ(result.Items.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        ASSERT_EQ(result.Items[k].Key, expected[k]) << "at " << k;
+}
+
+TEST_F(MergeSortTest, MoreThanTenMillionRecordsFailWithNineAndNoOutput) {
+    tSortResult result = Sort(sort, 2, tSrtRecord::kMaxRecords + 1, [](int32_t k) { return k; });
+    EXPECT_EQ(result.Status, 9);
+    EXPECT_FALSE(result.OutputCalled);
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST_F(MergeSortTest, AWorkFileThatCannotBeCreatedEndsTheSortWithItsErrorNumber) {
+    // The current folder vanishes under the sort (another workstation removed it).
+    fs::create_directories(folder / "gone");
+    fs::current_path(folder / "gone");
+    fs::remove(folder / "gone");
+    tSortResult result = Sort(sort, 100, 250'001, [](int32_t k) { return k; });
+    fs::current_path(folder);
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_FALSE(result.OutputCalled);
+    EXPECT_EQ(sort.Runs(), 0);
+}
+
+TEST_F(MergeSortTest, WorkFilesOfOtherSortsInTheFolderAreNeverTouched) {
+    // Every number but ten is taken by another workstation's running sort.
+    for (int n = 0; n <= 9998; ++n) {
+        if (n % 1000 == 7) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "SORT%04d.WRK", n);
+        std::ofstream(folder / name) << n;
+    }
+    tSortResult result = Sort(sort, 100, 250'001, [](int32_t k) { return -k; });
+    EXPECT_EQ(result.Status, 0);
+    ExpectKeyOrderWithTiesReversed(result.Items, 250'001);
+    EXPECT_TRUE(IsWorkFileName(sort.WorkFile()) && sort.WorkFile().substr(5, 3) == "007") << sort.WorkFile();
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        std::ifstream in(entry.path());
+        int content = -1;
+        in >> content;
+        EXPECT_EQ(name, "SORT" + std::string(4 - std::to_string(content).size(), '0') + std::to_string(content) + ".WRK");
+        ++files;
+    }
+    EXPECT_EQ(files, 9989u);
+}
+
+TEST_F(MergeSortTest, TwoWorkstationsSortInOneFolderAtOnce) {
+    std::vector<pid_t> children;
+    for (int station = 0; station < 2; ++station) {
+        pid_t child = fork();
+        if (child == 0) {
+            tSrtRecord own;
+            tSortResult result = Sort(own, 12, 300'000 + station, [station](int32_t k) { return static_cast<int32_t>((k * 31LL + station) % 977); });
+            bool ok = result.Status == 0 && own.Runs() == 2 && result.Items.size() == 300'000u + station;
+            for (std::size_t k = 1; ok && k < result.Items.size(); ++k)
+                ok = result.Items[k - 1].Key < result.Items[k].Key ||
+                     (result.Items[k - 1].Key == result.Items[k].Key && result.Items[k - 1].Seq > result.Items[k].Seq);
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(FolderIsEmpty());
+}
+
+TEST(SortKeyLess, ComparesCountedKeysByteWiseWithPrefixesFirst) {
+    auto rec = [](const std::string& key, char tail) {
+        std::string r(1, static_cast<char>(key.size()));
+        return r + key + std::string(3, tail);
+    };
+    struct tCase {
+        std::string A, B;
+        bool Less;
+    };
+    std::vector<tCase> cases = {
+        {rec("AB", 'x'), rec("ABC", 'x'), true},
+        {rec("ABC", 'x'), rec("AB", 'x'), false},
+        {rec("AB", 'x'), rec("B", 'x'), true},
+        {rec("Z", 'x'), rec("\xC8", 'x'), true},  // a letter above 127 sorts after Z
+        {rec("AB", 'a'), rec("AB", 'z'), false},  // bytes after the key take no part
+        {rec("AB", 'z'), rec("AB", 'a'), false},
+        {rec("", 'x'), rec("A", 'x'), true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SortKeyLess(c.A.data(), c.B.data()), c.Less) << c.A << " " << c.B;
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "reports/report_files.h"
+
+#include "framework/report_output.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/messages.h"
+#include "runtime/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string HexDump(const std::string& bytes) {
+    std::string out;
+    char cell[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(cell, sizeof cell, "%02x ", static_cast<unsigned char>(bytes[i]));
+        out += cell;
+        if (i % 16 == 15) out += '\n';
+    }
+    return out;
+}
+
+#define EXPECT_BYTES(actual, expected)                                                      \
+    EXPECT_TRUE((actual) == (expected)) << "actual:\n"                                      \
+                                        << HexDump(actual) << "\nexpected:\n"               \
+                                        << HexDump(expected)
+
+// Each test works in a fresh current folder, as the program writes reports into its own.
+class ReportFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = fs::current_path();
+        folder = fs::temp_directory_path() / ("ravoro_reports_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        fs::current_path(folder);
+        InstallReportFiles();
+    }
+    void TearDown() override {
+        SetReportOutput(nullptr);
+        gScrambleOutput = false;
+        fs::current_path(saved);
+        fs::remove_all(folder);
+        ResetDriveTable();
+    }
+    void WriteSmallReport() {
+        OpenReport("SK41", 12);
+        PrintLine("Příjem 12,50"_cp);
+        PrintLine("\fStrana 2");
+        PrintLine("Sklad;00001;Šroub M8"_cp);
+        PrintCsvLine("Kód;Název"_cp);
+        PrintCsvLine("00001;Šroub M8"_cp);
+        CloseReport();
+    }
+    fs::path saved, folder;
+    tRecordingMessages messages;
+    tScopedMessageSink scopedSink{messages};
+};
+
+TEST_F(ReportFilesTest, SmallReportGivesFixedWidthLinesAndAPlainSideFile) {
+    WriteSmallReport();
+    EXPECT_BYTES(ReadBytes("SK41.TXT"), "Příjem 12,50\r\n\fStrana 2   \r\nSklad;00001;\r\n"_cp);
+    EXPECT_BYTES(ReadBytes("XLS/SK41.CSV"), "Kód;Název\r\n00001;Šroub M8\r\n"_cp);
+    EXPECT_EQ(TheReportFiles().Pages(), 1);
+    EXPECT_TRUE(messages.Log.empty());
+}
+
+TEST_F(ReportFilesTest, ScrambledReportScramblesTheTextButNotTheSideFile) {
+    gScrambleOutput = true;
+    WriteSmallReport();
+    std::string golden =
+        ReadBytes(fs::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden/reports/SK41_scrambled.TXT");
+    ASSERT_EQ(golden.size(), 42u);
+    EXPECT_BYTES(ReadBytes("SK41.TXT"), golden);
+    EXPECT_BYTES(ReadBytes("XLS/SK41.CSV"), "Kód;Název\r\n00001;Šroub M8\r\n"_cp);
+}
+
+TEST_F(ReportFilesTest, NamesDecideWhereTheTextAndTheSideFileGo) {
+    fs::create_directories(folder / "c");
+    SetDriveRoot('C', (folder / "c").string());
+    fs::create_directories(folder / "c" / "DATA");
+    struct tCase {
+        std::string Name;
+        fs::path Txt;
+        fs::path Csv;  // empty: no side file
+    };
+    std::string name47(47, 'N');
+    std::vector<tCase> cases = {
+        {"SK41", "SK41.TXT", "XLS/SK41.CSV"},
+        {"*TISKY\\SK41", "TISKY/SK41.TXT", ""},
+        {"C:\\DATA\\RM07", "c/DATA/RM07.TXT", "XLS/RM07.CSV"},
+        {name47, name47 + ".TX", "XLS/" + name47 + ".CSV"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder / "XLS");
+        OpenReport(c.Name, 80);
+        PrintLine("x");
+        PrintCsvLine("x");
+        CloseReport();
+        EXPECT_EQ(ReadBytes(folder / c.Txt), "x" + std::string(79, ' ') + "\r\n") << c.Name;
+        if (c.Csv.empty())
+            EXPECT_FALSE(fs::exists(folder / "XLS")) << c.Name;
+        else
+            EXPECT_EQ(ReadBytes(folder / c.Csv), "x\r\n") << c.Name;
+    }
+    EXPECT_TRUE(messages.Log.empty());
+}
+
+TEST_F(ReportFilesTest, LinesArePaddedOrCutToTheWidth) {
+    struct tCase {
+        int Width;
+        std::vector<std::string> Lines;
+        std::string Bytes;
+        int Pages;
+    };
+    std::vector<tCase> cases = {
+        {5, {"ab", "abcdefg"}, "ab   \r\nabcde\r\n", 0},
+        {0, {"abc", ""}, "\r\n\r\n", 0},
+        {261, {"ab"}, "ab   \r\n", 0},  // the width is taken modulo 256
+        {4, {"\fab", "a\fb", "\f"}, "\fab \r\na\fb \r\n\f   \r\n", 2},
+    };
+    for (const auto& c : cases) {
+        OpenReport("*W", c.Width);
+        for (const auto& line : c.Lines) PrintLine(line);
+        int pages = TheReportFiles().Pages();
+        CloseReport();
+        EXPECT_BYTES(ReadBytes("W.TXT"), c.Bytes);
+        EXPECT_EQ(pages, c.Pages) << c.Width;
+    }
+}
+
+TEST_F(ReportFilesTest, AnEmptyReportLeavesNoFilesBehind) {
+    std::ofstream("SK41.txz") << "old";
+    OpenReport("SK41", 80);
+    CloseReport();
+    EXPECT_FALSE(fs::exists("SK41.TXT"));
+    EXPECT_FALSE(fs::exists("SK41.txz"));
+    EXPECT_FALSE(fs::exists("XLS/SK41.CSV"));
+
+    // lines but no CSV line: the text stays, the empty side file goes
+    OpenReport("SK41", 10);
+    PrintLine("a");
+    CloseReport();
+    EXPECT_TRUE(fs::exists("SK41.TXT"));
+    EXPECT_FALSE(fs::exists("XLS/SK41.CSV"));
+}
+
+TEST_F(ReportFilesTest, AnUncreatableSideFolderIsReportedAndTheReportStillWritten) {
+    std::ofstream("XLS") << "a file where the folder should be";
+    OpenReport("SK41", 3);
+    PrintLine("abc");
+    PrintCsvLine("a;b");
+    CloseReport();
+    EXPECT_EQ(ReadBytes("SK41.TXT"), "abc\r\n");
+    EXPECT_EQ(messages.Log, std::vector<std::string>{"message: Err  3 XLS\\SK41.CSV"});
+}
+
+TEST_F(ReportFilesTest, AnUncreatableTextFileIsReportedAndItsLinesDropped) {
+    OpenReport("NOFOLDER\\SK41", 3);
+    PrintLine("abc");
+    PrintCsvLine("a;b");
+    CloseReport();
+    EXPECT_EQ(messages.Log, std::vector<std::string>{"message: Err  3 NOFOLDER\\SK41.TXT"});
+    EXPECT_EQ(ReadBytes("XLS/SK41.CSV"), "a;b\r\n");
+    EXPECT_FALSE(fs::exists("NOFOLDER"));
+}
+
+}  // namespace
