@@ -138,6 +138,14 @@ void LoadDriveTable(const std::string& settingsFile) {
     }
 }
 
+std::string DriveTableLetters() {
+    EnsureLoaded();
+    std::string letters;
+    for (const auto& [drive, root] : gDrives.Roots)
+        if (drive >= 'A' && drive <= 'Z') letters += drive;
+    return letters;
+}
+
 void ResetDriveTable() { LoadDriveTable(DriveTableFile()); }
 
 bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {

@@ -14,6 +14,7 @@ std::string MapHostPath(const std::string& programPath);   // code page 1250 in,
 
 void SetDriveRoot(char drive, const std::string& hostFolder);  // drive '\\' for drive-less roots
 void LoadDriveTable(const std::string& settingsFile);
+std::string DriveTableLetters();  // the drive letters the table names, A to Z in order
 void ResetDriveTable();                                       // back to the settings file's table
 
 // The case-blind comparison used for names; code page 1250 letters fold with their capitals.

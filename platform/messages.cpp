@@ -1,5 +1,7 @@
 #include "platform/messages.h"
 
+#include "platform/clock.h"
+
 namespace {
 
 tRecordingMessages gDefaultSink;
@@ -13,6 +15,12 @@ bool tRecordingMessages::AskYesNo(const std::string& question) {
     bool answer = Answers.front();
     Answers.pop_front();
     return answer;
+}
+
+bool tMessageSink::ShowWaitWindow(const std::string& text, int milliseconds) {
+    ShowTimedMessage(text, milliseconds);
+    TheClock().SleepMs(milliseconds);
+    return false;
 }
 
 tMessageSink& Messages() { return *gSink; }

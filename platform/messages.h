@@ -13,6 +13,11 @@ public:
     virtual void ShowTimedMessage(const std::string& text, int milliseconds) = 0;
     virtual bool AskYesNo(const std::string& question) = 0;
     virtual void Beep() = 0;
+    // The red waiting window of a lock wait: shows the text for the time, then closes. True when
+    // the user right-clicked it and chose to ignore the file protection. The default shows the
+    // timed message and waits the time on the Clock; an on-screen sink whose window waits itself
+    // overrides this.
+    virtual bool ShowWaitWindow(const std::string& text, int milliseconds);
 };
 
 // Keeps every call in Log ("message: ...", "warning: ...", "timed 1000: ...", "ask: ...",

@@ -1,0 +1,85 @@
+#include "lockserver/lock_table.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kUser = 4;
+constexpr std::size_t kName = 12;
+const std::string_view kKeepAlive = "Client<Vata>#$";
+
+}  // namespace
+
+std::optional<tLockRequest> ParseLockRequest(std::string_view text) {
+    if (text == kKeepAlive) return tLockRequest{"Client", "Vata", "", "", ""};
+    std::size_t n = text.size();
+    if (n < kUser + 1 + 1 + kName + 1 + 1 || text[n - kUser - 1] != '$') return std::nullopt;
+    tLockRequest request;
+    request.User = std::string(text.substr(n - kUser));
+    std::size_t hash = n - kUser - 2;  // where "#" stands with an empty mode
+    auto closesFolderAt = [&](std::size_t hashAt) {
+        return text[hashAt] == '#' && hashAt >= kName + 1 && text[hashAt - kName - 1] == '>';
+    };
+    if (!closesFolderAt(hash)) {
+        if (hash < 1 || !closesFolderAt(hash - 1)) return std::nullopt;
+        request.Mode = std::string(1, text[hash]);
+        --hash;
+    }
+    std::size_t close = hash - kName - 1;
+    std::size_t open = text.find('<');
+    if (open == std::string_view::npos || open >= close) return std::nullopt;
+    request.Command = std::string(text.substr(0, open));
+    request.Folder = std::string(text.substr(open + 1, close - open - 1));
+    request.Name = std::string(text.substr(close + 1, kName));
+    return request;
+}
+
+std::string tLockTable::HolderText(const tEntry& entry) {
+    return std::string(1, entry.Mode) + " " + entry.User.substr(0, 2);
+}
+
+const tLockTable::tEntry* tLockTable::OtherHolder(const tLockRequest& request) const {
+    for (const tEntry& entry : Items)
+        if (Same(entry, request) && entry.User != request.User) return &entry;
+    return nullptr;
+}
+
+std::string tLockTable::Handle(const tLockRequest& request, int connection) {
+    if (request.Command == "Zamkni") return Lock(request, connection);
+    if (request.Command == "Odemkni") return Unlock(request);
+    if (request.Command == "IfVolny") {
+        const tEntry* holder = OtherHolder(request);
+        return holder ? HolderText(*holder) : "OK";
+    }
+    if (request.Command == "Premkni") return Exclusive(request, connection);
+    if (request.Command == "Client") return "OK";
+    return "ERR";
+}
+
+// Shared against any "W" on the name; exclusive against any entry, the same user's included.
+std::string tLockTable::Lock(const tLockRequest& request, int connection) {
+    bool exclusive = request.Mode == "W";
+    for (const tEntry& entry : Items)
+        if (Same(entry, request) && (exclusive || entry.Mode == 'W')) return HolderText(entry);
+    Items.push_back({request.Folder, request.Name, request.User, exclusive ? 'W' : 'R', connection});
+    return "OK";
+}
+
+std::string tLockTable::Unlock(const tLockRequest& request) {
+    auto found = std::find_if(Items.begin(), Items.end(), [&](const tEntry& entry) {
+        return Same(entry, request) && entry.User == request.User;
+    });
+    if (found != Items.end()) Items.erase(found);
+    return "OK";
+}
+
+std::string tLockTable::Exclusive(const tLockRequest& request, int connection) {
+    if (const tEntry* holder = OtherHolder(request)) return HolderText(*holder);
+    std::erase_if(Items, [&](const tEntry& entry) { return Same(entry, request) && entry.User == request.User; });
+    Items.push_back({request.Folder, request.Name, request.User, 'W', connection});
+    return "OK";
+}
+
+void tLockTable::ReleaseConnection(int connection) {
+    std::erase_if(Items, [&](const tEntry& entry) { return entry.Connection == connection; });
+}

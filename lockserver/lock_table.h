@@ -1,0 +1,44 @@
+#pragma once
+// The named locks the server holds for every workstation, and the request texts it answers:
+// command + "<" + folder + ">" + 12-byte name + "#" + mode + "$" + 4-byte user, no terminator
+// (the keep-alive is "Client<Vata>#$"). Replies are free text; "OK" grants.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct tLockRequest {
+    std::string Command, Folder, Name, Mode, User;
+};
+
+// Parsed from the right (user, "$", a mode of 0 or 1 byte, "#", the name, ">"), so a folder
+// holding "<", ">", "#" or "$" stays whole. Empty when the text is not (yet) a whole request.
+std::optional<tLockRequest> ParseLockRequest(std::string_view text);
+
+class tLockTable {
+public:
+    // Answers one request of a connection.
+    std::string Handle(const tLockRequest& request, int connection);
+    // Drops the entries that a connection took (when the server releases them on disconnect).
+    void ReleaseConnection(int connection);
+
+    struct tEntry {
+        std::string Folder, Name, User;
+        char Mode;  // 'R' or 'W'
+        int Connection;
+    };
+    const std::vector<tEntry>& Entries() const { return Items; }
+
+private:
+    bool Same(const tEntry& entry, const tLockRequest& request) const {
+        return entry.Folder == request.Folder && entry.Name == request.Name;
+    }
+    static std::string HolderText(const tEntry& entry);
+    const tEntry* OtherHolder(const tLockRequest& request) const;
+
+    std::string Lock(const tLockRequest& request, int connection);
+    std::string Unlock(const tLockRequest& request);
+    std::string Exclusive(const tLockRequest& request, int connection);
+
+    std::vector<tEntry> Items;
+};

@@ -1,0 +1,56 @@
+// lockserver [--address A] [--port P] [--release-on-disconnect]
+// Holds the named locks of the suite's workstations. Listens on 127.0.0.1:5050 unless told
+// otherwise; port 0 takes a free port. The listening address is printed on the first line.
+#include "lockserver/lock_server.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+tLockServer* gServer = nullptr;
+
+void OnSignal(int) {
+    if (gServer) gServer->Stop();
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: lockserver [--address A] [--port P] [--release-on-disconnect]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tLockServer::tOptions options;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--address" && i + 1 < argc) {
+            options.Address = argv[++i];
+        } else if (argument == "--port" && i + 1 < argc) {
+            char* end = nullptr;
+            long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return Usage();
+            options.Port = static_cast<int>(port);
+        } else if (argument == "--release-on-disconnect") {
+            options.ReleaseOnDisconnect = true;
+        } else {
+            return Usage();
+        }
+    }
+    tLockServer server(options);
+    if (std::string failure = server.Listen(); !failure.empty()) {
+        std::fprintf(stderr, "lockserver: %s\n", failure.c_str());
+        return 1;
+    }
+    gServer = &server;
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::printf("lockserver listening on %s:%d\n", options.Address.c_str(), server.Port());
+    std::fflush(stdout);
+    server.Run();
+    return 0;
+}

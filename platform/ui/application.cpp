@@ -1,0 +1,283 @@
+#include "platform/ui/application.h"
+
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/ui/form.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/screen_messages.h"
+#include "platform/ui/timer.h"
+
+#include <algorithm>
+
+tApplication& Application() {
+    static tApplication application;
+    return application;
+}
+
+tApplication::tApplication() = default;
+tApplication::~tApplication() {
+    if (Front) SetMessageSink(nullptr);
+}
+
+void tApplication::SetFrontEnd(tFrontEnd* frontEnd) {
+    Front = frontEnd;
+    if (Front) {
+        Screen.Resize(Front->Columns(), Front->Rows());
+        if (!ScreenSink) ScreenSink = std::make_unique<tScreenMessages>();
+        SetMessageSink(ScreenSink.get());
+    } else {
+        SetMessageSink(nullptr);
+    }
+    // A new front end usually brings a new clock; every interval starts again on it.
+    for (tTimer* timer : Timers) timer->Restart();
+    MouseCapture = nullptr;
+    KeyTarget = nullptr;
+    MouseForm = nullptr;
+}
+
+tForm* tApplication::ActiveForm() const { return ZOrder.empty() ? nullptr : ZOrder.back(); }
+
+tForm* tApplication::FindForm(const std::string& name) const {
+    for (tForm* form : Forms)
+        if (form->Name == name) return form;
+    return nullptr;
+}
+
+tControl* tApplication::FindShownControl(const std::string& name) const {
+    for (auto it = ZOrder.rbegin(); it != ZOrder.rend(); ++it)
+        if (tControl* c = (*it)->FindControl(name); c && c->Showing()) return c;
+    return nullptr;
+}
+
+void tApplication::Run(tForm& mainForm) {
+    MainForm = &mainForm;
+    mainForm.Show();
+    while (mainForm.Visible) HandleEvent(true);
+}
+
+void tApplication::ProcessMessages() {
+    FireDueTimers();
+    if (!Front) return;
+    if (Front->WantsFrames()) Front->Present(PaintScreen());
+    // Bounded so that a front end fed faster than the work runs cannot starve it.
+    for (int i = 0; i < 64; ++i) {
+        auto event = Front->WaitEvent(TheClock().MonotonicMs(), false);
+        if (!event) break;
+        Deliver(*event);
+    }
+}
+
+void tApplication::HandleEvent(bool mustWait) {
+    if (!Front) throw std::logic_error("no front end for the user interface");
+    if (Front->WantsFrames()) Front->Present(PaintScreen());
+    auto event = Front->WaitEvent(NextTimerDue(), mustWait);
+    FireDueTimers();
+    if (event) Deliver(*event);
+}
+
+int64_t tApplication::NextTimerDue() const {
+    int64_t next = -1;
+    for (tTimer* timer : Timers) {
+        int64_t due = timer->DueMs();
+        if (due >= 0 && (next < 0 || due < next)) next = due;
+    }
+    return next;
+}
+
+void tApplication::FireDueTimers() {
+    // Each timer fires at most once a pass, earliest first; a handler may free other timers.
+    std::vector<tTimer*> fired;
+    for (;;) {
+        int64_t now = TheClock().MonotonicMs();
+        tTimer* next = nullptr;
+        for (tTimer* timer : Timers) {
+            int64_t due = timer->DueMs();
+            if (due < 0 || due > now) continue;
+            if (std::find(fired.begin(), fired.end(), timer) != fired.end()) continue;
+            if (!next || due < next->DueMs()) next = timer;
+        }
+        if (!next) return;
+        fired.push_back(next);
+        next->Fire();
+    }
+}
+
+void tApplication::Deliver(const tInputEvent& event) {
+    switch (event.Kind) {
+    case tInputEvent::Key:
+        DeliverKey(event);
+        break;
+    case tInputEvent::Resize:
+        Screen.Resize(Front->Columns(), Front->Rows());
+        break;
+    default:
+        DeliverMouse(event);
+        break;
+    }
+}
+
+void tApplication::DeliverKey(const tInputEvent& event) {
+    tForm* form = ActiveForm();
+    if (!form) return;
+    tControl* target = form->ActiveControl();
+    if (target && !target->CanFocus()) {
+        form->SelectNext();
+        target = form->ActiveControl();
+        if (target && !target->CanFocus()) target = nullptr;
+    }
+    if (event.KeyCode == vkTab && !(event.Shift & (ssCtrl | ssAlt))) {
+        form->SelectNext(!(event.Shift & ssShift));
+        return;
+    }
+    KeyTarget = target ? target : form;
+    if (event.KeyCode != 0) {
+        uint16_t key = event.KeyCode;
+        if (form->KeyPreview && form->OnKeyDown) form->OnKeyDown(*form, key, event.Shift);
+        if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
+    }
+    if (event.Char != 0 && KeyTarget) {
+        char ch = event.Char;
+        // The character goes where the key went, even when the KeyDown closed that window.
+        tForm* keyForm = KeyTarget->OwnerForm();
+        if (keyForm && keyForm->KeyPreview && keyForm->OnKeyPress && KeyTarget != keyForm)
+            keyForm->OnKeyPress(*keyForm, ch);
+        if (ch != 0 && KeyTarget) KeyTarget->DeliverKeyPress(ch);
+    }
+    KeyTarget = nullptr;
+}
+
+void tApplication::DeliverMouse(const tInputEvent& event) {
+    PaintScreen();
+    tForm* form = nullptr;
+    for (auto it = ZOrder.rbegin(); it != ZOrder.rend() && !form; ++it)
+        if ((*it)->CellRect().Contains(event.X, event.Y)) form = *it;
+
+    if (event.Kind == tInputEvent::MouseMove && form != MouseForm) {
+        MouseForm = form;
+        if (form && form->OnMouseEnter) form->OnMouseEnter(*form);
+    }
+    tControl* target = MouseCapture;
+    if (!target) {
+        if (!form) return;
+        // Under a modal window only that window and those shown after it take the mouse.
+        if (!ModalStack.empty()) {
+            auto modal = std::find(ZOrder.begin(), ZOrder.end(), ModalStack.back());
+            auto here = std::find(ZOrder.begin(), ZOrder.end(), form);
+            if (here < modal) {
+                if (event.Kind == tInputEvent::MouseDown) Beep();
+                return;
+            }
+        }
+        target = form->ControlAt(event.X, event.Y);
+        if (!target) return;
+    }
+    if (event.Kind == tInputEvent::MouseDown) {
+        if (form && !form->Active()) form->BringToFront();
+        MouseCapture = target;
+    }
+    int x = 0, y = 0;
+    target->CellToPixel(event.X, event.Y, x, y);
+    target->DeliverMouse(event, x, y);
+    if (event.Kind == tInputEvent::MouseUp) MouseCapture = nullptr;
+    if (event.Kind == tInputEvent::MouseDown && event.Button == tMouseButton::Right && target) {
+        tPopupMenu* menu = nullptr;
+        for (tControl* c = target; c && !menu; c = c->Parent()) menu = c->PopupMenu;
+        if (menu) {
+            MouseCapture = nullptr;
+            menu->Popup(event.X * gCharWidth, event.Y * gRowHeight);
+        }
+    }
+}
+
+void tApplication::WorkAreaSize(int& width, int& height) const {
+    width = Screen.Columns() * gCharWidth;
+    height = Screen.Rows() * gRowHeight;
+}
+
+void tApplication::Beep() {
+    if (Front) Front->Beep();
+}
+
+void tApplication::LayoutForm(tForm& form) {
+    int cols = Screen.Columns(), rows = Screen.Rows();
+    int cw = std::max(1, gCharWidth), ch = std::max(1, gRowHeight);
+    tRect r;
+    r.W = std::max(form.Width / cw, static_cast<int>(form.Caption.size()) + 4);
+    r.H = std::max(form.Height / ch, form.BorderStyle == tBorderStyle::None ? 1 : 3);
+    r.W = std::min(r.W, cols);
+    r.H = std::min(r.H, rows);
+    r.X = std::clamp(form.Left / cw, 0, cols - r.W);
+    r.Y = std::clamp(form.Top / ch, 0, rows - r.H);
+    form.Layout(r);
+}
+
+const tScreen& tApplication::PaintScreen() {
+    if (Front && (Screen.Columns() != Front->Columns() || Screen.Rows() != Front->Rows()))
+        Screen.Resize(Front->Columns(), Front->Rows());
+    Screen.Clear(clTeal);
+    for (tForm* form : ZOrder) {
+        LayoutForm(*form);
+        Screen.ResetClip();
+        form->PaintAll(Screen);
+    }
+    Screen.ResetClip();
+    return Screen;
+}
+
+void tApplication::Present() {
+    if (Front && Front->WantsFrames()) Front->Present(PaintScreen());
+}
+
+void tApplication::FormCreated(tForm* form) { Forms.push_back(form); }
+
+void tApplication::FormGone(tForm* form) {
+    auto drop = [form](std::vector<tForm*>& v) { v.erase(std::remove(v.begin(), v.end(), form), v.end()); };
+    drop(Forms);
+    drop(ZOrder);
+    drop(ModalStack);
+    if (MainForm == form) MainForm = nullptr;
+    if (LastActive == form) LastActive = nullptr;
+    if (MouseForm == form) MouseForm = nullptr;
+}
+
+void tApplication::ControlGone(tControl* control) {
+    if (KeyTarget == control) KeyTarget = nullptr;
+    if (MouseCapture == control) MouseCapture = nullptr;
+}
+
+void tApplication::TimerCreated(tTimer* timer) { Timers.push_back(timer); }
+
+void tApplication::TimerGone(tTimer* timer) {
+    Timers.erase(std::remove(Timers.begin(), Timers.end(), timer), Timers.end());
+}
+
+void tApplication::Raise(tForm* form) {
+    ZOrder.erase(std::remove(ZOrder.begin(), ZOrder.end(), form), ZOrder.end());
+    // Topmost windows stay above the others.
+    auto place = ZOrder.end();
+    if (!form->TopMost)
+        place = std::find_if(ZOrder.begin(), ZOrder.end(), [](tForm* f) { return f->TopMost; });
+    ZOrder.insert(place, form);
+    UpdateActive();
+}
+
+void tApplication::Lower(tForm* form) {
+    ZOrder.erase(std::remove(ZOrder.begin(), ZOrder.end(), form), ZOrder.end());
+    if (MouseCapture && MouseCapture->OwnerForm() == form) MouseCapture = nullptr;
+    UpdateActive();
+}
+
+void tApplication::EnterModal(tForm* form) { ModalStack.push_back(form); }
+
+void tApplication::LeaveModal(tForm* form) {
+    ModalStack.erase(std::remove(ModalStack.begin(), ModalStack.end(), form), ModalStack.end());
+}
+
+void tApplication::UpdateActive() {
+    tForm* now = ActiveForm();
+    if (now == LastActive) return;
+    tForm* old = LastActive;
+    LastActive = now;
+    if (old && old->OnDeactivate) old->OnDeactivate(*old);
+    if (now && now->OnActivate) now->OnActivate(*now);
+}

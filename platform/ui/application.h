@@ -1,0 +1,77 @@
+#pragma once
+// The one application object: the shown forms in their order, the modal loops, the timers,
+// and the front end that brings the input and shows the screen.
+#include "platform/ui/front_end.h"
+#include "platform/ui/screen.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class tControl;
+class tForm;
+class tTimer;
+
+class tApplication {
+public:
+    tApplication();
+    ~tApplication();
+
+    // The front end in use; nullptr stops the user interface. Installing one also installs the
+    // on-screen message sink (Messages()); removing it restores the recording sink.
+    void SetFrontEnd(tFrontEnd* frontEnd);
+    tFrontEnd* FrontEnd() const { return Front; }
+
+    tForm* MainForm = nullptr;
+    std::string Title = "RAVORO";
+
+    tForm* ActiveForm() const;  // the shown form that gets the keys (the topmost)
+    const std::vector<tForm*>& ShownForms() const { return ZOrder; }  // bottom to top
+    tForm* FindForm(const std::string& name) const;  // any form, shown or not
+    tControl* FindShownControl(const std::string& name) const;  // topmost form first
+
+    // Shows the main form and handles input until it is closed.
+    void Run(tForm& mainForm);
+    // Fires the timers that are due and delivers the input that is due now; never waits.
+    void ProcessMessages();
+    // One step of a loop: waits for the next input (firing timers meanwhile) and delivers it.
+    void HandleEvent(bool mustWait);
+    void Deliver(const tInputEvent& event);
+
+    void WorkAreaSize(int& width, int& height) const;  // pixels of the whole screen
+    void Beep();
+    const tScreen& PaintScreen();  // lays out and draws every shown form
+    void Present();                // PaintScreen and hand it to a front end that shows frames
+
+    // Book-keeping of forms, controls and timers; called by their constructors and destructors.
+    void FormCreated(tForm* form);
+    void FormGone(tForm* form);
+    void ControlGone(tControl* control);
+    void TimerCreated(tTimer* timer);
+    void TimerGone(tTimer* timer);
+    void Raise(tForm* form);
+    void Lower(tForm* form);
+    void EnterModal(tForm* form);
+    void LeaveModal(tForm* form);
+    int64_t NextTimerDue() const;  // -1 when no timer runs
+    void FireDueTimers();
+
+private:
+    tFrontEnd* Front = nullptr;
+    std::unique_ptr<class tMessageSink> ScreenSink;
+    std::vector<tForm*> Forms;
+    std::vector<tForm*> ZOrder;
+    std::vector<tForm*> ModalStack;
+    std::vector<tTimer*> Timers;
+    tForm* LastActive = nullptr;
+    tControl* KeyTarget = nullptr;     // receives the KeyPress of the KeyDown just delivered
+    tControl* MouseCapture = nullptr;  // the control that got the press, until the release
+    tForm* MouseForm = nullptr;        // the form under the pointer, for OnMouseEnter
+    tScreen Screen{128, 42};
+    void UpdateActive();
+    void DeliverKey(const tInputEvent& event);
+    void DeliverMouse(const tInputEvent& event);
+    void LayoutForm(tForm& form);
+};
+
+tApplication& Application();

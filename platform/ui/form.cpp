@@ -1,0 +1,163 @@
+#include "platform/ui/form.h"
+
+#include "platform/ui/application.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+void CollectFocusable(tControl& parent, std::vector<tControl*>& out) {
+    std::vector<tControl*> children = parent.Controls();
+    std::stable_sort(children.begin(), children.end(),
+                     [](const tControl* a, const tControl* b) { return a->TabOrder < b->TabOrder; });
+    for (tControl* c : children) {
+        if (!c->Visible || !c->Enabled) continue;
+        if (c->CanFocus()) out.push_back(c);
+        CollectFocusable(*c, out);
+    }
+}
+
+}  // namespace
+
+tForm::tForm(std::string name) : tControl(nullptr, std::move(name)) {
+    Visible = false;
+    Color = clBtnFace;
+    SetBounds(0, 0, 400, 300);
+    Application().FormCreated(this);
+}
+
+tForm::~tForm() {
+    Focus = nullptr;
+    Application().FormGone(this);
+}
+
+void tForm::Show() {
+    if (Visible) {
+        BringToFront();
+        return;
+    }
+    Visible = true;
+    if (OnShow) OnShow(*this);
+    if (!Focus || !Focus->CanFocus()) FocusFirst();
+    else if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    Application().Raise(this);
+}
+
+int tForm::ShowModal() {
+    if (InModalLoop) throw std::logic_error("form " + Name + " is already shown modally");
+    tApplication& app = Application();
+    if (!app.FrontEnd()) throw std::logic_error("no front end to show form " + Name);
+    ModalResult = mrNone;
+    InModalLoop = true;
+    app.EnterModal(this);
+    struct tModalGuard {
+        tForm* Form;
+        ~tModalGuard() {
+            Form->InModalLoop = false;
+            Application().LeaveModal(Form);
+            Form->Hide();
+        }
+    } guard{this};
+    Show();
+    app.FrontEnd()->Note("show: " + Name);
+    for (;;) {
+        if (ModalResult == mrNone && !Visible) ModalResult = mrCancel;
+        if (ModalResult != mrNone) {
+            tCloseAction action = tCloseAction::Hide;
+            if (OnClose) OnClose(*this, action);
+            if (action != tCloseAction::None) break;
+            ModalResult = mrNone;
+            if (!Visible) Show();
+        }
+        app.HandleEvent(true);
+    }
+    return ModalResult;
+}
+
+void tForm::Close() {
+    if (InModalLoop) {
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+        return;
+    }
+    tCloseAction action = tCloseAction::Hide;
+    if (OnClose) OnClose(*this, action);
+    if (action != tCloseAction::None) Hide();
+}
+
+void tForm::Hide() {
+    if (!Visible) return;
+    Visible = false;
+    Application().Lower(this);
+    if (OnHide) OnHide(*this);
+}
+
+void tForm::Repaint() { Application().Present(); }
+
+void tForm::BringToFront() {
+    if (Visible) Application().Raise(this);
+}
+
+void tForm::SetBounds(int left, int top, int width, int height) {
+    bool resized = width != Width || height != Height;
+    tControl::SetBounds(left, top, width, height);
+    if (resized && OnResize) OnResize(*this);
+}
+
+bool tForm::Active() const { return Application().ActiveForm() == this; }
+
+void tForm::FocusControl(tControl* control) {
+    if (control == Focus) return;
+    tControl* old = Focus;
+    Focus = control;
+    if (!Visible) return;  // the events follow when the form is shown
+    if (old && old->OnExit) old->OnExit(*old);
+    if (Focus != control) return;  // OnExit moved the focus elsewhere
+    if (control) {
+        control->FocusGained();
+        if (control->OnEnter) control->OnEnter(*control);
+    }
+}
+
+void tForm::FocusFirst() {
+    std::vector<tControl*> order;
+    CollectFocusable(*this, order);
+    Focus = nullptr;
+    if (!order.empty()) {
+        Focus = order.front();
+        Focus->FocusGained();
+        if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    }
+}
+
+void tForm::SelectNext(bool forward) {
+    std::vector<tControl*> order;
+    CollectFocusable(*this, order);
+    if (order.empty()) return;
+    auto it = std::find(order.begin(), order.end(), Focus);
+    size_t n = order.size();
+    size_t index = it == order.end() ? (forward ? n - 1 : 0) : static_cast<size_t>(it - order.begin());
+    index = forward ? (index + 1) % n : (index + n - 1) % n;
+    FocusControl(order[index]);
+}
+
+tRect tForm::ClientCells() const {
+    tRect r = CellRect();
+    if (BorderStyle == tBorderStyle::None) return r;
+    return {r.X + 1, r.Y + 1, r.W - 2, r.H - 2};
+}
+
+void tForm::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const {
+    tRect client = ClientCells();
+    pixelX = (cellX - client.X) * gCharWidth + gCharWidth / 2;
+    pixelY = (cellY - client.Y) * gRowHeight + gRowHeight / 2;
+}
+
+void tForm::Paint(tScreen& screen) {
+    tRect r = CellRect();
+    screen.Fill(r, Font.Color, Color);
+    if (BorderStyle != tBorderStyle::None) {
+        tColor frame = Active() ? clNavy : clGray;
+        screen.Frame(r, frame, Color, Caption);
+    }
+}

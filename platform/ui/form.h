@@ -1,0 +1,62 @@
+#pragma once
+// A window. Forms are made once and shown many times: Show() leaves it beside the others,
+// ShowModal() returns when it closes and nests to any depth. The timers keep firing meanwhile.
+//
+//   class TfAsk : public tForm {
+//   public:
+//       TfAsk() : tForm("fAsk") { Caption = "Dotaz"; SetBounds(100, 100, 300, 120); ... }
+//       tEdit Edit1{this, "Edit1"};
+//       tButton Ok{this, "Ok"};
+//   };
+//   TfAsk ask;  if (ask.ShowModal() == mrOk) ... ask.Edit1.Text ...
+#include "platform/ui/control.h"
+
+#include <functional>
+#include <string>
+
+enum class tBorderStyle { Sizeable, Dialog, Single, ToolWindow, None };
+enum class tCloseAction { None, Hide };
+
+class tForm : public tControl {
+public:
+    using tFormEvent = std::function<void(tForm& sender)>;
+    using tCloseEvent = std::function<void(tForm& sender, tCloseAction& action)>;
+
+    explicit tForm(std::string name);  // the name is the window key in the settings files
+    ~tForm() override;
+
+    std::string Caption;
+    tBorderStyle BorderStyle = tBorderStyle::Sizeable;
+    bool KeyPreview = false;  // the form sees KeyDown and KeyPress before the focused control
+    bool TopMost = false;
+    bool ShowHint = false;
+    int ModalResult = mrNone;  // setting it ends ShowModal with that result
+
+    tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;
+    tCloseEvent OnClose;  // may set the action to None to keep the form open
+
+    void Show();
+    int ShowModal();  // returns ModalResult (mrCancel after Close or Esc handled by the form)
+    void Close();     // OnClose, then hides (a modal form ends its ShowModal)
+    void Hide();
+    void Repaint();   // draws at once where the front end shows frames
+    void BringToFront();
+    void SetBounds(int left, int top, int width, int height);  // raises OnResize on a new size
+
+    bool Active() const;    // the form that gets the keys
+    bool IsModal() const { return InModalLoop; }
+    tControl* ActiveControl() const { return Focus; }
+    void FocusControl(tControl* control);  // moves the focus with OnExit and OnEnter
+    void SelectNext(bool forward = true);  // Tab: the next focusable control by TabOrder
+    tRect ClientCells() const override;
+    void CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const override;
+
+protected:
+    void Paint(tScreen& screen) override;
+
+private:
+    friend class tApplication;
+    tControl* Focus = nullptr;
+    bool InModalLoop = false;
+    void FocusFirst();
+};

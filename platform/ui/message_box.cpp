@@ -1,0 +1,102 @@
+#include "platform/ui/message_box.h"
+
+#include "platform/codepage.h"
+#include "platform/ui/application.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/timer.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n') lines.emplace_back();
+        else lines.back() += c;
+    }
+    return lines;
+}
+
+// A box of text lines with buttons under them, centred on the screen.
+class tMessageWindow : public tForm {
+public:
+    tMessageWindow(const std::string& text, const std::vector<std::pair<std::string, int>>& buttons)
+        : tForm("fMessage") {
+        Caption = Application().Title;
+        BorderStyle = tBorderStyle::Dialog;
+        KeyPreview = true;
+        std::vector<std::string> lines = SplitLines(text);
+        int widest = static_cast<int>(Caption.size()) + 4;
+        for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()) + 4);
+        int buttonCells = static_cast<int>(buttons.size()) * 12;
+        int cells = std::max(widest, buttonCells + 2);
+        int rows = static_cast<int>(lines.size()) + 5;
+        int screenW = 0, screenH = 0;
+        Application().WorkAreaSize(screenW, screenH);
+        int w = cells * gCharWidth, h = rows * gRowHeight;
+        SetBounds(std::max(0, (screenW - w) / 2), std::max(0, (screenH - h) / 2), w, h);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            auto& label = Create<tLabel>("Line" + std::to_string(i + 1));
+            label.Caption = lines[i];
+            label.SetBounds(gCharWidth, static_cast<int>(i) * gRowHeight + 2, 0, 16);
+        }
+        int left = (cells - 2 - buttonCells) / 2 * gCharWidth;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            auto& button = Create<tButton>("Button" + std::to_string(i + 1));
+            button.Caption = buttons[i].first;
+            button.ModalResult = buttons[i].second;
+            button.SetBounds(left + static_cast<int>(i) * 12 * gCharWidth,
+                             (static_cast<int>(lines.size()) + 1) * gRowHeight, 10 * gCharWidth, 16);
+        }
+    }
+};
+
+}  // namespace
+
+void ShowMessageBox(const std::string& text) {
+    tMessageWindow box(text, {{"OK", mrOk}});
+    box.OnKeyDown = [](tControl& form, uint16_t& key, tShiftState) {
+        if (key == vkEscape) {
+            static_cast<tForm&>(form).ModalResult = mrCancel;
+            key = 0;
+        }
+    };
+    box.ShowModal();
+}
+
+bool AskYesNoBox(const std::string& question) {
+    tMessageWindow box(question, {{"Ano"_cp, mrYes}, {"Ne", mrNo}});
+    box.OnKeyDown = [](tControl& form, uint16_t& key, tShiftState shift) {
+        if (shift & (ssCtrl | ssAlt)) return;
+        auto& f = static_cast<tForm&>(form);
+        if (key == 'A') f.ModalResult = mrYes;
+        else if (key == 'N' || key == vkEscape) f.ModalResult = mrNo;
+        else return;
+        key = 0;
+    };
+    box.OnKeyPress = [](tControl&, char& key) {
+        if (key == 'a' || key == 'A' || key == 'n' || key == 'N') key = 0;
+    };
+    box.FindControl("Button2")->SetFocus();  // a question defaults to the harmless answer
+    return box.ShowModal() == mrYes;
+}
+
+void ShowTimedMessageBox(const std::string& text, int milliseconds) {
+    tMessageWindow box(text, {});
+    box.OnKeyDown = [](tControl& form, uint16_t& key, tShiftState) {
+        if (key == vkShift || key == vkControl || key == vkAlt) return;
+        static_cast<tForm&>(form).ModalResult = mrOk;
+        key = 0;
+    };
+    tTimer timer(milliseconds, true);
+    timer.OnTimer = [&box](tTimer& t) {
+        t.SetEnabled(false);
+        box.ModalResult = mrOk;
+    };
+    box.ShowModal();
+}

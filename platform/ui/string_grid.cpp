@@ -1,0 +1,178 @@
+#include "platform/ui/string_grid.h"
+
+#include <algorithm>
+
+tStringGrid::tStringGrid(tControl* parent, std::string name) : tControl(parent, std::move(name)) {
+    Width = 320;
+    Height = 120;
+    Color = clWhite;
+}
+
+std::string& tStringGrid::Cells(int col, int row) {
+    size_t r = static_cast<size_t>(std::max(0, row)), c = static_cast<size_t>(std::max(0, col));
+    if (Data.size() <= r) Data.resize(r + 1);
+    if (Data[r].size() <= c) Data[r].resize(c + 1);
+    return Data[r][c];
+}
+
+std::string tStringGrid::CellText(int col, int row) const {
+    if (row < 0 || col < 0 || static_cast<size_t>(row) >= Data.size()) return {};
+    const auto& line = Data[static_cast<size_t>(row)];
+    return static_cast<size_t>(col) < line.size() ? line[static_cast<size_t>(col)] : std::string();
+}
+
+int tStringGrid::ColWidth(int col) const {
+    if (col >= 0 && static_cast<size_t>(col) < Widths.size() && Widths[static_cast<size_t>(col)] >= 0)
+        return Widths[static_cast<size_t>(col)];
+    return DefaultColWidth;
+}
+
+void tStringGrid::SetColWidth(int col, int width) {
+    if (col < 0) return;
+    if (Widths.size() <= static_cast<size_t>(col)) Widths.resize(static_cast<size_t>(col) + 1, -1);
+    Widths[static_cast<size_t>(col)] = std::max(0, width);
+}
+
+int tStringGrid::CellsOf(int col) const {
+    int cw = std::max(1, gCharWidth);
+    return std::max(1, (ColWidth(col) + cw / 2) / cw);
+}
+
+std::vector<int> tStringGrid::ShownCols() const {
+    std::vector<int> cols;
+    int room = CellRect().W;
+    for (int c = 0; c < ColCount && room > 0; ++c) {
+        if (c >= FixedCols && c < LeftCol) continue;
+        cols.push_back(c);
+        room -= CellsOf(c);
+    }
+    return cols;
+}
+
+int tStringGrid::RowOfScreenLine(int line) const {
+    int row = line < FixedRows ? line : TopRow + line - FixedRows;
+    return row < RowCount ? row : -1;
+}
+
+int tStringGrid::VisibleRowCount() const { return std::max(1, CellRect().H - FixedRows); }
+
+void tStringGrid::ScrollToRow() {
+    Row = std::clamp(Row, std::min(FixedRows, RowCount - 1), std::max(0, RowCount - 1));
+    if (Row < FixedRows) return;
+    if (Row < TopRow) TopRow = Row;
+    if (Row >= TopRow + VisibleRowCount()) TopRow = Row - VisibleRowCount() + 1;
+    TopRow = std::max(FixedRows, TopRow);
+}
+
+void tStringGrid::Paint(tScreen& screen) {
+    tRect r = CellRect();
+    screen.Fill(r, Font.Color, Color);
+    std::vector<int> cols = ShownCols();
+    uint8_t bold = (Font.Style & fsBold) ? caBold : 0;
+    for (int line = 0; line < r.H; ++line) {
+        int row = RowOfScreenLine(line);
+        if (row < 0) break;
+        int x = r.X;
+        for (int col : cols) {
+            int w = CellsOf(col);
+            bool fixed = row < FixedRows || col < FixedCols;
+            bool current = !fixed && row == Row && (RowSelect || col == Col);
+            tColor fg = fixed ? clBlack : current ? clWhite : Font.Color;
+            tColor bg = fixed ? FixedColor : current ? clNavy : Color;
+            screen.Fill({x, r.Y + line, w, 1}, fg, bg);
+            screen.Text(x, r.Y + line, CellText(col, row), fg, bg, bold, w);
+            x += w;
+        }
+    }
+}
+
+void tStringGrid::KeyDown(uint16_t& key, tShiftState shift) {
+    (void)shift;
+    int page = VisibleRowCount();
+    switch (key) {
+    case vkUp: Row -= 1; break;
+    case vkDown: Row += 1; break;
+    case vkPageUp: Row -= page; break;
+    case vkPageDown: Row += page; break;
+    case vkHome: Row = FixedRows; break;
+    case vkEnd: Row = RowCount - 1; break;
+    case vkLeft: Col = std::max(FixedCols, Col - 1); break;
+    case vkRight: Col = std::min(ColCount - 1, Col + 1); break;
+    default: return;
+    }
+    ScrollToRow();
+    if (Col < LeftCol) LeftCol = std::max(FixedCols, Col);
+}
+
+void tStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
+    col = row = -1;
+    int line = y / (DefaultRowHeight + 1);
+    if (y < 0 || line >= CellRect().H) return;
+    int r = RowOfScreenLine(line);
+    if (r < 0) return;
+    int start = 0;
+    for (int c : ShownCols()) {
+        int end = start + ColWidth(c) + 1;
+        if (x >= start && x < end) {
+            col = c;
+            row = r;
+            return;
+        }
+        start = end;
+    }
+}
+
+void tStringGrid::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const {
+    tRect r = CellRect();
+    pixelY = (cellY - r.Y) * (DefaultRowHeight + 1) + DefaultRowHeight / 2;
+    int offset = cellX - r.X, cellStart = 0, pixelStart = 0;
+    pixelX = 0;
+    for (int c : ShownCols()) {
+        int w = CellsOf(c);
+        if (offset < cellStart + w) {
+            int inside = (offset - cellStart) * gCharWidth + gCharWidth / 2;
+            pixelX = pixelStart + std::min(inside, std::max(0, ColWidth(c) - 1));
+            return;
+        }
+        cellStart += w;
+        pixelStart += ColWidth(c) + 1;
+    }
+    pixelX = pixelStart + (offset - cellStart) * gCharWidth;
+}
+
+void tStringGrid::MouseDown(tMouseButton button, tShiftState shift, int x, int y) {
+    int col = -1, row = -1;
+    MouseToCell(x, y, col, row);
+    if (button == tMouseButton::Left && col >= 0) {
+        int start = 0;
+        for (int c : ShownCols()) {
+            if (c == col) break;
+            start += ColWidth(c) + 1;
+        }
+        bool lastCell = (x - start) / std::max(1, gCharWidth) >= CellsOf(col) - 1;
+        if (row < FixedRows && ColSizing && lastCell) {
+            SizingCol = col;
+            SizingStartX = x;
+            SizingStartWidth = ColWidth(col);
+        } else if (row >= FixedRows && col >= FixedCols) {
+            Row = row;
+            Col = col;
+        }
+    }
+    tControl::MouseDown(button, shift, x, y);
+}
+
+void tStringGrid::MouseMove(tShiftState shift, int x, int y) {
+    (void)shift;
+    (void)y;
+    if (SizingCol >= 0) SetColWidth(SizingCol, std::max(gCharWidth, SizingStartWidth + x - SizingStartX));
+}
+
+void tStringGrid::MouseUp(tMouseButton button, tShiftState shift, int x, int y) {
+    if (SizingCol >= 0) {
+        MouseMove(shift, x, y);
+        SizingCol = -1;
+        PressedHere = false;  // sizing a column is not a click
+    }
+    tControl::MouseUp(button, shift, x, y);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// A grid of text cells with fixed heading rows and columns: the body of every list window.
+// Each grid row takes one screen row. When a KeyDown handler swallows a key (key = 0) the grid
+// does no navigation of its own; the list windows scroll themselves.
+#include "platform/ui/control.h"
+
+#include <string>
+#include <vector>
+
+class tStringGrid : public tControl {
+public:
+    tStringGrid(tControl* parent, std::string name);
+
+    int RowCount = 5, ColCount = 5;
+    int FixedRows = 1, FixedCols = 1;
+    int DefaultRowHeight = 24, DefaultColWidth = 64;  // pixels
+    int Row = 1, Col = 1;          // the current cell
+    int TopRow = 1, LeftCol = 1;   // the first scrolling row and column shown
+    bool RowSelect = false;        // the whole current row is highlighted
+    bool ColSizing = true;         // the user may drag a heading's right edge
+    bool WantTabs = false;         // Tab comes to the grid instead of moving the focus
+    tColor FixedColor = clBtnFace;
+
+    std::string& Cells(int col, int row);  // grows the storage as needed
+    std::string CellText(int col, int row) const;  // "" outside the stored cells
+    int ColWidth(int col) const;                   // pixels
+    void SetColWidth(int col, int width);
+    // The cell at a pixel position inside the grid; -1, -1 outside the cells.
+    void MouseToCell(int x, int y, int& col, int& row) const;
+    int VisibleRowCount() const;  // scrolling rows that fit
+
+    void CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const override;
+
+protected:
+    bool AcceptsFocus() const override { return true; }
+    void Paint(tScreen& screen) override;
+    void KeyDown(uint16_t& key, tShiftState shift) override;
+    void MouseDown(tMouseButton button, tShiftState shift, int x, int y) override;
+    void MouseMove(tShiftState shift, int x, int y) override;
+    void MouseUp(tMouseButton button, tShiftState shift, int x, int y) override;
+
+private:
+    std::vector<std::vector<std::string>> Data;  // [row][col]
+    std::vector<int> Widths;
+    int SizingCol = -1, SizingStartX = 0, SizingStartWidth = 0;
+    std::vector<int> ShownCols() const;
+    int CellsOf(int col) const;
+    int RowOfScreenLine(int line) const;
+    void ScrollToRow();
+};

@@ -1,0 +1,42 @@
+#include "platform/ui/timer.h"
+
+#include "platform/clock.h"
+#include "platform/ui/application.h"
+
+tTimer::tTimer(int intervalMs, bool enabled) : IntervalMs(intervalMs), IsEnabled(enabled) {
+    Restart();
+    Application().TimerCreated(this);
+}
+
+tTimer::~tTimer() { Application().TimerGone(this); }
+
+void tTimer::SetEnabled(bool enabled) {
+    if (enabled == IsEnabled) return;
+    IsEnabled = enabled;
+    Restart();
+}
+
+void tTimer::SetInterval(int intervalMs) {
+    IntervalMs = intervalMs;
+    Restart();
+}
+
+void tTimer::Restart() { Due = TheClock().MonotonicMs() + IntervalMs; }
+
+int64_t tTimer::DueMs() const {
+    if (!IsEnabled || IntervalMs <= 0 || Running || !OnTimer) return -1;
+    return Due;
+}
+
+void tTimer::Fire() {
+    Running = true;
+    struct tDone {
+        tTimer* Timer;
+        ~tDone() {
+            Timer->Running = false;
+            Timer->Due = TheClock().MonotonicMs() + Timer->IntervalMs;
+        }
+    } done{this};
+    Due = TheClock().MonotonicMs() + IntervalMs;
+    OnTimer(*this);
+}

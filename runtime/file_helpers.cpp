@@ -1,0 +1,394 @@
+#include "runtime/file_helpers.h"
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/host_file.h"
+#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/wait_window.h"
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t kCopyBlock = 10000;
+// A file in use is waited for, but not for ever: a file that stays busy this many tries is
+// given up (the caller sees the error).
+constexpr int kBusyTries = 100;
+
+struct tEntry {
+    std::string Name;  // code page 1250
+    bool IsFolder = false;
+    int64_t Size = 0;
+    time_t Modified = 0;
+};
+
+std::string FolderPart(const std::string& mask) {
+    std::size_t cut = mask.find_last_of("\\:");
+    std::string folder = cut == std::string::npos ? std::string() : mask.substr(0, cut + 1);
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+std::string NamePart(const std::string& mask) {
+    std::size_t cut = mask.find_last_of("\\:");
+    return cut == std::string::npos ? mask : mask.substr(cut + 1);
+}
+
+std::vector<tEntry> ReadFolder(const std::string& programFolder) {
+    std::vector<tEntry> entries;
+    std::string host = programFolder.empty() ? "." : MapHostPath(programFolder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
+    if (!dir) return entries;
+    while (dirent* item = readdir(dir.get())) {
+        struct stat info {};
+        std::string full = host + "/" + item->d_name;
+        if (stat(full.c_str(), &info) != 0) continue;
+        entries.push_back({Utf8ToCp1250(item->d_name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
+    }
+    return entries;
+}
+
+bool MatchFrom(const std::string& mask, std::size_t m, const std::string& name, std::size_t n) {
+    while (m < mask.size()) {
+        if (mask[m] == '*') {
+            for (std::size_t k = n; k <= name.size(); ++k)
+                if (MatchFrom(mask, m + 1, name, k)) return true;
+            return false;
+        }
+        if (n >= name.size() || (mask[m] != '?' && mask[m] != name[n])) return false;
+        ++m;
+        ++n;
+    }
+    return n == name.size();
+}
+
+// A text that equals the beginning of another counts as equal to it.
+bool SortsBefore(const std::string& a, const std::string& b) {
+    std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i)
+        if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return false;
+}
+
+// Straight insertion, so equal entries keep the order the folder gave them.
+void InsertionSort(std::vector<std::string>& texts) {
+    for (std::size_t i = 1; i < texts.size(); ++i) {
+        std::string item = std::move(texts[i]);
+        std::size_t j = i;
+        while (j > 0 && SortsBefore(item, texts[j - 1])) {
+            texts[j] = std::move(texts[j - 1]);
+            --j;
+        }
+        texts[j] = std::move(item);
+    }
+}
+
+int FillSlots(std::vector<std::string> texts, void* slots, int size) {
+    InsertionSort(texts);
+    auto bytes = static_cast<unsigned char*>(slots);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        unsigned char* slot = bytes + i * static_cast<std::size_t>(size);
+        std::size_t length = texts[i].size();
+        slot[0] = static_cast<unsigned char>(length);
+        std::copy(texts[i].begin(), texts[i].end(), slot + 1);
+    }
+    return static_cast<int>(texts.size());
+}
+
+std::string CutEntryText(std::string text, int size) {
+    std::size_t limit = std::min<std::size_t>(100, static_cast<std::size_t>(std::max(size - 1, 0)));
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+uint32_t DosDateTime(time_t moment) {
+    struct tm local {};
+    localtime_r(&moment, &local);
+    int year = std::max(local.tm_year + 1900 - 1980, 0);
+    uint32_t date = static_cast<uint32_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return (date << 16) | time;
+}
+
+// The "#" places of a mask: an entry is taken only when its characters there are digits.
+struct tDigitPlaces {
+    std::size_t First = 0;
+    std::size_t Count = 0;
+    bool Accepts(const std::string& name) const {
+        if (Count == 0) return true;
+        if (name.size() < First + Count) return false;
+        for (std::size_t i = First; i < First + Count; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        return true;
+    }
+};
+
+tDigitPlaces FindDigitPlaces(const std::string& namePart) {
+    tDigitPlaces places;
+    std::string head = namePart.substr(0, 11);
+    std::size_t first = head.find('#');
+    if (first == std::string::npos) return places;
+    places.First = first;
+    for (std::size_t i = first; i < head.size(); ++i)
+        if (head[i] == '#') ++places.Count;
+    return places;
+}
+
+std::string HashesToQuestionMarks(std::string mask) {
+    for (char& c : mask)
+        if (c == '#') c = '?';
+    return mask;
+}
+
+std::string TempNameBeside(const std::string& hostPath) {
+    static std::atomic<unsigned> counter{0};
+    std::size_t slash = hostPath.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+    return folder + ".ravoro-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+// Copies the open source into a new file beside dstHost and renames it over dstHost, so the
+// target is either the old file or the whole new one. Source date kept when asked.
+int CopyIntoPlace(const tHostFile& source, const std::string& dstHost, bool keepDate) {
+    std::string tempHost = TempNameBeside(dstHost);
+    int fd = ::open(tempHost.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return ErrorNumberOfLastCall(tempHost);
+    auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(tempHost.c_str());
+        return error;
+    };
+    std::vector<char> block(kCopyBlock);
+    int64_t offset = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (int error = source.ReadAt(block.data(), block.size(), offset, got)) return fail(error);
+        if (got == 0) break;
+        for (std::size_t done = 0; done < got;) {
+            ssize_t n = ::write(fd, block.data() + done, got - done);
+            if (n <= 0) return fail(n < 0 ? ErrorNumberOfLastCall() : kErrWriteFailure);
+            done += static_cast<std::size_t>(n);
+        }
+        offset += static_cast<int64_t>(got);
+    }
+    if (keepDate) {
+        struct stat info {};
+        if (fstat(source.Descriptor(), &info) == 0) {
+            struct timespec times[2] = {info.st_atim, info.st_mtim};
+            futimens(fd, times);
+        }
+    }
+    if (::fsync(fd) != 0) return fail(ErrorNumberOfLastCall());
+    if (::close(fd) != 0) {
+        ::unlink(tempHost.c_str());
+        return ErrorNumberOfLastCall();
+    }
+    if (::rename(tempHost.c_str(), dstHost.c_str()) != 0) {
+        int error = ErrorNumberOfLastCall(dstHost);
+        ::unlink(tempHost.c_str());
+        return error;
+    }
+    return 0;
+}
+
+std::vector<pid_t> gHiddenChildren;
+
+void ReapHiddenChildren() {
+    std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+}  // namespace
+
+bool MaskMatches(const std::string& mask, const std::string& name) {
+    std::string m = UpperCz(mask), n = UpperCz(name);
+    if (MatchFrom(m, 0, n, 0)) return true;
+    return m.size() >= 2 && m.compare(m.size() - 2, 2, ".*") == 0 && n.find('.') == std::string::npos &&
+           MatchFrom(m.substr(0, m.size() - 2), 0, n, 0);
+}
+
+int64_t FileLength(const std::string& name) {
+    for (int tries = 1;; ++tries) {
+        tHostFile file;
+        int error = file.Open(name, O_RDONLY);
+        if (error == 0) return file.Size();
+        if (error != kErrSharingViolation || tries >= kBusyTries) return -error;
+        ShowTimedMessage("Err" + IntToStrW(error, 5) + " " + name, 100);
+    }
+}
+
+int CopyFile(const std::string& src, const std::string& dst) {
+    if (FileLength(src) < 0) return 0;
+    tHostFile source;
+    if (int error = source.Open(src, O_RDONLY)) return error;
+    std::string dstHost = MapHostPath(dst);
+    int error = CopyIntoPlace(source, dstHost, true);
+    if (error == kErrFolderMissing) {
+        MakeDirPath(dst);
+        error = CopyIntoPlace(source, MapHostPath(dst), true);
+    }
+    return error;
+}
+
+int AppendFile(const std::string& src, const std::string& dst) {
+    if (FileLength(src) <= 0) return 0;
+    int result = 0;
+    {
+        tHostFile source, target;
+        result = source.Open(src, O_RDONLY);
+        if (result == 0)
+            result = FileLength(dst) > 0 ? target.Open(dst, O_WRONLY | O_APPEND)
+                                         : target.Open(dst, O_WRONLY | O_CREAT | O_TRUNC);
+        std::vector<char> block(kCopyBlock);
+        for (int64_t offset = 0; result == 0;) {
+            std::size_t got = 0;
+            result = source.ReadAt(block.data(), block.size(), offset, got);
+            if (result != 0 || got == 0) break;
+            result = target.WriteAt(block.data(), got, target.Size());
+            offset += static_cast<int64_t>(got);
+        }
+        if (int closeError = target.Close(); result == 0) result = closeError;
+    }
+    // The suite clears the source's attributes after an append; here: it is writable again.
+    std::string srcHost = MapHostPath(src);
+    struct stat info {};
+    if (::stat(srcHost.c_str(), &info) == 0 && !(info.st_mode & S_IWUSR)) ::chmod(srcHost.c_str(), info.st_mode | S_IWUSR);
+    return result;
+}
+
+int ReplaceFile(const std::string& src, const std::string& dst) {
+    if (src.find('?') != std::string::npos) return 0;
+    std::string srcHost = MapHostPath(src);
+    for (int tries = 1;; ++tries) {
+        std::string dstHost = MapHostPath(dst);
+        bool renamed = ::rename(srcHost.c_str(), dstHost.c_str()) == 0;
+        bool otherFileSystem = !renamed && errno == EXDEV;
+        int error = renamed ? 0 : ErrorNumberOfLastCall(dstHost);
+        if (otherFileSystem) {
+            // Another file system: the copy lands beside the target and takes its place at once.
+            tHostFile source;
+            error = source.Open(src, O_RDONLY);
+            if (error == 0) error = CopyIntoPlace(source, dstHost, true);
+            if (error == 0) ::unlink(srcHost.c_str());
+        }
+        if (error == 0) return 0;
+        if (error != kErrSharingViolation) {
+            Messages().ShowWarning("Err. " + IntToStrW(error, 5) + " při přejmenování na souboru "_cp + dst);
+            return error;
+        }
+        if (tries >= 11) {
+            Messages().ShowWarning("Soubor "_cp + dst + " nelze zrušit "_cp + IntToStrW(error, 4));
+            return error;
+        }
+        ShowTimedMessage("Soubor "_cp + dst + " není volný - err "_cp + IntToStrW(error, 4), 1000);
+    }
+}
+
+void DeleteFiles(const std::string& mask) {
+    std::string folder = FolderPart(mask);
+    std::string pattern = NamePart(mask);
+    for (const tEntry& entry : ReadFolder(folder)) {
+        if (entry.IsFolder || entry.Name.empty() || entry.Name[0] == '.' || !MaskMatches(pattern, entry.Name)) continue;
+        std::string name = folder + entry.Name;
+        for (int tries = 1;; ++tries) {
+            std::string host = MapHostPath(name);
+            int error = ::unlink(host.c_str()) == 0 ? 0 : ErrorNumberOfLastCall(host);
+            if (error == 0 || error == kErrFileMissing) break;
+            ShowTimedMessage("Soubor "_cp + name + " není volný při errasse - err "_cp + IntToStrW(error, 4), 100);
+            if (error != kErrSharingViolation || tries >= kBusyTries) break;
+        }
+    }
+}
+
+void MakeDirPath(const std::string& path) {
+    for (std::size_t i = 0; i < path.size(); ++i)
+        if (path[i] == '\\' && i > 2) ::mkdir(MapHostPath(path.substr(0, i)).c_str(), 0777);
+}
+
+int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
+    int kind = sizeAndKind / 10000;
+    int size = sizeAndKind % 10000;
+    std::string pattern = NamePart(mask);
+    tDigitPlaces digits = FindDigitPlaces(pattern);
+    pattern = HashesToQuestionMarks(pattern);
+    std::vector<std::string> texts;
+    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
+        if (static_cast<int>(texts.size()) >= max) break;
+        if (entry.IsFolder || entry.Size == 0 || !MaskMatches(pattern, entry.Name) || !digits.Accepts(entry.Name)) continue;
+        std::string text = entry.Name;
+        if (kind == 1) text += "|" + ZeroPadded(DosDateTime(entry.Modified), 12);
+        texts.push_back(CutEntryText(text, size));
+    }
+    return FillSlots(std::move(texts), slots, size);
+}
+
+int ListDirs(const std::string& mask, void* slots, int size, int max) {
+    std::string pattern = NamePart(mask);
+    tDigitPlaces digits = FindDigitPlaces(pattern);
+    pattern = HashesToQuestionMarks(pattern);
+    std::vector<std::string> texts;
+    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
+        if (static_cast<int>(texts.size()) >= max) break;
+        if (!entry.IsFolder || entry.Name == "." || entry.Name == ".." || !MaskMatches(pattern, entry.Name) ||
+            !digits.Accepts(entry.Name))
+            continue;
+        texts.push_back(CutEntryText(entry.Name, size));
+    }
+    return FillSlots(std::move(texts), slots, size);
+}
+
+std::string DriveLetters() { return DriveTableLetters(); }
+
+std::string ReadFirstLine(const std::string& name) {
+    tHostFile file;
+    int error = file.Open(name, O_RDONLY);
+    if (error == 0) {
+        char buffer[256];
+        std::size_t got = 0;
+        error = file.ReadAt(buffer, sizeof buffer, 0, got);
+        if (error == 0) {
+            std::string text(buffer, got);
+            return text.substr(0, text.find_first_of("\r\n"));
+        }
+    }
+    if (error == kErrSharingViolation) Messages().ShowMessage("Err" + IntToStrW(error, 5) + " " + name);
+    return {};
+}
+
+int RunHidden(const std::string& program, const std::vector<std::string>& arguments) {
+    ReapHiddenChildren();
+    std::string file = program.find('\\') != std::string::npos ? MapHostPath(program) : Cp1250ToUtf8(program);
+    std::vector<std::string> texts{file};
+    for (const std::string& argument : arguments) texts.push_back(Cp1250ToUtf8(argument));
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    // No window means no terminal either: the screen belongs to this program.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (status != 0) return ErrorNumberFromErrno(status);
+    gHiddenChildren.push_back(pid);
+    TheClock().SleepMs(500);
+    return 0;
+}
+
+void BeepInfo() { Messages().Beep(); }

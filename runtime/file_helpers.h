@@ -1,0 +1,33 @@
+#pragma once
+// File operations of the whole program on the shared data folder, where another workstation may
+// hold a file for a moment. Names are program paths (Windows-style, code page 1250); results
+// are the program's error numbers (2 missing file, 3 missing folder, 5 access denied, 32 in use).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Size in bytes, or -(error number); the program's usual test whether a file exists.
+int64_t FileLength(const std::string& name);
+int CopyFile(const std::string& src, const std::string& dst);    // dst gets src's bytes and date
+int AppendFile(const std::string& src, const std::string& dst);
+int ReplaceFile(const std::string& src, const std::string& dst);  // src takes dst's place
+void DeleteFiles(const std::string& mask);
+void MakeDirPath(const std::string& path);  // every folder of the path; the last part is a file
+
+// Sorted listings into the caller's fixed slots: max blocks of size bytes, each a length byte and
+// at most size - 1 characters. sizeAndKind = kind * 10000 + size; kind 1 adds "|" and the
+// last-write time as a 12-digit packed DOS date and time. "#" in the mask's name stands for a
+// digit. The result is the number of slots filled.
+int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max);
+int ListDirs(const std::string& mask, void* slots, int size, int max);
+
+std::string DriveLetters();
+std::string ReadFirstLine(const std::string& name);
+
+// Starts an outside program without a window (no shell; the arguments go as they are), then
+// pauses 500 ms. 0, or the error number of the start.
+int RunHidden(const std::string& program, const std::vector<std::string>& arguments);
+void BeepInfo();
+
+// Windows-style name masks: "*" any run, "?" one character, case-blind; "x.*" also matches "x".
+bool MaskMatches(const std::string& mask, const std::string& name);

@@ -1,0 +1,138 @@
+#include "runtime/host_file.h"
+
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+int ErrorNumberOfLastCall(const std::string& hostPath) { return ErrorNumberFromErrno(errno, hostPath); }
+
+tHostFile::tHostFile(tHostFile&& other) noexcept
+    : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)) {}
+
+tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        Fd = std::exchange(other.Fd, -1);
+        Host = std::move(other.Host);
+    }
+    return *this;
+}
+
+int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
+    Close();
+    Host = MapHostPath(programPath);
+    int fd = ::open(Host.c_str(), flags | O_CLOEXEC, mode);
+    if (fd < 0) return ErrorNumberOfLastCall(Host);
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        return kErrAccessDenied;  // a folder is not a file here, as on the suite's home platform
+    }
+    Fd = fd;
+    return 0;
+}
+
+int tHostFile::Close() {
+    if (Fd < 0) return 0;
+    int fd = std::exchange(Fd, -1);
+    return ::close(fd) == 0 ? 0 : ErrorNumberOfLastCall();
+}
+
+int64_t tHostFile::Size() const {
+    struct stat info {};
+    if (Fd < 0 || fstat(Fd, &info) != 0) return -1;
+    return info.st_size;
+}
+
+int tHostFile::ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_t& got) const {
+    got = 0;
+    auto bytes = static_cast<char*>(buffer);
+    while (got < size) {
+        ssize_t n = ::pread(Fd, bytes + got, size - got, offset + static_cast<int64_t>(got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorNumberOfLastCall();
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) const {
+    auto bytes = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::pwrite(Fd, bytes + done, size - done, offset + static_cast<int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ErrorNumberOfLastCall();
+        }
+        if (n == 0) return kErrWriteFailure;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int tHostFile::Truncate(int64_t size) const {
+    return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
+}
+
+int tHostFile::Sync() const { return ::fsync(Fd) == 0 ? 0 : ErrorNumberOfLastCall(); }
+
+namespace {
+
+int SetWholeFileLock(int fd, int command) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, command, &lock) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EACCES ? kErrSharingViolation : ErrorNumberOfLastCall();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int tHostFile::TryLock() const { return SetWholeFileLock(Fd, F_OFD_SETLK); }
+
+int tHostFile::WaitLock() const { return SetWholeFileLock(Fd, F_OFD_SETLKW); }
+
+int WriteFileAtomically(const std::string& programPath, const std::string& bytes) {
+    std::string host = MapHostPath(programPath);
+    std::string temp = host + ".ravoro-" + std::to_string(getpid()) + ".tmp";
+    int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return ErrorNumberOfLastCall(temp);
+    int error = 0;
+    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? ErrorNumberOfLastCall() : kErrWriteFailure;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = ErrorNumberOfLastCall();
+    if (::close(fd) != 0 && error == 0) error = ErrorNumberOfLastCall();
+    if (error == 0 && ::rename(temp.c_str(), host.c_str()) != 0) error = ErrorNumberOfLastCall(host);
+    if (error != 0) ::unlink(temp.c_str());
+    return error;
+}
+
+int ReadWholeFile(const std::string& programPath, std::string& bytes) {
+    bytes.clear();
+    tHostFile file;
+    if (int error = file.Open(programPath, O_RDONLY)) return error;
+    char block[65536];
+    for (int64_t offset = 0;;) {
+        std::size_t got = 0;
+        if (int error = file.ReadAt(block, sizeof block, offset, got)) return error;
+        if (got == 0) return 0;
+        bytes.append(block, got);
+        offset += static_cast<int64_t>(got);
+    }
+}

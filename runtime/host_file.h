@@ -1,0 +1,48 @@
+#pragma once
+// One open host file, owned: the descriptor closes with the object. Opens take program paths
+// (Windows-style, code page 1250) and return the program's error numbers, so the callers can
+// show and test them as the suite does.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class tHostFile {
+public:
+    tHostFile() = default;
+    ~tHostFile() { Close(); }
+    tHostFile(tHostFile&& other) noexcept;
+    tHostFile& operator=(tHostFile&& other) noexcept;
+    tHostFile(const tHostFile&) = delete;
+    tHostFile& operator=(const tHostFile&) = delete;
+
+    int Open(const std::string& programPath, int flags, unsigned mode = 0666);  // 0 or error number
+    int Close();                                                                 // 0 or error number
+    bool IsOpen() const { return Fd >= 0; }
+    int Descriptor() const { return Fd; }
+    const std::string& HostPath() const { return Host; }
+
+    int64_t Size() const;  // -1 when it cannot be told
+    // Reads up to size bytes at offset; got receives the count. 0 or the error number.
+    int ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_t& got) const;
+    int WriteAt(const void* buffer, std::size_t size, int64_t offset) const;  // short write = 101
+    int Truncate(int64_t size) const;
+    int Sync() const;
+
+    // Exclusive use between workstations: a write lock on the whole file, held by this open
+    // file description, so two opens in one process exclude each other and the lock dies with
+    // a crashed process. TryLock gives 0 or 32; WaitLock blocks until it is free.
+    int TryLock() const;
+    int WaitLock() const;
+
+private:
+    int Fd = -1;
+    std::string Host;
+};
+
+int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the program's number
+
+// Replaces the file's whole content at once (a new file beside it, synced, renamed over it), so
+// a reader sees the old or the new content, never a part. 0 or the error number.
+int WriteFileAtomically(const std::string& programPath, const std::string& bytes);
+// The whole content of a file; 0 or the error number of the open or the read.
+int ReadWholeFile(const std::string& programPath, std::string& bytes);

@@ -1,0 +1,229 @@
+#include "runtime/locks.h"
+
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/lock_client.h"
+#include "runtime/share_table.h"
+#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/users.h"
+#include "runtime/wait_window.h"
+
+#include <fcntl.h>
+
+std::string gLockFolder;
+
+namespace {
+
+constexpr int kNameRecordBytes = 25;
+constexpr int kNameRecords = 100;
+
+struct tLockTarget {
+    bool Off = false;
+    std::string Folder;      // upper-cased: the key of the lock
+    std::string OpenFolder;  // as the caller spelt it: where FOT.tab is opened
+    std::string Name;        // 12 characters
+    std::string User;        // 4 characters
+};
+
+tLockTarget PrepareLockPath(const std::string& path) {
+    tLockTarget target;
+    if (gDataIsStartFolder) {
+        target.Off = true;
+        return target;
+    }
+    target.User = (gUserCode + "    ").substr(0, 4);
+    std::string upper = UpperCz(path);
+    std::size_t cut = upper.find_last_of('\\');
+    std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
+    target.Folder = upper.substr(0, nameStart);
+    target.OpenFolder = path.substr(0, nameStart);
+    target.Name = (upper.substr(nameStart, 12) + std::string(12, ' ')).substr(0, 12);
+    gLockFolder = target.Folder;
+    target.Off = target.Folder.empty() || target.Folder == UpperCz(gStartFolder);
+    return target;
+}
+
+void CloseTable(tHostFile& table, const std::string& failureText) {
+    if (int error = table.Close()) Messages().ShowMessage(failureText + IntToStrW(error, 5));
+}
+
+// Opens and reads the share table of the target's folder. False when the operation must end
+// without a lock: the folder is missing, or the user chose to ignore a blocked table.
+bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText) {
+    for (;;) {
+        int error = OpenShareTable(table, target.OpenFolder);
+        if (error == kErrFolderMissing) {
+            Messages().ShowWarning("ERR 3 - neexistuje složka "_cp + target.Folder);
+            return false;
+        }
+        if (error == 0) {
+            bool usable = false;
+            int readError = ReadShareTable(table, usable);
+            if (usable) {
+                if (readError != 0 && !readErrorText.empty())
+                    Messages().ShowMessage(readErrorText + IntToStrW(readError, 5));
+                return true;
+            }
+            table.Close();
+            ShowTimedMessage("err cti FOT " + IntToStrW(readError, 5), 1000);
+        } else {
+            ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
+        }
+        if (gIgnoreFileLocks) return false;
+    }
+}
+
+bool SameName(const tShareEntry& entry, const tLockTarget& target) {
+    return !IsFree(entry) && EntryName(entry) == target.Name;
+}
+
+int FirstFree() {
+    for (int i = 0; i < kShareEntries; ++i)
+        if (IsFree(gShareTable[i])) return i;
+    return -1;
+}
+
+// The entry in the way of the request, or -1.
+int FindConflict(const tLockTarget& target, bool exclusive) {
+    for (int i = 0; i < kShareEntries; ++i) {
+        const tShareEntry& entry = gShareTable[i];
+        if (SameName(entry, target) && (exclusive || entry.Mode == 'W')) return i;
+    }
+    return -1;
+}
+
+void ReportConflict(const tShareEntry& entry, const tLockTarget& target) {
+    std::string name = EntryName(entry), user = EntryUser(entry), mode(1, entry.Mode);
+    if (user == target.User) {
+        // This very user holds it: a nested open of one file. Only a restart clears it.
+        Messages().ShowWarning("Přístup k souboru "_cp + name + " " + mode + " je blokován "_cp + user + " " +
+                               UserName(user));
+        Messages().ShowWarning("Dejte \"Ctrl Alt Del\", ukončete ORVENU a znovu ji nastartujte"_cp);
+    } else {
+        ShowTimedMessage("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
+    }
+}
+
+}  // namespace
+
+void LockFile(const std::string& path, const std::string& mode) {
+    tLockTarget target = PrepareLockPath(path);
+    if (target.Off) return;
+    if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
+    bool exclusive = mode == "W";
+    for (;;) {
+        tHostFile table;
+        if (!OpenTableForUpdate(target, table, "")) return;
+        if (int conflict = FindConflict(target, exclusive); conflict >= 0) {
+            tShareEntry entry = gShareTable[conflict];
+            CloseTable(table, exclusive ? "zamkni W poprve " : "Zamkni R ");
+            ReportConflict(entry, target);
+            continue;
+        }
+        int slot = FirstFree();
+        if (slot < 0) {
+            CloseTable(table, exclusive ? "Zamkni W " : "zamkni R ");
+            ShowTimedMessage("Tabulka sdílení souborů je plná, čekám na uvolnění"_cp, 1000);
+            continue;
+        }
+        gShareTable[slot] = MakeShareEntry(target.Name, target.User, exclusive ? 'W' : 'R');
+        if (int error = WriteShareTable(table)) {
+            // Not written is not locked: the request starts again.
+            table.Close();
+            if (exclusive)
+                ShowTimedMessage("chyba " + IntToStrW(error, 5), 1000);
+            else
+                Messages().ShowWarning("err pis(1) FOT " + IntToStrW(error, 5));
+            continue;
+        }
+        CloseTable(table, "zamkni end ");
+        return;
+    }
+}
+
+void UnlockFile(const std::string& path) {
+    tLockTarget target = PrepareLockPath(path);
+    if (target.Off) return;
+    if (!gLockServerAddress.empty()) return ServerUnlock(target.Folder, target.Name, target.User);
+    tHostFile table;
+    if (!OpenTableForUpdate(target, table, "err cti FOT ")) return;
+    for (tShareEntry& entry : gShareTable) {
+        if (!SameName(entry, target) || EntryUser(entry) != target.User) continue;
+        entry = FreeShareEntry();
+        if (int error = WriteShareTable(table)) Messages().ShowMessage("chyba " + IntToStrW(error, 5));
+        break;
+    }
+    CloseTable(table, "odemkni ");
+}
+
+std::string LockHolder(const std::string& path) {
+    tLockTarget target = PrepareLockPath(path);
+    if (target.Off) return {};
+    if (!gLockServerAddress.empty()) return ServerLockHolder(target.Folder, target.Name, target.User);
+    tHostFile table;
+    if (!OpenTableForUpdate(target, table, "err cti FOT 5 ")) return {};
+    std::string holder;
+    for (const tShareEntry& entry : gShareTable) {
+        std::string code = EntryUser(entry).substr(0, 2);
+        if (!SameName(entry, target) || code == gUserCode) continue;
+        holder = UpperCz(std::string(1, entry.Mode) + " " + code + " " + UserName(code));
+        break;
+    }
+    CloseTable(table, "If volny ");
+    return holder;
+}
+
+bool LockExclusive(const std::string& path) {
+    tLockTarget target = PrepareLockPath(path);
+    if (target.Off) return true;
+    if (!gLockServerAddress.empty()) return ServerLockExclusive(target.Folder, target.Name, target.User);
+    tHostFile table;
+    if (!OpenTableForUpdate(target, table, "err cti FOT 7 ")) return false;
+    for (tShareEntry& entry : gShareTable)
+        if (SameName(entry, target) && EntryUser(entry) == target.User) entry = FreeShareEntry();
+    for (const tShareEntry& entry : gShareTable) {
+        if (SameName(entry, target)) {
+            CloseTable(table, "premkni - nemuzu ");
+            return false;
+        }
+    }
+    bool result = false;
+    if (int slot = FirstFree(); slot >= 0) {
+        gShareTable[slot] = MakeShareEntry(target.Name, target.User, 'W');
+        int error = WriteShareTable(table);
+        if (error != 0) ShowTimedMessage("chyba 9 " + IntToStrW(error, 5), 1000);
+        result = error == 0;
+    }
+    CloseTable(table, "Premkni - muzu ");
+    return result;
+}
+
+std::string UserName(const std::string& code) {
+    const std::string blanks(24, ' ');
+    std::string file = ProgPath("JMENA.tab");
+    tHostFile names;
+    int error = names.Open(file, O_RDONLY);
+    if (error == kErrFileMissing) {
+        // Created once with blank names; O_EXCL keeps a file another program just wrote.
+        if (names.Open(file, O_WRONLY | O_CREAT | O_EXCL) == 0) {
+            std::string blank(1, static_cast<char>(24));
+            blank += blanks;
+            std::string all;
+            for (int i = 0; i < kNameRecords; ++i) all += blank;
+            names.WriteAt(all.data(), all.size(), 0);
+        }
+        return blanks;
+    }
+    if (error != 0) return blanks;
+    char record[kNameRecordBytes];
+    std::size_t got = 0;
+    int number = StrToInt0(code.substr(0, 2));
+    if (names.ReadAt(record, sizeof record, static_cast<int64_t>(number) * kNameRecordBytes, got) != 0 ||
+        got != sizeof record)
+        return blanks;
+    std::string name(record + 1, std::min<int>(static_cast<unsigned char>(record[0]), 24));
+    return (name + blanks).substr(0, 24);
+}

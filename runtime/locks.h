@@ -1,0 +1,33 @@
+#pragma once
+// Named locks between workstations: a shared lock before a file is read, an exclusive one before
+// it is written, and exclusive locks on invented names ("ZAPIS P-V") for work that must run
+// alone. A lock is a folder and a file name of 12 characters; it is kept in the FOT.tab of that
+// folder, or by the lock server when gLockServerAddress is set.
+#include <string>
+
+// The upper-cased folder of the path last prepared for locking, with its trailing "\".
+extern std::string gLockFolder;
+
+// Waits until the lock is held: mode '' or "R" shared, "W" exclusive. Returns without a lock
+// when locking is off for the path or the user chose to ignore a blocked share table.
+void LockFile(const std::string& path, const std::string& mode);
+void UnlockFile(const std::string& path);  // releases one lock of this user on the file
+// '' when no other user holds the file; otherwise who does ("W 01 NOVÁK...", or the server's text).
+std::string LockHolder(const std::string& path);
+// Turns this user's locks on the file into one exclusive lock when nobody else holds it.
+bool LockExclusive(const std::string& path);
+
+// The 24-character name of a user code, from JMENA.tab in the program folder.
+std::string UserName(const std::string& code);
+
+// Holds a lock for its own lifetime.
+class tFileLock {
+public:
+    tFileLock(const std::string& path, const std::string& mode) : Path(path) { LockFile(path, mode); }
+    ~tFileLock() { UnlockFile(Path); }
+    tFileLock(const tFileLock&) = delete;
+    tFileLock& operator=(const tFileLock&) = delete;
+
+private:
+    std::string Path;
+};

@@ -1,0 +1,80 @@
+#include "runtime/protocol.h"
+
+#include "platform/codepage.h"
+#include "platform/clock.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/master_job.h"
+#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/users.h"
+
+#include <cstdio>
+#include <fcntl.h>
+
+bool gProtocolOn = true;
+std::string gWorkstation;
+std::string gEventLogPath;
+
+namespace {
+
+constexpr std::size_t kMaxText = kProtocolRecordBytes - 1;
+
+std::string Record(const std::string& text) {
+    std::string record(kProtocolRecordBytes, ' ');
+    std::string cut = text.substr(0, kMaxText);
+    record[0] = static_cast<char>(cut.size());
+    record.replace(1, cut.size(), cut);
+    return record;
+}
+
+// The time as the suite writes it: "H:MM:SS" with a blank before a one-digit hour.
+std::string ProtocolTime() {
+    tDateTime now = TheClock().Now();
+    char text[16];
+    std::snprintf(text, sizeof text, "%2d:%02d:%02d", now.Hour, now.Minute, now.Second);
+    return text;
+}
+
+void CreateProtocol(const std::string& path, int64_t length) {
+    tHostFile file;
+    // A new file is created exclusively, so two workstations starting it together do not wipe
+    // each other's first lines.
+    int flags = length < 0 ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY | O_TRUNC;
+    if (file.Open(path, flags) != 0) return;
+    std::string first = Record(ProtocolPrefix() + " Prázdný protokol"_cp);
+    file.WriteAt(first.data(), first.size(), 0);
+}
+
+}  // namespace
+
+std::string ProtocolPrefix() {
+    if (gWorkstation.empty()) gWorkstation = GetJobParam("POCITAC");
+    std::string user = gUserCode.empty() ? "  " : gUserCode;
+    return WorkDate().substr(0, 8) + " " + ProtocolTime().substr(0, 8) + " " + gWorkstation.substr(0, 4) + " " +
+           user + " ";
+}
+
+void WriteProtocol(const std::string& text) {
+    if (!gProtocolOn) return;
+    std::string path = DataPath("PROTOKOL.PRT");
+    std::string prefix = ProtocolPrefix();
+    int64_t length = FileLength(path);
+    if (length < 2) CreateProtocol(path, length);
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR)) {
+        Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
+        throw tIoError(error, "PROTOKOL.PRT");
+    }
+    // Whole-file lock from the end's measurement to the write, so two of our workstations never
+    // write their lines into the same record.
+    file.WaitLock();
+    int64_t end = file.Size() / kProtocolRecordBytes * kProtocolRecordBytes;
+    std::string record = Record(prefix + text);
+    if (int error = file.WriteAt(record.data(), record.size(), end))
+        Messages().ShowMessage(UserPrefix() + "pis protokol: - err " + IntToStrW(error, 6));
+}
+
+void WriteEventLog(const std::string&) {}

@@ -1,0 +1,114 @@
+#include "runtime/record_file.h"
+
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/protocol.h"
+#include "runtime/text_pending.h"  // PENDING: the text library's header
+
+#include <fcntl.h>
+
+namespace {
+
+constexpr int kErrFileNotOpen = 103;
+
+std::string NameField(const std::string& name) { return (name + std::string(25, ' ')).substr(0, 25); }
+
+int32_t RecordsInFile(const tRecFile& f) {
+    int64_t size = f.File.Size();
+    return size < 0 || f.RecSize <= 0 ? 0 : static_cast<int32_t>(size / f.RecSize);
+}
+
+int OpenForMode(tRecFile& f) {
+    if (f.Mode == 'O') return f.File.Open(f.Path, O_RDWR | O_CREAT | O_TRUNC);
+    int error = f.File.Open(f.Path, O_RDWR);
+    if (error == kErrAccessDenied && f.Mode == 'I') error = f.File.Open(f.Path, O_RDONLY);
+    if (error == kErrFileMissing) {
+        if (f.Mode == 'A') f.Mode = 'O';
+        error = f.File.Open(f.Path, O_RDWR | O_CREAT);
+    }
+    return error;
+}
+
+void Release(tRecFile& f) {
+    f.File.Close();
+    if (f.Locked) {
+        f.Locked = false;
+        UnlockFile(f.Path);
+    }
+}
+
+void RequireOpen(const tRecFile& f) {
+    if (!f.IsOpen()) throw tIoError(kErrFileNotOpen, "file not open: " + f.Name);
+}
+
+int64_t OffsetOf(const tRecFile& f, int32_t n) { return static_cast<int64_t>(n - 1) * f.RecSize; }
+
+}  // namespace
+
+tRecFile::~tRecFile() {
+    try {
+        Release(*this);
+    } catch (...) {
+        // A destructor runs during an unwinding: the release is best effort.
+    }
+}
+
+void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, int32_t recSize) {
+    if (f.IsOpen()) Release(f);
+    f.Name = name.substr(0, 30);
+    f.Path = DataPath(name);
+    f.RecSize = recSize;
+    f.Mode = mode.empty() ? ' ' : UpperCz(mode.substr(0, 1))[0];
+    f.RecNo = 1;
+    f.RecCount = 0;
+    LockFile(f.Path, f.Mode == 'I' ? "" : "W");
+    f.Locked = true;
+    if (int error = OpenForMode(f)) {
+        // Released at once: a lock kept after a failed open would stop every other workstation.
+        Release(f);
+        Messages().ShowWarning("Chyba " + IntToStrW(error, 3) + " při otevírání "_cp + f.Path);
+        return;
+    }
+    f.RecCount = RecordsInFile(f);
+    if (f.Mode == 'A') f.RecNo = f.RecCount + 1;
+    try {
+        WriteProtocol("Open" + std::string(1, f.Mode) + " " + NameField(f.Name) + IntToStrW(f.RecCount, 6));
+    } catch (...) {
+        Release(f);
+        throw;
+    }
+}
+
+void SeekRec(tRecFile& f, int32_t n) {
+    RequireOpen(f);
+    if (n < 1) throw tIoError(kErrReadPastEnd, "seek before the first record: " + f.Name);
+    f.RecNo = n;
+}
+
+void ReadRec(tRecFile& f, void* buffer) {
+    RequireOpen(f);
+    std::size_t got = 0;
+    if (int error = f.File.ReadAt(buffer, static_cast<std::size_t>(f.RecSize), OffsetOf(f, f.RecNo), got))
+        throw tIoError(error, "read " + f.Name);
+    if (got != static_cast<std::size_t>(f.RecSize)) throw tIoError(kErrReadPastEnd, "read past the end of " + f.Name);
+    ++f.RecNo;
+}
+
+void WriteRec(tRecFile& f, const void* buffer) {
+    RequireOpen(f);
+    if (int error = f.File.WriteAt(buffer, static_cast<std::size_t>(f.RecSize), OffsetOf(f, f.RecNo)))
+        throw tIoError(error, "write " + f.Name);
+    ++f.RecNo;
+}
+
+bool RecEof(const tRecFile& f) { return f.RecNo > f.RecCount; }
+
+void CloseRecFile(tRecFile& f) {
+    if (!f.IsOpen()) return;
+    f.RecCount = f.Mode == 'I' ? RecordsInFile(f) : f.RecNo - 1;
+    Release(f);
+    WriteProtocol("Close " + NameField(f.Name) + IntToStrW(f.RecCount, 6));
+}

@@ -1,0 +1,72 @@
+#include "runtime/share_table.h"
+
+#include "platform/clock.h"
+#include "platform/io_error.h"
+
+#include <cstring>
+#include <fcntl.h>
+
+tShareTable gShareTable{};
+
+namespace {
+
+constexpr int kBusyRetryMs = 500;
+
+}  // namespace
+
+tShareEntry FreeShareEntry() { return MakeShareEntry("            ", "    ", ' '); }
+
+tShareEntry MakeShareEntry(const std::string& name12, const std::string& user4, char mode) {
+    tShareEntry entry;
+    entry.NameLength = 12;
+    std::memset(entry.Name, ' ', 12);
+    std::memcpy(entry.Name, name12.data(), std::min<std::size_t>(name12.size(), 12));
+    entry.UserLength = 4;
+    std::memset(entry.User, ' ', 4);
+    std::memcpy(entry.User, user4.data(), std::min<std::size_t>(user4.size(), 4));
+    entry.ModeLength = 1;
+    entry.Mode = mode;
+    return entry;
+}
+
+bool IsFree(const tShareEntry& entry) { return entry.Name[0] == ' '; }
+
+std::string EntryName(const tShareEntry& entry) { return std::string(entry.Name, 12); }
+
+std::string EntryUser(const tShareEntry& entry) { return std::string(entry.User, 4); }
+
+int OpenShareTable(tHostFile& table, const std::string& folder) {
+    if (int error = table.Open(folder + "FOT.tab", O_RDWR | O_CREAT)) return error;
+    int64_t deadline = TheClock().MonotonicMs() + kBusyRetryMs;
+    for (;;) {
+        int error = table.TryLock();
+        if (error != kErrSharingViolation || TheClock().MonotonicMs() >= deadline) {
+            if (error != 0) table.Close();
+            return error;
+        }
+        TheClock().SleepMs(1);
+    }
+}
+
+int ReadShareTable(const tHostFile& table, bool& usable) {
+    usable = false;
+    tShareTable read;
+    std::size_t got = 0;
+    if (int error = table.ReadAt(read.data(), sizeof read, 0, got)) return error;
+    if (got == 0) {
+        // A table that did not exist yet: it starts blank.
+        gShareTable.fill(FreeShareEntry());
+        int error = WriteShareTable(table);
+        usable = error == 0;
+        return error;
+    }
+    if (got == sizeof read || got == static_cast<std::size_t>(kLegacyShareTableBytes)) {
+        std::size_t entries = got / sizeof(tShareEntry);
+        for (std::size_t i = entries; i < read.size(); ++i) read[i] = FreeShareEntry();
+        gShareTable = read;
+        usable = true;
+    }
+    return got == sizeof read ? 0 : kErrReadPastEnd;
+}
+
+int WriteShareTable(const tHostFile& table) { return table.WriteAt(gShareTable.data(), sizeof gShareTable, 0); }

@@ -1,0 +1,223 @@
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/timer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small entry window: two labelled edits and an OK button.
+class tEntryForm : public tForm {
+public:
+    tEntryForm() : tForm("fEntry") {
+        Caption = "Vstup";
+        SetBounds(80, 36, 400, 180);
+        lName.Caption = "Sklad";
+        lName.SetBounds(8, 10, 40, 13);
+        eName.SetBounds(64, 6, 120, 21);
+        lCount.Caption = "Počet"_cp;
+        lCount.SetBounds(8, 38, 40, 13);
+        eCount.SetBounds(64, 34, 120, 21);
+        bOk.Caption = "OK";
+        bOk.SetBounds(64, 70, 75, 25);
+        bOk.ModalResult = mrOk;
+    }
+    tLabel lName{this, "lName"};
+    tEdit eName{this, "eName"};
+    tLabel lCount{this, "lCount"};
+    tEdit eCount{this, "eCount"};
+    tButton bOk{this, "bOk"};
+};
+
+TEST(Form, TypingTabAndEnterOnTheButtonCloseWithTheTexts) {
+    tHeadless ui;
+    tEntryForm form;
+    std::vector<std::string> entered;
+    form.eName.OnExit = [&](tControl& c) { entered.push_back("exit " + c.Name); };
+    form.eCount.OnEnter = [&](tControl& c) { entered.push_back("enter " + c.Name); };
+    form.eName.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkTab) entered.push_back("tab reached the edit");
+    };
+    ui.Text("Sklad 1"_cp).Key(vkTab).Text("12").Key(vkBack).Text("5").Key(vkTab).Key(vkEnter);
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.eName.Text(), "Sklad 1");
+    EXPECT_EQ(form.eCount.Text(), "15");
+    EXPECT_EQ(entered, (std::vector<std::string>{"exit eName", "enter eCount"}));
+    EXPECT_FALSE(form.Visible);
+
+    // A form shown again keeps its focus where it was left.
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); }).Key(vkEscape);
+    form.OnKeyDown = [](tControl& f, uint16_t& key, tShiftState) {
+        if (key == vkEscape) static_cast<tForm&>(f).Close();
+    };
+    form.KeyPreview = true;
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+TEST(Form, LabelAndEditOfOneLineShareAScreenRowAndTextIsShown) {
+    tHeadless ui;
+    tEntryForm form;
+    ui.Text("Praha").Do([&] {
+        tRect name = ui.CellsOf("lName"), edit = ui.CellsOf("eName");
+        tRect count = ui.CellsOf("lCount"), countEdit = ui.CellsOf("eCount");
+        EXPECT_EQ(name.Y, edit.Y);
+        EXPECT_EQ(count.Y, countEdit.Y);
+        EXPECT_EQ(count.Y, name.Y + 2) << "centres 28 pixels apart";
+        EXPECT_EQ(edit.X, name.X + 7) << "8 and 64 pixels are cells 1 and 8";
+        EXPECT_NE(ui.Row(name.Y).find("Sklad  Praha"), std::string::npos) << ui.Dump();
+        EXPECT_NE(ui.Row(count.Y).find("Počet"_cp), std::string::npos);
+        EXPECT_EQ(ui.FocusedControlName(), "eName");
+        EXPECT_EQ(ui.ActiveFormName(), "fEntry");
+    }).Key(vkEscape);
+    form.KeyPreview = true;
+    form.OnKeyDown = [](tControl& f, uint16_t& key, tShiftState) {
+        if (key == vkEscape) static_cast<tForm&>(f).Close();
+    };
+    form.ShowModal();
+    EXPECT_TRUE(ui.ScriptDone());
+}
+
+TEST(Form, ControlsOfDifferentHeightsStayOnOneRowAtEveryTop) {
+    tHeadless ui;
+    tForm form("fRows");
+    tLabel label(&form, "l");
+    tEdit edit(&form, "e");
+    form.Show();
+    for (int top = 0; top < 200; ++top) {
+        label.SetBounds(0, top + 2, 40, 13);  // windows put a label two pixels below its edit
+        edit.SetBounds(50, top, 80, 21);
+        Application().PaintScreen();
+        ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top;
+    }
+    form.Hide();
+}
+
+TEST(Form, KeyPressFollowsASwallowedKeyDownAndModifiersComeFirst) {
+    tHeadless ui;
+    tForm form("fKeys");
+    tEdit edit(&form, "e");
+    std::vector<std::string> seen;
+    form.KeyPreview = true;
+    form.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState shift) {
+        seen.push_back("down " + std::to_string(key) + ((shift & ssCtrl) ? " ctrl" : ""));
+        if (key == '7') key = 0;  // swallowed: the edit gets no KeyDown
+        if (key == vkEscape) form.Close();
+    };
+    form.OnKeyPress = [&](tControl&, char& key) { seen.push_back("press " + std::to_string(key)); };
+    edit.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) { seen.push_back("edit down " + std::to_string(key)); };
+    ui.Text("7").Key('B', ssCtrl).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 55", "press 55", "down 17 ctrl", "edit down 17",
+                                              "down 66 ctrl", "edit down 66", "press 2", "down 27",
+                                              "edit down 27", "press 27"}));
+    EXPECT_EQ(edit.Text(), "7") << "the character of a swallowed key is still typed";
+}
+
+// Nested modal windows: the first opens the second on F2; timers of any form keep firing.
+TEST(Form, TimersFireInsideNestedModalLoopsOnVirtualTime) {
+    tHeadless ui;
+    tForm outer("fOuter"), inner("fInner");
+    outer.KeyPreview = inner.KeyPreview = true;
+    auto escCloses = [](tControl& f, uint16_t& key, tShiftState) {
+        if (key == vkEscape) static_cast<tForm&>(f).Close();
+    };
+    inner.OnKeyDown = escCloses;
+    outer.OnKeyDown = [&](tControl& f, uint16_t& key, tShiftState s) {
+        if (key == vkF2) inner.ShowModal();
+        escCloses(f, key, s);
+    };
+    tTimer timer(300, false);
+    std::vector<int64_t> fired;
+    timer.OnTimer = [&](tTimer&) { fired.push_back(ui.Clock.MonotonicMs()); };
+    inner.OnShow = [&](tForm&) { timer.SetEnabled(true); };
+    inner.OnHide = [&](tForm&) { timer.SetEnabled(false); };
+
+    ui.Key(vkF2).ExpectTop("fInner").Wait(1000).ExpectTop("fInner").Key(vkEscape).ExpectTop("fOuter").Key(vkEscape);
+    outer.ShowModal();
+    ASSERT_EQ(fired.size(), 3u);
+    EXPECT_EQ(fired[1] - fired[0], 300);
+    EXPECT_EQ(fired[2] - fired[1], 300);
+    EXPECT_EQ(fired[0], 400) << "the F2 came at 100 ms";
+    EXPECT_TRUE(ui.ScriptDone());
+}
+
+TEST(Form, ATimerMayCloseAModalWindow) {
+    tHeadless ui;
+    tForm form("fFlash");
+    tTimer timer(1500, true);
+    timer.OnTimer = [&](tTimer& t) {
+        t.SetEnabled(false);
+        form.Close();
+    };
+    ui.Wait(5000);
+    EXPECT_EQ(form.ShowModal(), mrCancel);
+    EXPECT_EQ(ui.Clock.MonotonicMs(), 1500);
+}
+
+TEST(Form, AScriptThatRunsOutInsideAModalLoopFailsWithADump) {
+    tHeadless ui;
+    tForm outer("fOuter"), inner("fInner");
+    inner.Caption = "Vnitřní okno"_cp;
+    outer.KeyPreview = true;
+    outer.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkF2) inner.ShowModal();
+    };
+    tTimer ticking(100, true);  // timers alone must not keep a starved loop alive
+    ticking.OnTimer = [](tTimer&) {};
+    ui.Key(vkF2);
+    try {
+        outer.ShowModal();
+        FAIL() << "the modal loop returned without input";
+    } catch (const tHeadlessError& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("script ended while form fInner waits"), std::string::npos) << what;
+        EXPECT_NE(what.find("Vnitřní okno"), std::string::npos) << "the dump shows the screen";
+    }
+    EXPECT_FALSE(outer.Visible);
+    EXPECT_FALSE(inner.Visible);
+    EXPECT_EQ(Application().ActiveForm(), nullptr);
+}
+
+TEST(Form, ExpectTopFailsWhenAnotherFormIsActive) {
+    tHeadless ui;
+    tForm form("fOne");
+    ui.ExpectTop("fTwo");
+    EXPECT_THROW(form.ShowModal(), tHeadlessError);
+}
+
+TEST(Form, MessagesShowOnScreenAndAreLogged) {
+    tHeadless ui;
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Chyba čtení"_cp)) << ui.Dump(); }).Key(vkEnter);
+    Messages().ShowMessage("Chyba čtení"_cp);
+    ui.Key('A');
+    EXPECT_TRUE(Messages().AskYesNo("Smazat?"));
+    ui.Key(vkEnter);  // the default answer is "Ne"
+    EXPECT_FALSE(Messages().AskYesNo("Smazat?"));
+    ui.Wait(5000);
+    Messages().ShowTimedMessage("Hotovo", 2000);
+    EXPECT_EQ(ui.Clock.MonotonicMs(), 300 + 2000);
+    Messages().Beep();
+    EXPECT_EQ(ui.Log, (std::vector<std::string>{"message: " + "Chyba čtení"_cp, "show: fMessage",
+                                                "ask: Smazat?", "show: fMessage", "ask: Smazat?",
+                                                "show: fMessage", "timed 2000: Hotovo",
+                                                "show: fMessage", "beep"}));
+}
+
+TEST(Form, MouseClickPressesAButtonAndFocusesAnEdit) {
+    tHeadless ui;
+    tEntryForm form;
+    int clicks = 0;
+    form.bOk.OnClick = [&](tControl&) { ++clicks; };
+    ui.Click("eCount").Text("9").Click("bOk");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(form.eCount.Text(), "9");
+    EXPECT_EQ(form.eName.Text(), "");
+}
+
+}  // namespace
