@@ -1,0 +1,286 @@
+#include "framework/field_declarations.h"
+
+#include "runtime/codecs.h"
+#include "runtime/dates.h"
+#include "runtime/number_parse.h"
+#include "runtime/text_format.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+std::string Cut(std::string_view text, std::size_t length) {
+    return std::string(text.substr(0, length));
+}
+
+int TypeOfLetter(char letter) {
+    switch (letter) {
+        case ' ': return ftFreeText;
+        case 'D': return ftDateYmd;
+        case 'K': return ftCode;
+        case 'L': return ftZerosAfter;
+        case 'P': return ftZerosBefore;
+        case 'Q': return ftDate8Ymd;
+        case 'T': case 't': return ftTime;
+        case 'X': return ftText;
+        case 'Y': return ftRightText;
+        case 'd': return ftDate;
+        case 'l': return ftZerosAfterLower;
+        case 'm': return ftFreeTextLower;
+        case 'p': return ftZerosBeforeLower;
+        case 'q': return ftDate8;
+        case 'x': return ftTextLower;
+        case 'y': return ftRightTextLower;
+        default: return -1;
+    }
+}
+
+int TypeOfPictureLetter(char letter) {
+    switch (letter) {
+        case 'B': return ftByte;
+        case 'C': return ftCurrency;
+        case 'D': return ftDouble;
+        case 'I': return ftInteger;
+        case 'L': return ftLongint;
+        case 'R': return ftReal;
+        case 'W': return ftWord;
+        default: return -1;
+    }
+}
+
+bool IsTextType(int type) {
+    return type <= ftFreeText || type == ftCode || type >= ftTextLower;
+}
+
+bool IsNotStored(int type) { return type == ftNotStored1 || type == ftNotStored2; }
+
+// Counted-string capacity of the date and time types, 0 for the others.
+std::size_t DateCapacity(int type) {
+    switch (type) {
+        case ftDateYmd: case ftDate: case ftTime: return 6;
+        case ftDate8Ymd: case ftDate8: return 8;
+        default: return 0;
+    }
+}
+
+void ReplaceBlanksWithZeros(std::string& value, std::size_t width) {
+    for (std::size_t i = 0; i < value.size() && i < width; ++i) {
+        if (value[i] == ' ') value[i] = '0';
+    }
+}
+
+// Padding of PackRecord's first pass. The lower-case letters only get blanks appended.
+void NormaliseValue(tFieldDescriptor& field) {
+    std::string& value = field.Value;
+    const std::size_t width = field.Width;
+    switch (field.TypeCode) {
+        case ftText: case ftCode: case ftTextLower: case ftRightTextLower:
+        case ftZerosAfterLower: case ftZerosBeforeLower: case ftFreeTextLower:
+            if (value.size() < width) value.append(width - value.size(), ' ');
+            break;
+        case ftRightText:
+            if (value.size() < width) value.insert(0, width - value.size(), ' ');
+            break;
+        case ftZerosAfter:
+            value.erase(0, value.find_first_not_of(' ') == std::string::npos
+                                ? value.size() : value.find_first_not_of(' '));
+            if (value.size() < width) value.append(width - value.size(), '0');
+            ReplaceBlanksWithZeros(value, width);
+            break;
+        case ftZerosBefore: {
+            std::size_t last = value.find_last_not_of(' ');
+            value.erase(last == std::string::npos ? 0 : last + 1);
+            if (value.size() < width) value.insert(0, width - value.size(), '0');
+            ReplaceBlanksWithZeros(value, width);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The stored digits of a date or time field, from the text the editor shows.
+std::string StoredDateText(int type, const std::string& value) {
+    switch (type) {
+        case ftDateYmd: return SwapDate6(ParseDate(value));
+        case ftDate: return ParseDate(value);
+        case ftTime: return ParseTime(value);
+        case ftDate8Ymd: return DmyToYmd(ParseDate8(value));
+        case ftDate8: return ParseDate8(value);
+        default: return {};
+    }
+}
+
+std::string ShownDateText(int type, const std::string& stored) {
+    switch (type) {
+        case ftDateYmd: return FormatDate6(SwapDate6(stored));
+        case ftDate: return FormatDate6(stored);
+        case ftTime: return FormatTime6(stored);
+        case ftDate8Ymd: return FormatDateYmd8(stored);
+        case ftDate8: return FormatDateYmd8(DmyToYmd(stored));
+        default: return {};
+    }
+}
+
+void PackField(const tFieldDescriptor& field, uint8_t* at) {
+    const int type = field.TypeCode;
+    const std::string& value = field.Value;
+    if (IsTextType(type)) {
+        PutCountedString(at, field.Width, Cut(value, field.Width));
+    } else if (std::size_t capacity = DateCapacity(type)) {
+        PutCountedString(at, capacity, Cut(StoredDateText(type, value), 10));
+    } else {
+        switch (type) {
+            case ftByte: PutLe<uint8_t>(at, static_cast<uint8_t>(StrToInt0(value))); break;
+            case ftInteger: case ftLongint: PutLe<int32_t>(at, StrToInt0(value)); break;
+            case ftReal: PutLe<Real6>(at, Real6(StrToReal(value))); break;
+            case ftWord: PutLe<uint16_t>(at, static_cast<uint16_t>(StrToInt0(value))); break;
+            case ftDouble: PutLe<double>(at, StrToReal(value)); break;
+            case ftCurrency: PutLe<int64_t>(at, StrToCurr0(value).Raw); break;
+            default: break;
+        }
+    }
+}
+
+// The text of one field read from the record; false for the types that are not stored.
+bool UnpackField(const tFieldDescriptor& field, const uint8_t* at, std::string& text) {
+    const int type = field.TypeCode;
+    const std::string& picture = field.Picture;
+    if (IsNotStored(type)) return false;
+    if (IsTextType(type)) {
+        text = GetCountedString(at, field.Width);
+    } else if (std::size_t capacity = DateCapacity(type)) {
+        text = ShownDateText(type, GetCountedString(at, capacity));
+    } else {
+        switch (type) {
+            case ftByte: text = FormatPic(picture, GetLe<uint8_t>(at)); break;
+            case ftInteger: case ftLongint: text = FormatPic(picture, GetLe<int32_t>(at)); break;
+            case ftReal: text = FormatPic(picture, GetLe<Real6>(at).ToDouble()); break;
+            case ftWord: text = FormatPic(picture, GetLe<uint16_t>(at)); break;
+            case ftDouble: text = FormatPic(picture, GetLe<double>(at)); break;
+            case ftCurrency:
+                text = FormatPic(picture, static_cast<double>(GetLe<int64_t>(at)) / Currency::kScale);
+                break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
+void RequireRoom(const tFieldList& fields, std::size_t recordLength) {
+    if (!FieldsFitRecord(fields, recordLength)) {
+        throw std::length_error("record of " + std::to_string(recordLength) +
+                                " bytes is shorter than its fields (" +
+                                std::to_string(PackedRecordSize(fields)) + " bytes)");
+    }
+}
+
+template <typename OnField>
+void WalkRecord(const tFieldList& fields, OnField onField) {
+    std::size_t offset = 0;
+    for (int i = 1; i <= fields.Count(); ++i) {
+        const tFieldDescriptor& field = fields.Field(i);
+        onField(i, field, offset);
+        offset += PackedFieldSize(field);
+    }
+}
+
+}  // namespace
+
+void tFieldList::Allocate(int count) {
+    if (count < 0 || count > kMaxFields) {
+        throw std::out_of_range("a window has at most " + std::to_string(kMaxFields) + " fields");
+    }
+    Fields.assign(static_cast<std::size_t>(count), tFieldDescriptor{});
+}
+
+tFieldDescriptor& tFieldList::Field(int number) {
+    return const_cast<tFieldDescriptor&>(std::as_const(*this).Field(number));
+}
+
+const tFieldDescriptor& tFieldList::Field(int number) const {
+    if (number < 1 || number > Count()) {
+        throw std::out_of_range("field " + std::to_string(number) + " is not declared");
+    }
+    return Fields[static_cast<std::size_t>(number - 1)];
+}
+
+void DefineField(tFieldDescriptor& field, std::string_view caption, int column, int row,
+                 std::string_view typeSpec, std::string_view initialValue, int noteColumn,
+                 int noteRow, std::string_view helpText) {
+    field.Caption = Cut(caption, 50);
+    field.Column = static_cast<uint8_t>(column);
+    field.Row = static_cast<uint8_t>(row);
+    field.Picture = Cut(typeSpec, 30);
+    field.Value = Cut(initialValue, 255);
+    field.StoredValue = field.Value;
+    field.NoteColumn = static_cast<uint8_t>(noteColumn);
+    field.NoteRow = static_cast<uint8_t>(noteRow);
+    if (!field.Picture.empty()) {
+        const char first = field.Picture.front();
+        int type = -1;
+        if (first == '#' || first == '@') {
+            type = TypeOfPictureLetter(field.Picture.back());
+            field.Picture.pop_back();
+        } else {
+            type = TypeOfLetter(first);
+        }
+        if (type >= 0) field.TypeCode = static_cast<uint8_t>(type);
+    }
+    field.Width = static_cast<uint8_t>(field.Value.size());
+    field.HelpText = Cut(helpText, 100);
+}
+
+std::size_t PackedFieldSize(const tFieldDescriptor& field) {
+    const int type = field.TypeCode;
+    if (IsTextType(type)) return field.Width + 1u;
+    if (std::size_t capacity = DateCapacity(type)) return capacity + 1;
+    switch (type) {
+        case ftByte: return 1;
+        case ftWord: return 2;
+        case ftInteger: case ftLongint: return 4;
+        case ftReal: return 6;
+        case ftDouble: case ftCurrency: return 8;
+        default: return 0;
+    }
+}
+
+std::size_t PackedRecordSize(const tFieldList& fields) {
+    std::size_t size = 0;
+    WalkRecord(fields, [&](int, const tFieldDescriptor& field, std::size_t) {
+        size += PackedFieldSize(field);
+    });
+    return size;
+}
+
+bool FieldsFitRecord(const tFieldList& fields, std::size_t recordLength) {
+    return PackedRecordSize(fields) <= recordLength;
+}
+
+void PackRecord(tFieldList& fields, std::span<uint8_t> record) {
+    RequireRoom(fields, record.size());
+    for (int i = 1; i <= fields.Count(); ++i) NormaliseValue(fields.Field(i));
+    WalkRecord(fields, [&](int, const tFieldDescriptor& field, std::size_t offset) {
+        PackField(field, record.data() + offset);
+    });
+}
+
+void UnpackRecord(tFieldList& fields, std::span<const uint8_t> record) {
+    RequireRoom(fields, record.size());
+    WalkRecord(fields, [&](int i, const tFieldDescriptor& field, std::size_t offset) {
+        std::string text;
+        if (UnpackField(field, record.data() + offset, text)) fields.Field(i).Value = std::move(text);
+    });
+}
+
+void UnpackDisplayRecord(const tFieldList& fields, std::span<const uint8_t> record,
+                         std::vector<std::string>& columnText) {
+    RequireRoom(fields, record.size());
+    if (columnText.size() < static_cast<std::size_t>(fields.Count())) {
+        columnText.resize(static_cast<std::size_t>(fields.Count()));
+    }
+    WalkRecord(fields, [&](int i, const tFieldDescriptor& field, std::size_t offset) {
+        UnpackField(field, record.data() + offset, columnText[static_cast<std::size_t>(i - 1)]);
+    });
+}
