@@ -1,12 +1,12 @@
 #include "framework/merge_sort.h"
 
 #include "platform/clock.h"
-#include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "runtime/host_file.h"
+#include "runtime/text_format.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -17,10 +17,6 @@ namespace {
 
 constexpr int64_t kGatherBytes = 256 * 1024;
 
-[[noreturn]] void ThrowIoError(int error, const std::string& path, int fallback) {
-    throw tIoError(error ? ErrorNumberFromErrno(error, path) : fallback, path);
-}
-
 }  // namespace
 
 // The sort's work file, in the current folder. Several workstations may sort in one shared
@@ -29,9 +25,10 @@ constexpr int64_t kGatherBytes = 256 * 1024;
 class tSortWorkFile {
 public:
     ~tSortWorkFile() {
-        if (Fd < 0) return;
-        close(Fd);
-        unlink(HostPath.c_str());
+        if (!File.IsOpen()) return;
+        std::string hostPath = File.HostPath();
+        File.Close();
+        unlink(hostPath.c_str());
     }
 
     // 0 or the program's error number.
@@ -40,60 +37,37 @@ public:
                                       static_cast<uint32_t>(TheClock().MonotonicMs()) ^
                                       static_cast<uint32_t>(getpid()));
         std::uniform_int_distribution<int> number(0, 9998);
-        for (int attempt = 0; attempt < 100'000; ++attempt) {
-            char candidate[16];
-            std::snprintf(candidate, sizeof candidate, "SORT%04d.WRK", number(generator));
-            std::string hostPath = MapHostPath(candidate);
-            Fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (Fd >= 0) {
-                name = candidate;
-                HostPath = hostPath;
-                return 0;
-            }
-            if (errno != EEXIST) return ErrorNumberFromErrno(errno, hostPath);
+        const int taken = ErrorNumberFromErrno(EEXIST);
+        int error = taken;
+        for (int attempt = 0; attempt < 100'000 && error == taken; ++attempt) {
+            std::string candidate = "SORT" + FormatPic("@@@@", number(generator)) + ".WRK";
+            error = File.Open(candidate, O_RDWR | O_CREAT | O_EXCL);
+            if (error == 0) name = candidate;
         }
-        return ErrorNumberFromErrno(EEXIST);
+        return error;
     }
 
     // Appends bytes to the end of the runs; 0 or the error number.
     int Append(const char* from, int64_t bytes) {
-        while (bytes > 0) {
-            ssize_t put = pwrite(Fd, from, static_cast<std::size_t>(bytes), AppendAt);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return put < 0 ? ErrorNumberFromErrno(errno, HostPath) : kErrWriteFailure;
-            from += put;
-            bytes -= put;
-            AppendAt += put;
-        }
-        return 0;
+        int error = File.WriteAt(from, static_cast<std::size_t>(bytes), AppendAt);
+        if (error == 0) AppendAt += bytes;
+        return error;
     }
 
     void Read(char* into, int64_t bytes, int64_t at) const {
-        while (bytes > 0) {
-            ssize_t got = pread(Fd, into, static_cast<std::size_t>(bytes), at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowIoError(errno, HostPath, kErrReadPastEnd);
-            if (got == 0) throw tIoError(kErrReadPastEnd, HostPath);
-            into += got;
-            bytes -= got;
-            at += got;
-        }
+        std::size_t got = 0;
+        if (int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, got); error != 0)
+            throw tIoError(error, File.HostPath());
+        if (got != static_cast<std::size_t>(bytes)) throw tIoError(kErrReadPastEnd, File.HostPath());
     }
 
     void Write(const char* from, int64_t bytes, int64_t at) const {
-        while (bytes > 0) {
-            ssize_t put = pwrite(Fd, from, static_cast<std::size_t>(bytes), at);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) ThrowIoError(put < 0 ? errno : 0, HostPath, kErrWriteFailure);
-            from += put;
-            bytes -= put;
-            at += put;
-        }
+        if (int error = File.WriteAt(from, static_cast<std::size_t>(bytes), at); error != 0)
+            throw tIoError(error, File.HostPath());
     }
 
 private:
-    int Fd = -1;
-    std::string HostPath;
+    tHostFile File;
     int64_t AppendAt = 0;
 };
 
