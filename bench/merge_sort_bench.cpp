@@ -111,6 +111,8 @@ void GnuSort(benchmark::State& state) {
     std::string output = (Folder().path / "gnu.txt").string();
     std::string tmp = Folder().path.string();
     std::vector<std::string> args = {"sort", "-S", "32M", "-s", "-k1.1,1.10", "-T", tmp, "-o", output, input};
+    // Argument 1: one thread, as our sort runs; 0: GNU sort's own choice of threads.
+    if (state.range(0) == 1) args.insert(args.begin() + 1, "--parallel=1");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -154,7 +156,7 @@ void StdStableSort(benchmark::State& state) {
 
 // A spawned child starts with this process's peak memory, and the peak only grows: GNU sort
 // goes first while this process is small, then ours, then the in-memory sort.
-BENCHMARK(GnuSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuSort)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RavoroMergeSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StdStableSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
