@@ -329,7 +329,10 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
         if (static_cast<int>(texts.size()) >= max) break;
         if (entry.IsFolder || entry.Size == 0 || !MaskMatches(pattern, entry.Name) || !digits.Accepts(entry.Name)) continue;
         std::string text = entry.Name;
-        if (kind == 1) text += "|" + FormatPic("@@@@@@@@@@@@", DosDateTime(entry.Modified));
+        if (kind == 1) {
+            text += '|';
+            text += FormatPic("@@@@@@@@@@@@", DosDateTime(entry.Modified));
+        }
         texts.push_back(CutEntryText(text, size));
     }
     return FillSlots(std::move(texts), slots, size);

@@ -48,7 +48,7 @@ void ReadTable(const tHostFile& file) {
 void CreateTable() {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR | O_CREAT | O_EXCL);
-    if (error == kErrFileMissing || error == EEXIST || error == kErrAccessDenied) {
+    if (error == EEXIST) {
         // Another workstation created it meanwhile.
         if (OpenSessionTable(file, O_RDWR) == 0) return ReadTable(file);
     }
