@@ -47,7 +47,7 @@ TfVolby::TfVolby() : tForm("fVolby") {
     ShowHint = true;
     SetBounds(0, 0, 247, 155);
     F2Klapka.Caption = "F2-OK";
-    F2Klapka.SetBounds(8, 8, 51, 18);
+    F2Klapka.SetBounds(8, 8, kF2ButtonWidth, 18);
     F2Klapka.OnClick = [this](tControl&) { Close(); };
     lExcel.Visible = false;
 
@@ -138,7 +138,7 @@ void TfVolby::Build(const std::vector<std::string>& lines) {
         const int top = static_cast<int>(s * (row + 1) * gRowHeight);
         const int height = static_cast<int>(s * gRowHeight);
         box.SetBounds(left ? gCharWidth : static_cast<int>(s * (w1 + 6) * gCharWidth), top,
-                      static_cast<int>(s * (Length(text) + 3) * gCharWidth), height);
+                      static_cast<int>(s * (Length(text) + kMarkCells) * gCharWidth), height);
         if (left) Height = static_cast<int>(s * (top + 4 * height));
         box.Tag = i;
         box.TabOrder = i - 1;

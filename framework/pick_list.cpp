@@ -34,7 +34,7 @@ TfVyber::TfVyber() : tForm("fVyber") {
     ShowHint = true;
     SetBounds(0, 0, 247, 321);
     F2Klapka.Caption = "F2-OK";
-    F2Klapka.SetBounds(10, 8, 51, 18);
+    F2Klapka.SetBounds(10, 8, kF2ButtonWidth, 18);
     F2Klapka.OnClick = [this](tControl&) { Take(std::max(SelectedEntry(), 1)); };
 
     OnActivate = [](tForm&) { gPickIndex = 0; };
@@ -154,7 +154,7 @@ void TfVyber::Build(const std::vector<std::string>& lines) {
         const int row = left ? i : i - kColumnLines;
         const int top = static_cast<int>(s * (row + 1) * gRowHeight);
         entry.SetBounds(left ? gCharWidth : static_cast<int>(s * (w1 + 5) * gCharWidth), top,
-                        static_cast<int>(s * (Length(text) + 3) * gCharWidth), gRowHeight);
+                        static_cast<int>(s * (Length(text) + kMarkCells) * gCharWidth), gRowHeight);
         entry.Font.Color = clBlack;
         if (left) Height = static_cast<int>(top + s * 4 * entry.Height);
         entry.Tag = i;

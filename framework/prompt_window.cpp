@@ -34,7 +34,7 @@ TfDotazy::TfDotazy() : tForm("fDotazy") {
     Hint = "Šipky nahoru, dolu, Ukonči F2 nebo Esc"_cp;
     ShowHint = true;
     F2Klapka.Caption = "F2-OK";
-    F2Klapka.SetBounds(8, 8, 51, 18);
+    F2Klapka.SetBounds(8, 8, kF2ButtonWidth, 18);
     F2Klapka.OnClick = [this](tControl&) { Accept(); };
     F2Klapka.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
         if (key == vkF2) Accept();
@@ -77,7 +77,8 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
     Width = Scaled((l1 + v1 + l2 + v2 + 5 + 8) * cw);
     if (Length(Caption) > Width) Width = Length(Caption);
 
-    const int leftBoxes = static_cast<int>(s * (l1 + 1) * cw);
+    // One cell stands between a label and its box.
+    const int leftBoxes = static_cast<int>(s * (l1 + 2) * cw);
     for (int i = 1; i <= kAnswerCount; ++i) {
         if (label(i).empty()) continue;
         ++FieldCount;
@@ -95,7 +96,7 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
 
         tEdit& box = Create<tEdit>("Edit" + std::to_string(i));
         box.SetText(value(i));
-        box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * l2 * cw), top,
+        box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * (l2 + 1) * cw), top,
                       static_cast<int>(s * (Length(value(i)) + 3) * cw), height);
         box.Tag = i;
         box.TabOrder = i - 1;

@@ -13,6 +13,11 @@ void ApplyRememberedPlace(tForm& form, const std::string& caption, const std::st
                           const std::string& topSuffix);
 void StoreRememberedPlace(const tForm& form, const std::string& caption,
                           const std::string& leftSuffix, const std::string& topSuffix);
+// An option or check mark takes four cells of the screen ("(*) ", "[x] ") before its text.
+inline constexpr int kMarkCells = 4;
+// The "F2-OK" button of the lists and prompts, wide enough for its caption in brackets.
+inline constexpr int kF2ButtonWidth = 56;
+
 // Keeps the form's left and top at least 100 pixels inside the work area.
 void KeepOnScreen(tForm& form);
 // A pixel size times gDpiScale, truncated as the windows always do.
