@@ -86,6 +86,10 @@ std::size_t PackedFieldSize(const tFieldDescriptor& field);
 std::size_t PackedRecordSize(const tFieldList& fields);
 // A window refuses to open when this is false; the packers below would not fit its record.
 bool FieldsFitRecord(const tFieldList& fields, std::size_t recordLength);
+// The same check for a window that is opening: when the fields do not fit, a warning names
+// the form and both sizes, and the result is false.
+bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
+                          const std::string& formName);
 
 // Normalises every Value in place (padding, zero filling) and writes all fields from the
 // start of the record. Bytes of a text field beyond its value's length, and any rest of the
