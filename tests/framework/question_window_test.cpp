@@ -38,4 +38,11 @@ TEST_F(tQuestionTest, RemembersItsPlaceAndShowsTheNoteOnCtrlF1) {
     // The remembered place wins over the caller's column and row.
     ui.Do([&] { EXPECT_EQ(fDotaz().Left, 80); }).Key(vkEscape);
     AskYesNo(40, 20, "Pokračovat?"_cp);
+
+    // A place beyond the work area (1024 x 756 pixels here) is pulled back 100 pixels inside it.
+    ui.Do([&] {
+        EXPECT_EQ(fDotaz().Left, 924);
+        EXPECT_EQ(fDotaz().Top, 656);
+    }).Key(vkEscape);
+    AskYesNo(200, 100, "Jinde"_cp);
 }
