@@ -46,7 +46,7 @@ struct tFieldDescriptor {
     uint8_t Column = 0;              // editor column of the label, in character cells
     uint8_t Row = 0;                 // editor line of the label and its edit, 1 = first
     uint8_t TypeCode = ftText;       // a tFieldType
-    std::string Picture;             // type specification without a numeric picture's type letter
+    std::string Picture;             // the declared type, a numeric picture without its type letter
     std::string HelpText;            // initial text of the note label, at most 100 characters
     uint8_t Width = 0;               // length of the initial value: the text width of the field
     std::string Value;               // current value as text, at most 255 characters
