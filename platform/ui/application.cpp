@@ -267,7 +267,10 @@ void tApplication::Lower(tForm* form) {
     UpdateActive();
 }
 
-void tApplication::EnterModal(tForm* form) { ModalStack.push_back(form); }
+void tApplication::EnterModal(tForm* form) {
+    ModalStack.push_back(form);
+    MouseCapture = nullptr;  // the press that opened the window belongs to the window below
+}
 
 void tApplication::LeaveModal(tForm* form) {
     ModalStack.erase(std::remove(ModalStack.begin(), ModalStack.end(), form), ModalStack.end());
