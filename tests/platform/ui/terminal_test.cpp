@@ -73,8 +73,7 @@ public:
 TEST(Terminal, DemoProgramRunsInTmuxWithKeysAndText) {
     if (!RunProgram({"tmux", "-V"})) GTEST_SKIP() << "tmux is not installed";
     const char* bin = std::getenv("RAVORO_BIN");
-    ASSERT_NE(bin, nullptr);
-    std::string demo = std::string(bin) + "/tests/platform/ui/ui_demo";
+    std::string demo = bin ? std::string(bin) + "/tests/platform/ui/ui_demo" : RAVORO_UI_DEMO;
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
