@@ -182,7 +182,7 @@ bool tFontDialog::Execute() {
 
 std::vector<std::string> tPrintDialog::Printers() {
     std::vector<std::string> printers;
-    std::string text = ProgramOutput({"lpstat", "-a"});
+    std::string text = ListCommand.empty() ? std::string() : ProgramOutput(ListCommand);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -27,6 +27,7 @@ public:
 class tPrintDialog {
 public:
     std::string PrinterName;
+    std::vector<std::string> ListCommand = {"lpstat", "-a"};  // lines that begin with a printer
     std::vector<std::string> Printers();  // asked from the print system at each call
     bool Execute();
 };
