@@ -132,8 +132,10 @@ void tApplication::DeliverKey(const tInputEvent& event) {
     KeyTarget = target ? target : form;
     if (event.KeyCode != 0) {
         uint16_t key = event.KeyCode;
-        if (form->KeyPreview && form->OnKeyDown) form->OnKeyDown(*form, key, event.Shift);
-        if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
+        bool previewed = form->KeyPreview && form->OnKeyDown;
+        if (previewed) form->OnKeyDown(*form, key, event.Shift);
+        if (key != 0 && KeyTarget == form && previewed) form->KeyDown(key, event.Shift);  // seen once
+        else if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
     }
     if (event.Char != 0 && KeyTarget) {
         char ch = event.Char;
