@@ -243,6 +243,8 @@ void tApplication::FormGone(tForm* form) {
 }
 
 void tApplication::ControlGone(tControl* control) {
+    for (tForm* form : Forms)
+        if (form->Focus == control) form->Focus = nullptr;
     if (KeyTarget == control) KeyTarget = nullptr;
     if (MouseCapture == control) MouseCapture = nullptr;
 }

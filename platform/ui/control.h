@@ -38,8 +38,9 @@ public:
     bool Enabled = true;
     int Tag = 0;
     int TabOrder = 0;  // focus order among siblings; creation order by default
-    tFont Font;
+    tFont Font;  // copied from the parent when the control is made
     tColor Color = clWhite;
+    bool ParentColor = false;  // drawn on the parent's colour instead of Color (labels, boxes)
     std::string Hint;
     tPopupMenu* PopupMenu = nullptr;  // opened by the right button
 
@@ -100,6 +101,7 @@ protected:
     virtual void Clicked() {}    // the control's own part of Click, before OnClick
     virtual void FocusGained() {}
     tColor ParentBackground() const;
+    tColor BackColor() const;  // Color, or the parent's when ParentColor
     bool PressedHere = false;    // a left press landed here and its release is awaited
 
 private:
