@@ -125,7 +125,7 @@ void tApplication::DeliverKey(const tInputEvent& event) {
         target = form->ActiveControl();
         if (target && !target->CanFocus()) target = nullptr;
     }
-    if (event.KeyCode == vkTab && !(event.Shift & (ssCtrl | ssAlt))) {
+    if (event.KeyCode == vkTab && !(event.Shift & (ssCtrl | ssAlt)) && !(target && target->WantsTab())) {
         form->SelectNext(!(event.Shift & ssShift));
         return;
     }
@@ -181,7 +181,9 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
     target->CellToPixel(event.X, event.Y, x, y);
     target->DeliverMouse(event, x, y);
     if (event.Kind == tInputEvent::MouseUp) MouseCapture = nullptr;
-    if (event.Kind == tInputEvent::MouseDown && event.Button == tMouseButton::Right && target) {
+    // A plain right click opens the popup menu; with Ctrl it is the window's own business.
+    bool plain = !(event.Shift & (ssCtrl | ssShift | ssAlt));
+    if (event.Kind == tInputEvent::MouseDown && event.Button == tMouseButton::Right && plain) {
         tPopupMenu* menu = nullptr;
         for (tControl* c = target; c && !menu; c = c->Parent()) menu = c->PopupMenu;
         if (menu) {

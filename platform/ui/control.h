@@ -89,7 +89,8 @@ public:
 
 protected:
     virtual bool AcceptsFocus() const { return false; }
-    virtual int NaturalCellWidth() const { return -1; }  // a width of its own, as an AutoSize label
+    virtual int NaturalCellWidth() const { return -1; }
+    virtual bool WantsTab() const { return false; }  // Tab comes here instead of moving the focus  // a width of its own, as an AutoSize label
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
     virtual void KeyDown(uint16_t& key, tShiftState shift) { (void)key; (void)shift; }

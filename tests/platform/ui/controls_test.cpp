@@ -162,6 +162,7 @@ TEST(Controls, RightButtonOpensThePopupMenuOfTheControlOrItsForm) {
     form.PopupMenu = &menu;
     tLabel label(&form, "Label");
     label.Caption = "Klikni";
+    ui.Click("Label", tMouseButton::Right, ssCtrl).ExpectTop("fMenu");  // Ctrl + right is not the menu
     ui.Click("Label", tMouseButton::Right).ExpectTop("PopupMenu1").Do([&] {
         EXPECT_TRUE(ui.ScreenContains("Volba b1"));
         EXPECT_FALSE(ui.ScreenContains("Volba a1"));

@@ -250,6 +250,26 @@ TEST(Form, LabelsAndBoxesDrawOnTheColourTheirFormGetsLater) {
     form.Hide();
 }
 
+TEST(Form, MouseOnTheFormItselfGivesClientPixelsAndEnterEvents) {
+    tHeadless ui;
+    tForm form("fMouse");
+    form.SetBounds(80, 90, 320, 180);  // cells 10..49, rows 5..14; the client starts a cell in
+    form.KeyPreview = true;
+    form.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkEscape) form.Close();
+    };
+    std::vector<std::string> seen;
+    form.OnMouseDown = [&](tControl&, tMouseButton button, tShiftState shift, int x, int y) {
+        seen.push_back(std::string(button == tMouseButton::Left ? "left " : "right ") +
+                       ((shift & ssShift) ? "shift " : "") + std::to_string(x) + "," + std::to_string(y));
+    };
+    form.OnMouseEnter = [&](tForm&) { seen.push_back("enter"); };
+    ui.Move(0, 0).Move(12, 7).Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
+        .Move(60, 30).Move(20, 9).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "left 4,9", "left shift 20,45", "enter"}));
+}
+
 TEST(Form, MouseClickPressesAButtonAndFocusesAnEdit) {
     tHeadless ui;
     tEntryForm form;
