@@ -8,7 +8,8 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
+#include "runtime/dates.h"
 #include "runtime/users.h"
 
 #include <cstdio>
