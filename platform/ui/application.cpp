@@ -117,6 +117,7 @@ void tApplication::Deliver(const tInputEvent& event) {
 }
 
 void tApplication::DeliverKey(const tInputEvent& event) {
+    HintControl = nullptr;
     tForm* form = ActiveForm();
     if (!form) return;
     tControl* target = form->ActiveControl();
@@ -159,6 +160,7 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
         if (form && form->OnMouseEnter) form->OnMouseEnter(*form);
     }
     tControl* target = MouseCapture;
+    if (event.Kind == tInputEvent::MouseMove && !target) HintControl = nullptr;
     if (!target) {
         if (!form) return;
         // Under a modal window only that window and those shown after it take the mouse.
@@ -172,6 +174,7 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
         }
         target = form->ControlAt(event.X, event.Y);
         if (!target) return;
+        if (event.Kind == tInputEvent::MouseMove) HintControl = target;
     }
     if (event.Kind == tInputEvent::MouseDown) {
         if (form && !form->Active()) form->BringToFront();
@@ -225,7 +228,24 @@ const tScreen& tApplication::PaintScreen() {
         form->PaintAll(Screen);
     }
     Screen.ResetClip();
+    PaintHint();
     return Screen;
+}
+
+// The hint of the control under the pointer (or of its nearest parent that has one) shows on
+// the bottom line while its form asks for hints.
+void tApplication::PaintHint() {
+    if (!HintControl || !HintControl->Showing()) return;
+    tForm* form = HintControl->OwnerForm();
+    if (!form || !form->ShowHint) return;
+    for (tControl* c = HintControl; c; c = c->Parent()) {
+        if (c->Hint.empty()) continue;
+        int width = std::min(static_cast<int>(c->Hint.size()) + 2, Screen.Columns());
+        int y = Screen.Rows() - 1;
+        Screen.Fill({0, y, width, 1}, clBlack, 0xE1FFFF);
+        Screen.Text(1, y, c->Hint, clBlack, 0xE1FFFF, 0, width - 2);
+        return;
+    }
 }
 
 void tApplication::Present() {
@@ -242,12 +262,14 @@ void tApplication::FormGone(tForm* form) {
     if (MainForm == form) MainForm = nullptr;
     if (LastActive == form) LastActive = nullptr;
     if (MouseForm == form) MouseForm = nullptr;
+    if (HintControl && HintControl->OwnerForm() == form) HintControl = nullptr;
 }
 
 void tApplication::ControlGone(tControl* control) {
     for (tForm* form : Forms)
         if (form->Focus == control) form->Focus = nullptr;
     if (KeyTarget == control) KeyTarget = nullptr;
+    if (HintControl == control) HintControl = nullptr;
     if (MouseCapture == control) MouseCapture = nullptr;
 }
 

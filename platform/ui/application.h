@@ -67,11 +67,13 @@ private:
     tControl* KeyTarget = nullptr;     // receives the KeyPress of the KeyDown just delivered
     tControl* MouseCapture = nullptr;  // the control that got the press, until the release
     tForm* MouseForm = nullptr;        // the form under the pointer, for OnMouseEnter
+    tControl* HintControl = nullptr;   // the control the pointer rests on, until a key
     tScreen Screen{128, 42};
     void UpdateActive();
     void DeliverKey(const tInputEvent& event);
     void DeliverMouse(const tInputEvent& event);
     void LayoutForm(tForm& form);
+    void PaintHint();
 };
 
 tApplication& Application();

@@ -29,7 +29,7 @@ public:
     tBorderStyle BorderStyle = tBorderStyle::Sizeable;
     bool KeyPreview = false;  // the form sees KeyDown and KeyPress before the focused control
     bool TopMost = false;
-    bool ShowHint = false;
+    bool ShowHint = false;    // the Hint of the control under the pointer shows on the bottom line
     int ModalResult = mrNone;  // setting it ends ShowModal with that result
 
     tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;

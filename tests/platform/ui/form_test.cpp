@@ -264,8 +264,11 @@ TEST(Form, MouseOnTheFormItselfGivesClientPixelsAndEnterEvents) {
                        ((shift & ssShift) ? "shift " : "") + std::to_string(x) + "," + std::to_string(y));
     };
     form.OnMouseEnter = [&](tForm&) { seen.push_back("enter"); };
-    ui.Move(0, 0).Move(12, 7).Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
-        .Move(60, 30).Move(20, 9).Key(vkEscape);
+    form.Hint = "Enter nebo F2 = OK, Esc = nic";
+    form.ShowHint = true;
+    ui.Move(0, 0).Move(12, 7).Do([&] { EXPECT_EQ(ui.RowUtf8(41), " Enter nebo F2 = OK, Esc = nic"); })
+        .Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
+        .Move(60, 30).Do([&] { EXPECT_EQ(ui.RowUtf8(41), ""); }).Move(20, 9).Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", "left 4,9", "left shift 20,45", "enter"}));
 }
