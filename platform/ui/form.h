@@ -22,7 +22,9 @@ public:
     using tFormEvent = std::function<void(tForm& sender)>;
     using tCloseEvent = std::function<void(tForm& sender, tCloseAction& action)>;
 
-    explicit tForm(std::string name);  // the name is the window key in the settings files
+    // The name is the window key in the settings files. A form starts hidden; show and hide it
+    // with Show, ShowModal, Close and Hide rather than through Visible.
+    explicit tForm(std::string name);
     ~tForm() override;
 
     std::string Caption;
