@@ -31,7 +31,7 @@ void tApplication::SetFrontEnd(tFrontEnd* frontEnd) {
     // A new front end usually brings a new clock; every interval starts again on it.
     for (tTimer* timer : Timers) timer->Restart();
     MouseCapture = nullptr;
-    KeyTarget = nullptr;
+    PendingPress = {};
     MouseForm = nullptr;
 }
 
@@ -56,6 +56,7 @@ void tApplication::Run(tForm& mainForm) {
 }
 
 void tApplication::ProcessMessages() {
+    FlushPendingPress();
     FireDueTimers();
     if (!Front) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
@@ -69,6 +70,7 @@ void tApplication::ProcessMessages() {
 
 void tApplication::HandleEvent(bool mustWait) {
     if (!Front) throw std::logic_error("no front end for the user interface");
+    if (FlushPendingPress()) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
     auto event = Front->WaitEvent(NextTimerDue(), mustWait);
     FireDueTimers();
@@ -130,23 +132,40 @@ void tApplication::DeliverKey(const tInputEvent& event) {
         form->SelectNext(!(event.Shift & ssShift));
         return;
     }
-    KeyTarget = target ? target : form;
+    tControl* keyTarget = target ? target : form;
+    FlushPendingPress();
+    if (event.Char != 0) PendingPress = {keyTarget, event.Char};
     if (event.KeyCode != 0) {
+        KeyTargets.push_back(keyTarget);
+        struct tPop {
+            std::vector<tControl*>& Stack;
+            ~tPop() { Stack.pop_back(); }
+        } pop{KeyTargets};
+        size_t slot = KeyTargets.size() - 1;
         uint16_t key = event.KeyCode;
         bool previewed = form->KeyPreview && form->OnKeyDown;
         if (previewed) form->OnKeyDown(*form, key, event.Shift);
-        if (key != 0 && KeyTarget == form && previewed) form->KeyDown(key, event.Shift);  // seen once
-        else if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
+        if (key != 0 && KeyTargets[slot] == form && previewed) form->KeyDown(key, event.Shift);  // seen once
+        else if (key != 0 && KeyTargets[slot]) KeyTargets[slot]->DeliverKeyDown(key, event.Shift);
     }
-    if (event.Char != 0 && KeyTarget) {
-        char ch = event.Char;
-        // The character goes where the key went, even when the KeyDown closed that window.
-        tForm* keyForm = KeyTarget->OwnerForm();
-        if (keyForm && keyForm->KeyPreview && keyForm->OnKeyPress && KeyTarget != keyForm)
-            keyForm->OnKeyPress(*keyForm, ch);
-        if (ch != 0 && KeyTarget) KeyTarget->DeliverKeyPress(ch);
-    }
-    KeyTarget = nullptr;
+    FlushPendingPress();
+}
+
+bool tApplication::FlushPendingPress() {
+    tControl* target = PendingPress.Target;
+    char ch = PendingPress.Char;
+    PendingPress = {};
+    if (!target) return false;
+    tForm* form = target->OwnerForm();
+    KeyTargets.push_back(target);
+    struct tPop {
+        std::vector<tControl*>& Stack;
+        ~tPop() { Stack.pop_back(); }
+    } pop{KeyTargets};
+    size_t slot = KeyTargets.size() - 1;
+    if (form && form->KeyPreview && form->OnKeyPress && target != form) form->OnKeyPress(*form, ch);
+    if (ch != 0 && KeyTargets[slot]) KeyTargets[slot]->DeliverKeyPress(ch);
+    return true;
 }
 
 void tApplication::DeliverMouse(const tInputEvent& event) {
@@ -268,7 +287,9 @@ void tApplication::FormGone(tForm* form) {
 void tApplication::ControlGone(tControl* control) {
     for (tForm* form : Forms)
         if (form->Focus == control) form->Focus = nullptr;
-    if (KeyTarget == control) KeyTarget = nullptr;
+    for (tControl*& target : KeyTargets)
+        if (target == control) target = nullptr;
+    if (PendingPress.Target == control) PendingPress = {};
     if (HintControl == control) HintControl = nullptr;
     if (MouseCapture == control) MouseCapture = nullptr;
 }

@@ -118,6 +118,35 @@ TEST(Form, KeyPressFollowsASwallowedKeyDownAndModifiersComeFirst) {
     EXPECT_EQ(edit.Text(), "7") << "the character of a swallowed key is still typed";
 }
 
+// The character of a key whose KeyDown opened a modal window still goes to the control that got
+// the KeyDown, first thing in the new window's loop, as a queued message would.
+TEST(Form, KeyPressOfAKeyThatOpenedAWindowGoesToItsOwnControl) {
+    tHeadless ui;
+    tForm list("fList"), editor("fEditor");
+    tEdit field(&list, "Field"), box(&editor, "Box");
+    std::vector<std::string> seen;
+    field.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        seen.push_back("field down " + std::to_string(key));
+        if (key == vkEnter) {
+            editor.ShowModal();
+            seen.push_back("editor closed");
+        }
+        if (key == vkEscape) list.Close();
+    };
+    field.OnKeyPress = [&](tControl&, char& key) { seen.push_back("field press " + std::to_string(key)); };
+    box.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        seen.push_back("box down " + std::to_string(key));
+        if (key == vkEscape) editor.Close();
+    };
+    box.OnKeyPress = [&](tControl&, char& key) { seen.push_back("box press " + std::to_string(key)); };
+    ui.Key(vkEnter).Text("a").Key(vkEscape).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"field down 13", "field press 13", "box down 65", "box press 97",
+                                              "box down 27", "box press 27", "editor closed", "field down 27",
+                                              "field press 27"}));
+    EXPECT_EQ(box.Text(), "a");
+}
+
 // Nested modal windows: the first opens the second on F2; timers of any form keep firing.
 TEST(Form, TimersFireInsideNestedModalLoopsOnVirtualTime) {
     tHeadless ui;
