@@ -195,7 +195,7 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
         if (!target) return;
         if (event.Kind == tInputEvent::MouseMove) HintControl = target;
     }
-    if (event.Kind == tInputEvent::MouseDown) {
+    if (event.Kind == tInputEvent::MouseDown || event.Kind == tInputEvent::DoubleClick) {
         if (form && !form->Active()) form->BringToFront();
         MouseCapture = target;
     }

@@ -130,15 +130,16 @@ void tTerminal::Beep() { beep(); }
 
 void tTerminal::Take(const std::vector<tInputEvent>& events) {
     for (const tInputEvent& e : events) {
-        Pending.push_back(e);
-        if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) continue;
+        if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) {
+            Pending.push_back(e);
+            continue;
+        }
         int64_t now = TheClock().MonotonicMs();
         bool twice = LastLeftDownMs >= 0 && now - LastLeftDownMs <= 400 && e.X == LastLeftX && e.Y == LastLeftY;
+        Pending.push_back(e);
         if (twice) {
-            tInputEvent dbl = e;
-            dbl.Kind = tInputEvent::DoubleClick;
-            dbl.Shift |= ssDouble;
-            Pending.push_back(dbl);
+            Pending.back().Kind = tInputEvent::DoubleClick;  // the second press is the double click
+            Pending.back().Shift |= ssDouble;
             LastLeftDownMs = -1;
         } else {
             LastLeftDownMs = now;

@@ -88,12 +88,14 @@ TEST(Form, ControlsOfDifferentHeightsStayOnOneRowAtEveryTop) {
     tLabel label(&form, "l");
     tEdit edit(&form, "e");
     form.Show();
-    for (int top = 0; top < 200; ++top) {
-        label.SetBounds(0, top + 2, 40, 13);  // windows put a label two pixels below its edit
-        edit.SetBounds(50, top, 80, 21);
-        Application().PaintScreen();
-        ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top;
-    }
+    // Windows put a label on the edit's top or two pixels below it.
+    for (int below : {0, 2})
+        for (int top = 0; top < 200; ++top) {
+            label.SetBounds(0, top + below, 40, 13);
+            edit.SetBounds(50, top, 80, 21);
+            Application().PaintScreen();
+            ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top << " + " << below;
+        }
     form.Hide();
 }
 
