@@ -16,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,22 @@ std::string HashesToQuestionMarks(std::string mask) {
     return mask;
 }
 
+// The first max entries of the mask's folder that match it, digit places included: non-empty
+// files, or folders other than "." and "..".
+std::vector<tEntry> MatchingEntries(const std::string& mask, bool folders, int max) {
+    std::string pattern = NamePart(mask);
+    tDigitPlaces digits = FindDigitPlaces(pattern);
+    pattern = HashesToQuestionMarks(pattern);
+    std::vector<tEntry> found;
+    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
+        if (static_cast<int>(found.size()) >= max) break;
+        bool kindFits = folders ? entry.IsFolder && entry.Name != "." && entry.Name != ".."
+                                : !entry.IsFolder && entry.Size != 0;
+        if (kindFits && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name)) found.push_back(std::move(entry));
+    }
+    return found;
+}
+
 std::string TempNameBeside(const std::string& hostPath) {
     static std::atomic<unsigned> counter{0};
     std::size_t slash = hostPath.find_last_of('/');
@@ -207,21 +224,6 @@ std::vector<pid_t> gHiddenChildren;
 
 void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-// The entries of the mask's folder that `wanted` takes, whose names the mask matches with
-// digits in its "#" places; at most max of them, in the folder's order.
-std::vector<tEntry> MatchingEntries(const std::string& mask, int max, bool (*wanted)(const tEntry&)) {
-    std::string pattern = NamePart(mask);
-    tDigitPlaces digits = FindDigitPlaces(pattern);
-    pattern = HashesToQuestionMarks(pattern);
-    std::vector<tEntry> found;
-    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
-        if (static_cast<int>(found.size()) >= max) break;
-        if (wanted(entry) && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name))
-            found.push_back(std::move(entry));
-    }
-    return found;
 }
 
 }  // namespace
@@ -334,9 +336,8 @@ void MakeDirPath(const std::string& path) {
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
     int kind = sizeAndKind / 10000;
     int size = sizeAndKind % 10000;
-    auto isFile = [](const tEntry& entry) { return !entry.IsFolder && entry.Size != 0; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : MatchingEntries(mask, max, isFile)) {
+    for (const tEntry& entry : MatchingEntries(mask, false, max)) {
         std::string text = entry.Name;
         if (kind == 1) {
             text += '|';
@@ -348,9 +349,8 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
 }
 
 int ListDirs(const std::string& mask, void* slots, int size, int max) {
-    auto isFolder = [](const tEntry& entry) { return entry.IsFolder && entry.Name != "." && entry.Name != ".."; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : MatchingEntries(mask, max, isFolder)) texts.push_back(CutEntryText(entry.Name, size));
+    for (const tEntry& entry : MatchingEntries(mask, true, max)) texts.push_back(CutEntryText(entry.Name, size));
     return FillSlots(std::move(texts), slots, size);
 }
 
@@ -359,14 +359,17 @@ std::string DriveLetters() { return DriveTableLetters(); }
 std::string ReadFirstLine(const std::string& name) {
     tHostFile file;
     int error = file.Open(name, O_RDONLY);
-    if (error == 0) {
+    std::string line;
+    // Read up to the line end, however far: a pointer file names a folder, which is never cut.
+    for (int64_t offset = 0; error == 0;) {
         char buffer[256];
         std::size_t got = 0;
-        error = file.ReadAt(buffer, sizeof buffer, 0, got);
-        if (error == 0) {
-            std::string text(buffer, got);
-            return text.substr(0, text.find_first_of("\r\n"));
-        }
+        error = file.ReadAt(buffer, sizeof buffer, offset, got);
+        std::string_view block(buffer, got);
+        std::size_t end = block.find_first_of("\r\n");
+        line.append(block.substr(0, end));
+        if (error == 0 && (end != std::string_view::npos || got < sizeof buffer)) return line;
+        offset += static_cast<int64_t>(got);
     }
     if (error == kErrSharingViolation) Messages().ShowMessage("Err" + IntToStrW(error, 5) + " " + name);
     return {};

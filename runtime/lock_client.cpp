@@ -175,7 +175,8 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
     }
     bool broken = false;
     std::string reply = ReceiveReply(broken);
-    if (broken || reply.empty()) CloseConnection();
+    // A reply cut short by the deadline may go on arriving: its tail must not open the next one.
+    if (broken || reply.size() < 2) CloseConnection();
     if (!reply.empty()) gLockServerReply = reply;
 }
 

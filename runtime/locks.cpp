@@ -52,7 +52,8 @@ void CloseTable(tHostFile& table, const std::string& failureText) {
 }
 
 // Opens and reads the share table of the target's folder. False when the operation must end
-// without a lock: the folder is missing, or the user chose to ignore a blocked table.
+// without a lock: the folder is missing, or the user chose to ignore a blocked table. A read
+// error is shown with readErrorText; LockFile passes '' and shows only a failed creation.
 bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText) {
     for (;;) {
         int error = OpenShareTable(table, target.OpenFolder);
@@ -61,6 +62,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             return false;
         }
         if (error == 0) {
+            bool creating = table.Size() == 0;
             bool usable = false;
             int readError = ReadShareTable(table, usable);
             if (usable) {
@@ -69,7 +71,10 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                 return true;
             }
             table.Close();
-            ShowTimedMessage("err cti FOT " + IntToStrW(readError, 5), 1000);
+            std::string text = !readErrorText.empty() ? readErrorText
+                               : creating            ? "err cti v zamkni FOT "
+                                                     : "err cti FOT ";
+            ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
         } else {
             ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
         }

@@ -152,5 +152,6 @@ std::string GetJobParamIn(const std::string& folder, const std::string& key) {
 
 void SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value) {
     tJobTable table;
-    UpdateTable(folder + "master.job", table, key, value, false);
+    // Cut first: a value whose first 8 characters are blank frees the slot.
+    UpdateTable(folder + "master.job", table, key, CutTo8(value), false);
 }

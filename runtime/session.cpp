@@ -4,6 +4,7 @@
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/locks.h"
 #include "runtime/share_table.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -96,6 +97,7 @@ bool SessionPinChanged() {
 
 std::string LockingUsers() {
     std::string folder = DataPath("");
+    gLockFolder = folder;
     tHostFile table;
     int error = 0;
     for (int tries = 1;; ++tries) {

@@ -58,6 +58,8 @@ int ReadShareTable(const tHostFile& table, bool& usable) {
         gShareTable.fill(FreeShareEntry());
         int error = WriteShareTable(table);
         usable = error == 0;
+        // A part of a table would stop every later lock: the next one creates it again.
+        if (!usable) table.Truncate(0);
         return error;
     }
     if (got == sizeof read || got == static_cast<std::size_t>(kLegacyShareTableBytes)) {

@@ -1,7 +1,6 @@
 #include "platform/ui/screen_messages.h"
 
 #include "platform/ui/application.h"
-#include "platform/ui/lock_wait_window.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -34,8 +33,3 @@ bool tScreenMessages::AskYesNo(const std::string& question) {
 }
 
 void tScreenMessages::Beep() { Application().Beep(); }
-
-bool tScreenMessages::ShowWaitWindow(const std::string& text, int milliseconds) {
-    Note("wait " + std::to_string(milliseconds) + ": " + text);
-    return ShowLockWaitWindow(text, milliseconds);
-}

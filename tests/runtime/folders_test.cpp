@@ -38,6 +38,8 @@ TEST_F(FoldersTest, DataPathResolvesPointerRedirectAndDirectNames) {
         {{}, "", ""},
         {{{"data.adr", "D:\\A folder name well beyond sixty characters, which the cache keeps whole\\"}},
          "sk03.dta", "D:\\A folder name well beyond sixty characters, which the cache keeps whole\\sk03.dta"},
+        {{{"data.adr", "D:\\" + std::string(300, 'F') + "\r\n"}}, "sk03.dta",
+         "D:\\" + std::string(300, 'F') + "\\sk03.dta"},
     };
     for (const Case& c : cases) {
         StartFolderHolds(c.files);

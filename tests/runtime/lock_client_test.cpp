@@ -160,6 +160,26 @@ TEST_F(LockClientTest, ASilentServerGivesErr50AndALateReplyIsNeverTakenForTheNex
     EXPECT_EQ(server.Connections, 3);  // each timed-out connection was replaced
 }
 
+TEST_F(LockClientTest, TheTailOfAReplyCutShortNeverStartsTheNextOne) {
+    gLockServerReplyTimeoutMs = 150;
+    FakeServer server([&](int fd, int number, const std::string&) {
+        if (number == 0) {  // "O" in time, "K" long after the client stopped waiting
+            FakeServer::Send(fd, "O");
+            std::this_thread::sleep_for(400ms);
+            FakeServer::Send(fd, "K");
+            return;
+        }
+        FakeServer::Send(fd, "W 0" + std::to_string(number));
+    });
+    Use(server);
+    LockServerRequest("Zamkni", "D:\\DATA\\", "SK03.DTA    ", "W", "01  ");
+    EXPECT_NE(gLockServerReply.substr(0, 2), "OK");
+    gLockServerReplyTimeoutMs = 2000;
+    LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
+    EXPECT_EQ(gLockServerReply, "W 01");
+    EXPECT_EQ(server.Connections, 2);
+}
+
 TEST_F(LockClientTest, SplitRepliesAreJoinedAndStrayBytesDropped) {
     std::atomic<bool> straySent{false};
     FakeServer server([&](int fd, int number, const std::string&) {

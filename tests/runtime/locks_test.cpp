@@ -3,7 +3,9 @@
 #include "runtime/share_table.h"
 #include "runtime_fixture.h"
 
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -168,6 +170,27 @@ TEST_F(LocksTest, AnUnreadableTableIsNeverOverwrittenFromMemory) {
     EXPECT_EQ(Table(), odd);
     EXPECT_EQ(ignoring.Shown, 3);
     EXPECT_EQ(ignoring.Log[0], "timed 1000: err cti FOT   100");
+}
+
+TEST_F(LocksTest, AShareTableThatCannotBeCreatedIsNoLockAndLeavesNoPart) {
+    IgnoringMessages ignoring;  // every wait ends at its first showing
+    ignoring.IgnoreAt = 1;
+    tScopedMessageSink scoped(ignoring);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000;  // the 1980 bytes of a new table do not fit
+    setrlimit(RLIMIT_FSIZE, &small);
+    LockFile(kSk03, "W");
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(ignoring.Log, std::vector<std::string>{"timed 1000: err cti v zamkni FOT   101"});
+    EXPECT_EQ(Table(), "");
+    ignoring.Shown = 0;
+    LockFile(kSk03, "W");  // the next lock creates the table and gets its entry
+    EXPECT_EQ(ignoring.Shown, 0);
+    EXPECT_EQ(Table().substr(0, 20), Entry("SK03.DTA", "01", 'W'));
 }
 
 TEST_F(LocksTest, ABlockedTableIsWaitedForUntilFreedOrIgnored) {

@@ -32,6 +32,8 @@ TEST_F(MasterJobTest, SetAndFreeSlotsByteForByte) {
     EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "SK03"), "");
     SetJobParamIn("D:\\DATA\\", "NEW", "x");  // the freed slot is the first free one
     EXPECT_TRUE(SameBytes(ReadBytes(DataJob()).substr(0, 18).substr(0, 4), "\x03NEW"));
+    SetJobParamIn("D:\\DATA\\", "NEW", std::string(8, ' ') + "x");  // blank within its 8 characters
+    EXPECT_EQ(ReadBytes(DataJob())[0], '\0');
 }
 
 TEST_F(MasterJobTest, TheOlderShortFormIsWidenedWithItsSlotsKept) {

@@ -76,6 +76,7 @@ TEST_F(SessionTest, LockingUsersListsEachHolderOnce) {
     gUserCode = "01";
     LockFile("D:\\DATA\\ANOTHER.DTA", "R");
     EXPECT_EQ(LockingUsers(), "0103");
+    EXPECT_EQ(gLockFolder, "D:\\DATA\\");
 }
 
 }  // namespace
