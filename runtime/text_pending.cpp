@@ -42,10 +42,3 @@ std::string TrimRightBlanks(const std::string& text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
-
-std::string WorkDate() {
-    tDateTime now = TheClock().Now();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%02d", now.Day % 100, now.Month % 100, now.Year % 100);
-    return text;
-}
