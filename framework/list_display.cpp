@@ -262,6 +262,7 @@ void TfRol::Redraw() {
 
     // The grid keeps its current row inside the rows in use, as the grid of the original did.
     if (RecordCount > 0) sgRol.Row = std::clamp(sgRol.Row, 1, std::max(1, RowsShown));
+    else sgRol.Row = 0;  // an empty list has no current row
     if (sgRol.Row + TopOffset == 0 && RecordCount > 0) sgRol.Row = 1;
     CurrentRecord = GridRow() + TopOffset;
     ShowCounter(CurrentRecord);

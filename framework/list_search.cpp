@@ -14,6 +14,7 @@
 #include "runtime/text_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,6 +45,7 @@ void TfRol::OpenSearch(int) {
     eHled.Enabled = true;
     eHled.Color = clYellow;
     eHled.SetFocus();
+    eHled.SelectAll();  // typing replaces the previous search text
 }
 
 void TfRol::eHledKeyDown(uint16_t& key, tShiftState shift) {
@@ -137,7 +139,7 @@ void TfRol::sgRolKeyPress(char& key) {
 void TfRol::TypedDigit(char digit) {
     if (DigitBuffer.size() < kMaxDigits) DigitBuffer += digit;
     int64_t now = TheClock().MonotonicMs();
-    if (gPreviousDigitMs < 0 || now - gPreviousDigitMs > kDigitPauseMs) {
+    if (gPreviousDigitMs < 0 || std::llabs(now - gPreviousDigitMs) > kDigitPauseMs) {
         int n = StrToInt0(DigitBuffer);
         if (n > NumberOffset) n -= NumberOffset;
         if (n >= 1 && n <= RecordCount) GoToRecord(n, 0);

@@ -38,6 +38,7 @@ public:
 
     std::vector<std::string> Texts;
     std::vector<std::string> Calls;
+    std::vector<int> KeysAtCalls;  // LastKey when each call came
     int PrintListKey = 0;  // PrintList sets LastKey to it when not 0
 
     void Open(int count, int initialRecord = 1) {
@@ -46,6 +47,11 @@ public:
         ColumnHeads = {"Text" + std::string(30, ' ')};
         InitListWindow(1, 1, 60, 20, count, initialRecord, " Seznam ", " F1-Help  F4-Nová"_cp, clWhite,
                        clBlack);
+    }
+
+    void Note(const std::string& call) {
+        Calls.push_back(call);
+        KeysAtCalls.push_back(LastKey);
     }
 
     std::string RowText(int n) override {
@@ -58,19 +64,19 @@ public:
     }
     int RowToRecord(int position) override { return IndexRecord(SortIndexState[0], position); }
 
-    void EditRecord() override { Calls.push_back("EditRecord " + std::to_string(CurrentRecord)); }
-    void OverwriteRecord(int) override { Calls.push_back("OverwriteRecord"); }
-    void LetterKey(int key) override { Calls.push_back("LetterKey " + std::to_string(key)); }
-    void FindByCode() override { Calls.push_back("FindByCode " + CodeText); }
-    void KeyAltF5(int) override { Calls.push_back("KeyAltF5"); }
-    void SaveTemplate(int) override { Calls.push_back("SaveTemplate"); }
-    void ExportDbf() override { Calls.push_back("ExportDbf"); }
+    void EditRecord() override { Note("EditRecord " + std::to_string(CurrentRecord)); }
+    void OverwriteRecord(int) override { Note("OverwriteRecord"); }
+    void LetterKey(int key) override { Note("LetterKey " + std::to_string(key)); }
+    void FindByCode() override { Note("FindByCode " + CodeText); }
+    void KeyAltF5(int) override { Note("KeyAltF5"); }
+    void SaveTemplate(int) override { Note("SaveTemplate"); }
+    void ExportDbf() override { Note("ExportDbf"); }
     void PrintList(int) override {
-        Calls.push_back("PrintList");
+        Note("PrintList");
         if (PrintListKey) LastKey = PrintListKey;
     }
     void UseSortIndex1(int k) override {
-        Calls.push_back("UseSortIndex1");
+        Note("UseSortIndex1");
         TfRol::UseSortIndex1(k);
     }
 };

@@ -3,6 +3,8 @@
 #include "list_fixture.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
+#include "runtime/codecs.h"
+#include "runtime/host_file.h"
 #include "runtime/params.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,255 @@ TEST(ListWindow, KeysMoveTheListAndTypedDigitsJumpToTheRecord) {
     SetReg(kWindowFile, "fComputed Index", "000080");
     list.Open(50);
     EXPECT_EQ(list.TopOffset, 0) << "a stored position beyond the records is ignored";
+    list.CloseList();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListWindow, TheLastModifierHeldWinsInTheKeyCode) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(30);
+    struct tCase {
+        uint16_t Key;
+        tShiftState Shift;
+        int LastKey;
+        std::string Call;
+    };
+    std::vector<tCase> cases = {
+        {vkF4, ssCtrl | ssShift, 2115, "OverwriteRecord"},  // Ctrl+Shift+F4 is Shift+F4
+        {vkF1, ssCtrl | ssAlt, 3112, "UseSortIndex1"},      // Ctrl+Alt+F1 is Alt+F1
+        {vkF5, ssAlt, 3116, "KeyAltF5"},
+        {vkF12, ssCtrl, 1123, "SaveTemplate"},
+        {'D', ssCtrl, 1068, "ExportDbf"},
+        {'Q', 0, 81, "LetterKey 81"},
+    };
+    for (const tCase& c : cases) {
+        ui.Key(c.Key, c.Shift).Do([&list, c] {
+            ASSERT_FALSE(list.Calls.empty()) << c.Call;
+            EXPECT_EQ(list.Calls.back(), c.Call);
+            EXPECT_EQ(list.KeysAtCalls.back(), c.LastKey) << c.Call;
+            list.Calls.clear();
+        });
+    }
+    ui.Key(vkEscape);
+    list.ShowModal();
+    list.CloseList();
+}
+
+TEST(ListWindow, EnterPicksInPickModeAndEditsInEditMode) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(30);
+    ui.Key(vkDown).Key(vkDown).Key(vkSpace).Key(vkEnter);
+    list.ShowModal();
+    EXPECT_EQ(list.Calls, (std::vector<std::string>{"EditRecord 3"})) << "Space edits in pick mode too";
+    EXPECT_EQ(list.CurrentRecord, 3);
+    EXPECT_EQ(list.LastKey, 13);
+
+    list.EditMode = true;
+    list.Calls.clear();
+    ui.Key(vkDown).Key(vkEnter).Do([&] { EXPECT_TRUE(list.Visible) << "edit mode stays open"; }).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(list.Calls, (std::vector<std::string>{"EditRecord 4"}));
+    list.CloseList();
+
+    TfComputedList empty;
+    empty.Open(0);
+    ui.Key(vkEnter).Key(vkSpace).Do([&] { EXPECT_TRUE(empty.Visible) << "Enter on an empty list does nothing"; })
+        .Key(vkEscape);
+    empty.ShowModal();
+    EXPECT_TRUE(empty.Calls.empty());
+    empty.CloseList();
+}
+
+TEST(ListWindow, FastDigitsCollectForTheCodeLookupAndCodeEntryStartsWithCtrlThenB) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(100);
+    ui.Wait(500).Do([&] { ui.SpacingMs = 10; });  // a code reader types faster than 50 ms a digit
+    ui.Text("7123456").Do([&] { EXPECT_EQ(list.CurrentRecord, 7) << "only the first digit moves"; })
+        .Key(vkEnter).Do([&] { ui.SpacingMs = 100; });
+    ui.Key(vkControl).Key('B').Text("98").Key(vkEnter);  // Ctrl released, then B: code entry
+    ui.Key(vkHome).Key('B');                             // B after another key is a letter
+    ui.Key(vkCapsLock).Text("ěš"_cp).Key(vkEnter);          // the Czech top row types digits
+    ui.Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(list.Calls, (std::vector<std::string>{"FindByCode 7123456", "FindByCode 98",
+                                                    "LetterKey 66", "FindByCode 23"}));
+    list.CloseList();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListWindow, InsertAndTheRangeKeysMarkRecordsAndTheCounterShowsThem) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(100);
+    auto goTo = [&](int n) { ui.Do([&list, n] { list.GoToRecord(n, 0); }); };
+    goTo(10);
+    ui.Key('Y', ssCtrl);
+    goTo(14);
+    ui.Key('K', ssCtrl).Do([&] {
+        EXPECT_EQ(list.MarkedCount, 5);
+        for (int n = 10; n <= 14; ++n) EXPECT_TRUE(list.IsMarked(n)) << n;
+        EXPECT_FALSE(list.IsMarked(15));
+        EXPECT_TRUE(ui.ScreenContains("Vybráno:     5"_cp)) << ui.Dump();
+        tRect grid = ui.CellsOf("sgRol");
+        int row = grid.Y + list.GridRow();  // the heading row is grid row 0
+        EXPECT_EQ(ui.Cell(grid.X, row).Ch, 17) << "the mark column shows the mark";
+    });
+    goTo(12);
+    ui.Key(vkInsert).Do([&] {
+        EXPECT_EQ(list.MarkedCount, 0) << "Insert inside the range toggles the whole range";
+        EXPECT_EQ(list.CurrentRecord, 13) << "and moves one row down";
+    });
+    goTo(20);
+    ui.Key(vkInsert).Do([&] {
+        EXPECT_EQ(list.MarkedCount, 1);
+        EXPECT_TRUE(list.IsMarked(20));
+    });
+    ui.Key(vkEscape);
+    list.ShowModal();
+
+    // The bitmap covers record numbers 0..400,000 from gMarkBase.
+    list.MarkRecord(400'000);
+    list.MarkRecord(400'001);
+    list.MarkRecord(-1);
+    EXPECT_TRUE(list.IsMarked(400'000));
+    EXPECT_FALSE(list.IsMarked(400'001));
+    EXPECT_FALSE(list.IsMarked(-1));
+    list.CloseList();
+    EXPECT_FALSE(list.IsMarked(20)) << "closing frees the marks";
+}
+
+TEST(ListWindow, SearchIgnoresAccentsAndCaseWrapsAndTriesAgainWithoutSeparators) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Texts = {"Praha", "Brno", "Město Albrechtice"_cp, "Ostrava", "12.345 Kč"_cp, "Plzeň"_cp};
+    list.Open(6);
+    auto search = [&](const std::string& text) { ui.Key(vkF3).Text(text).Key(vkF3); };
+    std::vector<int> found;
+    auto note = [&] { found.push_back(list.CurrentRecord); };
+    search("MĚSTO"_cp);
+    ui.Do(note).Key(vkDown);
+    search("mesto");  // from record 4 the search wraps round to 3
+    ui.Do(note).Do([&] { list.GoToRecord(4, 0); list.NoSearchWrap = true; });
+    search("mesto");
+    ui.Do(note).Do([&] { list.NoSearchWrap = false; });
+    search("12 345");  // only the second pass, without blanks and points, finds 12.345
+    ui.Do(note).Do([&] { EXPECT_TRUE(list.CompactSearch); });
+    ui.Key(vkF3).Text("Brno").Key(vkEnter).Key(vkEscape).Do(note);  // Enter and Esc do not search
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "sgRol"); }).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(found, (std::vector<int>{3, 3, 4, 5, 5}));
+    list.CloseList();
+
+    TfComputedList single;
+    single.Texts = {"Město"_cp};
+    single.Open(1);
+    EXPECT_EQ(single.RunSearch("MESTO"), -1) << "the current record itself is never examined";
+    single.CloseList();
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a sort-index file of (record, second) entries and opens it as index k of the list.
+void GiveSortIndex(TfRol& list, int k, const std::vector<std::pair<int32_t, int32_t>>& entries) {
+    std::string name = "list.dt" + std::to_string(k);
+    std::string bytes;
+    for (auto [record, second] : entries) {
+        uint8_t entry[8];
+        PutLe<int32_t>(entry, record);
+        PutLe<int32_t>(entry + 4, second);
+        bytes.append(reinterpret_cast<const char*>(entry), 8);
+    }
+    ASSERT_EQ(WriteFileAtomically(name, bytes), 0);
+    auto& file = list.SortIndexFiles[static_cast<std::size_t>(k)];
+    ASSERT_EQ(file.Open(name), 0);
+    list.SortIndexState[static_cast<std::size_t>(k)] = file.EntryCount();
+}
+
+std::vector<std::pair<int32_t, int32_t>> Reversed(int count) {
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    for (int p = 1; p <= count; ++p) entries.push_back({count + 1 - p, count + 1 - p});
+    return entries;
+}
+
+TEST(ListWindow, SortIndexesShowAnotherOrderAndEnterPicksTheRecordNumber) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(10);
+    GiveSortIndex(list, 1, {{2, 2}, {1, 1}, {3, 3}});  // covers the first three positions only
+    GiveSortIndex(list, 2, Reversed(10));
+    ui.Key(vkDown).Key(vkDown).Key(vkF2, ssAlt).Do([&] {
+        EXPECT_EQ(list.CurrentRecord, 8) << "record 3 stands at position 8 of the reversed index";
+        EXPECT_EQ(list.ListColour, 0xFDFDF0u);
+        EXPECT_TRUE(ui.ScreenContains("Řádek 10"_cp)) << "position 1 shows record 10";
+    });
+    ui.Key(vkF1, ssAlt).Do([&] {
+        EXPECT_EQ(list.SortIndexState[0], 1);
+        EXPECT_EQ(list.ListColour, 0xE0FFE0u);
+    });
+    ui.Key(vkF10, ssAlt).Do([&] {
+        EXPECT_EQ(list.SortIndexState[0], 0);
+        EXPECT_EQ(list.ListColour, clWhite) << "file order in the list's own colour";
+    });
+    ui.Key(vkF2, ssAlt).Key(vkHome).Key(vkDown).Key(vkEnter);
+    list.ShowModal();
+    EXPECT_EQ(list.LastKey, 13);
+    EXPECT_EQ(list.CurrentRecord, 9) << "the record shown on position 2, not the position";
+    EXPECT_EQ(list.SortIndexState[0], 0);
+    list.CloseList();
+}
+
+TEST(ListWindow, MarksThroughASortIndexFollowTheRecordsShown) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(10);
+    GiveSortIndex(list, 2, Reversed(10));
+    ui.Key(vkF2, ssAlt).Key(vkHome).Key('Y', ssCtrl).Key(vkDown).Key(vkDown).Key('K', ssCtrl)
+        .Key(vkDown).Key(vkInsert).Key(vkEscape);
+    list.ShowModal();
+    // Positions 1..3 show records 10, 9, 8; Insert on position 4 marks record 7.
+    std::vector<int> marked;
+    for (int n = 1; n <= 10; ++n)
+        if (list.IsMarked(n)) marked.push_back(n);
+    EXPECT_EQ(marked, (std::vector<int>{7, 8, 9, 10}));
+    EXPECT_EQ(list.MarkedCount, 4);
+    list.CloseList();
+}
+
+TEST(ListWindow, BadSortIndexEntriesFallBackToThePositionAndNewRecordsExtendTheIndex) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(5);
+    GiveSortIndex(list, 3, {{5, 5}, {999, 999}, {-4, 0}, {2, 2}, {1, 1}});
+    ui.Key(vkF3, ssAlt).Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("Řádek 5"_cp));
+        EXPECT_TRUE(ui.ScreenContains("Řádek 2"_cp)) << "entry 999 shows position 2 itself";
+        EXPECT_TRUE(ui.ScreenContains("Řádek 3"_cp)) << ui.Dump();
+        list.RecordCount = 6;  // a record was appended
+    });
+    ui.Key(vkF4).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(list.SortIndexState[3], 6);
+    EXPECT_EQ(list.SortIndexFiles[3].Entry(6).Record, 6);
+    EXPECT_EQ(list.SortIndexFiles[3].Entry(6).Second, 6);
     list.CloseList();
 }
 
