@@ -292,3 +292,95 @@ TEST(ListWindow, BadSortIndexEntriesFallBackToThePositionAndNewRecordsExtendTheI
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListWindow, GoToRecordPlacesThePositionByKind) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(100);
+    list.RowsFit = 20;  // as a window with room for 20 rows
+    list.LayoutList();
+    struct tCase {
+        int N, Kind, Top, Row;
+    };
+    std::vector<tCase> cases = {
+        {90, 2, 80, 10}, {90, 1, 80, 10}, {45, 3, 40, 5}, {40, 3, 20, 20},
+        {5, 1, 0, 5},    {3, 2, 0, 3},    {101, 1, 0, 3},  // refused: stays
+    };
+    for (const tCase& c : cases) {
+        list.GoToRecord(c.N, c.Kind);
+        EXPECT_EQ(list.TopOffset, c.Top) << c.N << " kind " << c.Kind;
+        EXPECT_EQ(list.GridRow(), c.Row) << c.N << " kind " << c.Kind;
+    }
+    list.CloseList();
+}
+
+TEST(ListWindow, ColumnWidthsAndWindowPlaceAreKeptInTheWindowFile) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.PresetHeads = true;
+    list.ColumnCount = 60;
+    list.ColumnHeads.assign(60, "Sloupec");
+    list.InitListWindow(1, 1, 60, 20, 10, 1, "", "", clWhite, clBlack);
+    list.CloseList();
+    std::string widths = GetReg(kWindowFile, "fComputed Gridy");
+    EXPECT_EQ(widths.size(), 123u) << "columns 0..40 only";
+    EXPECT_EQ(widths.substr(0, 6), "010064");
+
+    SetReg(kWindowFile, "fComputed Gridy", "01012000x080");
+    list.ColumnCount = 3;
+    list.ColumnHeads.assign(3, "S");
+    list.InitListWindow(1, 1, 60, 20, 10, 1, "", "", clWhite, clBlack);
+    EXPECT_EQ(list.sgRol.ColWidth(0), 10);
+    EXPECT_EQ(list.sgRol.ColWidth(1), 120);
+    EXPECT_EQ(list.sgRol.ColWidth(2), 200) << "a group that reads as 0 gives 200";
+    EXPECT_EQ(list.sgRol.ColWidth(3), 80);
+
+    ui.Do([&] { list.SetBounds(16, 36, 560, 500); }).Key(vkEscape);
+    list.ShowModal();
+    list.CloseList();
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed Left"), "0016");
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed Height"), "0500");
+    list.InitListWindow(1, 1, 60, 20, 10, 1, "", "", clWhite, clBlack);
+    EXPECT_EQ(list.Left, 16);
+    EXPECT_EQ(list.Width, 560);
+    EXPECT_EQ(list.RowsFit, 500 / 19 - 7);
+    list.CloseList();
+}
+
+TEST(ListWindow, F10OpensThePopupMenuUnlessThePrintHookTookTheKey) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(10);
+    int chosen = 0;
+    list.A1.Visible = true;
+    list.A1.Caption = "Tisk";
+    list.A1.OnClick = [&](tMenuItem&) { ++chosen; };
+    ui.Key(vkF10).Key(vkEnter).Do([&] {
+        EXPECT_EQ(chosen, 1);
+        EXPECT_TRUE(list.Visible);
+        list.PrintListKey = 999;
+    });
+    ui.Key(vkF10).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(list.CurrentRecord, -1) << "Esc reached the list: no menu was open";
+    list.CloseList();
+}
+
+TEST(ListWindow, ClosingAListThatWasNeverOpenedDoesNothing) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.CloseList();
+    list.Open(3);
+    list.CloseList();
+    list.CloseList();
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed Index"), "000001");
+}
+
+}  // namespace
