@@ -336,8 +336,7 @@ int TfRol::IndexSecond(int k, int p) const {
     if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return p;
     const tSortIndexFile& file = SortIndexFiles[static_cast<std::size_t>(k)];
     if (!file.IsOpen()) return p;
-    int second = file.Entry(p).Second;
-    return second >= 1 && second <= RecordCount ? second : p;
+    return file.Entry(p).Second;
 }
 
 void TfRol::UseSortIndex(int k) {

@@ -115,6 +115,8 @@ public:
     // Virtual operations, in the order descendants override them.
     virtual void sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y);
     virtual void FormClose(tCloseAction& action);
+    // The caller runs it after the modal run; safe on a list that was never opened. TfSoub
+    // closes its files first, then calls this.
     virtual void CloseList();
     virtual void BeforeLeave() {}
     virtual std::string RowText(int n);
@@ -124,6 +126,8 @@ public:
     virtual std::string PictureKey(int n);
     virtual std::string PicturePath(int pictureIndex);
     virtual void FindByCode() {}
+    // Position -> record through the sort index in use (a descendant returns IndexRecord), and
+    // record -> physical record through its order table.
     virtual int RowToRecord(int position) { return position; }
     virtual int OrderToRecord(int position) { return position; }
     virtual void LayoutList();
@@ -142,6 +146,8 @@ public:
     virtual void ShowFormHelp(int) {}
     virtual void KeyF2(int) {}
     virtual void OpenSearch(int currentRecord);
+    // TfRol's part runs after the descendant appended a record: while a sort index is in use,
+    // every open index gets the entry (RecordCount, RecordCount), so the record stays reachable.
     virtual void NewRecord(int key);
     virtual void KeyF5(int) {}
     virtual void KeyF6(int) {}
@@ -221,7 +227,8 @@ protected:
     // The record shown at position p of sort index k (p itself when the index does not cover p
     // or its entry names no record of the list, so a damaged index cannot break the list).
     int IndexRecord(int k, int p) const;
-    // The second number of entry p of index k, or p as above.
+    // The second number of entry p of index k as stored (forms may keep a value of their own
+    // there), or p when the index does not cover p.
     int IndexSecond(int k, int p) const;
     void UseSortIndex(int k);
     std::string CounterText(int position) const;

@@ -384,3 +384,28 @@ TEST(ListWindow, ClosingAListThatWasNeverOpenedDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListWindow, RowsShowSemicolonsAsBlanksAndScrollByCharacters) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Texts.assign(17, "");
+    list.Texts[16] = "Alfa;Beta;Gama";
+    gCsvSemicolons = true;
+    list.Open(1234);
+    list.CharScroll = true;
+    ui.Do([&] { list.GoToRecord(17, 0); });
+    ui.Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("Alfa Beta Gama")) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains("   1234/     17  Vybráno:      "_cp));
+    });
+    ui.Key(vkRight).Key(vkRight).Do([&] { EXPECT_TRUE(ui.ScreenContains(" fa Beta Gama ")) << ui.Dump(); });
+    ui.Key(vkEscape);
+    list.ShowModal();
+    gCsvSemicolons = false;
+    list.CloseList();
+}
+
+}  // namespace
