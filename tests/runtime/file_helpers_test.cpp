@@ -74,6 +74,20 @@ TEST_F(FileHelpersTest, ReplaceFileNeverLosesTheTarget) {
     EXPECT_EQ(Log.Log[0], "warning: " + "Err.     2 při přejmenování na souboru D:\\DATA\\SK03.DTA"_cp);
 }
 
+TEST_F(FileHelpersTest, ReplaceFileAcrossFileSystemsLandsWhole) {
+    char pattern[] = "/dev/shm/ravoro_rt_XXXXXX";
+    if (!mkdtemp(pattern)) GTEST_SKIP() << "no second file system";
+    fs::path other = pattern;
+    SetDriveRoot('S', other.string());
+    WriteBytes(other / "SK03.NEW", "from elsewhere");
+    WriteBytes(Data / "SK03.DTA", "old");
+    EXPECT_EQ(ReplaceFile("S:\\SK03.NEW", "D:\\DATA\\SK03.DTA"), 0);
+    EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "from elsewhere");
+    EXPECT_FALSE(fs::exists(other / "SK03.NEW"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Data), fs::directory_iterator()), 1);  // no temporary left
+    fs::remove_all(other);
+}
+
 TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     for (const char* name : {"SORT0001.WRK", "sort0002.wrk", "SK03.DTA", "SORTX.WRK"}) WriteBytes(Data / name, "x");
     fs::create_directories(Data / "SORT9.WRK");

@@ -92,7 +92,6 @@ protected:
         RuntimeTest::SetUp();
         SetClock(nullptr);  // real sockets, real time; the waits below stay short
         gLockServerAddress = "127.0.0.1";
-        gLockServerReplyTimeoutMs = 150;
     }
     void TearDown() override {
         RuntimeTest::TearDown();
@@ -131,12 +130,21 @@ TEST_F(LockClientTest, OkRulesDifferForTheExclusiveTurn) {
     EXPECT_FALSE(LockExclusive("D:\\DATA\\SK03.DTA"));  // only exactly OK turns it exclusive
 }
 
+// Waits (boundedly) until the fake server has done what the test waits for.
+void AwaitFlag(const std::atomic<bool>& flag) {
+    for (int i = 0; i < 500 && !flag; ++i) std::this_thread::sleep_for(10ms);
+    std::this_thread::sleep_for(10ms);  // and the bytes are through loopback
+}
+
 TEST_F(LockClientTest, ASilentServerGivesErr50AndALateReplyIsNeverTakenForTheNextRequest) {
-    FakeServer server([](int fd, int number, const std::string&) {
+    gLockServerReplyTimeoutMs = 150;
+    std::atomic<bool> lateSent{false};
+    FakeServer server([&](int fd, int number, const std::string&) {
         if (number == 0) return;  // silent
         if (number == 1) {
             std::this_thread::sleep_for(400ms);  // far too late
             FakeServer::Send(fd, "OK late");
+            lateSent = true;
             return;
         }
         FakeServer::Send(fd, "W 0" + std::to_string(number));
@@ -146,14 +154,15 @@ TEST_F(LockClientTest, ASilentServerGivesErr50AndALateReplyIsNeverTakenForTheNex
     EXPECT_EQ(gLockServerReply, "ERR 50");
     LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
     EXPECT_EQ(gLockServerReply, "ERR 50");
-    std::this_thread::sleep_for(500ms);  // the late reply is on its way meanwhile
+    AwaitFlag(lateSent);
     LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
     EXPECT_EQ(gLockServerReply, "W 02");
     EXPECT_EQ(server.Connections, 3);  // each timed-out connection was replaced
 }
 
 TEST_F(LockClientTest, SplitRepliesAreJoinedAndStrayBytesDropped) {
-    FakeServer server([](int fd, int number, const std::string&) {
+    std::atomic<bool> straySent{false};
+    FakeServer server([&](int fd, int number, const std::string&) {
         if (number == 0) {  // a reply in two writes
             FakeServer::Send(fd, "O");
             std::this_thread::sleep_for(40ms);
@@ -162,6 +171,7 @@ TEST_F(LockClientTest, SplitRepliesAreJoinedAndStrayBytesDropped) {
             FakeServer::Send(fd, "OK");
             std::this_thread::sleep_for(40ms);
             FakeServer::Send(fd, "OK stray");
+            straySent = true;
         } else {
             FakeServer::Send(fd, "R 0" + std::to_string(number) + std::string(300, ' '));
         }
@@ -170,7 +180,7 @@ TEST_F(LockClientTest, SplitRepliesAreJoinedAndStrayBytesDropped) {
     EXPECT_TRUE(ServerLockExclusive("D:\\DATA\\", "SK03.DTA    ", "01  "));
     LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
     EXPECT_EQ(gLockServerReply, "OK");
-    std::this_thread::sleep_for(100ms);
+    AwaitFlag(straySent);
     LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
     EXPECT_EQ(gLockServerReply.substr(0, 4), "R 02");  // not the stray "OK stray"
     EXPECT_LE(gLockServerReply.size(), 255u);
