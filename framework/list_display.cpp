@@ -1,6 +1,9 @@
 // Drawing, layout, place and look of the list windows, positioning and sort-index browsing.
 #include "framework/list_window.h"
 
+#include "framework/text_font.h"
+#include "framework/window_places.h"
+
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
@@ -21,50 +24,6 @@ const char kMarkSign = 17;
 
 std::string Number7(int value) { return FormatPicD("#######", static_cast<double>(value)); }
 
-// The look of a text window: par\oknag.par alone when it holds one (the standard look of
-// the installation), else par\okna2.par, the key of all windows first and the window's own
-// when that is empty. An empty value keeps the default.
-struct tTextLook {
-    std::string FontName = "Ms Sans Serif";
-    std::string FontStyle = "Normal";
-    std::string FontSize = "8";
-    tColor FontColor = clBlack;
-    tColor FontPaper = clWhite;
-    int RowHeight = 18;
-    int CharWidth = 8;
-};
-
-tTextLook ReadTextLook(const std::string& formKey, tColor fontColour, tColor paper) {
-    tTextLook look;
-    look.FontColor = fontColour;
-    look.FontPaper = paper;
-    look.RowHeight = gRowHeight;
-    look.CharWidth = gCharWidth;
-    bool shared = FileLength(kStandardLookFile) > 6;
-    auto value = [&](const std::string& word) {
-        if (shared) return GetReg(kStandardLookFile, word);
-        std::string v = GetReg(kWindowFile, word);
-        if (v.empty() && !formKey.empty()) v = GetReg(kWindowFile, formKey + " " + word);
-        return v;
-    };
-    auto number = [&](const std::string& word, auto& target) {
-        std::string v = value(word);
-        if (!v.empty()) target = static_cast<std::remove_reference_t<decltype(target)>>(StrToInt0(v));
-    };
-    auto text = [&](const std::string& word, std::string& target) {
-        std::string v = value(word);
-        if (!v.empty()) target = v;
-    };
-    number("VyskaFontu", look.RowHeight);
-    number("SirkaFontu", look.CharWidth);
-    text("FontName", look.FontName);
-    text("FontStyle", look.FontStyle);
-    text("FontSize", look.FontSize);
-    number("FontColor", look.FontColor);
-    number("FontPaper", look.FontPaper);
-    return look;
-}
-
 void ApplyStyleWord(const std::string& word, tFont& font) {
     if (word == "Bold") font.Style = fsBold;
     else if (word == "Italic") font.Style = fsItalic;
@@ -77,14 +36,14 @@ void ApplyStyleWord(const std::string& word, tFont& font) {
 // ---- Look and place ----
 
 void TfRol::LoadLook() {
-    tTextLook look = ReadTextLook(FormKey, ListFontColour, ListColour);
-    sgRol.Font.Name = look.FontName;
-    sgRol.Font.Size = StrToInt0(look.FontSize);
-    ApplyStyleWord(look.FontStyle, sgRol.Font);
-    ListFontColour = look.FontColor;
-    ListColour = look.FontPaper;
-    CharWidth = std::max(1, look.CharWidth);
-    RowHeight = std::max(1, look.RowHeight);
+    LoadTextFont(FormKey, ListFontColour, ListColour);
+    sgRol.Font.Name = gTextFontName;
+    sgRol.Font.Size = StrToInt0(gTextFontSize);
+    ApplyStyleWord(gTextFontStyle, sgRol.Font);
+    gTextFontColor = ListFontColour;
+    gTextFontPaper = ListColour;
+    CharWidth = std::max(1, gCharWidth);
+    RowHeight = std::max(1, gRowHeight);
     sgRol.Font.Color = ListFontColour;
     sgRol.Color = ListColour;
 }
@@ -109,8 +68,8 @@ void TfRol::PlaceWindow() {
     SetBounds(left, top, width, height);
     ListOpen = wasOpen;
     // A window too low for any row still shows one, so that paging has a page size.
-    RowsFit = std::max(1, height / (RowHeight + 1) - 7 - ReservedRows);
-    CharsFit = width / CharWidth;
+    RowsFit = std::max(1, height / (Scaled(RowHeight) + 1) - 7 - ReservedRows);
+    CharsFit = width / std::max(1, Scaled(CharWidth));
 }
 
 void TfRol::PlaceControlsUnderGrid() {
@@ -121,8 +80,8 @@ void TfRol::PlaceControlsUnderGrid() {
 
 void TfRol::FormResize() {
     if (!ListOpen) return;
-    RowsFit = std::max(1, Height / (RowHeight + 1) - ReservedRows - 7);
-    CharsFit = Width / CharWidth;
+    RowsFit = std::max(1, Height / (Scaled(RowHeight) + 1) - ReservedRows - 7);
+    CharsFit = Width / std::max(1, Scaled(CharWidth));
     LayoutList();
     PlaceScrollBar();
 }
@@ -130,7 +89,7 @@ void TfRol::FormResize() {
 // ---- Layout ----
 
 void TfRol::LayoutList() {
-    sgRol.DefaultRowHeight = RowHeight;
+    sgRol.DefaultRowHeight = Scaled(RowHeight);
     RowsShown = std::min(RowsFit, RecordCount);
     if (!PresetHeads) {
         ColumnCount = FieldCount;
@@ -162,17 +121,17 @@ void TfRol::LayoutList() {
         for (int i = 1; i <= ColumnCount; ++i) {
             int width;
             if (PresetHeads) {
-                width = (w + e) * (static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size()) + 1);
+                width = Scaled((w + e) * (static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size()) + 1));
             } else {
                 const tFieldDescriptor& field = FieldDescriptors.Field(i);
                 int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
-                width = (static_cast<int>(field.Value.size()) + 1 + wide) * (w + e);
+                width = Scaled((static_cast<int>(field.Value.size()) + 1 + wide) * (w + e));
             }
             sgRol.SetColWidth(i, width);
             total += width;
         }
     }
-    sgRol.Height = (RowHeight + 1) * (sgRol.RowCount + 2);
+    sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
     sgRol.Width = total;
 
     lHelp.SetText(ListHelpLine);
@@ -189,7 +148,7 @@ void TfRol::LayoutList() {
 
 void TfRol::ResizeGrid() {
     sgRol.RowCount = RowsShown + 1;
-    sgRol.Height = (RowHeight + 1) * (sgRol.RowCount + 2);
+    sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
     Redraw();
 }
 

@@ -216,11 +216,10 @@ void TfRol::ShowPicture(int pictureIndex) {
     if (!PicturesOn) return;
     std::string path = PicturePath(pictureIndex);
     if (path.find(".jpg") == std::string::npos || FileLength(path) <= 2) return;
-    if (!Image.LoadFromFile(path, gScrambleOutput)) return;
+    if (!LoadListPicture(Image, path, gScrambleOutput)) return;
     Image.SetBounds(kPictureBorder, kPictureBorder, Panel.Width - 2 * kPictureBorder,
                     Panel.Height - 2 * kPictureBorder);
     Image.Stretch = true;
-    Image.Transparent = false;
     Panel.Visible = true;
 }
 
@@ -228,8 +227,8 @@ void TfRol::PictureMouseDown(tMouseButton button, int x, int y) {
     if (button == tMouseButton::Right) {
         Image.AutoSize = !Image.AutoSize;
         if (Image.AutoSize) {
-            Panel.Width = Image.PictureWidth() + 2 * kPictureBorder;
-            Panel.Height = Image.PictureHeight() + 2 * kPictureBorder;
+            Panel.Width = Image.Picture.Width + 2 * kPictureBorder;
+            Panel.Height = Image.Picture.Height + 2 * kPictureBorder;
         } else {
             Panel.Width = kFreePanelWidth;
             Panel.Height = kFreePanelHeight;
@@ -237,7 +236,6 @@ void TfRol::PictureMouseDown(tMouseButton button, int x, int y) {
         Image.SetBounds(kPictureBorder, kPictureBorder, Panel.Width - 2 * kPictureBorder,
                         Panel.Height - 2 * kPictureBorder);
         Image.Stretch = true;
-        Image.Transparent = false;
         return;
     }
     PictureDrag.Active = true;

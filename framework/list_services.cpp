@@ -13,14 +13,6 @@ public:
     void EditSystemParameters() override {
         Messages().ShowMessage("Parametry systému nejsou k dispozici"_cp);
     }
-    bool ChooseColour(tColor&) override {
-        Messages().ShowMessage("Volba barvy není k dispozici"_cp);
-        return false;
-    }
-    bool ChooseFont(tFont&) override {
-        Messages().ShowMessage("Volba písma není k dispozici"_cp);
-        return false;
-    }
 };
 
 tMissingListServices gMissingServices;

@@ -2,7 +2,6 @@
 
 #include "framework/czech_keys.h"
 #include "framework/help_calls.h"
-#include "framework/list_picture.h"
 #include "framework/list_services.h"
 #include "platform/codepage.h"
 #include "runtime/locks.h"
@@ -32,7 +31,6 @@ std::string PictureNumber(const char* picture, int value) {
 
 TfRol::TfRol(std::string name)
     : tForm(std::move(name)),
-      Image(Panel.Create<tListPicture>("Image")),
       A1(PopupMenu1.Add("A1", "a")), b1(PopupMenu1.Add("b1", "b")), c1(PopupMenu1.Add("c1", "c")),
       d1(PopupMenu1.Add("d1", "d")), e1(PopupMenu1.Add("e1", "e")), f1(PopupMenu1.Add("f1", "f")),
       g1(PopupMenu1.Add("g1", "g")), h1(PopupMenu1.Add("h1", "h")), i1(PopupMenu1.Add("i1", "i")),

@@ -20,6 +20,7 @@
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
+#include "platform/ui/image.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/timer.h"
@@ -28,8 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class tListPicture;
 
 // Key codes of LastKey: the virtual key plus one of these for the modifier held, the last of
 // Ctrl, Shift, Alt that applies winning (Ctrl+Shift+F4 is Shift+F4, 2115).
@@ -57,7 +56,7 @@ public:
     tEdit lHelp{this, "lHelp"};        // help line; hands the focus back to the grid
     tScrollBar ScrollBar1{this, "ScrollBar1"};
     tPanel Panel{this, "Panel"};       // the record's picture
-    tListPicture& Image;
+    tImage Image{&Panel, "Image"};
     tMemo MemoText{this, "MemoText"};  // a note area descendants fill and show; draggable
     tPanel Panel1{this, "Panel1"};     // progress panel descendants show during long runs
     tLabel LabSrt{&Panel1, "LabSrt"};

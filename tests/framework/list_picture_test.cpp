@@ -68,8 +68,8 @@ TEST(ListPicture, TheCurrentRecordsPictureShowsAndAScrambledOneIsReadInMemory) {
         SetPictureUnscrambler(Flip);
     });
     ui.Key(vkDown).Do(note).Do([&] {
-        EXPECT_EQ(list.Image.PictureWidth(), 40);
-        EXPECT_EQ(list.Image.PictureHeight(), 30);
+        EXPECT_EQ(list.Image.Picture.Width, 40);
+        EXPECT_EQ(list.Image.Picture.Height, 30);
     });
     ui.Do([&] { SetPictureUnscrambler(nullptr); }).Key(vkUp).Key(vkDown).Do(note);
     ui.Key(vkEscape);
