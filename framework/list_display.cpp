@@ -332,7 +332,3 @@ void TfRol::NewRecord(int) {
         ++SortIndexState[k];
     }
 }
-
-// ---- Appearance ----
-
-void TfRol::AppearanceMenu(int) {}

@@ -2,11 +2,17 @@
 
 #include "list_fixture.h"
 #include "platform/messages.h"
+#include "framework/pick_list.h"
+#include "framework/text_font.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "runtime/codecs.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/params.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -406,6 +412,55 @@ TEST(ListWindow, RowsShowSemicolonsAsBlanksAndScrollByCharacters) {
     list.ShowModal();
     gCsvSemicolons = false;
     list.CloseList();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheScreen) {
+    tTempCurrentFolder folder;
+    ResetFolderCaches();
+    tHeadless ui;
+    TfComputedList list;
+    std::filesystem::create_directory("2");
+    ASSERT_EQ(WriteFileAtomically("2\\Oknag.par", "FontName : Courier\r\nVyskaFontu : 20\r\n"), 0);
+    SetReg(kStandardLookFile, "FontName", "Arial");  // an older standard look
+    SetReg(kWindowFile, "fComputed FontName", "Times");
+    list.Open(10);
+    auto pick = [&](int entry) {
+        ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11);  // the menu starts on its first line
+        for (int i = 1; i < entry; ++i) ui.Key(vkDown);
+        ui.Key(vkEnter);
+    };
+    pick(7);
+    ui.Do([&] {
+        std::string look;
+        ASSERT_EQ(ReadWholeFile(kStandardLookFile, look), 0);
+        EXPECT_EQ(look, "FontName : Courier\r\nVyskaFontu : 20\r\n");
+        EXPECT_LT(FileLength(kWindowFile), 0) << "the windows' own looks are gone";
+        EXPECT_TRUE(gSharedTextFont);
+    });
+    pick(6);
+    ui.Do([&] {
+        int width = 0, height = 0;
+        Application().WorkAreaSize(width, height);
+        EXPECT_EQ(list.Width, width);
+        EXPECT_EQ(list.Height, height);
+    });
+    pick(1);
+    ui.Key(vkEnter).Key(vkEscape);
+    list.ShowModal();
+    list.CloseList();
+    EXPECT_TRUE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& entry) {
+        return entry.find("Parametry systému nejsou k dispozici"_cp) != std::string::npos;
+    })) << "the system parameters window is not built yet";
+    list.Open(10);
+    EXPECT_EQ(list.RowHeight, 20) << "the new standard look is read at the next set-up";
+    EXPECT_EQ(list.sgRol.Font.Name, "Courier");
+    list.CloseList();
+    gSharedTextFont = false;
+    gRowHeight = 18;
 }
 
 }  // namespace
