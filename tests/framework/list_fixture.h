@@ -71,6 +71,8 @@ public:
     void KeyAltF5(int) override { Note("KeyAltF5"); }
     void SaveTemplate(int) override { Note("SaveTemplate"); }
     void ExportDbf() override { Note("ExportDbf"); }
+    void SortByColumn(int column) override { Note("SortByColumn " + std::to_string(column)); }
+    void CtrlClick() override { Note("CtrlClick"); }
     void PrintList(int) override {
         Note("PrintList");
         if (PrintListKey) LastKey = PrintListKey;

@@ -464,3 +464,28 @@ TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheS
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListWindow, TheMouseSortsByTheHeadingPicksByDoubleClickAndCtrlRightClicks) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.PresetHeads = true;
+    list.ColumnCount = 3;
+    list.ColumnHeads = {"Číslo    "_cp, "Název               "_cp, "Cena      "};
+    list.InitListWindow(1, 1, 60, 20, 40, 1, "", "", clWhite, clBlack);
+    ui.Do([&] {
+        tRect grid = ui.CellsOf("sgRol");
+        // The mark column takes one cell, "Číslo" ten, "Název" 21: cell 15 is in column 2.
+        ui.ClickCell(grid.X + 15, grid.Y).ClickCell(grid.X + 3, grid.Y + 4, tMouseButton::Right, ssCtrl);
+        ui.ClickCell(grid.X + 3, grid.Y + 4, tMouseButton::Right).DblClickCell(grid.X + 3, grid.Y + 5);
+    });
+    list.ShowModal();
+    EXPECT_EQ(list.Calls, (std::vector<std::string>{"SortByColumn 2", "CtrlClick"}));
+    EXPECT_EQ(list.CurrentRecord, 5) << "the double click picked the fifth row";
+    EXPECT_EQ(list.LastKey, 13);
+    list.CloseList();
+}
+
+}  // namespace
