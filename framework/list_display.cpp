@@ -94,7 +94,7 @@ void TfRol::LayoutList() {
     if (!PresetHeads) {
         ColumnCount = FieldCount;
         ColumnHeads.assign(static_cast<std::size_t>(ColumnCount), {});
-        for (int i = 1; i <= ColumnCount; ++i)
+        for (int i = 1; i <= ColumnCount && i <= FieldDescriptors.Count(); ++i)
             ColumnHeads[static_cast<std::size_t>(i - 1)] = FieldDescriptors.Field(i).Caption;
     }
     ColumnHeads.resize(static_cast<std::size_t>(std::max(ColumnCount, 0)));
@@ -120,7 +120,7 @@ void TfRol::LayoutList() {
     } else {
         for (int i = 1; i <= ColumnCount; ++i) {
             int width;
-            if (PresetHeads) {
+            if (PresetHeads || i > FieldDescriptors.Count()) {
                 width = Scaled((w + e) * (static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size()) + 1));
             } else {
                 const tFieldDescriptor& field = FieldDescriptors.Field(i);

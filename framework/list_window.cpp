@@ -35,6 +35,7 @@ TfRol::TfRol(std::string name)
       d1(PopupMenu1.Add("d1", "d")), e1(PopupMenu1.Add("e1", "e")), f1(PopupMenu1.Add("f1", "f")),
       g1(PopupMenu1.Add("g1", "g")), h1(PopupMenu1.Add("h1", "h")), i1(PopupMenu1.Add("i1", "i")),
       j1(PopupMenu1.Add("j1", "j")), k1(PopupMenu1.Add("k1", "k")) {
+    FormKey = Name;
     KeyPreview = true;
     PopupMenu = &PopupMenu1;
     for (tMenuItem& item : PopupMenu1.Items()) item.Visible = false;

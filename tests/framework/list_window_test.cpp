@@ -489,3 +489,50 @@ TEST(ListWindow, TheMouseSortsByTheHeadingPicksByDoubleClickAndCtrlRightClicks) 
 }
 
 }  // namespace
+
+namespace {
+
+// Rows from declared fields, as a file-backed window draws them: the display record of each
+// position is packed here instead of being read from a file.
+class TfFieldsList : public TfRol {
+public:
+    TfFieldsList() : TfRol("fFields") {
+        FieldCount = 2;
+        FieldDescriptors.Allocate(2);
+        DefineField(FieldDescriptors.Field(1), "Název"_cp, 2, 1, "X", std::string(10, ' '), 0, 0, "");
+        DefineField(FieldDescriptors.Field(2), "Datum", 2, 2, "d", "01.01.26", 0, 0, "");
+        Packer = FieldDescriptors;
+        Record.resize(PackedRecordSize(FieldDescriptors));
+        DisplayBuffer = Record.data();
+    }
+    std::vector<uint8_t> Record;
+    tFieldList Packer;
+
+    void ReadDisplayRecord(int n) override {
+        LastPhysicalRecord = n;
+        Packer.Field(1).Value = "Sklad " + std::to_string(n);
+        Packer.Field(2).Value = std::to_string(n % 28 + 1) + ".02.26";
+        PackRecord(Packer, Record);
+    }
+    void UnpackDisplayRecord() override { ::UnpackDisplayRecord(FieldDescriptors, Record, ColumnText); }
+};
+
+TEST(ListWindow, DeclaredFieldsGiveTheColumnsTheirHeadingsWidthsAndTexts) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfFieldsList list;
+    list.InitListWindow(1, 1, 60, 20, 30, 1, "", "", clWhite, clBlack);
+    EXPECT_EQ(list.ColumnCount, 2);
+    EXPECT_EQ(list.sgRol.ColWidth(1), 11 * 8);
+    EXPECT_EQ(list.sgRol.ColWidth(2), 10 * 8) << "a date column is one cell wider";
+    EXPECT_EQ(list.RowText(3), "Sklad 3    04.02.26 ");
+    ui.Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("Název"_cp)) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains("Sklad 2    03.02.26")) << ui.Dump();
+    }).Key(vkEscape);
+    list.ShowModal();
+    list.CloseList();
+    EXPECT_EQ(GetReg(kWindowFile, "fFields Gridy"), "010088080");
+}
+
+}  // namespace
