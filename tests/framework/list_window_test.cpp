@@ -418,8 +418,27 @@ TEST(ListWindow, RowsShowSemicolonsAsBlanksAndScrollByCharacters) {
 
 namespace {
 
+// The shared text font is process-wide; a test that changes it puts it back.
+struct tTextFontGuard {
+    std::string Name = gTextFontName, Style = gTextFontStyle, Size = gTextFontSize;
+    tColor Color = gTextFontColor, Paper = gTextFontPaper;
+    int Row = gRowHeight, Char = gCharWidth;
+    bool Shared = gSharedTextFont;
+    ~tTextFontGuard() {
+        gTextFontName = Name;
+        gTextFontStyle = Style;
+        gTextFontSize = Size;
+        gTextFontColor = Color;
+        gTextFontPaper = Paper;
+        gRowHeight = Row;
+        gCharWidth = Char;
+        gSharedTextFont = Shared;
+    }
+};
+
 TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheScreen) {
     tTempCurrentFolder folder;
+    tTextFontGuard font;
     ResetFolderCaches();
     tHeadless ui;
     TfComputedList list;
@@ -459,8 +478,6 @@ TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheS
     EXPECT_EQ(list.RowHeight, 20) << "the new standard look is read at the next set-up";
     EXPECT_EQ(list.sgRol.Font.Name, "Courier");
     list.CloseList();
-    gSharedTextFont = false;
-    gRowHeight = 18;
 }
 
 }  // namespace
