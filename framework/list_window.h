@@ -37,8 +37,8 @@ constexpr int kCtrlKey = 1000, kShiftKey = 2000, kAltKey = 3000;
 // List backgrounds while sort index 1..4 is in use.
 constexpr std::array<tColor, 5> kSortIndexColours = {0, 0xE0FFE0, 0xFDFDF0, 0xA0FFFF, 0xFFE8FF};
 
-// The first record number of the mark bitmap less one; 0 except while the calendar borrows
-// the bitmap with a base of its own.
+// The record number that the first bit of the mark bitmap stands for; 0 except while the
+// calendar borrows the bitmap with a base of its own.
 extern int gMarkBase;
 // On when a one-column list (a CSV line) shows ";" as blanks.
 extern bool gCsvSemicolons;
