@@ -5,6 +5,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
@@ -15,12 +16,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -211,6 +209,21 @@ void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// The entries of the mask's folder that `wanted` takes, whose names the mask matches with
+// digits in its "#" places; at most max of them, in the folder's order.
+std::vector<tEntry> MatchingEntries(const std::string& mask, int max, bool (*wanted)(const tEntry&)) {
+    std::string pattern = NamePart(mask);
+    tDigitPlaces digits = FindDigitPlaces(pattern);
+    pattern = HashesToQuestionMarks(pattern);
+    std::vector<tEntry> found;
+    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
+        if (static_cast<int>(found.size()) >= max) break;
+        if (wanted(entry) && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name))
+            found.push_back(std::move(entry));
+    }
+    return found;
+}
+
 }  // namespace
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
@@ -321,13 +334,9 @@ void MakeDirPath(const std::string& path) {
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
     int kind = sizeAndKind / 10000;
     int size = sizeAndKind % 10000;
-    std::string pattern = NamePart(mask);
-    tDigitPlaces digits = FindDigitPlaces(pattern);
-    pattern = HashesToQuestionMarks(pattern);
+    auto isFile = [](const tEntry& entry) { return !entry.IsFolder && entry.Size != 0; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
-        if (static_cast<int>(texts.size()) >= max) break;
-        if (entry.IsFolder || entry.Size == 0 || !MaskMatches(pattern, entry.Name) || !digits.Accepts(entry.Name)) continue;
+    for (const tEntry& entry : MatchingEntries(mask, max, isFile)) {
         std::string text = entry.Name;
         if (kind == 1) {
             text += '|';
@@ -339,17 +348,9 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
 }
 
 int ListDirs(const std::string& mask, void* slots, int size, int max) {
-    std::string pattern = NamePart(mask);
-    tDigitPlaces digits = FindDigitPlaces(pattern);
-    pattern = HashesToQuestionMarks(pattern);
+    auto isFolder = [](const tEntry& entry) { return entry.IsFolder && entry.Name != "." && entry.Name != ".."; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
-        if (static_cast<int>(texts.size()) >= max) break;
-        if (!entry.IsFolder || entry.Name == "." || entry.Name == ".." || !MaskMatches(pattern, entry.Name) ||
-            !digits.Accepts(entry.Name))
-            continue;
-        texts.push_back(CutEntryText(entry.Name, size));
-    }
+    for (const tEntry& entry : MatchingEntries(mask, max, isFolder)) texts.push_back(CutEntryText(entry.Name, size));
     return FillSlots(std::move(texts), slots, size);
 }
 
@@ -374,20 +375,10 @@ std::string ReadFirstLine(const std::string& name) {
 int RunHidden(const std::string& program, const std::vector<std::string>& arguments) {
     ReapHiddenChildren();
     std::string file = program.find('\\') != std::string::npos ? MapHostPath(program) : Cp1250ToUtf8(program);
-    std::vector<std::string> texts{file};
-    for (const std::string& argument : arguments) texts.push_back(Cp1250ToUtf8(argument));
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    // No window means no terminal either: the screen belongs to this program.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv{file};
+    for (const std::string& argument : arguments) argv.push_back(Cp1250ToUtf8(argument));
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int status = SpawnProgram(argv, pid);
     if (status != 0) return ErrorNumberFromErrno(status);
     gHiddenChildren.push_back(pid);
     TheClock().SleepMs(500);
