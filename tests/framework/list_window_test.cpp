@@ -553,3 +553,24 @@ TEST(ListWindow, DeclaredFieldsGiveTheColumnsTheirHeadingsWidthsAndTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ListWindow, ATypedNumberLessTheNumberOffsetMustFallInsideTheList) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(50);
+    list.NumberOffset = 1000;
+    std::vector<int> seen;
+    auto note = [&] { seen.push_back(list.CurrentRecord); };
+    // Each digit jumps: 1012 ends on record 12; of 999 only 9 fits, of 2000 only 20 (2000 less
+    // the offset is still beyond the list).
+    ui.Text("1012").Do(note).Key(vkHome).Text("999").Do(note).Key(vkHome).Key(vkDown)
+        .Text("2000").Do(note).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(seen, (std::vector<int>{12, 9, 20}));
+    list.CloseList();
+}
+
+}  // namespace
