@@ -133,8 +133,6 @@ void TfRol::InitListWindow(int left, int top, int right, int bottom, int recordC
     ScrollBar1.Max = RecordCount;
     ListColour = listColour;
     ListFontColour = fontColour;
-    NaturalListColour = listColour;
-    NaturalFontColour = fontColour;
     ListCells = {left, top, right, bottom};
     RowsFit = std::max(1, bottom - top + 1);
     RowsShown = std::min(RowsFit, RecordCount);
@@ -147,6 +145,8 @@ void TfRol::InitListWindow(int left, int top, int right, int bottom, int recordC
     MarkCapacity = kMarkCapacity;
 
     LoadLook();
+    NaturalListColour = ListColour;
+    NaturalFontColour = ListFontColour;
     PlaceWindow();
     PlaceControlsUnderGrid();
 
