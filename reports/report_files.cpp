@@ -1,5 +1,6 @@
 #include "reports/report_files.h"
 
+#include "framework/list_picture.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "reports/text_scrambler.h"
@@ -141,4 +142,8 @@ tReportFiles& TheReportFiles() {
     return files;
 }
 
-void InstallReportFiles() { SetReportOutput(&TheReportFiles()); }
+void InstallReportFiles() {
+    SetReportOutput(&TheReportFiles());
+    // The pictures of the lists are scrambled like the reports, and unscrambled in memory.
+    SetPictureUnscrambler([](std::string_view block) { return UnscrambleText(block, gScrambleKey); });
+}

@@ -34,5 +34,6 @@ private:
 
 tReportFiles& TheReportFiles();
 
-// Makes the report calls of the framework write through TheReportFiles(). Called once at start.
+// Makes the report calls of the framework write through TheReportFiles() and lets the list
+// windows unscramble protected pictures. Called once at start.
 void InstallReportFiles();

@@ -1,0 +1,17 @@
+#pragma once
+// Windows the list windows open that other parts of the program build: the list of stored
+// reports (Ctrl+F2) and the system parameters window of the appearance menu (F11). Those parts
+// install themselves here; until then a call says that the window is not available.
+
+class tListServices {
+public:
+    virtual ~tListServices() = default;
+    // The stored reports of the data folder, shown modally and closed again.
+    virtual void ShowStoredReports() = 0;
+    // The system parameters window: filled, shown modally, then stored.
+    virtual void EditSystemParameters() = 0;
+};
+
+// nullptr removes the installed implementation. The caller keeps ownership.
+void SetListServices(tListServices* services);
+tListServices& ListServices();
