@@ -1,8 +1,5 @@
 #include "runtime/text_pending.h"
 
-#include "platform/clock.h"
-
-#include <cstdio>
 
 std::string UpperCz(const std::string& text) {
     std::string out = text;
@@ -41,11 +38,4 @@ std::string ZeroPadded(long long value, int digits) {
 std::string TrimRightBlanks(const std::string& text) {
     std::size_t end = text.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string WorkDate() {
-    tDateTime now = TheClock().Now();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d.%02d.%02d", now.Day % 100, now.Month % 100, now.Year % 100);
-    return text;
 }

@@ -9,4 +9,3 @@ int StrToInt0(const std::string& text);
 std::string IntToStrW(long long value, int width);   // right-aligned in width characters
 std::string ZeroPadded(long long value, int digits); // the picture "@@@@" of that many digits
 std::string TrimRightBlanks(const std::string& text);
-std::string WorkDate();                               // DD.MM.YY
