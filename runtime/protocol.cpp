@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"

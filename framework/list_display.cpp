@@ -1,0 +1,379 @@
+// Drawing, layout, place and look of the list windows, positioning and sort-index browsing.
+#include "framework/list_window.h"
+
+#include "platform/codepage.h"
+#include "platform/ui/application.h"
+#include "runtime/file_helpers.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinWidth = 200, kMinHeight = 180;
+constexpr int kScreenMargin = 100;
+constexpr int kMarkColumnWidth = 10;
+constexpr int kWidthOfBadGroup = 200;
+const char kMarkSign = 17;
+
+std::string Number7(int value) { return FormatPicD("#######", static_cast<double>(value)); }
+
+// The look of a text window: par\oknag.par alone when it holds one (the standard look of
+// the installation), else par\okna2.par, the key of all windows first and the window's own
+// when that is empty. An empty value keeps the default.
+struct tTextLook {
+    std::string FontName = "Ms Sans Serif";
+    std::string FontStyle = "Normal";
+    std::string FontSize = "8";
+    tColor FontColor = clBlack;
+    tColor FontPaper = clWhite;
+    int RowHeight = 18;
+    int CharWidth = 8;
+};
+
+tTextLook ReadTextLook(const std::string& formKey, tColor fontColour, tColor paper) {
+    tTextLook look;
+    look.FontColor = fontColour;
+    look.FontPaper = paper;
+    look.RowHeight = gRowHeight;
+    look.CharWidth = gCharWidth;
+    bool shared = FileLength(kStandardLookFile) > 6;
+    auto value = [&](const std::string& word) {
+        if (shared) return GetReg(kStandardLookFile, word);
+        std::string v = GetReg(kWindowFile, word);
+        if (v.empty() && !formKey.empty()) v = GetReg(kWindowFile, formKey + " " + word);
+        return v;
+    };
+    auto number = [&](const std::string& word, auto& target) {
+        std::string v = value(word);
+        if (!v.empty()) target = static_cast<std::remove_reference_t<decltype(target)>>(StrToInt0(v));
+    };
+    auto text = [&](const std::string& word, std::string& target) {
+        std::string v = value(word);
+        if (!v.empty()) target = v;
+    };
+    number("VyskaFontu", look.RowHeight);
+    number("SirkaFontu", look.CharWidth);
+    text("FontName", look.FontName);
+    text("FontStyle", look.FontStyle);
+    text("FontSize", look.FontSize);
+    number("FontColor", look.FontColor);
+    number("FontPaper", look.FontPaper);
+    return look;
+}
+
+void ApplyStyleWord(const std::string& word, tFont& font) {
+    if (word == "Bold") font.Style = fsBold;
+    else if (word == "Italic") font.Style = fsItalic;
+    else if (word == "BoldItalic") font.Style = fsBold | fsItalic;
+    else if (word == "Normal") font.Style = 0;
+}
+
+}  // namespace
+
+// ---- Look and place ----
+
+void TfRol::LoadLook() {
+    tTextLook look = ReadTextLook(FormKey, ListFontColour, ListColour);
+    sgRol.Font.Name = look.FontName;
+    sgRol.Font.Size = StrToInt0(look.FontSize);
+    ApplyStyleWord(look.FontStyle, sgRol.Font);
+    ListFontColour = look.FontColor;
+    ListColour = look.FontPaper;
+    CharWidth = std::max(1, look.CharWidth);
+    RowHeight = std::max(1, look.RowHeight);
+    sgRol.Font.Color = ListFontColour;
+    sgRol.Color = ListColour;
+}
+
+void TfRol::PlaceWindow() {
+    auto [l, t, r, b] = ListCells;
+    int top = (t - 1) * RowHeight, left = (l - 1) * CharWidth;
+    int width = (r - l + 1) * CharWidth, height = (b - t + 8) * RowHeight;
+    auto stored = [this](const char* word) { return StrToInt0(GetReg(kWindowFile, FormKey + word)); };
+    if (int v = stored(" Left"); v > 0) left = v;
+    if (int v = stored(" Top"); v > 0) top = v;
+    if (int v = stored(" Width"); v > 0) width = v;
+    if (int v = stored(" Height"); v > 0) height = v;
+    height = std::max(height, kMinHeight);
+    width = std::max(width, kMinWidth);
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    left = std::min(left, areaWidth - kScreenMargin);
+    top = std::min(top, areaHeight - kScreenMargin);
+    bool wasOpen = ListOpen;
+    ListOpen = false;  // the resize event lays out only an open list
+    SetBounds(left, top, width, height);
+    ListOpen = wasOpen;
+    // A window too low for any row still shows one, so that paging has a page size.
+    RowsFit = std::max(1, height / (RowHeight + 1) - 7 - ReservedRows);
+    CharsFit = width / CharWidth;
+}
+
+void TfRol::PlaceControlsUnderGrid() {
+    for (tControl* c : std::initializer_list<tControl*>{&eHled, &lhled, &lKolik}) c->Font = sgRol.Font;
+    lKolik.Font.Color = gScrambleOutput ? clRed : ListFontColour;
+    lhled.Font.Color = ListFontColour;
+}
+
+void TfRol::FormResize() {
+    if (!ListOpen) return;
+    RowsFit = std::max(1, Height / (RowHeight + 1) - ReservedRows - 7);
+    CharsFit = Width / CharWidth;
+    LayoutList();
+    PlaceScrollBar();
+}
+
+// ---- Layout ----
+
+void TfRol::LayoutList() {
+    sgRol.DefaultRowHeight = RowHeight;
+    RowsShown = std::min(RowsFit, RecordCount);
+    if (!PresetHeads) {
+        ColumnCount = FieldCount;
+        ColumnHeads.assign(static_cast<std::size_t>(ColumnCount), {});
+        for (int i = 1; i <= ColumnCount; ++i)
+            ColumnHeads[static_cast<std::size_t>(i - 1)] = FieldDescriptors.Field(i).Caption;
+    }
+    ColumnHeads.resize(static_cast<std::size_t>(std::max(ColumnCount, 0)));
+    ColumnText.resize(static_cast<std::size_t>(std::max(ColumnCount, FieldCount)));
+    sgRol.RowCount = RowsShown + 1;
+    sgRol.ColCount = ColumnCount + 1;
+    sgRol.SetColWidth(0, kMarkColumnWidth);
+
+    int w = CharWidth, e = 0;
+    if (sgRol.Font.Name == "Courier" || sgRol.Font.Name == "Fixedsys") {
+        w = 8;
+        e = 1;
+    }
+    int total = 0;
+    std::string stored = ColumnCount >= 2 ? GetReg(kWindowFile, FormKey + " Gridy") : std::string();
+    if (!stored.empty()) {
+        for (std::size_t at = 0, column = 0; at < stored.size(); at += 3, ++column) {
+            int width = StrToInt0(stored.substr(at, 3));
+            if (width < 1) width = kWidthOfBadGroup;
+            if (static_cast<int>(column) < sgRol.ColCount) sgRol.SetColWidth(static_cast<int>(column), width);
+            total += width;
+        }
+    } else {
+        for (int i = 1; i <= ColumnCount; ++i) {
+            int width;
+            if (PresetHeads) {
+                width = (w + e) * (static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size()) + 1);
+            } else {
+                const tFieldDescriptor& field = FieldDescriptors.Field(i);
+                int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
+                width = (static_cast<int>(field.Value.size()) + 1 + wide) * (w + e);
+            }
+            sgRol.SetColWidth(i, width);
+            total += width;
+        }
+    }
+    sgRol.Height = (RowHeight + 1) * (sgRol.RowCount + 2);
+    sgRol.Width = total;
+
+    lHelp.SetText(ListHelpLine);
+    lHelp.Color = clNavy;
+    lHelp.Font.Color = 0xF0F0F0;
+    lHelp.Font.Style = fsBold;
+    lHelp.Left = 0;
+    lHelp.Top = Height - 2 * lHelp.Height - 15;
+    lHelp.Width = Width - 6;
+    if (sgRol.ColCount > 2) sgRol.Width = Width - 20;
+    Redraw();
+    PlaceScrollBar();
+}
+
+void TfRol::ResizeGrid() {
+    sgRol.RowCount = RowsShown + 1;
+    sgRol.Height = (RowHeight + 1) * (sgRol.RowCount + 2);
+    Redraw();
+}
+
+void TfRol::PlaceScrollBar() {
+    ScrollBar1.Top = sgRol.Top + 2;
+    ScrollBar1.Height = sgRol.Height - 4;
+    ScrollBar1.Left = sgRol.Width;
+    if (Width - 5 < ScrollBar1.Left + ScrollBar1.Width) ScrollBar1.Left = Width - ScrollBar1.Width - 10;
+}
+
+void TfRol::ScrollBar1Change() {
+    int position = ScrollBar1.Position();
+    CurrentRecord = position;
+    if (position < RecordCount - RowsShown + 1) TopOffset = position;
+    TopOffset = std::max(0, TopOffset);
+    Redraw();
+}
+
+// ---- Drawing ----
+
+std::string TfRol::RowText(int n) {
+    ReadDisplayRecord(n);
+    UnpackDisplayRecord();
+    std::string text;
+    for (int i = 1; i <= FieldCount && i <= static_cast<int>(ColumnText.size()); ++i)
+        text += ColumnText[static_cast<std::size_t>(i - 1)] + " ";
+    return text;
+}
+
+std::string TfRol::CounterText(int position) const {
+    return Number7(RecordCount) + "/" + Number7(position) + "  Vybráno:"_cp +
+           FormatPicD("######", static_cast<double>(MarkedCount));
+}
+
+void TfRol::ShowCounter(int position) { lKolik.Caption = CounterText(position); }
+
+void TfRol::Redraw() {
+    RowsShown = std::max(0, std::min(RowsShown, RecordCount));
+    sgRol.Color = ListColour;
+    sgRol.RowCount = RowsShown + 1;
+    sgRol.LeftCol = std::max(1, LeftColumn);
+    sgRol.TopRow = 1;
+    sgRol.FixedRows = 1;
+    if (ColumnText.size() < static_cast<std::size_t>(std::max(ColumnCount, FieldCount)))
+        ColumnText.resize(static_cast<std::size_t>(std::max(ColumnCount, FieldCount)));
+    for (int i = 1; i <= ColumnCount; ++i) sgRol.Cells(i, 0) = ColumnHeads[static_cast<std::size_t>(i - 1)];
+    for (int r = 1; r <= RowsShown; ++r) {
+        int p = TopOffset + r;
+        if (p > RecordCount) {
+            for (int i = 1; i <= ColumnCount; ++i) sgRol.Cells(i, r).clear();
+            continue;
+        }
+        RowText(p);
+        sgRol.Cells(0, r) = IsMarked(LastPhysicalRecord) ? std::string(1, kMarkSign) : " ";
+        for (int i = 1; i <= ColumnCount; ++i) {
+            std::string cell = ColumnText[static_cast<std::size_t>(i - 1)];
+            if (CharScroll) cell = CharOffset <= static_cast<int>(cell.size())
+                                       ? cell.substr(static_cast<std::size_t>(CharOffset - 1), 255)
+                                       : std::string();
+            if (ColumnCount == 1 && gCsvSemicolons) std::replace(cell.begin(), cell.end(), ';', ' ');
+            sgRol.Cells(i, r) = std::move(cell);
+        }
+    }
+    std::size_t helpFrom = static_cast<std::size_t>(std::max(0, CharOffset));
+    lHelp.SetText(helpFrom < ListHelpLine.size() ? ListHelpLine.substr(helpFrom, 250) : std::string());
+
+    lhled.Top = sgRol.Height + 4;
+    eHled.Top = lhled.Top - 2;
+    lKolik.Top = lhled.Top;
+
+    // The grid keeps its current row inside the rows in use, as the grid of the original did.
+    if (RecordCount > 0) sgRol.Row = std::clamp(sgRol.Row, 1, std::max(1, RowsShown));
+    if (sgRol.Row + TopOffset == 0 && RecordCount > 0) sgRol.Row = 1;
+    CurrentRecord = GridRow() + TopOffset;
+    ShowCounter(CurrentRecord);
+    AfterRowsDrawn();
+    if (PicturesOn && CurrentRecord > 0) ShowPicture(0);
+    AfterRedraw();
+}
+
+// ---- Positioning ----
+
+void TfRol::GoToRecord(int n, int kind) {
+    if (n < 1 || n > RecordCount) return;
+    if (RowsShown < RowsFit) {
+        RowsShown = std::min(RowsFit, RecordCount);
+        ResizeGrid();
+    }
+    int q = n / RowsShown, m = n % RowsShown;
+    if (m == 0) {
+        m = RowsShown;
+        --q;
+    }
+    CurrentRecord = n;
+    int row = GridRow();
+    switch (kind) {
+    case 0:
+        TopOffset = n - row;
+        if (TopOffset < 0) {
+            TopOffset = 0;
+            row = n;
+        }
+        if (RecordCount - TopOffset < RowsShown) {
+            TopOffset = RecordCount - RowsShown;
+            row = n - TopOffset;
+        }
+        break;
+    case 1:
+        TopOffset = n < RowsShown ? 0 : n - 1;
+        if (n > RecordCount - RowsShown) TopOffset = RecordCount - RowsShown;
+        row = n - TopOffset;
+        break;
+    case 2:
+        TopOffset = std::max(0, n - RowsShown);
+        if (n + RowsShown > RecordCount) TopOffset = RecordCount - RowsShown;
+        row = n - TopOffset;
+        break;
+    case 3:
+        TopOffset = q * RowsShown;
+        row = m;
+        if (RecordCount - TopOffset < RowsShown) {
+            TopOffset = RecordCount - RowsShown;
+            row = n - TopOffset;
+        }
+        break;
+    default: break;
+    }
+    sgRol.Row = row;
+    Redraw();
+}
+
+// ---- Sort indexes ----
+
+int TfRol::IndexRecord(int k, int p) const {
+    if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return p;
+    const tSortIndexFile& file = SortIndexFiles[static_cast<std::size_t>(k)];
+    if (!file.IsOpen()) return p;
+    int record = file.Entry(p).Record;
+    return record >= 1 && record <= RecordCount ? record : p;
+}
+
+int TfRol::IndexSecond(int k, int p) const {
+    if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return p;
+    const tSortIndexFile& file = SortIndexFiles[static_cast<std::size_t>(k)];
+    if (!file.IsOpen()) return p;
+    int second = file.Entry(p).Second;
+    return second >= 1 && second <= RecordCount ? second : p;
+}
+
+void TfRol::UseSortIndex(int k) {
+    auto entries = [this](int index) { return SortIndexState[static_cast<std::size_t>(index)]; };
+    int previous = SortIndexState[0];
+    if (entries(k) <= 0 || previous == k) return;
+    if (previous > 0 && entries(previous) >= CurrentRecord) CurrentRecord = IndexRecord(previous, CurrentRecord);
+    SortIndexState[0] = k;
+    if (CurrentRecord >= 1 && entries(k) >= CurrentRecord) GoToRecord(IndexSecond(k, CurrentRecord), 0);
+    if (previous == 0) {
+        NaturalFontColour = ListFontColour;
+        NaturalListColour = ListColour;
+    }
+    ListColour = kSortIndexColours[static_cast<std::size_t>(k)];
+    Redraw();
+}
+
+void TfRol::UseNaturalOrder(int) {
+    int j = SortIndexState[0];
+    if (j > 0 && SortIndexState[static_cast<std::size_t>(j)] > 0 && CurrentRecord >= 1 &&
+        SortIndexState[static_cast<std::size_t>(j)] >= CurrentRecord)
+        GoToRecord(IndexRecord(j, CurrentRecord), 0);
+    SortIndexState[0] = 0;
+    ListColour = NaturalListColour;
+    Redraw();
+}
+
+void TfRol::NewRecord(int) {
+    // The record just appended stays reachable while the list browses through an index.
+    if (SortIndexState[0] <= 0) return;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        if (SortIndexState[k] <= 0 || !SortIndexFiles[k].IsOpen()) continue;
+        SortIndexFiles[k].Append({RecordCount, RecordCount});
+        ++SortIndexState[k];
+    }
+}
+
+// ---- Appearance ----
+
+void TfRol::AppearanceMenu(int) {}
