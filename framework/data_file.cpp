@@ -55,8 +55,8 @@ std::string AppendLockName(const std::string& dataFilePath) {
 
 }  // namespace
 
-tAppendLock::tAppendLock(const std::string& dataFilePath) : Name(AppendLockName(dataFilePath)) {
+tRecordWriteLock::tRecordWriteLock(const std::string& dataFilePath) : Name(AppendLockName(dataFilePath)) {
     LockFile(Name, "W");
 }
 
-tAppendLock::~tAppendLock() { UnlockFile(Name); }
+tRecordWriteLock::~tRecordWriteLock() { UnlockFile(Name); }

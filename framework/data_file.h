@@ -21,15 +21,17 @@ int ReadAppendCounter(const std::string& key);
 int RaiseAppendCounter(const std::string& key);
 void ClearAppendCounter(const std::string& key);
 
-// While it lives, no other workstation appends to the data file: it reads the record count,
-// writes the new record and raises the counter as one step. The lock is a name of its own in
-// the file's folder, since every open window holds a shared lock on the file itself.
-class tAppendLock {
+// While it lives, no other workstation appends to the data file or saves an edit of it: an
+// append reads the record count, raises the counter and writes the new record as one step, and
+// an edit compares the record on file with the one it began from and writes it as one step.
+// The lock is a name of its own in the file's folder, since every open window holds a shared
+// lock on the file itself.
+class tRecordWriteLock {
 public:
-    explicit tAppendLock(const std::string& dataFilePath);
-    ~tAppendLock();
-    tAppendLock(const tAppendLock&) = delete;
-    tAppendLock& operator=(const tAppendLock&) = delete;
+    explicit tRecordWriteLock(const std::string& dataFilePath);
+    ~tRecordWriteLock();
+    tRecordWriteLock(const tRecordWriteLock&) = delete;
+    tRecordWriteLock& operator=(const tRecordWriteLock&) = delete;
 
 private:
     std::string Name;

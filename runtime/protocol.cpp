@@ -10,7 +10,6 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/text_pending.h"  // PENDING: the text library's header
-#include "runtime/dates.h"
 #include "runtime/users.h"
 
 #include <cstdio>

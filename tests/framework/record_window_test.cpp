@@ -1,0 +1,250 @@
+#include "framework/record_window.h"
+
+#include "data_folder_fixture.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/ui/headless.h"
+#include "record_form_fixture.h"
+#include "runtime/master_job.h"
+#include "runtime/params.h"
+#include "runtime/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class RecordWindowTest : public tDataFolderTest {
+protected:
+    void WriteRecords(const std::vector<tTestRecord>& records, const std::string& name = "TEST.DTA") {
+        std::string bytes;
+        for (const tTestRecord& r : records) bytes += RecordBytes(r);
+        WriteBytes(name, bytes);
+    }
+    tTestRecord RecordOnFile(int n, const std::string& name = "TEST.DTA") {
+        std::string bytes = ReadBytes(name);
+        tTestRecord record;
+        std::memcpy(&record, bytes.data() + (n - 1) * sizeof record, sizeof record);
+        return record;
+    }
+    bool Logged(const tHeadless& ui, const std::string& entry) {
+        return std::find(ui.Log.begin(), ui.Log.end(), entry) != ui.Log.end();
+    }
+    bool EditorShown(const tHeadless& ui) {
+        return std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e == "show: fTestEditor"; });
+    }
+};
+
+// Ctrl+A selects the edit's text, so the typing replaces it.
+tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
+
+TEST_F(RecordWindowTest, NewRecordIsAppendedByteExactlyAndRaisesTheCounter) {
+    SetJobParamIn("D:\\DATA\\", "TEST", "    9");  // left from a file that is gone
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_TRUE(std::filesystem::exists(Data("TEST.DTA"))) << "a missing file is created empty";
+    EXPECT_EQ(form.RecordCount, 0);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "") << "a new file has no appended records";
+
+    ui.Key(vkF4);
+    Type(ui, "12").Key(vkEnter);
+    Type(ui, "Šroub M6"_cp).Key(vkEnter);
+    Type(ui, "2,5").Key(vkF2);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("00012 Šroub M6"_cp)) << ui.Dump(); }).Key(vkEscape);
+    form.ShowModal();
+
+    EXPECT_EQ(ReadBytes("TEST.DTA"), RecordBytes(TestRecord("00012", "Šroub M6"_cp, 2.5)));
+    EXPECT_EQ(form.RecordCount, 1);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "    1");
+    EXPECT_TRUE(form.DataChanged);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
+    WriteRecords({TestRecord("00001", "Matice", 1), TestRecord("00002", "Podložka"_cp, 2)});
+    std::string before = ReadBytes("TEST.DTA");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_EQ(form.CurrentRecord, 2) << "99999 shows the last record";
+    ui.Key(vkSpace).Key(vkEnter);
+    Type(ui, "Změněno"_cp).Key(vkEscape);
+    ui.Do([&] { EXPECT_EQ(ReadBytes("TEST.DTA"), before); });
+    ui.Key(vkUp).Key(vkSpace).Key(vkEnter);
+    Type(ui, "Šestihran"_cp).Key(vkF2).Key(vkEscape);
+    form.ShowModal();
+
+    EXPECT_EQ(RecordBytes(RecordOnFile(1)), RecordBytes(TestRecord("00001", "Šestihran"_cp, 1)));
+    EXPECT_EQ(RecordBytes(RecordOnFile(2)), before.substr(36));
+    EXPECT_EQ(form.FieldDescriptors.Field(2).StoredValue, "Šestihran"_cp + std::string(11, ' '));
+    form.CloseList();
+}
+
+// The other workstation's change keeps the byte sum of the record (two letters swap places):
+// only a comparison of all the bytes sees it.
+TEST_F(RecordWindowTest, SaveIsRefusedWhenAnotherWorkstationChangedTheRecord) {
+    WriteRecords({TestRecord("00001", "AB", 1)});
+    std::string theirs = RecordBytes(TestRecord("00001", "BA", 1));
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key(vkSpace).Key(vkEnter).Do([&] { WriteBytes("TEST.DTA", theirs); });
+    Type(ui, "Moje oprava").Key(vkF2);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains(kChangedByOtherUser)) << ui.Dump(); }).Key(vkEnter);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("00001 BA")) << ui.Dump(); }).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(ReadBytes("TEST.DTA"), theirs);
+    EXPECT_FALSE(form.DataChanged);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, DeleteMarksTheCurrentRecordAsTheFileHoldsIt) {
+    WriteRecords({TestRecord("00001", "Jedna", 1), TestRecord("00002", "Dva", 2), TestRecord("00003", "Tři"_cp, 3)});
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    // The editor leaves record 3 in the buffer; F8 then acts on record 2.
+    ui.Key(vkSpace).Key(vkEscape).Key(vkUp).Key(vkF8).Key(vkEscape);
+    form.ShowModal();
+    tTestRecord deleted = TestRecord("00002", "Dva", 2);
+    deleted.Name.Set("*");
+    EXPECT_EQ(RecordBytes(RecordOnFile(2)), RecordBytes(deleted));
+    EXPECT_EQ(RecordBytes(RecordOnFile(3)), RecordBytes(TestRecord("00003", "Tři"_cp, 3)));
+    EXPECT_EQ(form.RecordCount, 3);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, UpdateBanRefusesEveryChangeSilently) {
+    WriteRecords({TestRecord("00001", "Jedna", 1), TestRecord("00002", "Dva", 2)});
+    std::string before = ReadBytes("TEST.DTA");
+    SetReg("par\\zakakt.par", "TEST.DTA", "1");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key(vkF4).Key(vkSpace).Key(vkF4, ssShift).Key(vkF8).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_FALSE(EditorShown(ui));
+    EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+    EXPECT_FALSE(form.NewAllowed);
+    EXPECT_FALSE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e.rfind("message", 0) == 0; }));
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
+    WriteBytes("TEST.DTA", "x");  // one byte, as another program may be writing it
+    std::filesystem::create_directories(Data("DIR.DTA"));
+    tHeadless ui;
+    {
+        TfTestForm form;
+        form.Open();
+        EXPECT_EQ(form.RecordCount, 0);
+        form.ReopenDataFile();
+        form.CloseList();
+    }
+    EXPECT_EQ(ReadBytes("TEST.DTA"), "x");
+
+    TfTestForm form;
+    ui.Key(vkEnter);  // closes the message of the failed open
+    form.Open("DIR.DTA");
+    EXPECT_EQ(form.RecordCount, 0);
+    ui.Key(vkF4).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_FALSE(EditorShown(ui));
+    EXPECT_TRUE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) {
+        return e.find("Uz: 01 otvira soubor: DIR.DTA err") != std::string::npos;
+    })) << ::testing::PrintToString(ui.Log);
+    EXPECT_TRUE(std::filesystem::is_directory(Data("DIR.DTA")));
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, KeySearchCoversTheRecordsAppendedSinceTheSort) {
+    std::vector<tTestRecord> records;
+    for (int i = 1; i <= 97; ++i) records.push_back(TestRecord(FormatPicD("@@@@@", 10 * i), "", i));
+    for (int code : {15, 995, 5}) records.push_back(TestRecord(FormatPicD("@@@@@", code), "", 0));
+    WriteRecords(records);
+    SetJobParamIn("D:\\DATA\\", "TEST", "    3");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_EQ(form.SortedCount, 97);
+    EXPECT_EQ(form.SearchKey("00995"), 99);
+    EXPECT_EQ(form.SearchKey("00480"), 48);
+    EXPECT_LT(form.SearchKey("00481"), 0);
+    EXPECT_EQ(form.FindRecord("0048"), 48);
+    EXPECT_LT(form.FindRecord("00995"), 0) << "the prefix search covers the sorted records only";
+
+    form.Record = TestRecord("00001", "Nový"_cp, 0);
+    form.AppendRecord();
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "    4");
+    EXPECT_EQ(form.SearchKey("00001"), 101);
+    form.CloseList();
+}
+
+// Appended in the order 30, 10, 20, the records are shown in key order through the order
+// table, which is written back whole at the close.
+TEST_F(RecordWindowTest, OrderTablePlacesAppendedRecordsByKey) {
+    tHeadless ui;
+    TfTestForm form;
+    form.Open("TEST.DTA", 1, false);
+    for (const char* code : {"00030", "00010", "00020"}) {
+        form.Record = TestRecord(code, "", 0);
+        form.AppendRecord();
+    }
+    EXPECT_EQ(form.CurrentRecord, 2);
+    std::vector<std::string> shown;
+    for (int p = 1; p <= 3; ++p) shown.push_back(form.RecordKey(p));
+    EXPECT_EQ(shown, (std::vector<std::string>{"00010", "00020", "00030"}));
+    form.CloseList();
+
+    std::string order = ReadBytes("TEST.idx");
+    ASSERT_EQ(order.size(), 10000u);
+    std::vector<int> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back(GetLe<uint16_t>(order.data() + 2 * i));
+    EXPECT_EQ(entries, (std::vector<int>{2, 3, 1, 4, 5}));
+}
+
+// Two workstations append at the same moment; each keeps all of its records.
+TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
+    WriteRecords({});
+    constexpr int kEach = 25;
+    auto appendMany = [&](const std::string& user, int first) {
+        tVirtualClock clock;
+        tScopedClock useClock(clock);
+        tRecordingMessages messages;
+        tScopedMessageSink useMessages(messages);
+        gUserCode = user;
+        TfTestForm form;
+        form.Open();
+        for (int i = 0; i < kEach; ++i) {
+            form.ReopenDataFile();
+            form.Record = TestRecord(FormatPicD("@@@@@", first + i), user, 0);
+            form.AppendRecord();
+        }
+        form.CloseList();
+    };
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        appendMany("02", 200);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    appendMany("01", 100);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::string bytes = ReadBytes("TEST.DTA");
+    ASSERT_EQ(bytes.size(), 2 * kEach * sizeof(tTestRecord));
+    std::set<std::string> codes;
+    for (int n = 1; n <= 2 * kEach; ++n) codes.insert(RecordOnFile(n).Code.Get());
+    EXPECT_EQ(codes.size(), 2u * kEach);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "   50");
+}
+
+}  // namespace
