@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "runtime/codecs.h"
 
+#include <functional>
 #include <string>
 
 #pragma pack(push, 1)
@@ -36,6 +37,8 @@ public:
 
     tTestRecord Record, Shown;
     int KeyReads = 0;
+    bool WithIndexes = false;  // opens the sort-index files TEST.DT1 .. TEST.DT4 as well
+    std::function<void(int n)> OnWrite;  // runs before each record write
 
     void Open(const std::string& file = "TEST.DTA", int orderMode = -1, bool withCounter = true,
               int initialRecord = 99999) {
@@ -48,7 +51,8 @@ public:
         DefineField(FieldDescriptors.Field(3), "Množství"_cp, 2, 3, "#####.##R", std::string(8, ' '), 0, 0, "");
         if (withCounter) CounterSetup = kCounterSetup;
         OpenRecordWindow(file, " Zkouška ", " F4-Nová ", " TEST ", " F2=zápis  Esc=nic ", 1, 1, 60, 12, clWhite,
-                         clBlack, 60, 1, 110, 8, clWhite, clBlack, initialRecord, static_cast<int>(sizeof(tTestRecord)),
+                         clBlack, 60, 1, 110, 8, clWhite, clBlack, initialRecord,
+                         static_cast<int>(sizeof(tTestRecord)) + (WithIndexes ? kWithSortIndexes : 0),
                          3, orderMode);
         EditMode = true;
     }
@@ -57,6 +61,10 @@ public:
         ++KeyReads;
         ReadRecord(position);
         return Record.Code.Get();
+    }
+    void WriteRecord(int n) override {
+        if (OnWrite) OnWrite(n);
+        TfSoub::WriteRecord(n);
     }
     void MarkDeleted() override { Record.Name.Set("*"); }
 };

@@ -3,6 +3,7 @@
 #include "data_folder_fixture.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "record_form_fixture.h"
 #include "runtime/master_job.h"
@@ -180,9 +181,80 @@ TEST_F(RecordWindowTest, KeySearchCoversTheRecordsAppendedSinceTheSort) {
     EXPECT_LT(form.FindRecord("00995"), 0) << "the prefix search covers the sorted records only";
 
     form.Record = TestRecord("00001", "Nový"_cp, 0);
+    std::string counterAtWrite;
+    form.OnWrite = [&](int) { counterAtWrite = GetJobParamIn("D:\\DATA\\", "TEST"); };
     form.AppendRecord();
+    EXPECT_EQ(counterAtWrite, "    4") << "the counter covers the record before it is written";
     EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "    4");
     EXPECT_EQ(form.SearchKey("00001"), 101);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
+    SetReg(kWindowFile, "fTest AktLeft", "9999");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldDescriptors.Field(1).Caption = "K";
+    form.FieldState[3] = 0;
+    ui.Key(vkF4).Do([&] {
+        tRect label1 = ui.CellsOf("Label1"), edit1 = ui.CellsOf("Edit1");
+        tRect label2 = ui.CellsOf("Label2"), edit2 = ui.CellsOf("Edit2"), note2 = ui.CellsOf("Note2");
+        tRect label3 = ui.CellsOf("Label3"), edit3 = ui.CellsOf("Edit3");
+        EXPECT_EQ(edit1.Y, label1.Y);
+        EXPECT_EQ(edit1.X, label1.X + 2) << "a one-letter caption takes two cells";
+        EXPECT_EQ(edit2.Y, label2.Y);
+        EXPECT_EQ(edit2.X, label2.X + 5);
+        EXPECT_EQ(edit2.W, 22);
+        EXPECT_EQ(note2.Y, label2.Y);
+        EXPECT_EQ(note2.X, label2.X + 38);
+        EXPECT_EQ(edit3.Y, label3.Y);
+        EXPECT_GT(label2.Y, label1.Y);
+        EXPECT_GT(label3.Y, label2.Y);
+        EXPECT_FALSE(form.EditorControls[3].Edit->Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "Edit1");
+        int width = 0, height = 0;
+        Application().WorkAreaSize(width, height);
+        EXPECT_EQ(form.EditorForm->Left, width - 100) << "a saved place off the screen is pulled back";
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(form.RecordCount, 0);
+    EXPECT_EQ(form.EditorFieldIndex, -1);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, SortIndexFilesOpenWithTheFileAndFollowAnAppend) {
+    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+    std::string index;
+    for (int32_t record : {3, 1, 2, 9}) {  // the last entry names no record and is not followed
+        char entry[8];
+        PutLe<int32_t>(entry, record);
+        PutLe<int32_t>(entry + 4, record);
+        index.append(entry, 8);
+    }
+    WriteBytes("TEST.DT1", index);
+    WriteBytes("TEST.DT2", "xx");  // 2 bytes or less: no index
+    tHeadless ui;
+    TfTestForm form;
+    form.WithIndexes = true;
+    form.Open("TEST.DTA", -1, true, 1);
+    EXPECT_EQ(form.RecordLength, 36);
+    EXPECT_EQ(form.SortIndexState[1], 4);
+    EXPECT_EQ(form.SortIndexState[2], 0);
+    std::vector<int> records;
+    ui.Key(vkF1, ssAlt).Do([&] {
+        for (int p = 1; p <= 4; ++p) records.push_back(form.RowToRecord(p));
+    });
+    ui.Key(vkF4);
+    Type(ui, "7").Key(vkF2).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(records, (std::vector<int>{3, 1, 2, 4}));
+    EXPECT_EQ(form.RecordCount, 4);
+    EXPECT_EQ(ReadBytes("TEST.DTA").substr(3 * 36, 6), std::string("\x05" "00007"));
+    std::string grown = ReadBytes("TEST.DT1");
+    ASSERT_EQ(grown.size(), 40u);
+    EXPECT_EQ(GetLe<int32_t>(grown.data() + 32), 4);
     form.CloseList();
 }
 
@@ -212,8 +284,11 @@ TEST_F(RecordWindowTest, OrderTablePlacesAppendedRecordsByKey) {
 // Two workstations append at the same moment; each keeps all of its records.
 TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
     WriteRecords({});
-    constexpr int kEach = 25;
-    auto appendMany = [&](const std::string& user, int first) {
+    constexpr int kEach = 60;
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    auto appendMany = [&](const std::string& user, int first, bool child) {
         tVirtualClock clock;
         tScopedClock useClock(clock);
         tRecordingMessages messages;
@@ -221,6 +296,15 @@ TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
         gUserCode = user;
         TfTestForm form;
         form.Open();
+        // Both windows are open before either appends, so the appends overlap.
+        char byte = 0;
+        if (child) {
+            (void)!write(ready[1], "r", 1);
+            (void)!read(go[0], &byte, 1);
+        } else {
+            (void)!read(ready[0], &byte, 1);
+            (void)!write(go[1], "g", 1);
+        }
         for (int i = 0; i < kEach; ++i) {
             form.ReopenDataFile();
             form.Record = TestRecord(FormatPicD("@@@@@", first + i), user, 0);
@@ -231,12 +315,13 @@ TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        appendMany("02", 200);
+        appendMany("02", 200, true);
         _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
-    appendMany("01", 100);
+    appendMany("01", 100, false);
     int status = 0;
     waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     std::string bytes = ReadBytes("TEST.DTA");
@@ -244,7 +329,7 @@ TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
     std::set<std::string> codes;
     for (int n = 1; n <= 2 * kEach; ++n) codes.insert(RecordOnFile(n).Code.Get());
     EXPECT_EQ(codes.size(), 2u * kEach);
-    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "   50");
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "  120");
 }
 
 }  // namespace
