@@ -1,5 +1,7 @@
 #include "framework/field_declarations.h"
 
+#include "platform/codepage.h"
+#include "platform/messages.h"
 #include "runtime/codecs.h"
 #include "runtime/dates.h"
 #include "runtime/number_parse.h"
@@ -256,6 +258,15 @@ std::size_t PackedRecordSize(const tFieldList& fields) {
 
 bool FieldsFitRecord(const tFieldList& fields, std::size_t recordLength) {
     return PackedRecordSize(fields) <= recordLength;
+}
+
+bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
+                          const std::string& formName) {
+    if (FieldsFitRecord(fields, recordLength)) return true;
+    Messages().ShowWarning("Formulář "_cp + formName + ": pole potřebují "_cp +
+                           std::to_string(PackedRecordSize(fields)) + " B, věta má "_cp +
+                           std::to_string(recordLength) + " B");
+    return false;
 }
 
 void PackRecord(tFieldList& fields, std::span<uint8_t> record) {

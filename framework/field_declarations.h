@@ -46,7 +46,7 @@ struct tFieldDescriptor {
     uint8_t Column = 0;              // editor column of the label, in character cells
     uint8_t Row = 0;                 // editor line of the label and its edit, 1 = first
     uint8_t TypeCode = ftText;       // a tFieldType
-    std::string Picture;             // type specification without a numeric picture's type letter
+    std::string Picture;             // the declared type, a numeric picture without its type letter
     std::string HelpText;            // initial text of the note label, at most 100 characters
     uint8_t Width = 0;               // length of the initial value: the text width of the field
     std::string Value;               // current value as text, at most 255 characters
@@ -86,6 +86,10 @@ std::size_t PackedFieldSize(const tFieldDescriptor& field);
 std::size_t PackedRecordSize(const tFieldList& fields);
 // A window refuses to open when this is false; the packers below would not fit its record.
 bool FieldsFitRecord(const tFieldList& fields, std::size_t recordLength);
+// The same check for a window that is opening: when the fields do not fit, a warning names
+// the form and both sizes, and the result is false.
+bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
+                          const std::string& formName);
 
 // Normalises every Value in place (padding, zero filling) and writes all fields from the
 // start of the record. Bytes of a text field beyond its value's length, and any rest of the

@@ -1,23 +1,21 @@
 #include "framework/merge_sort.h"
 
 #include "platform/clock.h"
-#include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "runtime/host_file.h"
+#include "runtime/text_format.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
-#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-[[noreturn]] void ThrowIoError(int error, const std::string& path, int fallback) {
-    throw tIoError(error ? ErrorNumberFromErrno(error, path) : fallback, path);
-}
+constexpr int64_t kGatherBytes = 256 * 1024;
 
 }  // namespace
 
@@ -27,9 +25,10 @@ namespace {
 class tSortWorkFile {
 public:
     ~tSortWorkFile() {
-        if (Fd < 0) return;
-        close(Fd);
-        unlink(HostPath.c_str());
+        if (!File.IsOpen()) return;
+        std::string hostPath = File.HostPath();
+        File.Close();
+        unlink(hostPath.c_str());
     }
 
     // 0 or the program's error number.
@@ -38,55 +37,37 @@ public:
                                       static_cast<uint32_t>(TheClock().MonotonicMs()) ^
                                       static_cast<uint32_t>(getpid()));
         std::uniform_int_distribution<int> number(0, 9998);
-        for (int attempt = 0; attempt < 100'000; ++attempt) {
-            char candidate[16];
-            std::snprintf(candidate, sizeof candidate, "SORT%04d.WRK", number(generator));
-            std::string hostPath = MapHostPath(candidate);
-            Fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (Fd >= 0) {
-                name = candidate;
-                HostPath = hostPath;
-                return 0;
-            }
-            if (errno != EEXIST) return ErrorNumberFromErrno(errno, hostPath);
+        const int taken = ErrorNumberFromErrno(EEXIST);
+        int error = taken;
+        for (int attempt = 0; attempt < 100'000 && error == taken; ++attempt) {
+            std::string candidate = "SORT" + FormatPic("@@@@", number(generator)) + ".WRK";
+            error = File.Open(candidate, O_RDWR | O_CREAT | O_EXCL);
+            if (error == 0) name = candidate;
         }
-        return ErrorNumberFromErrno(EEXIST);
+        return error;
     }
 
-    // Appends records to the end of the runs; 0 or the error number.
-    int Append(const iovec* pieces, int count, int64_t bytes) {
-        ssize_t written = pwritev(Fd, pieces, count, AppendAt);
-        if (written != bytes) return written < 0 ? ErrorNumberFromErrno(errno, HostPath) : kErrWriteFailure;
-        AppendAt += bytes;
-        return 0;
+    // Appends bytes to the end of the runs; 0 or the error number.
+    int Append(const char* from, int64_t bytes) {
+        int error = File.WriteAt(from, static_cast<std::size_t>(bytes), AppendAt);
+        if (error == 0) AppendAt += bytes;
+        return error;
     }
 
     void Read(char* into, int64_t bytes, int64_t at) const {
-        while (bytes > 0) {
-            ssize_t got = pread(Fd, into, static_cast<std::size_t>(bytes), at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowIoError(errno, HostPath, kErrReadPastEnd);
-            if (got == 0) throw tIoError(kErrReadPastEnd, HostPath);
-            into += got;
-            bytes -= got;
-            at += got;
-        }
+        std::size_t got = 0;
+        if (int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, got); error != 0)
+            throw tIoError(error, File.HostPath());
+        if (got != static_cast<std::size_t>(bytes)) throw tIoError(kErrReadPastEnd, File.HostPath());
     }
 
     void Write(const char* from, int64_t bytes, int64_t at) const {
-        while (bytes > 0) {
-            ssize_t put = pwrite(Fd, from, static_cast<std::size_t>(bytes), at);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) ThrowIoError(put < 0 ? errno : 0, HostPath, kErrWriteFailure);
-            from += put;
-            bytes -= put;
-            at += put;
-        }
+        if (int error = File.WriteAt(from, static_cast<std::size_t>(bytes), at); error != 0)
+            throw tIoError(error, File.HostPath());
     }
 
 private:
-    int Fd = -1;
-    std::string HostPath;
+    tHostFile File;
     int64_t AppendAt = 0;
 };
 
@@ -156,6 +137,66 @@ private:
     int64_t Held = 0;
 };
 
+// One stream of the merge tree: a run read from the work file, or the merge of two streams.
+class tMergeStream {
+public:
+    explicit tMergeStream(int64_t count) : Left(count) {}
+    virtual ~tMergeStream() = default;
+    bool Done() const { return Left == 0; }
+    virtual const char* Front() = 0;
+    virtual void Pop() = 0;
+
+protected:
+    int64_t Left;  // records still to come
+};
+
+class tRunStream : public tMergeStream {
+public:
+    tRunStream(tSortRecordReader reader, int64_t count) : tMergeStream(count), Reader(reader) {}
+    const char* Front() override { return Reader.Front(); }
+    void Pop() override {
+        Reader.Pop();
+        --Left;
+    }
+
+private:
+    tSortRecordReader Reader;
+};
+
+// Takes the left record only when it is less than the right one, the right one otherwise, and
+// the rest of the other stream when one is used up.
+class tMergedStream : public tMergeStream {
+public:
+    tMergedStream(tMergeStream& left, tMergeStream& right, int64_t count,
+                  const std::function<bool(const void*, const void*)>& less)
+        : tMergeStream(count), First(left), Second(right), Less(less) {}
+
+    const char* Front() override {
+        if (!Chosen) {
+            if (First.Done())
+                Chosen = &Second;
+            else if (Second.Done())
+                Chosen = &First;
+            else
+                Chosen = Less(First.Front(), Second.Front()) ? &First : &Second;
+        }
+        return Chosen->Front();
+    }
+
+    void Pop() override {
+        Front();
+        Chosen->Pop();
+        Chosen = nullptr;
+        --Left;
+    }
+
+private:
+    tMergeStream& First;
+    tMergeStream& Second;
+    const std::function<bool(const void*, const void*)>& Less;
+    tMergeStream* Chosen = nullptr;
+};
+
 }  // namespace
 
 tSrtRecord::tSrtRecord() = default;
@@ -165,12 +206,10 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     MaxRecords = kMaxRecords;
     BufferSize = kBufferSize;
     SortStatus = 8;
-    PutCount = TakenCount = RunFill = RunsWritten = 0;
-    SourceBase = TargetBase = 0;
+    PutCount = TakenCount = RunFill = RunsWritten = MergePasses = 0;
     WorkFileName.clear();
-    // The merge reads two blocks and writes a third through the run buffer, so a record must
-    // fit into a third of it.
-    if (recordSize <= 1 || recordSize > BufferSize / 3) return SortStatus;
+    // The merge writes its output through a quarter of the run buffer, so a record must fit.
+    if (recordSize <= 1 || recordSize > BufferSize / 4) return SortStatus;
 
     RecordSize = recordSize;
     SortStatus = 0;
@@ -202,6 +241,8 @@ void tSrtRecord::ReleaseMemory() {
     RunBuffer.reset();
     RunIndex.reset();
     MergeIndex.reset();
+    LeafBuffers.reset();
+    GatherBuffer.reset();
 }
 
 void tSrtRecord::FailWith(int32_t status) {
@@ -229,31 +270,47 @@ void tSrtRecord::SortPut(const void* record) {
         FailWith(9);
 }
 
-// Bottom-up merge sort of offsets: neighbours swap unless the first is less, and every merge
-// takes the right-hand entry when neither is less.
+// A bottom-up merge sort of offsets: neighbours swap unless the first is less, then blocks of
+// 2, 4, 8 ... entries are merged pairwise, the right-hand entry going first unless the left one
+// is less. The merges are done depth first, so that small blocks are merged while their
+// records are still in the processor's cache; each merge has the same operands as in a pass
+// over the whole run, so the order is the same.
 void tSrtRecord::SortRunInMemory(int32_t n) {
+    int32_t* index = RunIndex.get();
+    for (int32_t k = 0; k < n; ++k) index[k] = k * RecordSize;
     const char* records = RunBuffer.get();
-    auto less = [&](int32_t a, int32_t b) { return SortLess(records + a, records + b); };
-    int32_t* source = RunIndex.get();
-    int32_t* target = MergeIndex.get();
-    for (int32_t k = 0; k < n; ++k) source[k] = k * RecordSize;
     for (int32_t k = 0; k + 1 < n; k += 2)
-        if (!less(source[k], source[k + 1])) std::swap(source[k], source[k + 1]);
-    for (int64_t width = 2; width < n; width *= 2) {
-        int32_t out = 0;
-        for (int64_t start = 0; start < n; start += 2 * width) {
-            int32_t left = static_cast<int32_t>(start);
-            int32_t leftEnd = static_cast<int32_t>(std::min<int64_t>(start + width, n));
-            int32_t right = leftEnd;
-            int32_t rightEnd = static_cast<int32_t>(std::min<int64_t>(start + 2 * width, n));
-            while (left < leftEnd && right < rightEnd)
-                target[out++] = less(source[left], source[right]) ? source[left++] : source[right++];
-            while (left < leftEnd) target[out++] = source[left++];
-            while (right < rightEnd) target[out++] = source[right++];
-        }
-        std::swap(source, target);
+        if (!SortLess(records + index[k], records + index[k + 1])) std::swap(index[k], index[k + 1]);
+    int top = 1;
+    while ((int64_t{1} << top) < n) ++top;
+    MergeBlock(0, top, n);
+    // Blocks of 2^level entries stand in RunIndex for odd levels, in MergeIndex for even ones.
+    if (top % 2 == 0) std::memcpy(index, MergeIndex.get(), sizeof(int32_t) * static_cast<std::size_t>(n));
+}
+
+void tSrtRecord::MergeBlock(int32_t start, int level, int32_t n) {
+    if (level <= 1 || start >= n) return;
+    int32_t half = int32_t{1} << (level - 1);
+    MergeBlock(start, level - 1, n);
+    MergeBlock(start + half, level - 1, n);
+    const int32_t* source = (level - 1) % 2 == 1 ? RunIndex.get() : MergeIndex.get();
+    int32_t* target = level % 2 == 1 ? RunIndex.get() : MergeIndex.get();
+    const char* records = RunBuffer.get();
+    int32_t left = start;
+    int32_t leftEnd = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + half, n));
+    int32_t right = leftEnd;
+    int32_t rightEnd = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + 2 * int64_t{half}, n));
+    int32_t out = start;
+    // Above the cache's size every comparison would wait for memory: fetch the records a few
+    // places ahead on both sides while comparing.
+    constexpr int32_t kAhead = 8;
+    while (left < leftEnd && right < rightEnd) {
+        if (left + kAhead < leftEnd) __builtin_prefetch(records + source[left + kAhead]);
+        if (right + kAhead < rightEnd) __builtin_prefetch(records + source[right + kAhead]);
+        target[out++] = SortLess(records + source[left], records + source[right]) ? source[left++] : source[right++];
     }
-    if (source != RunIndex.get()) std::memcpy(RunIndex.get(), source, sizeof(int32_t) * n);
+    while (left < leftEnd) target[out++] = source[left++];
+    while (right < rightEnd) target[out++] = source[right++];
 }
 
 // Appends the run, in its sorted order, to the work file, which the first run creates.
@@ -266,13 +323,15 @@ void tSrtRecord::WriteSortRun() {
             return;
         }
     }
-    constexpr int kPieces = 1024;
-    iovec pieces[kPieces];
+    // The run's records lie scattered in the run buffer; they go out gathered in blocks.
+    const int64_t gatherRecords = std::max<int64_t>(1, kGatherBytes / RecordSize);
+    if (!GatherBuffer)
+        GatherBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(gatherRecords * RecordSize));
     for (int32_t k = 0; k < RunFill;) {
-        int count = 0;
-        for (; count < kPieces && k < RunFill; ++count, ++k)
-            pieces[count] = {RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize)};
-        if (int error = Work->Append(pieces, count, static_cast<int64_t>(count) * RecordSize); error != 0) {
+        char* to = GatherBuffer.get();
+        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k, to += RecordSize)
+            std::memcpy(to, RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
+        if (int error = Work->Append(GatherBuffer.get(), to - GatherBuffer.get()); error != 0) {
             FailWith(error);
             return;
         }
@@ -280,42 +339,55 @@ void tSrtRecord::WriteSortRun() {
     ++RunsWritten;
 }
 
-// Merges neighbouring runs pass by pass between the two halves of the work file: records
-// 0 .. n-1 and n .. 2n-1, which swap roles after every pass.
+// The runs (records 0 .. n-1 of the work file) are merged pairwise, level by level: runs 0+1,
+// 2+3, ..., then those results pairwise, an odd last one going up unmerged. All levels run at
+// once as a tree of streams, and the result is written after the runs (records n .. 2n-1).
 void tSrtRecord::MergeRunFile() {
     int64_t n = PutCount;
     if (n == 0) return;
-    SourceBase = 0;
-    TargetBase = static_cast<int32_t>(n);
-    // The run buffer is free now: a third for each block being read, a third for the output.
-    int64_t third = (BufferSize / 3) / RecordSize;
-    char* leftBuffer = RunBuffer.get();
-    char* rightBuffer = leftBuffer + third * RecordSize;
-    char* outBuffer = rightBuffer + third * RecordSize;
-    for (int64_t width = RunCapacity; width < n; width *= 2) {
-        tSortRecordWriter out(*Work, RecordSize, TargetBase, outBuffer, third);
-        for (int64_t start = 0; start < n; start += 2 * width) {
-            int64_t leftCount = std::min(width, n - start);
-            int64_t rightCount = std::clamp<int64_t>(n - start - width, 0, width);
-            tSortRecordReader left(*Work, RecordSize, SourceBase + start, leftCount, leftBuffer, third);
-            tSortRecordReader right(*Work, RecordSize, SourceBase + start + leftCount, rightCount,
-                                    rightBuffer, third);
-            while (!left.Done() && !right.Done()) {
-                if (SortLess(left.Front(), right.Front())) {
-                    out.Put(left.Front());
-                    left.Pop();
-                } else {
-                    out.Put(right.Front());
-                    right.Pop();
-                }
-            }
-            for (; !left.Done(); left.Pop()) out.Put(left.Front());
-            for (; !right.Done(); right.Pop()) out.Put(right.Front());
-        }
-        out.Flush();
-        SourceBase = static_cast<int32_t>(n - SourceBase);
-        TargetBase = static_cast<int32_t>(n - TargetBase);
+    // The run buffer is free now: a quarter for the output, the rest shared by the runs.
+    int64_t outRecords = (BufferSize / 4) / RecordSize;
+    char* outBuffer = RunBuffer.get();
+    char* leafBase = outBuffer + outRecords * RecordSize;
+    int64_t leafRecords = (BufferSize - outRecords * RecordSize) / RunsWritten / RecordSize;
+    if (leafRecords == 0) {
+        leafRecords = 1;
+        LeafBuffers = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize);
+        leafBase = LeafBuffers.get();
     }
+
+    std::vector<std::unique_ptr<tMergeStream>> streams;
+    std::vector<tMergeStream*> level;
+    std::vector<int64_t> counts;
+    for (int32_t run = 0; run < RunsWritten; ++run) {
+        int64_t first = int64_t{run} * RunCapacity;
+        tSortRecordReader reader(*Work, RecordSize, first, std::min<int64_t>(RunCapacity, n - first),
+                                 leafBase + run * leafRecords * RecordSize, leafRecords);
+        streams.push_back(std::make_unique<tRunStream>(reader, std::min<int64_t>(RunCapacity, n - first)));
+        level.push_back(streams.back().get());
+        counts.push_back(std::min<int64_t>(RunCapacity, n - first));
+    }
+    for (MergePasses = 0; level.size() > 1; ++MergePasses) {
+        std::vector<tMergeStream*> next;
+        std::vector<int64_t> nextCounts;
+        for (std::size_t k = 0; k < level.size(); k += 2) {
+            if (k + 1 == level.size()) {
+                next.push_back(level[k]);
+                nextCounts.push_back(counts[k]);
+                continue;
+            }
+            int64_t count = counts[k] + counts[k + 1];
+            streams.push_back(std::make_unique<tMergedStream>(*level[k], *level[k + 1], count, SortLess));
+            next.push_back(streams.back().get());
+            nextCounts.push_back(count);
+        }
+        level = std::move(next);
+        counts = std::move(nextCounts);
+    }
+
+    tSortRecordWriter out(*Work, RecordSize, n, outBuffer, outRecords);
+    for (tMergeStream& merged = *level.front(); !merged.Done(); merged.Pop()) out.Put(merged.Front());
+    out.Flush();
 }
 
 void tSrtRecord::SortGet(void* record) {
@@ -324,7 +396,7 @@ void tSrtRecord::SortGet(void* record) {
         std::memcpy(record, RunBuffer.get() + RunIndex[TakenCount], static_cast<std::size_t>(RecordSize));
     } else {
         if (!OutputReader)
-            OutputReader = std::make_unique<tSortRecordReader>(*Work, RecordSize, SourceBase, PutCount,
+            OutputReader = std::make_unique<tSortRecordReader>(*Work, RecordSize, PutCount, PutCount,
                                                                RunBuffer.get(), BufferSize / RecordSize);
         std::memcpy(record, OutputReader->Front(), static_cast<std::size_t>(RecordSize));
         OutputReader->Pop();

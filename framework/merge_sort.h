@@ -33,7 +33,7 @@ public:
     tSrtRecord& operator=(const tSrtRecord&) = delete;
 
     // Runs a whole sort of records of recordSize bytes. Returns 0, 8 for a record size the sort
-    // refuses (1 or less, or above a third of the buffer) without calling the client, 9 when more
+    // refuses (1 or less, or above a quarter of the buffer) without calling the client, 9 when more
     // than 10,000,000 records were put, or the I/O error number of creating or writing the work
     // file; after 9 or an error SortOutput is not called. Failures while merging or reading the
     // work file back throw tIoError.
@@ -48,7 +48,7 @@ public:
     int32_t Count() const { return PutCount; }
     int32_t Capacity() const { return RunCapacity; }
     int32_t Runs() const { return RunsWritten; }
-    int32_t Source() const { return SourceBase; }
+    int32_t Passes() const { return MergePasses; }  // merge levels over the written runs
     const std::string& WorkFile() const { return WorkFileName; }
 
     static constexpr int32_t kMaxRecords = 10'000'000;
@@ -57,6 +57,7 @@ public:
 
 private:
     void SortRunInMemory(int32_t n);
+    void MergeBlock(int32_t start, int level, int32_t n);
     void WriteSortRun();
     void MergeRunFile();
     void FailWith(int32_t status);
@@ -71,14 +72,15 @@ private:
     int32_t SortStatus = 0;
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
-    int32_t SourceBase = 0;
-    int32_t TargetBase = 0;
+    int32_t MergePasses = 0;
     std::string WorkFileName;
     std::unique_ptr<char[]> RunBuffer;
     std::unique_ptr<int32_t[]> RunIndex;   // the run's order, as byte offsets into RunBuffer
     std::unique_ptr<int32_t[]> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkFile> Work;
     std::unique_ptr<tSortRecordReader> OutputReader;
+    std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
+    std::unique_ptr<char[]> GatherBuffer;  // a sorted run on its way to the work file
 };
 
 // For records that begin with a counted-string key: byte order of the key characters (code

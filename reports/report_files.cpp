@@ -4,10 +4,10 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "reports/text_scrambler.h"
+#include "runtime/host_file.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,19 +15,15 @@
 // A line file of the report, written through a buffer; a failed write throws tIoError.
 class tReportTextFile {
 public:
-    ~tReportTextFile() {
-        if (Fd >= 0) close(Fd);
-    }
-
     // Creates or empties the file; 0 or the program's error number.
     int Create(const std::string& path) {
         Close();
-        HostPath = MapHostPath(path);
-        Fd = open(HostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        return Fd >= 0 ? 0 : ErrorNumberFromErrno(errno, HostPath);
+        Path = path;
+        Written = 0;
+        return File.Open(path, O_WRONLY | O_CREAT | O_TRUNC);
     }
 
-    bool IsOpen() const { return Fd >= 0; }
+    bool IsOpen() const { return File.IsOpen(); }
 
     void WriteLine(const std::string& text) {
         Buffer += text;
@@ -36,45 +32,30 @@ public:
     }
 
     void Close() {
-        if (Fd < 0) return;
-        int fd = Fd;
-        Fd = -1;
+        if (!File.IsOpen()) return;
         try {
-            Flush(fd);
+            Flush();
         } catch (...) {
-            close(fd);
+            File.Close();
             throw;
         }
-        if (close(fd) != 0) ThrowWriteError();
+        if (int error = File.Close(); error != 0) throw tIoError(error, Path);
     }
 
 private:
     static constexpr std::size_t kFlushSize = 64 * 1024;
 
-    void Flush() { Flush(Fd); }
-
-    void Flush(int fd) {
-        std::size_t done = 0;
-        while (done < Buffer.size()) {
-            ssize_t n = write(fd, Buffer.data() + done, Buffer.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                Buffer.clear();
-                ThrowWriteError();
-            }
-            done += static_cast<std::size_t>(n);
-        }
+    void Flush() {
+        std::string bytes = std::move(Buffer);
         Buffer.clear();
+        if (int error = File.WriteAt(bytes.data(), bytes.size(), Written); error != 0) throw tIoError(error, Path);
+        Written += static_cast<int64_t>(bytes.size());
     }
 
-    [[noreturn]] void ThrowWriteError() const {
-        int error = errno;
-        throw tIoError(error ? ErrorNumberFromErrno(error, HostPath) : kErrWriteFailure, HostPath);
-    }
-
-    int Fd = -1;
-    std::string HostPath;
+    tHostFile File;
+    std::string Path;
     std::string Buffer;
+    int64_t Written = 0;
 };
 
 namespace {
@@ -98,9 +79,7 @@ long long FileSize(const std::string& path) {
 void DeleteFile(const std::string& path) { unlink(MapHostPath(path).c_str()); }
 
 void ShowCreateError(int code, const std::string& path) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%3d ", code);
-    Messages().ShowMessage("Err" + std::string(number) + path);
+    Messages().ShowMessage("Err" + FormatPicD("### ", code) + path);
 }
 
 // The text after the last "\" of the name, for the CSV side file in XLS\.

@@ -1,13 +1,11 @@
 #include "reports/text_scrambler.h"
 
-#include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "runtime/host_file.h"
 #include "runtime/settings.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,39 +28,26 @@ std::string Transform(std::string_view text, std::string_view key, tTransform tr
     return result;
 }
 
-class tFileDescriptor {
-public:
-    explicit tFileDescriptor(int fd) : Fd(fd) {}
-    ~tFileDescriptor() {
-        if (Fd >= 0) close(Fd);
-    }
-    tFileDescriptor(const tFileDescriptor&) = delete;
-    tFileDescriptor& operator=(const tFileDescriptor&) = delete;
-    int Fd;
-};
-
-[[noreturn]] void ThrowIoError(const std::string& hostPath) {
-    int error = errno;
-    throw tIoError(ErrorNumberFromErrno(error, hostPath), hostPath);
-}
-
 template <typename tTextTransform>
 void TransformFile(const std::string& path, tTextTransform transform) {
-    std::string hostPath = MapHostPath(path);
-    struct stat info {};
-    if (stat(hostPath.c_str(), &info) != 0 || info.st_size <= 1) return;
-    tFileDescriptor file(open(hostPath.c_str(), O_RDWR));
-    if (file.Fd < 0) ThrowIoError(hostPath);
-    constexpr off_t kBlock = 250;
-    char block[kBlock];
-    for (off_t position = 0; position < info.st_size; position += kBlock) {
-        std::size_t n = static_cast<std::size_t>(std::min(kBlock, info.st_size - position));
-        ssize_t got = pread(file.Fd, block, n, position);
-        if (got < 0) ThrowIoError(hostPath);
-        if (static_cast<std::size_t>(got) != n) throw tIoError(kErrReadPastEnd, hostPath);
-        std::string done = transform(std::string_view(block, n), gScrambleKey);
-        if (pwrite(file.Fd, done.data(), n, position) != static_cast<ssize_t>(n)) ThrowIoError(hostPath);
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR); error != 0) {
+        if (error == kErrFileMissing) return;
+        throw tIoError(error, path);
     }
+    int64_t size = file.Size();
+    if (size <= 1) return;
+    constexpr int64_t kBlock = 250;
+    char block[kBlock];
+    for (int64_t position = 0; position < size; position += kBlock) {
+        std::size_t n = static_cast<std::size_t>(std::min(kBlock, size - position));
+        std::size_t got = 0;
+        if (int error = file.ReadAt(block, n, position, got); error != 0) throw tIoError(error, path);
+        if (got != n) throw tIoError(kErrReadPastEnd, path);
+        std::string done = transform(std::string_view(block, n), gScrambleKey);
+        if (int error = file.WriteAt(done.data(), n, position); error != 0) throw tIoError(error, path);
+    }
+    if (int error = file.Close(); error != 0) throw tIoError(error, path);
 }
 
 }  // namespace

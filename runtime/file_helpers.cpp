@@ -6,7 +6,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/host_file.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
 #include "runtime/wait_window.h"
 
 #include <atomic>
@@ -329,7 +329,10 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
         if (static_cast<int>(texts.size()) >= max) break;
         if (entry.IsFolder || entry.Size == 0 || !MaskMatches(pattern, entry.Name) || !digits.Accepts(entry.Name)) continue;
         std::string text = entry.Name;
-        if (kind == 1) text += "|" + ZeroPadded(DosDateTime(entry.Modified), 12);
+        if (kind == 1) {
+            text += '|';
+            text += FormatPic("@@@@@@@@@@@@", DosDateTime(entry.Modified));
+        }
         texts.push_back(CutEntryText(text, size));
     }
     return FillSlots(std::move(texts), slots, size);

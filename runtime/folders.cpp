@@ -65,6 +65,6 @@ std::string DataDirName() {
 }
 
 void ResetFolderCaches() {
-    gDataFolderCache = "*";
-    gProgFolderCache = "*";
+    gDataFolderCache.assign(1, '*');
+    gProgFolderCache.assign(1, '*');
 }

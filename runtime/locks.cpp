@@ -7,7 +7,8 @@
 #include "runtime/host_file.h"
 #include "runtime/lock_client.h"
 #include "runtime/share_table.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
+#include "runtime/number_parse.h"
 #include "runtime/users.h"
 #include "runtime/wait_window.h"
 

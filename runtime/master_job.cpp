@@ -5,7 +5,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
 #include "runtime/users.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
 #include "runtime/users.h"
 
 #include <fcntl.h>

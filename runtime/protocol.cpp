@@ -4,12 +4,12 @@
 #include "platform/clock.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
-#include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
+#include "runtime/dates.h"
 #include "runtime/users.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/protocol.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
 
 #include <fcntl.h>
 

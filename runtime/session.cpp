@@ -5,7 +5,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/share_table.h"
-#include "runtime/text_pending.h"  // PENDING: the text library's header
+#include "runtime/text_format.h"
 #include "runtime/users.h"
 
 #include <cstring>
@@ -48,7 +48,7 @@ void ReadTable(const tHostFile& file) {
 void CreateTable() {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR | O_CREAT | O_EXCL);
-    if (error == kErrFileMissing || error == EEXIST || error == kErrAccessDenied) {
+    if (error == EEXIST) {
         // Another workstation created it meanwhile.
         if (OpenSessionTable(file, O_RDWR) == 0) return ReadTable(file);
     }
@@ -75,7 +75,7 @@ std::string ReadSessionPin() {
     else
         ReadTable(file);
     int word = gUserNo >= 0 && gUserNo < kSessionWords ? gSessionTable[gUserNo] : 0;
-    return ZeroPadded(word, 4);
+    return FormatPic("@@@@", word);
 }
 
 bool SessionPinCheckOff(int word) {

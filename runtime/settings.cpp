@@ -16,3 +16,8 @@ void ApplyScrambleKeySetting(const std::string& configuredKey) {
     gScrambleKey = (configuredKey.empty() ? std::string(kDefaultScrambleKey) : configuredKey)
                        .substr(0, kScrambleKeyLength);
 }
+
+double gDpiScale = 1.0;
+double gVatRate1 = 0, gVatRate2 = 0, gVatRate3 = 0;
+std::string gVatRateText1, gVatRateText2, gVatRateText3;
+std::string gRestrictionAdmins;

@@ -1,6 +1,7 @@
 #include "framework/field_declarations.h"
 
 #include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +189,12 @@ TEST(RecordPacking, FieldsLongerThanTheRecordAreRefusedWithoutTouchingIt) {
     tFieldList fields = Declare({{"X", std::string(10, ' ')}, {"##.##R", "     "}});
     EXPECT_TRUE(FieldsFitRecord(fields, 17));
     EXPECT_FALSE(FieldsFitRecord(fields, 16));
+    tRecordingMessages messages;
+    tScopedMessageSink sink(messages);
+    EXPECT_TRUE(CheckFieldsFitRecord(fields, 17, "TfSK"));
+    EXPECT_TRUE(messages.Log.empty());
+    EXPECT_FALSE(CheckFieldsFitRecord(fields, 16, "TfSK"));
+    EXPECT_EQ(messages.Log, std::vector<std::string>{"warning: " + "Formulář TfSK: pole potřebují 17 B, věta má 16 B"_cp});
 
     tBytes record(16, 0xEE);
     fields.Field(1).Value = "ab";

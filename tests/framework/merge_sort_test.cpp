@@ -114,28 +114,23 @@ TEST_F(MergeSortTest, NoRecordsStillCallTheOutput) {
 
 TEST_F(MergeSortTest, RunsSpillToAWorkFileOnlyPastTheRunCapacity) {
     struct tCase {
-        int32_t Size, Count, Capacity, Runs;
-        bool ResultInFirstHalf;
+        int32_t Size, Count, Capacity, Runs, Passes;
     };
     std::vector<tCase> cases = {
-        {100, 250'000, 250'000, 0, true},
-        {100, 250'001, 250'000, 2, false},   // one pass: the result is in the second half
-        {200, 500'000, 160'000, 4, true},    // two passes bring it back to the first
+        {100, 250'000, 250'000, 0, 0},
+        {100, 250'001, 250'000, 2, 1},  // runs of 250,000 and 1
+        {200, 500'000, 160'000, 4, 2},  // 160,000 x 3 and 20,000
     };
     for (const auto& c : cases) {
-        int32_t source = -1;
-        bool sawWorkFile = false;
         tSortResult result = Sort(sort, c.Size, c.Count, [](int32_t k) { return static_cast<int32_t>(k * 7919LL % 1000); });
-        source = sort.Source();
-        sawWorkFile = !sort.WorkFile().empty();
         EXPECT_EQ(result.Status, 0);
         EXPECT_EQ(sort.Capacity(), c.Capacity);
         EXPECT_EQ(sort.Runs(), c.Runs);
-        EXPECT_EQ(sawWorkFile, c.Runs > 0);
-        if (c.Runs > 0) {
-            EXPECT_EQ(source, c.ResultInFirstHalf ? 0 : c.Count);
+        EXPECT_EQ(sort.Passes(), c.Passes);
+        if (c.Runs > 0)
             EXPECT_TRUE(IsWorkFileName(sort.WorkFile())) << sort.WorkFile();
-        }
+        else
+            EXPECT_EQ(sort.WorkFile(), "");
         ExpectKeyOrderWithTiesReversed(result.Items, c.Count);
         EXPECT_TRUE(FolderIsEmpty()) << "work file left behind";
     }
@@ -182,7 +177,8 @@ std::vector<int32_t> ModelOrder(std::vector<int32_t> keys, std::size_t capacity,
 TEST_F(MergeSortTest, TheMergePatternHoldsForComparisonsThatAreNotStrictWeakOrders) {
     // "Less by more than 2": keys close together are unordered, but not transitively so.
     auto roughLess = [](int32_t a, int32_t b) { return a < b - 2; };
-    const int32_t count = 250'000 * 2 + 1234;
+    // five runs: an odd last run goes up unmerged on two levels
+    const int32_t count = 250'000 * 4 + 1234;
     auto keyOf = [](int32_t k) { return static_cast<int32_t>((k * 2654435761u) % 5000); };
     tSortResult result = Sort(sort, 8, count, keyOf, [&](const void* a, const void* b) {
         int32_t ka, kb;
@@ -190,7 +186,7 @@ TEST_F(MergeSortTest, TheMergePatternHoldsForComparisonsThatAreNotStrictWeakOrde
         std::memcpy(&kb, b, 4);
         return roughLess(ka, kb);
     });
-    ASSERT_EQ(sort.Runs(), 3);
+    ASSERT_EQ(sort.Runs(), 5);
     std::vector<int32_t> keys;
     for (int32_t k = 0; k < count; ++k) keys.push_back(keyOf(k));
     std::vector<int32_t> expected = ModelOrder(keys, 250'000, roughLess);

@@ -1,0 +1,29 @@
+#include "framework/common_dialogs.h"
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+namespace {
+
+class tMissingDialogs : public tCommonDialogs {
+public:
+    bool ChooseFileToOpen(std::string&) override {
+        Messages().ShowMessage("Výběr souboru není k dispozici"_cp);
+        return false;
+    }
+    void PrintFormImage(tForm&) override {
+        Messages().ShowMessage("Tisk okna není k dispozici"_cp);
+    }
+    void ChoosePrinter() override { Messages().ShowMessage("Výběr tiskárny není k dispozici"_cp); }
+};
+
+tMissingDialogs gMissingDialogs;
+tCommonDialogs* gDialogs = &gMissingDialogs;
+
+}  // namespace
+
+void SetCommonDialogs(tCommonDialogs* dialogs) { gDialogs = dialogs ? dialogs : &gMissingDialogs; }
+
+bool ChooseFileToOpen(std::string& fileName) { return gDialogs->ChooseFileToOpen(fileName); }
+void PrintFormImage(tForm& form) { gDialogs->PrintFormImage(form); }
+void ChoosePrinter() { gDialogs->ChoosePrinter(); }

@@ -1,0 +1,25 @@
+#pragma once
+// The platform's common dialogs and form printing that the dialogs offer on F10. The
+// user-interface layer installs them when it has them; until then a call says that they are
+// not available and nothing is chosen or printed.
+#include <string>
+
+class tForm;
+
+class tCommonDialogs {
+public:
+    virtual ~tCommonDialogs() = default;
+    // The file-open dialog; true with the chosen full file name.
+    virtual bool ChooseFileToOpen(std::string& fileName) = 0;
+    // The print dialog, then the window's picture on the chosen printer.
+    virtual void PrintFormImage(tForm& form) = 0;
+    // The printer dialog alone: the user sets the printer that later prints use.
+    virtual void ChoosePrinter() = 0;
+};
+
+// nullptr removes the installed implementation. The caller keeps ownership.
+void SetCommonDialogs(tCommonDialogs* dialogs);
+
+bool ChooseFileToOpen(std::string& fileName);
+void PrintFormImage(tForm& form);
+void ChoosePrinter();

@@ -1,0 +1,212 @@
+#include "framework/prompt_window.h"
+
+#include "framework/common_dialogs.h"
+#include "framework/desk_calculator.h"
+#include "framework/help_calls.h"
+#include "framework/window_places.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "runtime/number_parse.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kLeftSuffix = " DotazyLeft";
+constexpr const char* kTopSuffix = " DotazyTop";
+constexpr int kColumnFields = 30;  // fields 31..60 form a second column
+
+int Length(const std::string& text) { return static_cast<int>(text.size()); }
+
+// The prompt lays its columns out in characters of its font; on this screen a character is
+// one cell, so the character width is the cell width.
+int CharWidth() { return gCharWidth; }
+
+}  // namespace
+
+TfDotazy::TfDotazy() : tForm("fDotazy") {
+    BorderStyle = tBorderStyle::Dialog;
+    Font.Size = 11;
+    Hint = "Šipky nahoru, dolu, Ukonči F2 nebo Esc"_cp;
+    ShowHint = true;
+    F2Klapka.Caption = "F2-OK";
+    F2Klapka.SetBounds(8, 8, kF2ButtonWidth, 18);
+    F2Klapka.OnClick = [this](tControl&) { Accept(); };
+    F2Klapka.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkF2) Accept();
+        else if (key == vkEscape) Close();
+        else return;
+        key = 0;
+    };
+    OnActivate = [this](tForm&) {
+        if (FirstFocusedField > 0) ValueBoxes[static_cast<std::size_t>(FirstFocusedField)]->SetFocus();
+    };
+    OnClose = [this](tForm&, tCloseAction&) {
+        for (int i = 1; i <= kAnswerCount; ++i) {
+            if (tEdit* box = ValueBoxes[static_cast<std::size_t>(i)]) {
+                gAnswers[static_cast<std::size_t>(i - 1)] = box->Text();
+            }
+        }
+        ReleaseFields();
+        RememberedLeft = Left;
+        RememberedTop = Top;
+        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+    };
+}
+
+void TfDotazy::Build(const std::vector<std::string>& pairs) {
+    std::array<std::string, 2 * kAnswerCount> slots;
+    std::copy(pairs.begin(), pairs.end(), slots.begin());
+    auto label = [&](int i) -> const std::string& { return slots[static_cast<std::size_t>(2 * i - 2)]; };
+    auto value = [&](int i) -> const std::string& { return slots[static_cast<std::size_t>(2 * i - 1)]; };
+
+    int l1 = 0, v1 = 0, l2 = 0, v2 = 0;
+    for (int i = 1; i <= kAnswerCount; ++i) {
+        int& l = i <= kColumnFields ? l1 : l2;
+        int& v = i <= kColumnFields ? v1 : v2;
+        l = std::max(l, Length(label(i)));
+        v = std::max(v, Length(value(i)));
+    }
+    const double s = gDpiScale;
+    const int cw = CharWidth();
+    Color = 0xEFEFFF;
+    Width = Scaled((l1 + v1 + l2 + v2 + 5 + 8) * cw);
+    if (Length(Caption) > Width) Width = Length(Caption);
+
+    // One cell stands between a label and its box.
+    const int leftBoxes = static_cast<int>(s * (l1 + 2) * cw);
+    for (int i = 1; i <= kAnswerCount; ++i) {
+        if (label(i).empty()) continue;
+        ++FieldCount;
+        FieldLabels[static_cast<std::size_t>(i - 1)] = label(i);
+        tLabel& caption = Create<tLabel>("Label" + std::to_string(i));
+        caption.Caption = label(i);
+        const bool left = i <= kColumnFields;
+        const int top = left ? static_cast<int>(s * (i + 1) * (gRowHeight + 4))
+                             : static_cast<int>(s * (i - 29) * (gRowHeight + 4));
+        const int labelLeft = left ? static_cast<int>(s * cw)
+                                   : leftBoxes + static_cast<int>(s * (v1 + 5) * cw);
+        const int height = static_cast<int>(s * gRowHeight);
+        caption.SetBounds(labelLeft, top, 0, height);
+        if (left) Height = top + 4 * height;
+
+        tEdit& box = Create<tEdit>("Edit" + std::to_string(i));
+        box.SetText(value(i));
+        box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * (l2 + 1) * cw), top,
+                      static_cast<int>(s * (Length(value(i)) + 3) * cw), height);
+        box.Tag = i;
+        box.TabOrder = i - 1;
+        box.OnKeyDown = [this](tControl& sender, uint16_t& key, tShiftState shift) {
+            BoxKeyDown(static_cast<tEdit&>(sender), key, shift);
+        };
+        box.Enabled = box.Visible = !value(i).empty();
+        if (box.Visible && FirstFocusedField < 0) FirstFocusedField = i;
+        ValueBoxes[static_cast<std::size_t>(i)] = &box;
+        Labels[static_cast<std::size_t>(i)] = &caption;
+    }
+    F2Klapka.TabOrder = kAnswerCount;
+    if (FirstFocusedField > 0) FocusControl(ValueBoxes[static_cast<std::size_t>(FirstFocusedField)]);
+    else FocusControl(&F2Klapka);
+}
+
+void TfDotazy::Accept() {
+    gPromptAccepted = true;
+    Close();
+}
+
+void TfDotazy::BoxKeyDown(tEdit& box, uint16_t& key, tShiftState shift) {
+    CurrentField = static_cast<uint16_t>(box.Tag);
+    switch (key) {
+        case vkEscape: Close(); break;
+        case vkF2: case vkF4: case vkEnter: Accept(); break;
+        case vkF9: RunCalculatorOnField(box); break;
+        case vkF10: ChooseFileForField(box); break;
+        case vkDown: MoveToField(+1); break;
+        case vkUp: MoveToField(-1); break;
+        case vkF1:
+            if (shift == ssCtrl) ShowNote(Caption + FieldLabels[static_cast<std::size_t>(CurrentField - 1)]);
+            else if (FieldCallback) FieldCallback(CurrentField);
+            break;
+        default: return;
+    }
+    key = 0;
+}
+
+void TfDotazy::MoveToField(int step) {
+    int field = CurrentField;
+    for (int tries = 0; tries < kAnswerCount; ++tries) {
+        field += step;
+        if (field > kAnswerCount) field = 1;
+        if (field < 1) field = kAnswerCount;
+        tEdit* box = ValueBoxes[static_cast<std::size_t>(field)];
+        if (box && box->Enabled) {
+            box->SetFocus();
+            return;
+        }
+    }
+}
+
+void TfDotazy::RunCalculatorOnField(tEdit& box) {
+    double result = RunCalculator(StrToReal(box.Text()));
+    if (fKalk().Accepted) box.SetText(RemoveSpaces(FixedStr(result, 16, 2)));
+}
+
+void TfDotazy::ChooseFileForField(tEdit& box) {
+    // The chooser may move the current folder, on which relative data paths depend.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    std::string fileName;
+    bool chosen = ChooseFileToOpen(fileName);
+    if (!error) std::filesystem::current_path(folder, error);
+    if (chosen) box.SetText(RemoveSpaces(fileName));
+}
+
+void TfDotazy::ReleaseFields() {
+    if (ActiveControl() != &F2Klapka) FocusControl(nullptr);
+    for (int i = 1; i <= kAnswerCount; ++i) {
+        auto index = static_cast<std::size_t>(i);
+        if (ValueBoxes[index]) Free(*ValueBoxes[index]);
+        if (Labels[index]) Free(*Labels[index]);
+        ValueBoxes[index] = nullptr;
+        Labels[index] = nullptr;
+    }
+    FieldLabels.fill({});
+}
+
+TfDotazy& fDotazy() {
+    static TfDotazy form;
+    return form;
+}
+
+void ShowWarning(const std::string& text) { Messages().ShowWarning(text); }
+
+bool PromptFields(int column, int row, const tDialogCallback& callback, const std::string& caption,
+                  const std::vector<std::string>& pairs) {
+    TfDotazy& dotazy = fDotazy();
+    gPromptAccepted = false;
+    dotazy.FieldCount = 0;
+    dotazy.FirstFocusedField = -1;
+    dotazy.FieldCallback = callback;
+    if (pairs.size() > 2 * kAnswerCount) {
+        ShowWarning(caption + " - příliš mnoho parametrů"_cp);
+        return false;
+    }
+    dotazy.Caption = caption;
+    dotazy.Left = (column - 1) * 8;
+    dotazy.Top = (row - 1) * gRowHeight;
+    ApplyRememberedPlace(dotazy, caption, kLeftSuffix, kTopSuffix);
+    KeepOnScreen(dotazy);
+    dotazy.Build(pairs);
+    dotazy.ShowModal();
+    return gPromptAccepted;
+}
+
+bool PromptText(int column, int row, const std::string& label, std::string& text) {
+    if (!PromptFields(column, row, NoDialogCallback, "", {label, text})) return false;
+    text = gAnswers[0];
+    return true;
+}

@@ -1,0 +1,93 @@
+#include "framework/question_window.h"
+
+#include "framework/help_calls.h"
+#include "framework/window_places.h"
+#include "platform/codepage.h"
+#include "runtime/params.h"
+#include "runtime/settings.h"
+
+namespace {
+
+constexpr const char* kLeftSuffix = " DotazLeft";
+constexpr const char* kTopSuffix = " DotazTop";
+
+std::string AnswerKey(const std::string& question) { return question.substr(0, 15) + " ANO"; }
+
+}  // namespace
+
+TfDotaz::TfDotaz() : tForm("fDotaz") {
+    BorderStyle = tBorderStyle::Dialog;
+    KeyPreview = true;
+    SetBounds(0, 0, 218, 80);
+    Button1.Caption = "Ano"_cp;
+    Button1.SetBounds(8, 8, 75, 25);
+    Button2.Caption = "Ne";
+    Button2.SetBounds(96, 8, 75, 25);
+    Button1.OnClick = [this](tControl&) { Finish(true); };
+    Button2.OnClick = [this](tControl&) { Finish(false); };
+    Button1.OnEnter = Button2.OnEnter = [this](tControl&) { MarkFocusedButton(); };
+
+    OnActivate = [this](tForm&) {
+        bool yes = GetReg(kLastAnswersFile, AnswerKey(Caption)) == "A";
+        FocusControl(yes ? static_cast<tControl*>(&Button1) : &Button2);
+        Answer = false;
+        MarkFocusedButton();
+    };
+    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) {
+        if (key == vkEscape) {
+            Finish(false);
+        } else if (key == vkF1 && shift == ssCtrl) {
+            ShowNote(Caption);
+        } else if (key == 'A' && !(shift & (ssCtrl | ssAlt))) {
+            Finish(true);
+        } else if (key == 'N' && !(shift & (ssCtrl | ssAlt))) {
+            Finish(false);
+        } else {
+            return;
+        }
+        key = 0;
+    };
+    OnKeyPress = [](tControl&, char& key) {
+        if (key == 'a' || key == 'A' || key == 'n' || key == 'N') key = 0;
+    };
+    OnClose = [this](tForm&, tCloseAction&) {
+        RememberedLeft = Left;
+        RememberedTop = Top;
+        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+        SetReg(kLastAnswersFile, AnswerKey(Caption), Answer ? "A" : "");
+    };
+}
+
+void TfDotaz::MarkFocusedButton() {
+    for (tButton* button : {&Button1, &Button2}) {
+        bool focused = ActiveControl() == button;
+        button->Font.Style = focused ? fsBold : 0;
+        button->Font.Size = focused ? 10 : 8;
+    }
+}
+
+void TfDotaz::Finish(bool yes) {
+    Answer = yes;
+    Close();
+}
+
+TfDotaz& fDotaz() {
+    static TfDotaz form;
+    return form;
+}
+
+bool AskYesNo(int column, int row, const std::string& question) {
+    TfDotaz& dotaz = fDotaz();
+    dotaz.Color = 0xC8C8FF;
+    dotaz.Caption = question;
+    dotaz.Height = 5 * gRowHeight;
+    int width = Scaled((static_cast<double>(question.size()) + 6) * gCharWidth);
+    if (width < 188) width = 188;
+    dotaz.Width = Scaled(width);
+    if (column > 0) dotaz.Left = column * gCharWidth;
+    if (row > 0) dotaz.Top = row * (gRowHeight + 4);
+    ApplyRememberedPlace(dotaz, question, kLeftSuffix, kTopSuffix);
+    KeepOnScreen(dotaz);
+    dotaz.ShowModal();
+    return dotaz.Answer;
+}

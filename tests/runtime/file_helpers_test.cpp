@@ -1,0 +1,167 @@
+#include "runtime/file_helpers.h"
+
+#include "runtime_fixture.h"
+
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+class FileHelpersTest : public RuntimeTest {};
+
+TEST_F(FileHelpersTest, FileLengthTellsSizeOrNegatedErrorNumber) {
+    WriteBytes(Data / "EMPTY.DTA", "");
+    WriteBytes(Data / "SK03.DTA", std::string(216, 'x'));
+    struct Case {
+        std::string name;
+        int64_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"D:\\DATA\\EMPTY.DTA", 0},
+        {"D:\\DATA\\sk03.dta", 216},
+        {"D:\\DATA\\NONE.DTA", -2},
+        {"D:\\NOFOLDER\\NONE.DTA", -3},
+        {"D:\\DATA", -5},  // a folder is not a file
+    };
+    for (const Case& c : cases) EXPECT_EQ(FileLength(c.name), c.expected) << c.name;
+}
+
+TEST_F(FileHelpersTest, CopyFileLeavesExactlyTheSourceBytesAndDate) {
+    WriteBytes(Data / "A.DTA", "new");
+    WriteBytes(Data / "B.DTA", "a much longer old target");
+    fs::last_write_time(Data / "A.DTA", fs::file_time_type::clock::now() - std::chrono::hours(48));
+
+    EXPECT_EQ(CopyFile("D:\\DATA\\A.DTA", "D:\\DATA\\B.DTA"), 0);
+    EXPECT_EQ(ReadBytes(Data / "B.DTA"), "new");
+    EXPECT_EQ(fs::last_write_time(Data / "B.DTA"), fs::last_write_time(Data / "A.DTA"));
+
+    EXPECT_EQ(CopyFile("D:\\DATA\\A.DTA", "D:\\DATA\\ARCHIV\\2026\\A.DTA"), 0);  // folders made on the way
+    EXPECT_EQ(ReadBytes(Data / "ARCHIV" / "2026" / "A.DTA"), "new");
+
+    EXPECT_EQ(CopyFile("D:\\DATA\\NONE.DTA", "D:\\DATA\\C.DTA"), 0);  // a missing source is no error
+    EXPECT_FALSE(fs::exists(Data / "C.DTA"));
+    for (const auto& entry : fs::directory_iterator(Data))  // no temporary file stays behind
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+TEST_F(FileHelpersTest, AppendFileAddsTheSourceAndSkipsAnEmptyOne) {
+    WriteBytes(Data / "PART.TXT", "second\r\n");
+    WriteBytes(Data / "EMPTY.TXT", "");
+    WriteBytes(Data / "ALL.TXT", "first\r\n");
+    EXPECT_EQ(AppendFile("D:\\DATA\\EMPTY.TXT", "D:\\DATA\\ALL.TXT"), 0);
+    EXPECT_EQ(ReadBytes(Data / "ALL.TXT"), "first\r\n");
+    EXPECT_EQ(AppendFile("D:\\DATA\\PART.TXT", "D:\\DATA\\ALL.TXT"), 0);
+    EXPECT_EQ(ReadBytes(Data / "ALL.TXT"), "first\r\nsecond\r\n");
+    EXPECT_EQ(AppendFile("D:\\DATA\\PART.TXT", "D:\\DATA\\NEW.TXT"), 0);
+    EXPECT_EQ(ReadBytes(Data / "NEW.TXT"), "second\r\n");
+}
+
+TEST_F(FileHelpersTest, ReplaceFileNeverLosesTheTarget) {
+    WriteBytes(Data / "SK03.NEW", "rebuilt");
+    WriteBytes(Data / "SK03.DTA", "old");
+    EXPECT_EQ(ReplaceFile("D:\\DATA\\SK03.?", "D:\\DATA\\SK03.DTA"), 0);  // masks are not replaced
+    EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "old");
+
+    EXPECT_EQ(ReplaceFile("D:\\DATA\\sk03.new", "D:\\DATA\\sk03.dta"), 0);
+    EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "rebuilt");
+    EXPECT_FALSE(fs::exists(Data / "SK03.NEW"));
+
+    // A rename that fails leaves the old target in place and says so.
+    EXPECT_EQ(ReplaceFile("D:\\DATA\\GONE.NEW", "D:\\DATA\\SK03.DTA"), 2);
+    EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "rebuilt");
+    ASSERT_EQ(Log.Log.size(), 1u);
+    EXPECT_EQ(Log.Log[0], "warning: " + "Err.     2 při přejmenování na souboru D:\\DATA\\SK03.DTA"_cp);
+}
+
+TEST_F(FileHelpersTest, ReplaceFileAcrossFileSystemsLandsWhole) {
+    char pattern[] = "/dev/shm/ravoro_rt_XXXXXX";
+    if (!mkdtemp(pattern)) GTEST_SKIP() << "no second file system";
+    fs::path other = pattern;
+    SetDriveRoot('S', other.string());
+    WriteBytes(other / "SK03.NEW", "from elsewhere");
+    WriteBytes(Data / "SK03.DTA", "old");
+    EXPECT_EQ(ReplaceFile("S:\\SK03.NEW", "D:\\DATA\\SK03.DTA"), 0);
+    EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "from elsewhere");
+    EXPECT_FALSE(fs::exists(other / "SK03.NEW"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Data), fs::directory_iterator()), 1);  // no temporary left
+    fs::remove_all(other);
+}
+
+TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
+    for (const char* name : {"SORT0001.WRK", "sort0002.wrk", "SK03.DTA", "SORTX.WRK"}) WriteBytes(Data / name, "x");
+    fs::create_directories(Data / "SORT9.WRK");
+    DeleteFiles("D:\\DATA\\SORT####.WRK");  // "#" is a plain character to the delete mask
+    EXPECT_TRUE(fs::exists(Data / "SORT0001.WRK"));
+    DeleteFiles("D:\\DATA\\SORT*.WRK");
+    EXPECT_FALSE(fs::exists(Data / "SORT0001.WRK"));
+    EXPECT_FALSE(fs::exists(Data / "sort0002.wrk"));
+    EXPECT_FALSE(fs::exists(Data / "SORTX.WRK"));
+    EXPECT_TRUE(fs::exists(Data / "SK03.DTA"));
+    EXPECT_TRUE(fs::is_directory(Data / "SORT9.WRK"));
+    EXPECT_TRUE(Log.Log.empty());
+}
+
+TEST_F(FileHelpersTest, MakeDirPathCreatesEveryFolderButNotTheFile) {
+    MakeDirPath("D:\\DATA\\ARCHIV\\2026\\X.DTA");
+    EXPECT_TRUE(fs::is_directory(Data / "ARCHIV" / "2026"));
+    EXPECT_FALSE(fs::exists(Data / "ARCHIV" / "2026" / "X.DTA"));
+    MakeDirPath("D:\\DATA\\ARCHIV\\2026\\X.DTA");  // again: nothing changes, nothing shown
+    EXPECT_TRUE(Log.Log.empty());
+}
+
+std::vector<std::string> Slots(const std::vector<unsigned char>& bytes, int size, int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.emplace_back(reinterpret_cast<const char*>(&bytes[i * size + 1]), bytes[i * size]);
+    return texts;
+}
+
+TEST_F(FileHelpersTest, ListFilesKeepsDigitPlacesSortsAndCuts) {
+    for (const char* name : {"SK031234.DTA", "SK030001.DTA", "SK03ABCD.DTA"}) WriteBytes(Data / name, "x");
+    WriteBytes(Data / "SK039999.DTA", "");  // empty files are never listed
+    std::vector<unsigned char> slots(10 * 20);
+    int count = ListFiles("D:\\DATA\\SK03####.DTA", slots.data(), 20, 10);
+    EXPECT_EQ(Slots(slots, 20, count), (std::vector<std::string>{"SK030001.DTA", "SK031234.DTA"}));
+
+    EXPECT_EQ(ListFiles("D:\\DATA\\SK03*.DTA", slots.data(), 20, 2), 2);
+
+    // A slot of 8 bytes holds 7 characters; kind 1 adds "|" and twelve digits.
+    count = ListFiles("D:\\DATA\\SK030001.DTA", slots.data(), 8, 10);
+    EXPECT_EQ(Slots(slots, 8, count), std::vector<std::string>{"SK03000"});
+    count = ListFiles("D:\\DATA\\SK030001.DTA", slots.data(), 10000 + 40, 10);
+    ASSERT_EQ(count, 1);
+    std::string entry = Slots(slots, 40, 1)[0];
+    ASSERT_EQ(entry.size(), 12u + 1 + 12);
+    EXPECT_EQ(entry.substr(0, 13), "SK030001.DTA|");
+    EXPECT_EQ(entry.find_first_not_of("0123456789", 13), std::string::npos);
+}
+
+TEST_F(FileHelpersTest, ListDirsListsFoldersOnly) {
+    fs::create_directories(Data / "FIRMA2");
+    fs::create_directories(Data / "FIRMA1");
+    WriteBytes(Data / "FIRMA3", "a file");
+    std::vector<unsigned char> slots(5 * 13);
+    int count = ListDirs("D:\\DATA\\FIRMA*", slots.data(), 13, 5);
+    EXPECT_EQ(Slots(slots, 13, count), (std::vector<std::string>{"FIRMA1", "FIRMA2"}));
+}
+
+TEST_F(FileHelpersTest, ReadFirstLineTakesTheLineOrNothing) {
+    WriteBytes(Start / "one.txt", "D:\\FIRMY\\ALFA\r\nsecond\r\n");
+    WriteBytes(Start / "lf.txt", "unix line\nsecond\n");
+    EXPECT_EQ(ReadFirstLine("one.txt"), "D:\\FIRMY\\ALFA");
+    EXPECT_EQ(ReadFirstLine("lf.txt"), "unix line");
+    EXPECT_EQ(ReadFirstLine("missing.txt"), "");
+    EXPECT_TRUE(Log.Log.empty());
+}
+
+TEST_F(FileHelpersTest, RunHiddenStartsTheProgramWithoutAShellAndChecksTheStart) {
+    std::string target = (Data / "made by touch; not a shell").string();
+    EXPECT_EQ(RunHidden("touch", {target}), 0);
+    EXPECT_EQ(Clock.MonotonicMs(), 500);
+    for (int i = 0; i < 200 && !fs::exists(target); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_EQ(RunHidden("ravoro-no-such-program", {}), 2);
+}
+
+}  // namespace

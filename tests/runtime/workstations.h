@@ -1,0 +1,136 @@
+#pragma once
+// Several workstations on one data folder: each is a forked process with its own user code,
+// working through the real record files and locks. Waits inside a workstation run on a clock
+// that turns each waited millisecond into a microsecond, so lock waits stay short.
+#include "runtime/codecs.h"
+#include "runtime/lock_client.h"
+#include "runtime/record_file.h"
+#include "runtime_fixture.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+
+class tFastClock : public tVirtualClock {
+public:
+    void SleepMs(int64_t milliseconds) override {
+        ::usleep(static_cast<useconds_t>(std::max<int64_t>(milliseconds, 1)));
+        Advance(milliseconds);
+    }
+};
+
+// A one-way signal between processes.
+class tSignal {
+public:
+    tSignal() { EXPECT_EQ(::pipe(Fds), 0); }
+    ~tSignal() {
+        ::close(Fds[0]);
+        ::close(Fds[1]);
+    }
+    void Raise() const {
+        char byte = 1;
+        EXPECT_EQ(::write(Fds[1], &byte, 1), 1);
+    }
+    bool Wait(int realMs) const {  // true when raised within the time
+        pollfd item{Fds[0], POLLIN, 0};
+        if (::poll(&item, 1, realMs) <= 0) return false;
+        char byte;
+        return ::read(Fds[0], &byte, 1) == 1;
+    }
+
+private:
+    int Fds[2] = {-1, -1};
+};
+
+// Runs body as workstation of user code in a child process; the result is its pid.
+inline pid_t StartWorkstation(const std::string& code, std::function<void()> body) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int status = 0;
+    try {
+        DisconnectLockServer();  // the parent's connection stays the parent's
+        tFastClock clock;
+        SetClock(&clock);
+        gUserCode = code;
+        gUserNo = std::stoi(code);
+        gWorkstation = "PC" + code;
+        body();
+        SetClock(nullptr);
+    } catch (...) {
+        status = 1;
+    }
+    ::_exit(status);
+}
+
+inline bool Finished(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+inline int TimedMessages(const tRecordingMessages& log) {
+    return static_cast<int>(std::count_if(log.Log.begin(), log.Log.end(),
+                                          [](const std::string& line) { return line.rfind("timed", 0) == 0; }));
+}
+
+// The scenarios, the same whether the locks live in FOT.tab or on the lock server.
+inline void SharedLocksOfTwoWorkstationsCoexist(tRecordingMessages& log) {
+    tSignal locked, done;
+    pid_t other = StartWorkstation("02", [&] {
+        tRecFile f;
+        OpenRecFile(f, "SK03.DTA", "i", 4);
+        locked.Raise();
+        done.Wait(10000);
+        CloseRecFile(f);
+    });
+    ASSERT_TRUE(locked.Wait(10000));
+    tRecFile f;
+    OpenRecFile(f, "SK03.DTA", "i", 4);
+    EXPECT_TRUE(f.IsOpen());
+    EXPECT_EQ(TimedMessages(log), 0);  // no wait at all
+    CloseRecFile(f);
+    done.Raise();
+    EXPECT_TRUE(Finished(other));
+}
+
+inline void AnExclusiveOpenWaitsForTheSharedOne() {
+    tRecFile f;
+    OpenRecFile(f, "SK03.DTA", "i", 4);
+    tSignal got;
+    pid_t other = StartWorkstation("02", [&] {
+        tRecFile g;
+        OpenRecFile(g, "SK03.DTA", "o", 4);
+        got.Raise();
+        CloseRecFile(g);
+    });
+    EXPECT_FALSE(got.Wait(300));  // still waiting while this workstation reads
+    CloseRecFile(f);
+    EXPECT_TRUE(got.Wait(20000));
+    EXPECT_TRUE(Finished(other));
+}
+
+inline void ExclusiveUpdatesNeverLoseAnIncrement(const fs::path& data) {
+    WriteBytes(data / "COUNTER.DTA", std::string(4, '\0'));
+    auto increments = [] {
+        gProtocolOn = false;
+        for (int i = 0; i < 1000; ++i) {
+            tRecFile f;
+            OpenRecFile(f, "COUNTER.DTA", "u", 4);
+            uint32_t value = 0;
+            ReadRec(f, &value);
+            ++value;
+            SeekRec(f, 1);
+            WriteRec(f, &value);
+            CloseRecFile(f);
+        }
+    };
+    pid_t first = StartWorkstation("01", increments);
+    pid_t second = StartWorkstation("02", increments);
+    EXPECT_TRUE(Finished(first));
+    EXPECT_TRUE(Finished(second));
+    std::string bytes = ReadBytes(data / "COUNTER.DTA");
+    ASSERT_EQ(bytes.size(), 4u);
+    EXPECT_EQ(GetLe<uint32_t>(bytes.data()), 2000u);
+}
