@@ -82,9 +82,12 @@ void TfSoub::OpenRecordWindow(const std::string& dataFileName, const std::string
     WithSortIndexes = RecordLength > kWithSortIndexes;
     if (WithSortIndexes) RecordLength -= kWithSortIndexes;
     FieldCount = fieldCount;
-    if (FieldCount != FieldDescriptors.Count() || !FieldsFitRecord(FieldDescriptors, static_cast<std::size_t>(RecordLength)))
-        throw std::invalid_argument("the fields of " + Name + " do not match its record");
-    DataFileName = dataFileName.substr(0, kMaxFileName);
+    if (FieldCount != FieldDescriptors.Count())
+        throw std::invalid_argument(Name + " declares " + std::to_string(FieldDescriptors.Count()) + " fields, not " +
+                                    std::to_string(FieldCount));
+    // A form whose fields outgrow its record would write past it: its window opens no file.
+    bool fits = CheckFieldsFitRecord(FieldDescriptors, static_cast<std::size_t>(RecordLength), Name);
+    DataFileName = fits ? dataFileName.substr(0, kMaxFileName) : std::string();
     EditorPaper = editorPaper;
     EditorFontColour = editorFontColour;
     EditAllowed = DeleteAllowed = NewAllowed = true;

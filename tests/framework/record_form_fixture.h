@@ -37,6 +37,7 @@ public:
 
     tTestRecord Record, Shown;
     int KeyReads = 0;
+    int RecordSize = static_cast<int>(sizeof(tTestRecord));
     bool WithIndexes = false;  // opens the sort-index files TEST.DT1 .. TEST.DT4 as well
     std::function<void(int n)> OnWrite;  // runs before each record write
 
@@ -52,7 +53,7 @@ public:
         if (withCounter) CounterSetup = kCounterSetup;
         OpenRecordWindow(file, " Zkouška ", " F4-Nová ", " TEST ", " F2=zápis  Esc=nic ", 1, 1, 60, 12, clWhite,
                          clBlack, 60, 1, 110, 8, clWhite, clBlack, initialRecord,
-                         static_cast<int>(sizeof(tTestRecord)) + (WithIndexes ? kWithSortIndexes : 0),
+                         RecordSize + (WithIndexes ? kWithSortIndexes : 0),
                          3, orderMode);
         EditMode = true;
     }

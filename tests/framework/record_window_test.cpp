@@ -162,6 +162,14 @@ TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
     })) << ::testing::PrintToString(ui.Log);
     EXPECT_TRUE(std::filesystem::is_directory(Data("DIR.DTA")));
     form.CloseList();
+
+    TfTestForm tooShort;
+    tooShort.RecordSize = 30;  // the fields need 33 bytes
+    ui.Key(vkEnter);
+    tooShort.Open("SHORT.DTA");
+    EXPECT_FALSE(std::filesystem::exists(Data("SHORT.DTA")));
+    EXPECT_EQ(tooShort.RecordCount, 0);
+    tooShort.CloseList();
 }
 
 TEST_F(RecordWindowTest, KeySearchCoversTheRecordsAppendedSinceTheSort) {
