@@ -82,6 +82,7 @@ void RavoroMergeSort(benchmark::State& state) {
     fs::path output = Folder().path / "ravoro.txt";
     tSrtRecord sort;
     sort.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kKeySize) < 0; };
+    long before = PeakKilobytes();
     for (auto _ : state) {
         std::FILE* in = std::fopen(input.c_str(), "rb");
         std::FILE* out = std::fopen(output.c_str(), "wb");
@@ -102,6 +103,7 @@ void RavoroMergeSort(benchmark::State& state) {
     }
     state.counters["runs"] = sort.Runs();
     state.counters["peak_rss_MB"] = PeakKilobytes() / 1024.0;
+    state.counters["rss_before_MB"] = before / 1024.0;
     // The keys are unique in practice, so GNU sort must have given the same bytes.
     state.counters["same_as_gnu"] = ReadAll(output) == ReadAll(Folder().path / "gnu.txt");
 }

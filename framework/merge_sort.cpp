@@ -16,6 +16,9 @@
 namespace {
 
 constexpr int64_t kGatherBytes = 256 * 1024;
+// Room after the buffers that comparisons read: a counted key of a damaged record may claim up
+// to 255 characters, more than the record holds.
+constexpr std::size_t kCompareSlack = 256;
 
 }  // namespace
 
@@ -220,7 +223,8 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
         tSrtRecord& Sort;
         ~tCleanup() { Sort.ReleaseMemory(); }
     } cleanup{*this};
-    RunBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize));
+    RunBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize) + kCompareSlack);
+    std::memset(RunBuffer.get() + BufferSize, 0, kCompareSlack);
     RunIndex = std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(RunCapacity));
     MergeIndex = std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(RunCapacity));
 
@@ -352,7 +356,7 @@ void tSrtRecord::MergeRunFile() {
     int64_t leafRecords = (BufferSize - outRecords * RecordSize) / RunsWritten / RecordSize;
     if (leafRecords == 0) {
         leafRecords = 1;
-        LeafBuffers = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize);
+        LeafBuffers = std::make_unique<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize + kCompareSlack);
         leafBase = LeafBuffers.get();
     }
 

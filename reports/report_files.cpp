@@ -1,16 +1,14 @@
 #include "reports/report_files.h"
 
-#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "reports/text_scrambler.h"
+#include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // A line file of the report, written through a buffer; a failed write throws tIoError.
 class tReportTextFile {
@@ -63,21 +61,6 @@ namespace {
 constexpr std::size_t kNameLength = 50;
 constexpr std::size_t kCsvPathLength = 60;
 
-// Creates every folder of a program path up to its last "\"; the rest is a file name. Prefixes
-// of two characters or less ("C:") are drives, not folders. Existing folders are fine.
-void CreateFoldersOf(const std::string& path) {
-    for (std::size_t i = 3; i < path.size(); ++i)
-        if (path[i] == '\\') mkdir(MapHostPath(path.substr(0, i)).c_str(), 0777);
-}
-
-// -1 when the file is missing or unreadable.
-long long FileSize(const std::string& path) {
-    struct stat info {};
-    return stat(MapHostPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : -1;
-}
-
-void DeleteFile(const std::string& path) { unlink(MapHostPath(path).c_str()); }
-
 void ShowCreateError(int code, const std::string& path) {
     Messages().ShowMessage("Err" + FormatPicD("### ", code) + path);
 }
@@ -103,7 +86,7 @@ void tReportFiles::OpenReport(const std::string& name, int width) {
     if (!plainName.empty() && plainName[0] == '*') {
         ReportCsvOn = false;
         plainName.erase(0, 1);
-        CreateFoldersOf(plainName);
+        MakeDirPath(plainName);
     }
     ReportName = plainName.substr(0, kNameLength);
     ReportCsvPath = ("XLS\\" + LastPathPart(plainName) + ".CSV").substr(0, kCsvPathLength);
@@ -111,7 +94,7 @@ void tReportFiles::OpenReport(const std::string& name, int width) {
     if (ReportCsvOn) {
         int code = Csv->Create(ReportCsvPath);
         if (code == kErrFolderMissing) {
-            CreateFoldersOf(ReportCsvPath);
+            MakeDirPath(ReportCsvPath);
             code = Csv->Create(ReportCsvPath);
         }
         // Without a side file the report itself is still wanted; the user learns why the
@@ -146,10 +129,10 @@ void tReportFiles::PrintCsvLine(const std::string& line) {
 void tReportFiles::CloseReport() {
     Txt->Close();
     if (ReportCsvOn) Csv->Close();
-    if (FileSize(ReportCsvPath) < 1) DeleteFile(ReportCsvPath);
-    if (FileSize(ReportName + ".txt") < 1) {
-        DeleteFile(ReportName + ".txt");
-        DeleteFile(ReportName + ".txz");
+    if (FileLength(ReportCsvPath) < 1) DeleteFiles(ReportCsvPath);
+    if (FileLength(ReportName + ".txt") < 1) {
+        DeleteFiles(ReportName + ".txt");
+        DeleteFiles(ReportName + ".txz");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "reports/text_scrambler.h"
 
 #include "platform/io_error.h"
+#include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/settings.h"
 
@@ -30,13 +31,10 @@ std::string Transform(std::string_view text, std::string_view key, tTransform tr
 
 template <typename tTextTransform>
 void TransformFile(const std::string& path, tTextTransform transform) {
-    tHostFile file;
-    if (int error = file.Open(path, O_RDWR); error != 0) {
-        if (error == kErrFileMissing) return;
-        throw tIoError(error, path);
-    }
-    int64_t size = file.Size();
+    int64_t size = FileLength(path);
     if (size <= 1) return;
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR); error != 0) throw tIoError(error, path);
     constexpr int64_t kBlock = 250;
     char block[kBlock];
     for (int64_t position = 0; position < size; position += kBlock) {

@@ -125,15 +125,17 @@ void tApplication::DeliverKey(const tInputEvent& event) {
         target = form->ActiveControl();
         if (target && !target->CanFocus()) target = nullptr;
     }
-    if (event.KeyCode == vkTab && !(event.Shift & (ssCtrl | ssAlt))) {
+    if (event.KeyCode == vkTab && !(event.Shift & (ssCtrl | ssAlt)) && !(target && target->WantsTab())) {
         form->SelectNext(!(event.Shift & ssShift));
         return;
     }
     KeyTarget = target ? target : form;
     if (event.KeyCode != 0) {
         uint16_t key = event.KeyCode;
-        if (form->KeyPreview && form->OnKeyDown) form->OnKeyDown(*form, key, event.Shift);
-        if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
+        bool previewed = form->KeyPreview && form->OnKeyDown;
+        if (previewed) form->OnKeyDown(*form, key, event.Shift);
+        if (key != 0 && KeyTarget == form && previewed) form->KeyDown(key, event.Shift);  // seen once
+        else if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
     }
     if (event.Char != 0 && KeyTarget) {
         char ch = event.Char;
@@ -179,7 +181,9 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
     target->CellToPixel(event.X, event.Y, x, y);
     target->DeliverMouse(event, x, y);
     if (event.Kind == tInputEvent::MouseUp) MouseCapture = nullptr;
-    if (event.Kind == tInputEvent::MouseDown && event.Button == tMouseButton::Right && target) {
+    // A plain right click opens the popup menu; with Ctrl it is the window's own business.
+    bool plain = !(event.Shift & (ssCtrl | ssShift | ssAlt));
+    if (event.Kind == tInputEvent::MouseDown && event.Button == tMouseButton::Right && plain) {
         tPopupMenu* menu = nullptr;
         for (tControl* c = target; c && !menu; c = c->Parent()) menu = c->PopupMenu;
         if (menu) {
@@ -241,6 +245,8 @@ void tApplication::FormGone(tForm* form) {
 }
 
 void tApplication::ControlGone(tControl* control) {
+    for (tForm* form : Forms)
+        if (form->Focus == control) form->Focus = nullptr;
     if (KeyTarget == control) KeyTarget = nullptr;
     if (MouseCapture == control) MouseCapture = nullptr;
 }
@@ -267,7 +273,10 @@ void tApplication::Lower(tForm* form) {
     UpdateActive();
 }
 
-void tApplication::EnterModal(tForm* form) { ModalStack.push_back(form); }
+void tApplication::EnterModal(tForm* form) {
+    ModalStack.push_back(form);
+    MouseCapture = nullptr;  // the press that opened the window belongs to the window below
+}
 
 void tApplication::LeaveModal(tForm* form) {
     ModalStack.erase(std::remove(ModalStack.begin(), ModalStack.end(), form), ModalStack.end());

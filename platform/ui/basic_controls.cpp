@@ -13,6 +13,7 @@ uint8_t FontAttr(const tControl& c) { return (c.Font.Style & fsBold) ? caBold : 
 
 tLabel::tLabel(tControl* parent, std::string name) : tControl(parent, std::move(name)) {
     Height = 16;
+    ParentColor = true;
 }
 
 int tLabel::NaturalCellWidth() const {
@@ -21,7 +22,7 @@ int tLabel::NaturalCellWidth() const {
 
 void tLabel::Paint(tScreen& screen) {
     tRect r = CellRect();
-    tColor bg = Transparent ? ParentBackground() : Color;
+    tColor bg = Transparent ? ParentBackground() : BackColor();
     screen.Fill(r, Font.Color, bg);
     int n = static_cast<int>(Caption.size());
     int x = r.X;
@@ -60,15 +61,16 @@ void tButton::Clicked() {
 tCheckBox::tCheckBox(tControl* parent, std::string name) : tControl(parent, std::move(name)) {
     Width = 97;
     Height = 17;
+    ParentColor = true;
 }
 
 void tCheckBox::Paint(tScreen& screen) {
     tRect r = CellRect();
     uint8_t attr = FontAttr(*this);
-    screen.Fill(r, TextColour(*this), Color);
-    screen.Text(r.X, r.Y, Checked ? "[x]" : "[ ]", TextColour(*this), Color,
+    screen.Fill(r, TextColour(*this), BackColor());
+    screen.Text(r.X, r.Y, Checked ? "[x]" : "[ ]", TextColour(*this), BackColor(),
                 attr | (Focused() ? caReverse : 0));
-    screen.Text(r.X + 4, r.Y, Caption, TextColour(*this), Color, attr, r.W - 4);
+    screen.Text(r.X + 4, r.Y, Caption, TextColour(*this), BackColor(), attr, r.W - 4);
 }
 
 void tCheckBox::KeyDown(uint16_t& key, tShiftState shift) {
@@ -81,6 +83,7 @@ void tCheckBox::KeyDown(uint16_t& key, tShiftState shift) {
 tRadioButton::tRadioButton(tControl* parent, std::string name) : tControl(parent, std::move(name)) {
     Width = 113;
     Height = 17;
+    ParentColor = true;
 }
 
 void tRadioButton::SetChecked(bool checked) {
@@ -95,9 +98,9 @@ void tRadioButton::Paint(tScreen& screen) {
     tRect r = CellRect();
     uint8_t attr = FontAttr(*this);
     tColor fg = TextColour(*this);
-    screen.Fill(r, fg, Color);
-    screen.Text(r.X, r.Y, IsChecked ? "(*)" : "( )", fg, Color, attr);
-    screen.Text(r.X + 4, r.Y, Caption, fg, Color, attr | (Focused() ? caReverse : 0), r.W - 4);
+    screen.Fill(r, fg, BackColor());
+    screen.Text(r.X, r.Y, IsChecked ? "(*)" : "( )", fg, BackColor(), attr);
+    screen.Text(r.X + 4, r.Y, Caption, fg, BackColor(), attr | (Focused() ? caReverse : 0), r.W - 4);
 }
 
 void tRadioButton::KeyDown(uint16_t& key, tShiftState shift) {

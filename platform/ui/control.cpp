@@ -141,7 +141,9 @@ void tControl::MouseUp(tMouseButton button, tShiftState shift, int x, int y) {
     if (click) Click();
 }
 
-tColor tControl::ParentBackground() const { return ParentControl ? ParentControl->Color : Color; }
+tColor tControl::ParentBackground() const { return ParentControl ? ParentControl->BackColor() : Color; }
+
+tColor tControl::BackColor() const { return ParentColor && ParentControl ? ParentControl->BackColor() : Color; }
 
 void tControl::Layout(const tRect& cells) {
     Cells = cells;

@@ -38,8 +38,9 @@ public:
     bool Enabled = true;
     int Tag = 0;
     int TabOrder = 0;  // focus order among siblings; creation order by default
-    tFont Font;
+    tFont Font;  // copied from the parent when the control is made
     tColor Color = clWhite;
+    bool ParentColor = false;  // drawn on the parent's colour instead of Color (labels, boxes)
     std::string Hint;
     tPopupMenu* PopupMenu = nullptr;  // opened by the right button
 
@@ -88,7 +89,8 @@ public:
 
 protected:
     virtual bool AcceptsFocus() const { return false; }
-    virtual int NaturalCellWidth() const { return -1; }  // a width of its own, as an AutoSize label
+    virtual int NaturalCellWidth() const { return -1; }
+    virtual bool WantsTab() const { return false; }  // Tab comes here instead of moving the focus  // a width of its own, as an AutoSize label
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
     virtual void KeyDown(uint16_t& key, tShiftState shift) { (void)key; (void)shift; }
@@ -100,6 +102,7 @@ protected:
     virtual void Clicked() {}    // the control's own part of Click, before OnClick
     virtual void FocusGained() {}
     tColor ParentBackground() const;
+    tColor BackColor() const;  // Color, or the parent's when ParentColor
     bool PressedHere = false;    // a left press landed here and its release is awaited
 
 private:

@@ -35,6 +35,7 @@ public:
 
     tVirtualClock Clock;
     int SpacingMs = 100;
+    bool DrawPictures = false;  // images as coloured half blocks instead of a placeholder
     std::vector<std::string> Log;  // "beep", "message: ...", "ask: ...", "show: <form name>" ...
 
     // The script. Each call appends a step and returns the front end for chaining.
@@ -69,7 +70,7 @@ public:
     std::optional<tInputEvent> WaitEvent(int64_t deadlineMs, bool mustWait) override;
     void Present(const tScreen&) override {}
     bool WantsFrames() const override { return false; }
-    bool ShowsPictures() const override { return false; }
+    bool ShowsPictures() const override { return DrawPictures; }
     void Beep() override { Log.push_back("beep"); }
     void Note(const std::string& entry) override { Log.push_back(entry); }
 

@@ -33,6 +33,7 @@ public:
 
 protected:
     bool AcceptsFocus() const override { return true; }
+    bool WantsTab() const override { return WantTabs; }
     void Paint(tScreen& screen) override;
     void KeyDown(uint16_t& key, tShiftState shift) override;
     void MouseDown(tMouseButton button, tShiftState shift, int x, int y) override;

@@ -261,6 +261,23 @@ TEST_F(MergeSortTest, TwoWorkstationsSortInOneFolderAtOnce) {
     EXPECT_TRUE(FolderIsEmpty());
 }
 
+TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {
+    // Every record claims a key of 255 characters in its 200 bytes, the last record of the full
+    // run buffer too.
+    std::vector<char> record(200, 'K');
+    record[0] = static_cast<char>(255);
+    sort.SortInput = [&] {
+        for (int k = 0; k < 160'000; ++k) sort.SortPut(record.data());
+    };
+    sort.SortLess = SortKeyLess;
+    int32_t taken = 0;
+    sort.SortOutput = [&] {
+        for (; !sort.SortDone(); ++taken) sort.SortGet(record.data());
+    };
+    EXPECT_EQ(sort.RunSort(200), 0);
+    EXPECT_EQ(taken, 160'000);
+}
+
 TEST(SortKeyLess, ComparesCountedKeysByteWiseWithPrefixesFirst) {
     auto rec = [](const std::string& key, char tail) {
         std::string r(1, static_cast<char>(key.size()));

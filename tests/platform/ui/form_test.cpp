@@ -208,6 +208,68 @@ TEST(Form, MessagesShowOnScreenAndAreLogged) {
                                                 "show: fMessage", "beep"}));
 }
 
+// A prompt makes its fields for one call and frees them afterwards, the focused one included.
+TEST(Form, ControlsMadeForOneCallAreFreedWithTheirFocus) {
+    tHeadless ui;
+    tForm prompt("fPrompt");
+    prompt.KeyPreview = true;
+    prompt.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkF2) prompt.ModalResult = mrOk;
+    };
+    std::vector<std::string> answers;
+    for (int call = 1; call <= 2; ++call) {
+        std::vector<tEdit*> fields;
+        for (int i = 0; i < 3; ++i) {
+            auto& field = prompt.Create<tEdit>("Field" + std::to_string(i));
+            field.Top = i * 22;
+            field.SetText(std::to_string(call));
+            fields.push_back(&field);
+        }
+        ui.Key(vkTab).Text("x").Key(vkF2);
+        ASSERT_EQ(prompt.ShowModal(), mrOk);
+        for (tEdit* field : fields) {
+            answers.push_back(field->Text());
+            prompt.Free(*field);
+        }
+        EXPECT_EQ(prompt.ActiveControl(), nullptr);
+        EXPECT_TRUE(prompt.Controls().empty());
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"1", "1x", "1", "2", "2x", "2"}));
+}
+
+TEST(Form, LabelsAndBoxesDrawOnTheColourTheirFormGetsLater) {
+    tHeadless ui;
+    tEntryForm form;
+    form.Color = 0xEFEFFF;
+    form.lCount.ParentColor = false;
+    form.lCount.Color = clYellow;
+    form.Show();
+    tRect name = ui.CellsOf("lName"), count = ui.CellsOf("lCount");
+    EXPECT_EQ(ui.Cell(name.X, name.Y).Bg, 0xEFEFFFu);
+    EXPECT_EQ(ui.Cell(count.X, count.Y).Bg, clYellow);
+    form.Hide();
+}
+
+TEST(Form, MouseOnTheFormItselfGivesClientPixelsAndEnterEvents) {
+    tHeadless ui;
+    tForm form("fMouse");
+    form.SetBounds(80, 90, 320, 180);  // cells 10..49, rows 5..14; the client starts a cell in
+    form.KeyPreview = true;
+    form.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkEscape) form.Close();
+    };
+    std::vector<std::string> seen;
+    form.OnMouseDown = [&](tControl&, tMouseButton button, tShiftState shift, int x, int y) {
+        seen.push_back(std::string(button == tMouseButton::Left ? "left " : "right ") +
+                       ((shift & ssShift) ? "shift " : "") + std::to_string(x) + "," + std::to_string(y));
+    };
+    form.OnMouseEnter = [&](tForm&) { seen.push_back("enter"); };
+    ui.Move(0, 0).Move(12, 7).Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
+        .Move(60, 30).Move(20, 9).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"enter", "left 4,9", "left shift 20,45", "enter"}));
+}
+
 TEST(Form, MouseClickPressesAButtonAndFocusesAnEdit) {
     tHeadless ui;
     tEntryForm form;

@@ -39,21 +39,25 @@ TEST(StringGrid, NavigatesByItselfUnlessTheKeyDownSwallowsTheKey) {
     tHeadless ui;
     tListForm form;
     bool swallow = false;
+    int seenTab = 0;
     std::vector<int> pressed;
     form.Grid.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        if (key == vkTab) ++seenTab;
         if (swallow && key != vkEscape) key = 0;
     };
     form.Grid.OnKeyPress = [&](tControl&, char& key) { pressed.push_back(key); };
+    form.Grid.WantTabs = true;  // the list's grid takes Tab like any other key
     ui.Key(vkDown).Key(vkDown).Key(vkPageDown).Do([&] {
         EXPECT_EQ(form.Grid.Row, 3 + form.Grid.VisibleRowCount());
         EXPECT_GT(form.Grid.TopRow, 1);
         form.Grid.Row = 1;
         form.Grid.TopRow = 1;
         swallow = true;
-    }).Key(vkDown).Text("4").Key(vkEnd).Key(vkEscape);
+    }).Key(vkDown).Text("4").Key(vkEnd).Key(vkTab).Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(form.Grid.Row, 1) << "swallowed keys leave the grid where it was";
     EXPECT_EQ(pressed, (std::vector<int>{'4', 27})) << "KeyPress still arrives";
+    EXPECT_EQ(seenTab, 1);
 }
 
 TEST(StringGrid, ShowsHeadingAndRowsAndMapsMouseToCells) {

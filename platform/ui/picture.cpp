@@ -1,0 +1,121 @@
+#include "platform/ui/picture.h"
+
+#include "platform/io_error.h"
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct tJpegErrors {
+    jpeg_error_mgr Manager;
+    jmp_buf Escape;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+void JpegFailed(j_common_ptr info) {
+    auto* errors = reinterpret_cast<tJpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->Message);
+    longjmp(errors->Escape, 1);
+}
+
+void JpegWarning(j_common_ptr info, int level) {
+    // A corrupt-data warning means the picture is damaged; stop rather than show garbage.
+    if (level < 0 && info->err->num_warnings++ == 0) JpegFailed(info);
+}
+
+// Only plain data lives across setjmp here; the output buffer belongs to the caller.
+bool DecodeJpegInto(const std::vector<uint8_t>& bytes, tPicture& picture, char* message) {
+    jpeg_decompress_struct info;
+    tJpegErrors errors;
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = JpegFailed;
+    errors.Manager.emit_message = JpegWarning;
+    if (setjmp(errors.Escape)) {
+        jpeg_destroy_decompress(&info);
+        snprintf(message, JMSG_LENGTH_MAX, "%s", errors.Message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    picture.Width = static_cast<int>(info.output_width);
+    picture.Height = static_cast<int>(info.output_height);
+    picture.Rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = picture.Rgb.data() + static_cast<size_t>(info.output_scanline) * picture.Width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+
+}  // namespace
+
+uint32_t tPicture::PixelColor(int x, int y) const {
+    if (x < 0 || y < 0 || x >= Width || y >= Height) return 0;
+    size_t at = (static_cast<size_t>(y) * Width + x) * 3;
+    return Rgb[at] | (Rgb[at + 1] << 8) | (static_cast<uint32_t>(Rgb[at + 2]) << 16);
+}
+
+tPicture DecodeJpeg(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw tPictureError("not a JPEG picture");
+    tPicture picture;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!DecodeJpegInto(bytes, picture, message)) throw tPictureError(std::string("damaged JPEG picture: ") + message);
+    return picture;
+}
+
+tPicture DecodeBmp(const std::vector<uint8_t>& b) {
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') throw tPictureError("not a BMP picture");
+    uint32_t dataAt = Le32(b, 10);
+    int32_t width = static_cast<int32_t>(Le32(b, 18));
+    int32_t height = static_cast<int32_t>(Le32(b, 22));
+    uint16_t bits = Le16(b, 28);
+    uint32_t compression = Le32(b, 30);
+    bool bottomUp = height > 0;
+    if (height < 0) height = -height;
+    if (width <= 0 || height <= 0 || width > 30000 || height > 30000 || compression != 0 ||
+        (bits != 8 && bits != 24 && bits != 32))
+        throw tPictureError("unsupported BMP picture");
+    size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
+    if (dataAt + stride * height > b.size()) throw tPictureError("damaged BMP picture");
+    size_t paletteAt = 14 + Le32(b, 14);
+    if (bits == 8 && paletteAt + 256 * 4 > b.size()) throw tPictureError("damaged BMP picture");
+    tPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        size_t row = dataAt + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+        for (int x = 0; x < width; ++x) {
+            size_t src = bits == 8 ? paletteAt + 4 * b[row + x] : row + static_cast<size_t>(x) * (bits / 8);
+            uint8_t* out = &picture.Rgb[(static_cast<size_t>(y) * width + x) * 3];
+            out[0] = b[src + 2];  // stored blue, green, red
+            out[1] = b[src + 1];
+            out[2] = b[src];
+        }
+    }
+    return picture;
+}
+
+tPicture LoadPicture(const std::string& hostPath) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) throw tIoError(ErrorNumberFromErrno(errno, hostPath), hostPath);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return DecodeBmp(bytes);
+    return DecodeJpeg(bytes);
+}

@@ -1,0 +1,178 @@
+#include "platform/io_error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/form.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/image.h"
+#include "platform/ui/picture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A JPEG of the given size: red on the left half, blue on the right.
+std::vector<uint8_t> EncodeJpeg(int width, int height) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) {
+        bool left = x < width / 2;
+        row[x * 3] = left ? 255 : 0;
+        row[x * 3 + 1] = 0;
+        row[x * 3 + 2] = left ? 0 : 255;
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&info, &line, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    free(buffer);
+    return bytes;
+}
+
+// A 24-bit BMP of 3 x 2 pixels, stored bottom row first with padded rows.
+std::vector<uint8_t> TinyBmp() {
+    std::vector<uint8_t> b(54 + 2 * 12, 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 3);
+    put32(22, 2);
+    b[26] = 1;
+    b[28] = 24;
+    // bottom row: blue, green, red pixels (stored blue, green, red bytes)
+    uint8_t bottom[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    uint8_t top[] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
+    std::copy(bottom, bottom + 9, b.begin() + 54);
+    std::copy(top, top + 9, b.begin() + 66);
+    return b;
+}
+
+class tTempFolder {
+public:
+    tTempFolder() : Path(fs::temp_directory_path() / ("ravoro-picture-" + std::to_string(getpid()))) {
+        fs::create_directories(Path);
+    }
+    ~tTempFolder() { fs::remove_all(Path); }
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(Path / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return (Path / name).string();
+    }
+    fs::path Path;
+};
+
+TEST(Picture, JpegDecodesToItsSizeAndColours) {
+    tPicture picture = DecodeJpeg(EncodeJpeg(40, 24));
+    EXPECT_EQ(picture.Width, 40);
+    EXPECT_EQ(picture.Height, 24);
+    tColor left = picture.PixelColor(5, 12), right = picture.PixelColor(35, 12);
+    EXPECT_GT(RedOf(left), 200);
+    EXPECT_LT(BlueOf(left), 60);
+    EXPECT_GT(BlueOf(right), 200);
+}
+
+TEST(Picture, DamagedOrForeignFilesGiveAnErrorNotACrash) {
+    std::vector<uint8_t> good = EncodeJpeg(64, 64);
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + static_cast<long>(good.size() / 2));
+    std::vector<uint8_t> scrambled = good;
+    for (size_t i = 20; i < scrambled.size(); i += 7) scrambled[i] = static_cast<uint8_t>(scrambled[i] ^ 0x5A);
+    std::vector<uint8_t> headerOnly(good.begin(), good.begin() + 4);
+    for (const auto& bytes : {truncated, scrambled, headerOnly, std::vector<uint8_t>{'G', 'I', 'F', '8'}})
+        EXPECT_THROW(DecodeJpeg(bytes), tPictureError);
+    std::vector<uint8_t> shortBmp = TinyBmp();
+    shortBmp.resize(60);
+    EXPECT_THROW(DecodeBmp(shortBmp), tPictureError);
+}
+
+TEST(Picture, BmpRowsAreReadBottomUpInTheirColours) {
+    tPicture picture = DecodeBmp(TinyBmp());
+    ASSERT_EQ(picture.Width, 3);
+    ASSERT_EQ(picture.Height, 2);
+    EXPECT_EQ(picture.PixelColor(0, 1), clBlue);
+    EXPECT_EQ(picture.PixelColor(1, 1), clLime);
+    EXPECT_EQ(picture.PixelColor(2, 1), clRed);
+    EXPECT_EQ(picture.PixelColor(0, 0), clWhite);
+    EXPECT_EQ(picture.PixelColor(2, 0), Rgb(128, 128, 128));
+}
+
+TEST(Picture, ImageLoadsByContentAndHeadlessShowsAPlaceholder) {
+    tTempFolder folder;
+    std::string jpeg = folder.Write("doklad-01.jpg", EncodeJpeg(160, 90));
+    std::string bmp = folder.Write("logo.jpg", TinyBmp());  // named wrongly on purpose
+    std::string broken = folder.Write("broken.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3});
+
+    tHeadless ui;
+    tForm form("fPicture");
+    form.SetBounds(0, 0, 400, 300);
+    tImage image(&form, "Image");
+    image.AutoSize = true;
+    image.LoadFromFile(jpeg);
+    EXPECT_EQ(image.Width, 160);
+    EXPECT_EQ(image.Height, 90);
+    form.Show();
+    EXPECT_TRUE(ui.ScreenContains("doklad-01.jpg")) << ui.Dump();
+    image.LoadFromFile(bmp);
+    EXPECT_EQ(image.Picture.Width, 3);
+    EXPECT_THROW(image.LoadFromFile(broken), tPictureError);
+    try {
+        image.LoadFromFile((folder.Path / "missing.jpg").string());
+        FAIL();
+    } catch (const tIoError& e) {
+        EXPECT_EQ(e.Code, 2);
+    }
+    form.Hide();
+}
+
+TEST(Picture, ColourTerminalsGetTwoPixelsACell) {
+    tTempFolder folder;
+    std::string jpeg = folder.Write("half.jpg", EncodeJpeg(32, 36));
+    tHeadless ui;
+    ui.DrawPictures = true;
+    tForm form("fPicture");
+    form.BorderStyle = tBorderStyle::None;
+    form.Color = clWhite;
+    form.SetBounds(0, 0, 400, 300);
+    tImage image(&form, "Image");
+    image.SetBounds(0, 0, 64, 36);  // 8 cells wide, 2 rows: the picture fills the left half
+    image.LoadFromFile(jpeg);
+    form.Show();
+    tCell left = ui.Cell(0, 0), right = ui.Cell(3, 1), beyond = ui.Cell(6, 0);
+    EXPECT_EQ(left.Attr, caHalfBlock);
+    EXPECT_GT(RedOf(left.Fg), 200);
+    EXPECT_GT(RedOf(left.Bg), 200);
+    EXPECT_GT(BlueOf(right.Fg), 200);
+    EXPECT_EQ(beyond.Attr, 0) << "outside the picture the paper shows";
+    image.Stretch = true;
+    EXPECT_GT(BlueOf(ui.Cell(6, 0).Fg), 200) << "stretched, the blue half covers the right cells";
+    form.Hide();
+}
+
+}  // namespace

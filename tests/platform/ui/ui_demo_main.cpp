@@ -1,0 +1,83 @@
+// A small window program for the terminal smoke test: an edit, a list, a key display and a
+// nested modal window on F2. Esc on the main window ends it.
+#include "platform/codepage.h"
+#include "platform/ui/application.h"
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/terminal.h"
+
+#include <string>
+
+namespace {
+
+class TfInner : public tForm {
+public:
+    TfInner() : tForm("fInner") {
+        Caption = "Vnořené okno"_cp;
+        SetBounds(160, 180, 400, 120);
+        KeyPreview = true;
+        OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
+            if (key == vkEscape) Close();
+        };
+        lText.Caption = "Poznámka:"_cp;
+        lText.SetBounds(8, 6, 0, 13);
+        eText.SetBounds(96, 4, 200, 21);
+    }
+    tLabel lText{this, "lText"};
+    tEdit eText{this, "eText"};
+};
+
+class TfDemo : public tForm {
+public:
+    TfDemo() : tForm("fDemo") {
+        Caption = "RAVORO demo";
+        SetBounds(0, 0, 720, 540);
+        KeyPreview = true;
+        OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) {
+            Keys = Keys.substr(Keys.size() > 60 ? Keys.size() - 60 : 0) + " " + std::to_string(key) +
+                   ((shift & ssCtrl) ? "c" : "") + ((shift & ssAlt) ? "a" : "") + ((shift & ssShift) ? "s" : "");
+            lKeys.Caption = "Klávesy:"_cp + Keys;
+            if (key == vkF2) {
+                Inner.ShowModal();
+                lNote.Caption = "Poznámka: "_cp + Inner.eText.Text();
+            } else if (key == vkEscape) {
+                Close();
+            }
+        };
+        lName.Caption = "Sklad:";
+        lName.SetBounds(8, 8, 0, 13);
+        eName.SetBounds(80, 4, 200, 21);
+        lKeys.SetBounds(8, 36, 0, 13);
+        lNote.SetBounds(8, 60, 0, 13);
+        Grid.SetBounds(8, 90, 400, 150);
+        Grid.ColCount = 3;
+        Grid.RowCount = 5;
+        Grid.RowSelect = true;
+        Grid.SetColWidth(0, 10);
+        Grid.SetColWidth(2, 160);
+        Grid.Cells(1, 0) = "Číslo"_cp;
+        Grid.Cells(2, 0) = "Název"_cp;
+        for (int r = 1; r < 5; ++r) {
+            Grid.Cells(1, r) = std::to_string(r);
+            Grid.Cells(2, r) = "Položka "_cp + std::to_string(r);
+        }
+    }
+    tLabel lName{this, "lName"};
+    tEdit eName{this, "eName"};
+    tLabel lKeys{this, "lKeys"};
+    tLabel lNote{this, "lNote"};
+    tStringGrid Grid{this, "Grid"};
+    TfInner Inner;
+    std::string Keys;
+};
+
+}  // namespace
+
+int main() {
+    tTerminal terminal;
+    TfDemo demo;
+    Application().Run(demo);
+    return 0;
+}
