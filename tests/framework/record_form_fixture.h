@@ -51,7 +51,7 @@ public:
         DefineField(FieldDescriptors.Field(2), "Název"_cp, 2, 2, "X", std::string(20, ' '), 40, 2, "jméno"_cp);
         DefineField(FieldDescriptors.Field(3), "Množství"_cp, 2, 3, "#####.##R", std::string(8, ' '), 0, 0, "");
         if (withCounter) CounterSetup = kCounterSetup;
-        OpenRecordWindow(file, " Zkouška ", " F4-Nová ", " TEST ", " F2=zápis  Esc=nic ", 1, 1, 60, 12, clWhite,
+        OpenRecordWindow(file, " Zkouška "_cp, " F4-Nová "_cp, " TEST ", " F2=zápis  Esc=nic "_cp, 1, 1, 60, 12, clWhite,
                          clBlack, 60, 1, 110, 8, clWhite, clBlack, initialRecord,
                          RecordSize + (WithIndexes ? kWithSortIndexes : 0),
                          3, orderMode);
