@@ -5,7 +5,8 @@
 #include "framework/record_window.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
-#include "platform/ui/application.h"
+#include "framework/text_font.h"
+#include "framework/window_places.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
@@ -22,15 +23,21 @@ constexpr int kRowGap = 4, kLabelOffset = 6;
 // The edit sits this much above its label; both are placed by their vertical centre.
 constexpr int kEditRaise = 2;
 
-bool IsDateOrTime(uint8_t type) { return type == ftDateYmd || type == ftDate || type == ftTime; }
+// Date and time fields get two more cells for their separators; the companion editor also
+// counts the long dates.
+int ExtraCells(uint8_t type, bool companion) {
+    bool extra = type == ftDateYmd || type == ftDate || type == ftTime ||
+                 (companion && (type == ftDate8Ymd || type == ftDate8));
+    return extra ? 2 : 0;
+}
 
 // A caption of one cell gets two, so that it stays readable beside its edit.
 int LabelWidth(std::size_t characters) {
-    int width = static_cast<int>(characters) * gCharWidth;
+    int width = Scaled(static_cast<double>(characters) * gCharWidth);
     return width == gCharWidth ? 2 * gCharWidth : width;
 }
 
-int LabelTop(int row) { return (row - 1) * (gRowHeight + kRowGap) + kLabelOffset; }
+int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRowGap)) + kLabelOffset; }
 
 std::string StoredPicture(const char* picture, int value) { return FormatPicD(picture, static_cast<double>(value)); }
 
@@ -114,47 +121,46 @@ void TfSoub::ShowRecordEditor() {
     SaveEditorPlace();
 }
 
-void TfSoub::BuildEditor() {
-    EditorForm = std::make_unique<tForm>(Name + "Editor");
-    tForm& editor = *EditorForm;
+// Place and size from the editor box in character cells, replaced by the place the window was
+// left at, and kept on the screen. The record editor takes a saved paper above 0, the
+// companion editor any saved paper but 0.
+void TfSoub::PlaceEditorWindow(tForm& editor, bool companion) {
     editor.Caption = EditorCaption;
     if (!gUserCode.empty()) editor.Caption += " Uživatel:"_cp + gUserCode;
-
     auto [l, t, r, b] = EditorCells;
-    int top = (t - 1) * gRowHeight;
-    int left = (l - 1) * gCharWidth;
-    int height = (b - t + 1) * (gRowHeight + kRowGap);
-    int width = (r - l + 2) * (gCharWidth + 1);
+    editor.Top = (t - 1) * gRowHeight;
+    editor.Left = (l - 1) * gCharWidth;
+    editor.Height = Scaled(static_cast<double>(b - t + 1) * (gRowHeight + kRowGap));
+    editor.Width = (r - l + 2) * (gCharWidth + 1);
     auto stored = [this](const char* word) { return StrToInt0(GetReg(kWindowFile, FormKey + word)); };
-    if (int v = stored(" AktLeft"); v > 0) left = v;
-    if (int v = stored(" AktTop"); v > 0) top = v;
-    if (int v = stored(" AktWidth"); v > 0) width = v;
-    if (int v = stored(" AktHeight"); v > 0) height = v;
-    if (int v = stored(" AktPaper"); v > 0) EditorPaper = static_cast<tColor>(v);
-    int workWidth = 0, workHeight = 0;
-    Application().WorkAreaSize(workWidth, workHeight);
-    left = std::min(left, workWidth - 100);
-    top = std::min(top, workHeight - 100);
-    editor.SetBounds(left, top, width, height);
+    if (int v = stored(" AktLeft"); v > 0) editor.Left = v;
+    if (int v = stored(" AktTop"); v > 0) editor.Top = v;
+    if (int v = stored(" AktWidth"); v > 0) editor.Width = v;
+    if (int v = stored(" AktHeight"); v > 0) editor.Height = v;
+    int paper = stored(" AktPaper");
+    if (companion ? paper != 0 : paper > 0) EditorPaper = static_cast<tColor>(paper);
+    KeepOnScreen(editor);
+    editor.SetBounds(editor.Left, editor.Top, editor.Width, editor.Height);
     editor.Color = EditorPaper;
-    editor.Font.Color = EditorFontColour;
-    editor.KeyPreview = true;
-    editor.OnActivate = [this](tForm&) { EditorActivate(); };
-    editor.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { EditorKeyDown(EditorFieldIndex, key, shift); };
+}
 
-    EditorFieldIndex = 0;
-    EditorControls.assign(static_cast<std::size_t>(FieldCount) + 1, {});
+// One label and one edit per field, and a note label where the field declares one. The
+// companion editor only shows: its labels are lower, its edits carry no events, and a field
+// shown but not enabled keeps its edit enabled.
+std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, bool companion) {
+    std::vector<tEditorControls> all(static_cast<std::size_t>(FieldCount) + 1);
     for (int i = 1; i <= FieldCount; ++i) {
         const tFieldDescriptor& field = FieldDescriptors.Field(i);
         int state = FieldState[static_cast<std::size_t>(i)];
-        tEditorControls& controls = EditorControls[static_cast<std::size_t>(i)];
+        tEditorControls& controls = all[static_cast<std::size_t>(i)];
 
         tLabel& label = editor.Create<tLabel>("Label" + std::to_string(i));
         label.Caption = field.Caption;
         label.AutoSize = false;
         label.Transparent = true;
         label.Font = editor.Font;
-        label.SetBounds(field.Column * gCharWidth, LabelTop(field.Row), LabelWidth(field.Caption.size()), gRowHeight);
+        label.SetBounds(Scaled(static_cast<double>(field.Column) * gCharWidth), LabelTop(field.Row),
+                        LabelWidth(field.Caption.size()), companion ? Scaled(gRowHeight - 2) : gRowHeight);
         label.Visible = state >= 0;
         controls.Label = &label;
 
@@ -162,34 +168,51 @@ void TfSoub::BuildEditor() {
         edit.Color = EditorPaper;
         edit.Font = editor.Font;
         edit.SetText(field.Value);
-        int cells = field.Width + (IsDateOrTime(field.TypeCode) ? 2 : 0) + 2;
-        edit.SetBounds(label.Left + label.Width, label.Top - kEditRaise, cells * gCharWidth, gRowHeight + 2);
+        int cells = field.Width + ExtraCells(field.TypeCode, companion) + 2;
+        edit.SetBounds(label.Left + label.Width, label.Top - kEditRaise, Scaled(static_cast<double>(cells) * gCharWidth),
+                       Scaled(companion ? gRowHeight : gRowHeight + 2));
         edit.MaxLength = field.Width;
         edit.Tag = i;
         edit.TabOrder = i - 1;
         edit.Visible = state >= 0;
-        edit.Enabled = state > 0;
+        edit.Enabled = companion ? state >= 0 : state > 0;
+        controls.Edit = &edit;
+
+        if (state < 0 || field.NoteColumn == 0) continue;
+        tLabel& note = editor.Create<tLabel>("Note" + std::to_string(i));
+        note.Caption = field.HelpText;
+        note.AutoSize = false;
+        note.Transparent = true;
+        note.Font = editor.Font;
+        note.SetBounds(Scaled(static_cast<double>(field.NoteColumn) * gCharWidth), LabelTop(field.NoteRow),
+                       LabelWidth(field.HelpText.size()), label.Height);
+        controls.Note = &note;
+    }
+    return all;
+}
+
+void TfSoub::BuildEditor() {
+    EditorForm = std::make_unique<tForm>(Name + "Editor");
+    tForm& editor = *EditorForm;
+    PlaceEditorWindow(editor, false);
+    editor.Font.Color = EditorFontColour;
+    editor.KeyPreview = true;
+    editor.OnActivate = [this](tForm&) { EditorActivate(); };
+    editor.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { EditorKeyDown(EditorFieldIndex, key, shift); };
+
+    EditorControls = BuildFieldControls(editor, false);
+    EditorFieldIndex = 0;
+    for (int i = 1; i <= FieldCount; ++i) {
+        tEdit& edit = *EditorControls[static_cast<std::size_t>(i)].Edit;
         // The user lands on the whole value: typing replaces it.
         edit.OnEnter = [this, i, &edit](tControl&) {
             EditorFieldIndex = i;
             edit.SelectAll();
         };
-        controls.Edit = &edit;
-
-        if (state < 0) continue;
-        if (EditorFieldIndex == 0) EditorFieldIndex = i;
-        if (field.NoteColumn > 0) {
-            tLabel& note = editor.Create<tLabel>("Note" + std::to_string(i));
-            note.Caption = field.HelpText;
-            note.AutoSize = false;
-            note.Transparent = true;
-            note.Font = editor.Font;
-            note.SetBounds(field.NoteColumn * gCharWidth, LabelTop(field.NoteRow), LabelWidth(field.HelpText.size()),
-                           gRowHeight);
-            controls.Note = &note;
-        }
+        if (EditorFieldIndex == 0 && FieldState[static_cast<std::size_t>(i)] >= 0) EditorFieldIndex = i;
     }
 
+    int width = editor.Width, height = editor.Height;
     tButton& ok = editor.Create<tButton>("OkButton");
     ok.Caption = "OK-F2";
     ok.Font = editor.Font;
@@ -211,8 +234,55 @@ void TfSoub::BuildEditor() {
     help.TabOrder = FieldCount + 1;
     HelpLineEdit = &help;
 
+    editor.OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) {
+        if (button == tMouseButton::Right && HelpLineEdit) HelpLineEdit->Visible = false;
+    };
+
     if (EditorFieldIndex > 0 && EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit->Enabled)
         editor.FocusControl(EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit);
+}
+
+void TfSoub::ShowEmbeddedEditor(tControl* focus) {
+    EditorCancelledFlag = true;
+    if (!CompanionEditor) {
+        CompanionEditor = std::make_unique<tForm>(Name + "Companion");
+        tForm& companion = *CompanionEditor;
+        PlaceEditorWindow(companion, true);
+        companion.Font.Name = gTextFontName;
+        companion.Font.Size = StrToInt0(gTextFontSize);
+        companion.Font.Color = ListFontColour;
+        if (!gSharedTextFont) {
+            std::string name = GetReg(kWindowFile, FormKey + " AktFontName");
+            if (!name.empty()) companion.Font.Name = name;
+            if (int size = StrToInt0(GetReg(kWindowFile, FormKey + " AktFontSize")); size > 0) companion.Font.Size = size;
+            if (int colour = StrToInt0(GetReg(kWindowFile, FormKey + " AktColor")); colour != 0)
+                EditorFontColour = companion.Font.Color = static_cast<tColor>(colour);
+        }
+        CompanionControls = BuildFieldControls(companion, true);
+    }
+    for (int i = 1; i <= FieldCount; ++i) {
+        const tFieldDescriptor& field = FieldDescriptors.Field(i);
+        tEditorControls& controls = CompanionControls[static_cast<std::size_t>(i)];
+        controls.Label->Caption = field.Caption;
+        if (controls.Note) controls.Note->Caption = field.HelpText;
+        controls.Edit->SetText(field.Value);
+    }
+    CompanionEditor->OnActivate = [this](tForm&) { EditorActivate(); };
+    CompanionEditor->Show();
+    if (focus) focus->SetFocus();
+}
+
+void TfSoub::CloseEmbeddedEditor() {
+    if (!CompanionEditor) return;
+    const tForm& companion = *CompanionEditor;
+    SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", companion.Left));
+    SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", companion.Top));
+    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", companion.Width));
+    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", companion.Height));
+    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorPaper)));
+    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorFontColour)));
+    CompanionControls.clear();
+    CompanionEditor.reset();
 }
 
 void TfSoub::SaveEditorPlace() {

@@ -80,6 +80,11 @@ public:
     std::vector<tEditorControls> EditorControls;  // [i] for field i; [0] unused
     tButton* OkButton = nullptr;
     tEdit* HelpLineEdit = nullptr;
+    // The companion editor: a window that only shows this window's current values beside
+    // another window's editor; modeless, from the first ShowEmbeddedEditor to
+    // CloseEmbeddedEditor.
+    std::unique_ptr<tForm> CompanionEditor;
+    std::vector<tEditorControls> CompanionControls;  // [i] for field i; [0] unused
     bool HelpLineVisible = true;
     int EditorFieldIndex = -1;  // the current editor field; -1 while no editor is open
 
@@ -124,6 +129,9 @@ public:
     void SaveStoredValues();
     void ValuesToEditor();
     void EditorToValues();
+    // Shows the companion editor, or refreshes its texts; then focus (when given) gets the focus.
+    void ShowEmbeddedEditor(tControl* focus);
+    void CloseEmbeddedEditor();
 
     // From the list window.
     void CloseList() override;
@@ -168,6 +176,8 @@ private:
     int ReadAt(uint8_t* buffer);  // one record at FilePosition; 0 or the error number
     bool OpenOrCreate(bool clearCounter);
     void SaveEditedRecord();
+    void PlaceEditorWindow(tForm& editor, bool companion);
+    std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
     void BuildEditor();
     void MoveToField(int from, int step);
     void SaveEditorPlace();

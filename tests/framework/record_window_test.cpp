@@ -7,6 +7,7 @@
 #include "platform/ui/headless.h"
 #include "record_form_fixture.h"
 #include "runtime/master_job.h"
+#include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 
@@ -229,6 +230,34 @@ TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
     form.ShowModal();
     EXPECT_EQ(form.RecordCount, 0);
     EXPECT_EQ(form.EditorFieldIndex, -1);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
+    SetReg(kWindowFile, "fTest AktPaper", "-00000000000");  // black: not applied
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldState[3] = -1;
+    form.FieldDescriptors.Field(2).Value = "Podložka"_cp;
+    form.ShowEmbeddedEditor(nullptr);
+    ASSERT_TRUE(form.CompanionEditor);
+    EXPECT_TRUE(ui.ScreenContains("Podložka"_cp)) << ui.Dump();
+    EXPECT_FALSE(form.CompanionControls[3].Edit->Visible);
+    EXPECT_FALSE(form.CompanionControls[3].Label->Visible);
+    EXPECT_EQ(form.CompanionEditor->Color, clWhite);
+    int left = form.CompanionEditor->Left;
+
+    SetReg(kWindowFile, "fTest AktLeft", "0033");
+    form.FieldDescriptors.Field(2).Value = "Matice";
+    form.ShowEmbeddedEditor(nullptr);
+    EXPECT_TRUE(ui.ScreenContains("Matice")) << ui.Dump();
+    EXPECT_EQ(form.CompanionEditor->Left, left) << "a shown companion editor keeps its place";
+
+    form.CloseEmbeddedEditor();
+    EXPECT_FALSE(form.CompanionEditor);
+    EXPECT_EQ(StrToInt0(GetReg(kWindowFile, "fTest AktLeft")), left);
+    EXPECT_FALSE(ui.ScreenContains("Matice"));
     form.CloseList();
 }
 
