@@ -80,6 +80,8 @@ void TfSoub::EditRecord() {
         if (!EditorCancelledFlag) SaveEditedRecord();
     }
     ReopenDataFile();
+    // Drawn after the reopen, so the list shows the file as it now is.
+    if (!EditorCancelledFlag) Redraw();
 }
 
 // The user edited without a lock; the edit is written only when the record on file is still,
@@ -89,9 +91,10 @@ void TfSoub::SaveEditedRecord() {
     bool changedElsewhere = false;
     {
         tRecordWriteLock lock(DataFilePath);
-        LoadRecord(CurrentRecord);
-        changedElsewhere = !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);
-        if (!changedElsewhere) {
+        // A record that cannot be read again is not overwritten either.
+        bool read = ReadMainBuffer(CurrentRecord);
+        changedElsewhere = read && !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);
+        if (read && !changedElsewhere) {
             PackRecord();
             SaveStoredValues();
             DataChanged = true;
@@ -99,7 +102,6 @@ void TfSoub::SaveEditedRecord() {
         }
     }
     if (changedElsewhere) Messages().ShowMessage(kChangedByOtherUser);
-    Redraw();
 }
 
 void TfSoub::ShowRecordEditor() {

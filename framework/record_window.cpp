@@ -224,12 +224,16 @@ int TfSoub::ReadAt(uint8_t* buffer) {
     return error;
 }
 
-void TfSoub::LoadRecord(int n) {
-    if (n < 1 || n > RecordCount) return;
+void TfSoub::LoadRecord(int n) { ReadMainBuffer(n); }
+
+bool TfSoub::ReadMainBuffer(int n) {
+    if (n < 1 || n > RecordCount) return false;
     LastPhysicalRecord = RowToRecord(n);
     SeekRecord(LastPhysicalRecord);
-    if (int error = ReadAt(MainBuffer)) ShowFileError("cte soubor: ", DataFileName, error);
+    int error = ReadAt(MainBuffer);
+    if (error) ShowFileError("cte soubor: ", DataFileName, error);
     if (gScrambleOutput) AfterRead();
+    return error == 0;
 }
 
 void TfSoub::ReadDisplayRecord(int n) {

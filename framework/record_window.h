@@ -173,7 +173,8 @@ private:
     bool UpdateBanned();
     int FileRecords() const;
     void ShowFileError(const std::string& what, const std::string& name, int error) const;
-    int ReadAt(uint8_t* buffer);  // one record at FilePosition; 0 or the error number
+    int ReadAt(uint8_t* buffer);
+    bool ReadMainBuffer(int n);  // LoadRecord; false when nothing was read  // one record at FilePosition; 0 or the error number
     bool OpenOrCreate(bool clearCounter);
     void SaveEditedRecord();
     void PlaceEditorWindow(tForm& editor, bool companion);

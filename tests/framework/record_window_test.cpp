@@ -139,6 +139,10 @@ TEST_F(RecordWindowTest, UpdateBanRefusesEveryChangeSilently) {
 }
 
 TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
+    TfTestForm neverOpened;
+    neverOpened.CloseList();
+    EXPECT_FALSE(std::filesystem::exists(Data("TEST.idx")));
+
     WriteBytes("TEST.DTA", "x");  // one byte, as another program may be writing it
     std::filesystem::create_directories(Data("DIR.DTA"));
     tHeadless ui;
