@@ -114,9 +114,15 @@ void TfSoub::OpenRecordWindow(const std::string& dataFileName, const std::string
 void TfSoub::OpenDataFile() {
     CloseSortIndexes();
     SortIndexState = {};
+    if (DataFileOpen) {
+        // Opened again without a close: the lock of the earlier file goes with it.
+        DataFile.Close();
+        UnlockFile(DataFilePath);
+        DataFileOpen = false;
+    }
     if (!DataFileName.empty()) {
         DataFilePath = DataFileName[0] == '=' ? DataFileName.substr(1) : DataPath(DataFileName);
-        if (!DataFileOpen) LockFile(DataFilePath, "");
+        LockFile(DataFilePath, "");
         DataFileOpen = true;
         if (WithSortIndexes) OpenSortIndexes();
         OpenOrCreate(true);
@@ -151,7 +157,7 @@ bool TfSoub::OpenOrCreate(bool clearCounter) {
 }
 
 void TfSoub::CloseDataFile() {
-    if (OrderMode == 1 && OrderTable) {
+    if (OrderMode == 1 && OrderTable && !DataFileName.empty()) {
         if (int error = OrderTable->Save(OrderFileName)) ShowFileError("Soub: ", DataFilePath, error);
     }
     if (!DataFileName.empty() && DataFileOpen) {

@@ -320,6 +320,12 @@ TEST_F(RecordWindowTest, OrderTablePlacesAppendedRecordsByKey) {
     std::vector<int> entries;
     for (int i = 0; i < 5; ++i) entries.push_back(GetLe<uint16_t>(order.data() + 2 * i));
     EXPECT_EQ(entries, (std::vector<int>{2, 3, 1, 4, 5}));
+
+    std::filesystem::remove(Data("TEST.idx"));
+    form.Open("TEST.DTA", 0, false);  // kept in memory only
+    EXPECT_EQ(form.RecordKey(1), "00030") << "without the order file the order is the file's";
+    form.CloseList();
+    EXPECT_FALSE(std::filesystem::exists(Data("TEST.idx")));
 }
 
 // Two workstations append at the same moment; each keeps all of its records.
