@@ -11,10 +11,12 @@ public:
         Messages().ShowMessage("Výběr souboru není k dispozici"_cp);
         return false;
     }
-    void PrintFormImage(tForm&) override {
-        Messages().ShowMessage("Tisk okna není k dispozici"_cp);
-    }
+    void PrintFormImage(tForm&) override { NotAvailable(); }
+    void PrintFormControls(tForm&) override { NotAvailable(); }
     void ChoosePrinter() override { Messages().ShowMessage("Výběr tiskárny není k dispozici"_cp); }
+
+private:
+    static void NotAvailable() { Messages().ShowMessage("Tisk okna není k dispozici"_cp); }
 };
 
 tMissingDialogs gMissingDialogs;
@@ -26,4 +28,5 @@ void SetCommonDialogs(tCommonDialogs* dialogs) { gDialogs = dialogs ? dialogs : 
 
 bool ChooseFileToOpen(std::string& fileName) { return gDialogs->ChooseFileToOpen(fileName); }
 void PrintFormImage(tForm& form) { gDialogs->PrintFormImage(form); }
+void PrintFormControls(tForm& form) { gDialogs->PrintFormControls(form); }
 void ChoosePrinter() { gDialogs->ChoosePrinter(); }

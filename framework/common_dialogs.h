@@ -13,6 +13,9 @@ public:
     virtual bool ChooseFileToOpen(std::string& fileName) = 0;
     // The print dialog, then the window's picture on the chosen printer.
     virtual void PrintFormImage(tForm& form) = 0;
+    // The window's visible controls (pictures, edits and labels in their fonts) at once on the
+    // current printer, at the screen's scale.
+    virtual void PrintFormControls(tForm& form) = 0;
     // The printer dialog alone: the user sets the printer that later prints use.
     virtual void ChoosePrinter() = 0;
 };
@@ -22,4 +25,5 @@ void SetCommonDialogs(tCommonDialogs* dialogs);
 
 bool ChooseFileToOpen(std::string& fileName);
 void PrintFormImage(tForm& form);
+void PrintFormControls(tForm& form);
 void ChoosePrinter();

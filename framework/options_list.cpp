@@ -25,6 +25,31 @@ bool StartsWith(const std::string& text, char c) { return !text.empty() && text.
 
 }  // namespace
 
+bool StartListDialog(tForm& form, int column, int row, const std::string& caption,
+                     std::size_t lineCount, const char* leftSuffix, const char* topSuffix) {
+    ApplySharedTextFont(form);
+    gPickIndex = 0;
+    if (lineCount > kMaxListLines) {
+        ShowWarning(caption + " - příliš mnoho parametrů"_cp);
+        return false;
+    }
+    form.Caption = caption;
+    form.Left = (column - 1) * gCharWidth;
+    form.Top = (row - 1) * gRowHeight;
+    ApplyRememberedPlace(form, caption, leftSuffix, topSuffix);
+    KeepOnScreen(form);
+    return true;
+}
+
+void MarkLines(std::vector<std::string>& lines, const std::string& state, std::string_view marks) {
+    for (std::size_t i = 0; i < lines.size() && i < state.size(); ++i) {
+        const char mark = state[i];
+        if (marks.find(mark) != std::string_view::npos && !lines[i].empty() && lines[i].front() != mark) {
+            lines[i].insert(0, 1, mark);
+        }
+    }
+}
+
 bool MayEditRestrictions() {
     std::string admins = gRestrictionAdmins;
     std::replace(admins.begin(), admins.end(), ',', ' ');
@@ -108,19 +133,21 @@ void TfVolby::OnKey(uint16_t& key, tShiftState shift) {
     }
 }
 
-void TfVolby::Build(const std::vector<std::string>& lines) {
+void TfVolby::Build(const std::vector<std::string>& lines, const std::string& state) {
     const double s = gDpiScale;
     int w1 = 0, w2 = 0;
     for (int i = 1; i <= static_cast<int>(lines.size()); ++i) {
         int& w = i <= kColumnLines ? w1 : w2;
         w = std::max(w, Length(lines[static_cast<std::size_t>(i - 1)]));
     }
+    std::vector<std::string> marked = lines;
+    MarkLines(marked, state, "-*");
     Color = 0xEFEFFF;
     Width = Scaled((w1 + w2 + 12) * gCharWidth);
     Height = 80;
-    const int shown = std::min(static_cast<int>(lines.size()), kMaxListEntries);
+    const int shown = std::min(static_cast<int>(marked.size()), kMaxListEntries);
     for (int i = 1; i <= shown; ++i) {
-        std::string text = lines[static_cast<std::size_t>(i - 1)];
+        std::string text = marked[static_cast<std::size_t>(i - 1)];
         if (text.empty()) continue;
         tCheckBox& box = Create<tCheckBox>("Entry" + std::to_string(i));
         ++EntryCount;
@@ -164,29 +191,11 @@ TfVolby& fVolby() {
 bool ChooseOptions(int column, int row, const tDialogCallback& callback, const std::string& caption,
                    const std::vector<std::string>& lines) {
     TfVolby& volby = fVolby();
-    ApplySharedTextFont(volby);
-    gPickIndex = 0;
     volby.EntryCount = 0;
-    if (lines.size() > kMaxListLines) {
-        ShowWarning(caption + " - příliš mnoho parametrů"_cp);
-        return false;
-    }
+    if (!StartListDialog(volby, column, row, caption, lines.size(), kLeftSuffix, kTopSuffix)) return false;
     volby.ItemCallback = callback;
-    volby.Caption = caption;
-    volby.Left = (column - 1) * gCharWidth;
-    volby.Top = (row - 1) * gRowHeight;
-    ApplyRememberedPlace(volby, caption, kLeftSuffix, kTopSuffix);
-    KeepOnScreen(volby);
-
-    std::vector<std::string> marked = lines;
     volby.State = GetReg(kOptionStatesFile, caption);
-    for (std::size_t i = 0; i < marked.size() && i < volby.State.size(); ++i) {
-        const char mark = volby.State[i];
-        if ((mark == '-' || mark == '*') && !marked[i].empty() && marked[i].front() != mark) {
-            marked[i].insert(0, 1, mark);
-        }
-    }
-    volby.Build(marked);
+    volby.Build(lines, volby.State);
     volby.CurrentEntry = 1;
     volby.Accepted = true;
     volby.ShowModal();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr int kMaxListEntries = 40;  // lines 1..30 left, 31..40 in a right column
@@ -28,7 +29,9 @@ public:
     std::string State;
     bool Accepted = false;
 
-    void Build(const std::vector<std::string>& lines);
+    // Entries for the caller's lines, with the marks of state (par\VOLBY.PAR) put in front;
+    // the columns are as wide as the caller's lines.
+    void Build(const std::vector<std::string>& lines, const std::string& state);
     void ReleaseEntries();
 
 private:
@@ -44,6 +47,15 @@ inline constexpr const char* kOptionStatesFile = "par\\VOLBY.PAR";
 // gAnswers[k - 1] is "A" for a ticked line k and empty otherwise.
 bool ChooseOptions(int column, int row, const tDialogCallback& callback, const std::string& caption,
                    const std::vector<std::string>& lines);
+
+// What the pick and options lists do first: the shared text font, no line taken yet, and a list
+// of more than 60 lines refused with a warning (false). Then the caption and the place: column
+// and row in cells, replaced by the remembered place, held on the screen.
+bool StartListDialog(tForm& form, int column, int row, const std::string& caption,
+                     std::size_t lineCount, const char* leftSuffix, const char* topSuffix);
+// Puts the character that position i of state holds in front of line i when it is one of marks
+// and the line is neither empty nor already starts with it.
+void MarkLines(std::vector<std::string>& lines, const std::string& state, std::string_view marks);
 
 // Whether the current user may lift the restrictions of menus and options (gRestrictionAdmins).
 bool MayEditRestrictions();

@@ -3,8 +3,6 @@
 #include "framework/common_dialogs.h"
 #include "framework/desk_calculator.h"
 #include "framework/help_calls.h"
-#include "framework/prompt_window.h"
-#include "framework/text_font.h"
 #include "framework/window_places.h"
 #include "platform/codepage.h"
 #include "runtime/number_parse.h"
@@ -203,27 +201,13 @@ TfVyber& fVyber() {
 int PickFromList(int column, int row, const tDialogCallback& callback, const std::string& caption,
                  const std::vector<std::string>& lines) {
     TfVyber& vyber = fVyber();
-    ApplySharedTextFont(vyber);
-    gPickIndex = 0;
     vyber.EntryCount = 0;
-    if (lines.size() > kMaxListLines) {
-        ShowWarning(caption + " - příliš mnoho parametrů"_cp);
-        return 0;
-    }
+    if (!StartListDialog(vyber, column, row, caption, lines.size(), kLeftSuffix, kTopSuffix)) return 0;
     vyber.ItemCallback = callback;
-    vyber.Caption = caption;
 
     std::vector<std::string> marked = lines;
     vyber.Restrictions = GetReg(kMenuRestrictionsFile, caption);
-    for (std::size_t i = 0; i < marked.size() && i < vyber.Restrictions.size(); ++i) {
-        if (vyber.Restrictions[i] == '-' && !marked[i].empty() && marked[i].front() != '-') {
-            marked[i].insert(0, 1, '-');
-        }
-    }
-    vyber.Left = (column - 1) * gCharWidth;
-    vyber.Top = (row - 1) * gRowHeight;
-    ApplyRememberedPlace(vyber, caption, kLeftSuffix, kTopSuffix);
-    KeepOnScreen(vyber);
+    MarkLines(marked, vyber.Restrictions, "-");
     vyber.Height = 80;
     vyber.Build(marked);
 

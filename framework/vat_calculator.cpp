@@ -89,7 +89,7 @@ TfCalc::TfCalc() : tForm("fCalc") {
 
     esum0.OnExit = [this](tControl&) { RoundField(esum0); };
     eTrzby.OnExit = [this](tControl&) { RoundField(eTrzby); };
-    btisk.OnClick = [this](tControl&) { PrintFormImage(*this); };
+    btisk.OnClick = [this](tControl&) { PrintFormControls(*this); };
     bNastavT.OnClick = [](tControl&) { ChoosePrinter(); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
         if (key != vkEscape) return;

@@ -244,8 +244,9 @@ std::string ParseDate(std::string_view text) {
     std::string year = PadLeft(Copy(fields.Rest, 1, 4), 2, '0');
     if (year.size() > 2) year = PadLeft(Copy(year, 3, 2), 2, '0');
     std::string date = FormatPic("@@@@@@", StrToInt0(fields.Day + fields.Month + year));
-    if (date == "000000" || IsBadDate(date)) return kBlankDate6;
-    return date;
+    if (date == "000000") date = kBlankDate6;
+    // Checked even when empty: callers read gDateError after a typed date.
+    return IsBadDate(date) ? kBlankDate6 : date;
 }
 
 std::string ParseDate8(std::string_view text) {

@@ -211,6 +211,21 @@ void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// The entries of the mask's folder that `wanted` takes, whose names the mask matches with
+// digits in its "#" places; at most max of them, in the folder's order.
+std::vector<tEntry> MatchingEntries(const std::string& mask, int max, bool (*wanted)(const tEntry&)) {
+    std::string pattern = NamePart(mask);
+    tDigitPlaces digits = FindDigitPlaces(pattern);
+    pattern = HashesToQuestionMarks(pattern);
+    std::vector<tEntry> found;
+    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
+        if (static_cast<int>(found.size()) >= max) break;
+        if (wanted(entry) && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name))
+            found.push_back(std::move(entry));
+    }
+    return found;
+}
+
 }  // namespace
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
@@ -321,13 +336,9 @@ void MakeDirPath(const std::string& path) {
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
     int kind = sizeAndKind / 10000;
     int size = sizeAndKind % 10000;
-    std::string pattern = NamePart(mask);
-    tDigitPlaces digits = FindDigitPlaces(pattern);
-    pattern = HashesToQuestionMarks(pattern);
+    auto isFile = [](const tEntry& entry) { return !entry.IsFolder && entry.Size != 0; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
-        if (static_cast<int>(texts.size()) >= max) break;
-        if (entry.IsFolder || entry.Size == 0 || !MaskMatches(pattern, entry.Name) || !digits.Accepts(entry.Name)) continue;
+    for (const tEntry& entry : MatchingEntries(mask, max, isFile)) {
         std::string text = entry.Name;
         if (kind == 1) {
             text += '|';
@@ -339,17 +350,9 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
 }
 
 int ListDirs(const std::string& mask, void* slots, int size, int max) {
-    std::string pattern = NamePart(mask);
-    tDigitPlaces digits = FindDigitPlaces(pattern);
-    pattern = HashesToQuestionMarks(pattern);
+    auto isFolder = [](const tEntry& entry) { return entry.IsFolder && entry.Name != "." && entry.Name != ".."; };
     std::vector<std::string> texts;
-    for (const tEntry& entry : ReadFolder(FolderPart(mask))) {
-        if (static_cast<int>(texts.size()) >= max) break;
-        if (!entry.IsFolder || entry.Name == "." || entry.Name == ".." || !MaskMatches(pattern, entry.Name) ||
-            !digits.Accepts(entry.Name))
-            continue;
-        texts.push_back(CutEntryText(entry.Name, size));
-    }
+    for (const tEntry& entry : MatchingEntries(mask, max, isFolder)) texts.push_back(CutEntryText(entry.Name, size));
     return FillSlots(std::move(texts), slots, size);
 }
 

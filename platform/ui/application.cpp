@@ -31,7 +31,7 @@ void tApplication::SetFrontEnd(tFrontEnd* frontEnd) {
     // A new front end usually brings a new clock; every interval starts again on it.
     for (tTimer* timer : Timers) timer->Restart();
     MouseCapture = nullptr;
-    KeyTarget = nullptr;
+    PendingPress = {};
     MouseForm = nullptr;
 }
 
@@ -56,6 +56,7 @@ void tApplication::Run(tForm& mainForm) {
 }
 
 void tApplication::ProcessMessages() {
+    FlushPendingPress();
     FireDueTimers();
     if (!Front) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
@@ -69,6 +70,7 @@ void tApplication::ProcessMessages() {
 
 void tApplication::HandleEvent(bool mustWait) {
     if (!Front) throw std::logic_error("no front end for the user interface");
+    if (FlushPendingPress()) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
     auto event = Front->WaitEvent(NextTimerDue(), mustWait);
     FireDueTimers();
@@ -117,6 +119,7 @@ void tApplication::Deliver(const tInputEvent& event) {
 }
 
 void tApplication::DeliverKey(const tInputEvent& event) {
+    HintControl = nullptr;
     tForm* form = ActiveForm();
     if (!form) return;
     tControl* target = form->ActiveControl();
@@ -129,23 +132,40 @@ void tApplication::DeliverKey(const tInputEvent& event) {
         form->SelectNext(!(event.Shift & ssShift));
         return;
     }
-    KeyTarget = target ? target : form;
+    tControl* keyTarget = target ? target : form;
+    FlushPendingPress();
+    if (event.Char != 0) PendingPress = {keyTarget, event.Char};
     if (event.KeyCode != 0) {
+        KeyTargets.push_back(keyTarget);
+        struct tPop {
+            std::vector<tControl*>& Stack;
+            ~tPop() { Stack.pop_back(); }
+        } pop{KeyTargets};
+        size_t slot = KeyTargets.size() - 1;
         uint16_t key = event.KeyCode;
         bool previewed = form->KeyPreview && form->OnKeyDown;
         if (previewed) form->OnKeyDown(*form, key, event.Shift);
-        if (key != 0 && KeyTarget == form && previewed) form->KeyDown(key, event.Shift);  // seen once
-        else if (key != 0 && KeyTarget) KeyTarget->DeliverKeyDown(key, event.Shift);
+        if (key != 0 && KeyTargets[slot] == form && previewed) form->KeyDown(key, event.Shift);  // seen once
+        else if (key != 0 && KeyTargets[slot]) KeyTargets[slot]->DeliverKeyDown(key, event.Shift);
     }
-    if (event.Char != 0 && KeyTarget) {
-        char ch = event.Char;
-        // The character goes where the key went, even when the KeyDown closed that window.
-        tForm* keyForm = KeyTarget->OwnerForm();
-        if (keyForm && keyForm->KeyPreview && keyForm->OnKeyPress && KeyTarget != keyForm)
-            keyForm->OnKeyPress(*keyForm, ch);
-        if (ch != 0 && KeyTarget) KeyTarget->DeliverKeyPress(ch);
-    }
-    KeyTarget = nullptr;
+    FlushPendingPress();
+}
+
+bool tApplication::FlushPendingPress() {
+    tControl* target = PendingPress.Target;
+    char ch = PendingPress.Char;
+    PendingPress = {};
+    if (!target) return false;
+    tForm* form = target->OwnerForm();
+    KeyTargets.push_back(target);
+    struct tPop {
+        std::vector<tControl*>& Stack;
+        ~tPop() { Stack.pop_back(); }
+    } pop{KeyTargets};
+    size_t slot = KeyTargets.size() - 1;
+    if (form && form->KeyPreview && form->OnKeyPress && target != form) form->OnKeyPress(*form, ch);
+    if (ch != 0 && KeyTargets[slot]) KeyTargets[slot]->DeliverKeyPress(ch);
+    return true;
 }
 
 void tApplication::DeliverMouse(const tInputEvent& event) {
@@ -159,6 +179,7 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
         if (form && form->OnMouseEnter) form->OnMouseEnter(*form);
     }
     tControl* target = MouseCapture;
+    if (event.Kind == tInputEvent::MouseMove && !target) HintControl = nullptr;
     if (!target) {
         if (!form) return;
         // Under a modal window only that window and those shown after it take the mouse.
@@ -172,8 +193,9 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
         }
         target = form->ControlAt(event.X, event.Y);
         if (!target) return;
+        if (event.Kind == tInputEvent::MouseMove) HintControl = target;
     }
-    if (event.Kind == tInputEvent::MouseDown) {
+    if (event.Kind == tInputEvent::MouseDown || event.Kind == tInputEvent::DoubleClick) {
         if (form && !form->Active()) form->BringToFront();
         MouseCapture = target;
     }
@@ -225,7 +247,24 @@ const tScreen& tApplication::PaintScreen() {
         form->PaintAll(Screen);
     }
     Screen.ResetClip();
+    PaintHint();
     return Screen;
+}
+
+// The hint of the control under the pointer (or of its nearest parent that has one) shows on
+// the bottom line while its form asks for hints.
+void tApplication::PaintHint() {
+    if (!HintControl || !HintControl->Showing()) return;
+    tForm* form = HintControl->OwnerForm();
+    if (!form || !form->ShowHint) return;
+    for (tControl* c = HintControl; c; c = c->Parent()) {
+        if (c->Hint.empty()) continue;
+        int width = std::min(static_cast<int>(c->Hint.size()) + 2, Screen.Columns());
+        int y = Screen.Rows() - 1;
+        Screen.Fill({0, y, width, 1}, clBlack, 0xE1FFFF);
+        Screen.Text(1, y, c->Hint, clBlack, 0xE1FFFF, 0, width - 2);
+        return;
+    }
 }
 
 void tApplication::Present() {
@@ -242,12 +281,16 @@ void tApplication::FormGone(tForm* form) {
     if (MainForm == form) MainForm = nullptr;
     if (LastActive == form) LastActive = nullptr;
     if (MouseForm == form) MouseForm = nullptr;
+    if (HintControl && HintControl->OwnerForm() == form) HintControl = nullptr;
 }
 
 void tApplication::ControlGone(tControl* control) {
     for (tForm* form : Forms)
         if (form->Focus == control) form->Focus = nullptr;
-    if (KeyTarget == control) KeyTarget = nullptr;
+    for (tControl*& target : KeyTargets)
+        if (target == control) target = nullptr;
+    if (PendingPress.Target == control) PendingPress = {};
+    if (HintControl == control) HintControl = nullptr;
     if (MouseCapture == control) MouseCapture = nullptr;
 }
 

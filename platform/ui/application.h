@@ -64,14 +64,24 @@ private:
     std::vector<tForm*> ModalStack;
     std::vector<tTimer*> Timers;
     tForm* LastActive = nullptr;
-    tControl* KeyTarget = nullptr;     // receives the KeyPress of the KeyDown just delivered
+    // The controls whose KeyDown is being delivered, innermost last; a freed one becomes null.
+    std::vector<tControl*> KeyTargets;
+    // The character of the key just pressed. Like a queued message it reaches the control that
+    // got the KeyDown: right after the KeyDown, or first thing in a modal loop the KeyDown opened.
+    struct tPendingPress {
+        tControl* Target = nullptr;
+        char Char = 0;
+    } PendingPress;
     tControl* MouseCapture = nullptr;  // the control that got the press, until the release
     tForm* MouseForm = nullptr;        // the form under the pointer, for OnMouseEnter
+    tControl* HintControl = nullptr;   // the control the pointer rests on, until a key
     tScreen Screen{128, 42};
     void UpdateActive();
     void DeliverKey(const tInputEvent& event);
+    bool FlushPendingPress();
     void DeliverMouse(const tInputEvent& event);
     void LayoutForm(tForm& form);
+    void PaintHint();
 };
 
 tApplication& Application();

@@ -122,8 +122,12 @@ void tControl::DeliverMouse(const tInputEvent& event, int pixelX, int pixelY) {
         if (OnMouseMove) OnMouseMove(*this, event.Shift, pixelX, pixelY);
         break;
     case tInputEvent::DoubleClick:
+        // The second press of a double click: the double click first, then its press; its
+        // release is no click.
         DoubleClick();
         if (OnDblClick) OnDblClick(*this);
+        MouseDown(event.Button, event.Shift | ssDouble, pixelX, pixelY);
+        PressedHere = false;
         break;
     default:
         break;

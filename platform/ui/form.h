@@ -22,14 +22,16 @@ public:
     using tFormEvent = std::function<void(tForm& sender)>;
     using tCloseEvent = std::function<void(tForm& sender, tCloseAction& action)>;
 
-    explicit tForm(std::string name);  // the name is the window key in the settings files
+    // The name is the window key in the settings files. A form starts hidden; show and hide it
+    // with Show, ShowModal, Close and Hide rather than through Visible.
+    explicit tForm(std::string name);
     ~tForm() override;
 
     std::string Caption;
     tBorderStyle BorderStyle = tBorderStyle::Sizeable;
     bool KeyPreview = false;  // the form sees KeyDown and KeyPress before the focused control
     bool TopMost = false;
-    bool ShowHint = false;
+    bool ShowHint = false;    // the Hint of the control under the pointer shows on the bottom line
     int ModalResult = mrNone;  // setting it ends ShowModal with that result
 
     tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;

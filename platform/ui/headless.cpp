@@ -101,6 +101,18 @@ tHeadless& tHeadless::Release(int x, int y, tMouseButton button, tShiftState shi
     return AddMouse({MouseEvent(tInputEvent::MouseUp, x, y, button, shift)}, "");
 }
 
+tHeadless& tHeadless::Press(const std::string& control, tMouseButton button, tShiftState shift) {
+    return AddMouse({MouseEvent(tInputEvent::MouseDown, 0, 0, button, shift)}, control);
+}
+
+tHeadless& tHeadless::Move(const std::string& control, tShiftState shift) {
+    return AddMouse({MouseEvent(tInputEvent::MouseMove, 0, 0, tMouseButton::Left, shift)}, control);
+}
+
+tHeadless& tHeadless::Release(const std::string& control, tMouseButton button, tShiftState shift) {
+    return AddMouse({MouseEvent(tInputEvent::MouseUp, 0, 0, button, shift)}, control);
+}
+
 tHeadless& tHeadless::ExpectTop(const std::string& formName) {
     tStep step = NewStep(tStep::Expect);
     step.Target = formName;

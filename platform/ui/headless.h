@@ -50,6 +50,10 @@ public:
     tHeadless& Press(int x, int y, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
     tHeadless& Move(int x, int y, tShiftState shift = 0);
     tHeadless& Release(int x, int y, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
+    // The same in the middle of a shown control, found when the step comes.
+    tHeadless& Press(const std::string& control, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
+    tHeadless& Move(const std::string& control, tShiftState shift = 0);
+    tHeadless& Release(const std::string& control, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
     tHeadless& ExpectTop(const std::string& formName);  // fails unless that form is active then
     tHeadless& Do(std::function<void()> action);         // runs between two events
     bool ScriptDone() const { return Script.empty() && Pending.empty(); }

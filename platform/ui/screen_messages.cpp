@@ -1,6 +1,7 @@
 #include "platform/ui/screen_messages.h"
 
 #include "platform/ui/application.h"
+#include "platform/ui/lock_wait_window.h"
 #include "platform/ui/message_box.h"
 
 namespace {
@@ -33,3 +34,8 @@ bool tScreenMessages::AskYesNo(const std::string& question) {
 }
 
 void tScreenMessages::Beep() { Application().Beep(); }
+
+bool tScreenMessages::ShowWaitWindow(const std::string& text, int milliseconds) {
+    Note("wait " + std::to_string(milliseconds) + ": " + text);
+    return ShowLockWaitWindow(text, milliseconds);
+}

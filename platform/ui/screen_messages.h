@@ -10,4 +10,5 @@ public:
     void ShowTimedMessage(const std::string& text, int milliseconds) override;
     bool AskYesNo(const std::string& question) override;
     void Beep() override;
+    bool ShowWaitWindow(const std::string& text, int milliseconds) override;
 };

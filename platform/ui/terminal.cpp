@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <exception>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -73,6 +74,20 @@ wchar_t GlyphOf(const tScreen& screen, int x, int y) {
     return static_cast<wchar_t>(Cp1250ToUnicode(static_cast<unsigned char>(cell.Ch)));
 }
 
+std::terminate_handler gPreviousTerminate = nullptr;
+
+void GiveTerminalBack() {
+    WriteRaw("\x1b[?1002l\x1b[?1006l\x1b>");
+    endwin();
+}
+
+// An exception nobody caught must not leave the user's terminal in raw mode.
+[[noreturn]] void TerminateWithTerminal() {
+    GiveTerminalBack();
+    if (gPreviousTerminate) gPreviousTerminate();
+    std::abort();
+}
+
 }  // namespace
 
 tTerminal::tTerminal() {
@@ -91,14 +106,15 @@ tTerminal::tTerminal() {
     refresh();
     signal(SIGWINCH, OnWindowChange);
     WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");  // mouse press, drag and release; keypad codes
+    gPreviousTerminate = std::set_terminate(TerminateWithTerminal);
     Application().SetFrontEnd(this);
 }
 
 tTerminal::~tTerminal() {
     if (Application().FrontEnd() == this) Application().SetFrontEnd(nullptr);
-    WriteRaw("\x1b[?1002l\x1b[?1006l\x1b>");
+    std::set_terminate(gPreviousTerminate);
     signal(SIGWINCH, SIG_DFL);
-    endwin();
+    GiveTerminalBack();
     for (int& fd : gResizePipe) {
         if (fd >= 0) close(fd);
         fd = -1;
@@ -114,15 +130,16 @@ void tTerminal::Beep() { beep(); }
 
 void tTerminal::Take(const std::vector<tInputEvent>& events) {
     for (const tInputEvent& e : events) {
-        Pending.push_back(e);
-        if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) continue;
+        if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) {
+            Pending.push_back(e);
+            continue;
+        }
         int64_t now = TheClock().MonotonicMs();
         bool twice = LastLeftDownMs >= 0 && now - LastLeftDownMs <= 400 && e.X == LastLeftX && e.Y == LastLeftY;
+        Pending.push_back(e);
         if (twice) {
-            tInputEvent dbl = e;
-            dbl.Kind = tInputEvent::DoubleClick;
-            dbl.Shift |= ssDouble;
-            Pending.push_back(dbl);
+            Pending.back().Kind = tInputEvent::DoubleClick;  // the second press is the double click
+            Pending.back().Shift |= ssDouble;
             LastLeftDownMs = -1;
         } else {
             LastLeftDownMs = now;

@@ -53,3 +53,20 @@ TEST_F(tOptionsListTest, DisabledEntriesAreEnabledByCtrlRightClickOnlyForAdminis
     });
     EXPECT_FALSE(ChooseOptions(1, 1, NoDialogCallback, "Volby", {"-Zamčeno"_cp, "Volno"}));
 }
+
+TEST_F(tOptionsListTest, ColumnsAreAsWideAsTheCallersLinesNotTheStoredTicks) {
+    // The stored tick of line 1 goes in front of the longest line, which keeps its width.
+    SetReg(kOptionStatesFile, "Šířka"_cp, "* -");
+    ui.Do([&] {
+          EXPECT_EQ(fVolby().Width, (8 + 4 + 12) * 8) << "W1 = 8 of Nejdelší, W2 = 4 of line 31";
+          EXPECT_TRUE(fVolby().Entries[1]->Checked);
+          EXPECT_EQ(fVolby().Entries[1]->Caption, "Nejdelší"_cp);
+          EXPECT_FALSE(fVolby().Entries[3]->Enabled);
+      })
+        .Key(vkEscape);
+    std::vector<std::string> lines(31);
+    lines[0] = "Nejdelší"_cp;
+    lines[2] = "ab";
+    lines[30] = "Vpra";
+    EXPECT_FALSE(ChooseOptions(1, 1, NoDialogCallback, "Šířka"_cp, lines));
+}

@@ -1,6 +1,7 @@
 #include "framework/vat_calculator.h"
 
 #include "dialog_fixture.h"
+#include "framework/common_dialogs.h"
 #include "platform/codepage.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -10,6 +11,17 @@ namespace {
 using tVatCalculatorTest = tDialogTest;
 
 std::string Trimmed(const std::string& text) { return TrimLeftBlanks(text); }
+
+class tPrintCalls : public tCommonDialogs {
+public:
+    tPrintCalls() { SetCommonDialogs(this); }
+    ~tPrintCalls() override { SetCommonDialogs(nullptr); }
+    bool ChooseFileToOpen(std::string&) override { return false; }
+    void PrintFormImage(tForm& form) override { Calls.push_back("dialog and image " + form.Name); }
+    void PrintFormControls(tForm& form) override { Calls.push_back("controls " + form.Name); }
+    void ChoosePrinter() override { Calls.push_back("printer"); }
+    std::vector<std::string> Calls;
+};
 
 }  // namespace
 
@@ -53,4 +65,11 @@ TEST_F(tVatCalculatorTest, TotalsAreSplitIntoBaseAndVatAndScaledBySalesToCosts) 
         .Key(vkEscape);
     calc.ShowModal();
     EXPECT_EQ(calc.l10.Caption, "Daň 21"_cp);
+}
+
+TEST_F(tVatCalculatorTest, PrintPrintsTheControlsAtOnceAndThePrinterButtonOnlyChoosesAPrinter) {
+    tPrintCalls printing;
+    ui.Click("btisk").Click("bNastavT").Key(vkEscape);
+    fCalc().ShowModal();
+    EXPECT_EQ(printing.Calls, (std::vector<std::string>{"controls fCalc", "printer"}));
 }

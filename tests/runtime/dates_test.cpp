@@ -72,6 +72,11 @@ TEST(DateInput, ParseDateForms) {
         {"1,12,2O0l", "011201"},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseDate(c.text), c.expected) << '"' << c.text << '"';
+    // Every typed date goes through the check, so gDateError tells what the last one was.
+    ParseDate("31.2.24");
+    EXPECT_TRUE(gDateError);
+    ParseDate("0.0.0");
+    EXPECT_FALSE(gDateError);
 
     EXPECT_EQ(ParseDate8("5.3.2024"), "05032024");
     EXPECT_EQ(ParseDate8("5.3.24"), "05030024");

@@ -75,6 +75,30 @@ TEST(Controls, MemoEditsLinesAndRoundTripsItsFile) {
     EXPECT_EQ(memo.Lines.size(), 2u);
 }
 
+// A note area is dragged by its window: the press, every move and the release go to the pressed
+// control even when the pointer leaves it.
+TEST(Controls, DraggingFollowsThePressedControlUntilRelease) {
+    tHeadless ui;
+    tPlainForm form("fDrag");
+    tMemo memo(&form, "Memo");
+    memo.SetBounds(80, 36, 160, 72);
+    tLabel other(&form, "Other");
+    other.SetBounds(400, 200, 40, 13);
+    std::vector<std::string> seen;
+    memo.OnMouseDown = [&](tControl&, tMouseButton, tShiftState shift, int x, int y) {
+        seen.push_back("down " + std::to_string(x) + "," + std::to_string(y) + ((shift & ssCtrl) ? " ctrl" : ""));
+    };
+    memo.OnMouseMove = [&](tControl&, tShiftState, int x, int y) {
+        seen.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    };
+    memo.OnMouseUp = [&](tControl&, tMouseButton, tShiftState, int x, int y) {
+        seen.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    };
+    ui.Press("Memo", tMouseButton::Left, ssCtrl).Move("Other").Release("Other").Move("Other").Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 84,45 ctrl", "move 324,171", "up 324,171"}));
+}
+
 TEST(Controls, OptionButtonsCheckWhenFocusedAndCheckBoxesToggle) {
     tHeadless ui;
     tPlainForm form("fOptions");

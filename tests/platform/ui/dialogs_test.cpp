@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/headless.h"
+#include "platform/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,20 @@ TEST(Dialogs, OpenDialogEntersFoldersAndFiltersFiles) {
     EXPECT_EQ(dialog.FileName, (root / "doklady" / "b.JPG").string());
     ui.Key(vkEscape);
     EXPECT_FALSE(dialog.Execute());
+}
+
+TEST(Dialogs, LockWaitWindowLetsTheUserIgnoreTheProtectionOrClosesByItself) {
+    tHeadless ui;
+    const std::string text = "Soubor SK03.DTA drží uživatel 02"_cp;
+    ui.ExpectTop("fErr").Click("fErr", tMouseButton::Right).Key('A');
+    EXPECT_TRUE(Messages().ShowWaitWindow(text, 1000));
+    ui.Click("fErr", tMouseButton::Right).Key('N');
+    EXPECT_FALSE(Messages().ShowWaitWindow(text, 1000));
+
+    int64_t start = ui.Clock.MonotonicMs();
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains(text)) << ui.Dump(); }).Wait(5000);
+    EXPECT_FALSE(Messages().ShowWaitWindow(text, 1000));
+    EXPECT_LT(ui.Clock.MonotonicMs() - start, 1500) << "closed by its timer, not by the script";
 }
 
 }  // namespace

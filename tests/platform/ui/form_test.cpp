@@ -88,12 +88,14 @@ TEST(Form, ControlsOfDifferentHeightsStayOnOneRowAtEveryTop) {
     tLabel label(&form, "l");
     tEdit edit(&form, "e");
     form.Show();
-    for (int top = 0; top < 200; ++top) {
-        label.SetBounds(0, top + 2, 40, 13);  // windows put a label two pixels below its edit
-        edit.SetBounds(50, top, 80, 21);
-        Application().PaintScreen();
-        ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top;
-    }
+    // Windows put a label on the edit's top or two pixels below it.
+    for (int below : {0, 2})
+        for (int top = 0; top < 200; ++top) {
+            label.SetBounds(0, top + below, 40, 13);
+            edit.SetBounds(50, top, 80, 21);
+            Application().PaintScreen();
+            ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top << " + " << below;
+        }
     form.Hide();
 }
 
@@ -116,6 +118,35 @@ TEST(Form, KeyPressFollowsASwallowedKeyDownAndModifiersComeFirst) {
                                               "down 66 ctrl", "edit down 66", "press 2", "down 27",
                                               "edit down 27", "press 27"}));
     EXPECT_EQ(edit.Text(), "7") << "the character of a swallowed key is still typed";
+}
+
+// The character of a key whose KeyDown opened a modal window still goes to the control that got
+// the KeyDown, first thing in the new window's loop, as a queued message would.
+TEST(Form, KeyPressOfAKeyThatOpenedAWindowGoesToItsOwnControl) {
+    tHeadless ui;
+    tForm list("fList"), editor("fEditor");
+    tEdit field(&list, "Field"), box(&editor, "Box");
+    std::vector<std::string> seen;
+    field.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        seen.push_back("field down " + std::to_string(key));
+        if (key == vkEnter) {
+            editor.ShowModal();
+            seen.push_back("editor closed");
+        }
+        if (key == vkEscape) list.Close();
+    };
+    field.OnKeyPress = [&](tControl&, char& key) { seen.push_back("field press " + std::to_string(key)); };
+    box.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
+        seen.push_back("box down " + std::to_string(key));
+        if (key == vkEscape) editor.Close();
+    };
+    box.OnKeyPress = [&](tControl&, char& key) { seen.push_back("box press " + std::to_string(key)); };
+    ui.Key(vkEnter).Text("a").Key(vkEscape).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(seen, (std::vector<std::string>{"field down 13", "field press 13", "box down 65", "box press 97",
+                                              "box down 27", "box press 27", "editor closed", "field down 27",
+                                              "field press 27"}));
+    EXPECT_EQ(box.Text(), "a");
 }
 
 // Nested modal windows: the first opens the second on F2; timers of any form keep firing.
@@ -264,8 +295,11 @@ TEST(Form, MouseOnTheFormItselfGivesClientPixelsAndEnterEvents) {
                        ((shift & ssShift) ? "shift " : "") + std::to_string(x) + "," + std::to_string(y));
     };
     form.OnMouseEnter = [&](tForm&) { seen.push_back("enter"); };
-    ui.Move(0, 0).Move(12, 7).Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
-        .Move(60, 30).Move(20, 9).Key(vkEscape);
+    form.Hint = "Enter nebo F2 = OK, Esc = nic";
+    form.ShowHint = true;
+    ui.Move(0, 0).Move(12, 7).Do([&] { EXPECT_EQ(ui.RowUtf8(41), " Enter nebo F2 = OK, Esc = nic"); })
+        .Move(13, 7).ClickCell(11, 6).ClickCell(13, 8, tMouseButton::Left, ssShift)
+        .Move(60, 30).Do([&] { EXPECT_EQ(ui.RowUtf8(41), ""); }).Move(20, 9).Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", "left 4,9", "left shift 20,45", "enter"}));
 }

@@ -85,7 +85,8 @@ TEST(StringGrid, ShowsHeadingAndRowsAndMapsMouseToCells) {
     ui.Do([&] { ui.DblClickCell(grid.X + 3, grid.Y + 7).Key(vkEscape); });
     form.ShowModal();
     EXPECT_EQ(events, (std::vector<std::string>{"left cell 2,5", "click", "right+ctrl cell 1,2",
-                                                "left cell 1,7", "click", "double row 7"}));
+                                                "left cell 1,7", "click", "double row 7",
+                                                "left cell 1,7"}));
 }
 
 TEST(StringGrid, DraggingAHeadingEdgeSizesTheColumn) {
