@@ -231,7 +231,9 @@ void TfSoub::BuildEditor() {
     help.ReadOnly = true;
     help.SetText(EditorHelpLine.substr(0, static_cast<std::size_t>(width / 6 + 1)));
     help.SetBounds(0, 0, width - gCharWidth, gRowHeight + 3);
-    help.Top = height - 3 * help.Height + 6;
+    // At the foot of the window; kept on the last whole text row inside the frame.
+    int clientHeight = (height / gRowHeight - 2) * gRowHeight;
+    help.Top = std::min(height - 3 * help.Height + 6, clientHeight - help.Height);
     help.Visible = HelpLineVisible;
     help.TabOrder = FieldCount + 1;
     HelpLineEdit = &help;

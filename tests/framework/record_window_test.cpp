@@ -77,7 +77,10 @@ TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
     EXPECT_EQ(form.CurrentRecord, 2) << "99999 shows the last record";
     ui.Key(vkSpace).Key(vkEnter);
     Type(ui, "Změněno"_cp).Key(vkEscape);
-    ui.Do([&] { EXPECT_EQ(ReadBytes("TEST.DTA"), before); });
+    ui.Do([&] {
+        EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp) << "the values keep what was typed";
+    });
     ui.Key(vkUp).Key(vkSpace).Key(vkEnter);
     Type(ui, "Šestihran"_cp).Key(vkF2).Key(vkEscape);
     form.ShowModal();
@@ -226,6 +229,7 @@ TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
         EXPECT_GT(label3.Y, label2.Y);
         EXPECT_FALSE(form.EditorControls[3].Edit->Enabled);
         EXPECT_EQ(ui.FocusedControlName(), "Edit1");
+        EXPECT_TRUE(ui.ScreenContains(" F2=zápis  Esc=nic"_cp)) << "the help line at the foot" << ui.Dump();
         int width = 0, height = 0;
         Application().WorkAreaSize(width, height);
         EXPECT_EQ(form.EditorForm->Left, width - 100) << "a saved place off the screen is pulled back";
