@@ -77,7 +77,8 @@ void TfSoub::EditRecord() {
         UnpackRecord();
         SaveOriginalValues();
         ShowRecordEditor();
-        if (!EditorCancelledFlag) SaveEditedRecord();
+        // The ban may have come while the user was typing.
+        if (!EditorCancelledFlag && !UpdateBanned()) SaveEditedRecord();
     }
     ReopenDataFile();
     // Drawn after the reopen, so the list shows the file as it now is.

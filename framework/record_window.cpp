@@ -365,7 +365,8 @@ void TfSoub::NewRecord(int key) {
         EditingExisting = false;
         UnpackRecord();
         ShowRecordEditor();
-        if (!EditorCancelledFlag) {
+        if (UpdateBanned()) NewAllowed = false;
+        if (!EditorCancelledFlag && NewAllowed) {
             PackRecord();
             for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
                 tFieldDescriptor& field = FieldDescriptors.Field(i);
@@ -387,7 +388,7 @@ void TfSoub::OverwriteRecord(int key) {
     EditingExisting = false;
     UnpackRecord();
     ShowRecordEditor();
-    if (!EditorCancelledFlag) {
+    if (!EditorCancelledFlag && !UpdateBanned()) {
         PackRecord();
         SaveStoredValues();
         WriteRecord(CurrentRecord);

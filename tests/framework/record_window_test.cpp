@@ -139,6 +139,17 @@ TEST_F(RecordWindowTest, UpdateBanRefusesEveryChangeSilently) {
     EXPECT_FALSE(form.NewAllowed);
     EXPECT_FALSE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e.rfind("message", 0) == 0; }));
     form.CloseList();
+
+    // A ban that comes while the user types stops the save as well.
+    SetReg("par\\zakakt.par", "TEST.DTA", "");
+    TfTestForm again;
+    again.Open();
+    ui.Key(vkSpace).Key(vkEnter).Do([] { SetReg("par\\zakakt.par", "TEST.DTA", "1"); });
+    Type(ui, "Zakázáno"_cp).Key(vkF2).Key(vkEscape);
+    again.ShowModal();
+    EXPECT_TRUE(EditorShown(ui));
+    EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+    again.CloseList();
 }
 
 TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
