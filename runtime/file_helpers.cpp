@@ -5,6 +5,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
@@ -15,12 +16,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -377,20 +375,10 @@ std::string ReadFirstLine(const std::string& name) {
 int RunHidden(const std::string& program, const std::vector<std::string>& arguments) {
     ReapHiddenChildren();
     std::string file = program.find('\\') != std::string::npos ? MapHostPath(program) : Cp1250ToUtf8(program);
-    std::vector<std::string> texts{file};
-    for (const std::string& argument : arguments) texts.push_back(Cp1250ToUtf8(argument));
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-    // No window means no terminal either: the screen belongs to this program.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> argv{file};
+    for (const std::string& argument : arguments) argv.push_back(Cp1250ToUtf8(argument));
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    int status = SpawnProgram(argv, pid);
     if (status != 0) return ErrorNumberFromErrno(status);
     gHiddenChildren.push_back(pid);
     TheClock().SleepMs(500);

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/form.h"
@@ -12,11 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fnmatch.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -55,34 +52,6 @@ tListBox& AddList(tForm& form, int rows, int cells) {
 std::string Hex(tColor c) {
     char text[16];
     snprintf(text, sizeof text, "%06X", c & 0xFFFFFF);
-    return text;
-}
-
-// Runs a program by its argument vector and returns what it wrote; empty when it cannot start.
-std::string ProgramOutput(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 1, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (failed == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(out[0]);
     return text;
 }
 
@@ -182,7 +151,7 @@ bool tFontDialog::Execute() {
 
 std::vector<std::string> tPrintDialog::Printers() {
     std::vector<std::string> printers;
-    std::string text = ListCommand.empty() ? std::string() : ProgramOutput(ListCommand);
+    std::string text = ListCommand.empty() ? std::string() : RunProgramOutput(ListCommand).value_or("");
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -1,5 +1,6 @@
 #include "lockserver/lock_server.h"
 
+#include "platform/process.h"
 #include "runtime/lock_client.h"
 #include "runtime/locks.h"
 #include "tests/runtime/runtime_fixture.h"
@@ -10,12 +11,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -187,18 +185,9 @@ std::string LockServerProgram() {
 TEST(LockServerProgram, ListensOnLoopbackAndStopsOnRequest) {
     std::string program = LockServerProgram();
     int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> texts{program, "--port", "0"};
-    std::vector<char*> argv;
-    for (auto& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(SpawnProgram({program, "--port", "0"}, pid, out[1]), 0);
     ::close(out[1]);
     std::string line;
     char c;

@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 
@@ -7,56 +8,21 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// Runs a program by its argument vector; returns its standard output, or nothing when it
-// could not start. The output goes through a file: a tmux server started by the call keeps
-// the descriptors it inherited, so a pipe would never end.
-std::optional<std::string> RunProgram(const std::vector<std::string>& args) {
-    char path[] = "/tmp/ravoro-tmux-XXXXXX";
-    int out = mkstemp(path);
-    if (out < 0) return std::nullopt;
-    unlink(path);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string text;
-    if (failed == 0) {
-        waitpid(pid, nullptr, 0);
-        lseek(out, 0, SEEK_SET);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out);
-    if (failed != 0) return std::nullopt;
-    return text;
-}
 
 // One private tmux server for the test, killed at the end whatever happens.
 class tTmux {
 public:
     tTmux() : Socket("ravoro-ui-" + std::to_string(getpid())) {}
-    ~tTmux() { RunProgram({"tmux", "-L", Socket, "kill-server"}); }
+    ~tTmux() { RunProgramOutput({"tmux", "-L", Socket, "kill-server"}); }
     std::optional<std::string> operator()(std::vector<std::string> args) {
         args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
-        return RunProgram(args);
+        return RunProgramOutput(args);
     }
     std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
     // Waits on the real clock: the program under test runs in real time.
@@ -71,7 +37,7 @@ public:
 };
 
 TEST(Terminal, DemoProgramRunsInTmuxWithKeysAndText) {
-    if (!RunProgram({"tmux", "-V"})) GTEST_SKIP() << "tmux is not installed";
+    if (!RunProgramOutput({"tmux", "-V"})) GTEST_SKIP() << "tmux is not installed";
     const char* bin = std::getenv("RAVORO_BIN");
     std::string demo = bin ? std::string(bin) + "/tests/platform/ui/ui_demo" : RAVORO_UI_DEMO;
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
