@@ -2,6 +2,7 @@
 
 #include "framework/data_file.h"
 #include "framework/key_search.h"
+#include "framework/record_services.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
@@ -409,3 +410,11 @@ void TfSoub::DeleteRecord(int record) {
     DataChanged = true;
     Redraw();
 }
+
+// ---- Functions built elsewhere ----
+
+void TfSoub::SortByColumn(int column) { RecordServices().SortByColumn(*this, column); }
+void TfSoub::ExportText() { RecordServices().ExportText(*this); }
+void TfSoub::ExportDbf() { RecordServices().ExportDbf(*this); }
+void TfSoub::SaveTemplate(int) { RecordServices().SaveTemplate(*this); }
+void TfSoub::LoadTemplate(int) { RecordServices().LoadTemplate(*this); }

@@ -145,6 +145,12 @@ public:
     void NewRecord(int key) override;
     void DeleteRecord(int record) override;
     void OverwriteRecord(int key) override;
+    // Through RecordServices (framework/record_services.h).
+    void SortByColumn(int column) override;
+    void ExportText() override;
+    void ExportDbf() override;
+    void SaveTemplate(int key) override;
+    void LoadTemplate(int key) override;
 
     // Added by the record window; forms override them.
     virtual void EditorCancelled() {}

@@ -1,4 +1,5 @@
 #include "framework/record_window.h"
+#include "framework/record_services.h"
 
 #include "data_folder_fixture.h"
 #include "platform/clock.h"
@@ -277,6 +278,31 @@ TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
     EXPECT_FALSE(form.CompanionEditor);
     EXPECT_EQ(StrToInt0(GetReg(kWindowFile, "fTest AktLeft")), left);
     EXPECT_FALSE(ui.ScreenContains("Matice"));
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, ExportsTemplatesAndColumnSortGoToTheInstalledServices) {
+    struct tCalls : tRecordServices {
+        std::vector<std::string> Log;
+        void SortByColumn(TfSoub&, int column) override { Log.push_back("sort " + std::to_string(column)); }
+        void ExportText(TfSoub&) override { Log.push_back("text"); }
+        void ExportDbf(TfSoub&) override { Log.push_back("dbf"); }
+        void SaveTemplate(TfSoub&) override { Log.push_back("save"); }
+        void LoadTemplate(TfSoub&) override { Log.push_back("load"); }
+    } calls;
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key('E', ssCtrl).Key(vkEnter).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_TRUE(Logged(ui, "message: " + "Export do textu není k dispozici"_cp)) << ::testing::PrintToString(ui.Log);
+
+    SetRecordServices(&calls);
+    ui.Key('E', ssCtrl).Key('D', ssCtrl).Key(vkF12, ssCtrl).Key(vkF12, ssShift).Key(vkEscape);
+    form.ShowModal();
+    form.SortByColumn(2);
+    SetRecordServices(nullptr);
+    EXPECT_EQ(calls.Log, (std::vector<std::string>{"text", "dbf", "save", "load", "sort 2"}));
     form.CloseList();
 }
 
