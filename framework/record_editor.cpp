@@ -1,0 +1,365 @@
+// The record editor of TfSoub: a window generated from the field declarations, one label and
+// one edit per field on a grid of character cells, and the editing of an existing record with
+// its protection against a change made meanwhile by another workstation.
+#include "framework/data_file.h"
+#include "framework/record_window.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "framework/text_font.h"
+#include "framework/window_places.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kMaxValue = 255;
+constexpr int kOkButtonCells = 7;
+// Editor rows lie (row height + 4) pixels apart, a label 6 pixels below its row's top.
+constexpr int kRowGap = 4, kLabelOffset = 6;
+// The edit sits this much above its label; both are placed by their vertical centre.
+constexpr int kEditRaise = 2;
+
+// Date and time fields get two more cells for their separators; the companion editor also
+// counts the long dates.
+int ExtraCells(uint8_t type, bool companion) {
+    bool extra = type == ftDateYmd || type == ftDate || type == ftTime ||
+                 (companion && (type == ftDate8Ymd || type == ftDate8));
+    return extra ? 2 : 0;
+}
+
+// A caption of one cell gets two, so that it stays readable beside its edit.
+int LabelWidth(std::size_t characters) {
+    int width = Scaled(static_cast<double>(characters) * gCharWidth);
+    return width == gCharWidth ? 2 * gCharWidth : width;
+}
+
+int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRowGap)) + kLabelOffset; }
+
+std::string StoredPicture(const char* picture, int value) { return FormatPicD(picture, static_cast<double>(value)); }
+
+}  // namespace
+
+void TfSoub::SaveOriginalValues() {
+    for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
+        tFieldDescriptor& field = FieldDescriptors.Field(i);
+        field.ValueBeforeEditing = field.Value;
+    }
+}
+
+void TfSoub::SaveStoredValues() {
+    for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
+        tFieldDescriptor& field = FieldDescriptors.Field(i);
+        field.StoredValue = field.Value;
+    }
+}
+
+void TfSoub::ValuesToEditor() {
+    for (std::size_t i = 1; i < EditorControls.size(); ++i)
+        EditorControls[i].Edit->SetText(FieldDescriptors.Field(static_cast<int>(i)).Value);
+}
+
+void TfSoub::EditorToValues() {
+    for (std::size_t i = 1; i < EditorControls.size(); ++i)
+        FieldDescriptors.Field(static_cast<int>(i)).Value = EditorControls[i].Edit->Text().substr(0, kMaxValue);
+}
+
+void TfSoub::EditRecord() {
+    if (RecordCount < 1 || !EditAllowed || UpdateBanned()) return;
+    EditingExisting = true;
+    ReopenDataFile();
+    if (CurrentRecord >= 1 && CurrentRecord <= RecordCount) {
+        LoadRecord(CurrentRecord);
+        RecordBeforeEditing.assign(MainBuffer, MainBuffer + RecordLength);
+        UnpackRecord();
+        SaveOriginalValues();
+        ShowRecordEditor();
+        // The ban may have come while the user was typing.
+        if (!EditorCancelledFlag && !UpdateBanned()) SaveEditedRecord();
+    }
+    ReopenDataFile();
+    // Drawn after the reopen, so the list shows the file as it now is.
+    if (!EditorCancelledFlag) Redraw();
+}
+
+// The user edited without a lock; the edit is written only when the record on file is still,
+// byte for byte, the one the edit began from. The comparison and the write run under the
+// write lock, so another workstation's save cannot slip in between them.
+void TfSoub::SaveEditedRecord() {
+    bool changedElsewhere = false;
+    {
+        tRecordWriteLock lock(DataFilePath);
+        // A record that cannot be read again is not overwritten either.
+        bool read = ReadMainBuffer(CurrentRecord);
+        changedElsewhere = read && !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);
+        if (read && !changedElsewhere) {
+            PackRecord();
+            SaveStoredValues();
+            DataChanged = true;
+            WriteRecord(CurrentRecord);
+        }
+    }
+    if (changedElsewhere) Messages().ShowMessage(kChangedByOtherUser);
+}
+
+void TfSoub::ShowRecordEditor() {
+    EditorCancelledFlag = true;
+    BuildEditor();
+    BeforeEditor();
+    struct tFreeEditor {
+        TfSoub& Window;
+        ~tFreeEditor() {
+            Window.EditorControls.clear();
+            Window.OkButton = nullptr;
+            Window.HelpLineEdit = nullptr;
+            Window.EditorForm.reset();
+            Window.EditorFieldIndex = -1;
+        }
+    } freeEditor{*this};
+    EditorForm->ShowModal();
+    EditorToValues();
+    SaveEditorPlace();
+}
+
+// Place and size from the editor box in character cells, replaced by the place the window was
+// left at, and kept on the screen. The record editor takes a saved paper above 0, the
+// companion editor any saved paper but 0.
+void TfSoub::PlaceEditorWindow(tForm& editor, bool companion) {
+    editor.Caption = EditorCaption;
+    if (!gUserCode.empty()) editor.Caption += " Uživatel:"_cp + gUserCode;
+    auto [l, t, r, b] = EditorCells;
+    editor.Top = (t - 1) * gRowHeight;
+    editor.Left = (l - 1) * gCharWidth;
+    editor.Height = Scaled(static_cast<double>(b - t + 1) * (gRowHeight + kRowGap));
+    editor.Width = (r - l + 2) * (gCharWidth + 1);
+    auto stored = [this](const char* word) { return StrToInt0(GetReg(kWindowFile, FormKey + word)); };
+    if (int v = stored(" AktLeft"); v > 0) editor.Left = v;
+    if (int v = stored(" AktTop"); v > 0) editor.Top = v;
+    if (int v = stored(" AktWidth"); v > 0) editor.Width = v;
+    if (int v = stored(" AktHeight"); v > 0) editor.Height = v;
+    int paper = stored(" AktPaper");
+    if (companion ? paper != 0 : paper > 0) EditorPaper = static_cast<tColor>(paper);
+    KeepOnScreen(editor);
+    editor.SetBounds(editor.Left, editor.Top, editor.Width, editor.Height);
+    editor.Color = EditorPaper;
+}
+
+// One label and one edit per field, and a note label where the field declares one. The
+// companion editor only shows: its labels are lower, its edits carry no events, and a field
+// shown but not enabled keeps its edit enabled.
+std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, bool companion) {
+    std::vector<tEditorControls> all(static_cast<std::size_t>(FieldCount) + 1);
+    for (int i = 1; i <= FieldCount; ++i) {
+        const tFieldDescriptor& field = FieldDescriptors.Field(i);
+        int state = FieldState[static_cast<std::size_t>(i)];
+        tEditorControls& controls = all[static_cast<std::size_t>(i)];
+
+        tLabel& label = editor.Create<tLabel>("Label" + std::to_string(i));
+        label.Caption = field.Caption;
+        label.AutoSize = false;
+        label.Transparent = true;
+        label.Font = editor.Font;
+        label.SetBounds(Scaled(static_cast<double>(field.Column) * gCharWidth), LabelTop(field.Row),
+                        LabelWidth(field.Caption.size()), companion ? Scaled(gRowHeight - 2) : gRowHeight);
+        label.Visible = state >= 0;
+        controls.Label = &label;
+
+        tEdit& edit = editor.Create<tEdit>("Edit" + std::to_string(i));
+        edit.Color = EditorPaper;
+        edit.Font = editor.Font;
+        edit.SetText(field.Value);
+        int cells = field.Width + ExtraCells(field.TypeCode, companion) + 2;
+        edit.SetBounds(label.Left + label.Width, label.Top - kEditRaise, Scaled(static_cast<double>(cells) * gCharWidth),
+                       Scaled(companion ? gRowHeight : gRowHeight + 2));
+        edit.MaxLength = field.Width;
+        edit.Tag = i;
+        edit.TabOrder = i - 1;
+        edit.Visible = state >= 0;
+        edit.Enabled = companion ? state >= 0 : state > 0;
+        controls.Edit = &edit;
+
+        if (state < 0 || field.NoteColumn == 0) continue;
+        tLabel& note = editor.Create<tLabel>("Note" + std::to_string(i));
+        note.Caption = field.HelpText;
+        note.AutoSize = false;
+        note.Transparent = true;
+        note.Font = editor.Font;
+        note.SetBounds(Scaled(static_cast<double>(field.NoteColumn) * gCharWidth), LabelTop(field.NoteRow),
+                       LabelWidth(field.HelpText.size()), label.Height);
+        controls.Note = &note;
+    }
+    return all;
+}
+
+void TfSoub::BuildEditor() {
+    EditorForm = std::make_unique<tForm>(Name + "Editor");
+    tForm& editor = *EditorForm;
+    PlaceEditorWindow(editor, false);
+    editor.Font.Color = EditorFontColour;
+    editor.KeyPreview = true;
+    editor.OnActivate = [this](tForm&) { EditorActivate(); };
+    editor.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { EditorKeyDown(EditorFieldIndex, key, shift); };
+
+    EditorControls = BuildFieldControls(editor, false);
+    EditorFieldIndex = 0;
+    for (int i = 1; i <= FieldCount; ++i) {
+        tEdit& edit = *EditorControls[static_cast<std::size_t>(i)].Edit;
+        // The user lands on the whole value: typing replaces it.
+        edit.OnEnter = [this, i, &edit](tControl&) {
+            EditorFieldIndex = i;
+            edit.SelectAll();
+        };
+        if (EditorFieldIndex == 0 && FieldState[static_cast<std::size_t>(i)] >= 0) EditorFieldIndex = i;
+    }
+
+    int width = editor.Width, height = editor.Height;
+    tButton& ok = editor.Create<tButton>("OkButton");
+    ok.Caption = "OK-F2";
+    ok.Font = editor.Font;
+    ok.SetBounds(width - (kOkButtonCells + 4) * gCharWidth, 4, kOkButtonCells * gCharWidth, gRowHeight);
+    ok.TabOrder = FieldCount;
+    ok.OnClick = [this](tControl&) { ConfirmEditor(); };
+    OkButton = &ok;
+
+    tEdit& help = editor.Create<tEdit>("HelpLineEdit");
+    help.Font = editor.Font;
+    help.Font.Style = 0;
+    help.Font.Color = Rgb(240, 240, 240);
+    help.Color = Rgb(0, 0, 128);
+    help.ReadOnly = true;
+    help.SetText(EditorHelpLine.substr(0, static_cast<std::size_t>(width / 6 + 1)));
+    help.SetBounds(0, 0, width - gCharWidth, gRowHeight + 3);
+    // At the foot of the window; kept on the last whole text row inside the frame.
+    int clientHeight = (height / gRowHeight - 2) * gRowHeight;
+    help.Top = std::min(height - 3 * help.Height + 6, clientHeight - help.Height);
+    help.Visible = HelpLineVisible;
+    help.TabOrder = FieldCount + 1;
+    HelpLineEdit = &help;
+
+    editor.OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) {
+        if (button == tMouseButton::Right && HelpLineEdit) HelpLineEdit->Visible = false;
+    };
+
+    if (EditorFieldIndex > 0 && EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit->Enabled)
+        editor.FocusControl(EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit);
+}
+
+void TfSoub::ShowEmbeddedEditor(tControl* focus) {
+    EditorCancelledFlag = true;
+    if (!CompanionEditor) {
+        CompanionEditor = std::make_unique<tForm>(Name + "Companion");
+        tForm& companion = *CompanionEditor;
+        PlaceEditorWindow(companion, true);
+        companion.Font.Name = gTextFontName;
+        companion.Font.Size = StrToInt0(gTextFontSize);
+        companion.Font.Color = ListFontColour;
+        if (!gSharedTextFont) {
+            std::string name = GetReg(kWindowFile, FormKey + " AktFontName");
+            if (!name.empty()) companion.Font.Name = name;
+            if (int size = StrToInt0(GetReg(kWindowFile, FormKey + " AktFontSize")); size > 0) companion.Font.Size = size;
+            if (int colour = StrToInt0(GetReg(kWindowFile, FormKey + " AktColor")); colour != 0)
+                EditorFontColour = companion.Font.Color = static_cast<tColor>(colour);
+        }
+        CompanionControls = BuildFieldControls(companion, true);
+    }
+    for (int i = 1; i <= FieldCount; ++i) {
+        const tFieldDescriptor& field = FieldDescriptors.Field(i);
+        tEditorControls& controls = CompanionControls[static_cast<std::size_t>(i)];
+        controls.Label->Caption = field.Caption;
+        if (controls.Note) controls.Note->Caption = field.HelpText;
+        controls.Edit->SetText(field.Value);
+    }
+    CompanionEditor->OnActivate = [this](tForm&) { EditorActivate(); };
+    CompanionEditor->Show();
+    if (focus) focus->SetFocus();
+}
+
+void TfSoub::CloseEmbeddedEditor() {
+    if (!CompanionEditor) return;
+    const tForm& companion = *CompanionEditor;
+    SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", companion.Left));
+    SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", companion.Top));
+    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", companion.Width));
+    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", companion.Height));
+    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorPaper)));
+    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorFontColour)));
+    CompanionControls.clear();
+    CompanionEditor.reset();
+}
+
+void TfSoub::SaveEditorPlace() {
+    const tForm& editor = *EditorForm;
+    SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", editor.Left));
+    SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", editor.Top));
+    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", editor.Width));
+    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", editor.Height));
+    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Color)));
+    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Font.Color)));
+}
+
+// ---- Keys of the editor ----
+
+void TfSoub::ConfirmEditor() {
+    for (int i = 1; i <= FieldCount; ++i) {
+        if (FieldState[static_cast<std::size_t>(i)] > 0 && FieldWrong[static_cast<std::size_t>(i)] > 0) {
+            Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(i).Caption + " je chybný"_cp);
+            return;
+        }
+    }
+    EditorCancelledFlag = false;
+    if (EditorForm) EditorForm->Close();
+}
+
+void TfSoub::EditorKeyDown(int field, uint16_t& key, tShiftState shift) {
+    (void)shift;
+    bool onField = EditorForm->ActiveControl() != nullptr && EditorForm->ActiveControl() != OkButton;
+    switch (key) {
+    case vkEscape:
+        key = 0;
+        EditorCancelledFlag = true;
+        EditorCancelled();
+        EditorForm->Close();
+        break;
+    case vkF2:
+        key = 0;
+        ConfirmEditor();
+        break;
+    case vkEnter:
+    case vkDown:
+        if (!onField) break;  // Enter on the button presses it
+        key = 0;
+        MoveToField(field, +1);
+        break;
+    case vkUp:
+        key = 0;
+        MoveToField(field, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+// The next enabled field in the direction of step; moving down past the last field confirms
+// the editor unless the fields wrap, moving up past the first always wraps.
+void TfSoub::MoveToField(int from, int step) {
+    int i = from;
+    for (int tries = 0; tries < FieldCount; ++tries) {
+        i += step;
+        if (i > FieldCount) {
+            if (!WrapFields) {
+                ConfirmEditor();
+                return;
+            }
+            i = 1;
+        }
+        if (i < 1) i = FieldCount;
+        if (FieldState[static_cast<std::size_t>(i)] >= 1) {
+            EditorFieldIndex = i;
+            EditorForm->FocusControl(EditorControls[static_cast<std::size_t>(i)].Edit);
+            return;
+        }
+    }
+}

@@ -1,0 +1,24 @@
+#include "framework/record_services.h"
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+namespace {
+
+class tMissingRecordServices : public tRecordServices {
+public:
+    void SortByColumn(TfSoub&, int) override { Messages().ShowMessage("Třídění podle sloupce není k dispozici"_cp); }
+    void ExportText(TfSoub&) override { Messages().ShowMessage("Export do textu není k dispozici"_cp); }
+    void ExportDbf(TfSoub&) override { Messages().ShowMessage("Export do DBF není k dispozici"_cp); }
+    void SaveTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
+    void LoadTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
+};
+
+tMissingRecordServices gMissingServices;
+tRecordServices* gServices = &gMissingServices;
+
+}  // namespace
+
+void SetRecordServices(tRecordServices* services) { gServices = services ? services : &gMissingServices; }
+
+tRecordServices& RecordServices() { return *gServices; }

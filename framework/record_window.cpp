@@ -1,0 +1,420 @@
+#include "framework/record_window.h"
+
+#include "framework/data_file.h"
+#include "framework/key_search.h"
+#include "framework/record_services.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <stdexcept>
+
+const std::string kChangedByOtherUser = "Vaše opravy neplatí, větu změnil jiný uživatel"_cp;
+
+namespace {
+
+constexpr std::size_t kMaxFileName = 100;
+// A non-empty value under the data-file name forbids every change of that file.
+constexpr const char* kUpdateBanFile = "par\\zakakt.par";
+
+}  // namespace
+
+TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
+    KlF4.Caption = "Nový"_cp;
+    KlMez.Caption = "Oprav";
+    KlF8.Caption = "Zruš"_cp;
+    KlNajdi.Caption = "Hledej";
+    for (tButton* button : {&KlF4, &KlMez, &KlF8, &KlNajdi}) button->Visible = false;
+    KlF4.OnClick = [this](tControl&) {
+        NewRecord(0);
+        sgRol.SetFocus();
+    };
+    KlMez.OnClick = [this](tControl&) {
+        EditRecord();
+        sgRol.SetFocus();
+    };
+    KlF8.OnClick = [this](tControl&) {
+        DeleteRecord(CurrentRecord);
+        sgRol.SetFocus();
+    };
+    KlNajdi.OnClick = [this](tControl&) {
+        OpenSearch(CurrentRecord);
+        sgRol.SetFocus();
+    };
+}
+
+TfSoub::~TfSoub() {
+    if (!DataFileOpen) return;
+    try {
+        UnlockFile(DataFilePath);
+    } catch (...) {
+        // The form goes at the end of the run; its lock is released as far as it can be.
+    }
+}
+
+// ---- Opening and closing ----
+
+void TfSoub::OpenRecordWindow(const std::string& dataFileName, const std::string& listTitle,
+                              const std::string& listHelpLine, const std::string& editorCaption,
+                              const std::string& editorHelpLine, int listLeft, int listTop, int listRight,
+                              int listBottom, tColor listColour, tColor fontColour, int editorLeft,
+                              int editorTop, int editorRight, int editorBottom, tColor editorPaper,
+                              tColor editorFontColour, int initialRecord, int recordLength,
+                              int fieldCount, int orderMode) {
+    OrderMode = orderMode;
+    ReadingForDisplay = false;
+    ListTitle = listTitle;
+    ListHelpLine = listHelpLine;
+    EditorCaption = editorCaption;
+    EditorHelpLine = editorHelpLine;
+    RecordLength = recordLength;
+    CurrentRecord = initialRecord;
+    WithSortIndexes = RecordLength > kWithSortIndexes;
+    if (WithSortIndexes) RecordLength -= kWithSortIndexes;
+    FieldCount = fieldCount;
+    if (FieldCount != FieldDescriptors.Count())
+        throw std::invalid_argument(Name + " declares " + std::to_string(FieldDescriptors.Count()) + " fields, not " +
+                                    std::to_string(FieldCount));
+    // A form whose fields outgrow its record would write past it: its window opens no file.
+    bool fits = CheckFieldsFitRecord(FieldDescriptors, static_cast<std::size_t>(RecordLength), Name);
+    DataFileName = fits ? dataFileName.substr(0, kMaxFileName) : std::string();
+    EditorPaper = editorPaper;
+    EditorFontColour = editorFontColour;
+    EditAllowed = DeleteAllowed = NewAllowed = true;
+    DataChanged = false;
+    HelpLineVisible = true;
+
+    OpenDataFile();
+    int initial = CurrentRecord;
+    InitListWindow(listLeft, listTop, listRight, listBottom, RecordCount, initial, ListTitle,
+                   ListHelpLine, listColour, fontColour);
+    // The place the user left the list wins; without one the list shows the initial record.
+    int remembered = StrToInt0(GetReg(kWindowFile, FormKey + " Index"));
+    if ((remembered < 1 || remembered > RecordCount) && initial >= 1) GoToRecord(initial, 2);
+
+    EditorCells = {editorLeft, editorTop, editorRight, editorBottom};
+    WrapFields = false;
+    NaturalListColour = ListColour;
+    NaturalFontColour = ListFontColour;
+    // Every field is shown and enabled until the form says otherwise.
+    FieldState.assign(static_cast<std::size_t>(FieldCount) + 1, 1);
+    FieldWrong.assign(static_cast<std::size_t>(FieldCount) + 1, 0);
+}
+
+void TfSoub::OpenDataFile() {
+    CloseSortIndexes();
+    SortIndexState = {};
+    if (DataFileOpen) {
+        // Opened again without a close: the lock of the earlier file goes with it.
+        DataFile.Close();
+        UnlockFile(DataFilePath);
+        DataFileOpen = false;
+    }
+    if (!DataFileName.empty()) {
+        DataFilePath = DataFileName[0] == '=' ? DataFileName.substr(1) : DataPath(DataFileName);
+        LockFile(DataFilePath, "");
+        DataFileOpen = true;
+        if (WithSortIndexes) OpenSortIndexes();
+        OpenOrCreate(true);
+    }
+    if (OrderMode == 0 || OrderMode == 1) {
+        OrderTable = std::make_unique<tOrderTable>();
+        OrderFileName = DataPath(OrderFileNameOf(DataFileName)).substr(0, kMaxFileName);
+        if (OrderMode == 1) OrderTable->Load(OrderFileName);
+    }
+    RecordCount = FileRecords();
+    SortedCount = RecordCount;
+    CounterKey.clear();
+    if (CounterSetup == kCounterSetup) {
+        CounterKey = AppendCounterKey(DataFileName);
+        UnsortedCount = ReadAppendCounter(CounterKey);
+        if (UnsortedCount > 0) SortedCount = std::max(0, RecordCount - UnsortedCount);
+        CounterSetup = 0;
+    }
+    if (RecordCount < CurrentRecord) CurrentRecord = RecordCount;
+}
+
+// An existing file is opened as it is: a length that could not be read, or a file that is
+// being written elsewhere, must never make this workstation empty a shared file.
+bool TfSoub::OpenOrCreate(bool clearCounter) {
+    bool created = false;
+    if (int error = OpenDataFileShared(DataFile, DataFilePath, created)) {
+        ShowFileError("otvira soubor: ", DataFileName, error);
+        return false;
+    }
+    if (created && clearCounter && CounterSetup == kCounterSetup) ClearAppendCounter(AppendCounterKey(DataFileName));
+    return true;
+}
+
+void TfSoub::CloseDataFile() {
+    if (OrderMode == 1 && OrderTable && !DataFileName.empty()) {
+        if (int error = OrderTable->Save(OrderFileName)) ShowFileError("Soub: ", DataFilePath, error);
+    }
+    if (!DataFileName.empty() && DataFileOpen) {
+        if (int error = DataFile.Close()) ShowFileError("Soub: ", DataFilePath, error);
+        CloseSortIndexes();
+        UnlockFile(DataFilePath);
+        DataFileOpen = false;
+    }
+    OrderTable.reset();
+}
+
+void TfSoub::ReopenDataFile() {
+    if (DataFileName.empty() || !DataFileOpen) return;
+    if (int error = DataFile.Close()) ShowFileError("Soub: ", DataFilePath, error);
+    OpenOrCreate(false);
+    RecordCount = FileRecords();
+    TopOffset = std::max(0, std::min(TopOffset, RecordCount - RowsShown));
+    if (!CounterKey.empty()) UnsortedCount = ReadAppendCounter(CounterKey);
+}
+
+void TfSoub::OpenSortIndexes() {
+    for (std::size_t k = 1; k <= 4; ++k) {
+        SortIndexState[k] = 0;
+        std::string name = DataFilePath.substr(0, DataFilePath.size() - 1) + static_cast<char>('0' + k);
+        if (FileLength(name) <= 2) continue;
+        if (int error = SortIndexFiles[k].Open(name)) {
+            // The window goes on without this index.
+            ShowFileError("Soub: ", DataFilePath, error);
+            continue;
+        }
+        SortIndexState[k] = SortIndexFiles[k].EntryCount();
+    }
+}
+
+void TfSoub::CloseSortIndexes() {
+    for (std::size_t k = 1; k <= 4; ++k) {
+        if (SortIndexFiles[k].IsOpen()) SortIndexFiles[k].Close();
+        SortIndexState[k] = 0;
+    }
+}
+
+void TfSoub::CloseList() {
+    CloseDataFile();
+    TfRol::CloseList();
+}
+
+// ---- Records ----
+
+int TfSoub::FileRecords() const {
+    if (!DataFile.IsOpen() || RecordLength <= 0) return 0;
+    int64_t size = DataFile.Size();
+    return size < 0 ? 0 : static_cast<int>(size / RecordLength);
+}
+
+void TfSoub::ShowFileError(const std::string& what, const std::string& name, int error) const {
+    Messages().ShowMessage(UserPrefix() + what + name + " err " + FormatPicD("######", error));
+}
+
+void TfSoub::SeekRecord(int n) {
+    if (DataFileName.empty()) return;
+    int record = OrderTable ? OrderTable->Record(n, RecordCount) : n;
+    FilePosition = static_cast<int64_t>(record - 1) * RecordLength;
+}
+
+int TfSoub::ReadAt(uint8_t* buffer) {
+    std::size_t got = 0;
+    int error = DataFile.IsOpen() ? DataFile.ReadAt(buffer, static_cast<std::size_t>(RecordLength), FilePosition, got)
+                                  : kErrFileMissing;
+    if (error == 0 && got != static_cast<std::size_t>(RecordLength)) error = kErrReadPastEnd;
+    return error;
+}
+
+void TfSoub::LoadRecord(int n) { ReadMainBuffer(n); }
+
+bool TfSoub::ReadMainBuffer(int n) {
+    if (n < 1 || n > RecordCount) return false;
+    LastPhysicalRecord = RowToRecord(n);
+    SeekRecord(LastPhysicalRecord);
+    int error = ReadAt(MainBuffer);
+    if (error) ShowFileError("cte soubor: ", DataFileName, error);
+    if (gScrambleOutput) AfterRead();
+    return error == 0;
+}
+
+void TfSoub::ReadDisplayRecord(int n) {
+    if (n < 1 || n > RecordCount) return;
+    LastPhysicalRecord = RowToRecord(n);
+    SeekRecord(LastPhysicalRecord);
+    if (int error = ReadAt(DisplayBuffer)) throw tIoError(error, "read " + DataFilePath);
+    if (gScrambleOutput) {
+        ReadingForDisplay = true;
+        AfterRead();
+        ReadingForDisplay = false;
+    }
+}
+
+void TfSoub::StoreRecord(int n) {
+    if (n < 1 || n > RecordCount) return;
+    if (gScrambleOutput) BeforeWrite();
+    LastPhysicalRecord = RowToRecord(n);
+    SeekRecord(LastPhysicalRecord);
+    int error = DataFile.IsOpen() ? DataFile.WriteAt(MainBuffer, static_cast<std::size_t>(RecordLength), FilePosition)
+                                  : kErrFileMissing;
+    if (error) ShowFileError("pise soubor: ", DataFileName, error);
+}
+
+void TfSoub::PackRecord() {
+    ::PackRecord(FieldDescriptors, std::span<uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)));
+}
+
+void TfSoub::UnpackRecord() {
+    ::UnpackRecord(FieldDescriptors, std::span<const uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)));
+}
+
+void TfSoub::UnpackDisplayRecord() {
+    ::UnpackDisplayRecord(FieldDescriptors,
+                          std::span<const uint8_t>(DisplayBuffer, static_cast<std::size_t>(RecordLength)), ColumnText);
+}
+
+// ---- Positions ----
+
+int TfSoub::RowToRecord(int position) {
+    if (position < 1 || position > RecordCount) return position;
+    return IndexRecord(SortIndexState[0], position);
+}
+
+int TfSoub::RowToIndexValue(int position) {
+    int k = SortIndexState[0];
+    if (position < 1 || position > RecordCount || k < 1 || k > 4) return position;
+    const tSortIndexFile& index = SortIndexFiles[static_cast<std::size_t>(k)];
+    if (!index.IsOpen() || position > SortIndexState[static_cast<std::size_t>(k)]) return position;
+    // Forms keep values of their own in the second number: it is given as it stands.
+    return index.Entry(position).Second;
+}
+
+int TfSoub::OrderToRecord(int position) {
+    if (position < 1 || position > RecordCount || !OrderTable) return position;
+    return OrderTable->Record(position, RecordCount);
+}
+
+int TfSoub::PlaceAppendedRecord() {
+    if (OrderTable) OrderTable->Set(RecordCount, RecordCount);
+    return RecordCount;
+}
+
+// ---- Searching and ordering ----
+
+int TfSoub::SearchKey(const std::string& key) {
+    return ::SearchKey(key, SortedCount, RecordCount, [this](int p) { return RecordKey(p); });
+}
+
+int TfSoub::FindRecord(const std::string& prefix) {
+    return ::FindRecord(prefix, SortedCount, [this](int p) { return RecordKey(p); });
+}
+
+int TfSoub::ReorderRecord(int p) {
+    // The table holds 5000 positions; a list longer than that keeps its file order.
+    if (OrderMode == -1 || !OrderTable || RecordCount <= 1 || RecordCount > kOrderEntries || p < 1 || p > RecordCount)
+        return p;
+    std::string key = RecordKey(p);
+    OrderTable->Move(p, RecordCount);  // out of the way: positions p.. close up
+    --RecordCount;
+    int saved = SortedCount;
+    SortedCount = RecordCount;
+    int q = std::abs(SearchKey(key));
+    SortedCount = saved;
+    if (q < 1) q = 1;
+    if (q <= RecordCount && key > RecordKey(q)) ++q;
+    ++RecordCount;
+    OrderTable->Move(RecordCount, q);
+    return q;
+}
+
+// ---- New, overwrite, delete ----
+
+bool TfSoub::UpdateBanned() { return !GetReg(kUpdateBanFile, DataFileName).empty(); }
+
+void TfSoub::AppendRecord() {
+    {
+        // One workstation at a time: the count, the counter and the write belong together, or
+        // two appends would both take the same record number.
+        tRecordWriteLock lock(DataFilePath);
+        RecordCount = FileRecords() + 1;
+        // Raised before the write: a counter one too high only lengthens the key search's
+        // scan, while a record beyond the counter would be searched as if it were sorted.
+        if (!CounterKey.empty()) UnsortedCount = RaiseAppendCounter(CounterKey);
+        // The new record goes to the end of the file whatever the order table or a sort
+        // index in use would make of its position.
+        PlaceAppendedRecord();
+        int index = SortIndexState[0];
+        SortIndexState[0] = 0;
+        WriteRecord(RecordCount);
+        SortIndexState[0] = index;
+    }
+    if (RowsShown < RowsFit) ++RowsShown;
+    RowsShown = std::min(RowsShown, RecordCount);
+    CurrentRecord = ReorderRecord(PlaceAppendedRecord());
+    if (sgRol.Showing()) LayoutList();
+}
+
+void TfSoub::NewRecord(int key) {
+    (void)key;
+    if (UpdateBanned()) NewAllowed = false;
+    if (NewAllowed && DataFile.IsOpen()) {
+        EditingExisting = false;
+        UnpackRecord();
+        ShowRecordEditor();
+        if (UpdateBanned()) NewAllowed = false;
+        if (!EditorCancelledFlag && NewAllowed) {
+            PackRecord();
+            for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
+                tFieldDescriptor& field = FieldDescriptors.Field(i);
+                field.ValueBeforeEditing = field.StoredValue = field.Value;
+            }
+            ReopenDataFile();
+            AppendRecord();
+            GoToRecord(RecordCount, 2);
+            DataChanged = true;
+            TfRol::NewRecord(0);
+        }
+    }
+    EditingExisting = true;
+}
+
+void TfSoub::OverwriteRecord(int key) {
+    (void)key;
+    if (UpdateBanned()) return;
+    EditingExisting = false;
+    UnpackRecord();
+    ShowRecordEditor();
+    if (!EditorCancelledFlag && !UpdateBanned()) {
+        PackRecord();
+        SaveStoredValues();
+        WriteRecord(CurrentRecord);
+        DataChanged = true;
+    }
+    EditingExisting = true;
+}
+
+void TfSoub::DeleteRecord(int record) {
+    (void)record;
+    if (!DeleteAllowed || UpdateBanned() || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
+    // The buffer may hold another record (the last one drawn or edited): the record marked
+    // deleted is the current one as the file holds it.
+    LoadRecord(CurrentRecord);
+    MarkDeleted();
+    WriteRecord(CurrentRecord);
+    EditingExisting = true;
+    DataChanged = true;
+    Redraw();
+}
+
+// ---- Functions built elsewhere ----
+
+void TfSoub::SortByColumn(int column) { RecordServices().SortByColumn(*this, column); }
+void TfSoub::ExportText() { RecordServices().ExportText(*this); }
+void TfSoub::ExportDbf() { RecordServices().ExportDbf(*this); }
+void TfSoub::SaveTemplate(int) { RecordServices().SaveTemplate(*this); }
+void TfSoub::LoadTemplate(int) { RecordServices().LoadTemplate(*this); }

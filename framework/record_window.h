@@ -1,0 +1,191 @@
+#pragma once
+// TfSoub, the list window bound to one file of fixed-size binary records: every data form of
+// the program derives from it. It opens the file under a shared lock for the life of the
+// window, reads and writes records for the list and the editor, keeps an optional order table
+// (kept between sessions in the order file .idx), browses through up to four sort-index files,
+// counts in master.job the records appended since the file was last sorted, and offers new,
+// edit, overwrite and delete through the editor it generates from the field declarations.
+//
+// A form: points MainBuffer and DisplayBuffer at its record variables, sets FieldCount,
+// allocates and declares the fields (FieldDescriptors.Allocate, DefineField), optionally sets
+// CounterSetup := kCounterSetup, calls OpenRecordWindow, shows the window modally and calls
+// CloseList afterwards. It extends the defaults by overriding the virtual operations.
+//
+// Several workstations work on one file at once. Appends take an exclusive named lock around
+// the record count, the append counter and the write, so two appends keep both records; an
+// edit keeps the record's bytes from the start of the edit and writes only when the file
+// still holds exactly them, checked and written under the same lock.
+#include "framework/list_window.h"
+#include "framework/order_table.h"
+#include "runtime/host_file.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The value of CounterSetup that gives a file its append counter.
+constexpr int kCounterSetup = 13579;
+// Record lengths from this value on ask for the sort-index files as well.
+constexpr int kWithSortIndexes = 10000;
+// "Vaše opravy neplatí, větu změnil jiný uživatel" in code page 1250.
+extern const std::string kChangedByOtherUser;
+
+class TfSoub : public TfRol {
+public:
+    explicit TfSoub(std::string name);
+    ~TfSoub() override;
+
+    // Hidden buttons; forms show the ones they want.
+    tButton KlF4{this, "KlF4"};
+    tButton KlMez{this, "KlMez"};
+    tButton KlF8{this, "KlF8"};
+    tButton KlNajdi{this, "KlNajdi"};
+
+    std::string DataFileName;   // as the form gave it, at most 100 characters
+    std::string OrderFileName;  // resolved path of the order file
+    std::string DataFilePath;   // resolved path of the data file
+    bool WithSortIndexes = false;
+    tHostFile DataFile;         // the open data file; forms may read it directly
+    std::unique_ptr<tOrderTable> OrderTable;  // present with OrderMode 0 or 1
+    int OrderMode = -1;         // -1 none; 0 in memory only; 1 kept in the order file
+    bool EditingExisting = true;  // false while a new or overwriting record is entered
+    std::string CounterKey;     // master.job key of the append counter; '' without one
+    int UnsortedCount = 0;      // the append counter as last read
+    int SortedCount = 0;        // leading order positions that are in key order
+    int CounterSetup = 0;       // kCounterSetup before the open gives the file its counter
+    std::string EditorCaption, EditorHelpLine;
+    tColor EditorPaper = clWhite, EditorFontColour = clBlack;
+    std::array<int, 4> EditorCells{};  // editor box left, top, right, bottom in character cells
+    bool EditAllowed = true, NewAllowed = true, DeleteAllowed = true;
+    bool DataChanged = false;   // a record was written since the open
+    bool EditorCancelledFlag = true;  // false once the last editor was confirmed
+    bool ReadingForDisplay = false;   // AfterRead runs for the display buffer
+    bool WrapFields = false;    // advancing past the last field goes on at the first one
+    // The record as it was read when the edit began; the save compares the file with it.
+    std::vector<uint8_t> RecordBeforeEditing;
+
+    // Per field, 1..FieldCount (index 0 unused): -1 hidden, 0 shown but disabled, 1 enabled;
+    // and 1 while a form's check holds the field's value wrong.
+    std::vector<int> FieldState, FieldWrong;
+
+    // The editor while it is open.
+    struct tEditorControls {
+        tLabel* Label = nullptr;
+        tEdit* Edit = nullptr;
+        tLabel* Note = nullptr;  // only where the field declares a note column
+    };
+    std::unique_ptr<tForm> EditorForm;
+    std::vector<tEditorControls> EditorControls;  // [i] for field i; [0] unused
+    tButton* OkButton = nullptr;
+    tEdit* HelpLineEdit = nullptr;
+    // The companion editor: a window that only shows this window's current values beside
+    // another window's editor; modeless, from the first ShowEmbeddedEditor to
+    // CloseEmbeddedEditor.
+    std::unique_ptr<tForm> CompanionEditor;
+    std::vector<tEditorControls> CompanionControls;  // [i] for field i; [0] unused
+    bool HelpLineVisible = true;
+    int EditorFieldIndex = -1;  // the current editor field; -1 while no editor is open
+
+    // Opens the window over its data file. dataFileName is resolved by DataPath, or taken
+    // literally after "="; recordLength + kWithSortIndexes asks for the sort-index files; the
+    // initial record 99999 (or any number past the end) shows the last record.
+    void OpenRecordWindow(const std::string& dataFileName, const std::string& listTitle,
+                          const std::string& listHelpLine, const std::string& editorCaption,
+                          const std::string& editorHelpLine, int listLeft, int listTop, int listRight,
+                          int listBottom, tColor listColour, tColor fontColour, int editorLeft,
+                          int editorTop, int editorRight, int editorBottom, tColor editorPaper,
+                          tColor editorFontColour, int initialRecord, int recordLength,
+                          int fieldCount, int orderMode);
+
+    void OpenDataFile();
+    void CloseDataFile();
+    // Sees what other workstations appended. Forms call it before batch work on the file.
+    void ReopenDataFile();
+    void OpenSortIndexes();
+    void CloseSortIndexes();
+
+    // Where the next read or write of DataFile goes: record n through the order table.
+    void SeekRecord(int n);
+    // Position n into MainBuffer, through the sort index and the order table.
+    void LoadRecord(int n);
+    void StoreRecord(int n);
+    void PackRecord();
+    void UnpackRecord();
+
+    // Key searches by RecordKey over the list positions: found > 0, else minus the last
+    // position examined.
+    int SearchKey(const std::string& key);
+    int FindRecord(const std::string& prefix);
+    // Moves the order entry at position p to where its key now sorts; the new position.
+    int ReorderRecord(int p);
+    // With an order table, the new last position shows the new last record.
+    int PlaceAppendedRecord();
+
+    // The editor.
+    void ShowRecordEditor();
+    void SaveOriginalValues();
+    void SaveStoredValues();
+    void ValuesToEditor();
+    void EditorToValues();
+    // Shows the companion editor, or refreshes its texts; then focus (when given) gets the focus.
+    void ShowEmbeddedEditor(tControl* focus);
+    void CloseEmbeddedEditor();
+
+    // From the list window.
+    void CloseList() override;
+    int RowToRecord(int position) override;
+    int OrderToRecord(int position) override;
+    void ReadRecord(int n) override { LoadRecord(n); }
+    void ReadDisplayRecord(int n) override;
+    void WriteRecord(int n) override { StoreRecord(n); }
+    void UnpackDisplayRecord() override;
+    void EditRecord() override;
+    void NewRecord(int key) override;
+    void DeleteRecord(int record) override;
+    void OverwriteRecord(int key) override;
+    // Through RecordServices (framework/record_services.h).
+    void SortByColumn(int column) override;
+    void ExportText() override;
+    void ExportDbf() override;
+    void SaveTemplate(int key) override;
+    void LoadTemplate(int key) override;
+
+    // Added by the record window; forms override them.
+    virtual void EditorCancelled() {}
+    virtual void BeforeEditor() {}
+    virtual void ConfirmEditor();
+    // The form turns MainBuffer into the deleted form of its record.
+    virtual void MarkDeleted() {}
+    // The sort key of the record at a list position; '' by default.
+    virtual std::string RecordKey(int position) { (void)position; return {}; }
+    virtual void AppendRecord();
+    virtual int RowToIndexValue(int position);
+    virtual void EditorActivate() {}
+    // Run around every write and read while the output scrambling switch is on.
+    virtual void BeforeWrite() {}
+    virtual void AfterRead() {}
+
+protected:
+    // The editor's own keys: Esc leaves, F2 confirms, Enter and Down go to the next field
+    // (past the last one they confirm), Up to the previous one.
+    virtual void EditorKeyDown(int field, uint16_t& key, tShiftState shift);
+
+private:
+    int64_t FilePosition = 0;  // byte offset set by SeekRecord
+    bool DataFileOpen = false;  // the lock is held and DataFile stands for the data file
+
+    bool UpdateBanned();
+    int FileRecords() const;
+    void ShowFileError(const std::string& what, const std::string& name, int error) const;
+    int ReadAt(uint8_t* buffer);
+    bool ReadMainBuffer(int n);  // LoadRecord; false when nothing was read  // one record at FilePosition; 0 or the error number
+    bool OpenOrCreate(bool clearCounter);
+    void SaveEditedRecord();
+    void PlaceEditorWindow(tForm& editor, bool companion);
+    std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
+    void BuildEditor();
+    void MoveToField(int from, int step);
+    void SaveEditorPlace();
+};

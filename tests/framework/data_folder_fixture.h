@@ -1,0 +1,51 @@
+#pragma once
+// A data folder of its own for each test: the current folder is a fresh temporary folder whose
+// data.adr names D:\DATA\, drive D maps into the temporary folder, and the user is 01. Named
+// locks then live in D:\DATA\FOT.tab as on a shared drive. Everything is removed at the end.
+#include "platform/host_path.h"
+#include "runtime/folders.h"
+#include "runtime/users.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+class tDataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() / ("ravoro_rec_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "DATA");
+        std::filesystem::create_directories(folder / "par");
+        std::filesystem::current_path(folder);
+        std::ofstream("data.adr") << "D:\\DATA\\\r\n";
+        SetDriveRoot('D', folder.string());
+        ResetFolderCaches();
+        savedUser = gUserCode;
+        gUserCode = "01";
+    }
+    void TearDown() override {
+        gUserCode = savedUser;
+        ResetFolderCaches();
+        ResetDriveTable();
+        std::filesystem::current_path(saved);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path Data(const std::string& name) const { return folder / "DATA" / name; }
+    std::string ReadBytes(const std::string& name) const {
+        std::ifstream in(Data(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void WriteBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Data(name), std::ios::binary) << bytes;
+    }
+
+    std::filesystem::path saved, folder;
+    std::string savedUser;
+};

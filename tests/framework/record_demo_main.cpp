@@ -1,0 +1,20 @@
+// The test form of the record-window tests in a terminal: the list of TEST.DTA in the folder
+// given as the argument (the current folder without one). Esc on the list ends it.
+#include "platform/ui/terminal.h"
+#include "record_form_fixture.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc > 1 && chdir(argv[1]) != 0) {
+        std::perror(argv[1]);
+        return 1;
+    }
+    tTerminal terminal;
+    TfTestForm form;
+    form.Open();
+    form.ShowModal();
+    form.CloseList();
+    return 0;
+}

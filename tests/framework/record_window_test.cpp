@@ -1,0 +1,423 @@
+#include "framework/record_window.h"
+#include "framework/record_services.h"
+
+#include "data_folder_fixture.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "record_form_fixture.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class RecordWindowTest : public tDataFolderTest {
+protected:
+    void WriteRecords(const std::vector<tTestRecord>& records, const std::string& name = "TEST.DTA") {
+        std::string bytes;
+        for (const tTestRecord& r : records) bytes += RecordBytes(r);
+        WriteBytes(name, bytes);
+    }
+    tTestRecord RecordOnFile(int n, const std::string& name = "TEST.DTA") {
+        std::string bytes = ReadBytes(name);
+        tTestRecord record;
+        std::memcpy(&record, bytes.data() + (n - 1) * sizeof record, sizeof record);
+        return record;
+    }
+    bool Logged(const tHeadless& ui, const std::string& entry) {
+        return std::find(ui.Log.begin(), ui.Log.end(), entry) != ui.Log.end();
+    }
+    bool EditorShown(const tHeadless& ui) {
+        return std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e == "show: fTestEditor"; });
+    }
+};
+
+// Ctrl+A selects the edit's text, so the typing replaces it.
+tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
+
+TEST_F(RecordWindowTest, NewRecordIsAppendedByteExactlyAndRaisesTheCounter) {
+    SetJobParamIn("D:\\DATA\\", "TEST", "    9");  // left from a file that is gone
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_TRUE(std::filesystem::exists(Data("TEST.DTA"))) << "a missing file is created empty";
+    EXPECT_EQ(form.RecordCount, 0);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "") << "a new file has no appended records";
+
+    ui.Key(vkF4);
+    Type(ui, "12").Key(vkEnter);
+    Type(ui, "Šroub M6"_cp).Key(vkEnter);
+    Type(ui, "2,5").Key(vkF2);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("00012 Šroub M6"_cp)) << ui.Dump(); }).Key(vkEscape);
+    form.ShowModal();
+
+    EXPECT_EQ(ReadBytes("TEST.DTA"), RecordBytes(TestRecord("00012", "Šroub M6"_cp, 2.5)));
+    EXPECT_EQ(form.RecordCount, 1);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "    1");
+    EXPECT_TRUE(form.DataChanged);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
+    WriteRecords({TestRecord("00001", "Matice", 1), TestRecord("00002", "Podložka"_cp, 2)});
+    std::string before = ReadBytes("TEST.DTA");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_EQ(form.CurrentRecord, 2) << "99999 shows the last record";
+    ui.Key(vkSpace).Key(vkEnter);
+    Type(ui, "Změněno"_cp).Key(vkEscape);
+    ui.Do([&] {
+        EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp) << "the values keep what was typed";
+    });
+    ui.Key(vkUp).Key(vkSpace).Key(vkEnter);
+    Type(ui, "Šestihran"_cp).Key(vkF2).Key(vkEscape);
+    form.ShowModal();
+
+    EXPECT_EQ(RecordBytes(RecordOnFile(1)), RecordBytes(TestRecord("00001", "Šestihran"_cp, 1)));
+    EXPECT_EQ(RecordBytes(RecordOnFile(2)), before.substr(36));
+    EXPECT_EQ(form.FieldDescriptors.Field(2).StoredValue, "Šestihran"_cp + std::string(11, ' '));
+    form.CloseList();
+}
+
+// The other workstation's change keeps the byte sum of the record (two letters swap places):
+// only a comparison of all the bytes sees it.
+TEST_F(RecordWindowTest, SaveIsRefusedWhenAnotherWorkstationChangedTheRecord) {
+    WriteRecords({TestRecord("00001", "AB", 1)});
+    std::string theirs = RecordBytes(TestRecord("00001", "BA", 1));
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key(vkSpace).Key(vkEnter).Do([&] { WriteBytes("TEST.DTA", theirs); });
+    Type(ui, "Moje oprava").Key(vkF2);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains(kChangedByOtherUser)) << ui.Dump(); }).Key(vkEnter);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("00001 BA")) << ui.Dump(); }).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(ReadBytes("TEST.DTA"), theirs);
+    EXPECT_FALSE(form.DataChanged);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, DeleteMarksTheCurrentRecordAsTheFileHoldsIt) {
+    WriteRecords({TestRecord("00001", "Jedna", 1), TestRecord("00002", "Dva", 2), TestRecord("00003", "Tři"_cp, 3)});
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    // The editor leaves record 3 in the buffer; F8 then acts on record 2.
+    ui.Key(vkSpace).Key(vkEscape).Key(vkUp).Key(vkF8).Key(vkEscape);
+    form.ShowModal();
+    tTestRecord deleted = TestRecord("00002", "Dva", 2);
+    deleted.Name.Set("*");
+    EXPECT_EQ(RecordBytes(RecordOnFile(2)), RecordBytes(deleted));
+    EXPECT_EQ(RecordBytes(RecordOnFile(3)), RecordBytes(TestRecord("00003", "Tři"_cp, 3)));
+    EXPECT_EQ(form.RecordCount, 3);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, UpdateBanRefusesEveryChangeSilently) {
+    WriteRecords({TestRecord("00001", "Jedna", 1), TestRecord("00002", "Dva", 2)});
+    std::string before = ReadBytes("TEST.DTA");
+    SetReg("par\\zakakt.par", "TEST.DTA", "1");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key(vkF4).Key(vkSpace).Key(vkF4, ssShift).Key(vkF8).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_FALSE(EditorShown(ui));
+    EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+    EXPECT_FALSE(form.NewAllowed);
+    EXPECT_FALSE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e.rfind("message", 0) == 0; }));
+    form.CloseList();
+
+    // A ban that comes while the user types stops the save as well.
+    SetReg("par\\zakakt.par", "TEST.DTA", "");
+    TfTestForm again;
+    again.Open();
+    ui.Key(vkSpace).Key(vkEnter).Do([] { SetReg("par\\zakakt.par", "TEST.DTA", "1"); });
+    Type(ui, "Zakázáno"_cp).Key(vkF2).Key(vkEscape);
+    again.ShowModal();
+    EXPECT_TRUE(EditorShown(ui));
+    EXPECT_EQ(ReadBytes("TEST.DTA"), before);
+    again.CloseList();
+}
+
+TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
+    TfTestForm neverOpened;
+    neverOpened.CloseList();
+    EXPECT_FALSE(std::filesystem::exists(Data("TEST.idx")));
+
+    WriteBytes("TEST.DTA", "x");  // one byte, as another program may be writing it
+    std::filesystem::create_directories(Data("DIR.DTA"));
+    tHeadless ui;
+    {
+        TfTestForm form;
+        form.Open();
+        EXPECT_EQ(form.RecordCount, 0);
+        form.ReopenDataFile();
+        form.CloseList();
+    }
+    EXPECT_EQ(ReadBytes("TEST.DTA"), "x");
+
+    TfTestForm form;
+    ui.Key(vkEnter);  // closes the message of the failed open
+    form.Open("DIR.DTA");
+    EXPECT_EQ(form.RecordCount, 0);
+    ui.Key(vkF4).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_FALSE(EditorShown(ui));
+    EXPECT_TRUE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) {
+        return e.find("Uz: 01 otvira soubor: DIR.DTA err") != std::string::npos;
+    })) << ::testing::PrintToString(ui.Log);
+    EXPECT_TRUE(std::filesystem::is_directory(Data("DIR.DTA")));
+    form.CloseList();
+
+    TfTestForm tooShort;
+    tooShort.RecordSize = 30;  // the fields need 33 bytes
+    ui.Key(vkEnter);
+    tooShort.Open("SHORT.DTA");
+    EXPECT_FALSE(std::filesystem::exists(Data("SHORT.DTA")));
+    EXPECT_EQ(tooShort.RecordCount, 0);
+    tooShort.CloseList();
+}
+
+TEST_F(RecordWindowTest, KeySearchCoversTheRecordsAppendedSinceTheSort) {
+    std::vector<tTestRecord> records;
+    for (int i = 1; i <= 97; ++i) records.push_back(TestRecord(FormatPicD("@@@@@", 10 * i), "", i));
+    for (int code : {15, 995, 5}) records.push_back(TestRecord(FormatPicD("@@@@@", code), "", 0));
+    WriteRecords(records);
+    SetJobParamIn("D:\\DATA\\", "TEST", "    3");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    EXPECT_EQ(form.SortedCount, 97);
+    EXPECT_EQ(form.SearchKey("00995"), 99);
+    EXPECT_EQ(form.SearchKey("00480"), 48);
+    EXPECT_LT(form.SearchKey("00481"), 0);
+    EXPECT_EQ(form.FindRecord("0048"), 48);
+    EXPECT_LT(form.FindRecord("00995"), 0) << "the prefix search covers the sorted records only";
+
+    form.Record = TestRecord("00001", "Nový"_cp, 0);
+    std::string counterAtWrite;
+    form.OnWrite = [&](int) { counterAtWrite = GetJobParamIn("D:\\DATA\\", "TEST"); };
+    form.AppendRecord();
+    EXPECT_EQ(counterAtWrite, "    4") << "the counter covers the record before it is written";
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "    4");
+    EXPECT_EQ(form.SearchKey("00001"), 101);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
+    SetReg(kWindowFile, "fTest AktLeft", "9999");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldDescriptors.Field(1).Caption = "K";
+    form.FieldState[3] = 0;
+    ui.Key(vkF4).Do([&] {
+        tRect label1 = ui.CellsOf("Label1"), edit1 = ui.CellsOf("Edit1");
+        tRect label2 = ui.CellsOf("Label2"), edit2 = ui.CellsOf("Edit2"), note2 = ui.CellsOf("Note2");
+        tRect label3 = ui.CellsOf("Label3"), edit3 = ui.CellsOf("Edit3");
+        EXPECT_EQ(edit1.Y, label1.Y);
+        EXPECT_EQ(edit1.X, label1.X + 2) << "a one-letter caption takes two cells";
+        EXPECT_EQ(edit2.Y, label2.Y);
+        EXPECT_EQ(edit2.X, label2.X + 5);
+        EXPECT_EQ(edit2.W, 22);
+        EXPECT_EQ(note2.Y, label2.Y);
+        EXPECT_EQ(note2.X, label2.X + 38);
+        EXPECT_EQ(edit3.Y, label3.Y);
+        EXPECT_GT(label2.Y, label1.Y);
+        EXPECT_GT(label3.Y, label2.Y);
+        EXPECT_FALSE(form.EditorControls[3].Edit->Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "Edit1");
+        EXPECT_TRUE(ui.ScreenContains(" F2=zápis  Esc=nic"_cp)) << "the help line at the foot" << ui.Dump();
+        int width = 0, height = 0;
+        Application().WorkAreaSize(width, height);
+        EXPECT_EQ(form.EditorForm->Left, width - 100) << "a saved place off the screen is pulled back";
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(form.RecordCount, 0);
+    EXPECT_EQ(form.EditorFieldIndex, -1);
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
+    SetReg(kWindowFile, "fTest AktPaper", "-00000000000");  // black: not applied
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldState[3] = -1;
+    form.FieldDescriptors.Field(2).Value = "Podložka"_cp;
+    form.ShowEmbeddedEditor(nullptr);
+    ASSERT_TRUE(form.CompanionEditor);
+    EXPECT_TRUE(ui.ScreenContains("Podložka"_cp)) << ui.Dump();
+    EXPECT_FALSE(form.CompanionControls[3].Edit->Visible);
+    EXPECT_FALSE(form.CompanionControls[3].Label->Visible);
+    EXPECT_EQ(form.CompanionEditor->Color, clWhite);
+    int left = form.CompanionEditor->Left;
+
+    SetReg(kWindowFile, "fTest AktLeft", "0033");
+    form.FieldDescriptors.Field(2).Value = "Matice";
+    form.ShowEmbeddedEditor(nullptr);
+    EXPECT_TRUE(ui.ScreenContains("Matice")) << ui.Dump();
+    EXPECT_EQ(form.CompanionEditor->Left, left) << "a shown companion editor keeps its place";
+
+    form.CloseEmbeddedEditor();
+    EXPECT_FALSE(form.CompanionEditor);
+    EXPECT_EQ(StrToInt0(GetReg(kWindowFile, "fTest AktLeft")), left);
+    EXPECT_FALSE(ui.ScreenContains("Matice"));
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, ExportsTemplatesAndColumnSortGoToTheInstalledServices) {
+    struct tCalls : tRecordServices {
+        std::vector<std::string> Log;
+        void SortByColumn(TfSoub&, int column) override { Log.push_back("sort " + std::to_string(column)); }
+        void ExportText(TfSoub&) override { Log.push_back("text"); }
+        void ExportDbf(TfSoub&) override { Log.push_back("dbf"); }
+        void SaveTemplate(TfSoub&) override { Log.push_back("save"); }
+        void LoadTemplate(TfSoub&) override { Log.push_back("load"); }
+    } calls;
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key('E', ssCtrl).Key(vkEnter).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_TRUE(Logged(ui, "message: " + "Export do textu není k dispozici"_cp)) << ::testing::PrintToString(ui.Log);
+
+    SetRecordServices(&calls);
+    ui.Key('E', ssCtrl).Key('D', ssCtrl).Key(vkF12, ssCtrl).Key(vkF12, ssShift).Key(vkEscape);
+    form.ShowModal();
+    form.SortByColumn(2);
+    SetRecordServices(nullptr);
+    EXPECT_EQ(calls.Log, (std::vector<std::string>{"text", "dbf", "save", "load", "sort 2"}));
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, SortIndexFilesOpenWithTheFileAndFollowAnAppend) {
+    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+    std::string index;
+    for (int32_t record : {3, 1, 2, 9}) {  // the last entry names no record and is not followed
+        char entry[8];
+        PutLe<int32_t>(entry, record);
+        PutLe<int32_t>(entry + 4, record);
+        index.append(entry, 8);
+    }
+    WriteBytes("TEST.DT1", index);
+    WriteBytes("TEST.DT2", "xx");  // 2 bytes or less: no index
+    tHeadless ui;
+    TfTestForm form;
+    form.WithIndexes = true;
+    form.Open("TEST.DTA", -1, true, 1);
+    EXPECT_EQ(form.RecordLength, 36);
+    EXPECT_EQ(form.SortIndexState[1], 4);
+    EXPECT_EQ(form.SortIndexState[2], 0);
+    std::vector<int> records;
+    ui.Key(vkF1, ssAlt).Do([&] {
+        for (int p = 1; p <= 4; ++p) records.push_back(form.RowToRecord(p));
+    });
+    ui.Key(vkF4);
+    Type(ui, "7").Key(vkF2).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(records, (std::vector<int>{3, 1, 2, 4}));
+    EXPECT_EQ(form.RecordCount, 4);
+    EXPECT_EQ(ReadBytes("TEST.DTA").substr(3 * 36, 6), std::string("\x05" "00007"));
+    std::string grown = ReadBytes("TEST.DT1");
+    ASSERT_EQ(grown.size(), 40u);
+    EXPECT_EQ(GetLe<int32_t>(grown.data() + 32), 4);
+    form.CloseList();
+}
+
+// Appended in the order 30, 10, 20, the records are shown in key order through the order
+// table, which is written back whole at the close.
+TEST_F(RecordWindowTest, OrderTablePlacesAppendedRecordsByKey) {
+    tHeadless ui;
+    TfTestForm form;
+    form.Open("TEST.DTA", 1, false);
+    for (const char* code : {"00030", "00010", "00020"}) {
+        form.Record = TestRecord(code, "", 0);
+        form.AppendRecord();
+    }
+    EXPECT_EQ(form.CurrentRecord, 2);
+    std::vector<std::string> shown;
+    for (int p = 1; p <= 3; ++p) shown.push_back(form.RecordKey(p));
+    EXPECT_EQ(shown, (std::vector<std::string>{"00010", "00020", "00030"}));
+    form.CloseList();
+
+    std::string order = ReadBytes("TEST.idx");
+    ASSERT_EQ(order.size(), 10000u);
+    std::vector<int> entries;
+    for (int i = 0; i < 5; ++i) entries.push_back(GetLe<uint16_t>(order.data() + 2 * i));
+    EXPECT_EQ(entries, (std::vector<int>{2, 3, 1, 4, 5}));
+
+    std::filesystem::remove(Data("TEST.idx"));
+    form.Open("TEST.DTA", 0, false);  // kept in memory only
+    EXPECT_EQ(form.RecordKey(1), "00030") << "without the order file the order is the file's";
+    form.CloseList();
+    EXPECT_FALSE(std::filesystem::exists(Data("TEST.idx")));
+}
+
+// Two workstations append at the same moment; each keeps all of its records.
+TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
+    WriteRecords({});
+    constexpr int kEach = 60;
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    auto appendMany = [&](const std::string& user, int first, bool child) {
+        tVirtualClock clock;
+        tScopedClock useClock(clock);
+        tRecordingMessages messages;
+        tScopedMessageSink useMessages(messages);
+        gUserCode = user;
+        TfTestForm form;
+        form.Open();
+        // Both windows are open before either appends, so the appends overlap.
+        char byte = 0;
+        if (child) {
+            (void)!write(ready[1], "r", 1);
+            (void)!read(go[0], &byte, 1);
+        } else {
+            (void)!read(ready[0], &byte, 1);
+            (void)!write(go[1], "g", 1);
+        }
+        for (int i = 0; i < kEach; ++i) {
+            form.ReopenDataFile();
+            form.Record = TestRecord(FormatPicD("@@@@@", first + i), user, 0);
+            form.AppendRecord();
+        }
+        form.CloseList();
+    };
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        appendMany("02", 200, true);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    appendMany("01", 100, false);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) close(fd);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::string bytes = ReadBytes("TEST.DTA");
+    ASSERT_EQ(bytes.size(), 2 * kEach * sizeof(tTestRecord));
+    std::set<std::string> codes;
+    for (int n = 1; n <= 2 * kEach; ++n) codes.insert(RecordOnFile(n).Code.Get());
+    EXPECT_EQ(codes.size(), 2u * kEach);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "  120");
+}
+
+}  // namespace
