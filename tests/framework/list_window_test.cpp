@@ -104,10 +104,12 @@ TEST(ListWindow, EnterPicksInPickModeAndEditsInEditMode) {
 
     TfComputedList empty;
     empty.Open(0);
-    ui.Key(vkEnter).Key(vkSpace).Do([&] { EXPECT_TRUE(empty.Visible) << "Enter on an empty list does nothing"; })
+    ui.Key(vkEnter).Key(vkSpace).Key(vkInsert)
+        .Do([&] { EXPECT_TRUE(empty.Visible) << "Enter on an empty list does nothing"; })
         .Key(vkEscape);
     empty.ShowModal();
     EXPECT_TRUE(empty.Calls.empty());
+    EXPECT_EQ(empty.MarkedCount, 0) << "nothing to mark";
     empty.CloseList();
 }
 
@@ -477,6 +479,36 @@ TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheS
     list.Open(10);
     EXPECT_EQ(list.RowHeight, 20) << "the new standard look is read at the next set-up";
     EXPECT_EQ(list.sgRol.Font.Name, "Courier");
+    list.CloseList();
+}
+
+TEST(ListWindow, TheWindowsOwnFontAndLetterCellAreKeptWithinTheirLimits) {
+    tTempCurrentFolder folder;
+    tTextFontGuard font;
+    tHeadless ui;
+    TfComputedList list;
+    SetReg(kStandardLookFile, "FontName", "Arial");
+    list.Open(10);
+    auto retype = [&](const std::string& text) {
+        ui.Key(vkEnd);
+        for (int i = 0; i < 4; ++i) ui.Key(vkBack);
+        ui.Text(text);
+    };
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11).Key(vkDown).Key(vkDown).Key(vkEnter);
+    ui.Key(vkF2);  // the font dialog, accepted as it stands
+    retype("40");  // row height above 30
+    ui.Key(vkDown);
+    retype("3");  // letter width below 5
+    ui.Key(vkF2).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(list.RowHeight, 30);
+    EXPECT_EQ(list.CharWidth, 5);
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed VyskaFontu"), " 30");
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed SirkaFontu"), "  5");
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed FontName"), list.sgRol.Font.Name);
+    EXPECT_FALSE(GetReg(kWindowFile, "fComputed FontSize").empty());
+    EXPECT_LT(FileLength(kStandardLookFile), 0) << "the window's own look replaces the shared one";
+    EXPECT_FALSE(gSharedTextFont);
     list.CloseList();
 }
 
