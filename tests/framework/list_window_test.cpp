@@ -482,7 +482,7 @@ TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheS
     list.CloseList();
 }
 
-TEST(ListWindow, TheWindowsOwnFontAndLetterCellAreKeptWithinTheirLimits) {
+TEST(ListWindow, FontsAndLetterCellsAreStoredForTheWindowOrForAllWindowsWithinTheirLimits) {
     tTempCurrentFolder folder;
     tTextFontGuard font;
     tHeadless ui;
@@ -509,6 +509,26 @@ TEST(ListWindow, TheWindowsOwnFontAndLetterCellAreKeptWithinTheirLimits) {
     EXPECT_FALSE(GetReg(kWindowFile, "fComputed FontSize").empty());
     EXPECT_LT(FileLength(kStandardLookFile), 0) << "the window's own look replaces the shared one";
     EXPECT_FALSE(gSharedTextFont);
+
+    // The font of all windows: keys without the window's name, wider letters allowed.
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11);
+    for (int i = 1; i < 4; ++i) ui.Key(vkDown);
+    ui.Key(vkEnter).Key(vkF2);
+    retype("12");
+    ui.Key(vkDown);
+    retype("40");
+    ui.Key(vkF2).Do([&] {
+        EXPECT_EQ(list.CharWidth, 30);
+        for (const char* key : {"VyskaFontu", "VyskaFontuA"}) EXPECT_EQ(GetReg(kWindowFile, key), " 12") << key;
+        for (const char* key : {"SirkaFontu", "SirkaFontuA"}) EXPECT_EQ(GetReg(kWindowFile, key), " 30") << key;
+        for (const char* key : {"FontName", "FontNameA"}) EXPECT_EQ(GetReg(kWindowFile, key), list.sgRol.Font.Name);
+        EXPECT_FALSE(GetReg(kWindowFile, "FontStyleA").empty());
+    });
+    // Back to each window on its own: every stored look is gone.
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11);
+    for (int i = 1; i < 5; ++i) ui.Key(vkDown);
+    ui.Key(vkEnter).Do([] { EXPECT_LT(FileLength(kWindowFile), 0); }).Key(vkEscape);
+    list.ShowModal();
     list.CloseList();
 }
 
