@@ -59,12 +59,8 @@ void TfRol::AppearanceMenu(int) {
         LeaveSharedLook();
         break;
     }
-    case 3: {
-        tFontDialog dialog;
-        dialog.Font = sgRol.Font;
-        if (dialog.Execute()) {
-            sgRol.Font = dialog.Font;
-            ListFontColour = dialog.Font.Color;
+    case 3:
+        if (ChooseListFont()) {
             SetReg(kWindowFile, FormKey + " FontName", sgRol.Font.Name);
             SetReg(kWindowFile, FormKey + " VyskaFontu", CellText(RowHeight));
             SetReg(kWindowFile, FormKey + " FontSize", SizeText(sgRol.Font.Size));
@@ -75,13 +71,8 @@ void TfRol::AppearanceMenu(int) {
         }
         LetterCellPrompt(20, false);
         break;
-    }
-    case 4: {
-        tFontDialog dialog;
-        dialog.Font = sgRol.Font;
-        if (dialog.Execute()) {
-            sgRol.Font = dialog.Font;
-            ListFontColour = dialog.Font.Color;
+    case 4:
+        if (ChooseListFont()) {
             ListColour = sgRol.Color;
             for (const char* suffix : {"", "A"}) {
                 SetReg(kWindowFile, std::string("FontName") + suffix, sgRol.Font.Name);
@@ -93,7 +84,6 @@ void TfRol::AppearanceMenu(int) {
         LetterCellPrompt(30, true);
         LoadTextFont(FormKey, ListFontColour, ListColour);
         break;
-    }
     case 5:
         DeleteFiles(kWindowFile);
         DeleteFiles(kStandardLookFile);
@@ -115,6 +105,15 @@ void TfRol::AppearanceMenu(int) {
     default:
         break;
     }
+}
+
+bool TfRol::ChooseListFont() {
+    tFontDialog dialog;
+    dialog.Font = sgRol.Font;
+    if (!dialog.Execute()) return false;
+    sgRol.Font = dialog.Font;
+    ListFontColour = dialog.Font.Color;
+    return true;
 }
 
 void TfRol::LetterCellPrompt(int maxCharWidth, bool forAllWindows) {

@@ -13,6 +13,7 @@
 #include "runtime/text_format.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -283,19 +284,21 @@ void TfRol::GoToRecord(int n, int kind) {
 
 // ---- Sort indexes ----
 
-int TfRol::IndexRecord(int k, int p) const {
-    if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return p;
+std::optional<tSortIndexEntry> TfRol::IndexEntry(int k, int p) const {
+    if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return std::nullopt;
     const tSortIndexFile& file = SortIndexFiles[static_cast<std::size_t>(k)];
-    if (!file.IsOpen()) return p;
-    int record = file.Entry(p).Record;
-    return record >= 1 && record <= RecordCount ? record : p;
+    if (!file.IsOpen()) return std::nullopt;
+    return file.Entry(p);
+}
+
+int TfRol::IndexRecord(int k, int p) const {
+    std::optional<tSortIndexEntry> entry = IndexEntry(k, p);
+    return entry && entry->Record >= 1 && entry->Record <= RecordCount ? entry->Record : p;
 }
 
 int TfRol::IndexSecond(int k, int p) const {
-    if (k < 1 || k > 4 || p < 1 || p > SortIndexState[static_cast<std::size_t>(k)]) return p;
-    const tSortIndexFile& file = SortIndexFiles[static_cast<std::size_t>(k)];
-    if (!file.IsOpen()) return p;
-    return file.Entry(p).Second;
+    std::optional<tSortIndexEntry> entry = IndexEntry(k, p);
+    return entry ? entry->Second : p;
 }
 
 void TfRol::UseSortIndex(int k) {

@@ -178,6 +178,7 @@ void TfRol::ToggleMark(int n) {
 }
 
 void TfRol::ToggleMarks() {
+    if (CurrentRecord < 1) return;  // an empty list has no record to mark
     if (SortIndexState[0] > 0) {
         ToggleMark(IndexRecord(SortIndexState[0], CurrentRecord));
     } else if (RangeStart > 0 && RangeEnd > RangeStart && RangeStart <= CurrentRecord &&

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,8 @@ public:
     void sgRolKeyPress(char& key);
 
 protected:
+    // Entry p of sort index k, when the index is open and covers p.
+    std::optional<tSortIndexEntry> IndexEntry(int k, int p) const;
     // The record shown at position p of sort index k (p itself when the index does not cover p
     // or its entry names no record of the list, so a damaged index cannot break the list).
     int IndexRecord(int k, int p) const;
@@ -262,6 +265,8 @@ private:
     void MemoMouseDown(tMouseButton button, int x, int y);
     void MemoMouseMove(int x, int y);
     void MemoMouseUp();
+    // The font dialog over the grid's font; when accepted, the grid and the list take its font.
+    bool ChooseListFont();
     void LetterCellPrompt(int maxCharWidth, bool forAllWindows);
 };
 

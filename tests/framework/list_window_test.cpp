@@ -104,10 +104,12 @@ TEST(ListWindow, EnterPicksInPickModeAndEditsInEditMode) {
 
     TfComputedList empty;
     empty.Open(0);
-    ui.Key(vkEnter).Key(vkSpace).Do([&] { EXPECT_TRUE(empty.Visible) << "Enter on an empty list does nothing"; })
+    ui.Key(vkEnter).Key(vkSpace).Key(vkInsert)
+        .Do([&] { EXPECT_TRUE(empty.Visible) << "Enter on an empty list does nothing"; })
         .Key(vkEscape);
     empty.ShowModal();
     EXPECT_TRUE(empty.Calls.empty());
+    EXPECT_EQ(empty.MarkedCount, 0) << "nothing to mark";
     empty.CloseList();
 }
 
@@ -477,6 +479,56 @@ TEST(ListWindow, TheStandardLookReplacesTheSharedLookFileAndTheWindowCanFillTheS
     list.Open(10);
     EXPECT_EQ(list.RowHeight, 20) << "the new standard look is read at the next set-up";
     EXPECT_EQ(list.sgRol.Font.Name, "Courier");
+    list.CloseList();
+}
+
+TEST(ListWindow, FontsAndLetterCellsAreStoredForTheWindowOrForAllWindowsWithinTheirLimits) {
+    tTempCurrentFolder folder;
+    tTextFontGuard font;
+    tHeadless ui;
+    TfComputedList list;
+    SetReg(kStandardLookFile, "FontName", "Arial");
+    list.Open(10);
+    auto retype = [&](const std::string& text) {
+        ui.Key(vkEnd);
+        for (int i = 0; i < 4; ++i) ui.Key(vkBack);
+        ui.Text(text);
+    };
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11).Key(vkDown).Key(vkDown).Key(vkEnter);
+    ui.Key(vkF2);  // the font dialog, accepted as it stands
+    retype("40");  // row height above 30
+    ui.Key(vkDown);
+    retype("3");  // letter width below 5
+    ui.Key(vkF2).Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(list.RowHeight, 30);
+    EXPECT_EQ(list.CharWidth, 5);
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed VyskaFontu"), " 30");
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed SirkaFontu"), "  5");
+    EXPECT_EQ(GetReg(kWindowFile, "fComputed FontName"), list.sgRol.Font.Name);
+    EXPECT_FALSE(GetReg(kWindowFile, "fComputed FontSize").empty());
+    EXPECT_LT(FileLength(kStandardLookFile), 0) << "the window's own look replaces the shared one";
+    EXPECT_FALSE(gSharedTextFont);
+
+    // The font of all windows: keys without the window's name, wider letters allowed.
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11);
+    for (int i = 1; i < 4; ++i) ui.Key(vkDown);
+    ui.Key(vkEnter).Key(vkF2);
+    retype("12");
+    ui.Key(vkDown);
+    retype("40");
+    ui.Key(vkF2).Do([&] {
+        EXPECT_EQ(list.CharWidth, 30);
+        for (const char* key : {"VyskaFontu", "VyskaFontuA"}) EXPECT_EQ(GetReg(kWindowFile, key), " 12") << key;
+        for (const char* key : {"SirkaFontu", "SirkaFontuA"}) EXPECT_EQ(GetReg(kWindowFile, key), " 30") << key;
+        for (const char* key : {"FontName", "FontNameA"}) EXPECT_EQ(GetReg(kWindowFile, key), list.sgRol.Font.Name);
+        EXPECT_FALSE(GetReg(kWindowFile, "FontStyleA").empty());
+    });
+    // Back to each window on its own: every stored look is gone.
+    ui.Do([] { DeleteFiles(kLastPicksFile); }).Key(vkF11);
+    for (int i = 1; i < 5; ++i) ui.Key(vkDown);
+    ui.Key(vkEnter).Do([] { EXPECT_LT(FileLength(kWindowFile), 0); }).Key(vkEscape);
+    list.ShowModal();
     list.CloseList();
 }
 
