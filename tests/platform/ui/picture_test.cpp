@@ -123,6 +123,36 @@ TEST(Picture, BmpRowsAreReadBottomUpInTheirColours) {
     EXPECT_EQ(picture.PixelColor(2, 0), Rgb(128, 128, 128));
 }
 
+// An 8-bit picture whose palette holds only the colours it uses.
+TEST(Picture, BmpWithAShortPaletteReadsItsColours) {
+    const uint32_t colours = 2;
+    const size_t dataAt = 54 + colours * 4;
+    std::vector<uint8_t> b(dataAt + 4, 0);  // one row of 2 pixels, padded to 4 bytes
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, static_cast<uint32_t>(b.size()));
+    put32(10, static_cast<uint32_t>(dataAt));
+    put32(14, 40);
+    put32(18, 2);
+    put32(22, 1);
+    b[26] = 1;
+    b[28] = 8;
+    put32(46, colours);
+    uint8_t palette[] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue (stored blue, green, red)
+    std::copy(palette, palette + 8, b.begin() + 54);
+    b[dataAt] = 1;
+    b[dataAt + 1] = 0;
+    tPicture picture = DecodeBmp(b);
+    ASSERT_EQ(picture.Width, 2);
+    EXPECT_EQ(picture.PixelColor(0, 0), clBlue);
+    EXPECT_EQ(picture.PixelColor(1, 0), clRed);
+    b[dataAt] = 2;  // no such colour
+    EXPECT_THROW(DecodeBmp(b), tPictureError);
+}
+
 TEST(Picture, ImageLoadsByContentAndHeadlessShowsAPlaceholder) {
     tTempFolder folder;
     std::string jpeg = folder.Write("doklad-01.jpg", EncodeJpeg(160, 90));
