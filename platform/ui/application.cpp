@@ -191,10 +191,11 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
     if (event.Kind == tInputEvent::MouseMove && !target) HintControl = nullptr;
     if (!target) {
         if (!form) return;
-        // Under a modal window only that window and those shown after it take the mouse.
+        // Under a modal window only that window and those shown after it take the mouse, even
+        // a topmost one drawn above it.
         if (!ModalStack.empty()) {
-            auto modal = std::find(ZOrder.begin(), ZOrder.end(), ModalStack.back());
-            auto here = std::find(ZOrder.begin(), ZOrder.end(), form);
+            auto modal = std::find(Activation.begin(), Activation.end(), ModalStack.back());
+            auto here = std::find(Activation.begin(), Activation.end(), form);
             if (here < modal) {
                 if (event.Kind == tInputEvent::MouseDown) Beep();
                 return;

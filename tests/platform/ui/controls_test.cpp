@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -241,9 +242,11 @@ TEST(Controls, ModalWindowUnderATopmostOneGetsTheKeys) {
         }
         if (key == vkEscape) static_cast<tForm&>(f).Close();
     };
-    ui.Key(vkF5).ExpectTop("fQuestion").Text("ano").Key(vkEscape).ExpectTop("fMain").Key(vkEscape);
+    ui.Key(vkF5).ExpectTop("fQuestion").ClickCell(2, 2).ExpectTop("fQuestion").Text("ano").Key(vkEscape)
+        .ExpectTop("fMain").Key(vkEscape);
     main.ShowModal();
     EXPECT_EQ(answer.Text(), "ano");
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "beep"), 1) << "the wait window shown before it is off";
     EXPECT_EQ(Application().ShownForms().size(), 0u);
 }
 
