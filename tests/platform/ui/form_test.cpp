@@ -51,7 +51,11 @@ TEST(Form, TypingTabAndEnterOnTheButtonCloseWithTheTexts) {
     EXPECT_FALSE(form.Visible);
 
     // A form shown again keeps its focus where it was left.
-    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); }).Key(vkEscape);
+    // A typed tab is the Tab key, as a terminal sends it.
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); })
+        .Text("\t")
+        .Do([&] { EXPECT_EQ(ui.FocusedControlName(), "eName"); })
+        .Key(vkEscape);
     form.OnKeyDown = [](tControl& f, uint16_t& key, tShiftState) {
         if (key == vkEscape) static_cast<tForm&>(f).Close();
     };
