@@ -21,7 +21,7 @@ void CloseIfActive(TfBlik& blik) {
 }  // namespace
 
 TfBlik::TfBlik() : tForm("fBlik") {
-    Caption = kCaption;
+    Caption = std::string(kCaption);
     Color = clWhite;
     KeyPreview = true;
     SetBounds(0, 0, 378, 122);

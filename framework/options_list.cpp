@@ -209,7 +209,7 @@ bool ChooseOptions(int column, int row, const tDialogCallback& callback, const s
         for (int i = 1; i <= last; ++i) {
             const tCheckBox* box = volby.Entries[static_cast<std::size_t>(i)];
             const bool ticked = box && box->Checked;
-            gAnswers[static_cast<std::size_t>(i - 1)] = ticked ? "A" : "";
+            gAnswers[static_cast<std::size_t>(i - 1)] = std::string(ticked ? "A" : "");
             if (ticked) volby.State[static_cast<std::size_t>(i - 1)] = '*';
         }
         SetReg(kOptionStatesFile, caption, volby.State);

@@ -9,6 +9,15 @@
 
 #include <algorithm>
 
+namespace {
+
+template <class T>
+void Drop(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
 tApplication& Application() {
     static tApplication application;
     return application;
@@ -35,7 +44,7 @@ void tApplication::SetFrontEnd(tFrontEnd* frontEnd) {
     MouseForm = nullptr;
 }
 
-tForm* tApplication::ActiveForm() const { return ZOrder.empty() ? nullptr : ZOrder.back(); }
+tForm* tApplication::ActiveForm() const { return Activation.empty() ? nullptr : Activation.back(); }
 
 tForm* tApplication::FindForm(const std::string& name) const {
     for (tForm* form : Forms)
@@ -182,10 +191,11 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
     if (event.Kind == tInputEvent::MouseMove && !target) HintControl = nullptr;
     if (!target) {
         if (!form) return;
-        // Under a modal window only that window and those shown after it take the mouse.
+        // Under a modal window only that window and those shown after it take the mouse, even
+        // a topmost one drawn above it.
         if (!ModalStack.empty()) {
-            auto modal = std::find(ZOrder.begin(), ZOrder.end(), ModalStack.back());
-            auto here = std::find(ZOrder.begin(), ZOrder.end(), form);
+            auto modal = std::find(Activation.begin(), Activation.end(), ModalStack.back());
+            auto here = std::find(Activation.begin(), Activation.end(), form);
             if (here < modal) {
                 if (event.Kind == tInputEvent::MouseDown) Beep();
                 return;
@@ -274,10 +284,10 @@ void tApplication::Present() {
 void tApplication::FormCreated(tForm* form) { Forms.push_back(form); }
 
 void tApplication::FormGone(tForm* form) {
-    auto drop = [form](std::vector<tForm*>& v) { v.erase(std::remove(v.begin(), v.end(), form), v.end()); };
-    drop(Forms);
-    drop(ZOrder);
-    drop(ModalStack);
+    Drop(Forms, form);
+    Drop(ZOrder, form);
+    Drop(Activation, form);
+    Drop(ModalStack, form);
     if (MainForm == form) MainForm = nullptr;
     if (LastActive == form) LastActive = nullptr;
     if (MouseForm == form) MouseForm = nullptr;
@@ -297,11 +307,13 @@ void tApplication::ControlGone(tControl* control) {
 void tApplication::TimerCreated(tTimer* timer) { Timers.push_back(timer); }
 
 void tApplication::TimerGone(tTimer* timer) {
-    Timers.erase(std::remove(Timers.begin(), Timers.end(), timer), Timers.end());
+    Drop(Timers, timer);
 }
 
 void tApplication::Raise(tForm* form) {
-    ZOrder.erase(std::remove(ZOrder.begin(), ZOrder.end(), form), ZOrder.end());
+    Drop(ZOrder, form);
+    Drop(Activation, form);
+    Activation.push_back(form);
     // Topmost windows stay above the others.
     auto place = ZOrder.end();
     if (!form->TopMost)
@@ -311,7 +323,8 @@ void tApplication::Raise(tForm* form) {
 }
 
 void tApplication::Lower(tForm* form) {
-    ZOrder.erase(std::remove(ZOrder.begin(), ZOrder.end(), form), ZOrder.end());
+    Drop(ZOrder, form);
+    Drop(Activation, form);
     if (MouseCapture && MouseCapture->OwnerForm() == form) MouseCapture = nullptr;
     UpdateActive();
 }
@@ -322,7 +335,7 @@ void tApplication::EnterModal(tForm* form) {
 }
 
 void tApplication::LeaveModal(tForm* form) {
-    ModalStack.erase(std::remove(ModalStack.begin(), ModalStack.end(), form), ModalStack.end());
+    Drop(ModalStack, form);
 }
 
 void tApplication::UpdateActive() {

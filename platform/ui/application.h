@@ -25,7 +25,9 @@ public:
     tForm* MainForm = nullptr;
     std::string Title = "RAVORO";
 
-    tForm* ActiveForm() const;  // the shown form that gets the keys (the topmost)
+    // The shown form that gets the keys: the one shown or brought forward last, which may lie
+    // under a topmost window (a modal question opened while the wait window shows).
+    tForm* ActiveForm() const;
     const std::vector<tForm*>& ShownForms() const { return ZOrder; }  // bottom to top
     tForm* FindForm(const std::string& name) const;  // any form, shown or not
     tControl* FindShownControl(const std::string& name) const;  // topmost form first
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<class tMessageSink> ScreenSink;
     std::vector<tForm*> Forms;
     std::vector<tForm*> ZOrder;
+    std::vector<tForm*> Activation;  // shown forms, the one activated last at the back
     std::vector<tForm*> ModalStack;
     std::vector<tTimer*> Timers;
     tForm* LastActive = nullptr;

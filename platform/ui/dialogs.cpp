@@ -104,7 +104,9 @@ bool tFontDialog::Execute() {
     static const char* const styles[] = {"Normal", "Bold", "Italic", "BoldItalic"};
     tDialogWindow window("fFontDialog", "Písmo"_cp, 44, 10);
     auto row = [&](int r, const std::string& caption) {
-        auto& label = window.Create<tLabel>("l" + std::to_string(r));
+        std::string labelName = "l";
+        labelName += std::to_string(r);
+        auto& label = window.Create<tLabel>(labelName);
         label.Caption = caption;
         label.SetBounds(gCharWidth, r * gRowHeight + 2, 0, 16);
     };

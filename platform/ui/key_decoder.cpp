@@ -170,10 +170,13 @@ tKeyDecoder::tMatch tKeyDecoder::DecodeOne(std::vector<tInputEvent>& out, bool f
             Buffer.erase(0, std::min(end + 1, Buffer.size()));
             return tMatch::Done;
         }
-        // Esc before a key is Alt with that key.
+        // Esc before a key is Alt with that key; the key may still be on its way.
         Buffer.erase(0, 1);
         std::vector<tInputEvent> inner;
-        DecodeOne(inner, final);
+        if (DecodeOne(inner, final) == tMatch::Partial) {
+            Buffer.insert(Buffer.begin(), '\x1b');
+            return tMatch::Partial;
+        }
         for (auto& e : inner) {
             e.Shift |= ssAlt;
             if (e.Kind == tInputEvent::Key && e.KeyCode != vkAlt) {

@@ -34,6 +34,7 @@ uint16_t VirtualKeyOfChar(char cp1250) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
     switch (c) {
     case ' ': return vkSpace;
+    case '\t': return vkTab;
     case 13: return vkEnter;
     case 8: return vkBack;
     case 27: return vkEscape;

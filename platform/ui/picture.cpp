@@ -93,8 +93,13 @@ tPicture DecodeBmp(const std::vector<uint8_t>& b) {
         throw tPictureError("unsupported BMP picture");
     size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
     if (dataAt + stride * height > b.size()) throw tPictureError("damaged BMP picture");
-    size_t paletteAt = 14 + Le32(b, 14);
-    if (bits == 8 && paletteAt + 256 * 4 > b.size()) throw tPictureError("damaged BMP picture");
+    uint32_t headerSize = Le32(b, 14);
+    if (headerSize < 40) throw tPictureError("unsupported BMP picture");
+    size_t paletteAt = 14 + static_cast<size_t>(headerSize);
+    // An 8-bit picture may carry fewer than 256 colours; its pixels then use only those.
+    uint32_t colours = Le32(b, 46);
+    if (colours == 0 || colours > 256) colours = 256;
+    if (bits == 8 && paletteAt + colours * 4 > b.size()) throw tPictureError("damaged BMP picture");
     tPicture picture;
     picture.Width = width;
     picture.Height = height;
@@ -102,6 +107,7 @@ tPicture DecodeBmp(const std::vector<uint8_t>& b) {
     for (int y = 0; y < height; ++y) {
         size_t row = dataAt + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
         for (int x = 0; x < width; ++x) {
+            if (bits == 8 && b[row + x] >= colours) throw tPictureError("damaged BMP picture");
             size_t src = bits == 8 ? paletteAt + 4 * b[row + x] : row + static_cast<size_t>(x) * (bits / 8);
             uint8_t* out = &picture.Rgb[(static_cast<size_t>(y) * width + x) * 3];
             out[0] = b[src + 2];  // stored blue, green, red

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -223,6 +224,30 @@ TEST(Controls, ModelessWindowLivesBesideAModalOneAndWorkSeesItsTimers) {
     ui.Key(vkF5).Wait(1050).Do([&] { EXPECT_TRUE(main.Active()); }).Key(vkEscape);
     main.ShowModal();
     EXPECT_EQ(ticks, 4) << "at 300, 600 and 900 ms during the work, at 1200 ms before the Esc";
+}
+
+// A modal window opened while a topmost one shows (the wait window) takes the keys, although
+// it is drawn under that window.
+TEST(Controls, ModalWindowUnderATopmostOneGetsTheKeys) {
+    tHeadless ui;
+    tPlainForm main("fMain"), wait("fWait"), question("fQuestion");
+    wait.TopMost = true;
+    tEdit answer(&question, "eAnswer");
+    main.OnKeyDown = [&](tControl& f, uint16_t& key, tShiftState) {
+        if (key == vkF5) {
+            wait.Show();
+            question.ShowModal();
+            EXPECT_TRUE(wait.Active()) << "back to the window shown before";
+            wait.Hide();
+        }
+        if (key == vkEscape) static_cast<tForm&>(f).Close();
+    };
+    ui.Key(vkF5).ExpectTop("fQuestion").ClickCell(2, 2).ExpectTop("fQuestion").Text("ano").Key(vkEscape)
+        .ExpectTop("fMain").Key(vkEscape);
+    main.ShowModal();
+    EXPECT_EQ(answer.Text(), "ano");
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "beep"), 1) << "the wait window shown before it is off";
+    EXPECT_EQ(Application().ShownForms().size(), 0u);
 }
 
 }  // namespace

@@ -51,7 +51,11 @@ TEST(Form, TypingTabAndEnterOnTheButtonCloseWithTheTexts) {
     EXPECT_FALSE(form.Visible);
 
     // A form shown again keeps its focus where it was left.
-    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); }).Key(vkEscape);
+    // A typed tab is the Tab key, as a terminal sends it.
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); })
+        .Text("\t")
+        .Do([&] { EXPECT_EQ(ui.FocusedControlName(), "eName"); })
+        .Key(vkEscape);
     form.OnKeyDown = [](tControl& f, uint16_t& key, tShiftState) {
         if (key == vkEscape) static_cast<tForm&>(f).Close();
     };
@@ -96,6 +100,33 @@ TEST(Form, ControlsOfDifferentHeightsStayOnOneRowAtEveryTop) {
             Application().PaintScreen();
             ASSERT_EQ(label.CellRect().Y, edit.CellRect().Y) << "top " << top << " + " << below;
         }
+    form.Hide();
+}
+
+// The work area is the screen in pixels; a window placed or sized beyond it is shown inside it
+// and keeps the pixel place and size its code gave it.
+TEST(Form, WindowsBeyondTheScreenAreClampedToItAndKeepTheirPixels) {
+    tHeadless ui(100, 30);
+    int width = 0, height = 0;
+    Application().WorkAreaSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 540);
+    tForm form("fFar");
+    struct tCase {
+        int Left, Top, Width, Height;
+        tRect Expected;
+    } cases[] = {
+        {1600, 900, 160, 90, {80, 25, 20, 5}},
+        {-40, -36, 160, 90, {0, 0, 20, 5}},
+        {80, 36, 2000, 1000, {0, 0, 100, 30}},
+    };
+    form.Show();
+    for (const auto& c : cases) {
+        form.SetBounds(c.Left, c.Top, c.Width, c.Height);
+        EXPECT_EQ(ui.CellsOf("fFar"), c.Expected) << c.Left << "," << c.Top;
+        EXPECT_EQ(form.Left, c.Left);
+        EXPECT_EQ(form.Width, c.Width);
+    }
     form.Hide();
 }
 

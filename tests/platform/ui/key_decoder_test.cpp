@@ -73,6 +73,8 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceAndTakesALoneEscOnFlush) {
     EXPECT_EQ(Describe(decoder.Flush()), "27^27");
     EXPECT_EQ(Describe(decoder.Feed("\xc5")), "") << "half of a UTF-8 character";
     EXPECT_EQ(Describe(decoder.Feed("\xbe")), "54'\x9e'");  // ž
+    EXPECT_EQ(Describe(decoder.Feed("\x1b\x1b")), "") << "an Alt sequence cut between two reads";
+    EXPECT_EQ(Describe(decoder.Feed("[11~")), "18a 112a");
 }
 
 TEST(KeyDecoder, TableCanBeExtendedFromAFile) {

@@ -52,21 +52,28 @@ std::vector<uint8_t> EncodeJpeg(int width, int height) {
     return bytes;
 }
 
-// A 24-bit BMP of 3 x 2 pixels, stored bottom row first with padded rows.
-std::vector<uint8_t> TinyBmp() {
-    std::vector<uint8_t> b(54 + 2 * 12, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// The headers of an uncompressed BMP whose pixels start at dataAt, zeros after them.
+std::vector<uint8_t> BmpHeader(size_t fileSize, uint32_t dataAt, int width, int height, uint8_t bits) {
+    std::vector<uint8_t> b(fileSize, 0);
     b[0] = 'B';
     b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 3);
-    put32(22, 2);
+    Put32(b, 2, static_cast<uint32_t>(b.size()));
+    Put32(b, 10, dataAt);
+    Put32(b, 14, 40);
+    Put32(b, 18, static_cast<uint32_t>(width));
+    Put32(b, 22, static_cast<uint32_t>(height));
     b[26] = 1;
-    b[28] = 24;
+    b[28] = bits;
+    return b;
+}
+
+// A 24-bit BMP of 3 x 2 pixels, stored bottom row first with padded rows.
+std::vector<uint8_t> TinyBmp() {
+    std::vector<uint8_t> b = BmpHeader(54 + 2 * 12, 54, 3, 2, 24);
     // bottom row: blue, green, red pixels (stored blue, green, red bytes)
     uint8_t bottom[] = {255, 0, 0, 0, 255, 0, 0, 0, 255};
     uint8_t top[] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
@@ -121,6 +128,24 @@ TEST(Picture, BmpRowsAreReadBottomUpInTheirColours) {
     EXPECT_EQ(picture.PixelColor(2, 1), clRed);
     EXPECT_EQ(picture.PixelColor(0, 0), clWhite);
     EXPECT_EQ(picture.PixelColor(2, 0), Rgb(128, 128, 128));
+}
+
+// An 8-bit picture whose palette holds only the colours it uses.
+TEST(Picture, BmpWithAShortPaletteReadsItsColours) {
+    const uint32_t colours = 2;
+    const uint32_t dataAt = 54 + colours * 4;
+    std::vector<uint8_t> b = BmpHeader(dataAt + 4, dataAt, 2, 1, 8);  // one row, padded to 4 bytes
+    Put32(b, 46, colours);
+    uint8_t palette[] = {0, 0, 255, 0, 255, 0, 0, 0};  // red, blue (stored blue, green, red)
+    std::copy(palette, palette + 8, b.begin() + 54);
+    b[dataAt] = 1;
+    b[dataAt + 1] = 0;
+    tPicture picture = DecodeBmp(b);
+    ASSERT_EQ(picture.Width, 2);
+    EXPECT_EQ(picture.PixelColor(0, 0), clBlue);
+    EXPECT_EQ(picture.PixelColor(1, 0), clRed);
+    b[dataAt] = 2;  // no such colour
+    EXPECT_THROW(DecodeBmp(b), tPictureError);
 }
 
 TEST(Picture, ImageLoadsByContentAndHeadlessShowsAPlaceholder) {
