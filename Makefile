@@ -17,7 +17,7 @@ test: deps
 run: deps
 	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVORO_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
-	@if [ -x $(RUN_DIR)/app/ravoro ]; then bash tools/run-demo.sh $(RUN_DIR)/app/ravoro; \
+	@if [ -x $(RUN_DIR)/app/ravoro ]; then $(RUN_DIR)/app/ravoro; \
 	else echo "The ravoro program is not built yet: only its libraries and tests exist so far."; fi
 
 bench: deps
