@@ -72,7 +72,7 @@ void TfSoub::EditRecord() {
     EditingExisting = true;
     ReopenDataFile();
     if (CurrentRecord >= 1 && CurrentRecord <= RecordCount) {
-        LoadRecord(CurrentRecord);
+        ReadRecord(CurrentRecord);
         RecordBeforeEditing.assign(MainBuffer, MainBuffer + RecordLength);
         UnpackRecord();
         SaveOriginalValues();
@@ -93,7 +93,7 @@ void TfSoub::SaveEditedRecord() {
     {
         tRecordWriteLock lock(DataFilePath);
         // A record that cannot be read again is not overwritten either.
-        bool read = ReadMainBuffer(CurrentRecord);
+        bool read = ReadRecordChecked(CurrentRecord);
         changedElsewhere = read && !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);
         if (read && !changedElsewhere) {
             PackRecord();
@@ -121,7 +121,7 @@ void TfSoub::ShowRecordEditor() {
     } freeEditor{*this};
     EditorForm->ShowModal();
     EditorToValues();
-    SaveEditorPlace();
+    SaveEditorPlace(*EditorForm, EditorForm->Color, EditorForm->Font.Color);
 }
 
 // Place and size from the editor box in character cells, replaced by the place the window was
@@ -221,7 +221,12 @@ void TfSoub::BuildEditor() {
     ok.Font = editor.Font;
     ok.SetBounds(width - (kOkButtonCells + 4) * gCharWidth, 4, kOkButtonCells * gCharWidth, gRowHeight);
     ok.TabOrder = FieldCount;
-    ok.OnClick = [this](tControl&) { ConfirmEditor(); };
+    // Pressing the button, or any key that reaches it, confirms the editor.
+    ok.OnMouseDown = [this](tControl&, tMouseButton, tShiftState, int, int) { ConfirmEditor(); };
+    ok.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
+        key = 0;
+        ConfirmEditor();
+    };
     OkButton = &ok;
 
     tEdit& help = editor.Create<tEdit>("HelpLineEdit");
@@ -256,13 +261,18 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         companion.Font.Name = gTextFontName;
         companion.Font.Size = StrToInt0(gTextFontSize);
         companion.Font.Color = ListFontColour;
+        ApplyFontStyleWord(gTextFontStyle, companion.Font);
+        // The window's own font, unless the shared look sets one font for every window.
         if (!gSharedTextFont) {
+            ApplyFontStyleWord(GetReg(kWindowFile, FormKey + " AktFontStyle"), companion.Font);
             std::string name = GetReg(kWindowFile, FormKey + " AktFontName");
             if (!name.empty()) companion.Font.Name = name;
             if (int size = StrToInt0(GetReg(kWindowFile, FormKey + " AktFontSize")); size > 0) companion.Font.Size = size;
             if (int colour = StrToInt0(GetReg(kWindowFile, FormKey + " AktColor")); colour != 0)
                 EditorFontColour = companion.Font.Color = static_cast<tColor>(colour);
         }
+        RowHeight = gRowHeight;
+        CharWidth = gCharWidth;
         CompanionControls = BuildFieldControls(companion, true);
     }
     for (int i = 1; i <= FieldCount; ++i) {
@@ -279,25 +289,18 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
 
 void TfSoub::CloseEmbeddedEditor() {
     if (!CompanionEditor) return;
-    const tForm& companion = *CompanionEditor;
-    SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", companion.Left));
-    SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", companion.Top));
-    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", companion.Width));
-    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", companion.Height));
-    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorPaper)));
-    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorFontColour)));
+    SaveEditorPlace(*CompanionEditor, EditorPaper, EditorFontColour);
     CompanionControls.clear();
     CompanionEditor.reset();
 }
 
-void TfSoub::SaveEditorPlace() {
-    const tForm& editor = *EditorForm;
+void TfSoub::SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour) {
     SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", editor.Left));
     SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", editor.Top));
     SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", editor.Width));
     SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", editor.Height));
-    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Color)));
-    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Font.Color)));
+    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(paper)));
+    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(fontColour)));
 }
 
 // ---- Keys of the editor ----
