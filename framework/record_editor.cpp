@@ -244,8 +244,11 @@ void TfSoub::BuildEditor() {
     help.TabOrder = FieldCount + 1;
     HelpLineEdit = &help;
 
+    // A right click makes room: the content scrolls when it does not fit, the help line goes.
     editor.OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) {
-        if (button == tMouseButton::Right && HelpLineEdit) HelpLineEdit->Visible = false;
+        if (button != tMouseButton::Right) return;
+        EditorForm->AutoScroll = true;
+        if (HelpLineEdit) HelpLineEdit->Visible = false;
     };
 
     if (EditorFieldIndex > 0 && EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit->Enabled)

@@ -307,6 +307,34 @@ TEST_F(RecordWindowTest, CompanionEditorFontFollowsTheWindowUnlessTheLookIsShare
     form.CloseList();
 }
 
+// The quantity lies below the editor's box: only after a right click does the editor scroll
+// to it, with a scroll bar, and without the help line.
+TEST_F(RecordWindowTest, RightClickLetsTheEditorScrollToFieldsBelowIt) {
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldDescriptors.Field(3).Row = 20;
+    auto inBox = [&](const std::string& control) {
+        tRect box = ui.CellsOf("fTestEditor"), cells = ui.CellsOf(control);
+        return cells.Y > box.Y && cells.Y < box.Y + box.H - 1;
+    };
+    ui.Key(vkF4).Key(vkDown).Key(vkDown).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit3");
+        EXPECT_FALSE(inBox("Edit3")) << ui.Dump();
+    });
+    ui.Click("fTestEditor", tMouseButton::Right).Do([&] {
+        EXPECT_TRUE(inBox("Edit3")) << ui.Dump();
+        EXPECT_TRUE(inBox("Label3"));
+        EXPECT_FALSE(inBox("Label1"));
+        EXPECT_FALSE(form.HelpLineEdit->Visible);
+        tRect box = ui.CellsOf("fTestEditor");
+        EXPECT_EQ(ui.Row(box.Y + box.H - 2)[static_cast<std::size_t>(box.X + box.W - 1)], '#') << ui.Dump();
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
 TEST_F(RecordWindowTest, AnyKeyOnTheOkButtonConfirmsTheEditor) {
     tHeadless ui;
     TfTestForm form;
