@@ -39,6 +39,18 @@ int LabelWidth(std::size_t characters) {
 
 int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRowGap)) + kLabelOffset; }
 
+// A caption or a note at a column and line of the editor's character grid.
+tLabel& AddEditorLabel(tForm& editor, const std::string& name, const std::string& text, int column, int row,
+                       int height) {
+    tLabel& label = editor.Create<tLabel>(name);
+    label.Caption = text;
+    label.AutoSize = false;
+    label.Transparent = true;
+    label.Font = editor.Font;
+    label.SetBounds(Scaled(static_cast<double>(column) * gCharWidth), LabelTop(row), LabelWidth(text.size()), height);
+    return label;
+}
+
 std::string StoredPicture(const char* picture, int value) { return FormatPicD(picture, static_cast<double>(value)); }
 
 }  // namespace
@@ -157,13 +169,9 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         int state = FieldState[static_cast<std::size_t>(i)];
         tEditorControls& controls = all[static_cast<std::size_t>(i)];
 
-        tLabel& label = editor.Create<tLabel>("Label" + std::to_string(i));
-        label.Caption = field.Caption;
-        label.AutoSize = false;
-        label.Transparent = true;
-        label.Font = editor.Font;
-        label.SetBounds(Scaled(static_cast<double>(field.Column) * gCharWidth), LabelTop(field.Row),
-                        LabelWidth(field.Caption.size()), companion ? Scaled(gRowHeight - 2) : gRowHeight);
+        int labelHeight = companion ? Scaled(gRowHeight - 2) : gRowHeight;
+        tLabel& label = AddEditorLabel(editor, "Label" + std::to_string(i), field.Caption, field.Column, field.Row,
+                                       labelHeight);
         label.Visible = state >= 0;
         controls.Label = &label;
 
@@ -182,14 +190,8 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         controls.Edit = &edit;
 
         if (state < 0 || field.NoteColumn == 0) continue;
-        tLabel& note = editor.Create<tLabel>("Note" + std::to_string(i));
-        note.Caption = field.HelpText;
-        note.AutoSize = false;
-        note.Transparent = true;
-        note.Font = editor.Font;
-        note.SetBounds(Scaled(static_cast<double>(field.NoteColumn) * gCharWidth), LabelTop(field.NoteRow),
-                       LabelWidth(field.HelpText.size()), label.Height);
-        controls.Note = &note;
+        controls.Note = &AddEditorLabel(editor, "Note" + std::to_string(i), field.HelpText, field.NoteColumn,
+                                        field.NoteRow, labelHeight);
     }
     return all;
 }
