@@ -254,6 +254,23 @@ TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
     form.CloseList();
 }
 
+TEST_F(RecordWindowTest, EditorSkipsHiddenFieldsAndKeepsItsPaperOverASavedBlack) {
+    SetReg(kWindowFile, "fTest AktPaper", "-00000000000");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldState[1] = -1;
+    ui.Key(vkF4).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit2");
+        EXPECT_FALSE(form.EditorControls[1].Label->Visible);
+        EXPECT_FALSE(form.EditorControls[1].Edit->Visible);
+        EXPECT_EQ(form.EditorForm->Color, clWhite);
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
 TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
     SetReg(kWindowFile, "fTest AktPaper", "-00000000000");  // black: not applied
     tHeadless ui;
