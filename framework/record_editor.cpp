@@ -39,6 +39,18 @@ int LabelWidth(std::size_t characters) {
 
 int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRowGap)) + kLabelOffset; }
 
+// A caption or a note at a column and line of the editor's character grid.
+tLabel& AddEditorLabel(tForm& editor, const std::string& name, const std::string& text, int column, int row,
+                       int height) {
+    tLabel& label = editor.Create<tLabel>(name);
+    label.Caption = text;
+    label.AutoSize = false;
+    label.Transparent = true;
+    label.Font = editor.Font;
+    label.SetBounds(Scaled(static_cast<double>(column) * gCharWidth), LabelTop(row), LabelWidth(text.size()), height);
+    return label;
+}
+
 std::string StoredPicture(const char* picture, int value) { return FormatPicD(picture, static_cast<double>(value)); }
 
 }  // namespace
@@ -72,7 +84,7 @@ void TfSoub::EditRecord() {
     EditingExisting = true;
     ReopenDataFile();
     if (CurrentRecord >= 1 && CurrentRecord <= RecordCount) {
-        LoadRecord(CurrentRecord);
+        ReadRecord(CurrentRecord);
         RecordBeforeEditing.assign(MainBuffer, MainBuffer + RecordLength);
         UnpackRecord();
         SaveOriginalValues();
@@ -93,7 +105,7 @@ void TfSoub::SaveEditedRecord() {
     {
         tRecordWriteLock lock(DataFilePath);
         // A record that cannot be read again is not overwritten either.
-        bool read = ReadMainBuffer(CurrentRecord);
+        bool read = ReadRecordChecked(CurrentRecord);
         changedElsewhere = read && !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);
         if (read && !changedElsewhere) {
             PackRecord();
@@ -121,7 +133,7 @@ void TfSoub::ShowRecordEditor() {
     } freeEditor{*this};
     EditorForm->ShowModal();
     EditorToValues();
-    SaveEditorPlace();
+    SaveEditorPlace(*EditorForm, EditorForm->Color, EditorForm->Font.Color);
 }
 
 // Place and size from the editor box in character cells, replaced by the place the window was
@@ -157,13 +169,9 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         int state = FieldState[static_cast<std::size_t>(i)];
         tEditorControls& controls = all[static_cast<std::size_t>(i)];
 
-        tLabel& label = editor.Create<tLabel>("Label" + std::to_string(i));
-        label.Caption = field.Caption;
-        label.AutoSize = false;
-        label.Transparent = true;
-        label.Font = editor.Font;
-        label.SetBounds(Scaled(static_cast<double>(field.Column) * gCharWidth), LabelTop(field.Row),
-                        LabelWidth(field.Caption.size()), companion ? Scaled(gRowHeight - 2) : gRowHeight);
+        int labelHeight = companion ? Scaled(gRowHeight - 2) : gRowHeight;
+        tLabel& label = AddEditorLabel(editor, "Label" + std::to_string(i), field.Caption, field.Column, field.Row,
+                                       labelHeight);
         label.Visible = state >= 0;
         controls.Label = &label;
 
@@ -182,14 +190,8 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         controls.Edit = &edit;
 
         if (state < 0 || field.NoteColumn == 0) continue;
-        tLabel& note = editor.Create<tLabel>("Note" + std::to_string(i));
-        note.Caption = field.HelpText;
-        note.AutoSize = false;
-        note.Transparent = true;
-        note.Font = editor.Font;
-        note.SetBounds(Scaled(static_cast<double>(field.NoteColumn) * gCharWidth), LabelTop(field.NoteRow),
-                       LabelWidth(field.HelpText.size()), label.Height);
-        controls.Note = &note;
+        controls.Note = &AddEditorLabel(editor, "Note" + std::to_string(i), field.HelpText, field.NoteColumn,
+                                        field.NoteRow, labelHeight);
     }
     return all;
 }
@@ -221,7 +223,12 @@ void TfSoub::BuildEditor() {
     ok.Font = editor.Font;
     ok.SetBounds(width - (kOkButtonCells + 4) * gCharWidth, 4, kOkButtonCells * gCharWidth, gRowHeight);
     ok.TabOrder = FieldCount;
-    ok.OnClick = [this](tControl&) { ConfirmEditor(); };
+    // Pressing the button, or any key that reaches it, confirms the editor.
+    ok.OnMouseDown = [this](tControl&, tMouseButton, tShiftState, int, int) { ConfirmEditor(); };
+    ok.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
+        key = 0;
+        ConfirmEditor();
+    };
     OkButton = &ok;
 
     tEdit& help = editor.Create<tEdit>("HelpLineEdit");
@@ -239,8 +246,11 @@ void TfSoub::BuildEditor() {
     help.TabOrder = FieldCount + 1;
     HelpLineEdit = &help;
 
+    // A right click makes room: the content scrolls when it does not fit, the help line goes.
     editor.OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) {
-        if (button == tMouseButton::Right && HelpLineEdit) HelpLineEdit->Visible = false;
+        if (button != tMouseButton::Right) return;
+        EditorForm->AutoScroll = true;
+        if (HelpLineEdit) HelpLineEdit->Visible = false;
     };
 
     if (EditorFieldIndex > 0 && EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit->Enabled)
@@ -256,13 +266,18 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         companion.Font.Name = gTextFontName;
         companion.Font.Size = StrToInt0(gTextFontSize);
         companion.Font.Color = ListFontColour;
+        ApplyFontStyleWord(gTextFontStyle, companion.Font);
+        // The window's own font, unless the shared look sets one font for every window.
         if (!gSharedTextFont) {
+            ApplyFontStyleWord(GetReg(kWindowFile, FormKey + " AktFontStyle"), companion.Font);
             std::string name = GetReg(kWindowFile, FormKey + " AktFontName");
             if (!name.empty()) companion.Font.Name = name;
             if (int size = StrToInt0(GetReg(kWindowFile, FormKey + " AktFontSize")); size > 0) companion.Font.Size = size;
             if (int colour = StrToInt0(GetReg(kWindowFile, FormKey + " AktColor")); colour != 0)
                 EditorFontColour = companion.Font.Color = static_cast<tColor>(colour);
         }
+        RowHeight = gRowHeight;
+        CharWidth = gCharWidth;
         CompanionControls = BuildFieldControls(companion, true);
     }
     for (int i = 1; i <= FieldCount; ++i) {
@@ -279,25 +294,18 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
 
 void TfSoub::CloseEmbeddedEditor() {
     if (!CompanionEditor) return;
-    const tForm& companion = *CompanionEditor;
-    SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", companion.Left));
-    SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", companion.Top));
-    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", companion.Width));
-    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", companion.Height));
-    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorPaper)));
-    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(EditorFontColour)));
+    SaveEditorPlace(*CompanionEditor, EditorPaper, EditorFontColour);
     CompanionControls.clear();
     CompanionEditor.reset();
 }
 
-void TfSoub::SaveEditorPlace() {
-    const tForm& editor = *EditorForm;
+void TfSoub::SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour) {
     SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", editor.Left));
     SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", editor.Top));
     SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", editor.Width));
     SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", editor.Height));
-    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Color)));
-    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(editor.Font.Color)));
+    SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(paper)));
+    SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(fontColour)));
 }
 
 // ---- Keys of the editor ----

@@ -231,16 +231,22 @@ int TfSoub::ReadAt(uint8_t* buffer) {
     return error;
 }
 
-void TfSoub::LoadRecord(int n) { ReadMainBuffer(n); }
-
-bool TfSoub::ReadMainBuffer(int n) {
-    if (n < 1 || n > RecordCount) return false;
+void TfSoub::LoadRecord(int n) {
+    if (n < 1 || n > RecordCount) return;
     LastPhysicalRecord = RowToRecord(n);
     SeekRecord(LastPhysicalRecord);
     int error = ReadAt(MainBuffer);
+    LastReadFailed = error != 0;
     if (error) ShowFileError("cte soubor: ", DataFileName, error);
     if (gScrambleOutput) AfterRead();
-    return error == 0;
+}
+
+// Through the form's ReadRecord, which may extend the plain read.
+bool TfSoub::ReadRecordChecked(int n) {
+    if (n < 1 || n > RecordCount) return false;
+    LastReadFailed = false;
+    ReadRecord(n);
+    return !LastReadFailed;
 }
 
 void TfSoub::ReadDisplayRecord(int n) {
@@ -402,8 +408,8 @@ void TfSoub::DeleteRecord(int record) {
     (void)record;
     if (!DeleteAllowed || UpdateBanned() || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     // The buffer may hold another record (the last one drawn or edited): the record marked
-    // deleted is the current one as the file holds it.
-    LoadRecord(CurrentRecord);
+    // deleted is the current one as the file holds it, and one that cannot be read stays.
+    if (!ReadRecordChecked(CurrentRecord)) return;
     MarkDeleted();
     WriteRecord(CurrentRecord);
     EditingExisting = true;

@@ -108,9 +108,10 @@ public:
 
     // Where the next read or write of DataFile goes: record n through the order table.
     void SeekRecord(int n);
-    // Position n into MainBuffer, through the sort index and the order table.
-    void LoadRecord(int n);
-    void StoreRecord(int n);
+    // Position n into MainBuffer, through the sort index and the order table: the plain read
+    // and write that forms' ReadRecord and WriteRecord extend.
+    virtual void LoadRecord(int n);
+    virtual void StoreRecord(int n);
     void PackRecord();
     void UnpackRecord();
 
@@ -179,13 +180,15 @@ private:
     bool UpdateBanned();
     int FileRecords() const;
     void ShowFileError(const std::string& what, const std::string& name, int error) const;
-    int ReadAt(uint8_t* buffer);
-    bool ReadMainBuffer(int n);  // LoadRecord; false when nothing was read  // one record at FilePosition; 0 or the error number
+    bool LastReadFailed = false;  // the last LoadRecord showed a read error
+    int ReadAt(uint8_t* buffer);  // one record at FilePosition; 0 or the error number
+    // ReadRecord of position n, false when it read nothing (the error was shown).
+    bool ReadRecordChecked(int n);
     bool OpenOrCreate(bool clearCounter);
     void SaveEditedRecord();
     void PlaceEditorWindow(tForm& editor, bool companion);
     std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
     void BuildEditor();
     void MoveToField(int from, int step);
-    void SaveEditorPlace();
+    void SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour);
 };

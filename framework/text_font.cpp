@@ -63,8 +63,12 @@ void ApplySharedTextFont(tForm& form) {
     if (!gSharedTextFont) return;
     form.Font.Name = gTextFontName;
     form.Font.Size = StrToInt0(gTextFontSize);
-    if (gTextFontStyle == "Bold") form.Font.Style = fsBold;
-    else if (gTextFontStyle == "Italic") form.Font.Style = fsItalic;
-    else if (gTextFontStyle == "BoldItalic") form.Font.Style = fsBold | fsItalic;
-    else if (gTextFontStyle == "Normal") form.Font.Style = 0;
+    ApplyFontStyleWord(gTextFontStyle, form.Font);
+}
+
+void ApplyFontStyleWord(const std::string& word, tFont& font) {
+    if (word == "Bold") font.Style = fsBold;
+    else if (word == "Italic") font.Style = fsItalic;
+    else if (word == "BoldItalic") font.Style = fsBold | fsItalic;
+    else if (word == "Normal") font.Style = 0;
 }

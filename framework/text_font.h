@@ -20,3 +20,6 @@ extern bool gSharedTextFont;        // the font came from par\Oknag.par
 void LoadTextFont(const std::string& windowKey, tColor& fontColor, tColor& paperColor);
 // The pick and options lists take the shared font when there is one.
 void ApplySharedTextFont(tForm& form);
+// A stored style word ("Normal", "Bold", "Italic", "BoldItalic") into the font; any other word
+// leaves the style as it is.
+void ApplyFontStyleWord(const std::string& word, tFont& font);

@@ -245,6 +245,7 @@ void tApplication::LayoutForm(tForm& form) {
     r.X = std::clamp(form.Left / cw, 0, cols - r.W);
     r.Y = std::clamp(form.Top / ch, 0, rows - r.H);
     form.Layout(r);
+    form.ScrollToFocus();
 }
 
 const tScreen& tApplication::PaintScreen() {

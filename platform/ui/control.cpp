@@ -183,10 +183,10 @@ void tControl::Layout(const tRect& cells) {
         r.W = c->NaturalCellWidth() >= 0 ? c->NaturalCellWidth() : std::max(1, (c->Width + cw / 2) / cw);
         if (IsSingleLine(*c)) {
             auto it = std::find_if(rowOf.begin(), rowOf.end(), [&](auto& p) { return p.first == c; });
-            r.Y = client.Y + it->second;
+            r.Y = client.Y + it->second - ScrolledRows();
             r.H = 1;
         } else {
-            r.Y = client.Y + FloorDiv(c->Top + ch / 2, ch);
+            r.Y = client.Y + FloorDiv(c->Top + ch / 2, ch) - ScrolledRows();
             r.H = std::max(1, (c->Height + ch / 2) / ch);
         }
         c->Layout(r);

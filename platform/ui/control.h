@@ -93,6 +93,7 @@ protected:
     virtual bool WantsTab() const { return false; }  // Tab comes here instead of moving the focus  // a width of its own, as an AutoSize label
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
+    virtual int ScrolledRows() const { return 0; }      // rows the children are moved up by
     virtual void KeyDown(uint16_t& key, tShiftState shift) { (void)key; (void)shift; }
     virtual void KeyPress(char& key) { (void)key; }
     virtual void MouseDown(tMouseButton button, tShiftState shift, int x, int y);

@@ -153,6 +153,28 @@ void tForm::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const {
     pixelY = (cellY - client.Y) * gRowHeight + gRowHeight / 2;
 }
 
+void tForm::ScrollToFocus() {
+    tRect client = ClientCells();
+    int bottom = 0;
+    for (const tControl* c : Controls())
+        if (c->Visible) bottom = std::max(bottom, c->CellRect().Y + c->CellRect().H + ScrolledRows() - client.Y);
+    ContentRows = bottom;
+    if (!AutoScroll) {
+        ScrollTop = 0;
+        return;
+    }
+    int top = ScrollTop;
+    if (Focus && Focus->Showing()) {
+        tRect f = Focus->CellRect();
+        if (f.Y + f.H > client.Y + client.H) top += f.Y + f.H - (client.Y + client.H);
+        if (f.Y < client.Y) top -= client.Y - f.Y;
+    }
+    top = std::clamp(top, 0, std::max(0, ContentRows - client.H));
+    if (top == ScrollTop) return;
+    ScrollTop = top;
+    Layout(CellRect());
+}
+
 void tForm::Paint(tScreen& screen) {
     tRect r = CellRect();
     screen.Fill(r, Font.Color, Color);
@@ -160,4 +182,12 @@ void tForm::Paint(tScreen& screen) {
         tColor frame = Active() ? clNavy : clGray;
         screen.Frame(r, frame, Color, Caption);
     }
+    tRect client = ClientCells();
+    if (!AutoScroll || ContentRows <= client.H || client.H < 1) return;
+    // The scroll bar in the right edge: a track with the thumb where the client area lies.
+    int x = client.X + client.W;
+    int first = ScrollTop * client.H / ContentRows;
+    int last = std::max(first + 1, ((ScrollTop + client.H) * client.H + ContentRows - 1) / ContentRows);
+    for (int row = 0; row < client.H; ++row)
+        screen.Text(x, client.Y + row, row >= first && row < last ? "#" : ":", clBlack, clSilver);
 }

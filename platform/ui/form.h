@@ -33,6 +33,9 @@ public:
     bool TopMost = false;
     bool ShowHint = false;    // the Hint of the control under the pointer shows on the bottom line
     int ModalResult = mrNone;  // setting it ends ShowModal with that result
+    // Content below the window scrolls into view with the focus, and a scroll bar shows how
+    // much lies outside.
+    bool AutoScroll = false;
 
     tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;
     tCloseEvent OnClose;  // may set the action to None to keep the form open
@@ -55,10 +58,15 @@ public:
 
 protected:
     void Paint(tScreen& screen) override;
+    int ScrolledRows() const override { return AutoScroll ? ScrollTop : 0; }
 
 private:
     friend class tApplication;
     tControl* Focus = nullptr;
     bool InModalLoop = false;
+    int ScrollTop = 0;    // rows of content above the client area
+    int ContentRows = 0;  // rows the content takes, as the last layout found
+    // After a layout: scrolls the focused control into the client area.
+    void ScrollToFocus();
     void FocusFirst();
 };

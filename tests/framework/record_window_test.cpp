@@ -11,6 +11,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
+#include "framework/text_font.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +254,23 @@ TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
     form.CloseList();
 }
 
+TEST_F(RecordWindowTest, EditorSkipsHiddenFieldsAndKeepsItsPaperOverASavedBlack) {
+    SetReg(kWindowFile, "fTest AktPaper", "-00000000000");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldState[1] = -1;
+    ui.Key(vkF4).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit2");
+        EXPECT_FALSE(form.EditorControls[1].Label->Visible);
+        EXPECT_FALSE(form.EditorControls[1].Edit->Visible);
+        EXPECT_EQ(form.EditorForm->Color, clWhite);
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
 TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
     SetReg(kWindowFile, "fTest AktPaper", "-00000000000");  // black: not applied
     tHeadless ui;
@@ -278,6 +296,91 @@ TEST_F(RecordWindowTest, CompanionEditorShowsTheValuesAndOnlyRefreshesThem) {
     EXPECT_FALSE(form.CompanionEditor);
     EXPECT_EQ(StrToInt0(GetReg(kWindowFile, "fTest AktLeft")), left);
     EXPECT_FALSE(ui.ScreenContains("Matice"));
+    form.CloseList();
+}
+
+// The companion editor takes the font the window was left with, unless the shared look sets
+// one font for every window.
+TEST_F(RecordWindowTest, CompanionEditorFontFollowsTheWindowUnlessTheLookIsShared) {
+    SetReg(kWindowFile, "fTest AktFontStyle", "Bold");
+    SetReg(kWindowFile, "fTest AktFontName", "Courier New");
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    struct tCase {
+        bool Shared;
+        unsigned Style;
+        std::string Name;
+    };
+    bool sharedBefore = gSharedTextFont;
+    for (const tCase& c : std::vector<tCase>{{false, fsBold, "Courier New"}, {true, 0, gTextFontName}}) {
+        gSharedTextFont = c.Shared;
+        form.ShowEmbeddedEditor(nullptr);
+        EXPECT_EQ(form.CompanionEditor->Font.Style, c.Style) << c.Shared;
+        EXPECT_EQ(form.CompanionEditor->Font.Name, c.Name) << c.Shared;
+        form.CloseEmbeddedEditor();
+    }
+    gSharedTextFont = sharedBefore;
+    form.CloseList();
+}
+
+// The quantity lies below the editor's box: only after a right click does the editor scroll
+// to it, with a scroll bar, and without the help line.
+TEST_F(RecordWindowTest, RightClickLetsTheEditorScrollToFieldsBelowIt) {
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    form.FieldDescriptors.Field(3).Row = 20;
+    auto inBox = [&](const std::string& control) {
+        tRect box = ui.CellsOf("fTestEditor"), cells = ui.CellsOf(control);
+        return cells.Y > box.Y && cells.Y < box.Y + box.H - 1;
+    };
+    ui.Key(vkF4).Key(vkDown).Key(vkDown).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit3");
+        EXPECT_FALSE(inBox("Edit3")) << ui.Dump();
+    });
+    ui.Click("fTestEditor", tMouseButton::Right).Do([&] {
+        EXPECT_TRUE(inBox("Edit3")) << ui.Dump();
+        EXPECT_TRUE(inBox("Label3"));
+        EXPECT_FALSE(inBox("Label1"));
+        EXPECT_FALSE(form.HelpLineEdit->Visible);
+        tRect box = ui.CellsOf("fTestEditor");
+        EXPECT_EQ(ui.Row(box.Y + box.H - 2)[static_cast<std::size_t>(box.X + box.W - 1)], '#') << ui.Dump();
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
+TEST_F(RecordWindowTest, AnyKeyOnTheOkButtonConfirmsTheEditor) {
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    ui.Key(vkF4);
+    Type(ui, "7").Key(vkTab).Key(vkTab).Key(vkTab);
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "OkButton"); }).Key('X').Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(form.RecordCount, 1);
+    EXPECT_EQ(ReadBytes("TEST.DTA").substr(0, 6), std::string("\x05" "00007"));
+    form.CloseList();
+}
+
+// A record that cannot be read (another workstation cut the file) is not marked deleted: that
+// would write the buffer's stale content past the end.
+TEST_F(RecordWindowTest, DeleteOfARecordThatCannotBeReadWritesNothing) {
+    WriteRecords({TestRecord("00001", "Jedna", 1), TestRecord("00002", "Dva", 2), TestRecord("00003", "Tři"_cp, 3)});
+    tHeadless ui;
+    TfTestForm form;
+    form.Open();
+    std::string two = ReadBytes("TEST.DTA").substr(0, 2 * 36);
+    WriteBytes("TEST.DTA", two);
+    ui.Key(vkEnter);  // closes the read-error message
+    form.DeleteRecord(form.CurrentRecord);
+    EXPECT_EQ(ReadBytes("TEST.DTA"), two);
+    EXPECT_FALSE(form.DataChanged);
+    EXPECT_TRUE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) {
+        return e.find("Uz: 01 cte soubor: TEST.DTA err") != std::string::npos;
+    })) << ::testing::PrintToString(ui.Log);
     form.CloseList();
 }
 
