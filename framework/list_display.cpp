@@ -25,13 +25,6 @@ const char kMarkSign = 17;
 
 std::string Number7(int value) { return FormatPicD("#######", static_cast<double>(value)); }
 
-void ApplyStyleWord(const std::string& word, tFont& font) {
-    if (word == "Bold") font.Style = fsBold;
-    else if (word == "Italic") font.Style = fsItalic;
-    else if (word == "BoldItalic") font.Style = fsBold | fsItalic;
-    else if (word == "Normal") font.Style = 0;
-}
-
 }  // namespace
 
 // ---- Look and place ----
@@ -40,7 +33,7 @@ void TfRol::LoadLook() {
     LoadTextFont(FormKey, ListFontColour, ListColour);
     sgRol.Font.Name = gTextFontName;
     sgRol.Font.Size = StrToInt0(gTextFontSize);
-    ApplyStyleWord(gTextFontStyle, sgRol.Font);
+    ApplyFontStyleWord(gTextFontStyle, sgRol.Font);
     gTextFontColor = ListFontColour;
     gTextFontPaper = ListColour;
     CharWidth = std::max(1, gCharWidth);
