@@ -1,82 +1,19 @@
 #include "platform/clock.h"
+#include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-// Runs a program by its argument vector; its standard output, or nothing when it could not
-// start. The output goes through a file: a tmux server started by the call keeps the
-// descriptors it inherited, so a pipe would never end.
-std::optional<std::string> RunProgram(const std::vector<std::string>& args) {
-    char path[] = "/tmp/ravoro-tmux-XXXXXX";
-    int out = mkstemp(path);
-    if (out < 0) return std::nullopt;
-    unlink(path);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string text;
-    if (failed == 0) {
-        waitpid(pid, nullptr, 0);
-        lseek(out, 0, SEEK_SET);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
-    }
-    close(out);
-    if (failed != 0) return std::nullopt;
-    return text;
-}
-
-// One private tmux server for the test, killed at the end whatever happens.
-class tTmux {
-public:
-    tTmux() : Socket("ravoro-rec-" + std::to_string(getpid())) {}
-    ~tTmux() { RunProgram({"tmux", "-L", Socket, "kill-server"}); }
-    std::optional<std::string> operator()(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
-        return RunProgram(args);
-    }
-    std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
-    // Waits on the real clock: the program under test runs in real time.
-    bool WaitFor(const std::string& text, bool present = true) {
-        for (int i = 0; i < 200; ++i) {
-            if ((Screen().find(text) != std::string::npos) == present) return true;
-            TheClock().SleepMs(50);
-        }
-        return false;
-    }
-    void Send(std::vector<std::string> keys) {
-        keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
-        (*this)(keys);
-    }
-    std::string Socket;
-};
-
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
-    if (!RunProgram({"tmux", "-V"})) GTEST_SKIP() << "tmux is not installed";
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     const char* bin = std::getenv("RAVORO_BIN");
     ASSERT_NE(bin, nullptr);
     std::string demo = std::string(bin) + "/tests/framework/record_demo";
@@ -91,7 +28,7 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
 
-    tTmux tmux;
+    tTmux tmux("rec");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     tmux.Send({"F4"});

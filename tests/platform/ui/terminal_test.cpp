@@ -1,50 +1,23 @@
 #include "platform/clock.h"
-#include "platform/process.h"
+#include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
-// One private tmux server for the test, killed at the end whatever happens.
-class tTmux {
-public:
-    tTmux() : Socket("ravoro-ui-" + std::to_string(getpid())) {}
-    ~tTmux() { RunProgramOutput({"tmux", "-L", Socket, "kill-server"}); }
-    std::optional<std::string> operator()(std::vector<std::string> args) {
-        args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
-        return RunProgramOutput(args);
-    }
-    std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
-    // Waits on the real clock: the program under test runs in real time.
-    bool WaitFor(const std::string& text, bool present = true) {
-        for (int i = 0; i < 200; ++i) {
-            if ((Screen().find(text) != std::string::npos) == present) return true;
-            TheClock().SleepMs(50);
-        }
-        return false;
-    }
-    std::string Socket;
-};
-
 TEST(Terminal, DemoProgramRunsInTmuxWithKeysAndText) {
-    if (!RunProgramOutput({"tmux", "-V"})) GTEST_SKIP() << "tmux is not installed";
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     const char* bin = std::getenv("RAVORO_BIN");
     std::string demo = bin ? std::string(bin) + "/tests/platform/ui/ui_demo" : RAVORO_UI_DEMO;
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
 
-    tTmux tmux;
+    tTmux tmux("ui");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "36", demo}));
     ASSERT_TRUE(tmux.WaitFor("RAVORO demo")) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor("Položka 3")) << tmux.Screen();
