@@ -3,6 +3,7 @@
 
 #include "list_fixture.h"
 #include "platform/ui/headless.h"
+#include "tests/platform/ui/jpeg_sample.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/params.h"
@@ -11,36 +12,12 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 namespace {
 
-// A small red JPEG picture of width x height pixels.
-std::string RedJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-    for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x) * 3] = 255;
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW line = row.data();
-        jpeg_write_scanlines(&info, &line, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
+std::string JpegText(int width, int height) {
+    std::vector<uint8_t> bytes = EncodeJpeg(width, height);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::string Flip(std::string_view block) {
@@ -56,7 +33,7 @@ TEST(ListPicture, TheCurrentRecordsPictureShowsAndAScrambledOneIsReadInMemory) {
     TfComputedList list;
     list.Open(10);
     list.PicturesOn = true;
-    std::string jpeg = RedJpeg(40, 30);
+    std::string jpeg = JpegText(40, 30);
     ASSERT_EQ(WriteFileAtomically("000003-00.jpg", jpeg), 0);
     ASSERT_EQ(WriteFileAtomically("000004-00.jpg", "xx"), 0);  // too short to be a picture
     ASSERT_EQ(WriteFileAtomically("000005-00.jpg", Flip(jpeg)), 0);
@@ -89,7 +66,7 @@ TEST(ListPicture, TheRightButtonTogglesTheNaturalSizeAndMovesAreRemembered) {
     TfComputedList list;
     list.Open(10);
     list.PicturesOn = true;
-    ASSERT_EQ(WriteFileAtomically("000001-00.jpg", RedJpeg(160, 90)), 0);
+    ASSERT_EQ(WriteFileAtomically("000001-00.jpg", JpegText(160, 90)), 0);
     list.Panel.SetBounds(16, 18, 326, 300);
     list.ShowPicture(0);
     ASSERT_TRUE(list.Panel.Visible);
