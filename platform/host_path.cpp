@@ -147,7 +147,3 @@ std::string DriveTableLetters() {
 }
 
 void ResetDriveTable() { LoadDriveTable(DriveTableFile()); }
-
-bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B) {
-    return FoldName(utf8A) == FoldName(utf8B);
-}

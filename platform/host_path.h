@@ -16,6 +16,3 @@ void SetDriveRoot(char drive, const std::string& hostFolder);  // drive '\\' for
 void LoadDriveTable(const std::string& settingsFile);
 std::string DriveTableLetters();  // the drive letters the table names, A to Z in order
 void ResetDriveTable();                                       // back to the settings file's table
-
-// The case-blind comparison used for names; code page 1250 letters fold with their capitals.
-bool SameNameIgnoringCase(const std::string& utf8A, const std::string& utf8B);
