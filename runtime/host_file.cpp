@@ -83,7 +83,6 @@ int tHostFile::Truncate(int64_t size) const {
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
 
-int tHostFile::Sync() const { return ::fsync(Fd) == 0 ? 0 : ErrorNumberOfLastCall(); }
 
 namespace {
 

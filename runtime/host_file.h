@@ -26,7 +26,6 @@ public:
     int ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_t& got) const;
     int WriteAt(const void* buffer, std::size_t size, int64_t offset) const;  // short write = 101
     int Truncate(int64_t size) const;
-    int Sync() const;
 
     // Exclusive use between workstations: a write lock on the whole file, held by this open
     // file description, so two opens in one process exclude each other and the lock dies with
