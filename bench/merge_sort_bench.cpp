@@ -1,17 +1,24 @@
-// The external merge sort against GNU sort and against std::stable_sort in memory, on 2,000,000
-// records of 40 bytes with a 10-byte key. Each record is also a fixed-width text line (39
-// printable characters and a line feed), so GNU sort gets exactly the same bytes and keys.
+// The external merge sort against GNU sort (one thread and its own choice of threads) and
+// against std::stable_sort in memory, on 2,000,000 and 10,000,000 records of 40 bytes with a
+// 10-byte key, file to file. Each record is also a fixed-width text line (39 printable
+// characters and a line feed), so GNU sort gets exactly the same bytes and keys. Our sort reads
+// its input with ScanRec, as a report feeds it, and writes through a stdio buffer.
 #include "framework/merge_sort.h"
+#include "platform/host_path.h"
+#include "runtime/protocol.h"
+#include "runtime/record_file.h"
+#include "runtime/users.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <map>
 #include <random>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -25,37 +32,45 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRecords = 2'000'000;
 constexpr int kRecordSize = 40;
 constexpr int kKeySize = 10;
 
 using tRecord = std::array<char, kRecordSize>;
 
-// A scratch folder that is also the current folder, where the sort puts its work file.
+// A scratch folder that is also the current folder (where the sort puts its work file) and
+// drive D:, with one input file per record count.
 struct tBenchFolder {
     tBenchFolder() {
         saved = fs::current_path();
         path = fs::temp_directory_path() / ("ravoro_sort_bench_" + std::to_string(getpid()));
         fs::create_directories(path);
         fs::current_path(path);
-        std::mt19937_64 random(20261214);
-        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        // Written record by record, so that this process stays small for the memory figures.
-        std::FILE* out = std::fopen(input().c_str(), "wb");
-        char record[kRecordSize + 1];
-        for (int k = 0; k < kRecords; ++k) {
-            for (int i = 0; i < kKeySize; ++i) record[i] = alphabet[random() % 36];
-            std::snprintf(record + kKeySize, kRecordSize - kKeySize, "-%028d", k);
-            record[kRecordSize - 1] = '\n';
-            std::fwrite(record, kRecordSize, 1, out);
-        }
-        std::fclose(out);
+        SetDriveRoot('D', path.string());
+        gUserCode = "01";
+        gProtocolOn = false;
     }
     ~tBenchFolder() {
         fs::current_path(saved);
         fs::remove_all(path);
     }
-    fs::path input() const { return path / "input.txt"; }
+    fs::path Input(int64_t records) {
+        fs::path file = path / ("input" + std::to_string(records) + ".txt");
+        if (fs::exists(file)) return file;
+        std::mt19937_64 random(20261214);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        // Written record by record, so that this process stays small for the memory figures.
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        char record[kRecordSize + 1];
+        for (int64_t k = 0; k < records; ++k) {
+            for (int i = 0; i < kKeySize; ++i) record[i] = alphabet[random() % 36];
+            std::snprintf(record + kKeySize, kRecordSize - kKeySize, "-%028lld", static_cast<long long>(k));
+            record[kRecordSize - 1] = '\n';
+            std::fwrite(record, kRecordSize, 1, out);
+        }
+        std::fclose(out);
+        return file;
+    }
+    fs::path GnuOutput(int64_t records) const { return path / ("gnu" + std::to_string(records) + ".txt"); }
     fs::path saved, path;
 };
 
@@ -64,9 +79,16 @@ tBenchFolder& Folder() {
     return folder;
 }
 
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+bool SameFiles(const fs::path& a, const fs::path& b) {
+    std::ifstream one(a, std::ios::binary), two(b, std::ios::binary);
+    std::vector<char> x(1 << 20), y(1 << 20);
+    while (one && two) {
+        one.read(x.data(), static_cast<std::streamsize>(x.size()));
+        two.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (one.gcount() != two.gcount() || std::memcmp(x.data(), y.data(), static_cast<std::size_t>(one.gcount())) != 0)
+            return false;
+    }
+    return !one && !two;
 }
 
 long PeakKilobytes() {
@@ -75,20 +97,24 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-// Reads the input file into the sort and writes the sorted records to the output file, both
-// through stdio buffers, as a report procedure would.
 void RavoroMergeSort(benchmark::State& state) {
-    fs::path input = Folder().input();
+    const int64_t records = state.range(0);
+    fs::path input = Folder().Input(records);
     fs::path output = Folder().path / "ravoro.txt";
+    std::string inputName = "=D:\\" + input.filename().string();
     tSrtRecord sort;
     sort.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kKeySize) < 0; };
     long before = PeakKilobytes();
     for (auto _ : state) {
-        std::FILE* in = std::fopen(input.c_str(), "rb");
+        tRecFile in;
+        OpenRecFile(in, inputName, "i", kRecordSize);
         std::FILE* out = std::fopen(output.c_str(), "wb");
         char record[kRecordSize];
         sort.SortInput = [&] {
-            while (std::fread(record, kRecordSize, 1, in) == 1) sort.SortPut(record);
+            while (!RecEof(in)) {
+                ScanRec(in, record);
+                sort.SortPut(record);
+            }
         };
         sort.SortOutput = [&] {
             while (!sort.SortDone()) {
@@ -97,7 +123,7 @@ void RavoroMergeSort(benchmark::State& state) {
             }
         };
         int32_t status = sort.RunSort(kRecordSize);
-        std::fclose(in);
+        CloseRecFile(in);
         std::fclose(out);
         if (status != 0) state.SkipWithError("the sort failed");
     }
@@ -105,16 +131,20 @@ void RavoroMergeSort(benchmark::State& state) {
     state.counters["peak_rss_MB"] = PeakKilobytes() / 1024.0;
     state.counters["rss_before_MB"] = before / 1024.0;
     // The keys are unique in practice, so GNU sort must have given the same bytes.
-    state.counters["same_as_gnu"] = ReadAll(output) == ReadAll(Folder().path / "gnu.txt");
+    state.counters["same_as_gnu"] = SameFiles(output, Folder().GnuOutput(records));
+    state.counters["ns_per_n_log2_n"] = benchmark::Counter(
+        static_cast<double>(records) * std::log2(static_cast<double>(records)) / 1e9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void GnuSort(benchmark::State& state) {
-    std::string input = Folder().input().string();
-    std::string output = (Folder().path / "gnu.txt").string();
+    const int64_t records = state.range(0);
+    std::string input = Folder().Input(records).string();
+    std::string output = Folder().GnuOutput(records).string();
     std::string tmp = Folder().path.string();
     std::vector<std::string> args = {"sort", "-S", "32M", "-s", "-k1.1,1.10", "-T", tmp, "-o", output, input};
-    // Argument 1: one thread, as our sort runs; 0: GNU sort's own choice of threads.
-    if (state.range(0) == 1) args.insert(args.begin() + 1, "--parallel=1");
+    // Second argument 1: one thread, as our sort runs; 0: GNU sort's own choice of threads.
+    if (state.range(1) == 1) args.insert(args.begin() + 1, "--parallel=1");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -141,16 +171,18 @@ void GnuSort(benchmark::State& state) {
 }
 
 void StdStableSort(benchmark::State& state) {
-    std::string data = ReadAll(Folder().input());
-    std::vector<tRecord> records(kRecords);
+    const int64_t records = state.range(0);
+    std::vector<tRecord> data(static_cast<std::size_t>(records)), sorted(data.size());
+    std::ifstream(Folder().Input(records), std::ios::binary)
+        .read(data.front().data(), static_cast<std::streamsize>(records * kRecordSize));
     for (auto _ : state) {
         state.PauseTiming();
-        std::memcpy(records.data(), data.data(), data.size());
+        sorted = data;
         state.ResumeTiming();
-        std::stable_sort(records.begin(), records.end(), [](const tRecord& a, const tRecord& b) {
+        std::stable_sort(sorted.begin(), sorted.end(), [](const tRecord& a, const tRecord& b) {
             return std::memcmp(a.data(), b.data(), kKeySize) < 0;
         });
-        benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(sorted.data());
     }
 }
 
@@ -158,9 +190,9 @@ void StdStableSort(benchmark::State& state) {
 
 // A spawned child starts with this process's peak memory, and the peak only grows: GNU sort
 // goes first while this process is small, then ours, then the in-memory sort.
-BENCHMARK(GnuSort)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RavoroMergeSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(StdStableSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GnuSort)->ArgsProduct({{2'000'000, 10'000'000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RavoroMergeSort)->Arg(2'000'000)->Arg(10'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StdStableSort)->Arg(2'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

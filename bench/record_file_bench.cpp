@@ -1,5 +1,6 @@
-// Sequential reading of a large record file: ReadRec against a plain pread loop of the same
-// file, 1,000,000 records of 216 bytes.
+// Reading a large record file, 1,000,000 records of 216 bytes, side by side: a whole scan with
+// ScanRec, with ReadRec and with `cat file > /dev/null`; single records at random places with
+// ReadRec and with a plain pread. The bytes per second of each pair are the figures to compare.
 #include "platform/host_path.h"
 #include "runtime/folders.h"
 #include "runtime/protocol.h"
@@ -12,13 +13,18 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 constexpr int32_t kRecSize = 216;
 constexpr int32_t kRecords = 1000000;
+constexpr int64_t kFileBytes = int64_t{kRecSize} * kRecords;
 
 // One temporary data folder with the file, made once for all benchmarks and removed at exit.
 struct tBenchFolder {
@@ -28,7 +34,7 @@ struct tBenchFolder {
         Root = mkdtemp(pattern);
         std::filesystem::create_directories(Root / "DATA");
         SetDriveRoot('D', Root.string());
-        std::ofstream out(Root / "DATA" / "SK03.DTA", std::ios::binary);
+        std::ofstream out(File(), std::ios::binary);
         std::vector<char> record(kRecSize);
         for (int32_t i = 0; i < kRecords; ++i) {
             std::memcpy(record.data(), &i, sizeof i);
@@ -38,6 +44,7 @@ struct tBenchFolder {
         gProtocolOn = false;
     }
     ~tBenchFolder() { std::filesystem::remove_all(Root); }
+    std::filesystem::path File() const { return Root / "DATA" / "SK03.DTA"; }
 };
 
 tBenchFolder& Folder() {
@@ -45,37 +52,82 @@ tBenchFolder& Folder() {
     return folder;
 }
 
-void BM_ReadRec(benchmark::State& state) {
+const char* kProgramName = "=D:\\DATA\\SK03.DTA";
+
+// The whole file, record by record, through read.
+template <void (*Read)(tRecFile&, void*)>
+void BM_WholeFile(benchmark::State& state) {
     Folder();
-    tRecFile f;
-    OpenRecFile(f, "=D:\\DATA\\SK03.DTA", "i", kRecSize);
     std::vector<char> buffer(kRecSize);
     for (auto _ : state) {
-        if (RecEof(f)) SeekRec(f, 1);
+        tRecFile f;
+        OpenRecFile(f, kProgramName, "i", kRecSize);
+        while (!RecEof(f)) {
+            Read(f, buffer.data());
+            benchmark::DoNotOptimize(buffer.data());
+        }
+        CloseRecFile(f);
+    }
+    state.SetBytesProcessed(state.iterations() * kFileBytes);
+}
+BENCHMARK(BM_WholeFile<ScanRec>)->Name("Scan/ScanRec")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeFile<ReadRec>)->Name("Scan/ReadRec")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Cat(benchmark::State& state) {
+    std::string file = Folder().File().string();
+    char* argv[] = {const_cast<char*>("cat"), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0) {
+            state.SkipWithError("cat could not be started");
+            break;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    state.SetBytesProcessed(state.iterations() * kFileBytes);
+}
+BENCHMARK(BM_Cat)->Name("Scan/cat")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pseudo-random record numbers for both random readers.
+int32_t NextRecord(uint64_t& seed) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int32_t>((seed >> 33) % kRecords) + 1;
+}
+
+void BM_RandomReadRec(benchmark::State& state) {
+    Folder();
+    tRecFile f;
+    OpenRecFile(f, kProgramName, "i", kRecSize);
+    std::vector<char> buffer(kRecSize);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        SeekRec(f, NextRecord(seed));
         ReadRec(f, buffer.data());
         benchmark::DoNotOptimize(buffer.data());
     }
     CloseRecFile(f);
-    state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * kRecSize);
 }
-BENCHMARK(BM_ReadRec);
+BENCHMARK(BM_RandomReadRec)->Name("Random/ReadRec");
 
-void BM_PlainPread(benchmark::State& state) {
-    int fd = ::open((Folder().Root / "DATA" / "SK03.DTA").c_str(), O_RDONLY);
+void BM_RandomPread(benchmark::State& state) {
+    int fd = ::open(Folder().File().c_str(), O_RDONLY);
     std::vector<char> buffer(kRecSize);
-    int64_t record = 0;
+    uint64_t seed = 1;
     for (auto _ : state) {
-        if (record == kRecords) record = 0;
-        if (::pread(fd, buffer.data(), kRecSize, record * kRecSize) != kRecSize) state.SkipWithError("short read");
-        ++record;
+        int64_t record = NextRecord(seed);
+        if (::pread(fd, buffer.data(), kRecSize, (record - 1) * kRecSize) != kRecSize) state.SkipWithError("short read");
         benchmark::DoNotOptimize(buffer.data());
     }
     ::close(fd);
-    state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * kRecSize);
 }
-BENCHMARK(BM_PlainPread);
+BENCHMARK(BM_RandomPread)->Name("Random/pread");
 
 }  // namespace
 

@@ -141,9 +141,13 @@ void TfRol::LayoutList() {
 }
 
 void TfRol::ResizeGrid() {
+    SizeGridToRows();
+    Redraw();
+}
+
+void TfRol::SizeGridToRows() {
     sgRol.RowCount = RowsShown + 1;
     sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
-    Redraw();
 }
 
 void TfRol::PlaceScrollBar() {
@@ -230,7 +234,7 @@ void TfRol::GoToRecord(int n, int kind) {
     if (n < 1 || n > RecordCount) return;
     if (RowsShown < RowsFit) {
         RowsShown = std::min(RowsFit, RecordCount);
-        ResizeGrid();
+        SizeGridToRows();  // drawn once, at the new place
     }
     int q = n / RowsShown, m = n % RowsShown;
     if (m == 0) {

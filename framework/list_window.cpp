@@ -230,9 +230,11 @@ void TfRol::AfterKey() {
 
 void TfRol::DispatchKey(int code, bool& redraw) {
     auto setGridRow = [this](int row) { sgRol.Row = row; };
+    // Every key that moves the list is redrawn once after it (AfterKey), so the grid is
+    // only resized here.
     auto fullPage = [this] {
         RowsShown = std::min(RowsFit, RecordCount);
-        ResizeGrid();
+        SizeGridToRows();
     };
     switch (code) {
     case vkEnter:
@@ -297,7 +299,7 @@ void TfRol::DispatchKey(int code, bool& redraw) {
     case vkUp:
         if (RowsShown < RowsFit && GridRow() == 1 && RowsShown < RecordCount) {
             ++RowsShown;
-            ResizeGrid();
+            SizeGridToRows();
         }
         DigitBuffer.clear();
         if (GridRow() == 1 && TopOffset > 0) --TopOffset;

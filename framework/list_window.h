@@ -212,7 +212,7 @@ public:
     void UnmarkRecord(int n);
     bool IsMarked(int n) const;
     void ShowPicture(int pictureIndex);
-    void ResizeGrid();
+    void ResizeGrid();  // SizeGridToRows, then Redraw
     void PlaceScrollBar();
     void StepDown();
     int GridRow() const { return sgRol.Row; }
@@ -247,6 +247,9 @@ private:
     tDrag PictureDrag, MemoDrag;
     bool ListOpen = false;  // between InitListWindow and CloseList
 
+    // The grid's rows and height for RowsShown, not drawn: a key or a move that goes on to
+    // redraw reads each shown row once.
+    void SizeGridToRows();
     void DispatchKey(int code, bool& redraw);
     void AfterKey();
     void ToggleMarks();

@@ -64,143 +64,116 @@ public:
         if (got != static_cast<std::size_t>(bytes)) throw tIoError(kErrReadPastEnd, File.HostPath());
     }
 
-    void Write(const char* from, int64_t bytes, int64_t at) const {
-        if (int error = File.WriteAt(from, static_cast<std::size_t>(bytes), at); error != 0)
-            throw tIoError(error, File.HostPath());
-    }
-
 private:
     tHostFile File;
     int64_t AppendAt = 0;
 };
 
-// Reads count records from record first of the work file, front to back, through a buffer.
-class tSortRecordReader {
+// The merge of the written runs, handed out one record at a time. Runs 0+1, 2+3, ... are
+// merged, then those results pairwise, an odd last one going up unmerged, until one stream is
+// left; all levels run at once as a tree whose every node holds the run that gives its current
+// front record. Taking a record moves that run on and decides again only the nodes above it,
+// each between its two children's fronts, the left one going first only when it is less.
+class tSortMerge {
 public:
-    tSortRecordReader(const tSortWorkFile& file, int32_t recordSize, int64_t first, int64_t count,
-                      char* buffer, int64_t bufferRecords)
-        : File(file), Size(recordSize), Next(first), Left(count), Buffer(buffer),
-          Capacity(bufferRecords) {}
-
-    bool Done() const { return Left == 0; }
-
-    const char* Front() {
-        if (Held == 0) Fill();
-        return Buffer + Position * Size;
+    tSortMerge(const tSortWorkFile& file, int32_t recordSize, int32_t runCapacity, int64_t count,
+               int32_t runs, char* buffer, int64_t bufferRecords,
+               const std::function<bool(const void*, const void*)>& less)
+        : File(file), Size(recordSize), Less(less) {
+        for (int32_t run = 0; run < runs; ++run) {
+            int64_t first = int64_t{run} * runCapacity;
+            tRun r;
+            r.Next = first;
+            r.Left = std::min<int64_t>(runCapacity, count - first);
+            r.Buffer = buffer + run * bufferRecords * Size;
+            r.Capacity = bufferRecords;
+            Runs.push_back(r);
+            Fill(Runs.back());
+            Nodes.push_back({-1, -1, -1, run});
+        }
+        std::vector<int32_t> level(Runs.size());
+        for (std::size_t k = 0; k < level.size(); ++k) level[k] = static_cast<int32_t>(k);
+        for (Levels = 0; level.size() > 1; ++Levels) {
+            std::vector<int32_t> next;
+            for (std::size_t k = 0; k < level.size(); k += 2) {
+                if (k + 1 == level.size()) {
+                    next.push_back(level[k]);
+                    continue;
+                }
+                auto node = static_cast<int32_t>(Nodes.size());
+                Nodes.push_back({level[k], level[k + 1], -1, -1});
+                Nodes[static_cast<std::size_t>(level[k])].Parent = node;
+                Nodes[static_cast<std::size_t>(level[k + 1])].Parent = node;
+                Decide(Nodes.back());
+                next.push_back(node);
+            }
+            level = std::move(next);
+        }
+        Root = level.empty() ? -1 : level.front();
     }
+
+    int Passes() const { return Levels; }
+
+    // The next record in order; valid until Pop.
+    const char* Front() const { return Runs[static_cast<std::size_t>(Nodes[static_cast<std::size_t>(Root)].Winner)].At; }
 
     void Pop() {
-        ++Position;
-        --Held;
-        --Left;
+        int32_t run = Nodes[static_cast<std::size_t>(Root)].Winner;
+        tRun& r = Runs[static_cast<std::size_t>(run)];
+        r.At += Size;
+        if (r.At == r.End) Fill(r);
+        if (!r.At) Nodes[static_cast<std::size_t>(run)].Winner = -1;
+        for (int32_t node = Nodes[static_cast<std::size_t>(run)].Parent; node >= 0;
+             node = Nodes[static_cast<std::size_t>(node)].Parent)
+            Decide(Nodes[static_cast<std::size_t>(node)]);
     }
 
 private:
-    void Fill() {
-        int64_t n = std::min(Left, Capacity);
-        File.Read(Buffer, n * Size, Next * Size);
-        Next += n;
-        Held = n;
-        Position = 0;
-    }
+    // A run read front to back through its share of the buffer.
+    struct tRun {
+        int64_t Next = 0, Left = 0;  // in records of the work file
+        char* Buffer = nullptr;
+        int64_t Capacity = 0;
+        const char* At = nullptr;  // the front record; null once the run is used up
+        const char* End = nullptr;
+    };
 
-    const tSortWorkFile& File;
-    int64_t Size, Next, Left;
-    char* Buffer;
-    int64_t Capacity;
-    int64_t Held = 0, Position = 0;
-};
+    // A run (the first nodes, one per run) or the merge of two nodes.
+    struct tNode {
+        int32_t Left, Right, Parent;
+        int32_t Winner;  // the run whose front record is this node's front; -1 when used up
+    };
 
-namespace {
-
-// Writes records one after another from record first of the work file, through a buffer.
-class tSortRecordWriter {
-public:
-    tSortRecordWriter(const tSortWorkFile& file, int32_t recordSize, int64_t first, char* buffer,
-                      int64_t bufferRecords)
-        : File(file), Size(recordSize), Next(first), Buffer(buffer), Capacity(bufferRecords) {}
-
-    void Put(const char* record) {
-        if (Held == Capacity) Flush();
-        std::memcpy(Buffer + Held * Size, record, static_cast<std::size_t>(Size));
-        ++Held;
-    }
-
-    void Flush() {
-        File.Write(Buffer, Held * Size, Next * Size);
-        Next += Held;
-        Held = 0;
-    }
-
-private:
-    const tSortWorkFile& File;
-    int64_t Size, Next;
-    char* Buffer;
-    int64_t Capacity;
-    int64_t Held = 0;
-};
-
-// One stream of the merge tree: a run read from the work file, or the merge of two streams.
-class tMergeStream {
-public:
-    explicit tMergeStream(int64_t count) : Left(count) {}
-    virtual ~tMergeStream() = default;
-    bool Done() const { return Left == 0; }
-    virtual const char* Front() = 0;
-    virtual void Pop() = 0;
-
-protected:
-    int64_t Left;  // records still to come
-};
-
-class tRunStream : public tMergeStream {
-public:
-    tRunStream(tSortRecordReader reader, int64_t count) : tMergeStream(count), Reader(reader) {}
-    const char* Front() override { return Reader.Front(); }
-    void Pop() override {
-        Reader.Pop();
-        --Left;
-    }
-
-private:
-    tSortRecordReader Reader;
-};
-
-// Takes the left record only when it is less than the right one, the right one otherwise, and
-// the rest of the other stream when one is used up.
-class tMergedStream : public tMergeStream {
-public:
-    tMergedStream(tMergeStream& left, tMergeStream& right, int64_t count,
-                  const std::function<bool(const void*, const void*)>& less)
-        : tMergeStream(count), First(left), Second(right), Less(less) {}
-
-    const char* Front() override {
-        if (!Chosen) {
-            if (First.Done())
-                Chosen = &Second;
-            else if (Second.Done())
-                Chosen = &First;
-            else
-                Chosen = Less(First.Front(), Second.Front()) ? &First : &Second;
+    void Fill(tRun& r) {
+        if (r.Left == 0) {
+            r.At = r.End = nullptr;
+            return;
         }
-        return Chosen->Front();
+        int64_t n = std::min(r.Left, r.Capacity);
+        File.Read(r.Buffer, n * Size, r.Next * Size);
+        r.Next += n;
+        r.Left -= n;
+        r.At = r.Buffer;
+        r.End = r.Buffer + n * Size;
     }
 
-    void Pop() override {
-        Front();
-        Chosen->Pop();
-        Chosen = nullptr;
-        --Left;
+    void Decide(tNode& node) {
+        int32_t left = Nodes[static_cast<std::size_t>(node.Left)].Winner;
+        int32_t right = Nodes[static_cast<std::size_t>(node.Right)].Winner;
+        if (left < 0 || right < 0)
+            node.Winner = left < 0 ? right : left;
+        else
+            node.Winner = Less(Runs[static_cast<std::size_t>(left)].At, Runs[static_cast<std::size_t>(right)].At) ? left : right;
     }
 
-private:
-    tMergeStream& First;
-    tMergeStream& Second;
+    const tSortWorkFile& File;
+    int64_t Size;
     const std::function<bool(const void*, const void*)>& Less;
-    tMergeStream* Chosen = nullptr;
+    std::vector<tRun> Runs;
+    std::vector<tNode> Nodes;
+    int32_t Root = -1;
+    int Levels = 0;
 };
-
-}  // namespace
 
 tSrtRecord::tSrtRecord() = default;
 tSrtRecord::~tSrtRecord() = default;
@@ -211,7 +184,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     SortStatus = 8;
     PutCount = TakenCount = RunFill = RunsWritten = MergePasses = 0;
     WorkFileName.clear();
-    // The merge writes its output through a quarter of the run buffer, so a record must fit.
+    // A run holds at least four records.
     if (recordSize <= 1 || recordSize > BufferSize / 4) return SortStatus;
 
     RecordSize = recordSize;
@@ -240,7 +213,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
 }
 
 void tSrtRecord::ReleaseMemory() {
-    OutputReader.reset();
+    Merge.reset();
     Work.reset();
     RunBuffer.reset();
     RunIndex.reset();
@@ -343,55 +316,21 @@ void tSrtRecord::WriteSortRun() {
     ++RunsWritten;
 }
 
-// The runs (records 0 .. n-1 of the work file) are merged pairwise, level by level: runs 0+1,
-// 2+3, ..., then those results pairwise, an odd last one going up unmerged. All levels run at
-// once as a tree of streams, and the result is written after the runs (records n .. 2n-1).
+// The runs fill the work file (records 0 .. n-1) and are merged while SortGet takes the
+// records, so the result is never written back. The run buffer is free now and is shared by
+// the runs as their read buffers.
 void tSrtRecord::MergeRunFile() {
     int64_t n = PutCount;
     if (n == 0) return;
-    // The run buffer is free now: a quarter for the output, the rest shared by the runs.
-    int64_t outRecords = (BufferSize / 4) / RecordSize;
-    char* outBuffer = RunBuffer.get();
-    char* leafBase = outBuffer + outRecords * RecordSize;
-    int64_t leafRecords = (BufferSize - outRecords * RecordSize) / RunsWritten / RecordSize;
-    if (leafRecords == 0) {
-        leafRecords = 1;
+    char* base = RunBuffer.get();
+    int64_t perRun = BufferSize / RunsWritten / RecordSize;
+    if (perRun == 0) {
+        perRun = 1;
         LeafBuffers = std::make_unique<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize + kCompareSlack);
-        leafBase = LeafBuffers.get();
+        base = LeafBuffers.get();
     }
-
-    std::vector<std::unique_ptr<tMergeStream>> streams;
-    std::vector<tMergeStream*> level;
-    std::vector<int64_t> counts;
-    for (int32_t run = 0; run < RunsWritten; ++run) {
-        int64_t first = int64_t{run} * RunCapacity;
-        tSortRecordReader reader(*Work, RecordSize, first, std::min<int64_t>(RunCapacity, n - first),
-                                 leafBase + run * leafRecords * RecordSize, leafRecords);
-        streams.push_back(std::make_unique<tRunStream>(reader, std::min<int64_t>(RunCapacity, n - first)));
-        level.push_back(streams.back().get());
-        counts.push_back(std::min<int64_t>(RunCapacity, n - first));
-    }
-    for (MergePasses = 0; level.size() > 1; ++MergePasses) {
-        std::vector<tMergeStream*> next;
-        std::vector<int64_t> nextCounts;
-        for (std::size_t k = 0; k < level.size(); k += 2) {
-            if (k + 1 == level.size()) {
-                next.push_back(level[k]);
-                nextCounts.push_back(counts[k]);
-                continue;
-            }
-            int64_t count = counts[k] + counts[k + 1];
-            streams.push_back(std::make_unique<tMergedStream>(*level[k], *level[k + 1], count, SortLess));
-            next.push_back(streams.back().get());
-            nextCounts.push_back(count);
-        }
-        level = std::move(next);
-        counts = std::move(nextCounts);
-    }
-
-    tSortRecordWriter out(*Work, RecordSize, n, outBuffer, outRecords);
-    for (tMergeStream& merged = *level.front(); !merged.Done(); merged.Pop()) out.Put(merged.Front());
-    out.Flush();
+    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, SortLess);
+    MergePasses = Merge->Passes();
 }
 
 void tSrtRecord::SortGet(void* record) {
@@ -399,11 +338,8 @@ void tSrtRecord::SortGet(void* record) {
     if (RunsWritten == 0) {
         std::memcpy(record, RunBuffer.get() + RunIndex[TakenCount], static_cast<std::size_t>(RecordSize));
     } else {
-        if (!OutputReader)
-            OutputReader = std::make_unique<tSortRecordReader>(*Work, RecordSize, PutCount, PutCount,
-                                                               RunBuffer.get(), BufferSize / RecordSize);
-        std::memcpy(record, OutputReader->Front(), static_cast<std::size_t>(RecordSize));
-        OutputReader->Pop();
+        std::memcpy(record, Merge->Front(), static_cast<std::size_t>(RecordSize));
+        Merge->Pop();
     }
     ++TakenCount;
 }

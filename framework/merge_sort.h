@@ -3,7 +3,8 @@
 // three routines to a context: SortInput hands the records over with SortPut, SortLess orders
 // two records, SortOutput takes them back with SortGet until SortDone. Records are byte blocks
 // of one size; runs of at most 250,000 records are sorted in a 32,000,000-byte buffer and, when
-// there are more, spilled to a work file SORT####.WRK in the current folder and merged there.
+// there are more, spilled to a work file SORT####.WRK in the current folder and merged from
+// there while SortOutput takes them (the work file holds each record once).
 //
 // Records that SortLess leaves unordered come out in the reverse of the order they were put,
 // whatever the number of runs: reports throughout the program depend on that order, and
@@ -17,7 +18,7 @@
 #include <string>
 
 class tSortWorkFile;
-class tSortRecordReader;
+class tSortMerge;
 
 class tSrtRecord {
 public:
@@ -35,8 +36,8 @@ public:
     // Runs a whole sort of records of recordSize bytes. Returns 0, 8 for a record size the sort
     // refuses (1 or less, or above a quarter of the buffer) without calling the client, 9 when more
     // than 10,000,000 records were put, or the I/O error number of creating or writing the work
-    // file; after 9 or an error SortOutput is not called. Failures while merging or reading the
-    // work file back throw tIoError.
+    // file; after 9 or an error SortOutput is not called. Failures while reading the work file
+    // (in RunSort or SortGet) throw tIoError.
     int32_t RunSort(int32_t recordSize);
 
     void SortPut(const void* record);  // only from SortInput
@@ -78,7 +79,7 @@ private:
     std::unique_ptr<int32_t[]> RunIndex;   // the run's order, as byte offsets into RunBuffer
     std::unique_ptr<int32_t[]> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkFile> Work;
-    std::unique_ptr<tSortRecordReader> OutputReader;
+    std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
     std::unique_ptr<char[]> GatherBuffer;  // a sorted run on its way to the work file
 };

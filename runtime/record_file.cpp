@@ -8,13 +8,18 @@
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fcntl.h>
 
 namespace {
 
 constexpr int kErrFileNotOpen = 103;
+constexpr int32_t kReadAheadBytes = 128 * 1024;
 
 std::string NameField(const std::string& name) { return (name + std::string(25, ' ')).substr(0, 25); }
+
+int64_t OffsetOf(const tRecFile& f, int32_t n) { return static_cast<int64_t>(n - 1) * f.RecSize; }
 
 int32_t RecordsInFile(const tRecFile& f) {
     int64_t size = f.File.Size();
@@ -32,7 +37,28 @@ int OpenForMode(tRecFile& f) {
     return error;
 }
 
+void DropReadAhead(tRecFile& f) { f.Ahead.Count = 0; }
+
+bool InReadAhead(const tRecFile& f, int32_t n) {
+    return n >= f.Ahead.First && n - f.Ahead.First < f.Ahead.Count;
+}
+
+void FillReadAhead(tRecFile& f) {
+    const int32_t capacity = std::max(1, kReadAheadBytes / f.RecSize);
+    if (!f.Ahead.Bytes)
+        f.Ahead.Bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(capacity) * f.RecSize);
+    DropReadAhead(f);
+    std::size_t got = 0;
+    if (int error = f.File.ReadAt(f.Ahead.Bytes.get(), static_cast<std::size_t>(capacity) * f.RecSize,
+                                  OffsetOf(f, f.RecNo), got))
+        throw tIoError(error, "read " + f.Name);
+    f.Ahead.First = f.RecNo;
+    f.Ahead.Count = static_cast<int32_t>(got / static_cast<std::size_t>(f.RecSize));
+    if (f.Ahead.Count == 0) throw tIoError(kErrReadPastEnd, "read past the end of " + f.Name);
+}
+
 void Release(tRecFile& f) {
+    f.Ahead = {};
     f.File.Close();
     if (f.Locked) {
         f.Locked = false;
@@ -43,8 +69,6 @@ void Release(tRecFile& f) {
 void RequireOpen(const tRecFile& f) {
     if (!f.IsOpen()) throw tIoError(kErrFileNotOpen, "file not open: " + f.Name);
 }
-
-int64_t OffsetOf(const tRecFile& f, int32_t n) { return static_cast<int64_t>(n - 1) * f.RecSize; }
 
 }  // namespace
 
@@ -85,6 +109,7 @@ void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, 
 void SeekRec(tRecFile& f, int32_t n) {
     RequireOpen(f);
     if (n < 1) throw tIoError(kErrReadPastEnd, "seek before the first record: " + f.Name);
+    if (!InReadAhead(f, n)) DropReadAhead(f);
     f.RecNo = n;
 }
 
@@ -97,8 +122,18 @@ void ReadRec(tRecFile& f, void* buffer) {
     ++f.RecNo;
 }
 
+void ScanRec(tRecFile& f, void* buffer) {
+    if (f.RecSize <= 0) return ReadRec(f, buffer);
+    RequireOpen(f);
+    if (!InReadAhead(f, f.RecNo)) FillReadAhead(f);
+    std::memcpy(buffer, f.Ahead.Bytes.get() + static_cast<int64_t>(f.RecNo - f.Ahead.First) * f.RecSize,
+                static_cast<std::size_t>(f.RecSize));
+    ++f.RecNo;
+}
+
 void WriteRec(tRecFile& f, const void* buffer) {
     RequireOpen(f);
+    DropReadAhead(f);
     if (int error = f.File.WriteAt(buffer, static_cast<std::size_t>(f.RecSize), OffsetOf(f, f.RecNo)))
         throw tIoError(error, "write " + f.Name);
     ++f.RecNo;

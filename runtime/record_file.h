@@ -2,8 +2,10 @@
 // Fixed-size record files of the data folder, read and written one record at a time under a
 // named lock: shared for mode "i", exclusive for every other mode. Every open and close leaves
 // a line in PROTOKOL.PRT. Records go straight between the file and the caller's buffer with no
-// caching, so other workstations see each write at once.
+// caching, so other workstations see each write at once; only a scan (ScanRec) that asks for it
+// reads ahead.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/host_file.h"
@@ -17,6 +19,12 @@ struct tRecFile {
     int32_t RecNo = 1;     // 1-based number of the next record to read or write
     int32_t RecCount = 0;  // records at the open; set again at the close
     bool Locked = false;
+    // Records that ScanRec read ahead: records First .. First + Count - 1 of the file.
+    struct tReadAhead {
+        std::unique_ptr<char[]> Bytes;
+        int32_t First = 0;
+        int32_t Count = 0;
+    } Ahead;
 
     tRecFile() = default;
     // A file still open here (an exception left its routine) is closed and its lock released.
@@ -33,5 +41,11 @@ void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, 
 void SeekRec(tRecFile& f, int32_t n);
 void ReadRec(tRecFile& f, void* buffer);         // raises tIoError (100 past the end)
 void WriteRec(tRecFile& f, const void* buffer);  // raises tIoError (101 or the system's number)
+// Reads record RecNo as ReadRec does, from a block of the records that follow, read in one call
+// (the first read of a scan and every read past the block). For the routines that read a file
+// from front to back: a rewrite by another workstation since the block was read goes unseen,
+// so record windows, key searches and every read that checks for another's change use ReadRec.
+// The block is dropped by a write through f and by a seek outside it.
+void ScanRec(tRecFile& f, void* buffer);
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);

@@ -40,6 +40,7 @@ public:
     std::vector<std::string> Calls;
     std::vector<int> KeysAtCalls;  // LastKey when each call came
     int PrintListKey = 0;  // PrintList sets LastKey to it when not 0
+    int RowsRead = 0;
 
     void Open(int count, int initialRecord = 1) {
         PresetHeads = true;
@@ -55,6 +56,7 @@ public:
     }
 
     std::string RowText(int n) override {
+        ++RowsRead;
         LastPhysicalRecord = RowToRecord(n);
         std::string text = LastPhysicalRecord <= static_cast<int>(Texts.size())
                                ? Texts[static_cast<std::size_t>(LastPhysicalRecord - 1)]

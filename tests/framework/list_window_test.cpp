@@ -303,6 +303,33 @@ TEST(ListWindow, BadSortIndexEntriesFallBackToThePositionAndNewRecordsExtendTheI
 
 namespace {
 
+// On a real file each row shown is a record read.
+TEST(ListWindow, EachMoveReadsTheRowsShownOnce) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(1000);
+    int before = 0;
+    std::vector<int> read;
+    auto mark = [&] { before = list.RowsRead; };
+    auto note = [&] { read.push_back(list.RowsRead - before); };
+    auto shorten = [&] {  // a list drawn short grows again on the keys that move it
+        list.RowsShown = 5;
+        list.ResizeGrid();
+    };
+    ui.Do(mark).Key(vkEnd).Do(note).Do(mark).Key(vkHome).Do(note)
+        .Do(shorten).Do(mark).Key(vkUp).Do(note)
+        .Do(shorten).Do(mark).Key(vkPageDown).Do(note).Do(mark).Key(vkEnd).Do(note)
+        .Key(vkEscape);
+    list.ShowModal();
+    EXPECT_EQ(read, (std::vector<int>{18, 18, 6, 18, 18}));
+    before = list.RowsRead;
+    list.RowsShown = 5;
+    list.GoToRecord(500, 3);
+    EXPECT_EQ(list.RowsRead - before, 18);
+    list.CloseList();
+}
+
 TEST(ListWindow, GoToRecordPlacesThePositionByKind) {
     tTempCurrentFolder folder;
     tHeadless ui;

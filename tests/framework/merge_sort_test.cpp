@@ -36,6 +36,7 @@ bool KeyLess(const void* a, const void* b) {
 struct tSortResult {
     int32_t Status = -1;
     bool OutputCalled = false;
+    int64_t WorkFileBytes = -1;  // when the output began; -1 without a work file
     std::vector<tItem> Items;
 };
 
@@ -54,6 +55,7 @@ tSortResult Sort(tSrtRecord& sort, int32_t size, int32_t count, const std::funct
     sort.SortLess = less;
     sort.SortOutput = [&] {
         result.OutputCalled = true;
+        if (!sort.WorkFile().empty()) result.WorkFileBytes = static_cast<int64_t>(fs::file_size(sort.WorkFile()));
         while (!sort.SortDone()) {
             sort.SortGet(record.data());
             tItem item;
@@ -127,10 +129,13 @@ TEST_F(MergeSortTest, RunsSpillToAWorkFileOnlyPastTheRunCapacity) {
         EXPECT_EQ(sort.Capacity(), c.Capacity);
         EXPECT_EQ(sort.Runs(), c.Runs);
         EXPECT_EQ(sort.Passes(), c.Passes);
-        if (c.Runs > 0)
+        if (c.Runs > 0) {
             EXPECT_TRUE(IsWorkFileName(sort.WorkFile())) << sort.WorkFile();
-        else
+            // The runs are merged as the output takes them: every record is in the file once.
+            EXPECT_EQ(result.WorkFileBytes, int64_t{c.Count} * c.Size);
+        } else {
             EXPECT_EQ(sort.WorkFile(), "");
+        }
         ExpectKeyOrderWithTiesReversed(result.Items, c.Count);
         EXPECT_TRUE(FolderIsEmpty()) << "work file left behind";
     }

@@ -10,6 +10,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
+#include "runtime/record_file.h"
 #include "runtime/text_format.h"
 #include "framework/text_font.h"
 
@@ -98,6 +99,10 @@ TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
 TEST_F(RecordWindowTest, SaveIsRefusedWhenAnotherWorkstationChangedTheRecord) {
     WriteRecords({TestRecord("00001", "AB", 1)});
     std::string theirs = RecordBytes(TestRecord("00001", "BA", 1));
+    tRecFile scan;  // a report reading the file meanwhile holds the record in its block
+    OpenRecFile(scan, "TEST.DTA", "i", sizeof(tTestRecord));
+    tTestRecord scanned;
+    ScanRec(scan, &scanned);
     tHeadless ui;
     TfTestForm form;
     form.Open();
@@ -109,6 +114,7 @@ TEST_F(RecordWindowTest, SaveIsRefusedWhenAnotherWorkstationChangedTheRecord) {
     EXPECT_EQ(ReadBytes("TEST.DTA"), theirs);
     EXPECT_FALSE(form.DataChanged);
     form.CloseList();
+    CloseRecFile(scan);
 }
 
 TEST_F(RecordWindowTest, DeleteMarksTheCurrentRecordAsTheFileHoldsIt) {

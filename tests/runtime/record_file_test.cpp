@@ -5,6 +5,8 @@
 
 #include "platform/io_error.h"
 
+#include <fcntl.h>
+
 namespace {
 
 constexpr int32_t kSize = 4;
@@ -101,6 +103,76 @@ TEST_F(RecordFileTest, RecordsGoWhereTheCursorSaysAndPastTheEndIsAnError) {
     }
     CloseRecFile(f);
     EXPECT_THROW(ReadRec(f, buffer), tIoError);  // a closed file
+}
+
+// Records numbered in their first bytes, then a pattern, so that a record from a wrong place
+// or a wrong block shows.
+std::string NumberedRecords(int32_t count, int32_t size) {
+    std::string bytes;
+    for (int32_t n = 1; n <= count; ++n) {
+        std::string record = std::to_string(n) + "/";
+        while (static_cast<int32_t>(record.size()) < size) record += static_cast<char>('a' + (n + record.size()) % 26);
+        bytes += record.substr(0, static_cast<std::size_t>(size));
+    }
+    return bytes;
+}
+
+TEST_F(RecordFileTest, AScanReadsWhatReadRecReadsAtEveryBlockBoundary) {
+    struct tCase {
+        int32_t Size, Count;
+        std::string Tail;  // a partial record that neither read returns
+    };
+    // 606 records of 216 bytes fill one read-ahead block.
+    const std::vector<tCase> cases = {{216, 1212, ""}, {216, 1213, "xy"}, {216, 605, ""}, {100, 3, "z"}, {7, 50'000, ""}};
+    for (const tCase& c : cases) {
+        WriteBytes(Data / "SCAN.DTA", NumberedRecords(c.Count, c.Size) + c.Tail);
+        tRecFile scan, direct;
+        OpenRecFile(scan, "SCAN.DTA", "i", c.Size);
+        OpenRecFile(direct, "SCAN.DTA", "i", c.Size);
+        std::string a(static_cast<std::size_t>(c.Size), ' '), b = a;
+        int32_t read = 0;
+        for (; !RecEof(scan); ++read) {
+            ScanRec(scan, a.data());
+            ReadRec(direct, b.data());
+            ASSERT_EQ(a, b) << c.Size << " x " << c.Count << " at " << read + 1;
+        }
+        EXPECT_EQ(read, c.Count);
+        EXPECT_EQ(scan.RecNo, direct.RecNo);
+        EXPECT_THROW(ScanRec(scan, a.data()), tIoError) << "past the end";
+        SeekRec(scan, c.Count);  // back into the block
+        ScanRec(scan, a.data());
+        EXPECT_EQ(a, NumberedRecords(c.Count, c.Size).substr(static_cast<std::size_t>(c.Count - 1) * c.Size));
+        CloseRecFile(scan);
+        CloseRecFile(direct);
+    }
+}
+
+// Another workstation rewrites record 3 while a scan holds records 1 .. 4 in its block.
+TEST_F(RecordFileTest, ReadRecAndWritesSeeAnotherWorkstationsRewriteInsideAScannedBlock) {
+    WriteBytes(Data / "SCAN.DTA", "1111222233334444");
+    tRecFile f;
+    OpenRecFile(f, "SCAN.DTA", "u", kSize);
+    char record[kSize];
+    auto theyWrite = [](int32_t n, const char* bytes) {
+        tHostFile other;
+        ASSERT_EQ(other.Open("D:\\DATA\\SCAN.DTA", O_RDWR), 0);
+        ASSERT_EQ(other.WriteAt(bytes, kSize, (n - 1) * kSize), 0);
+    };
+    ScanRec(f, record);
+    theyWrite(3, "cccc");
+    SeekRec(f, 3);
+    ReadRec(f, record);
+    EXPECT_EQ(std::string(record, kSize), "cccc") << "ReadRec reads the file itself";
+    SeekRec(f, 2);
+    WriteRec(f, "BBBB");  // a write through the file drops the block
+    ScanRec(f, record);
+    EXPECT_EQ(std::string(record, kSize), "cccc");
+    theyWrite(4, "dddd");
+    SeekRec(f, 100);  // a seek outside the block drops it too
+    SeekRec(f, 4);
+    ScanRec(f, record);
+    EXPECT_EQ(std::string(record, kSize), "dddd");
+    CloseRecFile(f);
 }
 
 TEST_F(RecordFileTest, AFailedOpenWarnsAndKeepsNoLock) {
