@@ -306,8 +306,10 @@ void tSrtRecord::WriteSortRun() {
         GatherBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(gatherRecords * RecordSize));
     for (int32_t k = 0; k < RunFill;) {
         char* to = GatherBuffer.get();
-        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k, to += RecordSize)
+        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k, to += RecordSize) {
+            if (k + 8 < RunFill) __builtin_prefetch(RunBuffer.get() + RunIndex[k + 8]);
             std::memcpy(to, RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
+        }
         if (int error = Work->Append(GatherBuffer.get(), to - GatherBuffer.get()); error != 0) {
             FailWith(error);
             return;
