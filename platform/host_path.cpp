@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <sys/stat.h>
 
 namespace {
@@ -62,14 +63,59 @@ bool Exists(const std::string& hostPath) {
     return lstat(hostPath.c_str(), &info) == 0;
 }
 
+// Names found under another case than the program spelt them, per host folder: folded name
+// to the name on disk, as the folder held them when it was last read. Data folders hold
+// thousands of files and the suite spells many of them in another case, so reading the
+// folder for every such name would cost more than the work on the file. A name taken from
+// here is used only when it still exists; any other answer, "no such name" included, comes
+// from reading the folder again, because the folder may have changed since (modification
+// times are coarse, and network file systems cache them).
+class tNameCache {
+public:
+    std::string Find(const std::string& folder, const std::string& folded) const {
+        auto names = Folders.find(folder);
+        if (names == Folders.end()) return {};
+        auto found = names->second.find(folded);
+        return found == names->second.end() || !Exists(folder + found->second) ? std::string() : found->second;
+    }
+
+    void Keep(const std::string& folder, std::unordered_map<std::string, std::string> names) {
+        if (Folders.size() >= kFolders) Folders.clear();
+        Folders[folder] = std::move(names);
+    }
+
+    void Forget(const std::string& folder) { Folders.erase(folder); }
+
+private:
+    static constexpr std::size_t kFolders = 64;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> Folders;
+};
+
+tNameCache gNameCache;
+
+// Reads the folder and keeps its names; the entry whose name matches wanted (folded), or empty.
+std::string ReadFolderFor(const std::string& folder, const std::string& wanted) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!dir) {
+        gNameCache.Forget(folder);
+        return {};
+    }
+    std::unordered_map<std::string, std::string> names;
+    std::string match;
+    while (dirent* entry = readdir(dir.get())) {
+        std::string folded = FoldName(entry->d_name);
+        if (match.empty() && folded == wanted) match = entry->d_name;
+        names.emplace(std::move(folded), entry->d_name);  // the first of several spellings
+    }
+    gNameCache.Keep(folder, std::move(names));
+    return match;
+}
+
 // The entry of folder whose name matches name but for case; empty when there is none.
 std::string FindCaseVariant(const std::string& folder, const std::string& name) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
-    if (!dir) return {};
     std::string wanted = FoldName(name);
-    while (dirent* entry = readdir(dir.get()))
-        if (FoldName(entry->d_name) == wanted) return entry->d_name;
-    return {};
+    if (std::string known = gNameCache.Find(folder, wanted); !known.empty()) return known;
+    return ReadFolderFor(folder, wanted);
 }
 
 // Resolves each component of path below prefix (which already exists or is "").

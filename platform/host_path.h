@@ -3,7 +3,8 @@
 // paths only here, at the system call. A drive letter goes through the drive table, "\" becomes
 // "/", and each existing name is found regardless of case (the exact spelling first), because
 // the suite spells one file as sk03.dta in one place and SK03.DTA in another. A name that does
-// not exist keeps the spelling the program gave, so new files are created as named.
+// not exist keeps the spelling the program gave, so new files are created as named. Names found
+// under another case are remembered per folder, and used only while they still exist.
 //
 // The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
 // lines "D=/srv/orvena" map a drive letter to a host folder, "\=/srv/root" maps paths that begin

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -90,6 +93,34 @@ TEST_F(HostPathTest, MapsDrivesSeparatorsAndFindsNamesRegardlessOfCase) {
 TEST_F(HostPathTest, CzechNamesFoldWithTheirCapitals) {
     std::ofstream(root / "DATA" / "Čeština.TXT") << "x";
     EXPECT_EQ(MapHostPath("D:\\DATA\\čEŠTINA.txt"_cp), root.string() + "/DATA/Čeština.TXT");
+}
+
+// Another workstation changes the folder between two lookups of this one.
+TEST_F(HostPathTest, NamesFoundEarlierNeverHideAChangeOfTheFolder) {
+    const std::string base = root.string();
+    auto elsewhere = [](const std::function<void()>& change) {
+        pid_t child = fork();
+        if (child == 0) {
+            change();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    std::ofstream(root / "DATA" / "FOT.tab") << "x";
+    for (int i = 0; i < 50; ++i) std::ofstream(root / "DATA" / ("F" + std::to_string(i) + ".DTA")) << "x";
+    EXPECT_EQ(MapHostPath("D:\\data\\fot.tab"), base + "/DATA/FOT.tab");
+
+    elsewhere([&] { std::ofstream(root / "DATA" / "Novy.DTA") << "x"; });
+    EXPECT_EQ(MapHostPath("D:\\DATA\\NOVY.dta"), base + "/DATA/Novy.DTA") << "created under another case";
+
+    elsewhere([&] { fs::rename(root / "DATA" / "FOT.tab", root / "DATA" / "FOT.old"); });
+    EXPECT_EQ(MapHostPath("D:\\DATA\\fot.tab"), base + "/DATA/fot.tab") << "renamed away";
+    elsewhere([&] { fs::rename(root / "DATA" / "FOT.old", root / "DATA" / "Fot.Tab"); });
+    EXPECT_EQ(MapHostPath("D:\\DATA\\fot.tab"), base + "/DATA/Fot.Tab");
+
+    elsewhere([&] { fs::remove_all(root / "DATA"); });
+    EXPECT_EQ(MapHostPath("D:\\data\\fot.tab"), base + "/data/fot.tab") << "the folder is gone";
 }
 
 TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
