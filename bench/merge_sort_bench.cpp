@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,7 @@ void RavoroMergeSort(benchmark::State& state) {
     tSrtRecord sort;
     sort.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kKeySize) < 0; };
     long before = PeakKilobytes();
+    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tRecFile in;
         OpenRecFile(in, inputName, "i", kRecordSize);
@@ -127,14 +129,15 @@ void RavoroMergeSort(benchmark::State& state) {
         std::fclose(out);
         if (status != 0) state.SkipWithError("the sort failed");
     }
+    // Growth with n: at or below n log n when this stays flat from 2,000,000 to 10,000,000.
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["ns_per_n_log2_n"] = seconds * 1e9 / static_cast<double>(state.iterations()) /
+                                        (static_cast<double>(records) * std::log2(static_cast<double>(records)));
     state.counters["runs"] = sort.Runs();
     state.counters["peak_rss_MB"] = PeakKilobytes() / 1024.0;
     state.counters["rss_before_MB"] = before / 1024.0;
     // The keys are unique in practice, so GNU sort must have given the same bytes.
     state.counters["same_as_gnu"] = SameFiles(output, Folder().GnuOutput(records));
-    state.counters["ns_per_n_log2_n"] = benchmark::Counter(
-        static_cast<double>(records) * std::log2(static_cast<double>(records)) / 1e9,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void GnuSort(benchmark::State& state) {
