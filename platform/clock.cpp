@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -48,6 +49,10 @@ void tRealClock::SleepMs(int64_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void tRealClock::SleepUs(int64_t microseconds) {
+    if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
 // Virtual time is kept as UTC arithmetic so that it never depends on the host's time zone.
 tVirtualClock::tVirtualClock(tDateTime start) : StartEpochMs(ToEpochMs(start)) {}
 
@@ -57,6 +62,13 @@ void tVirtualClock::Advance(int64_t milliseconds) {
     if (milliseconds < 0) milliseconds = 0;
     ElapsedMs += milliseconds;
     if (OnAdvance) OnAdvance(ElapsedMs);
+}
+
+void tVirtualClock::SleepUs(int64_t microseconds) {
+    PendingUs += std::max<int64_t>(0, microseconds);
+    if (PendingUs < 1000) return;
+    Advance(PendingUs / 1000);
+    PendingUs %= 1000;
 }
 
 void tVirtualClock::SetNow(tDateTime now) { StartEpochMs = ToEpochMs(now) - ElapsedMs; }

@@ -15,6 +15,7 @@ public:
     virtual tDateTime Now() = 0;              // local date and time of day
     virtual int64_t MonotonicMs() = 0;        // never goes back; for deadlines and timers
     virtual void SleepMs(int64_t milliseconds) = 0;
+    virtual void SleepUs(int64_t microseconds) = 0;  // for waits on work of a few microseconds
 };
 
 class tRealClock : public tClock {
@@ -22,6 +23,7 @@ public:
     tDateTime Now() override;
     int64_t MonotonicMs() override;
     void SleepMs(int64_t milliseconds) override;
+    void SleepUs(int64_t microseconds) override;
 };
 
 // Time that moves only when told to. A sleep advances it at once; OnAdvance, when set, runs
@@ -32,6 +34,7 @@ public:
     tDateTime Now() override;
     int64_t MonotonicMs() override { return ElapsedMs; }
     void SleepMs(int64_t milliseconds) override { Advance(milliseconds); }
+    void SleepUs(int64_t microseconds) override;  // time moves once whole milliseconds add up
     void Advance(int64_t milliseconds);
     void SetNow(tDateTime now);
 
@@ -40,6 +43,7 @@ public:
 private:
     int64_t StartEpochMs;
     int64_t ElapsedMs = 0;
+    int64_t PendingUs = 0;
 };
 
 tClock& TheClock();

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/io_error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 
@@ -11,6 +12,10 @@ tShareTable gShareTable{};
 namespace {
 
 constexpr int kBusyRetryMs = 500;
+// Another workstation holds the table for one read and write, some microseconds: it is asked
+// for again after a few microseconds, then less and less often while it stays busy.
+constexpr int64_t kFirstPauseUs = 5;
+constexpr int64_t kLongestPauseUs = 200;
 
 }  // namespace
 
@@ -38,13 +43,13 @@ std::string EntryUser(const tShareEntry& entry) { return std::string(entry.User,
 int OpenShareTable(tHostFile& table, const std::string& folder) {
     if (int error = table.Open(folder + "FOT.tab", O_RDWR | O_CREAT)) return error;
     int64_t deadline = TheClock().MonotonicMs() + kBusyRetryMs;
-    for (;;) {
+    for (int64_t pauseUs = kFirstPauseUs;; pauseUs = std::min(2 * pauseUs, kLongestPauseUs)) {
         int error = table.TryLock();
         if (error != kErrSharingViolation || TheClock().MonotonicMs() >= deadline) {
             if (error != 0) table.Close();
             return error;
         }
-        TheClock().SleepMs(1);
+        TheClock().SleepUs(pauseUs);
     }
 }
 

@@ -41,6 +41,10 @@ TEST(Clock, VirtualTimeMovesOnlyWhenToldAndCrossesMidnight) {
     EXPECT_EQ(now.Millisecond, 200);
     EXPECT_EQ(TheClock().MonotonicMs(), 700);
     EXPECT_EQ(advances, 1);
+    // Short sleeps move the time once they make up a whole millisecond.
+    for (int i = 0; i < 3; ++i) TheClock().SleepUs(400);
+    EXPECT_EQ(TheClock().MonotonicMs(), 701);
+    EXPECT_EQ(advances, 2);
 }
 
 TEST(IoError, ErrnoMapsToTheNumbersTheUserSees) {
