@@ -28,10 +28,12 @@ int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
     Host = MapHostPath(programPath);
     int fd = ::open(Host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) return ErrorNumberOfLastCall(Host);
+    // A folder is not a file here, as on the suite's home platform. Opening one for writing
+    // has already failed (EISDIR); only a read-only open can have opened one.
     struct stat info {};
-    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if ((flags & O_ACCMODE) == O_RDONLY && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return kErrAccessDenied;  // a folder is not a file here, as on the suite's home platform
+        return kErrAccessDenied;
     }
     Fd = fd;
     return 0;
