@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -23,9 +25,47 @@ tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Holds, while it lives, the right to create files in one folder: a lock on the folder itself,
+// so no file of ours lies in it. Two workstations creating one new file under two spellings
+// (NEWN.DTA, newn.dta) would otherwise both find no file and create two; under this lock the
+// second finds the first one's file. A file system without folder locks creates unguarded.
+class tCreationLock {
+public:
+    explicit tCreationLock(const std::string& programPath) {
+        std::size_t cut = programPath.find_last_of('\\');
+        std::string folder = cut == std::string::npos ? std::string() : MapHostPath(programPath.substr(0, cut + 1));
+        Fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0) return;
+        while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~tCreationLock() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    tCreationLock(const tCreationLock&) = delete;
+    tCreationLock& operator=(const tCreationLock&) = delete;
+
+private:
+    int Fd = -1;
+};
+
+bool Exists(const std::string& hostPath) {
+    struct stat info {};
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+}  // namespace
+
 int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
     Close();
     Host = MapHostPath(programPath);
+    std::optional<tCreationLock> creating;
+    if ((flags & O_CREAT) && !Exists(Host)) {
+        creating.emplace(programPath);
+        Host = MapHostPath(programPath);  // another workstation may have created it meanwhile
+    }
     int fd = ::open(Host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) return ErrorNumberOfLastCall(Host);
     struct stat info {};
