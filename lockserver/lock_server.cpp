@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxRequest = 4096;
 // Replies a client may leave unread: far more than a workstation, which reads each reply
 // before its next request, ever leaves.
-constexpr std::size_t kMaxUnreadReplies = 64 * 1024;
+constexpr std::size_t kMaxUnreadReplies = 4096;
 // With no descriptor free and no connection to drop, accepting waits this long.
 constexpr int64_t kAcceptPauseMs = 100;
 

@@ -212,3 +212,47 @@ TEST_F(LateReplyTest, ALostConnectionTakesTheHeldLocksAgainFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+int ConnectWithoutWaiting(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+// More idle connections than the server has descriptors: a workstation is still served at
+// once, and the server waits idle rather than spinning on its failed accepts.
+TEST(LockServerLimits, IdleConnectionsBeyondTheDescriptorLimitLockNobodyOut) {
+    constexpr int kIdle = 1100;
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_max < kIdle + 100) GTEST_SKIP() << "this process may not open enough descriptors";
+    rlimit raised = own;
+    raised.rlim_cur = own.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &raised);
+    {
+        tServerProcess server(true, 1024);
+        int holder = Connect(server.Port);  // a workstation holding a lock is never the one dropped
+        EXPECT_EQ(Ask(holder, Request("Zamkni", kA, "W", "01")), "OK");
+        std::vector<int> idle;
+        for (int i = 0; i < kIdle; ++i) idle.push_back(ConnectWithoutWaiting(server.Port));
+        std::this_thread::sleep_for(3s);  // the connections the backlog refused come again
+        long ticks = server.CpuTicks();
+        std::this_thread::sleep_for(1s);
+        EXPECT_LE(server.CpuTicks() - ticks, 20) << "the server spins";
+        int workstation = Connect(server.Port);
+        EXPECT_EQ(Ask(workstation, Request("Zamkni", kA, "W", "02"), 1000), "W 01");
+        EXPECT_EQ(Ask(holder, Request("IfVolny", kA, "p", "01"), 1000), "OK");
+        ::close(workstation);
+        ::close(holder);
+        for (int fd : idle) ::close(fd);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &own);
+}
+
+}  // namespace
