@@ -298,11 +298,12 @@ void DisconnectLockServer() {
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
     gKeepAliveOn = false;
-    gLockServerReply = kNoReply;
     tHeldLock lock{folder, name, mode, user};
     // A request whose connection broke is sent once more, after the recovery has cleared its name.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!EnsureConnection()) return;
+        bool connected = EnsureConnection();
+        gLockServerReply = kNoReply;  // the recovery's replies are not this request's
+        if (!connected) return;
         tOutcome outcome = Exchange(LockRequestText(command, folder, name, mode, user));
         if (outcome == tOutcome::Replied) return Record(command, lock);
         RecordUnknown(command, lock);

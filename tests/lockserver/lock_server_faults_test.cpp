@@ -4,6 +4,7 @@
 
 #include "runtime/lock_client.h"
 #include "runtime/locks.h"
+#include "server_connection.h"
 #include "tests/runtime/runtime_fixture.h"
 
 #include <arpa/inet.h>
@@ -74,25 +75,6 @@ public:
     pid_t Pid = -1;
     int Port = -1;
 };
-
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
-
-std::string Ask(int fd, const std::string& request, int timeoutMs = 5000) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    pollfd item{fd, POLLIN, 0};
-    if (::poll(&item, 1, timeoutMs) <= 0) return "(no reply)";
-    char buffer[256];
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string("(closed)");
-}
 
 class LateReplyTest : public RuntimeTest {
 protected:
