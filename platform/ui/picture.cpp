@@ -72,8 +72,8 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeig
     info.scale_num = 1;
     info.scale_denom = ScaleDenominator(info, fitWidth, fitHeight);
     if (info.scale_denom == 0) {
-        jpeg_destroy_decompress(&info);
         snprintf(message, JMSG_LENGTH_MAX, "%ux%u pixels is too large", info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_start_decompress(&info);
