@@ -16,6 +16,10 @@ public:
     virtual int64_t MonotonicMs() = 0;        // never goes back; for deadlines and timers
     virtual void SleepMs(int64_t milliseconds) = 0;
     virtual void SleepUs(int64_t microseconds) = 0;  // for waits on work of a few microseconds
+    // How long a wait for outside input (a socket) may block in real time before it asks the
+    // clock again: the whole wait on the real clock; 1 ms on a virtual one, whose time moves
+    // only with the sleeps between.
+    virtual int64_t RealWaitSliceMs(int64_t wantedMs) = 0;
 };
 
 class tRealClock : public tClock {
@@ -24,6 +28,7 @@ public:
     int64_t MonotonicMs() override;
     void SleepMs(int64_t milliseconds) override;
     void SleepUs(int64_t microseconds) override;
+    int64_t RealWaitSliceMs(int64_t wantedMs) override { return wantedMs; }
 };
 
 // Time that moves only when told to. A sleep advances it at once; OnAdvance, when set, runs
@@ -35,6 +40,7 @@ public:
     int64_t MonotonicMs() override { return ElapsedMs; }
     void SleepMs(int64_t milliseconds) override { Advance(milliseconds); }
     void SleepUs(int64_t microseconds) override;  // time moves once whole milliseconds add up
+    int64_t RealWaitSliceMs(int64_t wantedMs) override { return wantedMs < 1 ? wantedMs : 1; }
     void Advance(int64_t milliseconds);
     void SetNow(tDateTime now);
 

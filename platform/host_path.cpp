@@ -21,6 +21,7 @@ struct tDriveTable {
 };
 
 tDriveTable gDrives;
+int gDriveTableVersion = 0;
 
 std::string DriveTableFile() {
     const char* file = std::getenv("RAVORO_DRIVES");
@@ -191,11 +192,13 @@ std::string MapHostPath(const std::string& programPath) {
 void SetDriveRoot(char drive, const std::string& hostFolder) {
     EnsureLoaded();
     gDrives.Roots[static_cast<char>(std::toupper(static_cast<unsigned char>(drive)))] = hostFolder;
+    ++gDriveTableVersion;
 }
 
 void LoadDriveTable(const std::string& settingsFile) {
     gDrives = {};
     gDrives.Loaded = true;
+    ++gDriveTableVersion;
     std::ifstream in(settingsFile);
     std::string line;
     while (std::getline(in, line)) {
@@ -216,3 +219,9 @@ std::string DriveTableLetters() {
 }
 
 void ResetDriveTable() { LoadDriveTable(DriveTableFile()); }
+
+int DriveTableVersion() { return gDriveTableVersion; }
+
+bool IsAbsoluteProgramPath(const std::string& programPath) {
+    return (programPath.size() >= 2 && programPath[1] == ':') || (!programPath.empty() && programPath[0] == '\\');
+}

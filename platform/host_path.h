@@ -17,3 +17,8 @@ void SetDriveRoot(char drive, const std::string& hostFolder);  // drive '\\' for
 void LoadDriveTable(const std::string& settingsFile);
 std::string DriveTableLetters();  // the drive letters the table names, A to Z in order
 void ResetDriveTable();                                       // back to the settings file's table
+// Changes with every change of the drive table: a host path kept from before may name a file
+// of another folder.
+int DriveTableVersion();
+// Whether a program path names the same file whatever the current folder (a drive or "\").
+bool IsAbsoluteProgramPath(const std::string& programPath);

@@ -38,15 +38,19 @@ void CloseConnection() {
     gSocket = -1;
 }
 
-// Waits for the socket until the Clock's deadline. Each round waits up to 1 ms on the socket
-// and 1 ms on the Clock, so virtual time also moves and the deadline comes.
+// Waits for the socket until the Clock's deadline: on the socket itself, so a reply is taken
+// the moment it comes. A virtual clock lets the socket wait only a slice at a time and moves
+// by a sleep between, so its deadline comes too.
 bool WaitReady(int fd, short events, int64_t deadline) {
     for (;;) {
+        int64_t before = TheClock().MonotonicMs();
+        int64_t slice = TheClock().RealWaitSliceMs(std::clamp<int64_t>(deadline - before, 0, 60'000));
         pollfd item{fd, events, 0};
-        int ready = ::poll(&item, 1, 1);
+        int ready = ::poll(&item, 1, static_cast<int>(slice));
         if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
-        if (TheClock().MonotonicMs() >= deadline) return false;
-        TheClock().SleepMs(1);
+        int64_t after = TheClock().MonotonicMs();
+        if (after >= deadline) return false;
+        if (after == before) TheClock().SleepMs(1);
     }
 }
 
@@ -81,8 +85,8 @@ bool OpenConnection() {
     return gSocket >= 0;
 }
 
-// Drops whatever is waiting on the connection: a late reply belongs to an earlier request.
-// False when the server closed the connection.
+// Drops whatever is waiting on the connection: the rest of an earlier reply, or bytes nobody
+// asked for. False when the server closed the connection.
 bool DiscardUnreadInput() {
     char buffer[512];
     for (;;) {
@@ -129,13 +133,13 @@ tOutcome ReceiveReply() {
             deadline = TheClock().MonotonicMs() + 1000;
             continue;
         }
+        // Each read takes all that has arrived, so no further read follows the one that
+        // completes the two bytes; what comes later is dropped before the next request.
         ssize_t n = ::recv(gSocket, buffer, kMaxReply - reply.size(), MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
         if (n <= 0) return tOutcome::Lost;
         reply.append(buffer, static_cast<std::size_t>(n));
     }
-    ssize_t n = ::recv(gSocket, buffer, kMaxReply - reply.size(), MSG_DONTWAIT);
-    if (n > 0) reply.append(buffer, static_cast<std::size_t>(n));
     gLockServerReply = reply;
     return tOutcome::Replied;
 }

@@ -65,7 +65,6 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             return false;
         }
         if (error == 0) {
-            bool creating = table.Size() == 0;
             bool usable = false;
             int readError = ReadShareTable(table, usable);
             if (usable) {
@@ -73,6 +72,8 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                     Messages().ShowMessage(readErrorText + IntToStrW(readError, 5));
                 return true;
             }
+            // A table that could not be created is left empty by the read.
+            bool creating = table.Size() == 0;
             table.Close();
             std::string text = !readErrorText.empty() ? readErrorText
                                : creating            ? "err cti v zamkni FOT "

@@ -1,11 +1,13 @@
 #include "runtime/share_table.h"
 
 #include "platform/clock.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 
 tShareTable gShareTable{};
 
@@ -40,8 +42,32 @@ std::string EntryName(const tShareEntry& entry) { return std::string(entry.Name,
 
 std::string EntryUser(const tShareEntry& entry) { return std::string(entry.User, 4); }
 
-int OpenShareTable(tHostFile& table, const std::string& folder) {
+namespace {
+
+// Where each folder's table lies on the host, found once: resolving the name again for every
+// lock would cost more system calls than the lock itself. A table that is no longer there
+// (removed, renamed, or the drive mapped anew) is looked for again, and created when missing.
+struct tKnownTable {
+    std::string HostPath;
+    int DriveTableVersion = 0;
+};
+std::map<std::string, tKnownTable> gKnownTables;  // by the program's folder
+
+int OpenTableFile(tHostFile& table, const std::string& folder) {
+    auto known = gKnownTables.find(folder);
+    if (known != gKnownTables.end() && known->second.DriveTableVersion == DriveTableVersion() &&
+        table.OpenHost(known->second.HostPath, O_RDWR) == 0)
+        return 0;
     if (int error = table.Open(folder + "FOT.tab", O_RDWR | O_CREAT)) return error;
+    // A folder named from the current folder may name another one the next time.
+    if (IsAbsoluteProgramPath(folder)) gKnownTables[folder] = {table.HostPath(), DriveTableVersion()};
+    return 0;
+}
+
+}  // namespace
+
+int OpenShareTable(tHostFile& table, const std::string& folder) {
+    if (int error = OpenTableFile(table, folder)) return error;
     int64_t deadline = TheClock().MonotonicMs() + kBusyRetryMs;
     for (int64_t pauseUs = kFirstPauseUs;; pauseUs = std::min(2 * pauseUs, kLongestPauseUs)) {
         int error = table.TryLock();

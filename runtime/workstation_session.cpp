@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -50,19 +51,35 @@ tJoinedSessions& Joined() {
     return sessions;
 }
 
-}  // namespace
-
-void JoinFolderSession(const std::string& folder, const std::string& user) {
+// True when this process holds user's byte of the folder's session file, from before or now.
+bool JoinByHostFile(const std::string& folder, const std::string& user) {
     // By the host file: the program's name of a folder can come to name another one (a drive
     // mapped anew).
     auto key = std::make_pair(MapHostPath(folder + kFolderSessionFile), user.substr(0, 2));
-    if (Joined().Files.count(key)) return;
+    if (Joined().Files.count(key)) return true;
     tHostFile file;
     int64_t offset = UserByte(user);
     if (file.Open(folder + kFolderSessionFile, O_RDWR | O_CREAT) != 0 ||
         ByteLock(file, offset, F_RDLCK, F_OFD_SETLKW) < 0 || file.WriteAt(&kRunning, 1, offset) != 0)
-        return;
+        return false;
     Joined().Files.emplace(key, std::move(file));
+    return true;
+}
+
+}  // namespace
+
+void JoinFolderSession(const std::string& folder, const std::string& user) {
+    // Asked at every lock: a folder joined since the drive table last changed is known by its
+    // program name, without looking for its file.
+    static std::set<std::pair<std::string, std::string>> joinedByName;
+    static int version = DriveTableVersion();
+    if (version != DriveTableVersion()) {
+        joinedByName.clear();
+        version = DriveTableVersion();
+    }
+    auto name = std::make_pair(folder, user.substr(0, 2));
+    if (joinedByName.count(name)) return;
+    if (JoinByHostFile(folder, user) && IsAbsoluteProgramPath(folder)) joinedByName.insert(name);
 }
 
 bool SessionGone(const std::string& folder, const std::string& user) {

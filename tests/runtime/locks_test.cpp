@@ -54,6 +54,24 @@ TEST_F(LocksTest, ShareTableBytesAfterLockAndUnlock) {
     EXPECT_TRUE(Log.Log.empty());
 }
 
+// Each folder's table is found once; one that moved, or a drive mapped anew, is looked for
+// again, and never doubled.
+TEST_F(LocksTest, TheTableIsFollowedWhenItIsRenamedOrTheDriveIsMappedAnew) {
+    LockFile(kSk03, "R");
+    fs::rename(Data / "FOT.tab", Data / "fot.tab");  // another program's spelling of the same table
+    LockFile("D:\\DATA\\SK01H.DTA", "W");
+    EXPECT_FALSE(fs::exists(Data / "FOT.tab")) << "a second table beside the first";
+    const std::string both = Entry("SK03.DTA", "01", 'R') + Entry("SK01H.DTA", "01", 'W');
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "fot.tab").substr(0, 40), both));
+
+    fs::create_directories(Root / "other" / "DATA");
+    SetDriveRoot('D', (Root / "other").string());
+    LockFile(kSk03, "W");
+    EXPECT_TRUE(SameBytes(ReadBytes(Root / "other" / "DATA" / "FOT.tab").substr(0, 20), Entry("SK03.DTA", "01", 'W')));
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "fot.tab").substr(0, 40), both));
+    SetDriveRoot('D', Root.string());
+}
+
 TEST_F(LocksTest, SharedLocksCoexistAndAnExclusiveOneWaitsForThem) {
     LockFile(kSk03, "R");
     AsUser("02", [] { LockFile(kSk03, "R"); });
