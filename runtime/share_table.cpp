@@ -19,6 +19,26 @@ constexpr int kBusyRetryMs = 500;
 constexpr int64_t kFirstPauseUs = 5;
 constexpr int64_t kLongestPauseUs = 200;
 
+// Where each folder's table lies on the host, found once: resolving the name again for every
+// lock would cost more system calls than the lock itself. A table that is no longer there
+// (removed, renamed, or the drive mapped anew) is looked for again, and created when missing.
+struct tKnownTable {
+    std::string HostPath;
+    int DriveTableVersion = 0;
+};
+std::map<std::string, tKnownTable> gKnownTables;  // by the program's folder
+
+int OpenTableFile(tHostFile& table, const std::string& folder) {
+    auto known = gKnownTables.find(folder);
+    if (known != gKnownTables.end() && known->second.DriveTableVersion == DriveTableVersion() &&
+        table.OpenHost(known->second.HostPath, O_RDWR) == 0)
+        return 0;
+    if (int error = table.Open(folder + "FOT.tab", O_RDWR | O_CREAT)) return error;
+    // A folder named from the current folder may name another one the next time.
+    if (IsAbsoluteProgramPath(folder)) gKnownTables[folder] = {table.HostPath(), DriveTableVersion()};
+    return 0;
+}
+
 }  // namespace
 
 tShareEntry FreeShareEntry() { return MakeShareEntry("            ", "    ", ' '); }
@@ -41,30 +61,6 @@ bool IsFree(const tShareEntry& entry) { return entry.Name[0] == ' '; }
 std::string EntryName(const tShareEntry& entry) { return std::string(entry.Name, 12); }
 
 std::string EntryUser(const tShareEntry& entry) { return std::string(entry.User, 4); }
-
-namespace {
-
-// Where each folder's table lies on the host, found once: resolving the name again for every
-// lock would cost more system calls than the lock itself. A table that is no longer there
-// (removed, renamed, or the drive mapped anew) is looked for again, and created when missing.
-struct tKnownTable {
-    std::string HostPath;
-    int DriveTableVersion = 0;
-};
-std::map<std::string, tKnownTable> gKnownTables;  // by the program's folder
-
-int OpenTableFile(tHostFile& table, const std::string& folder) {
-    auto known = gKnownTables.find(folder);
-    if (known != gKnownTables.end() && known->second.DriveTableVersion == DriveTableVersion() &&
-        table.OpenHost(known->second.HostPath, O_RDWR) == 0)
-        return 0;
-    if (int error = table.Open(folder + "FOT.tab", O_RDWR | O_CREAT)) return error;
-    // A folder named from the current folder may name another one the next time.
-    if (IsAbsoluteProgramPath(folder)) gKnownTables[folder] = {table.HostPath(), DriveTableVersion()};
-    return 0;
-}
-
-}  // namespace
 
 int OpenShareTable(tHostFile& table, const std::string& folder) {
     if (int error = OpenTableFile(table, folder)) return error;
