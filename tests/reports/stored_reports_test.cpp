@@ -1,0 +1,189 @@
+#include "tests/reports/viewer_fixture.h"
+
+#include "reports/translation_dictionary.h"
+#include "framework/list_services.h"
+#include "runtime/master_job.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "runtime/folders.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+tDictionaryEntry DictionaryEntry(const std::string& czech, const std::string& length, const std::string& translation) {
+    tDictionaryEntry entry{};
+    entry.Czech.Set(Padded(czech, 50));
+    entry.CzechLength.Set(length);
+    entry.Translation.Set(Padded(translation, 50));
+    entry.TranslationLength.Set("  ");
+    return entry;
+}
+
+std::string Bytes(const std::vector<tDictionaryEntry>& entries) {
+    return std::string(reinterpret_cast<const char*>(entries.data()), entries.size() * sizeof(tDictionaryEntry));
+}
+
+void SetModified(const std::filesystem::path& path, int daysAgo) {
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * daysAgo));
+}
+
+}  // namespace
+
+TEST_F(tViewerTest, DictionaryTranslatesPhrasesInPlace) {
+    WriteBytes("slov1.dta", Bytes({DictionaryEntry("Cena", " 4", "Price"), DictionaryEntry("Kč"_cp, " 3", "CZK"),
+                                   DictionaryEntry("Sklad", "  ", "Store")}));
+    TfSlov& dictionary = fSlov();
+    dictionary.OpenCurrentDictionary();
+    struct tCase {
+        std::string Line, Translated;
+    };
+    std::vector<tCase> cases = {
+        {"Cena celkem", "Pric celkem"},
+        {"Cena 10 Kč za kus"_cp, "Pric 10 CZKza kus"},
+        {"Cena 10 Kč"_cp, "Pric 10 Kč"_cp},  // "Kč " at a line end without its blank
+        {"Sklad 1", "Sklad 1"},               // a blank length never matches
+        {"C", "C"},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(dictionary.TranslateLine(c.Line), c.Translated) << c.Line;
+    dictionary.CloseList();
+}
+
+TEST_F(tViewerTest, TranslatedSectionOfAScrambledReportIsPaddedThenScrambled) {
+    WriteBytes("slov1.dta", Bytes({DictionaryEntry("Cena", " 4", "Price")}));
+    gScrambleOutput = true;
+    WriteHere("ZKUS.txt", Stored({"Cena celkem", "Cena 2"}, 40, true));
+    ui.Key(vkF6, ssAlt).ExpectTop("fSlov").Key(vkEscape)  // the dictionary, for checking
+        .Key(vkEnter)                                      // "aaa"
+        .Key(vkEscape);
+    ShowReport("ZKUS");
+    EXPECT_EQ(Lines(ReadHere("AAA.TXT"), 250, true),
+              (std::vector<std::string>{Padded("Pric celkem", 250), Padded("Pric 2", 250)}));
+}
+
+TEST_F(tViewerTest, StoredReportsListSizesTitlesAndSorts) {
+    WriteHere("SK41A.txt", "x");
+    WriteHere("PRAZDNA.txt", "");
+    WriteHere("RM07.txt", std::string(2500, 'r'));
+    WriteHere("listw.tab", "SK41*** |xxxxxxxx|Příjemky skladu\r\nRM07***\r\n"_cp);
+    SetModified(folder / "SK41A.txt", 3);
+    SetModified(folder / "RM07.txt", 1);
+    TfSpool& list = fSpool();
+    auto names = [&] {
+        std::vector<std::string> shown;
+        for (const tStoredReport& r : list.Reports) shown.push_back(TrimRightBlanks(r.Name.Get()));
+        return shown;
+    };
+    ui.Do([&] {
+          ASSERT_EQ(list.RecordCount, 2) << "the empty file is not listed";
+          EXPECT_EQ(names(), (std::vector<std::string>{"RM07", "SK41A"}));
+          int32_t size0 = list.Reports[0].SizeK, size1 = list.Reports[1].SizeK;
+          EXPECT_EQ(size0, 3);
+          EXPECT_EQ(size1, 1);
+          EXPECT_EQ(TrimRightBlanks(list.Reports[1].Title.Get()), "Příjemky skladu"_cp);
+          EXPECT_EQ(TrimRightBlanks(list.Reports[0].Title.Get()), "") << "a 7-character mask matches nothing";
+          EXPECT_EQ(list.CurrentRecord, 2) << "on the last entry";
+          list.miByDate.OnClick(list.miByDate);
+      })
+        .Do([&] {
+            std::vector<std::string> first = names();
+            list.miByDate.OnClick(list.miByDate);
+            std::vector<std::string> second = names();
+            std::reverse(second.begin(), second.end());
+            EXPECT_EQ(first, second) << "a second date sort reverses";
+        })
+        .Key(vkHome).Key(vkF8).Do([&] {
+            EXPECT_EQ(TrimRightBlanks(list.Reports[0].Name.Get()), "########");
+            EXPECT_EQ(list.RecordCount, 2) << "the entry stays";
+        })
+        .Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_EQ(std::filesystem::exists(folder / "SK41A.txt") + std::filesystem::exists(folder / "RM07.txt"), 1);
+}
+
+TEST_F(tViewerTest, SpaceShowsAStoredReportAndEnterChoosesOne) {
+    WriteHere("SK41.txt", Stored({"Inventura skladu"}, 30, false));
+    ui.Key(vkSpace).Do([&] { EXPECT_TRUE(ui.ScreenContains("Inventura skladu")); }).Key(vkEscape)
+        .Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSpool"); })
+        .Key(vkEnter);
+    EXPECT_EQ(OpenReportList(), ".\\SK41");
+    fSpool().CloseList();
+}
+
+TEST_F(tViewerTest, ArchiveSplitRefusesToOverwriteAPart) {
+    WriteHere("OFAR0105.txt", Stored({"a", "b", "c"}, 10, false));
+    WriteHere("OFAR0106.txt", Stored({"jina"}, 10, false));
+    TfSpool& list = fSpool();
+    ui.Key(vkHome).Do([&] { list.CtrlClick(); list.miSplit.OnClick(list.miSplit); })
+        .Key(vkEnter)  // the warning
+        .Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_FALSE(std::filesystem::exists(folder / "OFAR0107.txt"));
+    EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"jina"}, 10, false));
+
+    std::filesystem::remove(folder / "OFAR0106.txt");
+    ui.Key(vkHome).Do([&] { list.CtrlClick(); list.miSplit.OnClick(list.miSplit); })
+        .Text("1").Key(vkEnter).Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"a"}, 10, false));
+    EXPECT_EQ(ReadHere("OFAR0107.txt"), Stored({"b", "c"}, 10, false));
+}
+
+TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
+    WriteBytes("OFCRP.DTA", "0001Odberatele Praha\r\n");
+    WriteBytes("ZFCRP.DTA", "0002Dodavatele Brno\r\n");
+    std::vector<pid_t> children;
+    for (const char* prefix : {"OF", "ZF"}) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            int status = 0;
+            try {
+                for (int round = 0; round < 20; ++round) fSpool().CopyArchiveTitles(prefix);
+            } catch (const tHeadlessError&) {
+                // The "OK" after the write has no screen here.
+            } catch (...) {
+                status = 1;
+            }
+            _exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::string titles = ReadHere("listw.tab");
+    EXPECT_NE(titles.find("OFAR0001|OF      |Odberatele Praha"), std::string::npos) << titles;
+    EXPECT_NE(titles.find("ZFAR0002|OF      |Dodavatele Brno"), std::string::npos) << titles;
+}
+
+TEST_F(tViewerTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
+    std::string sk41 = Stored({"Příjemka 1"_cp, "Řádek 2"_cp}, 30, false), rm07 = Stored({"Výdej"_cp}, 12, false);
+    WriteHere("SK41.txt", sk41);
+    WriteHere("RM07.txt", rm07);
+    TfSpool& list = fSpool();
+    ui.Do([&] { list.CtrlClick(); list.miEncrypt.OnClick(list.miEncrypt); }).Key(vkEnter)
+        .Do([&] {
+            EXPECT_EQ(ReadHere("SK41.txt"), Stored({"Příjemka 1"_cp, "Řádek 2"_cp}, 30, true));
+            EXPECT_TRUE(gScrambleOutput);
+            EXPECT_EQ(GetJobParamIn(DataPath(""), "GDPR"), "ANO");
+            gRestrictionAdmins = "02";
+            list.miDecrypt.OnClick(list.miDecrypt);
+        })
+        .Key(vkEnter)  // refused
+        .Do([&] {
+            EXPECT_NE(ReadHere("RM07.txt"), rm07);
+            gRestrictionAdmins = "";
+            list.miDecrypt.OnClick(list.miDecrypt);
+        })
+        .Key(vkEnter)
+        .Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_EQ(ReadHere("SK41.txt"), sk41);
+    EXPECT_EQ(ReadHere("RM07.txt"), rm07);
+    EXPECT_TRUE(gScrambleOutput) << "partner records and document folders may still be scrambled";
+    EXPECT_EQ(GetJobParamIn(DataPath(""), "GDPR"), "ANO");
+}
