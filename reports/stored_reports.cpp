@@ -54,9 +54,7 @@ std::string DateOf(const fs::path& path) {
     std::time_t t = info.st_mtime;
     std::tm local{};
     localtime_r(&t, &local);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_mday, local.tm_mon + 1, local.tm_year % 100);
-    return text;
+    return FormatPicD("@@", local.tm_mday) + FormatPicD("@@", local.tm_mon + 1) + FormatPicD("@@", local.tm_year % 100);
 }
 
 // The files of a host folder whose names match the mask, sorted by name.
