@@ -4,6 +4,7 @@
 #include "platform/io_error.h"
 #include "runtime/host_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 #include <unistd.h>
@@ -40,6 +41,43 @@ void tReportRewrite::Abandon() noexcept {
 void tReportRewrite::Write(const std::string& bytes) {
     Buffer += bytes;
     if (Buffer.size() >= kFlushAt) Flush();
+}
+
+void tReportRewrite::CopyFrom(const tHostFile& source, int64_t offset, int64_t length) {
+    Flush();
+    off_t from = offset;
+    while (length > 0) {
+        ssize_t n = ::copy_file_range(source.Descriptor(), &from, Fd, nullptr, static_cast<std::size_t>(length), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // Not available between these files: through the buffer instead.
+            if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) break;
+            CopyThroughBuffer(source, from, length);
+            return;
+        }
+        length -= n;
+    }
+    if (length > 0) {
+        int error = ErrorNumberOfLastCall(TempHost);
+        Abandon();
+        throw tIoError(error, TempHost);
+    }
+}
+
+void tReportRewrite::CopyThroughBuffer(const tHostFile& source, int64_t offset, int64_t length) {
+    std::string block(kFlushAt, '\0');
+    while (length > 0) {
+        std::size_t got = 0;
+        std::size_t want = static_cast<std::size_t>(std::min<int64_t>(length, static_cast<int64_t>(block.size())));
+        if (int error = source.ReadAt(block.data(), want, offset, got); error != 0 || got == 0) {
+            Abandon();
+            throw tIoError(error ? error : kErrReadPastEnd, TempHost);
+        }
+        Buffer.append(block, 0, got);
+        Flush();
+        offset += static_cast<int64_t>(got);
+        length -= static_cast<int64_t>(got);
+    }
 }
 
 void tReportRewrite::Flush() {

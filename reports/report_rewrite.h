@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class tHostFile;
+
 class tReportRewrite {
 public:
     // reportPath is a program path; the work file lies in the same folder. Throws tIoError when
@@ -17,6 +19,8 @@ public:
     tReportRewrite& operator=(const tReportRewrite&) = delete;
 
     void Write(const std::string& bytes);  // buffered; throws tIoError
+    // length bytes of the open source from offset, copied by the kernel; throws tIoError.
+    void CopyFrom(const tHostFile& source, int64_t offset, int64_t length);
     // Flushes, syncs and puts the work file in the report's place; throws tIoError.
     void Commit();
 
@@ -25,5 +29,6 @@ private:
     std::string Buffer;
     int Fd = -1;
     void Flush();
+    void CopyThroughBuffer(const tHostFile& source, int64_t offset, int64_t length);
     void Abandon() noexcept;
 };

@@ -295,50 +295,50 @@ std::string TfPozri::RowText(int n) {
 std::string TfPozri::SearchText(int n) { return UpperCz(StripAccents(RowText(n))); }
 
 // The list's search, reading the report in large blocks: the same order, wrap rule and
-// results, fast enough for reports of a million lines.
+// results, fast enough for reports of a million lines. Each block is unscrambled and folded
+// where it lies; a find that runs into the line end is no match.
 int TfPozri::RunSearch(const std::string& text) {
     if (RecordCount == 0 || text.empty()) return -1;
     static const std::array<char, 256> fold = SearchFolding();
     std::string savedHelp = lHelp.Text();
     lHelp.SetText("Hledám: "_cp + text);
     bool scrambled = gScrambleOutput;
-    const int64_t record = LineWidth + 2;
+    const std::size_t width = static_cast<std::size_t>(LineWidth), record = width + 2;
     const int perBlock = std::max(1, kReadBlock / static_cast<int>(record));
-    std::vector<char> block(static_cast<std::size_t>(perBlock * record));
-    std::string folded;
+    std::vector<char> block(static_cast<std::size_t>(perBlock) * record);
+    auto matchIn = [&](std::string_view lines, std::size_t count) -> int {
+        if (CompactSearch) {
+            std::string line;
+            for (std::size_t i = 0; i < count; ++i) {
+                line = CompactText(std::string(lines.substr(i * record, width)));
+                if (line.find(text) != std::string::npos) return static_cast<int>(i);
+            }
+            return -1;
+        }
+        for (std::size_t at = lines.find(text); at != std::string_view::npos; at = lines.find(text, at + 1))
+            if (at % record + text.size() <= width) return static_cast<int>(at / record);
+        return -1;
+    };
     auto scan = [&](int from, int to) {
         for (int first = from; first <= to; first += perBlock) {
-            int count = std::min(perBlock, to - first + 1);
+            std::size_t count = static_cast<std::size_t>(std::min(perBlock, to - first + 1));
             std::size_t got = 0;
-            std::size_t want = static_cast<std::size_t>(count * record);
-            if (int error = DataFile.ReadAt(block.data(), want, (first - 1) * record, got))
+            if (int error = DataFile.ReadAt(block.data(), count * record, (first - 1) * static_cast<int64_t>(record), got))
                 throw tIoError(error, "read " + DataFilePath);
-            count = static_cast<int>(got / static_cast<std::size_t>(record));
-            for (int i = 0; i < count; ++i) {
-                std::string_view line(block.data() + i * record, static_cast<std::size_t>(LineWidth));
-                std::string plain;
-                if (scrambled) {
-                    plain = UnscrambleText(line, gScrambleKey);
-                    line = plain;
-                }
-                folded.clear();
-                for (char c : line) {
-                    char f = fold[static_cast<unsigned char>(c)];
-                    if (CompactSearch && (f == ' ' || f == ',' || f == '-' || f == '.')) continue;
-                    folded += f;
-                }
-                if (folded.find(text) != std::string::npos) return first + i;
-            }
-            if ((first / 1000) != ((first + count) / 1000)) {
-                ShowCounter(first + count - 1);
+            count = got / record;
+            for (std::size_t i = 0; scrambled && i < count; ++i)
+                UnscrambleInPlace(block.data() + i * record, width, gScrambleKey);
+            for (std::size_t i = 0; i < count * record; ++i) block[i] = fold[static_cast<unsigned char>(block[i])];
+            if (int hit = matchIn(std::string_view(block.data(), count * record), count); hit >= 0) return first + hit;
+            if (first / 1000 != (first + static_cast<int>(count)) / 1000) {
+                ShowCounter(first + static_cast<int>(count) - 1);
                 Repaint();
             }
         }
         return 0;
     };
     int result = 0;
-    int start = CurrentRecord + 1;
-    if (start <= RecordCount) result = scan(start, RecordCount);
+    if (CurrentRecord + 1 <= RecordCount) result = scan(CurrentRecord + 1, RecordCount);
     if (result == 0 && !NoSearchWrap) result = scan(1, std::max(0, CurrentRecord - 1));
     if (result == 0 && !NoSearchWrap) result = -1;
     lHelp.SetText(savedHelp);
@@ -447,50 +447,31 @@ bool TfPozri::FindPage(const std::string& page) {
 
 void TfPozri::RewriteReport(int insertAt, const std::vector<std::string>& inserted, bool dropMarked) {
     const int64_t record = LineWidth + 2;
-    auto stored = [this](const std::string& line) {
-        std::string s = Fit(line, LineWidth);
-        if (gScrambleOutput) s = ScrambleText(s, gScrambleKey);
-        return s + "\r\n";
-    };
     {
         tReportRewrite work(FileName);
-        Panel1.Visible = true;
-        BarSrt.Max = std::max(1, RecordCount);
-        const int perBlock = std::max(1, kReadBlock / static_cast<int>(record));
-        std::vector<char> block(static_cast<std::size_t>(perBlock * record));
         auto insertHere = [&] {
-            for (const std::string& line : inserted) work.Write(stored(line));
-        };
-        for (int first = 1; first <= RecordCount; first += perBlock) {
-            int count = std::min(perBlock, RecordCount - first + 1);
-            std::size_t got = 0;
-            if (int error = DataFile.ReadAt(block.data(), static_cast<std::size_t>(count * record),
-                                            (first - 1) * record, got))
-                throw tIoError(error, "read " + DataFilePath);
-            if (got != static_cast<std::size_t>(count * record)) throw tIoError(kErrReadPastEnd, DataFilePath);
-            // Lines are copied as stored: scrambled lines stay exactly as they were.
-            int runStart = 0;
-            auto flushRun = [&](int end) {
-                if (end > runStart)
-                    work.Write(std::string(block.data() + runStart * record,
-                                           static_cast<std::size_t>((end - runStart) * record)));
-            };
-            for (int i = 0; i < count; ++i) {
-                int n = first + i;
-                bool drop = dropMarked && IsMarked(n);
-                if (n == insertAt || drop) {
-                    flushRun(i);
-                    runStart = drop ? i + 1 : i;
-                    if (n == insertAt) insertHere();
-                }
+            for (const std::string& line : inserted) {
+                std::string stored = Fit(line, LineWidth);
+                if (gScrambleOutput) stored = ScrambleText(stored, gScrambleKey);
+                work.Write(stored + "\r\n");
             }
-            flushRun(count);
-            BarSrt.Position = first + count - 1;
+        };
+        // Kept lines go over as stored, in runs: scrambled lines stay exactly as they were.
+        int runStart = 1;
+        auto copyRun = [&](int end) {
+            if (end > runStart) work.CopyFrom(DataFile, (runStart - 1) * record, (end - runStart) * record);
+        };
+        for (int n = 1; n <= RecordCount; ++n) {
+            bool drop = dropMarked && IsMarked(n);
+            if (n != insertAt && !drop) continue;
+            copyRun(n);
+            runStart = drop ? n + 1 : n;
+            if (n == insertAt) insertHere();
         }
+        copyRun(RecordCount + 1);
         if (insertAt > RecordCount) insertHere();
         work.Commit();
     }
-    Panel1.Visible = false;
     Reload();
 }
 
