@@ -1,7 +1,9 @@
 #include "tests/reports/viewer_fixture.h"
+#include "tests/runtime/workstations.h"
 
 #include "reports/translation_dictionary.h"
 #include "framework/list_services.h"
+#include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -186,4 +188,33 @@ TEST_F(tViewerTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
     EXPECT_EQ(ReadHere("RM07.txt"), rm07);
     EXPECT_TRUE(gScrambleOutput) << "partner records and document folders may still be scrambled";
     EXPECT_EQ(GetJobParamIn(DataPath(""), "GDPR"), "ANO");
+}
+
+TEST_F(tViewerTest, DeletingWaitsWhileAnotherWorkstationHoldsTheReport) {
+    WriteHere("SK41A.txt", Stored({"Inventura"}, 20, false));
+    tSignal held, release, released;
+    pid_t other = StartWorkstation("02", [&] {
+        LockFile(".\\SK41A.txt", "R");
+        held.Raise();
+        release.Wait(10000);
+        UnlockFile(".\\SK41A.txt");
+        released.Raise();
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    TfSpool& list = fSpool();
+    ui.Key(vkF8)
+        .Do([&] {
+            EXPECT_TRUE(ui.ScreenContains("užívá"_cp)) << ui.Dump();
+            EXPECT_TRUE(std::filesystem::exists(folder / "SK41A.txt")) << "not deleted under the other viewer";
+            release.Raise();
+            EXPECT_TRUE(released.Wait(10000));
+        })
+        .Wait(1500)
+        .Do([&] {
+            EXPECT_FALSE(std::filesystem::exists(folder / "SK41A.txt"));
+            EXPECT_EQ(TrimRightBlanks(list.Reports[0].Name.Get()), "########");
+        })
+        .Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_TRUE(Finished(other));
 }
