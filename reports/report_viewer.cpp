@@ -222,6 +222,8 @@ bool TfPozri::SwitchReport(const std::string& file) {
     LayoutList();
     CharScroll = true;
     TopOffset = 0;
+    RowsShown = std::min(RowsFit, RecordCount);
+    ResizeGrid();
     GoToRecord(1, 1);
     return true;
 }

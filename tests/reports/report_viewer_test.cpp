@@ -2,6 +2,7 @@
 
 #include "reports/report_line_length.h"
 #include "runtime/params.h"
+#include "runtime/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,11 @@ TEST_F(tViewerTest, PaymentOrdersPagesAndTheirBounds) {
     second.replace(82, 30, Padded("Platba za zbozi", 30));
     std::vector<std::string> lines = {first, second, "neoznaceny"};
     WriteHere("PP.txt", Stored(lines, 112, false));
-    ui.Key(vkInsert).Key(vkInsert).Do([&] { fPozri().miVyrobPP.OnClick(fPozri().miVyrobPP); }).Key(vkEnter).Key(vkEscape);
+    ui.Key(vkInsert).Key(vkInsert);
+    RightClick();
+    for (int i = 0; i < 11; ++i) ui.Key(vkDown);  // past the disabled scrambling entries
+    ui.Key(vkEnter)                                // "Vyrob znova PP"
+        .Key(vkEnter).Key(vkEscape);
     ShowReport("PP");
     auto chars = [](const std::string& l, int a, int b) { return l.substr(a - 1, b - a + 1); };
     std::string expected = "1|" + chars(first, 4, 22) + "|" + "      123450" + "|" + std::string(15, ' ') + "|" +
@@ -193,10 +198,53 @@ TEST_F(tViewerTest, SplitIntoPagesKeepsEveryLineOfALongPage) {
     for (int i = 1; i < 150; ++i) lines.push_back("radek " + std::to_string(i));
     lines.push_back("\fdruha");
     WriteHere("DLOUHA.txt", Stored(lines, 20, false));
-    ui.Do([&] { fPozri().miRozdel.OnClick(fPozri().miRozdel); }).Key(vkEnter).Key(vkEscape);
+    RightClick();
+    for (int i = 0; i < 13; ++i) ui.Key(vkDown);
+    ui.Key(vkEnter)  // "RozdelUpom", the last entry
+        .Key(vkEnter).Key(vkEscape);
     ShowReport("DLOUHA");
     EXPECT_FALSE(std::filesystem::exists(folder / "XXX000.txt")) << "no lines before the first page";
     std::vector<std::string> page1(lines.begin(), lines.begin() + 150);
     EXPECT_EQ(ReadHere("XXX001.txt"), Stored(page1, 20, false));
     EXPECT_EQ(ReadHere("XXX002.txt"), Stored({"\fdruha"}, 20, false));
+}
+
+TEST_F(tViewerTest, F1ShowsTheHelpTextAndEscGoesBack) {
+    WriteHere("ZKUS.txt", Stored(ThreePages(), kWidth, false));
+    std::filesystem::create_directories(folder / "2");
+    WriteHere("2/spool.hhh", Stored({"Nápověda k prohlížeči"_cp, "F4 najde list"}, 40, false));
+    TfPozri& viewer = fPozri();
+    ui.Key(vkDown).Key(vkF1)
+        .Do([&] {
+            EXPECT_TRUE(ui.ScreenContains("Nápověda k prohlížeči"_cp)) << ui.Dump();
+            EXPECT_EQ(viewer.ListColour, 255u | (200u << 8) | (200u << 16));
+            EXPECT_EQ(viewer.LineWidth, 40);
+        })
+        .Key(vkEscape)
+        .Do([&] {
+            EXPECT_TRUE(viewer.Visible) << "Esc after the help text is consumed";
+            EXPECT_TRUE(ui.ScreenContains("Čena celkem 100 Kč"_cp)) << ui.Dump();
+            EXPECT_EQ(viewer.ListColour, 240u | (240u << 8) | (240u << 16));
+            EXPECT_EQ(viewer.LineWidth, kWidth);
+        })
+        .Key(vkEscape);
+    ShowReport("ZKUS");
+    EXPECT_EQ(viewer.LastKey, vkEscape);
+}
+
+TEST_F(tViewerTest, DecryptingNeedsACtrlClickAndARestrictionAdmin) {
+    gScrambleOutput = true;
+    std::string stored = Stored(ThreePages(), kWidth, true);
+    WriteHere("ZKUS.txt", stored);
+    gRestrictionAdmins = "02";
+    RightClick(ssCtrl);  // enables "Zasifruj" and "Dešifruj"
+    ui.Key(vkEscape);
+    RightClick();
+    for (int i = 0; i < 9; ++i) ui.Key(vkDown);  // Tisk ... Středníky, Zasifruj: "Dešifruj"
+    ui.Key(vkEnter)
+        .Do([&] { EXPECT_TRUE(ui.ScreenContains("Dešifrovat smí jen správce omezení"_cp)) << ui.Dump(); })
+        .Key(vkEnter).Key(vkEscape);
+    ShowReport("ZKUS");
+    gRestrictionAdmins = "";
+    EXPECT_EQ(ReadHere("ZKUS.txt"), stored);
 }

@@ -65,6 +65,10 @@ protected:
         return lines;
     }
 
+    // A right click (with the shift state) on the list of a viewer, whose window has its
+    // fixed place at the top left of the screen.
+    void RightClick(tShiftState shift = 0) { ui.ClickCell(4, 4, tMouseButton::Right, shift); }
+
     tHeadless ui;
     std::string savedKey;
 };
