@@ -1,34 +1,24 @@
 #pragma once
 // A report rewritten as a whole (a line inserted or deleted, line lengths repaired, a file
-// converted) goes through a private work file beside it, created exclusively, which then takes
-// the report's place. Two viewers, or two workstations sharing a folder, never write into one
-// work file, and a crash leaves the old report or the whole new one. The work file is removed
-// when the rewrite is abandoned or fails.
+// converted, an archive split) goes through the program's replacement file beside it: two
+// viewers, or two workstations sharing a folder, never write into one work file, and a crash
+// leaves the old report or the whole new one. Errors throw the program's I/O error, and the
+// work file goes with the object unless Commit put it in place.
+#include "runtime/host_file.h"
+
 #include <cstdint>
 #include <string>
 
-class tHostFile;
-
 class tReportRewrite {
 public:
-    // reportPath is a program path; the work file lies in the same folder. Throws tIoError when
-    // the work file cannot be created.
-    explicit tReportRewrite(const std::string& reportPath);
-    ~tReportRewrite();
-    tReportRewrite(const tReportRewrite&) = delete;
-    tReportRewrite& operator=(const tReportRewrite&) = delete;
+    explicit tReportRewrite(const std::string& reportPath);  // throws tIoError
 
-    void Write(const std::string& bytes);  // buffered; throws tIoError
-    // length bytes of the open source from offset, copied by the kernel; throws tIoError.
+    void Write(const std::string& bytes);  // gathered into large blocks
+    // length bytes of the open source from offset, as they are stored.
     void CopyFrom(const tHostFile& source, int64_t offset, int64_t length);
-    // Flushes, syncs and puts the work file in the report's place; throws tIoError.
-    void Commit();
+    void Commit();  // the new content takes the report's place
 
 private:
-    std::string Report, TempHost;
-    std::string Buffer;
-    int Fd = -1;
-    void Flush();
-    void CopyThroughBuffer(const tHostFile& source, int64_t offset, int64_t length);
-    void Abandon() noexcept;
+    std::string Report;
+    tReplacementFile Work;
 };
