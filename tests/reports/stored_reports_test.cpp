@@ -34,6 +34,18 @@ void SetModified(const std::filesystem::path& path, int daysAgo) {
 
 }  // namespace
 
+class tStoredReportsTest : public tViewerTest {
+protected:
+    // A Ctrl + right click enables the archive and scrambling entries, then the menu's entry
+    // steps entries below the first ("Dle velikosti") is chosen.
+    void ChooseHidden(int steps) {
+        RightClick(ssCtrl);
+        RightClick();
+        for (int i = 0; i < steps; ++i) ui.Key(vkDown);
+        ui.Key(vkEnter);
+    }
+};
+
 TEST_F(tViewerTest, DictionaryTranslatesPhrasesInPlace) {
     WriteBytes("slov1.dta", Bytes({DictionaryEntry("Cena", " 4", "Price"), DictionaryEntry("Kč"_cp, " 3", "CZK"),
                                    DictionaryEntry("Sklad", "  ", "Store")}));
@@ -87,16 +99,17 @@ TEST_F(tViewerTest, StoredReportsListSizesTitlesAndSorts) {
           EXPECT_EQ(TrimRightBlanks(list.Reports[1].Title.Get()), "Příjemky skladu"_cp);
           EXPECT_EQ(TrimRightBlanks(list.Reports[0].Title.Get()), "") << "a 7-character mask matches nothing";
           EXPECT_EQ(list.CurrentRecord, 2) << "on the last entry";
-          list.miByDate.OnClick(list.miByDate);
-      })
-        .Do([&] {
-            std::vector<std::string> first = names();
-            list.miByDate.OnClick(list.miByDate);
+      });
+    std::vector<std::string> first;
+    RightClick();
+    ui.Key(vkDown).Key(vkEnter).Do([&] { first = names(); });  // "Dle data"
+    RightClick();
+    ui.Key(vkDown).Key(vkEnter).Do([&] {
             std::vector<std::string> second = names();
             std::reverse(second.begin(), second.end());
             EXPECT_EQ(first, second) << "a second date sort reverses";
-        })
-        .Key(vkHome).Key(vkF8).Do([&] {
+        });
+    ui.Key(vkHome).Key(vkF8).Do([&] {
             EXPECT_EQ(TrimRightBlanks(list.Reports[0].Name.Get()), "########");
             EXPECT_EQ(list.RecordCount, 2) << "the entry stays";
         })
@@ -114,20 +127,21 @@ TEST_F(tViewerTest, SpaceShowsAStoredReportAndEnterChoosesOne) {
     fSpool().CloseList();
 }
 
-TEST_F(tViewerTest, ArchiveSplitRefusesToOverwriteAPart) {
+TEST_F(tStoredReportsTest, ArchiveSplitRefusesToOverwriteAPart) {
     WriteHere("OFAR0105.txt", Stored({"a", "b", "c"}, 10, false));
     WriteHere("OFAR0106.txt", Stored({"jina"}, 10, false));
-    TfSpool& list = fSpool();
-    ui.Key(vkHome).Do([&] { list.CtrlClick(); list.miSplit.OnClick(list.miSplit); })
-        .Key(vkEnter)  // the warning
+    ui.Key(vkHome);
+    ChooseHidden(9);  // "Rozděl archiv"
+    ui.Key(vkEnter)   // the warning
         .Key(vkEscape);
     ListServices().ShowStoredReports();
     EXPECT_FALSE(std::filesystem::exists(folder / "OFAR0107.txt"));
     EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"jina"}, 10, false));
 
     std::filesystem::remove(folder / "OFAR0106.txt");
-    ui.Key(vkHome).Do([&] { list.CtrlClick(); list.miSplit.OnClick(list.miSplit); })
-        .Text("1").Key(vkEnter).Key(vkEscape);
+    ui.Key(vkHome);
+    ChooseHidden(9);
+    ui.Text("1").Key(vkEnter).Key(vkEscape);
     ListServices().ShowStoredReports();
     EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"a"}, 10, false));
     EXPECT_EQ(ReadHere("OFAR0107.txt"), Stored({"b", "c"}, 10, false));
@@ -162,27 +176,26 @@ TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
     EXPECT_NE(titles.find("ZFAR0002|OF      |Dodavatele Brno"), std::string::npos) << titles;
 }
 
-TEST_F(tViewerTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
+TEST_F(tStoredReportsTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
     std::string sk41 = Stored({"Příjemka 1"_cp, "Řádek 2"_cp}, 30, false), rm07 = Stored({"Výdej"_cp}, 12, false);
     WriteHere("SK41.txt", sk41);
     WriteHere("RM07.txt", rm07);
-    TfSpool& list = fSpool();
-    ui.Do([&] { list.CtrlClick(); list.miEncrypt.OnClick(list.miEncrypt); }).Key(vkEnter)
-        .Do([&] {
+    ChooseHidden(10);  // "Zašifruj sestavy"
+    ui.Key(vkEnter).Do([&] {
             EXPECT_EQ(ReadHere("SK41.txt"), Stored({"Příjemka 1"_cp, "Řádek 2"_cp}, 30, true));
             EXPECT_TRUE(gScrambleOutput);
             EXPECT_EQ(GetJobParamIn(DataPath(""), "GDPR"), "ANO");
             gRestrictionAdmins = "02";
-            list.miDecrypt.OnClick(list.miDecrypt);
-        })
-        .Key(vkEnter)  // refused
+        });
+    ChooseHidden(11);  // "Dešifruj sestavy"
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Dešifrovat smí jen správce omezení"_cp)) << ui.Dump(); })
+        .Key(vkEnter)
         .Do([&] {
             EXPECT_NE(ReadHere("RM07.txt"), rm07);
             gRestrictionAdmins = "";
-            list.miDecrypt.OnClick(list.miDecrypt);
-        })
-        .Key(vkEnter)
-        .Key(vkEscape);
+        });
+    ChooseHidden(11);
+    ui.Key(vkEnter).Key(vkEscape);
     ListServices().ShowStoredReports();
     EXPECT_EQ(ReadHere("SK41.txt"), sk41);
     EXPECT_EQ(ReadHere("RM07.txt"), rm07);
