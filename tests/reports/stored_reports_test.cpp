@@ -231,3 +231,28 @@ TEST_F(tViewerTest, DeletingWaitsWhileAnotherWorkstationHoldsTheReport) {
     ListServices().ShowStoredReports();
     EXPECT_TRUE(Finished(other));
 }
+
+TEST_F(tStoredReportsTest, MergingTheCurrentArchiveIntoAMissingLargeOneRenamesIt) {
+    std::string archive = Stored({"doklad 1", "doklad 2"}, 20, false);
+    WriteHere("OFAR1.txt", archive);  // listed here, merged in the data folder
+    WriteBytes("OFAR1.txt", archive);
+    WriteHere("listw.tab", "OFAR1   |OF      |Archiv faktur\r\n");
+    ChooseHidden(7);  // "Spoj archiv 1+ l -> l"
+    ui.Key(vkEnter).Key(vkEscape);
+    ListServices().ShowStoredReports();
+    EXPECT_FALSE(std::filesystem::exists(Data("OFAR1.txt")));
+    EXPECT_EQ(ReadBytes("OFARl.txt"), archive);
+    EXPECT_EQ(ReadHere("listw.tab"), "OFARl   |OF      |Archiv faktur\r\n");
+}
+
+TEST_F(tViewerTest, MoreThanAThousandReportsListTheFirstThousandAndSaySo) {
+    for (int i = 0; i < 1001; ++i) WriteHere("R" + std::to_string(1000 + i) + ".txt", "x");
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Sestav je více než 1000"_cp)) << ui.Dump(); })
+        .Key(vkEnter)
+        .Do([&] {
+            EXPECT_EQ(fSpool().RecordCount, kMaxStoredReports);
+            EXPECT_EQ(TrimRightBlanks(fSpool().Reports.back().Name.Get()), "R1999");
+        })
+        .Key(vkEscape);
+    ListServices().ShowStoredReports();
+}
