@@ -298,7 +298,7 @@ std::string TfPozri::SearchText(int n) { return UpperCz(StripAccents(RowText(n))
 
 // The list's search, reading the report in large blocks: the same order, wrap rule and
 // results, fast enough for reports of a million lines. Each block is unscrambled and folded
-// where it lies; a find that runs into the line end is no match.
+// where it lies (the line ends stay CR LF); a find that runs into a line end is no match.
 int TfPozri::RunSearch(const std::string& text) {
     if (RecordCount == 0 || text.empty()) return -1;
     static const std::array<char, 256> fold = SearchFolding();
@@ -308,6 +308,13 @@ int TfPozri::RunSearch(const std::string& text) {
     const std::size_t width = static_cast<std::size_t>(LineWidth), record = width + 2;
     const int perBlock = std::max(1, kReadBlock / static_cast<int>(record));
     std::vector<char> block(static_cast<std::size_t>(perBlock) * record);
+    // Scrambled lines are unscrambled and folded in one lookup per byte.
+    std::vector<std::array<uint8_t, 256>> plainFold;
+    if (scrambled) {
+        plainFold = UnscrambleTables(gScrambleKey);
+        for (auto& table : plainFold)
+            for (uint8_t& b : table) b = static_cast<uint8_t>(fold[b]);
+    }
     auto matchIn = [&](std::string_view lines, std::size_t count) -> int {
         if (CompactSearch) {
             std::string line;
@@ -328,9 +335,15 @@ int TfPozri::RunSearch(const std::string& text) {
             if (int error = DataFile.ReadAt(block.data(), count * record, (first - 1) * static_cast<int64_t>(record), got))
                 throw tIoError(error, "read " + DataFilePath);
             count = got / record;
-            for (std::size_t i = 0; scrambled && i < count; ++i)
-                UnscrambleInPlace(block.data() + i * record, width, gScrambleKey);
-            for (std::size_t i = 0; i < count * record; ++i) block[i] = fold[static_cast<unsigned char>(block[i])];
+            if (scrambled) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    char* line = block.data() + i * record;
+                    for (std::size_t c = 0, p = 0; c < width; ++c, p = p + 1 == plainFold.size() ? 0 : p + 1)
+                        line[c] = static_cast<char>(plainFold[p][static_cast<uint8_t>(line[c])]);
+                }
+            } else {
+                for (std::size_t i = 0; i < count * record; ++i) block[i] = fold[static_cast<unsigned char>(block[i])];
+            }
             if (int hit = matchIn(std::string_view(block.data(), count * record), count); hit >= 0) return first + hit;
             if (first / 1000 != (first + static_cast<int>(count)) / 1000) {
                 ShowCounter(first + static_cast<int>(count) - 1);

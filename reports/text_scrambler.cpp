@@ -59,12 +59,21 @@ std::string ScrambleText(std::string_view text, std::string_view key) {
 
 std::string UnscrambleText(std::string_view text, std::string_view key) {
     std::string result(text);
-    UnscrambleInPlace(result.data(), result.size(), key);
+    TransformInPlace(result.data(), result.size(), key, Unscramble);
     return result;
 }
 
-void UnscrambleInPlace(char* text, std::size_t size, std::string_view key) {
-    TransformInPlace(text, size, key, Unscramble);
+std::vector<std::array<uint8_t, 256>> UnscrambleTables(std::string_view key) {
+    std::vector<std::array<uint8_t, 256>> tables(std::max<std::size_t>(1, key.size() * 7));
+    for (std::size_t p = 0; p < tables.size(); ++p) {
+        for (int c = 0; c < 256; ++c) {
+            tables[p][static_cast<std::size_t>(c)] =
+                key.empty() ? static_cast<uint8_t>(c)
+                            : Unscramble(static_cast<uint8_t>(c), static_cast<uint8_t>(key[p % key.size()]),
+                                         static_cast<int>(p % 7) + 1);
+        }
+    }
+    return tables;
 }
 
 void ScrambleFile(const std::string& path) { TransformFile(path, ScrambleText); }

@@ -100,7 +100,8 @@ TEST_F(tViewerTest, ScrambledReportWithALineEndInsideALineKeepsItsLines) {
           EXPECT_EQ(viewer.LineWidth, kWidth);
           EXPECT_TRUE(ui.ScreenContains("Čena celkem 100 Kč"_cp)) << ui.Dump();
       })
-        .Key(vkDown).Key(vkF7).Do([&] {
+        .Key(vkF3).Text("cena").Key(vkF3).Do([&] { EXPECT_EQ(viewer.CurrentRecord, 2) << "found in the plain text"; })
+        .Key(vkF7).Do([&] {
             expected.insert(expected.begin() + 1, std::string(kWidth, ' '));
             EXPECT_EQ(fileLines(), expected);
         })
