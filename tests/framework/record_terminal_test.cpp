@@ -1,9 +1,7 @@
-#include "platform/clock.h"
 #include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,22 +12,12 @@ namespace {
 
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = std::getenv("RAVORO_BIN");
-    ASSERT_NE(bin, nullptr);
-    std::string demo = std::string(bin) + "/tests/framework/record_demo";
-    ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_tmux_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "par");
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder folder("ravoro_rec_tmux");
 
     tTmux tmux("rec");
-    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.Path.string()}));
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("OK-F2")) << tmux.Screen();
@@ -42,13 +30,8 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     EXPECT_TRUE(tmux.WaitFor("      1/      1")) << tmux.Screen();
 
     tmux.Send({"Escape"});
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        ended = tmux({"list-sessions"}).value_or("").find("demo") == std::string::npos;
-        if (!ended) TheClock().SleepMs(50);
-    }
-    EXPECT_TRUE(ended) << "Esc on the list ends the program";
-    std::ifstream data(folder / "TEST.DTA", std::ios::binary);
+    EXPECT_TRUE(tmux.WaitForEnd()) << "Esc on the list ends the program";
+    std::ifstream data(folder.Path / "TEST.DTA", std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(data), {}};
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");

@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -34,6 +36,39 @@ public:
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
         (*this)(keys);
     }
+    // Whether the session "demo" ended (its program exited) within ten seconds.
+    bool WaitForEnd() {
+        for (int i = 0; i < 200; ++i) {
+            if ((*this)({"list-sessions"}).value_or("").find("demo") == std::string::npos) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
 
     std::string Socket;
+};
+
+// A fresh folder with an empty par\ for a demo program, removed at the end; the demo runs in
+// UTF-8 without the leak check.
+class tDemoFolder {
+public:
+    explicit tDemoFolder(const std::string& name)
+        : Path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path / "par");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    }
+    ~tDemoFolder() { std::filesystem::remove_all(Path); }
+    tDemoFolder(const tDemoFolder&) = delete;
+    tDemoFolder& operator=(const tDemoFolder&) = delete;
+
+    // The demo program of the build (under RAVORO_BIN); '' when it is not there.
+    static std::string Program(const std::string& relative) {
+        const char* bin = std::getenv("RAVORO_BIN");
+        std::string program = bin ? std::string(bin) + "/" + relative : std::string();
+        return std::filesystem::exists(program) ? program : std::string();
+    }
+
+    std::filesystem::path Path;
 };
