@@ -45,7 +45,7 @@ bool FinishPrintJob(tPrintJob& job, const tPrintTarget& target) {
         Messages().ShowMessage(outcome.Error);
         return false;
     }
-    if (!target.PdfFile.empty()) Messages().ShowMessage("Tisk je v souboru "_cp + Utf8ToCp1250(target.PdfFile));
+    if (!target.PdfFile.empty() && job.Pages() > 0) Messages().ShowMessage("Tisk je v souboru "_cp + Utf8ToCp1250(target.PdfFile));
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     void PrintPage(const tPrintPage& page) override;
     // Ends the document and hands it over. A job without pages sends and writes nothing.
     tPrintOutcome Finish();
+    int Pages() const { return Document ? Document->PageCount() : 0; }
 
 private:
     tPrintTarget Target;
