@@ -1,6 +1,5 @@
 #include "reports/raw_printing.h"
 
-#include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
@@ -199,7 +198,7 @@ std::string ParseEscapeCodes(const std::string& text) {
     long number = 0;
     bool collecting = false, quote = false, hex = false, comment = false;
     auto flush = [&] {
-        if (!hex) {
+        if (!digits.empty()) {
             number = 0;
             for (char d : digits)
                 if (d >= '0' && d <= '9') number = (number * 10 + (d - '0')) % 1000000;
@@ -284,7 +283,7 @@ void PrintToSpoolFolder(tPrintLines& lines) {
     // a print not yet taken, and must not be overwritten.
     tHostFile file;
     if (file.Open(name, O_WRONLY | O_CREAT | O_EXCL) != 0) {
-        ShowWarning("Predešlý tisk není hotový"_cp);
+        Messages().ShowWarning("Predešlý tisk není hotový"_cp);
         return;
     }
     std::string bytes, line;

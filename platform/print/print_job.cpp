@@ -29,8 +29,10 @@ bool IsSafeQueueName(const std::string& queue) {
     return true;
 }
 
-tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, bool raw, FILE* input) {
-    if (!IsSafeQueueName(queue)) return Failed(queue, Utf8ToCp1250("neplatný název tiskárny"));
+tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, bool raw, FILE* input,
+                            const std::string& label) {
+    std::string printer = label.empty() ? PrinterLabel(queue) : label;
+    if (!IsSafeQueueName(queue)) return Failed(printer, Utf8ToCp1250("neplatný název tiskárny"));
     std::vector<std::string> argv = {"lp"};
     if (!queue.empty()) argv.insert(argv.end(), {"-d", Cp1250ToUtf8(queue)});
     if (raw) argv.insert(argv.end(), {"-o", "raw"});
@@ -43,12 +45,11 @@ tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, 
             if (!write(buffer, n)) return;
     });
     if (run.StartError != 0)
-        return Failed(PrinterLabel(queue), Utf8ToCp1250("program lp nelze spustit (") +
+        return Failed(printer, Utf8ToCp1250("program lp nelze spustit (") +
                                                SystemError(run.StartError) + ")");
     if (run.ExitStatus != 0)
-        return Failed(PrinterLabel(queue),
-                      Utf8ToCp1250("program lp skončil s chybou ") + std::to_string(run.ExitStatus));
-    if (!run.InputTaken) return Failed(PrinterLabel(queue), Utf8ToCp1250("program lp nepřevzal celý tisk"));
+        return Failed(printer, Utf8ToCp1250("program lp skončil s chybou ") + std::to_string(run.ExitStatus));
+    if (!run.InputTaken) return Failed(printer, Utf8ToCp1250("program lp nepřevzal celý tisk"));
     return {};
 }
 
@@ -96,7 +97,7 @@ tPrintOutcome tRawPort::Open(const std::string& name, const std::string& where) 
     WriteError = 0;
     ToSpooler = where.rfind("lp:", 0) == 0;
     Queue = ToSpooler ? where.substr(3) : std::string();
-    if (ToSpooler && !IsSafeQueueName(Queue)) return Failed(name, Utf8ToCp1250("neplatný název tiskárny"));
+    if (ToSpooler && !IsSafeQueueName(Queue)) return Failed(name, Utf8ToCp1250("neplatný název tiskárny ") + Queue);
     Out = ToSpooler ? std::tmpfile() : std::fopen(Cp1250ToUtf8(where).c_str(), "wb");
     if (!Out) return Failed(name, SystemError(errno));
     return {};
@@ -112,7 +113,7 @@ tPrintOutcome tRawPort::Close() {
     if (!WriteError && std::fflush(Out) != 0) WriteError = errno ? errno : EIO;
     tPrintOutcome outcome;
     if (WriteError) outcome = Failed(Name, SystemError(WriteError));
-    else if (ToSpooler) outcome = SendToSpooler(Queue, Name, true, Out);
+    else if (ToSpooler) outcome = SendToSpooler(Queue, Name, true, Out, Name + " (" + Queue + ")");
     if (std::fclose(Out) != 0 && outcome.Done() && !ToSpooler) outcome = Failed(Name, SystemError(errno));
     Out = nullptr;
     return outcome;

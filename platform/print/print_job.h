@@ -69,6 +69,7 @@ private:
     int WriteError = 0;
 };
 
-// Runs lp for the queue with the whole of input on its standard input.
-tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, bool raw,
-                            FILE* input);
+// Runs lp for the queue with the whole of input on its standard input; a failure names the
+// printer as label says (the queue when empty).
+tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, bool raw, FILE* input,
+                            const std::string& label = {});
