@@ -1,4 +1,4 @@
-#include "reports/report_printing.h"
+#include "reports/page_printing.h"
 
 #include "print_fixture.h"
 #include "runtime/master_job.h"
@@ -6,7 +6,7 @@
 
 namespace {
 
-class ReportPrintingTest : public PrintTest {
+class PagePrintingTest : public PrintTest {
 protected:
     void SetUp() override {
         PrintTest::SetUp();
@@ -34,7 +34,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ReportPrintingTest, OneJobToTheDefaultQueueWithEveryPage) {
+TEST_F(PagePrintingTest, OneJobToTheDefaultQueueWithEveryPage) {
     SetReg("sys.par", "TiskDefault", "q1");
     tLineList lines(ThreePages());
     ASSERT_TRUE(PrintReportWindows(lines, "SK41", "SK41.pdf"));
@@ -48,7 +48,7 @@ TEST_F(ReportPrintingTest, OneJobToTheDefaultQueueWithEveryPage) {
     EXPECT_TRUE(Said.Log.empty());
 }
 
-TEST_F(ReportPrintingTest, CopiesFollowEachPageWithTheTopLines) {
+TEST_F(PagePrintingTest, CopiesFollowEachPageWithTheTopLines) {
     SetReg("REGISTRY.DTA", "OpakovatTisk", "2");
     SetJobParam("TOPLIST", "2");
     tLineList lines(ThreePages());
@@ -68,7 +68,7 @@ TEST_F(ReportPrintingTest, CopiesFollowEachPageWithTheTopLines) {
     EXPECT_EQ(pages[0].Texts[0].Y, 2 * norm.Height);
 }
 
-TEST_F(ReportPrintingTest, MarginIsWrittenInNormalPrintBeforeTheLastPiece) {
+TEST_F(PagePrintingTest, MarginIsWrittenInNormalPrintBeforeTheLastPiece) {
     SetJobParam("TAB", "4");
     std::vector<tPrintPage> pages = Pages({"ABC\x0f" "DEF"});
     ASSERT_EQ(pages.size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(ReportPrintingTest, MarginIsWrittenInNormalPrintBeforeTheLastPiece) {
     EXPECT_EQ(runs[2].X, 7 * CharAdvance(norm));
 }
 
-TEST_F(ReportPrintingTest, DensityAndAccentSettingsShapeThePrint) {
+TEST_F(PagePrintingTest, DensityAndAccentSettingsShapeThePrint) {
     struct Case {
         std::string density, accents;
         const char* font;
@@ -108,7 +108,7 @@ TEST_F(ReportPrintingTest, DensityAndAccentSettingsShapeThePrint) {
     }
 }
 
-TEST_F(ReportPrintingTest, FontFilesComeFromTheInstallationWhenTheWorkstationHasNone) {
+TEST_F(PagePrintingTest, FontFilesComeFromTheInstallationWhenTheWorkstationHasNone) {
     fs::remove(Start / "norm.fnt");
     fs::create_directories(Start / "2");
     WriteBytes(Start / "2" / "norm.fnt", "Height : -50\r\nWidth : 30\r\nFaceName : Courier New\r\n" + std::string(200, ' '));
@@ -117,7 +117,7 @@ TEST_F(ReportPrintingTest, FontFilesComeFromTheInstallationWhenTheWorkstationHas
     EXPECT_TRUE(fs::exists(Start / "norm.fnt"));
 }
 
-TEST_F(ReportPrintingTest, RefusedJobIsShownAndPdfFileChoiceWritesBesideTheReport) {
+TEST_F(PagePrintingTest, RefusedJobIsShownAndPdfFileChoiceWritesBesideTheReport) {
     WriteBytes(Spool / "exit", "1");
     SetReg("sys.par", "TiskDefault", "q1");
     tLineList refused(ThreePages());
@@ -140,7 +140,7 @@ TEST_F(ReportPrintingTest, RefusedJobIsShownAndPdfFileChoiceWritesBesideTheRepor
     EXPECT_NE(Said.Log.back().find("lp"), std::string::npos) << Said.Log.back();
 }
 
-TEST_F(ReportPrintingTest, EmptyReportPrintsNothing) {
+TEST_F(PagePrintingTest, EmptyReportPrintsNothing) {
     tLineList lines({});
     EXPECT_FALSE(PrintReportWindows(lines, "SK41", "SK41.pdf"));
     EXPECT_EQ(Jobs(), 0);

@@ -1,4 +1,4 @@
-#include "reports/report_printing.h"
+#include "reports/page_printing.h"
 
 #include "framework/printer_fonts.h"
 #include "platform/codepage.h"
