@@ -172,7 +172,7 @@ void SaveWindowImage(tForm& form, const std::string& file, int mode) {
     Messages().ShowMessage("Snímek je hotov"_cp);
 }
 
-void PrintFormImage(tForm& form) {
+void PrintWindowPicture(tForm& form) {
     tPrintDialog dialog;
     dialog.Extra = {PdfFileChoice()};
     dialog.PrinterName = DefaultPrinter();

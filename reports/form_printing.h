@@ -37,4 +37,4 @@ tPicture FormPicture(tForm& form, int width, int height);
 // makes it at least 600 pixels tall. Scrambled when the output is.
 void SaveWindowImage(tForm& form, const std::string& file, int mode);
 // The print dialog (with "PDF soubor"), then the window's picture on the chosen printer.
-void PrintFormImage(tForm& form);
+void PrintWindowPicture(tForm& form);

@@ -115,7 +115,7 @@ bool tPrintingDialogs::ChooseFileToOpen(std::string& fileName) {
     return true;
 }
 
-void tPrintingDialogs::PrintFormImage(tForm& form) { ::PrintFormImage(form); }
+void tPrintingDialogs::PrintFormImage(tForm& form) { PrintWindowPicture(form); }
 
 void tPrintingDialogs::PrintFormControls(tForm& form) { ::PrintFormControls(form, 0, 0, 1.0, 1.0); }
 

@@ -146,4 +146,4 @@ TEST_F(PagePrintingTest, EmptyReportPrintsNothing) {
     EXPECT_EQ(Jobs(), 0);
 }
 
-RAVORO_FONTCONFIG_LIVES_ON
+

@@ -82,7 +82,7 @@ protected:
     tScopedMessageSink SaidScope{Said};
 };
 
-// fontconfig keeps its configuration for the life of the process; the leak checker is told so.
-// Included by one file of each test program that renders text.
+// fontconfig keeps its configuration for the life of the process; the leak checker is told so,
+// in one file of each test program that renders text.
 #define RAVORO_FONTCONFIG_LIVES_ON                                                     \
     extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
