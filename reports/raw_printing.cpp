@@ -22,6 +22,8 @@ namespace {
 
 constexpr char kFormFeed = 12;
 const std::string kLineEnd = "\r\n";
+// The characters a raw print acts on inside a line: the extra files and the three print modes.
+constexpr bool IsRawControl(char c) { return c == 7 || c == 14 || c == 15 || c == 16 || c == 18; }
 
 // The installation settings file (RAVORO_SETTINGS, by default /etc/ravoro/ravoro.conf): lines
 // "Name=value", "#" comments, UTF-8.
@@ -136,25 +138,30 @@ private:
         if (Copies > 0) PageLines.push_back(line);
         std::string collected;
         bool pieceSent = false;
-        for (char c : line) {
+        std::size_t at = 0;
+        for (;;) {
+            std::size_t control = at;
+            while (control < line.size() && !IsRawControl(line[control])) ++control;
+            collected.append(line, at, control - at);
+            if (control == line.size()) break;
+            at = control + 1;
+            char c = line[control];
             if (c == 7) {
                 std::string extra = FileBytes("suple.txt");
                 Out.Send(extra.empty() ? std::string(1, 7) : extra);
             } else if (c == 16) {
                 Out.Send(FileBytes("smik.txt"));
-            } else if (c == 14 || c == 15 || c == 18) {
-                if (!pieceSent) Out.Send(MarginForDensity(Mode));
+            } else {
+                if (!pieceSent) Out.Send(MarginForDensity(Mode, LeftMargin));
                 pieceSent = true;
                 Out.Send(collected);
                 collected.clear();
                 Mode = c;
                 Out.Send(CodeOfMode(Mode));
-            } else {
-                collected += c;
             }
         }
         std::string rest = TrimRightBlanks(collected);
-        if (!pieceSent) Out.Send(MarginForDensity(Mode));
+        if (!pieceSent) Out.Send(MarginForDensity(Mode, LeftMargin));
         Out.Send(rest + kLineEnd);
         if (!rest.empty() && rest[0] == kFormFeed)
             for (int i = 0; i < TopLines; ++i) Out.Send(kLineEnd);
@@ -253,8 +260,8 @@ tPrinterCodes ReadPrinterCodes(const std::string& printerName) {
     return codes;
 }
 
-std::string MarginForDensity(int mode) {
-    int margin = PrintLeftMargin();
+std::string MarginForDensity(int mode, int leftMargin) {
+    int margin = leftMargin;
     if (mode == 15) margin *= 2;
     else if (mode == 14) margin /= 2;
     return std::string(static_cast<std::size_t>(margin), ' ');

@@ -25,8 +25,9 @@ struct tPrinterCodes {
 };
 tPrinterCodes ReadPrinterCodes(const std::string& printerName);
 
-// Blanks of the margin for the print mode in force (14, 15 or 18).
-std::string MarginForDensity(int mode);
+// Blanks of the margin for the print mode in force (14, 15 or 18): twice the left margin in
+// condensed print, half of it in elite print.
+std::string MarginForDensity(int mode, int leftMargin);
 
 // The report raw to the port of master.job LPT; false when it was not printed (the port is not
 // set or failed), after a message that names the port. The caller unmarks the lines when true.

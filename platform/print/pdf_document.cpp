@@ -45,32 +45,54 @@ void DrawPicture(cairo_t* cr, const tPagePicture& placed) {
 
 }  // namespace
 
-void DrawTextRun(cairo_t* cr, const tTextRun& run) {
-    const tPrintFont& font = run.Font;
-    if (run.Text.empty() || font.Height <= 0) return;
+struct tPdfDocument::tFace {
+    tPrintFont Font;
+    cairo_font_face_t* Face = nullptr;
+    cairo_matrix_t Matrix;
+    double Ascent = 0;
+    ~tFace() { cairo_font_face_destroy(Face); }
+};
+
+// The face a font maps to, scaled so that one character advances as the font says: the columns
+// of a report depend on every character advancing the same, as the font file intends. Made once
+// per font, as a long report prints many thousand runs in few fonts.
+const tPdfDocument::tFace& tPdfDocument::FaceOf(cairo_t* cr, const tPrintFont& font) {
+    for (const auto& face : Faces)
+        if (face->Font == font) return *face;
+    auto face = std::make_unique<tFace>();
+    face->Font = font;
+    face->Face = cairo_toy_font_face_create(font.Monospace ? "monospace" : "sans",
+                                            font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                                            font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_save(cr);
-    cairo_select_font_face(cr, font.Monospace ? "monospace" : "sans",
-                           font.Italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           font.Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_face(cr, face->Face);
     cairo_set_font_size(cr, font.Height);
     double scaleX = 1.0;
     if (font.Monospace) {
-        // The columns of a report depend on every character advancing the same, as the font
-        // file intends: the face is squeezed or widened to that advance.
         cairo_text_extents_t zero;
         cairo_text_extents(cr, "0", &zero);
         if (zero.x_advance > 0) scaleX = CharAdvance(font) / zero.x_advance;
     }
-    cairo_matrix_t matrix;
-    cairo_matrix_init_scale(&matrix, font.Height * scaleX, font.Height);
-    cairo_set_font_matrix(cr, &matrix);
+    cairo_matrix_init_scale(&face->Matrix, font.Height * scaleX, font.Height);
+    cairo_set_font_matrix(cr, &face->Matrix);
     cairo_font_extents_t extents;
     cairo_font_extents(cr, &extents);
-    std::string text = Cp1250ToUtf8(run.Text);
+    face->Ascent = extents.ascent;
+    cairo_restore(cr);
+    Faces.push_back(std::move(face));
+    return *Faces.back();
+}
+
+void tPdfDocument::DrawTextRun(cairo_t* cr, const tTextRun& run) {
+    const tPrintFont& font = run.Font;
+    if (run.Text.empty() || font.Height <= 0) return;
+    const tFace& face = FaceOf(cr, font);
+    cairo_set_font_face(cr, face.Face);
+    cairo_set_font_matrix(cr, &face.Matrix);
     SetColor(cr, font.Color);
-    double baseline = run.Y + extents.ascent;
+    double baseline = run.Y + face.Ascent;
     cairo_move_to(cr, run.X, baseline);
-    cairo_show_text(cr, text.c_str());
+    cairo_show_text(cr, Cp1250ToUtf8(run.Text).c_str());
     if (font.Underline) {
         double end = 0, unused = 0;
         cairo_get_current_point(cr, &end, &unused);
@@ -79,7 +101,6 @@ void DrawTextRun(cairo_t* cr, const tTextRun& run) {
         cairo_line_to(cr, end, baseline + font.Height / 10.0);
         cairo_stroke(cr);
     }
-    cairo_restore(cr);
 }
 
 tPdfDocument::tPdfDocument(tWriter writer) : Writer(std::move(writer)) {
@@ -88,6 +109,7 @@ tPdfDocument::tPdfDocument(tWriter writer) : Writer(std::move(writer)) {
 
 tPdfDocument::~tPdfDocument() {
     if (Surface) cairo_surface_destroy(Surface);
+    Faces.clear();
 }
 
 void tPdfDocument::PrintPage(const tPrintPage& page) {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+#include <vector>
+
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 
@@ -25,12 +28,12 @@ public:
     int PageCount() const { return Pages; }
 
 private:
+    struct tFace;  // a font ready for drawing: made once, used by every run in it
     tWriter Writer;
     cairo_surface_t* Surface = nullptr;
     int Pages = 0;
     bool Finished = false;
+    std::vector<std::unique_ptr<tFace>> Faces;
+    const tFace& FaceOf(cairo_t* cr, const tPrintFont& font);
+    void DrawTextRun(cairo_t* cr, const tTextRun& run);
 };
-
-// Draws one text run with cairo at its place, in the face its font maps to, scaled so that one
-// character advances as the font says. Shared with the pictures of windows.
-void DrawTextRun(cairo_t* cr, const tTextRun& run);

@@ -100,6 +100,8 @@ tPrintOutcome tRawPort::Open(const std::string& name, const std::string& where) 
     if (ToSpooler && !IsSafeQueueName(Queue)) return Failed(name, Utf8ToCp1250("neplatný název tiskárny ") + Queue);
     Out = ToSpooler ? std::tmpfile() : std::fopen(Cp1250ToUtf8(where).c_str(), "wb");
     if (!Out) return Failed(name, SystemError(errno));
+    // A long report goes out in large writes; a device still gets every byte at the close.
+    std::setvbuf(Out, nullptr, _IOFBF, 1 << 20);
     return {};
 }
 
