@@ -5,6 +5,7 @@
 #include "platform/print/text_device.h"
 #include "runtime/czech_text.h"
 #include "runtime/master_job.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
@@ -31,11 +32,12 @@ const char* FontOfMode(int mode) { return mode == 14 ? "12zn" : mode == 15 ? "co
 class tWindowsPrint {
 public:
     explicit tWindowsPrint(tPageSink& sink) : Device(sink) {
-        if (int margin = PrintLeftMargin(); margin > 0) Margin.assign(static_cast<std::size_t>(margin), ' ');
+        gPrintDpiX = gPrintDpiY = kPrintDpi;
+        if (gLeftMargin > 0) Margin.assign(static_cast<std::size_t>(gLeftMargin), ' ');
         TopLines = PrintTopLines();
         std::string accents = GetJobParam("DIAKTISK");
         accents.erase(std::remove(accents.begin(), accents.end(), ' '), accents.end());
-        StripLetters = accents == "N";
+        if (accents == "N") gDiacriticsMode = 5;
         Copies = PrintRepeatCount();
         SetMode(ModeOfDensity(PrintDensity()).Mode);
     }
@@ -52,7 +54,6 @@ private:
     tTextDevice Device;
     std::string Margin;
     int TopLines = 0, Copies = 0, Mode = 18;
-    bool StripLetters = false;
     std::vector<std::string> PageLines;  // the finished page's lines, for its copies
 
     void SetMode(int mode) {
@@ -82,7 +83,7 @@ private:
 
     void PrintLine(std::string line) {
         line = TrimRightBlanks(line);
-        if (StripLetters) line = StripAccents(line);
+        if (gDiacriticsMode == 5) line = StripAccents(line);
         if (PrintCsvSemicolons()) std::replace(line.begin(), line.end(), ';', ' ');
         if (Copies > 0 && !line.empty() && line[0] == kFormFeed) RepeatPage();
         if (Copies > 0) PageLines.push_back(line);

@@ -2,7 +2,6 @@
 
 #include "framework/dialog_results.h"
 #include "framework/flash_window.h"
-#include "framework/list_window.h"
 #include "framework/pick_list.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -11,6 +10,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 
 bool tLineList::Next(std::string& line) {
@@ -25,7 +25,6 @@ int PrintDensity() {
 }
 
 int PrintRepeatCount() { return std::max(0, StrToInt0(GetReg(kPrintRegistry, "OpakovatTisk"))); }
-int PrintLeftMargin() { return std::max(0, StrToInt0(GetJobParam("TAB"))); }
 int PrintTopLines() { return std::max(0, StrToInt0(GetJobParam("TOPLIST"))); }
 bool PrintCsvSemicolons() { return gCsvSemicolons; }
 

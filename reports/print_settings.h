@@ -32,9 +32,8 @@ inline constexpr const char* kDefaultPrinterKey = "TiskDefault";
 
 int PrintDensity();      // "Hustota" 1, 2 or 3; anything else reads as 1
 int PrintRepeatCount();  // "OpakovatTisk", extra copies of every page
-int PrintLeftMargin();   // master.job TAB, blanks before every line
 int PrintTopLines();     // master.job TOPLIST, blank lines at the top of every page
-bool PrintCsvSemicolons();
+bool PrintCsvSemicolons();  // ";" prints as a blank
 
 // The printer that page prints use: sys.par TiskDefault, empty for the spooler's default, or
 // the choice "PDF soubor".

@@ -11,12 +11,11 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 
 namespace {
 
@@ -24,22 +23,6 @@ constexpr char kFormFeed = 12;
 const std::string kLineEnd = "\r\n";
 // The characters a raw print acts on inside a line: the extra files and the three print modes.
 constexpr bool IsRawControl(char c) { return c == 7 || c == 14 || c == 15 || c == 16 || c == 18; }
-
-// The installation settings file (RAVORO_SETTINGS, by default /etc/ravoro/ravoro.conf): lines
-// "Name=value", "#" comments, UTF-8.
-std::string ReadInstallationValue(const std::string& name) {
-    const char* named = std::getenv("RAVORO_SETTINGS");
-    std::ifstream in(named && *named ? named : "/etc/ravoro/ravoro.conf");
-    std::string line, value;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::size_t equals = line.find('=');
-        if (line.empty() || line[0] == '#' || equals == std::string::npos) continue;
-        if (TrimRightBlanks(TrimLeftBlanks(line.substr(0, equals))) == name)
-            value = TrimRightBlanks(TrimLeftBlanks(line.substr(equals + 1)));
-    }
-    return Utf8ToCp1250(value);
-}
 
 // A definition is named by master.job; only a plain file name may reach the program folder.
 bool IsPlainName(const std::string& name) {
@@ -93,7 +76,7 @@ bool SendToPort(const std::string& port, const std::string& bytes) {
 class tRawPrint {
 public:
     explicit tRawPrint(tPortOutput& out) : Out(out) {
-        LeftMargin = PrintLeftMargin();
+        LeftMargin = std::max(0, gLeftMargin);
         TopLines = PrintTopLines();
         std::string accents = GetJobParam("DIAKTISK");
         AccentLetter = accents.empty() ? ' ' : UpperCz(accents.substr(0, 1))[0];
@@ -198,7 +181,7 @@ private:
 
 }  // namespace
 
-std::string PortSetting(const std::string& port) { return ReadInstallationValue(port); }
+std::string PortSetting(const std::string& port) { return InstallationSetting(port, ""); }
 
 std::string ParseEscapeCodes(const std::string& text) {
     std::string bytes, digits;
@@ -313,7 +296,7 @@ void SendFormFeed() { SendToPort(PortName(GetJobParam("LPT")), std::string(1, kF
 void SendLineFeed() { SendToPort(PortName(GetJobParam("LPT")), kLineEnd); }
 
 void SendPrinterInit() {
-    int port = StrToInt0(GetJobParam("OB_PORT"));
+    int port = gPrinterPort;
     if (port < 1 || port > 4) return;
     std::string bytes = FileBytes("suple.txt");
     SendToPort("LPT" + std::to_string(port), bytes.empty() ? std::string(1, 7) : bytes);

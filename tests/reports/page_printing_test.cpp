@@ -69,7 +69,7 @@ TEST_F(PagePrintingTest, CopiesFollowEachPageWithTheTopLines) {
 }
 
 TEST_F(PagePrintingTest, MarginIsWrittenInNormalPrintBeforeTheLastPiece) {
-    SetJobParam("TAB", "4");
+    gLeftMargin = 4;
     std::vector<tPrintPage> pages = Pages({"ABC\x0f" "DEF"});
     ASSERT_EQ(pages.size(), 1u);
     const tPrintFont norm = CreatePrinterFont("norm"), cond = CreatePrinterFont("cond");

@@ -5,6 +5,7 @@
 // `lpstat` lists the queues q1 and q2. Nothing reaches a real printer.
 #include "platform/process.h"
 #include "platform/ui/headless.h"
+#include "runtime/settings.h"
 #include "tests/runtime/runtime_fixture.h"
 
 #include <cstdlib>
@@ -40,11 +41,19 @@ protected:
         Settings = Root / "ravoro.conf";
         WriteBytes(Settings, "");
         setenv("RAVORO_SETTINGS", Settings.string().c_str(), 1);
+        ResetGlobalSettings();
     }
     void TearDown() override {
         setenv("PATH", OldPath.c_str(), 1);
         unsetenv("RAVORO_SETTINGS");
+        ResetGlobalSettings();
         RuntimeTest::TearDown();
+    }
+
+    // An installation setting, read again from the file at the next use.
+    void SetInstallation(const std::string& name, const std::string& value) {
+        WriteBytes(Settings, ReadBytes(Settings) + name + "=" + value + "\n");
+        ResetGlobalSettings();
     }
 
     void WriteProgram(const std::string& name, const std::string& body) {

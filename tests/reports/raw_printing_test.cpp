@@ -10,10 +10,7 @@ namespace {
 
 class RawPrintingTest : public PrintTest {
 protected:
-    void SetPort(const std::string& port, const std::string& where) {
-        std::string text = ReadBytes(Settings) + port + "=" + where + "\n";
-        WriteBytes(Settings, text);
-    }
+    void SetPort(const std::string& port, const std::string& where) { SetInstallation(port, where); }
     fs::path Port = Root / "lpt1.out";
 };
 
@@ -50,7 +47,7 @@ TEST_F(RawPrintingTest, ReportGoesRawToThePortWithCodesMarginExtraFilesAndCopies
     WriteBytes(Start / "suple.txt", "SUP");
     WriteBytes(Start / "smik.txt", "SM");
     SetJobParam("TISKARNA", "EPS");
-    SetJobParam("TAB", "2");
+    gLeftMargin = 2;
     SetJobParam("TOPLIST", "1");
     SetJobParam("F10FF", "A");
     SetReg("REGISTRY.DTA", "Hustota", "3");
@@ -122,7 +119,7 @@ TEST_F(RawPrintingTest, PortKeysSendFormFeedLineEndAndTheSetUpFile) {
     WriteBytes(Start / "suple.txt", "\x1b@SET");
     for (const Case& c : std::vector<Case>{{"1", true}, {"0", false}, {"5", false}}) {
         fs::remove(Port);
-        SetJobParam("OB_PORT", c.obPort);
+        gPrinterPort = std::stoi(c.obPort);
         SendPrinterInit();
         EXPECT_EQ(fs::exists(Port), c.sends) << c.obPort;
         if (c.sends) {
