@@ -15,16 +15,6 @@ namespace {
 
 constexpr char kFormFeed = 12;
 
-struct tModeFont {
-    int Mode;
-    const char* FontName;
-};
-
-tModeFont ModeOfDensity(int density) {
-    if (density == 2) return {14, "12zn"};
-    if (density == 3) return {15, "cond"};
-    return {18, "norm"};
-}
 
 const char* FontOfMode(int mode) { return mode == 14 ? "12zn" : mode == 15 ? "cond" : "norm"; }
 
@@ -39,7 +29,7 @@ public:
         accents.erase(std::remove(accents.begin(), accents.end(), ' '), accents.end());
         if (accents == "N") gDiacriticsMode = 5;
         Copies = PrintRepeatCount();
-        SetMode(ModeOfDensity(PrintDensity()).Mode);
+        SetMode(DensityMode());
     }
 
     void Print(tPrintLines& lines, std::string line) {

@@ -31,6 +31,7 @@ inline constexpr const char* kPrinterSettings = "sys.par";
 inline constexpr const char* kDefaultPrinterKey = "TiskDefault";
 
 int PrintDensity();      // "Hustota" 1, 2 or 3; anything else reads as 1
+int DensityMode();       // the print mode of the density: 18 normal, 14 elite, 15 condensed
 int PrintRepeatCount();  // "OpakovatTisk", extra copies of every page
 int PrintTopLines();     // master.job TOPLIST, blank lines at the top of every page
 bool PrintCsvSemicolons();  // ";" prints as a blank

@@ -45,10 +45,9 @@ std::string PortName(const std::string& number) {
 class tPortOutput {
 public:
     bool Open(const std::string& port) {
-        Port = port;
         std::string where = PortSetting(port);
         if (where.empty()) {
-            Messages().ShowMessage("Tiskárna " + port + Utf8ToCp1250(" není nastavena (chybí nastavení ") + port + ")");
+            Messages().ShowMessage("Tiskárna "_cp + port + " není nastavena (chybí nastavení "_cp + port + ")");
             return false;
         }
         return Report(Raw.Open(port, where));
@@ -57,7 +56,6 @@ public:
     bool Close() { return Report(Raw.Close()); }
 
 private:
-    std::string Port;
     tRawPort Raw;
     bool Report(const tPrintOutcome& outcome) {
         if (!outcome.Done()) Messages().ShowMessage(outcome.Error);
@@ -87,8 +85,7 @@ public:
 
     void Print(tPrintLines& lines) {
         Out.Send(Codes.Init);
-        int density = PrintDensity();
-        Mode = density == 2 ? 14 : density == 3 ? 15 : 18;
+        Mode = DensityMode();
         Out.Send(CodeOfMode(Mode));
         for (int i = 0; i < TopLines; ++i) Out.Send(kLineEnd);
         std::string line;
