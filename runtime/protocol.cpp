@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 bool gProtocolOn = true;
 std::string gWorkstation;
@@ -49,7 +50,22 @@ void CreateProtocol(const std::string& path, int64_t length) {
     file.WriteAt(first.data(), first.size(), 0);
 }
 
+// Whether the open file is still the one the path names; a cut puts a new file in its place.
+bool StillNamed(const tHostFile& file) {
+    struct stat open {}, named {};
+    return fstat(file.Descriptor(), &open) == 0 && stat(file.HostPath().c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace
+
+int LockProtocolFile(tHostFile& file) {
+    for (;;) {
+        if (int error = file.Open(DataPath("PROTOKOL.PRT"), O_RDWR)) return error;
+        file.WaitLock();
+        if (StillNamed(file)) return 0;
+    }
+}
 
 std::string ProtocolPrefix() {
     if (gWorkstation.empty()) gWorkstation = GetJobParam("POCITAC");
@@ -65,13 +81,12 @@ void WriteProtocol(const std::string& text) {
     int64_t length = FileLength(path);
     if (length < 2) CreateProtocol(path, length);
     tHostFile file;
-    if (int error = file.Open(path, O_RDWR)) {
+    // Whole-file lock from the end's measurement to the write, so two of our workstations never
+    // write their lines into the same record.
+    if (int error = LockProtocolFile(file)) {
         Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
         throw tIoError(error, "PROTOKOL.PRT");
     }
-    // Whole-file lock from the end's measurement to the write, so two of our workstations never
-    // write their lines into the same record.
-    file.WaitLock();
     int64_t end = file.Size() / kProtocolRecordBytes * kProtocolRecordBytes;
     std::string record = Record(prefix + text);
     if (int error = file.WriteAt(record.data(), record.size(), end))
