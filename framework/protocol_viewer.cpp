@@ -66,7 +66,10 @@ void TfProtokol::DeleteRecord(int position) {
     CutProtocol(record);
     WriteProtocol("Výmaz protokolu ==========================="_cp);
     ReopenDataFile();
-    GoToRecord(RecordCount, 2);
+    // The list grew only until now: fewer records need fewer grid rows.
+    RowsShown = std::min(RowsFit, RecordCount);
+    ResizeGrid();
+    GoToRecord(RecordCount, 3);
 }
 
 // Keeps the records from firstKept on. The protocol stays locked from the copy to the
