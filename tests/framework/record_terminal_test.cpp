@@ -12,24 +12,48 @@
 
 namespace {
 
+// A demo program of this folder's tests, started in tmux over a fresh folder of its own that is
+// removed at the end.
+class tDemoRun {
+public:
+    explicit tDemoRun(const std::string& program) : Tmux(program) {
+        std::filesystem::remove_all(Folder);
+        std::filesystem::create_directories(Folder / "par");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        const char* bin = std::getenv("RAVORO_BIN");
+        Program = std::string(bin ? bin : "") + "/tests/framework/" + program;
+    }
+    ~tDemoRun() { std::filesystem::remove_all(Folder); }
+
+    bool Start(int rows) {
+        return std::filesystem::exists(Program) &&
+               Tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", std::to_string(rows), Program, Folder.string()})
+                   .has_value();
+    }
+    bool Ended() {
+        for (int i = 0; i < 200; ++i) {
+            if (Tmux({"list-sessions"}).value_or("").find("demo") == std::string::npos) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
+    std::string FileBytes(const std::string& name) const {
+        std::ifstream data(Folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(data), {}};
+    }
+
+    std::filesystem::path Folder =
+        std::filesystem::temp_directory_path() / ("ravoro_demo_tmux_" + std::to_string(getpid()));
+    std::string Program;
+    tTmux Tmux;
+};
+
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = std::getenv("RAVORO_BIN");
-    ASSERT_NE(bin, nullptr);
-    std::string demo = std::string(bin) + "/tests/framework/record_demo";
-    ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_tmux_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "par");
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-
-    tTmux tmux("rec");
-    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
+    tDemoRun run("record_demo");
+    ASSERT_TRUE(run.Start(36)) << run.Program;
+    tTmux& tmux = run.Tmux;
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("OK-F2")) << tmux.Screen();
@@ -42,30 +66,15 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     EXPECT_TRUE(tmux.WaitFor("      1/      1")) << tmux.Screen();
 
     tmux.Send({"Escape"});
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        ended = tmux({"list-sessions"}).value_or("").find("demo") == std::string::npos;
-        if (!ended) TheClock().SleepMs(50);
-    }
-    EXPECT_TRUE(ended) << "Esc on the list ends the program";
-    std::ifstream data(folder / "TEST.DTA", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(data), {}};
+    EXPECT_TRUE(run.Ended()) << "Esc on the list ends the program";
+    std::string bytes = run.FileBytes("TEST.DTA");
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
 }
 
 TEST(ProtocolTerminal, SearchAndCutInTheViewer) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = std::getenv("RAVORO_BIN");
-    ASSERT_NE(bin, nullptr);
-    std::string demo = std::string(bin) + "/tests/framework/protocol_demo";
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_prot_tmux_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "par");
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
+    tDemoRun run("protocol_demo");
     std::string records;
     for (int i = 1; i <= 100; ++i) {
         std::string text = "line " + std::to_string(i), record(80, ' ');
@@ -73,12 +82,9 @@ TEST(ProtocolTerminal, SearchAndCutInTheViewer) {
         record.replace(1, text.size(), text);
         records += record;
     }
-    std::ofstream(folder / "PROTOKOL.PRT", std::ios::binary) << records;
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-
-    tTmux tmux("prot");
-    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "40", demo, folder.string()}));
+    std::ofstream(run.Folder / "PROTOKOL.PRT", std::ios::binary) << records;
+    ASSERT_TRUE(run.Start(40)) << run.Program;
+    tTmux& tmux = run.Tmux;
     ASSERT_TRUE(tmux.WaitFor("100/    100")) << tmux.Screen();
     tmux.Send({"F3"});
     tmux.Send({"-l", "77 line 7"});
@@ -89,14 +95,8 @@ TEST(ProtocolTerminal, SearchAndCutInTheViewer) {
     tmux.Send({"-l", "A"});
     ASSERT_TRUE(tmux.WaitFor(" 25/     25")) << tmux.Screen();
     tmux.Send({"Escape"});
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        ended = tmux({"list-sessions"}).value_or("").find("demo") == std::string::npos;
-        if (!ended) TheClock().SleepMs(50);
-    }
-    EXPECT_TRUE(ended) << "Esc ends the viewer";
-    std::ifstream data(folder / "PROTOKOL.PRT", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(data), {}};
+    EXPECT_TRUE(run.Ended()) << "Esc ends the viewer";
+    std::string bytes = run.FileBytes("PROTOKOL.PRT");
     ASSERT_EQ(bytes.size(), 25u * 80);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x07line 77"));
     EXPECT_NE(bytes.substr(24 * 80).find("maz protokolu ==="), std::string::npos);
