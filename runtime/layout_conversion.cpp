@@ -41,7 +41,6 @@ struct tPolField {
     tKind Kind = tKind::Byte;
     int Offset = 0;
     int Size = 0;      // string fields: the declared length; others: the byte width
-    int Match = -1;    // the old field of the same name
 };
 
 struct tLayout {
@@ -316,13 +315,10 @@ void ConvertBinary(const tPolField& from, const tPolField& to, const uint8_t* so
     }
 }
 
+// One field of two different kinds or sizes.
 void ConvertRecord(const tPolField& to, const tPolField& from, const uint8_t* oldRecord, uint8_t* newRecord) {
     const uint8_t* source = oldRecord + from.Offset;
     uint8_t* target = newRecord + to.Offset;
-    if (from.Kind == to.Kind && from.Size == to.Size) {
-        std::memcpy(target, source, BytesOf(to));
-        return;
-    }
     if (!IsString(from.Kind) || !IsString(to.Kind)) {
         if (!IsString(from.Kind) && !IsString(to.Kind)) ConvertBinary(from, to, source, target);
         return;
@@ -338,10 +334,34 @@ void ConvertRecord(const tPolField& to, const tPolField& from, const uint8_t* ol
     }
 }
 
-void MatchFields(tLayout& newLayout, const tLayout& oldLayout) {
-    for (tPolField& field : newLayout.Fields)
-        for (std::size_t old = 0; old < oldLayout.Fields.size(); ++old)
-            if (oldLayout.Fields[old].Name == field.Name) field.Match = static_cast<int>(old);
+// One step of a record's conversion: a run of bytes copied as they stand (fields of one kind
+// and size, neighbours in both layouts merged), or one field converted.
+struct tStep {
+    int From = 0, To = 0, Bytes = 0;
+    const tPolField* NewField = nullptr;
+    const tPolField* OldField = nullptr;
+};
+
+// Every new field takes the last old field of its name; a new field without one keeps its
+// default, an old field without one is dropped.
+std::vector<tStep> ConversionSteps(const tLayout& newLayout, const tLayout& oldLayout) {
+    std::vector<tStep> steps;
+    for (const tPolField& field : newLayout.Fields) {
+        const tPolField* old = nullptr;
+        for (const tPolField& candidate : oldLayout.Fields)
+            if (candidate.Name == field.Name) old = &candidate;
+        if (!old) continue;
+        if (old->Kind != field.Kind || old->Size != field.Size) {
+            steps.push_back({0, 0, 0, &field, old});
+            continue;
+        }
+        tStep* last = steps.empty() ? nullptr : &steps.back();
+        if (last && !last->NewField && last->From + last->Bytes == old->Offset && last->To + last->Bytes == field.Offset)
+            last->Bytes += BytesOf(field);
+        else
+            steps.push_back({old->Offset, field.Offset, BytesOf(field)});
+    }
+    return steps;
 }
 
 // Every record of the old file, converted, into the replacement of target.
@@ -350,6 +370,7 @@ void WriteConverted(const tHostFile& source, int64_t size, const tLayout& oldLay
     tReplacementFile output;
     if (int error = output.Create(target)) throw tIoError(error, target);
     std::vector<uint8_t> newRecord = DefaultRecord(newLayout);
+    std::vector<tStep> steps = ConversionSteps(newLayout, oldLayout);
     int64_t oldLength = oldLayout.RecordLength;
     int64_t blockRecords = std::max<int64_t>(1, kReadBlock / oldLength);
     std::vector<uint8_t> block(blockRecords * oldLength);
@@ -359,8 +380,11 @@ void WriteConverted(const tHostFile& source, int64_t size, const tLayout& oldLay
         if (int error = source.ReadAt(block.data(), want, offset, got)) throw tIoError(error, source.HostPath());
         if (got < want) throw tIoError(kErrReadPastEnd, source.HostPath());
         for (std::size_t at = 0; at < got; at += oldLength) {
-            for (const tPolField& field : newLayout.Fields)
-                if (field.Match >= 0) ConvertRecord(field, oldLayout.Fields[field.Match], block.data() + at, newRecord.data());
+            const uint8_t* oldRecord = block.data() + at;
+            for (const tStep& step : steps) {
+                if (step.NewField) ConvertRecord(*step.NewField, *step.OldField, oldRecord, newRecord.data());
+                else std::memcpy(newRecord.data() + step.To, oldRecord + step.From, step.Bytes);
+            }
             if (int error = output.Append(newRecord.data(), newRecord.size())) throw tIoError(error, target);
         }
         offset += static_cast<int64_t>(got);
@@ -417,7 +441,6 @@ bool ConvertDataFile(const std::string& oldFile, const std::string& newFile, con
     }
     int64_t size = source.Size();
     if (!HasOldLayout(source, size, *oldLayout, *newLayout)) return false;
-    MatchFields(*newLayout, *oldLayout);
     WriteConverted(source, size, *oldLayout, *newLayout, target);
     return true;
 }
