@@ -4,6 +4,8 @@
 #include "platform/host_path.h"
 #include "platform/process.h"
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -25,4 +27,14 @@ inline bool RunToEnd(const std::vector<std::string>& argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The main of a benchmark program whose data are made once, before any timing.
+template <class Prepare>
+int RunBenchmarks(int argc, char** argv, Prepare prepare) {
+    benchmark::Initialize(&argc, argv);
+    prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
