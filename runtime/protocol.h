@@ -13,7 +13,7 @@ extern std::string gEventLogPath;
 std::string ProtocolPrefix();
 // Appends prefix + text, cut to 79 characters. An open failure is shown and raised as tIoError.
 void WriteProtocol(const std::string& text);
-void WriteEventLog(const std::string& text);
+void WriteEventLog(const std::string& text);  // the text log is never written
 
 class tHostFile;
 // Opens PROTOKOL.PRT for writing and takes the whole-file lock under which every line is
