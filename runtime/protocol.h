@@ -19,4 +19,4 @@ class tHostFile;
 // Opens PROTOKOL.PRT for writing and takes the whole-file lock under which every line is
 // appended; a cut of the protocol holds it from its copy to the replacement, so no line another
 // workstation appends meanwhile is lost. 0 or the error number of the open.
-int LockProtocolFile(tHostFile& file);  // the text log is never written
+int LockProtocolFile(tHostFile& file);
