@@ -7,6 +7,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
 #include <fcntl.h>
@@ -141,4 +142,6 @@ void InstallReportFiles() {
     SetReportOutput(&TheReportFiles());
     // The pictures of the lists are scrambled like the reports, and unscrambled in memory.
     SetPictureUnscrambler([](std::string_view block) { return UnscrambleText(block, gScrambleKey); });
+    SetLineScramblers([](std::string_view line) { return ScrambleText(line, gScrambleKey); },
+                      [](std::string_view line) { return UnscrambleText(line, gScrambleKey); });
 }

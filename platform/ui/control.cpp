@@ -21,6 +21,8 @@ bool IsSingleLine(const tControl& c) { return c.Height < CellHeight() * 3 / 2; }
 }  // namespace
 
 tControl::tControl(tControl* parent, std::string name) : Name(std::move(name)), ParentControl(parent) {
+    static uint64_t made = 0;
+    Created = ++made;
     if (ParentControl) {
         TabOrder = static_cast<int>(ParentControl->Children.size());
         Color = ParentControl->Color;

@@ -54,6 +54,8 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
     tControl* Parent() const { return ParentControl; }
+    // Grows with every control made: the order of a window's component list, across panels.
+    uint64_t CreationNumber() const { return Created; }
     tForm* OwnerForm();  // the form this control lies on (itself for a form)
     const std::vector<tControl*>& Controls() const { return Children; }
     tControl* FindControl(const std::string& name);  // this or a descendant, by name
@@ -110,6 +112,7 @@ private:
     friend class tForm;
     friend class tApplication;
     tControl* ParentControl;
+    uint64_t Created;
     std::vector<tControl*> Children;
     std::vector<std::unique_ptr<tControl>> Owned;  // after Children: freed while it still lives
     tRect Cells;

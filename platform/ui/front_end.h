@@ -6,7 +6,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
+
+// The front end can bring no more input: the terminal was closed, or a test script ended while
+// a loop needed input. It ends the run; the window loops never catch it.
+class tFrontEndClosed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 struct tInputEvent {
     enum tKind { Key, MouseDown, MouseUp, MouseMove, DoubleClick, Resize };

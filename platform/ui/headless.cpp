@@ -196,6 +196,11 @@ tRect tHeadless::CellsOf(const std::string& control) {
     return c->CellRect();
 }
 
+void tHeadless::Note(const std::string& entry) {
+    Log.push_back(entry);
+    if (!ErrorsExpected && UnexpectedError && entry.starts_with("error: ")) UnexpectedError(entry);
+}
+
 void tHeadless::Fail(const std::string& why) {
     Script.clear();
     Pending.clear();

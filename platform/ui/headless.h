@@ -21,9 +21,9 @@
 
 class tControl;
 
-class tHeadlessError : public std::runtime_error {
+class tHeadlessError : public tFrontEndClosed {
 public:
-    using std::runtime_error::runtime_error;
+    using tFrontEndClosed::tFrontEndClosed;
 };
 
 class tHeadless : public tFrontEnd {
@@ -37,6 +37,10 @@ public:
     int SpacingMs = 100;
     bool DrawPictures = false;  // images as coloured half blocks instead of a placeholder
     std::vector<std::string> Log;  // "beep", "message: ...", "ask: ...", "show: <form name>" ...
+    // A window loop showed what a handler raised ("error: ..." in Log). Tests install a hook that
+    // fails the running test, unless its front end expects such boxes.
+    bool ErrorsExpected = false;
+    static inline void (*UnexpectedError)(const std::string& entry) = nullptr;
 
     // The script. Each call appends a step and returns the front end for chaining.
     tHeadless& Key(uint16_t key, tShiftState shift = 0);  // modifier key-downs, KeyDown, KeyPress
@@ -76,7 +80,7 @@ public:
     bool WantsFrames() const override { return false; }
     bool ShowsPictures() const override { return DrawPictures; }
     void Beep() override { Log.push_back("beep"); }
-    void Note(const std::string& entry) override { Log.push_back(entry); }
+    void Note(const std::string& entry) override;
 
     struct tStep {
         enum tKind { Keys, Wait, Mouse, Expect, Action } Kind = Keys;

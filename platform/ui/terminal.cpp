@@ -182,7 +182,7 @@ std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWai
         if (fds[0].revents & (POLLIN | POLLHUP)) {
             char buffer[256];
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw std::runtime_error("the terminal was closed");
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw tFrontEndClosed("the terminal was closed");
             if (n > 0) Take(Keys.Feed(std::string(buffer, static_cast<size_t>(n))));
         }
     }
