@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,11 +16,16 @@
 
 namespace {
 
+// Beside this test program (tests/framework/) unless RAVORO_BIN names the build root.
+std::string RecordDemo() {
+    const char* bin = std::getenv("RAVORO_BIN");
+    if (bin && *bin) return std::string(bin) + "/tests/framework/record_demo";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "record_demo").string();
+}
+
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    const char* bin = std::getenv("RAVORO_BIN");
-    ASSERT_NE(bin, nullptr);
-    std::string demo = std::string(bin) + "/tests/framework/record_demo";
+    std::string demo = RecordDemo();
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_tmux_" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
@@ -52,6 +61,42 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     std::string bytes{std::istreambuf_iterator<char>(data), {}};
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
+}
+
+// A drive table that is named but missing, or has a line that cannot be used, stops the start
+// with a message naming it, before any file is touched.
+TEST(RecordTerminal, AFaultyDriveTableStopsTheStart) {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_drives_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    struct tRemove {
+        std::filesystem::path Folder;
+        ~tRemove() { std::filesystem::remove_all(Folder); }
+    } remove{folder};
+    std::ofstream(folder / "drives.conf") << "D = /srv/x \nE:=/srv/e\nF=~/data\n";
+    struct tCase {
+        std::string Table, Said;
+    } cases[] = {
+        {(folder / "missing.conf").string(), "missing.conf (RAVORO_DRIVES) cannot be read"},
+        {(folder / "drives.conf").string(), "drives.conf line 3: the host folder is written out from / (no ~): F=~/data"},
+    };
+    for (const tCase& c : cases) {
+        std::string errors = (folder / "errors").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string demo = RecordDemo(), setting = "RAVORO_DRIVES=" + c.Table;
+        std::vector<char*> argv{demo.data(), nullptr};
+        std::vector<char*> env{setting.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, demo.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Table;
+        std::ifstream in(errors);
+        std::string said{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+    }
 }
 
 }  // namespace

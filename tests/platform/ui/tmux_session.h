@@ -22,13 +22,29 @@ public:
         args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
         return RunProgramOutput(args);
     }
-    std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
-    bool WaitFor(const std::string& text, bool present = true) {
+    std::string Screen(const std::string& target = "demo") {
+        return (*this)({"capture-pane", "-p", "-t", target}).value_or("");
+    }
+    bool WaitFor(const std::string& text, bool present = true, const std::string& target = "demo") {
         for (int i = 0; i < 200; ++i) {
-            if ((Screen().find(text) != std::string::npos) == present) return true;
+            if ((Screen(target).find(text) != std::string::npos) == present) return true;
             TheClock().SleepMs(50);
         }
         return false;
+    }
+    // Waits until the two panes show the same; false when they still differ after ten seconds.
+    bool WaitSame(const std::string& target, const std::string& other) {
+        for (int i = 0; i < 200; ++i) {
+            if (Screen(target) == Screen(other)) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
+    // A format of the pane (tmux's #{...}), such as "#{alternate_on}".
+    std::string Format(const std::string& format, const std::string& target = "demo") {
+        std::string value = (*this)({"display-message", "-p", "-t", target, format}).value_or("");
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
     }
     void Send(std::vector<std::string> keys) {
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
