@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -72,6 +73,16 @@ TEST_F(TerminalTest, DemoProgramRunsInTmuxWithKeysAndText) {
 
     tmux({"send-keys", "-t", "demo", "F2"});
     ASSERT_TRUE(tmux.WaitFor("Vnořené okno")) << tmux.Screen();
+    {
+        // The nested window stands on the main window's left side: its corners are its own.
+        std::string screen = tmux.Screen();
+        std::vector<std::string> rows;
+        for (size_t start = 0, end; (end = screen.find('\n', start)) != std::string::npos; start = end + 1)
+            rows.push_back(screen.substr(start, end - start));
+        ASSERT_GT(rows.size(), 15u);
+        EXPECT_EQ(rows[10].rfind("┌─", 0), 0u) << rows[10];
+        EXPECT_EQ(rows[15].rfind("└─", 0), 0u) << rows[15];
+    }
     tmux({"send-keys", "-t", "demo", "-l", "čaj"});
     tmux({"send-keys", "-t", "demo", "Escape"});
     EXPECT_TRUE(tmux.WaitFor("Vnořené okno", false)) << tmux.Screen();
