@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "tests/framework/record_form_fixture.h"
 #include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,33 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     std::string bytes{std::istreambuf_iterator<char>(data), {}};
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
+}
+
+// A list of 30 records made smaller shows what a list started at the smaller size shows.
+TEST(RecordTerminal, AShrunkListRepaintsWhole) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = RecordDemo();
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_shrink_" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "par");
+    struct tRemove {
+        std::filesystem::path Folder;
+        ~tRemove() { std::filesystem::remove_all(Folder); }
+    } remove{folder};
+    {
+        std::ofstream data(folder / "TEST.DTA", std::ios::binary);
+        for (int i = 1; i <= 30; ++i) data << RecordBytes(TestRecord(std::to_string(10000 + i), "Položka "_cp + std::to_string(i), i));
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+
+    tTmux tmux("shrink");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
+    tmux({"resize-window", "-t", "demo", "-x", "90", "-y", "24"});
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "fresh", "-x", "90", "-y", "24", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno", true, "fresh")) << tmux.Screen("fresh");
+    EXPECT_TRUE(tmux.WaitSame("demo", "fresh")) << tmux.Screen() << "\nfresh:\n" << tmux.Screen("fresh");
 }
 
 // A drive table that is named but missing, or has a line that cannot be used, stops the start
