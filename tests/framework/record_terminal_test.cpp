@@ -24,19 +24,26 @@ std::string RecordDemo() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "record_demo").string();
 }
 
+// A data folder of its own for one test (with the par folder of the window file), removed at
+// its end; the demo under tmux runs in a UTF-8 locale.
+struct tDemoFolder {
+    explicit tDemoFolder(const std::string& name)
+        : Path(std::filesystem::temp_directory_path() / ("ravoro_" + name + "_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path / "par");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    }
+    ~tDemoFolder() { std::filesystem::remove_all(Path); }
+    std::filesystem::path Path;
+};
+
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     std::string demo = RecordDemo();
     ASSERT_TRUE(std::filesystem::exists(demo)) << demo;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_tmux_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "par");
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    tDemoFolder demoFolder("rec_tmux");
+    const std::filesystem::path& folder = demoFolder.Path;
 
     tTmux tmux("rec");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
@@ -68,19 +75,12 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
 TEST(RecordTerminal, AShrunkListRepaintsWhole) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     std::string demo = RecordDemo();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_shrink_" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "par");
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
+    tDemoFolder demoFolder("rec_shrink");
+    const std::filesystem::path& folder = demoFolder.Path;
     {
         std::ofstream data(folder / "TEST.DTA", std::ios::binary);
         for (int i = 1; i <= 30; ++i) data << RecordBytes(TestRecord(std::to_string(10000 + i), "Položka "_cp + std::to_string(i), i));
     }
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
 
     tTmux tmux("shrink");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
@@ -94,12 +94,8 @@ TEST(RecordTerminal, AShrunkListRepaintsWhole) {
 // A drive table that is named but missing, or has a line that cannot be used, stops the start
 // with a message naming it, before any file is touched.
 TEST(RecordTerminal, AFaultyDriveTableStopsTheStart) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ravoro_rec_drives_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    struct tRemove {
-        std::filesystem::path Folder;
-        ~tRemove() { std::filesystem::remove_all(Folder); }
-    } remove{folder};
+    tDemoFolder demoFolder("rec_drives");
+    const std::filesystem::path& folder = demoFolder.Path;
     std::ofstream(folder / "drives.conf") << "D = /srv/x \nE:=/srv/e\nF=~/data\n";
     struct tCase {
         std::string Table, Said;
