@@ -1,6 +1,8 @@
-// lockserver [--address A] [--port P] [--release-on-disconnect]
+// lockserver [--address A] [--port P] [--keep-locks-on-disconnect]
 // Holds the named locks of the suite's workstations. Listens on 127.0.0.1:5050 unless told
 // otherwise; port 0 takes a free port. The listening address is printed on the first line.
+// A workstation's locks go when its connection ends, unless --keep-locks-on-disconnect is
+// given (--release-on-disconnect, the default, is still accepted).
 #include "lockserver/lock_server.h"
 
 #include <csignal>
@@ -17,10 +19,10 @@ void OnSignal(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: lockserver [--address A] [--port P] [--release-on-disconnect]\n"
-    "  --address A               the address or host name to listen on (127.0.0.1; ::1 for IPv6)\n"
-    "  --port P                  the TCP port (5050); 0 takes a free one\n"
-    "  --release-on-disconnect   a workstation's locks go when its connection ends\n";
+    "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect]\n"
+    "  --address A                  the address or host name to listen on (127.0.0.1; ::1 for IPv6)\n"
+    "  --port P                     the TCP port (5050); 0 takes a free one\n"
+    "  --keep-locks-on-disconnect   a workstation's locks stay when its connection ends\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
             options.Port = static_cast<int>(port);
         } else if (argument == "--release-on-disconnect") {
             options.ReleaseOnDisconnect = true;
+        } else if (argument == "--keep-locks-on-disconnect") {
+            options.ReleaseOnDisconnect = false;
         } else {
             return Usage();
         }
