@@ -92,6 +92,7 @@ public:
 protected:
     virtual bool AcceptsFocus() const { return false; }
     virtual int NaturalCellWidth() const { return -1; }
+    virtual bool ScrollsWithWheel() const { return false; }  // the wheel sends it Up and Down
     virtual bool WantsTab() const { return false; }  // Tab comes here instead of moving the focus  // a width of its own, as an AutoSize label
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go

@@ -1,7 +1,13 @@
+#include "tests/framework/record_form_fixture.h"
 #include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,10 +20,11 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     std::string demo = tDemoFolder::Program("tests/framework/record_demo");
     ASSERT_FALSE(demo.empty());
-    tDemoFolder folder("ravoro_rec_tmux");
+    tDemoFolder demoFolder("ravoro_rec_tmux");
+    const std::filesystem::path& folder = demoFolder.Path;
 
     tTmux tmux("rec");
-    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.Path.string()}));
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("OK-F2")) << tmux.Screen();
@@ -31,10 +38,65 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
 
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitForEnd()) << "Esc on the list ends the program";
-    std::ifstream data(folder.Path / "TEST.DTA", std::ios::binary);
+    std::ifstream data(folder / "TEST.DTA", std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(data), {}};
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
+}
+
+// A list of 30 records made smaller shows what a list started at the smaller size shows.
+TEST(RecordTerminal, AShrunkListRepaintsWhole) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_shrink");
+    const std::filesystem::path& folder = demoFolder.Path;
+    {
+        std::ofstream data(folder / "TEST.DTA", std::ios::binary);
+        for (int i = 1; i <= 30; ++i) data << RecordBytes(TestRecord(std::to_string(10000 + i), "Položka "_cp + std::to_string(i), i));
+    }
+
+    tTmux tmux("shrink");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
+    tmux({"resize-window", "-t", "demo", "-x", "90", "-y", "24"});
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "fresh", "-x", "90", "-y", "24", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno", true, "fresh")) << tmux.Screen("fresh");
+    EXPECT_TRUE(tmux.WaitSame("demo", "fresh")) << tmux.Screen() << "\nfresh:\n" << tmux.Screen("fresh");
+}
+
+// A drive table that is named but missing, or has a line that cannot be used, stops the start
+// with a message naming it, before any file is touched.
+TEST(RecordTerminal, AFaultyDriveTableStopsTheStart) {
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_drives");
+    const std::filesystem::path& folder = demoFolder.Path;
+    std::ofstream(folder / "drives.conf") << "D = /srv/x \nE:=/srv/e\nF=~/data\n";
+    struct tCase {
+        std::string Table, Said;
+    } cases[] = {
+        {(folder / "missing.conf").string(), "missing.conf (RAVORO_DRIVES) cannot be read"},
+        {(folder / "drives.conf").string(), "drives.conf line 3: the host folder is written out from / (no ~): F=~/data"},
+    };
+    for (const tCase& c : cases) {
+        std::string errors = (folder / "errors").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string setting = "RAVORO_DRIVES=" + c.Table;
+        std::vector<char*> argv{demo.data(), nullptr};
+        std::vector<char*> env{setting.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, demo.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Table;
+        std::ifstream in(errors);
+        std::string said{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+    }
 }
 
 TEST(ProtocolTerminal, SearchAndCutInTheViewer) {

@@ -24,13 +24,29 @@ public:
         args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
         return RunProgramOutput(args);
     }
-    std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
-    bool WaitFor(const std::string& text, bool present = true) {
+    std::string Screen(const std::string& target = "demo") {
+        return (*this)({"capture-pane", "-p", "-t", target}).value_or("");
+    }
+    bool WaitFor(const std::string& text, bool present = true, const std::string& target = "demo") {
         for (int i = 0; i < 200; ++i) {
-            if ((Screen().find(text) != std::string::npos) == present) return true;
+            if ((Screen(target).find(text) != std::string::npos) == present) return true;
             TheClock().SleepMs(50);
         }
         return false;
+    }
+    // Waits until the two panes show the same; false when they still differ after ten seconds.
+    bool WaitSame(const std::string& target, const std::string& other) {
+        for (int i = 0; i < 200; ++i) {
+            if (Screen(target) == Screen(other)) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
+    // A format of the pane (tmux's #{...}), such as "#{alternate_on}".
+    std::string Format(const std::string& format, const std::string& target = "demo") {
+        std::string value = (*this)({"display-message", "-p", "-t", target, format}).value_or("");
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
     }
     void Send(std::vector<std::string> keys) {
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
@@ -63,11 +79,14 @@ public:
     tDemoFolder(const tDemoFolder&) = delete;
     tDemoFolder& operator=(const tDemoFolder&) = delete;
 
-    // The demo program of the build (under RAVORO_BIN); '' when it is not there.
+    // The demo program of the build: under RAVORO_BIN, else under the build root two folders
+    // above this test program (tests/<folder>/); '' when it is not there.
     static std::string Program(const std::string& relative) {
         const char* bin = std::getenv("RAVORO_BIN");
-        std::string program = bin ? std::string(bin) + "/" + relative : std::string();
-        return std::filesystem::exists(program) ? program : std::string();
+        std::filesystem::path root = bin && *bin ? std::filesystem::path(bin)
+                                                 : std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "..";
+        std::filesystem::path program = root / relative;
+        return std::filesystem::exists(program) ? program.string() : std::string();
     }
 
     std::filesystem::path Path;
