@@ -2,8 +2,8 @@
 // Side by side: FOT.tab stored as "FOT.tab" and as "fot.tab" in a folder of 5,000 files, where
 // the name is found only regardless of case; and 1, 4 and 8 processes working at once on one
 // FOT.tab, each on a file of its own, with the 99th percentile and the longest pair.
+#include "bench_support.h"
 #include "lockserver/lock_server.h"
-#include "platform/host_path.h"
 #include "runtime/lock_client.h"
 #include "runtime/locks.h"
 #include "runtime/users.h"
@@ -28,14 +28,12 @@ constexpr int kFolderFiles = 5000;
 struct tBenchFolder {
     std::filesystem::path Root;
     tBenchFolder() {
-        char pattern[] = "/tmp/ravoro_lockbench_XXXXXX";
-        Root = mkdtemp(pattern);
+        Root = MakeBenchFolder();
         for (const char* folder : {"EXACT", "MIXED"}) {
             std::filesystem::create_directories(Root / folder);
             for (int i = 0; i < kFolderFiles; ++i)
                 std::ofstream(Root / folder / ("F" + std::to_string(i) + ".DTA")) << 'x';
         }
-        SetDriveRoot('D', Root.string());
         gUserCode = "01";
         gLockServerAddress.clear();
         // The tables exist before the timing starts.

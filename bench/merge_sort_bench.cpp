@@ -3,8 +3,8 @@
 // 10-byte key, file to file. Each record is also a fixed-width text line (39 printable
 // characters and a line feed), so GNU sort gets exactly the same bytes and keys. Our sort reads
 // its input with ScanRec, as a report feeds it, and writes through a stdio buffer.
+#include "bench_support.h"
 #include "framework/merge_sort.h"
-#include "platform/host_path.h"
 #include "runtime/protocol.h"
 #include "runtime/record_file.h"
 #include "runtime/users.h"
@@ -43,10 +43,8 @@ using tRecord = std::array<char, kRecordSize>;
 struct tBenchFolder {
     tBenchFolder() {
         saved = fs::current_path();
-        path = fs::temp_directory_path() / ("ravoro_sort_bench_" + std::to_string(getpid()));
-        fs::create_directories(path);
+        path = MakeBenchFolder();
         fs::current_path(path);
-        SetDriveRoot('D', path.string());
         gUserCode = "01";
         gProtocolOn = false;
     }
@@ -197,10 +195,4 @@ BENCHMARK(GnuSort)->ArgsProduct({{2'000'000, 10'000'000}, {0, 1}})->Iterations(3
 BENCHMARK(RavoroMergeSort)->Arg(2'000'000)->Arg(10'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StdStableSort)->Arg(2'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Folder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { Folder(); }); }

@@ -1,7 +1,7 @@
 // Reading a large record file, 1,000,000 records of 216 bytes, side by side: a whole scan with
 // ScanRec, with ReadRec and with `cat file > /dev/null`; single records at random places with
 // ReadRec and with a plain pread. The bytes per second of each pair are the figures to compare.
-#include "platform/host_path.h"
+#include "bench_support.h"
 #include "runtime/folders.h"
 #include "runtime/protocol.h"
 #include "runtime/record_file.h"
@@ -13,12 +13,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,10 +26,8 @@ constexpr int64_t kFileBytes = int64_t{kRecSize} * kRecords;
 struct tBenchFolder {
     std::filesystem::path Root;
     tBenchFolder() {
-        char pattern[] = "/tmp/ravoro_bench_XXXXXX";
-        Root = mkdtemp(pattern);
+        Root = MakeBenchFolder();
         std::filesystem::create_directories(Root / "DATA");
-        SetDriveRoot('D', Root.string());
         std::ofstream out(File(), std::ios::binary);
         std::vector<char> record(kRecSize);
         for (int32_t i = 0; i < kRecords; ++i) {
@@ -75,20 +69,8 @@ BENCHMARK(BM_WholeFile<ReadRec>)->Name("Scan/ReadRec")->Unit(benchmark::kMillise
 
 void BM_Cat(benchmark::State& state) {
     std::string file = Folder().File().string();
-    char* argv[] = {const_cast<char*>("cat"), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t child = 0;
-        if (posix_spawnp(&child, "cat", &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cat could not be started");
-            break;
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    for (auto _ : state)
+        if (!RunToEnd({"cat", file})) state.SkipWithError("cat failed");
     state.SetBytesProcessed(state.iterations() * kFileBytes);
 }
 BENCHMARK(BM_Cat)->Name("Scan/cat")->Unit(benchmark::kMillisecond)->UseRealTime();
