@@ -1,5 +1,6 @@
 #include "framework/record_services.h"
 
+#include "framework/record_templates.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
@@ -10,8 +11,8 @@ public:
     void SortByColumn(TfSoub&, int) override { Messages().ShowMessage("Třídění podle sloupce není k dispozici"_cp); }
     void ExportText(TfSoub&) override { Messages().ShowMessage("Export do textu není k dispozici"_cp); }
     void ExportDbf(TfSoub&) override { Messages().ShowMessage("Export do DBF není k dispozici"_cp); }
-    void SaveTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
-    void LoadTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
+    void SaveTemplate(TfSoub& window) override { SaveListTemplate(window); }
+    void LoadTemplate(TfSoub& window) override { LoadListTemplate(window); }
 };
 
 tMissingRecordServices gMissingServices;

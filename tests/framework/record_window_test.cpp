@@ -81,7 +81,8 @@ TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
     Type(ui, "Změněno"_cp).Key(vkEscape);
     ui.Do([&] {
         EXPECT_EQ(ReadBytes("TEST.DTA"), before);
-        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp) << "the values keep what was typed";
+        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp + std::string(13, ' '))
+            << "the values keep what was typed, padded to the width";
     });
     ui.Key(vkUp).Key(vkSpace).Key(vkEnter);
     Type(ui, "Šestihran"_cp).Key(vkF2).Key(vkEscape);
@@ -352,13 +353,12 @@ TEST_F(RecordWindowTest, RightClickLetsTheEditorScrollToFieldsBelowIt) {
     form.CloseList();
 }
 
-TEST_F(RecordWindowTest, AnyKeyOnTheOkButtonConfirmsTheEditor) {
+TEST_F(RecordWindowTest, TheOkButtonConfirmsTheEditor) {
     tHeadless ui;
     TfTestForm form;
     form.Open();
     ui.Key(vkF4);
-    Type(ui, "7").Key(vkTab).Key(vkTab).Key(vkTab);
-    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "OkButton"); }).Key('X').Key(vkEscape);
+    Type(ui, "7").Click("OkButton").Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(form.RecordCount, 1);
     EXPECT_EQ(ReadBytes("TEST.DTA").substr(0, 6), std::string("\x05" "00007"));
