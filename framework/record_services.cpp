@@ -1,6 +1,8 @@
 #include "framework/record_services.h"
 
+#include "framework/column_sort.h"
 #include "framework/record_templates.h"
+
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 class tMissingRecordServices : public tRecordServices {
 public:
-    void SortByColumn(TfSoub&, int) override { Messages().ShowMessage("Třídění podle sloupce není k dispozici"_cp); }
+    void SortByColumn(TfSoub& window, int column) override { SortListByColumn(window, column); }
     void ExportText(TfSoub&) override { Messages().ShowMessage("Export do textu není k dispozici"_cp); }
     void ExportDbf(TfSoub&) override { Messages().ShowMessage("Export do DBF není k dispozici"_cp); }
     void SaveTemplate(TfSoub& window) override { SaveListTemplate(window); }
