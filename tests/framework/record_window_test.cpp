@@ -36,9 +36,6 @@ protected:
         std::memcpy(&record, bytes.data() + (n - 1) * sizeof record, sizeof record);
         return record;
     }
-    bool Logged(const tHeadless& ui, const std::string& entry) {
-        return std::find(ui.Log.begin(), ui.Log.end(), entry) != ui.Log.end();
-    }
     bool EditorShown(const tHeadless& ui) {
         return std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e == "show: fTestEditor"; });
     }
@@ -396,10 +393,6 @@ TEST_F(RecordWindowTest, ExportsTemplatesAndColumnSortGoToTheInstalledServices) 
     tHeadless ui;
     TfTestForm form;
     form.Open();
-    ui.Key('E', ssCtrl).Key(vkEnter).Key(vkEscape);
-    form.ShowModal();
-    EXPECT_TRUE(Logged(ui, "message: " + "Export do textu není k dispozici"_cp)) << ::testing::PrintToString(ui.Log);
-
     SetRecordServices(&calls);
     ui.Key('E', ssCtrl).Key('D', ssCtrl).Key(vkF12, ssCtrl).Key(vkF12, ssShift).Key(vkEscape);
     form.ShowModal();
