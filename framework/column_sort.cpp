@@ -9,14 +9,11 @@
 #include "runtime/codecs.h"
 #include "runtime/czech_text.h"
 #include "runtime/dates.h"
-#include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/text_format.h"
 
-#include <cstring>
-#include <fcntl.h>
-#include <vector>
+#include <cstddef>
 
 namespace {
 
@@ -31,7 +28,6 @@ static_assert(sizeof(tColumnSortRecord) == 59);
 static_assert(offsetof(tColumnSortRecord, Position) == 51);
 
 constexpr std::size_t kIndexEntry = 8;
-constexpr std::size_t kWriteBlock = 8192 * kIndexEntry;
 
 std::string SortableText(const tFieldDescriptor& field) {
     switch (field.TypeCode) {
@@ -54,52 +50,11 @@ struct tWaitWindowShown {
     ~tWaitWindowShown() { CloseWaitWindow(); }
 };
 
-// The new index while it is written: a work file beside index 1, removed unless it became the
-// index.
-class tNewIndex {
-public:
-    explicit tNewIndex(std::string indexPath) : IndexPath(std::move(indexPath)) {}
-    ~tNewIndex() {
-        if (!File.IsOpen()) return;
-        File.Close();
-        DeleteFiles(Name);
-    }
-
-    int Create() { return CreateSortWorkFile(File, IndexPath.substr(0, IndexPath.rfind('\\') + 1), Name); }
-
-    void Add(const char* entry) {
-        Pending.insert(Pending.end(), entry, entry + kIndexEntry);
-        if (Pending.size() >= kWriteBlock) Flush();
-    }
-
-    void Flush() {
-        if (Pending.empty()) return;
-        if (int error = File.WriteAt(Pending.data(), Pending.size(), Written)) throw tIoError(error, Name);
-        Written += static_cast<int64_t>(Pending.size());
-        Pending.clear();
-    }
-
-    // The work file takes the place of index 1; 0 or the error number.
-    int Install() {
-        Flush();
-        if (int error = File.Close()) return error;
-        if (int error = ReplaceFile(Name, IndexPath)) {
-            DeleteFiles(Name);
-            return error;
-        }
-        return 0;
-    }
-
-private:
-    std::string IndexPath, Name;
-    tHostFile File;
-    std::vector<char> Pending;
-    int64_t Written = 0;
-};
-
 // Feeds the keys of every record to the sort, writes the sorted entries to the new index and
 // finds the row of the record that was current. 0 or the sort's status or error number.
-int WriteSortedIndex(TfSoub& window, int field, int current, tNewIndex& index, int& currentRow) {
+int WriteSortedIndex(TfSoub& window, int field, int current, const std::string& indexPath, int& currentRow) {
+    tReplacementFile index;
+    if (int error = index.Create(indexPath)) return error;
     tSrtRecord sort;
     sort.SortLess = SortKeyLess;
     sort.SortInput = [&] {
@@ -118,15 +73,16 @@ int WriteSortedIndex(TfSoub& window, int field, int current, tNewIndex& index, i
         for (int row = 1; !sort.SortDone(); ++row) {
             sort.SortGet(&record);
             if (record.Position == current) currentRow = row;
-            index.Add(reinterpret_cast<const char*>(&record) + offsetof(tColumnSortRecord, Position));
+            const char* entry = reinterpret_cast<const char*>(&record) + offsetof(tColumnSortRecord, Position);
+            if (int error = index.Append(entry, kIndexEntry)) throw tIoError(error, indexPath);
         }
     };
     try {
         if (int status = sort.RunSort(sizeof(tColumnSortRecord))) return status;
-        return index.Install();
     } catch (const tIoError& error) {
         return error.Code;
     }
+    return index.Commit();
 }
 
 }  // namespace
@@ -148,9 +104,7 @@ void SortListByColumn(TfSoub& window, int column) {
     int currentRow = 0, status = 0;
     {
         tWaitWindowShown wait("Moment, třídím"_cp);
-        tNewIndex index(indexPath);
-        status = index.Create();
-        if (status == 0) status = WriteSortedIndex(window, field, current, index, currentRow);
+        status = WriteSortedIndex(window, field, current, indexPath, currentRow);
     }
     if (status != 0) {
         window.Redraw();

@@ -4,8 +4,8 @@
 // position -> record) and the list browses through it. Equal values keep their file order; the
 // record current before the click stays current on the same grid row.
 //
-// The new index is written under a fresh name beside the old one and takes its place by one
-// rename, and only when the whole sort succeeded: a failed sort leaves the old index as it was.
+// The new index is written beside the old one and takes its place by one rename, and only when
+// the whole sort succeeded: a failed sort leaves the old index as it was.
 // Nobody else may have the window open meanwhile, for every open window reads the index.
 class TfSoub;
 

@@ -22,21 +22,6 @@ constexpr std::size_t kCompareSlack = 256;
 
 }  // namespace
 
-int CreateSortWorkFile(tHostFile& file, const std::string& folder, std::string& name) {
-    static std::mt19937 generator(static_cast<uint32_t>(std::random_device{}()) ^
-                                  static_cast<uint32_t>(TheClock().MonotonicMs()) ^
-                                  static_cast<uint32_t>(getpid()));
-    std::uniform_int_distribution<int> number(0, 9998);
-    const int taken = ErrorNumberFromErrno(EEXIST);
-    int error = taken;
-    for (int attempt = 0; attempt < 100'000 && error == taken; ++attempt) {
-        std::string candidate = folder + "SORT" + FormatPic("@@@@", number(generator)) + ".WRK";
-        error = file.Open(candidate, O_RDWR | O_CREAT | O_EXCL);
-        if (error == 0) name = candidate;
-    }
-    return error;
-}
-
 // The sort's work file, in the current folder. Several workstations may sort in one shared
 // folder at once, so the file is created exclusively under a fresh number and only the file
 // this sort created is removed.
@@ -50,7 +35,20 @@ public:
     }
 
     // 0 or the program's error number.
-    int Create(std::string& name) { return CreateSortWorkFile(File, "", name); }
+    int Create(std::string& name) {
+        static std::mt19937 generator(static_cast<uint32_t>(std::random_device{}()) ^
+                                      static_cast<uint32_t>(TheClock().MonotonicMs()) ^
+                                      static_cast<uint32_t>(getpid()));
+        std::uniform_int_distribution<int> number(0, 9998);
+        const int taken = ErrorNumberFromErrno(EEXIST);
+        int error = taken;
+        for (int attempt = 0; attempt < 100'000 && error == taken; ++attempt) {
+            std::string candidate = "SORT" + FormatPic("@@@@", number(generator)) + ".WRK";
+            error = File.Open(candidate, O_RDWR | O_CREAT | O_EXCL);
+            if (error == 0) name = candidate;
+        }
+        return error;
+    }
 
     // Appends bytes to the end of the runs; 0 or the error number.
     int Append(const char* from, int64_t bytes) {

@@ -16,13 +16,7 @@
 #include <memory>
 #include <string>
 
-class tHostFile;
 class tSortWorkFile;
-
-// Creates a new work file "SORT" + 4 digits + ".WRK" in folder ('' = the current folder, else
-// ending in "\"), exclusively: workstations sorting in one shared folder never share one.
-// 0 with its name, or the program's error number.
-int CreateSortWorkFile(tHostFile& file, const std::string& folder, std::string& name);
 class tSortRecordReader;
 
 class tSrtRecord {

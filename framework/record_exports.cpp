@@ -14,43 +14,28 @@
 #include "runtime/users.h"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <functional>
 
 namespace {
 
-constexpr std::size_t kWriteBlock = 64 * 1024;
-
-// A file written anew from its start, through a buffer; write errors throw tIoError.
+// A file written anew: streamed beside the old one, which it replaces only when complete.
+// Write errors throw tIoError.
 class tExportFile {
 public:
-    explicit tExportFile(std::string name) : Name(std::move(name)) {
-        if (int error = File.Open(Name, O_WRONLY | O_CREAT | O_TRUNC)) throw tIoError(error, Name);
-    }
-    void Write(const std::string& bytes) {
-        Pending += bytes;
-        if (Pending.size() >= kWriteBlock) Flush();
-    }
+    explicit tExportFile(std::string name) : Name(std::move(name)) { Check(File.Create(Name)); }
+    void Write(const std::string& bytes) { Check(File.Append(bytes)); }
     void WriteAt(const std::string& bytes, int64_t offset) {
-        Flush();
-        if (int error = File.WriteAt(bytes.data(), bytes.size(), offset)) throw tIoError(error, Name);
+        Check(File.Flush());
+        Check(File.File().WriteAt(bytes.data(), bytes.size(), offset));
     }
-    void Close() {
-        Flush();
-        if (int error = File.Close()) throw tIoError(error, Name);
-    }
+    void Commit() { Check(File.Commit()); }
 
 private:
-    void Flush() {
-        if (Pending.empty()) return;
-        if (int error = File.WriteAt(Pending.data(), Pending.size(), Written)) throw tIoError(error, Name);
-        Written += static_cast<int64_t>(Pending.size());
-        Pending.clear();
+    void Check(int error) const {
+        if (error != 0) throw tIoError(error, Name);
     }
     std::string Name;
-    tHostFile File;
-    std::string Pending;
-    int64_t Written = 0;
+    tReplacementFile File;
 };
 
 struct tWaitWindowShown {
@@ -212,7 +197,7 @@ void WriteDbf(TfSoub& window, tExportFile& file) {
     }
     file.Write("\x1A");
     file.WriteAt(Bytes(header), 0);
-    file.Close();
+    file.Commit();
 }
 
 }  // namespace
@@ -233,7 +218,7 @@ void ExportListText(TfSoub& window) {
             window.UnpackRecord();
             file.Write(CsvLine(window, CsvValue));
         }
-        file.Close();
+        file.Commit();
     } catch (const tIoError& error) {
         ShowWriteError(error, name);
         return;

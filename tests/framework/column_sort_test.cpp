@@ -47,7 +47,7 @@ protected:
     }
     bool WorkFileLeft() {
         for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA"))
-            if (entry.path().extension() == ".WRK") return true;
+            if (entry.path().extension() == ".tmp" || entry.path().extension() == ".WRK") return true;
         return false;
     }
 };
