@@ -14,6 +14,7 @@
 #include "runtime/text_format.h"
 
 #include <cstddef>
+#include <span>
 
 namespace {
 
@@ -55,13 +56,20 @@ struct tWaitWindowShown {
 int WriteSortedIndex(TfSoub& window, int field, int current, const std::string& indexPath, int& currentRow) {
     tReplacementFile index;
     if (int error = index.Create(indexPath)) return error;
+    // Only the sorted field is unpacked: a list of that one field over its bytes of the record.
+    std::size_t offset = 0;
+    for (int i = 1; i < field; ++i) offset += PackedFieldSize(window.FieldDescriptors.Field(i));
+    tFieldList column;
+    column.Allocate(1);
+    column.Field(1) = window.FieldDescriptors.Field(field);
+    std::span<const uint8_t> bytes(window.MainBuffer + offset, static_cast<std::size_t>(window.RecordLength) - offset);
     tSrtRecord sort;
     sort.SortLess = SortKeyLess;
     sort.SortInput = [&] {
         for (int n = 1; n <= window.RecordCount; ++n) {
             window.ReadRecord(n);
-            window.UnpackRecord();
-            std::string key = SortableText(window.FieldDescriptors.Field(field)) + FormatPic("#####", n);
+            UnpackRecord(column, bytes);
+            std::string key = SortableText(column.Field(1)) + FormatPic("#####", n);
             tColumnSortRecord record;
             record.Key.Set(key.substr(0, 50));
             record.Position = record.PositionAgain = n;

@@ -14,7 +14,6 @@
 #include "runtime/users.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -43,7 +42,12 @@ struct tWaitWindowShown {
     ~tWaitWindowShown() { CloseWaitWindow(); }
 };
 
-std::string Fit(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+// The text cut or padded with blanks to width.
+void AppendFit(std::string& out, const std::string& text, std::size_t width) {
+    std::size_t taken = std::min(text.size(), width);
+    out.append(text, 0, taken);
+    out.append(width - taken, ' ');
+}
 
 // Reads the record at list position n; true when the export takes it: every record when none is
 // marked, else the marked ones. Marks belong to the record read, not to the position.
@@ -58,7 +62,7 @@ void ShowWriteError(const tIoError& error, const std::string& name) {
 
 // ---- Text ----
 
-std::string CsvValue(const tFieldDescriptor& field) {
+void AppendCsvValue(std::string& line, const tFieldDescriptor& field) {
     const std::string& value = field.Value;
     switch (field.TypeCode) {
     case ftDateYmd: case ftDate: {
@@ -69,26 +73,30 @@ std::string CsvValue(const tFieldDescriptor& field) {
             std::replace(date.begin(), date.end(), 'l', '1');
             date = UnformatDate(date);
         }
-        return '"' + date + '"';
+        line += '"';
+        line += date;
+        line += '"';
+        break;
     }
     case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency: {
-        std::string number = value;
-        if (std::size_t dot = number.find('.'); dot != std::string::npos) number[dot] = ',';
-        return number;
+        std::size_t start = line.size();
+        line += value;
+        if (std::size_t dot = value.find('.'); dot != std::string::npos) line[start + dot] = ',';
+        break;
     }
     case ftText: case ftRightText: case ftZerosAfter: case ftZerosBefore: case ftFreeText: case ftDate8Ymd:
     case ftDate8: case ftCode: case ftTextLower: case ftRightTextLower: case ftZerosAfterLower:
     case ftZerosBeforeLower: case ftFreeTextLower:
-        return '"' + value + '"';  // quotes inside stay as they are: the readers expect that
+        // Quotes inside stay as they are: the programs that read these files expect that.
+        line += '"';
+        line += value;
+        line += '"';
+        break;
     default:
-        return value;
+        line += value;
+        break;
     }
-}
-
-std::string CsvLine(const TfSoub& window, const std::function<std::string(const tFieldDescriptor&)>& cell) {
-    std::string line;
-    for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) line += cell(window.FieldDescriptors.Field(i)) + ";";
-    return line + "\r\n";
+    line += ';';
 }
 
 // ---- dBase ----
@@ -147,10 +155,10 @@ std::string DbfDate(const tFieldDescriptor& field) {
     return AddCentury(SwapDate6(date));
 }
 
-std::string DbfValue(const tFieldDescriptor& field) {
-    if (field.TypeCode == ftTime) return Fit(UnformatTime8(field.Value), 8);
-    if (DbfType(field.TypeCode) == 'D') return DbfDate(field);
-    return Fit(field.Value, field.Width);
+void AppendDbfValue(std::string& record, const tFieldDescriptor& field) {
+    if (field.TypeCode == ftTime) AppendFit(record, UnformatTime8(field.Value), 8);
+    else if (DbfType(field.TypeCode) == 'D') record += DbfDate(field);
+    else AppendFit(record, field.Value, field.Width);
 }
 
 // NAME of the table: the window's file name without "=", folders and extension.
@@ -187,11 +195,12 @@ void WriteDbf(TfSoub& window, tExportFile& file) {
     file.Write("\r");
     header.HeaderLength += 1;
     header.RecordLength += 1;
+    std::string record;
     for (int n = 1; n <= window.RecordCount; ++n) {
         if (!TakeRecord(window, n)) continue;
         window.UnpackRecord();
-        std::string record = " ";
-        for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) record += DbfValue(window.FieldDescriptors.Field(i));
+        record.assign(1, ' ');  // not deleted
+        for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) AppendDbfValue(record, window.FieldDescriptors.Field(i));
         file.Write(record);
         ++header.RecordCount;
     }
@@ -211,12 +220,26 @@ void ExportListText(TfSoub& window) {
     try {
         tWaitWindowShown wait("Vytvoření souboru "_cp + name + " pro EXCEL,WORD");
         tExportFile file(name);
-        file.Write(CsvLine(window, [](const tFieldDescriptor& f) { return Fit(f.Caption, f.Width); }));
-        file.Write(CsvLine(window, [](const tFieldDescriptor& f) { return FormatPicD("@@", f.TypeCode); }));
+        const tFieldList& fields = window.FieldDescriptors;
+        std::string line;
+        for (int i = 1; i <= fields.Count(); ++i) {
+            AppendFit(line, fields.Field(i).Caption, fields.Field(i).Width);
+            line += ';';
+        }
+        line += "\r\n";
+        for (int i = 1; i <= fields.Count(); ++i) {
+            line += FormatPicD("@@", fields.Field(i).TypeCode);
+            line += ';';
+        }
+        line += "\r\n";
+        file.Write(line);
         for (int n = 1; n <= window.RecordCount; ++n) {
             if (!TakeRecord(window, n)) continue;
             window.UnpackRecord();
-            file.Write(CsvLine(window, CsvValue));
+            line.clear();
+            for (int i = 1; i <= fields.Count(); ++i) AppendCsvValue(line, fields.Field(i));
+            line += "\r\n";
+            file.Write(line);
         }
         file.Commit();
     } catch (const tIoError& error) {
