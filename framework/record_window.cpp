@@ -49,9 +49,10 @@ TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
         DeleteRecord(CurrentRecord);
         sgRol.SetFocus();
     };
+    // "Hledej" opens the search box, and the next press searches and closes it.
     KlNajdi.OnClick = [this](tControl&) {
-        OpenSearch(CurrentRecord);
-        sgRol.SetFocus();
+        if (eHled.Enabled) CloseSearchBox(true);
+        else OpenSearch(CurrentRecord);
     };
 }
 

@@ -517,3 +517,31 @@ TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+class RecordButtonsTest : public tDataFolderTest {};
+
+TEST_F(RecordButtonsTest, HledejOpensTheSearchBoxAndTheNextPressSearches) {
+    std::string bytes;
+    for (const char* name : {"Jedna", "Dva", "Tri"}) bytes += RecordBytes(TestRecord("00001", name, 1));
+    WriteBytes("TEST.DTA", bytes);
+    tHeadless ui;
+    TfTestForm form;
+    form.Open("TEST.DTA", -1, true, 1);
+    form.KlNajdi.Visible = true;
+    ui.Click("KlNajdi").Do([&] {
+        EXPECT_TRUE(form.eHled.Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "eHled");
+    });
+    ui.Text("Tri").Click("KlNajdi").Do([&] {
+        EXPECT_FALSE(form.eHled.Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "sgRol");
+        EXPECT_EQ(form.GridRow() + form.TopOffset, 3);
+    });
+    ui.Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
+}  // namespace
