@@ -143,39 +143,39 @@ double SequentialWrite(int64_t bytes) {
     return seconds;
 }
 
-void BM_ColumnSort(benchmark::State& state) {
+// Times work on the open window (once per iteration), then its baseline.
+void RunAgainst(benchmark::State& state, const std::function<void(TfBenchForm&, tHeadless&)>& work,
+                const std::function<double()>& baseline) {
     Folder();
     tHeadless ui;
     TfBenchForm form;
     form.Open();
-    double sort = 0;
-    for (auto _ : state) sort = Seconds([&] { form.SortByColumn(2); });
-    double baseline = PreadLoop() + GnuSortOfKeys();
-    state.counters["sort_s"] = sort;
-    state.counters["baseline_s"] = baseline;
-    state.counters["times_baseline"] = sort / baseline;
+    double seconds = 0;
+    for (auto _ : state) seconds = Seconds([&] { work(form, ui); });
+    double base = baseline();
+    state.counters["seconds"] = seconds;
+    state.counters["baseline_s"] = base;
+    state.counters["times_baseline"] = seconds / base;
     form.CloseList();
 }
 
+void BM_ColumnSort(benchmark::State& state) {
+    RunAgainst(state, [](TfBenchForm& form, tHeadless&) { form.SortByColumn(2); },
+               [] { return PreadLoop() + GnuSortOfKeys(); });
+}
+
 void BM_Exports(benchmark::State& state) {
-    Folder();
-    tHeadless ui;
-    TfBenchForm form;
-    form.Open();
-    double exports = 0;
-    for (auto _ : state) {
-        ui.Key(vkEnter).Key(vkEnter);  // the two closing messages
-        exports = Seconds([&] {
+    RunAgainst(
+        state,
+        [](TfBenchForm& form, tHeadless& ui) {
+            ui.Key(vkEnter).Key(vkEnter);  // the two closing messages
             ExportListText(form);
             ExportListDbf(form);
+        },
+        [] {
+            auto written = static_cast<int64_t>(fs::file_size("XLS/BENCH.CSV") + fs::file_size("ORVENA3W/BENCH.DBF"));
+            return 2 * PreadLoop() + SequentialWrite(written);
         });
-    }
-    int64_t written = static_cast<int64_t>(fs::file_size("XLS/BENCH.CSV") + fs::file_size("ORVENA3W/BENCH.DBF"));
-    double baseline = 2 * PreadLoop() + SequentialWrite(written);
-    state.counters["exports_s"] = exports;
-    state.counters["baseline_s"] = baseline;
-    state.counters["times_baseline"] = exports / baseline;
-    form.CloseList();
 }
 
 }  // namespace
