@@ -208,8 +208,6 @@ void TfSoub::BuildEditor() {
     editor.Font.Size = StrToInt0(gEditorFontSize);
     ApplyFontStyleWord(gEditorFontStyle, editor.Font);
     EditorFontColour = gEditorFontColour;
-    RowHeight = gEditorRowHeight;
-    CharWidth = gEditorCharWidth;
     PlaceEditorWindow(editor, false);
     editor.Font.Color = EditorFontColour;
     editor.OnActivate = [this](tForm&) { EditorActivate(); };
