@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t kScrambleBlock = 250;
+// No screen shows more pixels than this across: a larger picture is decoded at a smaller scale.
+constexpr int kLargestShownSize = 4096;
 
 tPictureUnscrambler gUnscrambler = nullptr;
 
@@ -29,7 +31,7 @@ bool LoadListPicture(tImage& image, const std::string& programPath, bool scrambl
         bytes.swap(plain);
     }
     try {
-        image.Picture = DecodeJpeg(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        image.Picture = DecodeJpeg(std::vector<uint8_t>(bytes.begin(), bytes.end()), kLargestShownSize, kLargestShownSize);
     } catch (const tPictureError&) {
         return false;
     }
