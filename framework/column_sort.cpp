@@ -46,11 +46,6 @@ int FieldOfHeading(TfSoub& window, int column) {
     return 0;
 }
 
-struct tWaitWindowShown {
-    explicit tWaitWindowShown(const std::string& text) { ShowWaitWindow(text); }
-    ~tWaitWindowShown() { CloseWaitWindow(); }
-};
-
 // Feeds the keys of every record to the sort, writes the sorted entries to the new index and
 // finds the row of the record that was current. 0 or the sort's status or error number.
 int WriteSortedIndex(TfSoub& window, int field, int current, const std::string& indexPath, int& currentRow) {

@@ -37,11 +37,6 @@ private:
     tReplacementFile File;
 };
 
-struct tWaitWindowShown {
-    explicit tWaitWindowShown(const std::string& text) { ShowWaitWindow(text); }
-    ~tWaitWindowShown() { CloseWaitWindow(); }
-};
-
 // The text cut or padded with blanks to width.
 void AppendFit(std::string& out, const std::string& text, std::size_t width) {
     std::size_t taken = std::min(text.size(), width);
