@@ -33,3 +33,11 @@ void FlashMessage(const std::string& text, int milliseconds);
 void ShowWaitWindow(const std::string& text);
 void SetWaitProgress(int maximum, int position);
 void CloseWaitWindow();
+
+// The wait window for the life of the object, however the work ends.
+struct tWaitWindowShown {
+    explicit tWaitWindowShown(const std::string& text) { ShowWaitWindow(text); }
+    ~tWaitWindowShown() { CloseWaitWindow(); }
+    tWaitWindowShown(const tWaitWindowShown&) = delete;
+    tWaitWindowShown& operator=(const tWaitWindowShown&) = delete;
+};

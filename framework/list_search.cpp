@@ -53,7 +53,11 @@ void TfRol::eHledKeyDown(uint16_t& key, tShiftState shift) {
     if (code != vkEscape && code != vkF3 && code != kCtrlKey + vkF3) return;
     key = 0;
     CompactSearch = code == kCtrlKey + vkF3;
-    if (code != vkEscape && !eHled.Text().empty()) SearchNext();
+    CloseSearchBox(code != vkEscape);
+}
+
+void TfRol::CloseSearchBox(bool search) {
+    if (search && !eHled.Text().empty()) SearchNext();
     KeyPreview = true;
     eHled.Color = ListColour;
     eHled.Enabled = false;

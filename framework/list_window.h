@@ -237,6 +237,8 @@ protected:
     // there), or p when the index does not cover p.
     int IndexSecond(int k, int p) const;
     void UseSortIndex(int k);
+    // Back to the grid from the search box, searching first for a non-empty text when asked.
+    void CloseSearchBox(bool search);
     std::string CounterText(int position) const;
     void ShowCounter(int position);
     bool RedrawFailing = false;  // the last redraw met a row it could not read

@@ -2,6 +2,7 @@
 // one edit per field on a grid of character cells, and the editing of an existing record with
 // its protection against a change made meanwhile by another workstation.
 #include "framework/data_file.h"
+#include "framework/editor_look.h"
 #include "framework/record_window.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -77,6 +78,7 @@ void TfSoub::ValuesToEditor() {
 void TfSoub::EditorToValues() {
     for (std::size_t i = 1; i < EditorControls.size(); ++i)
         FieldDescriptors.Field(static_cast<int>(i)).Value = EditorControls[i].Edit->Text().substr(0, kMaxValue);
+    PadFieldValues();
 }
 
 void TfSoub::EditRecord() {
@@ -89,8 +91,7 @@ void TfSoub::EditRecord() {
         UnpackRecord();
         SaveOriginalValues();
         ShowRecordEditor();
-        // The ban may have come while the user was typing.
-        if (!EditorCancelledFlag && !UpdateBanned()) SaveEditedRecord();
+        if (!EditorCancelledFlag) SaveEditedRecord();
     }
     ReopenDataFile();
     // Drawn after the reopen, so the list shows the file as it now is.
@@ -101,6 +102,8 @@ void TfSoub::EditRecord() {
 // byte for byte, the one the edit began from. The comparison and the write run under the
 // write lock, so another workstation's save cannot slip in between them.
 void TfSoub::SaveEditedRecord() {
+    // The ban may have come while the user was typing.
+    if (UpdateBanned()) return;
     bool changedElsewhere = false;
     {
         tRecordWriteLock lock(DataFilePath);
@@ -199,23 +202,30 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
 void TfSoub::BuildEditor() {
     EditorForm = std::make_unique<tForm>(Name + "Editor");
     tForm& editor = *EditorForm;
+    LoadEditorFont(FormKey, EditorFontColour, EditorPaper, editor.Font.Name, FontStyleWord(editor.Font.Style),
+                   std::to_string(editor.Font.Size));
+    editor.Font.Name = gEditorFontName;
+    editor.Font.Size = StrToInt0(gEditorFontSize);
+    ApplyFontStyleWord(gEditorFontStyle, editor.Font);
+    EditorFontColour = gEditorFontColour;
     PlaceEditorWindow(editor, false);
     editor.Font.Color = EditorFontColour;
-    editor.KeyPreview = true;
     editor.OnActivate = [this](tForm&) { EditorActivate(); };
-    editor.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { EditorKeyDown(EditorFieldIndex, key, shift); };
 
     EditorControls = BuildFieldControls(editor, false);
     EditorFieldIndex = 0;
     for (int i = 1; i <= FieldCount; ++i) {
-        tEdit& edit = *EditorControls[static_cast<std::size_t>(i)].Edit;
-        // The user lands on the whole value: typing replaces it.
-        edit.OnEnter = [this, i, &edit](tControl&) {
-            EditorFieldIndex = i;
-            edit.SelectAll();
-        };
+        BindFieldEvents(*EditorControls[static_cast<std::size_t>(i)].Edit);
         if (EditorFieldIndex == 0 && FieldState[static_cast<std::size_t>(i)] >= 0) EditorFieldIndex = i;
     }
+    // Esc leaves the editor from the button and the help line as well.
+    editor.KeyPreview = true;
+    editor.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
+        if (key != vkEscape || (EditorForm->ActiveControl() && EditorForm->ActiveControl()->Tag > 0)) return;
+        key = 0;
+        LastKey = vkEscape;
+        ProcessEditorKey();
+    };
 
     int width = editor.Width, height = editor.Height;
     tButton& ok = editor.Create<tButton>("OkButton");
@@ -255,6 +265,19 @@ void TfSoub::BuildEditor() {
 
     if (EditorFieldIndex > 0 && EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit->Enabled)
         editor.FocusControl(EditorControls[static_cast<std::size_t>(EditorFieldIndex)].Edit);
+}
+
+void TfSoub::BindFieldEvents(tEdit& box) {
+    box.OnEnter = [this](tControl& sender) { EditorEnter(static_cast<tEdit&>(sender)); };
+    box.OnExit = [this](tControl& sender) { EditorExit(static_cast<tEdit&>(sender)); };
+    box.OnKeyDown = [this](tControl& sender, uint16_t& key, tShiftState shift) {
+        EditorKeyDown(static_cast<tEdit&>(sender), key, shift);
+    };
+    // The click is the editor's to handle before the focus moves (see EditorMouseDown).
+    box.FocusOnPress = false;
+    box.OnMouseDown = [this](tControl& sender, tMouseButton button, tShiftState, int, int) {
+        EditorMouseDown(static_cast<tEdit&>(sender), button);
+    };
 }
 
 void TfSoub::ShowEmbeddedEditor(tControl* focus) {
@@ -306,68 +329,4 @@ void TfSoub::SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColou
     SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", editor.Height));
     SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(paper)));
     SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(fontColour)));
-}
-
-// ---- Keys of the editor ----
-
-void TfSoub::ConfirmEditor() {
-    for (int i = 1; i <= FieldCount; ++i) {
-        if (FieldState[static_cast<std::size_t>(i)] > 0 && FieldWrong[static_cast<std::size_t>(i)] > 0) {
-            Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(i).Caption + " je chybný"_cp);
-            return;
-        }
-    }
-    EditorCancelledFlag = false;
-    if (EditorForm) EditorForm->Close();
-}
-
-void TfSoub::EditorKeyDown(int field, uint16_t& key, tShiftState shift) {
-    (void)shift;
-    bool onField = EditorForm->ActiveControl() != nullptr && EditorForm->ActiveControl() != OkButton;
-    switch (key) {
-    case vkEscape:
-        key = 0;
-        EditorCancelledFlag = true;
-        EditorCancelled();
-        EditorForm->Close();
-        break;
-    case vkF2:
-        key = 0;
-        ConfirmEditor();
-        break;
-    case vkEnter:
-    case vkDown:
-        if (!onField) break;  // Enter on the button presses it
-        key = 0;
-        MoveToField(field, +1);
-        break;
-    case vkUp:
-        key = 0;
-        MoveToField(field, -1);
-        break;
-    default:
-        break;
-    }
-}
-
-// The next enabled field in the direction of step; moving down past the last field confirms
-// the editor unless the fields wrap, moving up past the first always wraps.
-void TfSoub::MoveToField(int from, int step) {
-    int i = from;
-    for (int tries = 0; tries < FieldCount; ++tries) {
-        i += step;
-        if (i > FieldCount) {
-            if (!WrapFields) {
-                ConfirmEditor();
-                return;
-            }
-            i = 1;
-        }
-        if (i < 1) i = FieldCount;
-        if (FieldState[static_cast<std::size_t>(i)] >= 1) {
-            EditorFieldIndex = i;
-            EditorForm->FocusControl(EditorControls[static_cast<std::size_t>(i)].Edit);
-            return;
-        }
-    }
 }

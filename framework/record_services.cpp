@@ -1,24 +1,25 @@
 #include "framework/record_services.h"
 
-#include "platform/codepage.h"
-#include "platform/messages.h"
+#include "framework/column_sort.h"
+#include "framework/record_exports.h"
+#include "framework/record_templates.h"
 
 namespace {
 
-class tMissingRecordServices : public tRecordServices {
+class tFrameworkRecordServices : public tRecordServices {
 public:
-    void SortByColumn(TfSoub&, int) override { Messages().ShowMessage("Třídění podle sloupce není k dispozici"_cp); }
-    void ExportText(TfSoub&) override { Messages().ShowMessage("Export do textu není k dispozici"_cp); }
-    void ExportDbf(TfSoub&) override { Messages().ShowMessage("Export do DBF není k dispozici"_cp); }
-    void SaveTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
-    void LoadTemplate(TfSoub&) override { Messages().ShowMessage("Vzory vět nejsou k dispozici"_cp); }
+    void SortByColumn(TfSoub& window, int column) override { SortListByColumn(window, column); }
+    void ExportText(TfSoub& window) override { ExportListText(window); }
+    void ExportDbf(TfSoub& window) override { ExportListDbf(window); }
+    void SaveTemplate(TfSoub& window) override { SaveListTemplate(window); }
+    void LoadTemplate(TfSoub& window) override { LoadListTemplate(window); }
 };
 
-tMissingRecordServices gMissingServices;
-tRecordServices* gServices = &gMissingServices;
+tFrameworkRecordServices gFrameworkServices;
+tRecordServices* gServices = &gFrameworkServices;
 
 }  // namespace
 
-void SetRecordServices(tRecordServices* services) { gServices = services ? services : &gMissingServices; }
+void SetRecordServices(tRecordServices* services) { gServices = services ? services : &gFrameworkServices; }
 
 tRecordServices& RecordServices() { return *gServices; }

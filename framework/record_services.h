@@ -1,9 +1,8 @@
 #pragma once
-// Functions of the record windows that other parts of the framework build: the column sort
-// (a click on a column heading), the exports (Ctrl+E text, Ctrl+D DBF) and the record
-// templates (Ctrl+F12 stores the current record, Shift+F12 loads one). Those parts install
-// themselves here; until then a call says that the function is not available and changes
-// nothing.
+// Functions of the record windows built apart from the window itself: the column sort (a click
+// on a column heading), the exports (Ctrl+E text, Ctrl+D DBF) and the record templates
+// (Ctrl+F12 stores the current record, Shift+F12 loads one). The framework's own are in place
+// from the start; a test may install others.
 class TfSoub;
 
 class tRecordServices {
@@ -16,6 +15,6 @@ public:
     virtual void LoadTemplate(TfSoub& window) = 0;
 };
 
-// nullptr removes the installed implementation. The caller keeps ownership.
+// nullptr puts the framework's own back. The caller keeps ownership.
 void SetRecordServices(tRecordServices* services);
 tRecordServices& RecordServices();

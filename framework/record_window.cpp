@@ -36,6 +36,7 @@ TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
     KlF8.Caption = "Zruš"_cp;
     KlNajdi.Caption = "Hledej";
     for (tButton* button : {&KlF4, &KlMez, &KlF8, &KlNajdi}) button->Visible = false;
+    TimerError.OnTimer = [this](tTimer&) { TimerErrorTimer(); };
     KlF4.OnClick = [this](tControl&) {
         NewRecord(0);
         sgRol.SetFocus();
@@ -48,9 +49,10 @@ TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
         DeleteRecord(CurrentRecord);
         sgRol.SetFocus();
     };
+    // "Hledej" opens the search box, and the next press searches and closes it.
     KlNajdi.OnClick = [this](tControl&) {
-        OpenSearch(CurrentRecord);
-        sgRol.SetFocus();
+        if (eHled.Enabled) CloseSearchBox(true);
+        else OpenSearch(CurrentRecord);
     };
 }
 

@@ -87,6 +87,7 @@ public:
     std::vector<tEditorControls> CompanionControls;  // [i] for field i; [0] unused
     bool HelpLineVisible = true;
     int EditorFieldIndex = -1;  // the current editor field; -1 while no editor is open
+    std::string EditorText;     // the current box's text while a key or an event is handled
 
     // Opens the window over its data file. dataFileName is resolved by DataPath, or taken
     // literally after "="; recordLength + kWithSortIndexes asks for the sort-index files; the
@@ -154,10 +155,61 @@ public:
     void SaveTemplate(int key) override;
     void LoadTemplate(int key) override;
 
+    // The editor's fields (framework/editor_keys.cpp). The key step runs after every key in a
+    // field box and after a move of the focus that no key caused.
+    void ProcessEditorKey();
+    // Brings a typed text into the field's format; the field's box shows the result.
+    void FormatFieldValue(int field, std::string& text);
+    // Every text-like field's value padded with blanks to the field's width.
+    void PadFieldValues();
+    // A key handler for windows that Esc closes.
+    void CloseOnEsc(tControl& sender, uint16_t& key, tShiftState shift);
+    void PutScannedCode(int editorField) override;
+
     // Added by the record window; forms override them.
     virtual void EditorCancelled() {}
     virtual void BeforeEditor() {}
+    // Confirms the editor unless an enabled field is flagged wrong.
     virtual void ConfirmEditor();
+    // Leaving a field: applies FieldState to every box, then formats and checks the field.
+    // Forms that override it call this version.
+    virtual void FieldExit(int field, std::string& text);
+    // On the first advance key, before the field is left.
+    virtual void FieldChanged(int field, std::string& text) { (void)field; (void)text; }
+    // After every formatting on entry and exit: lookups, checks, FieldWrong.
+    virtual void FieldChecked(int field, std::string& text) { (void)field; (void)text; }
+    virtual void EditorHelp(int field) { ShowFormHelp(field); }
+    virtual void EditorOk(int field);
+    virtual void EditorKeyF3(int) {}
+    virtual void EditorKeyF4(int) {}
+    virtual void EditorKeyF5(int) {}
+    virtual void EditorKeyF6(int) {}
+    virtual void EditorKeyF7(int) {}
+    virtual void EditorKeyF8(int) {}
+    virtual void EditorKeyF9(int) {}
+    virtual void PrintEditor();
+    virtual void EditorAppearance();
+    virtual void EditorManual();
+    virtual void EditorStoredReports();
+    virtual void EditorKeyCtrlF3(int) {}
+    virtual void EditorKeyCtrlF4(int) {}
+    virtual void EditorKeyCtrlF5(int) {}
+    virtual void EditorKeyCtrlF6(int) {}
+    virtual void EditorKeyCtrlF7(int) {}
+    virtual void EditorKeyCtrlF8(int) {}
+    virtual void EditorKeyAltF1(int) {}
+    virtual void EditorKeyAltF2(int) {}
+    virtual void EditorKeyAltF3(int) {}
+    virtual void EditorKeyAltF4(int) {}
+    virtual void EditorKeyAltF5(int) {}
+    virtual void EditorKeyAltF6(int) {}
+    virtual void EditorKeyAltF7(int) {}
+    virtual void EditorKeyAltF8(int) {}
+    virtual void EditorKeyAltF9(int) {}
+    virtual void EditorKeyAltF10(int) {}
+    // Ctrl+F12 and Shift+F12 in the editor (framework/record_templates.cpp).
+    virtual void SaveEditorTemplate();
+    virtual void LoadEditorTemplate();
     // The form turns MainBuffer into the deleted form of its record.
     virtual void MarkDeleted() {}
     // The sort key of the record at a list position; '' by default.
@@ -169,16 +221,17 @@ public:
     virtual void BeforeWrite() {}
     virtual void AfterRead() {}
 
-protected:
-    // The editor's own keys: Esc leaves, F2 confirms, Enter and Down go to the next field
-    // (past the last one they confirm), Up to the previous one.
-    virtual void EditorKeyDown(int field, uint16_t& key, tShiftState shift);
+    // A non-empty value under the data file's name in par\zakakt.par forbids every change.
+    bool UpdateBanned();
+    // Writes the field values over the current record, when no ban forbids it and the file
+    // still holds exactly RecordBeforeEditing; else "Vaše opravy neplatí, větu změnil jiný
+    // uživatel" and nothing is written.
+    void SaveEditedRecord();
 
 private:
     int64_t FilePosition = 0;  // byte offset set by SeekRecord
     bool DataFileOpen = false;  // the lock is held and DataFile stands for the data file
 
-    bool UpdateBanned();
     int FileRecords() const;
     void ShowFileError(const std::string& what, const std::string& name, int error) const;
     bool LastReadFailed = false;  // the last LoadRecord showed a read error
@@ -187,10 +240,21 @@ private:
     // ReadRecord of position n, false when it read nothing (the error was shown).
     bool ReadRecordChecked(int n);
     bool OpenOrCreate(bool clearCounter);
-    void SaveEditedRecord();
     void PlaceEditorWindow(tForm& editor, bool companion);
     std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
     void BuildEditor();
-    void MoveToField(int from, int step);
+    void BindFieldEvents(tEdit& box);
+    // The box events of the editor's fields.
+    void EditorEnter(tEdit& box);
+    void EditorExit(tEdit& box);
+    void EditorKeyDown(tEdit& box, uint16_t& key, tShiftState shift);
+    void EditorMouseDown(tEdit& box, tMouseButton button);
+    void TimerErrorTimer();
+    void DispatchEditorKey();
+    void CalculatorOnField();
+    bool AdvanceField(bool stopTimerFirst);
+    void FocusField(int field);
+    bool StaysOnWrongField(int field);
+    void ShowInBox(int field, const std::string& text);
     void SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour);
 };

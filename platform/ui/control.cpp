@@ -114,7 +114,7 @@ void tControl::DeliverMouse(const tInputEvent& event, int pixelX, int pixelY) {
     switch (event.Kind) {
     case tInputEvent::MouseDown:
         PressedHere = event.Button == tMouseButton::Left;
-        if (event.Button == tMouseButton::Left && CanFocus() && !Focused()) SetFocus();
+        if (event.Button == tMouseButton::Left && FocusOnPress && CanFocus() && !Focused()) SetFocus();
         MouseDown(event.Button, event.Shift, pixelX, pixelY);
         break;
     case tInputEvent::MouseUp:

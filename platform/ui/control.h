@@ -43,6 +43,8 @@ public:
     bool ParentColor = false;  // drawn on the parent's colour instead of Color (labels, boxes)
     std::string Hint;
     tPopupMenu* PopupMenu = nullptr;  // opened by the right button
+    // A left press focuses the control before its OnMouseDown. Off, the handler decides.
+    bool FocusOnPress = true;
 
     // Key events go first to the form (when its KeyPreview is on), then to the focused control.
     // Setting key to 0 swallows it; KeyPress still follows a swallowed KeyDown.

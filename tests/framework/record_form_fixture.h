@@ -33,7 +33,7 @@ inline tTestRecord TestRecord(const std::string& code, const std::string& name, 
 
 class TfTestForm : public TfSoub {
 public:
-    TfTestForm() : TfSoub("fTest") {}
+    explicit TfTestForm(std::string name = "fTest") : TfSoub(std::move(name)) {}
 
     tTestRecord Record, Shown;
     int KeyReads = 0;

@@ -37,9 +37,6 @@ protected:
         std::memcpy(&record, bytes.data() + (n - 1) * sizeof record, sizeof record);
         return record;
     }
-    bool Logged(const tHeadless& ui, const std::string& entry) {
-        return std::find(ui.Log.begin(), ui.Log.end(), entry) != ui.Log.end();
-    }
     bool EditorShown(const tHeadless& ui) {
         return std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e == "show: fTestEditor"; });
     }
@@ -82,7 +79,8 @@ TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
     Type(ui, "Změněno"_cp).Key(vkEscape);
     ui.Do([&] {
         EXPECT_EQ(ReadBytes("TEST.DTA"), before);
-        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp) << "the values keep what was typed";
+        EXPECT_EQ(form.FieldDescriptors.Field(2).Value, "Změněno"_cp + std::string(13, ' '))
+            << "the values keep what was typed, padded to the width";
     });
     ui.Key(vkUp).Key(vkSpace).Key(vkEnter);
     Type(ui, "Šestihran"_cp).Key(vkF2).Key(vkEscape);
@@ -358,13 +356,12 @@ TEST_F(RecordWindowTest, RightClickLetsTheEditorScrollToFieldsBelowIt) {
     form.CloseList();
 }
 
-TEST_F(RecordWindowTest, AnyKeyOnTheOkButtonConfirmsTheEditor) {
+TEST_F(RecordWindowTest, TheOkButtonConfirmsTheEditor) {
     tHeadless ui;
     TfTestForm form;
     form.Open();
     ui.Key(vkF4);
-    Type(ui, "7").Key(vkTab).Key(vkTab).Key(vkTab);
-    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "OkButton"); }).Key('X').Key(vkEscape);
+    Type(ui, "7").Click("OkButton").Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(form.RecordCount, 1);
     EXPECT_EQ(ReadBytes("TEST.DTA").substr(0, 6), std::string("\x05" "00007"));
@@ -402,10 +399,6 @@ TEST_F(RecordWindowTest, ExportsTemplatesAndColumnSortGoToTheInstalledServices) 
     tHeadless ui;
     TfTestForm form;
     form.Open();
-    ui.Key('E', ssCtrl).Key(vkEnter).Key(vkEscape);
-    form.ShowModal();
-    EXPECT_TRUE(Logged(ui, "message: " + "Export do textu není k dispozici"_cp)) << ::testing::PrintToString(ui.Log);
-
     SetRecordServices(&calls);
     ui.Key('E', ssCtrl).Key('D', ssCtrl).Key(vkF12, ssCtrl).Key(vkF12, ssShift).Key(vkEscape);
     form.ShowModal();
@@ -527,6 +520,34 @@ TEST_F(RecordWindowTest, TwoWorkstationsAppendingAtOnceKeepEveryRecord) {
     for (int n = 1; n <= 2 * kEach; ++n) codes.insert(RecordOnFile(n).Code.Get());
     EXPECT_EQ(codes.size(), 2u * kEach);
     EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "TEST"), "  120");
+}
+
+}  // namespace
+
+namespace {
+
+class RecordButtonsTest : public tDataFolderTest {};
+
+TEST_F(RecordButtonsTest, HledejOpensTheSearchBoxAndTheNextPressSearches) {
+    std::string bytes;
+    for (const char* name : {"Jedna", "Dva", "Tri"}) bytes += RecordBytes(TestRecord("00001", name, 1));
+    WriteBytes("TEST.DTA", bytes);
+    tHeadless ui;
+    TfTestForm form;
+    form.Open("TEST.DTA", -1, true, 1);
+    form.KlNajdi.Visible = true;
+    ui.Click("KlNajdi").Do([&] {
+        EXPECT_TRUE(form.eHled.Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "eHled");
+    });
+    ui.Text("Tri").Click("KlNajdi").Do([&] {
+        EXPECT_FALSE(form.eHled.Enabled);
+        EXPECT_EQ(ui.FocusedControlName(), "sgRol");
+        EXPECT_EQ(form.GridRow() + form.TopOffset, 3);
+    });
+    ui.Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
 }
 
 }  // namespace

@@ -1,0 +1,262 @@
+#include "framework/record_exports.h"
+
+#include "framework/flash_window.h"
+#include "framework/prompt_window.h"
+#include "framework/record_window.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/codecs.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/host_file.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+
+#include <algorithm>
+
+namespace {
+
+// A file written anew: streamed beside the old one, which it replaces only when complete.
+// Write errors throw tIoError.
+class tExportFile {
+public:
+    explicit tExportFile(std::string name) : Name(std::move(name)) { Check(File.Create(Name)); }
+    void Write(const std::string& bytes) { Check(File.Append(bytes)); }
+    void WriteAt(const std::string& bytes, int64_t offset) {
+        Check(File.Flush());
+        Check(File.File().WriteAt(bytes.data(), bytes.size(), offset));
+    }
+    void Commit() { Check(File.Commit()); }
+
+private:
+    void Check(int error) const {
+        if (error != 0) throw tIoError(error, Name);
+    }
+    std::string Name;
+    tReplacementFile File;
+};
+
+// The text cut or padded with blanks to width.
+void AppendFit(std::string& out, const std::string& text, std::size_t width) {
+    std::size_t taken = std::min(text.size(), width);
+    out.append(text, 0, taken);
+    out.append(width - taken, ' ');
+}
+
+// Reads the record at list position n; true when the export takes it: every record when none is
+// marked, else the marked ones. Marks belong to the record read, not to the position.
+bool TakeRecord(TfSoub& window, int n) {
+    window.ReadRecord(n);
+    return window.MarkedCount == 0 || window.IsMarked(window.LastPhysicalRecord);
+}
+
+void ShowWriteError(const tIoError& error, const std::string& name) {
+    Messages().ShowMessage(UserPrefix() + "pise soubor: " + name + " err " + FormatPicD("######", error.Code));
+}
+
+// ---- Text ----
+
+void AppendCsvValue(std::string& line, const tFieldDescriptor& field) {
+    const std::string& value = field.Value;
+    switch (field.TypeCode) {
+    case ftDateYmd: case ftDate: {
+        std::string date = value;
+        if (date.size() == 8) {
+            // "O" and "l" typed for 0 and 1 are mended; the dots go.
+            std::replace(date.begin(), date.end(), 'O', '0');
+            std::replace(date.begin(), date.end(), 'l', '1');
+            date = UnformatDate(date);
+        }
+        line += '"';
+        line += date;
+        line += '"';
+        break;
+    }
+    case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency: {
+        std::size_t start = line.size();
+        line += value;
+        if (std::size_t dot = value.find('.'); dot != std::string::npos) line[start + dot] = ',';
+        break;
+    }
+    case ftText: case ftRightText: case ftZerosAfter: case ftZerosBefore: case ftFreeText: case ftDate8Ymd:
+    case ftDate8: case ftCode: case ftTextLower: case ftRightTextLower: case ftZerosAfterLower:
+    case ftZerosBeforeLower: case ftFreeTextLower:
+        // Quotes inside stay as they are: the programs that read these files expect that.
+        line += '"';
+        line += value;
+        line += '"';
+        break;
+    default:
+        line += value;
+        break;
+    }
+    line += ';';
+}
+
+// ---- dBase ----
+
+#pragma pack(push, 1)
+struct tDbfHeader {                 // 32 bytes
+    uint8_t Version = 3;            // dBase III without memo
+    uint8_t Updated[3] = {97, 6, 17};
+    uint32_t RecordCount = 0;
+    uint16_t HeaderLength = 32;
+    uint16_t RecordLength = 0;
+    uint8_t Reserved[20] = {};
+};
+struct tDbfField {                  // 32 bytes
+    char Name[11] = {};             // zero-filled
+    char Type = 'C';
+    uint32_t Offset = 0;
+    uint8_t Length = 0;
+    uint8_t Decimals = 0;
+    uint8_t Reserved[14] = {};
+};
+#pragma pack(pop)
+static_assert(sizeof(tDbfHeader) == 32);
+static_assert(sizeof(tDbfField) == 32);
+
+template <class T>
+std::string Bytes(const T& value) {
+    return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+char DbfType(uint8_t type) {
+    switch (type) {
+    case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency: return 'N';
+    case ftDateYmd: case ftDate: case ftDate8Ymd: case ftDate8: return 'D';
+    default: return 'C';
+    }
+}
+
+// "#" and "@" after the first "." of the picture.
+uint8_t Decimals(const std::string& picture) {
+    std::size_t dot = picture.find('.');
+    if (dot == std::string::npos) return 0;
+    return static_cast<uint8_t>(std::count_if(picture.begin() + static_cast<std::ptrdiff_t>(dot), picture.end(),
+                                              [](char c) { return c == '#' || c == '@'; }));
+}
+
+uint8_t DbfLength(const tFieldDescriptor& field) {
+    return field.TypeCode == ftTime || DbfType(field.TypeCode) == 'D' ? 8 : field.Width;
+}
+
+// YYYYMMDD; an empty date gives blanks.
+std::string DbfDate(const tFieldDescriptor& field) {
+    bool shortYear = field.TypeCode == ftDateYmd || field.TypeCode == ftDate;
+    std::string date = NormalizeDate6(shortYear ? UnformatDate(field.Value) : ParseDate(field.Value));
+    if (TrimRightBlanks(date).empty()) return std::string(8, ' ');
+    return AddCentury(SwapDate6(date));
+}
+
+void AppendDbfValue(std::string& record, const tFieldDescriptor& field) {
+    if (field.TypeCode == ftTime) AppendFit(record, UnformatTime8(field.Value), 8);
+    else if (DbfType(field.TypeCode) == 'D') record += DbfDate(field);
+    else AppendFit(record, field.Value, field.Width);
+}
+
+// NAME of the table: the window's file name without "=", folders and extension.
+std::string DbfName(const TfSoub& window) {
+    std::string name = window.DataFileName;
+    if (!name.empty() && name[0] == '=') name.erase(0, 1);
+    name = name.substr(0, name.find('.'));
+    return UpperCz(name.substr(name.find_last_of("\\:") + 1));
+}
+
+void UnmarkAll(TfSoub& window) {
+    for (int n = 1; n <= window.RecordCount; ++n) window.UnmarkRecord(n);
+    window.MarkedCount = 0;
+}
+
+void WriteDbf(TfSoub& window, tExportFile& file) {
+    tDbfHeader header;
+    file.Write(Bytes(header));
+    uint32_t offset = 1;
+    for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) {
+        const tFieldDescriptor& field = window.FieldDescriptors.Field(i);
+        tDbfField descriptor;
+        std::string name = UpperCz(field.Caption.substr(0, 10));
+        std::copy(name.begin(), name.end(), descriptor.Name);
+        descriptor.Type = DbfType(field.TypeCode);
+        descriptor.Offset = offset;
+        descriptor.Length = DbfLength(field);
+        descriptor.Decimals = descriptor.Type == 'N' ? Decimals(field.Picture) : 0;
+        file.Write(Bytes(descriptor));
+        header.HeaderLength += 32;
+        header.RecordLength += descriptor.Length;
+        offset += descriptor.Length;
+    }
+    file.Write("\r");
+    header.HeaderLength += 1;
+    header.RecordLength += 1;
+    std::string record;
+    for (int n = 1; n <= window.RecordCount; ++n) {
+        if (!TakeRecord(window, n)) continue;
+        window.UnpackRecord();
+        record.assign(1, ' ');  // not deleted
+        for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) AppendDbfValue(record, window.FieldDescriptors.Field(i));
+        file.Write(record);
+        ++header.RecordCount;
+    }
+    file.Write("\x1A");
+    file.WriteAt(Bytes(header), 0);
+    file.Commit();
+}
+
+}  // namespace
+
+void ExportListText(TfSoub& window) {
+    std::string path = window.DataFilePath.substr(window.DataFilePath.find_last_of("\\:") + 1);
+    std::string name = "XLS\\" + UpperCz(path.substr(0, path.size() - std::min<std::size_t>(3, path.size()))) + "CSV";
+    MakeDirPath(name);
+    window.ReopenDataFile();
+    if (window.RecordCount < 1) return;
+    try {
+        tWaitWindowShown wait("Vytvoření souboru "_cp + name + " pro EXCEL,WORD");
+        tExportFile file(name);
+        const tFieldList& fields = window.FieldDescriptors;
+        std::string line;
+        for (int i = 1; i <= fields.Count(); ++i) {
+            AppendFit(line, fields.Field(i).Caption, fields.Field(i).Width);
+            line += ';';
+        }
+        line += "\r\n";
+        for (int i = 1; i <= fields.Count(); ++i) {
+            line += FormatPicD("@@", fields.Field(i).TypeCode);
+            line += ';';
+        }
+        line += "\r\n";
+        file.Write(line);
+        for (int n = 1; n <= window.RecordCount; ++n) {
+            if (!TakeRecord(window, n)) continue;
+            window.UnpackRecord();
+            line.clear();
+            for (int i = 1; i <= fields.Count(); ++i) AppendCsvValue(line, fields.Field(i));
+            line += "\r\n";
+            file.Write(line);
+        }
+        file.Commit();
+    } catch (const tIoError& error) {
+        ShowWriteError(error, name);
+        return;
+    }
+    UnmarkAll(window);
+    ShowWarning("Soubor "_cp + name + " pro EXCEL,WORD je vytvořen"_cp);
+}
+
+void ExportListDbf(TfSoub& window) {
+    if (window.RecordCount < 1) return;
+    std::string name = "\\ORVENA3W\\" + DbfName(window) + ".DBF";
+    try {
+        tWaitWindowShown wait("Vytvoření souboru "_cp + window.DataFilePath + " do DBF");
+        MakeDirPath(name);
+        tExportFile file(name);
+        WriteDbf(window, file);
+    } catch (const tIoError& error) {
+        ShowWriteError(error, name);
+        return;
+    }
+    ShowWarning("Soubor "_cp + name + " je vytvořen"_cp);
+    UnmarkAll(window);
+}
