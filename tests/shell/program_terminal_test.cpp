@@ -65,6 +65,23 @@ TEST_F(ProgramTest, DemoInstallationShowsTheMainFormAndEscEndsIt) {
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
 }
 
+TEST_F(ProgramTest, SignalsEndTheProgramAtItsWaitWithTheirStatus) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    for (auto [signal, status] : {std::pair{"-TERM", "EXIT=143"}, {"-HUP", "EXIT=129"}, {"-INT", "EXIT=130"}}) {
+        SCOPED_TRACE(signal);
+        tTmux tmux(std::string("signal") + signal);
+        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
+                          Command() + "; echo EXIT=$?; sleep 30"}));
+        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+        std::string shell = tmux({"list-panes", "-t", "demo", "-F", "#{pane_pid}"}).value_or("");
+        std::string program = RunProgramOutput({"pgrep", "-P", shell.substr(0, shell.find('\n'))}).value_or("");
+        ASSERT_FALSE(program.empty());
+        RunProgramOutput({"kill", signal, program.substr(0, program.find('\n'))});
+        EXPECT_TRUE(tmux.WaitFor(status)) << tmux.Screen();
+    }
+}
+
 TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
     Prepare();
     struct Case {
