@@ -223,7 +223,7 @@ void TFORM1::FirstActivation() {
     std::string brovaPrefix = UpperCz(InstallationSetting("BrovaFirmPrefix", "BROVA"));
     ZAKMUV.Visible = firm.size() >= 3 && firm.substr(0, 3) == limitsPrefix;
     gCustBrova = firm.size() >= 5 && firm.substr(0, 5) == brovaPrefix;
-    if (gInstallNo == std::atoi(InstallationSetting("gConsignmentInstallNo", "187").c_str())) bKonsig.Visible = true;
+    if (gInstallNo == std::atoi(InstallationSetting("ConsignmentInstallNo", "187").c_str())) bKonsig.Visible = true;
     gFirstActivation = false;
     gSelActive = false;
     gRetailMode = false;
