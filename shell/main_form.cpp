@@ -169,6 +169,10 @@ void TFORM1::WireButtons() {
     PVPREDB.OnClick = [this](tControl&) { if (!RefusedReadOnly(PVPREDB)) DocumentsFromPreliminary(); };
     VYDBH.OnClick = [this](tControl&) { IssuesFromWhiteMass(); };
     PRIJDF.OnClick = [this](tControl&) { ReceiptsFromFiles(); };
+    // Opens the item register's files without its window: nothing to show while it is missing.
+    Label2.OnClick = [](tControl&) {
+        if (ShellRoutines().OpenItemRegister) ShellRoutines().OpenItemRegister();
+    };
     for (tButton* button : Buttons()) {
         // Help shows on a disabled button too; its action never runs there.
         button->OnMouseDown = [this, button](tControl&, tMouseButton which, tShiftState, int, int) {

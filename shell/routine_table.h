@@ -33,7 +33,7 @@ struct tShellRoutines {
     std::function<std::string()> TakeStoredReport;
     tShellAction ContractLimits;   // zakmuv.dta opened, shown and closed
     tShellAction OldClosingsList;  // the list of past closings shown and closed
-    tShellAction OpenItemRegister; // the item register's files, without its window
+    tShellAction OpenItemRegister; // the item register's files, without its window; silent while empty
 
     // The waste chain.
     tShellAction SortMunicipalities;
