@@ -2,6 +2,7 @@
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "reports/stored_reports.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
@@ -41,11 +42,9 @@ void TFORM1::ChooseClosing() {
 }
 
 void TFORM1::StoredReports() {
-    if (!ChainAvailable(TISKY.Caption, {bool(ShellRoutines().TakeStoredReport)})) return;
     // The folder comes with the name: a report listed from another folder is shown from there.
-    for (std::string report = ShellRoutines().TakeStoredReport(); !report.empty();
-         report = ShellRoutines().TakeStoredReport())
-        ShowReport(TrimRightBlanks(report));
+    for (std::string report = OpenReportList(); !report.empty(); report = OpenReportList()) ShowReport(report);
+    fSpool().CloseList();
 }
 
 void TFORM1::DocumentsFromPreliminary() {

@@ -1,8 +1,10 @@
 #include "shell/main_form.h"
 
+#include "framework/button_restrictions.h"
 #include "framework/help_calls.h"
 #include "framework/options_list.h"
 #include "framework/prompt_window.h"
+#include "framework/protocol_viewer.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -103,9 +105,7 @@ TFORM1::TFORM1() : tForm("FORM1") {
     OnActivate = [this](tForm&) { Activate(); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { OnKey(key, shift); };
     OnMouseDown = [this](tControl&, tMouseButton button, tShiftState shift, int, int) {
-        if (button == tMouseButton::Right && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl && MayEditRestrictions() &&
-            ShellRoutines().EditDisabledButtons)
-            ShellRoutines().EditDisabledButtons(*this, Withheld);
+        if (IsRestrictionEditorClick(button, shift)) EditDisabledButtons(*this, Withheld);
     };
     OnClose = [this](tForm&, tCloseAction&) { OnClosing(); };
     Timer1.OnTimer = [this](tTimer&) { Watchdog(); };
@@ -198,7 +198,7 @@ void TFORM1::OnKey(uint16_t& key, tShiftState shift) {
         key = 0;
     } else if (key == 'P' && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
         key = 0;
-        if (MayEditRestrictions()) RunOrStandIn(ShellRoutines().ShowProtocolViewer, "Protokol");
+        if (MayEditRestrictions()) ShowProtocolViewer();
     }
 }
 
@@ -208,7 +208,7 @@ void TFORM1::Activate() {
         FirstActivation();
         if (!Visible) return;  // the lock server could not be reached
     }
-    if (ShellRoutines().ApplyDisabledButtons) ShellRoutines().ApplyDisabledButtons(*this, Withheld);
+    ApplyDisabledButtons(*this, Withheld);
 }
 
 void TFORM1::FirstActivation() {

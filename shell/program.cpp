@@ -3,7 +3,10 @@
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/terminal.h"
+#include "reports/print_services.h"
 #include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "reports/stored_reports.h"
 #include "runtime/settings.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -26,7 +29,7 @@ int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattend
     } catch (const tNeedsUser&) {
         form.ExitStatus = kExitNeedsUser;
     } catch (const tShutdown& shutdown) {
-        form.ExitStatus = 128 + shutdown.Signal;
+        form.ExitStatus = shutdown.Status;
     }
     // Windows left by an exception close as on Esc; the main form's close handler runs once.
     for (tForm* shown : std::vector<tForm*>(Application().ShownForms()))
@@ -47,10 +50,18 @@ int RunRavoro(const std::vector<std::string>& arguments) {
         return kExitCannotStart;
     }
     InstallReportFiles();
+    InstallReportViewer();
+    InstallStoredReports();
+    InstallPrinting();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
-    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) terminal = std::make_unique<tTerminal>();
-    else unattended = std::make_unique<tUnattended>();
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        terminal = std::make_unique<tTerminal>();
+        // The terminal takes the signals at its wait for input; the shutdown is raised from there.
+        terminal->OnQuit = [](int status) { throw tShutdown{status}; };
+    } else {
+        unattended = std::make_unique<tUnattended>();
+    }
     tFrontEnd& front = terminal ? static_cast<tFrontEnd&>(*terminal) : *unattended;
     tSignalAwareFrontEnd signalAware(front);
     Application().SetFrontEnd(&signalAware);

@@ -3,34 +3,22 @@
 // A subsystem that exists fills its entries at start-up (and a test puts fakes there); an entry
 // still empty runs the one stand-in, which says that the function is not available yet. The
 // start-up hooks are silent while empty: there is nothing to say about a missing hook.
-#include "platform/ui/basic_controls.h"
-#include "platform/ui/form.h"
-
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <vector>
 
 using tShellAction = std::function<void()>;
 using tShellTextAction = std::function<void(const std::string&)>;
-using tButtonRestrictions = std::function<void(tForm& form, const std::vector<const tButton*>& withheld)>;
 
 struct tShellRoutines {
     // Start-up and end hooks, silent while empty.
     tShellAction LoadInvoiceOptions, CloseCodeLists;
     tShellAction ClearItemRegisterModes;  // the deletion and renumbering modes of the item register
 
-    // Button restrictions of par\VYBER.PAR and the protocol viewer.
-    tButtonRestrictions ApplyDisabledButtons, EditDisabledButtons;
-    tShellAction ShowProtocolViewer;
-
     // The menus and windows of the main-form buttons, each by its button's name.
     tShellAction PREHLSKP, UZSEST, PREHLPV, SKCN, UCSKL, SKDATA, SKMOPR, SKINV, ROZP, SROT,
         SKCENT, SKDOCENT, ML, bSos, bKonsig, bKonv21;
     tShellAction ChooseWorkingClosing;
-    // The stored-report list shown modally: Folder + Name of the report taken with Enter, or ''
-    // when the list was left otherwise (the list is then closed).
-    std::function<std::string()> TakeStoredReport;
     tShellAction ContractLimits;   // zakmuv.dta opened, shown and closed
     tShellAction OldClosingsList;  // the list of past closings shown and closed
     tShellAction OpenItemRegister; // the item register's files, without its window; silent while empty

@@ -30,7 +30,7 @@ int PendingShutdownSignal() { return gShutdownSignal; }
 std::optional<tInputEvent> tSignalAwareFrontEnd::WaitEvent(int64_t deadlineMs, bool mustWait) {
     if (!mustWait) return Inner.WaitEvent(deadlineMs, false);
     for (;;) {
-        if (gShutdownSignal) throw tShutdown{gShutdownSignal};
+        if (gShutdownSignal) throw tShutdown{128 + gShutdownSignal};
         int64_t now = TheClock().MonotonicMs();
         int64_t slice = now + kSignalPollMs;
         bool last = deadlineMs >= 0 && deadlineMs <= slice;

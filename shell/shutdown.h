@@ -7,7 +7,7 @@
 #include "platform/ui/front_end.h"
 
 struct tShutdown {
-    int Signal;
+    int Status;  // 128 + the signal, or 0 when the terminal's input ended
 };
 
 void InstallShutdownSignals();

@@ -1,5 +1,6 @@
 #include "tests/shell/shell_fixture.h"
 
+#include "runtime/params.h"
 #include "shell/batch_mode.h"
 
 namespace {
@@ -100,14 +101,13 @@ TEST_F(ShellTest, AnUnreachableLockServerEndsTheProgramBeforeAnyBatchStep) {
     WriteBytes(Data / "sk03.dta", std::string(216, ' '));
     gLockServerAddress = "127.0.0.1";
     gLockServerPort = 1;  // nothing listens there
-    int applied = 0;
-    ShellRoutines().ApplyDisabledButtons = [&](tForm&, const std::vector<const tButton*>&) { ++applied; };
+    SetReg("par\\VYBER.PAR", "*  Přehledy ze skladových položek"_cp, "-");
     TFORM1& form = Form1();
     form.FirstParameter = "ODPADY";
     Application().Run(form);
     EXPECT_EQ(form.ExitStatus, kExitCannotStart);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(applied, 0);
+    EXPECT_TRUE(form.PREHLSKP.Enabled);  // no restrictions applied
     EXPECT_TRUE(Logged("warning: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp) ||
                 Logged("message: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp));
     gLockServerPort = 5050;

@@ -1,6 +1,5 @@
 #include "tests/shell/shell_fixture.h"
 
-#include "framework/report_output.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 
@@ -77,21 +76,4 @@ TEST_F(ShellTest, ChoosingTheWorkingClosingIsProtocolled) {
     std::string protocol = Cp1250ToUtf8(ReadBytes(Data / "PROTOKOL.PRT"));
     EXPECT_NE(protocol.find("START Výběr uzávěrky z  Uzávěrky: 001"), std::string::npos);
     EXPECT_NE(protocol.find("STOP  Výběr uzávěrky na Uzávěrku: 003"), std::string::npos);
-}
-
-TEST_F(ShellTest, StoredReportsShowTheReportFromItsOwnFolder) {
-    class tFakeViewer : public tReportViewer {
-    public:
-        void ShowReport(const std::string& name, int) override { Shown.push_back(name); }
-        std::vector<std::string> Shown;
-    } viewer;
-    SetReportViewer(&viewer);
-    std::vector<std::string> rows = {"D:\\DATA\\_sestavy\\SK41   ", ""};
-    std::size_t next = 0;
-    ShellRoutines().TakeStoredReport = [&] { return rows[next++]; };
-    Ui().Click("TISKY");
-    EXPECT_EQ(Run(), kExitNormal);
-    SetReportViewer(nullptr);
-    EXPECT_EQ(viewer.Shown, std::vector<std::string>{"D:\\DATA\\_sestavy\\SK41"});
-    EXPECT_EQ(next, 2u);
 }

@@ -1,11 +1,20 @@
 #include "tests/shell/shell_fixture.h"
 
 #include "runtime/master_job.h"
+#include "runtime/params.h"
+
+namespace {
+
+// The main form's entry of par\VYBER.PAR, keyed by its first button's caption.
+void WriteRestrictions(const std::string& flags) {
+    SetReg("par\\VYBER.PAR", "*  Přehledy ze skladových položek"_cp, flags);
+}
+
+}  // namespace
 
 TEST_F(ShellTest, FirstActivationSetsTheFormUpFromTheWarehouseState) {
     WriteState("007", "A");
-    int applied = 0;
-    ShellRoutines().ApplyDisabledButtons = [&](tForm&, const std::vector<const tButton*>&) { ++applied; };
+    WriteRestrictions("-");
     TFORM1& form = Form1();
     Ui().Wait(200).Do([&] {
         EXPECT_EQ(form.Caption, "ORVENA 01");
@@ -21,18 +30,17 @@ TEST_F(ShellTest, FirstActivationSetsTheFormUpFromTheWarehouseState) {
     EXPECT_EQ(gSelectedClosingNo, "007");
     EXPECT_EQ(gCurrentItemFile, "sk03.dta");
     EXPECT_EQ(gSelOrder, "1");
-    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(form.PREHLSKP.Enabled);
 }
 
 TEST_F(ShellTest, AShortStateRecordIsReportedAndTheSetUpGoesOn) {
     WriteBytes(Data / "sk02.dta", std::string(40, 'x'));
-    int applied = 0;
-    ShellRoutines().ApplyDisabledButtons = [&](tForm&, const std::vector<const tButton*>&) { ++applied; };
+    WriteRestrictions("-");
     EXPECT_EQ(Run(), kExitNormal);
     EXPECT_EQ(Form1().Label2.Caption, "");
     EXPECT_TRUE(std::any_of(Log.Log.begin(), Log.Log.end(),
                             [](const std::string& e) { return e.find("cte soubor: sk02.dta err 100") != e.npos; }));
-    EXPECT_EQ(applied, 1);
+    EXPECT_FALSE(Form1().PREHLSKP.Enabled);
     EXPECT_EQ(gCurrentItemFile, "sk03.dta");
 }
 
@@ -77,15 +85,8 @@ TEST_F(ShellTest, OptionalButtonsFollowTheJobParametersAndTheInstallation) {
 TEST_F(ShellTest, ReadOnlyButtonsStayWithheldWhateverTheRestrictionsSay) {
     SetJobParamIn(DataPath(""), "CTENI", "A");
     WriteBytes(Data / "skpv.dta", "x");
-    // A restriction entry of blanks would show and enable everything it does not forbid.
-    std::vector<const tButton*> withheld;
-    ShellRoutines().ApplyDisabledButtons = [&](tForm& form, const std::vector<const tButton*>& w) {
-        withheld = w;
-        for (tButton* b : static_cast<TFORM1&>(form).Buttons()) {
-            if (std::find(w.begin(), w.end(), b) != w.end()) continue;
-            b->Visible = b->Enabled = true;
-        }
-    };
+    // Blanks, and "x" at 22, show and enable every button they do not forbid.
+    WriteRestrictions(std::string(21, ' ') + "x" + std::string(17, ' ') + "-");
     int entries = 0;
     ShellRoutines().SKDATA = [&] { ++entries; };
     TFORM1& form = Form1();
@@ -95,43 +96,40 @@ TEST_F(ShellTest, ReadOnlyButtonsStayWithheldWhateverTheRestrictionsSay) {
     for (tButton* b : {&form.SKDATA, &form.UCSKL, &form.SKCN, &form.PREUCVY, &form.PVPREDB}) {
         SCOPED_TRACE(b->Name);
         EXPECT_FALSE(b->Enabled);
-        EXPECT_NE(std::find(withheld.begin(), withheld.end(), b), withheld.end());
     }
     EXPECT_TRUE(form.bSos.Visible);  // not withheld: the entry shows it
+    EXPECT_TRUE(form.PRIJDF.Enabled);
 
     // SKUC lets the read-only user enter data.
     SetJobParamIn(DataPath(""), "SKUC", "A");
     gJobCacheMode = -1;
     ResetShellState();
     Form.reset();
-    ShellRoutines().ApplyDisabledButtons = nullptr;
     EXPECT_EQ(Run(), kExitNormal);
     EXPECT_TRUE(Form1().SKDATA.Enabled);
     EXPECT_FALSE(Form1().UCSKL.Enabled);
 }
 
 TEST_F(ShellTest, ButtonsWithoutTheirSubsystemSayTheyAreNotAvailable) {
-    Ui().Click("PREHLSKP").Click("SROT").Click("TISKY");
+    Ui().Click("PREHLSKP").Click("SROT");
     EXPECT_EQ(Run(), kExitNormal);
     EXPECT_TRUE(Logged("message: " + "Přehledy ze skladových položek není k dispozici"_cp));
     EXPECT_TRUE(Logged("message: " + "Nakládání s odpady není k dispozici"_cp));
-    EXPECT_TRUE(Logged("message: " + "Tisky není k dispozici"_cp));
 }
 
 TEST_F(ShellTest, RestrictionEditorAndProtocolOnlyForTheirUsers) {
-    int edited = 0, protocols = 0;
-    ShellRoutines().EditDisabledButtons = [&](tForm&, const std::vector<const tButton*>&) { ++edited; };
-    ShellRoutines().ShowProtocolViewer = [&] { ++protocols; };
-    for (std::string admins : {"05", "01 07"}) {
-        gRestrictionAdmins = admins;
-        ResetShellState();
-        Form.reset();
-        Form1();
-        Ui().ClickCell(70, 20, tMouseButton::Right, ssCtrl).Key('P', ssCtrl);
-        EXPECT_EQ(Run(), kExitNormal);
-    }
-    EXPECT_EQ(edited, 1);
-    EXPECT_EQ(protocols, 1);
+    // Another user: neither window opens, so the script's last Esc ends the program.
+    gRestrictionAdmins = "05";
+    Ui().ClickCell(70, 20, tMouseButton::Right, ssCtrl).Key('P', ssCtrl);
+    EXPECT_EQ(Run(), kExitNormal);
+
+    gRestrictionAdmins = "01 07";
+    ResetShellState();
+    Form.reset();
+    Form1();
+    Ui().ClickCell(70, 20, tMouseButton::Right, ssCtrl).ExpectTop("fVolby").Key(vkEscape);
+    Ui().Key('P', ssCtrl).ExpectTop("fProtokol").Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
 }
 
 TEST_F(ShellTest, EscWithAButtonFocusedEndsTheProgram) {
