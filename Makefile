@@ -16,8 +16,9 @@ run:
 	@bash tools/install-deps.sh run
 	cmake -S . -B $(RUN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVORO_TESTS=OFF
 	cmake --build $(RUN_DIR) -j $(JOBS)
-	@if [ -x $(RUN_DIR)/app/ravoro ]; then $(RUN_DIR)/app/ravoro; \
-	else echo "The ravoro program is not built yet: only its libraries and tests exist so far."; fi
+	$(RUN_DIR)/app/ravoro-demo "$(CURDIR)/demo"
+	cd demo/start && RAVORO_DRIVES="$(CURDIR)/demo/drives.conf" RAVORO_SETTINGS="$(CURDIR)/demo/ravoro.conf" \
+		"$(CURDIR)/$(RUN_DIR)/app/ravoro"
 
 bench:
 	@bash tools/install-deps.sh bench

@@ -1,0 +1,119 @@
+#include "framework/shell_state.h"
+
+#include "framework/help_calls.h"
+#include "framework/prompt_window.h"
+#include "framework/warehouse_state.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/master_job.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+#include "runtime/users.h"
+
+bool gFirstActivation = true;
+std::string gCurrentClosingNo, gSelectedClosingNo, gClosingRangeFrom;
+std::string gCurrentItemFile, gListingItemFile;
+bool gCentralMode = false, gRetailMode = false, gPlanEvalMode = false;
+std::string gDeliveryJob;
+bool gCustBrova = false;
+std::string gFirstEntryCaption, gDataEntryMask;
+bool gSelActive = false;
+std::string gSelOrder;
+std::string gPostingRecoveryState;
+
+namespace {
+
+class tNoMainForm : public tMainFormControls {
+public:
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void ShowProgress(const std::string&, int) override {}
+    void SetProgress(int) override {}
+    void HideProgress() override {}
+    void EnableButton(const std::string&, bool) override {}
+};
+
+tNoMainForm gNoMainForm;
+tMainFormControls* gMainFormControls = &gNoMainForm;
+
+}  // namespace
+
+void SetMainFormControls(tMainFormControls* controls) {
+    gMainFormControls = controls ? controls : &gNoMainForm;
+}
+
+tMainFormControls& MainFormControls() { return *gMainFormControls; }
+
+void LoadCurrentClosing() {
+    if (FileLength(DataPath(kWarehouseStateFile)) < 1) {
+        MainFormControls().SetClosingLabel("");
+        return;
+    }
+    tWarehouseState state{};
+    try {
+        tRecFile f;
+        OpenRecFile(f, kWarehouseStateFile, "i", sizeof state);
+        if (!f.IsOpen()) throw tIoError(2, kWarehouseStateFile);
+        ReadRec(f, &state);
+        CloseRecFile(f);
+    } catch (const tIoError& error) {
+        // A damaged state record must not keep the main form from setting itself up.
+        Messages().ShowWarning("Uz: " + gUserCode + " cte soubor: " + kWarehouseStateFile + " err " +
+                               std::to_string(error.Code));
+        MainFormControls().SetClosingLabel("");
+        return;
+    }
+    gCurrentClosingNo = state.ClosingNo.Get();
+    gSelectedClosingNo = gCurrentClosingNo;
+    if (state.Valuation.Get() == "A") {
+        gAveragePrices = true;
+        SetJobParamIn(DataPath(""), "SKPRUM", "A");
+    } else {
+        gAveragePrices = false;
+    }
+    MainFormControls().SetClosingLabel("Uzávěrka aktuální: "_cp + gSelectedClosingNo);
+}
+
+void InventoryMenuHelp(int entry) {
+    (void)entry;
+    ShowHelpTopic("\\sk\\sk", "Inventura");
+}
+
+bool PostingGuardPasses(bool planWording) {
+    std::string marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
+    if (marker.empty()) return true;
+    std::string state = marker.substr(0, 1);
+    std::string user = marker.substr(1, 2);
+    gPostingRecoveryState = state;
+    if (user == gUserCode) {
+        ShowWarning("Minulý zápis P-V skončil havárií -> spuťte Příjem-výdej a dokončete zápis"_cp);
+        return false;
+    }
+    if (state != "A") return true;
+    std::string opening = planWording ? "Zápis P-V uživatelem "_cp : "Zápis dokladu uživatelem "_cp;
+    ShowWarning(opening + user + " " + UserName(user) + " skončil havárií"_cp);
+    ShowWarning("Až dokončí zápis budete moci opakovat"_cp);
+    return false;
+}
+
+void ResetShellState() {
+    gFirstActivation = true;
+    gCurrentClosingNo.clear();
+    gSelectedClosingNo.clear();
+    gClosingRangeFrom.clear();
+    gCurrentItemFile.clear();
+    gListingItemFile.clear();
+    gCentralMode = gRetailMode = gPlanEvalMode = false;
+    gDeliveryJob.clear();
+    gCustBrova = false;
+    gFirstEntryCaption.clear();
+    gDataEntryMask.clear();
+    gSelActive = false;
+    gSelOrder.clear();
+    gPostingRecoveryState.clear();
+    SetMainFormControls(nullptr);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What the main form knows that the rest of the program reads or sets: the closing worked on,
+// the item file of the registers and listings, the modes a menu runs in. It lives below the
+// shell so that the subsystems never include the shell; the main form's own controls that they
+// drive (the progress bar, the labels, the buttons a closing choice enables) are reached through
+// tMainFormControls, which the main form installs.
+#include <string>
+
+extern bool gFirstActivation;          // the main form's one-time set-up is still to be done
+extern std::string gCurrentClosingNo;  // the open period, 3 digits
+extern std::string gSelectedClosingNo; // the closing worked on: the open period unless chosen
+extern std::string gClosingRangeFrom;  // first closing of a chosen range; '' for one closing
+extern std::string gCurrentItemFile;   // the item file the registers open
+extern std::string gListingItemFile;   // the item file the listings read
+extern bool gCentralMode;              // the central item set =sk04c.wrk is in use
+extern bool gRetailMode;               // a retail-link entry runs
+extern bool gPlanEvalMode;             // the delivery note of a plan evaluation runs
+extern std::string gDeliveryJob;       // job code for the delivery-note program
+extern bool gCustBrova;                // the firm is the customer BROVA
+extern std::string gFirstEntryCaption; // first entry of the data-entry menu
+extern std::string gDataEntryMask;     // marks of the data-entry menu
+extern bool gSelActive;                // an item selection is in force
+extern std::string gSelOrder;          // order of the item selection
+
+class tMainFormControls {
+public:
+    virtual ~tMainFormControls() = default;
+    virtual void SetClosingLabel(const std::string& text) = 0;   // Label2
+    virtual void SetNormsLabel(const std::string& text) = 0;     // Label4, shown
+    // LabSrt and BarSrt: shown with a text and a range, moved, hidden again.
+    virtual void ShowProgress(const std::string& text, int maximum) = 0;
+    virtual void SetProgress(int position) = 0;
+    virtual void HideProgress() = 0;
+    // A main-form button by its name (UCSKL, SKINV, SKCENT, SKCN, ROZP ...).
+    virtual void EnableButton(const std::string& name, bool enabled) = 0;
+};
+
+// nullptr removes it; until one is installed the calls do nothing. The caller keeps ownership.
+void SetMainFormControls(tMainFormControls* controls);
+tMainFormControls& MainFormControls();
+
+// Reads the closing number and the valuation of sk02.dta into the closing globals,
+// gAveragePrices (and SKPRUM "A" in the data folder) and the closing label. A missing or empty
+// file clears the label; a file that cannot be read is reported and counts as missing.
+void LoadCurrentClosing();
+
+// The F1 routine of the stock-taking pick lists.
+void InventoryMenuHelp(int entry);
+
+// The guard of the actions that post documents: false after telling the user why, when a
+// posting of this user or another's crashed posting ("A" state) in PV-ZAPIS is still open.
+// planWording: the production planning words another user's crash "Zápis P-V uživatelem".
+bool PostingGuardPasses(bool planWording = false);
+// The state character of PV-ZAPIS last seen by the guard, for the document register's recovery.
+extern std::string gPostingRecoveryState;
+
+// Tests only: every global above back to its start value.
+void ResetShellState();

@@ -1,0 +1,19 @@
+#pragma once
+// The command-line batch run "ODPADY" (the parameter upper-cased, its first six characters):
+// the annual waste report prepared without the menu, with the dialogs of its steps, and the
+// waste chain that the waste menu's first entry runs too.
+#include <string>
+
+enum class tBatchResult {
+    Done,          // the chain ran; the program ends
+    BadParameter,  // any other parameter; the program ends at once, without a message
+    StayOpen,      // no item file: nothing done
+    NotAvailable,  // a step does not exist yet: nothing done, the stand-in shown
+};
+
+tBatchResult RunWasteBatch(const std::string& parameter);
+
+// Every step of the waste chain exists; otherwise the stand-in, and false.
+bool WasteChainAvailable();
+// The chain itself, down to the report; removes the municipality work file at the end.
+void RunWasteChain();

@@ -1,0 +1,72 @@
+#include "shell/program.h"
+
+#include "platform/codepage.h"
+#include "platform/ui/application.h"
+#include "platform/ui/terminal.h"
+#include "reports/print_services.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "reports/stored_reports.h"
+#include "runtime/settings.h"
+#include "shell/main_form.h"
+#include "shell/routine_table.h"
+#include "shell/shutdown.h"
+#include "shell/unattended.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {
+    TFORM1 form;
+    form.FirstParameter = arguments.empty() ? "" : Utf8ToCp1250(arguments[0]);
+    form.Unattended = unattended != nullptr;
+    if (unattended) unattended->Patient = [&form] { return form.Timer3.Enabled(); };
+    try {
+        Application().Run(form);
+    } catch (const tNeedsUser&) {
+        form.ExitStatus = kExitNeedsUser;
+    } catch (const tShutdown& shutdown) {
+        form.ExitStatus = shutdown.Status;
+    }
+    // Windows left by an exception close as on Esc; the main form's close handler runs once.
+    for (tForm* shown : std::vector<tForm*>(Application().ShownForms()))
+        if (shown != &form) shown->Hide();
+    if (form.Visible) form.Close();
+    return form.ExitStatus;
+}
+
+}  // namespace
+
+int RunRavoro(const std::vector<std::string>& arguments) {
+    InstallShutdownSignals();
+    if (ShellRoutines().LoadInvoiceOptions) ShellRoutines().LoadInvoiceOptions();
+    try {
+        LoadGlobalSettings();
+    } catch (const tStartStopped& stopped) {
+        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(stopped.what()).c_str());
+        return kExitCannotStart;
+    }
+    InstallReportFiles();
+    InstallReportViewer();
+    InstallStoredReports();
+    InstallPrinting();
+    std::unique_ptr<tTerminal> terminal;
+    std::unique_ptr<tUnattended> unattended;
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        terminal = std::make_unique<tTerminal>();
+        // The terminal takes the signals at its wait for input; the shutdown is raised from there.
+        terminal->OnQuit = [](int status) { throw tShutdown{status}; };
+    } else {
+        unattended = std::make_unique<tUnattended>();
+    }
+    tFrontEnd& front = terminal ? static_cast<tFrontEnd&>(*terminal) : *unattended;
+    tSignalAwareFrontEnd signalAware(front);
+    Application().SetFrontEnd(&signalAware);
+    if (unattended) SetMessageSink(unattended.get());
+    int status = RunMainForm(arguments, unattended.get());
+    Application().SetFrontEnd(nullptr);
+    return status;
+}

@@ -1,0 +1,114 @@
+#include "tests/shell/shell_fixture.h"
+
+#include "runtime/params.h"
+#include "shell/batch_mode.h"
+
+namespace {
+
+// Fakes of the waste chain that note their calls.
+void FakeWasteChain(std::vector<std::string>& calls) {
+    tShellRoutines& r = ShellRoutines();
+    r.SortMunicipalities = [&] { calls.push_back("SortMunicipalities"); };
+    r.PrepareClosingSnapshot = [&](const std::string& f) { calls.push_back("PrepareClosingSnapshot " + f); };
+    r.PrepareWasteMovements = [&] { calls.push_back("PrepareWasteMovements"); };
+    r.SummarizeWasteMovements = [&] { calls.push_back("SummarizeWasteMovements"); };
+    r.ResortWasteSummary = [&] { calls.push_back("ResortWasteSummary"); };
+    r.PrintWasteReport = [&](const std::string& c) { calls.push_back("PrintWasteReport " + c); };
+}
+
+}  // namespace
+
+TEST_F(ShellTest, TheStartUpTimerRunsTheWasteBatchAfterTheFirstActivation) {
+    WriteState("007", " ");
+    WriteBytes(Data / "sk03.dta", std::string(216, ' '));
+    struct Case {
+        const char* parameter;
+        int status;
+        bool runs;
+    };
+    for (Case c : std::vector<Case>{{"odpady", kExitNormal, true}, {"ODPADYX", kExitNormal, true},
+                                    {"ODPAD", kExitBadParameter, false}}) {
+        SCOPED_TRACE(c.parameter);
+        std::vector<std::string> calls;
+        FakeWasteChain(calls);
+        WriteBytes(Start / "sk03v.wrk", "v");
+        WriteBytes(Start / "obcei.wrk", "o");
+        ResetShellState();
+        Form.reset();
+        TFORM1& form = Form1();
+        form.FirstParameter = c.parameter;
+        Ui().Wait(1500);  // the form closes before the script's Esc
+        Application().Run(form);
+        EXPECT_EQ(form.ExitStatus, c.status);
+        std::vector<std::string> expected;
+        if (c.runs)
+            expected = {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta", "PrepareWasteMovements",
+                        "SummarizeWasteMovements", "ResortWasteSummary", "PrintWasteReport 007   "};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(fs::exists(Start / "sk03v.wrk"), !c.runs);
+        EXPECT_EQ(fs::exists(Start / "obcei.wrk"), !c.runs);
+        Headless.reset();
+    }
+}
+
+TEST_F(ShellTest, WasteBatchWithoutItemsOrStepsDoesNothing) {
+    std::vector<std::string> calls;
+    WriteBytes(Start / "sk03v.wrk", "v");
+    // No item file: an attended program stays open, an unattended one ends with 5.
+    EXPECT_EQ(RunWasteBatch("ODPADY"), tBatchResult::StayOpen);
+    TFORM1& form = Form1();
+    form.FirstParameter = "ODPADY";
+    form.Unattended = true;
+    Ui().Wait(1500);
+    Application().Run(form);
+    EXPECT_EQ(form.ExitStatus, kExitNoItems);
+
+    // A chain with a missing step touches nothing.
+    WriteBytes(Data / "sk03.dta", std::string(216, ' '));
+    FakeWasteChain(calls);
+    ShellRoutines().ResortWasteSummary = nullptr;
+    EXPECT_EQ(RunWasteBatch("ODPADY"), tBatchResult::NotAvailable);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(fs::exists(Start / "sk03v.wrk"));
+    EXPECT_TRUE(Logged("message: " + "Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR není k dispozici"_cp));
+}
+
+TEST_F(ShellTest, WatchdogEndsTheProgramOnTheThirdChangedPinInARow) {
+    auto writePin = [&](uint16_t pin) {
+        std::string table(200, '\0');
+        table[2] = static_cast<char>(pin & 0xFF);
+        table[3] = static_cast<char>(pin >> 8);
+        WriteBytes(Data / "UZIVATEL.tab", table);
+    };
+    writePin(1111);
+    gUserNo = 1;
+    gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
+    TFORM1& form = Form1();
+    // changed, changed, same, changed, changed: still running
+    for (uint16_t pin : {2222, 3333, 1111, 4444, 5555}) Ui().Do([&, pin] { writePin(pin); }).Wait(10000);
+    Ui().Do([&] { EXPECT_TRUE(form.Visible); });
+    Ui().Do([&] { writePin(6666); }).Wait(10000);  // the third change in a row
+    Application().Run(form);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_EQ(form.ExitStatus, kExitNormal);
+    EXPECT_TRUE(Logged("warning: " + "Proces PIN "_cp + gSessionPin + " byl ukončen, proto bude ukončen i program RAVORO"_cp));
+}
+
+TEST_F(ShellTest, AnUnreachableLockServerEndsTheProgramBeforeAnyBatchStep) {
+    std::vector<std::string> calls;
+    FakeWasteChain(calls);
+    WriteBytes(Data / "sk03.dta", std::string(216, ' '));
+    gLockServerAddress = "127.0.0.1";
+    gLockServerPort = 1;  // nothing listens there
+    SetReg("par\\VYBER.PAR", "*  Přehledy ze skladových položek"_cp, "-");
+    TFORM1& form = Form1();
+    form.FirstParameter = "ODPADY";
+    Application().Run(form);
+    EXPECT_EQ(form.ExitStatus, kExitCannotStart);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(form.PREHLSKP.Enabled);  // no restrictions applied
+    EXPECT_TRUE(Logged("warning: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp) ||
+                Logged("message: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp));
+    gLockServerPort = 5050;
+}

@@ -1,0 +1,141 @@
+#include "tests/shell/shell_fixture.h"
+
+#include "runtime/master_job.h"
+#include "runtime/params.h"
+
+namespace {
+
+// The main form's entry of par\VYBER.PAR, keyed by its first button's caption.
+void WriteRestrictions(const std::string& flags) {
+    SetReg("par\\VYBER.PAR", "*  Přehledy ze skladových položek"_cp, flags);
+}
+
+}  // namespace
+
+TEST_F(ShellTest, FirstActivationSetsTheFormUpFromTheWarehouseState) {
+    WriteState("007", "A");
+    WriteRestrictions("-");
+    TFORM1& form = Form1();
+    Ui().Wait(200).Do([&] {
+        EXPECT_EQ(form.Caption, "ORVENA 01");
+        EXPECT_EQ(form.Label2.Caption, "Uzávěrka aktuální: 007"_cp);
+        EXPECT_TRUE(Ui().ScreenContains("Uzávěrka aktuální: 007"_cp));
+        EXPECT_TRUE(Ui().ScreenContains("*  Přehledy ze skladových položek"_cp));
+    });
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(GetJobParamIn(DataPath(""), "SKPRUM"), "A");
+    EXPECT_TRUE(gAveragePrices);
+    EXPECT_EQ(gFirstEntryCaption, " Příjem-Výdej"_cp);
+    EXPECT_EQ(gCurrentClosingNo, "007");
+    EXPECT_EQ(gSelectedClosingNo, "007");
+    EXPECT_EQ(gCurrentItemFile, "sk03.dta");
+    EXPECT_EQ(gSelOrder, "1");
+    EXPECT_FALSE(form.PREHLSKP.Enabled);
+}
+
+TEST_F(ShellTest, AShortStateRecordIsReportedAndTheSetUpGoesOn) {
+    WriteBytes(Data / "sk02.dta", std::string(40, 'x'));
+    WriteRestrictions("-");
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(Form1().Label2.Caption, "");
+    EXPECT_TRUE(std::any_of(Log.Log.begin(), Log.Log.end(),
+                            [](const std::string& e) { return e.find("cte soubor: sk02.dta err 100") != e.npos; }));
+    EXPECT_FALSE(Form1().PREHLSKP.Enabled);
+    EXPECT_EQ(gCurrentItemFile, "sk03.dta");
+}
+
+TEST_F(ShellTest, OptionalButtonsFollowTheJobParametersAndTheInstallation) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> job;
+        int installNo;
+        bool skpv;
+        bool limits, brova, consignment, preliminaryEnabled;
+        const char* norms;
+    };
+    std::vector<Case> cases = {
+        {{{"ZAK1", "muvex"}}, 0, true, true, false, false, true, "Zimní normy"},
+        {{{"ZAK1", "MU"}}, 0, true, false, false, false, true, "Zimní normy"},
+        {{{"ZAK1", "Brova s.r.o."}}, 187, false, false, true, true, false, "Zimní normy"},
+        {{{"SKLETNOR", "A"}}, 12, true, false, false, false, true, "Letní normy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.norms + std::to_string(c.installNo));
+        fs::remove(Data / "master.job");
+        fs::remove(Data / "skpv.dta");
+        gJobTable.fill(0);
+        gJobCacheMode = -1;
+        for (const auto& [key, value] : c.job) SetJobParamIn(DataPath(""), key, value);
+        if (c.skpv) WriteBytes(Data / "skpv.dta", "");
+        gInstallNo = c.installNo;
+        ResetShellState();
+        Form.reset();
+        TFORM1& form = Form1();
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_EQ(form.ZAKMUV.Visible, c.limits);
+        EXPECT_EQ(gCustBrova, c.brova);
+        EXPECT_EQ(form.bKonsig.Visible, c.consignment);
+        EXPECT_EQ(form.PVPREDB.Enabled, c.preliminaryEnabled);
+        EXPECT_EQ(form.Label4.Caption, Utf8ToCp1250(c.norms));
+        EXPECT_TRUE(form.Label4.Visible);
+        EXPECT_FALSE(form.PRIJDF.Enabled);
+        EXPECT_FALSE(form.bSos.Visible);
+    }
+}
+
+TEST_F(ShellTest, ReadOnlyButtonsStayWithheldWhateverTheRestrictionsSay) {
+    SetJobParamIn(DataPath(""), "CTENI", "A");
+    WriteBytes(Data / "skpv.dta", "x");
+    // Blanks, and "x" at 22, show and enable every button they do not forbid.
+    WriteRestrictions(std::string(21, ' ') + "x" + std::string(17, ' ') + "-");
+    int entries = 0;
+    ShellRoutines().SKDATA = [&] { ++entries; };
+    TFORM1& form = Form1();
+    Ui().Click("SKDATA").Do([&] { form.SKDATA.SetFocus(); }).Key(vkEnter).Key(vkSpace);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(entries, 0);
+    for (tButton* b : {&form.SKDATA, &form.UCSKL, &form.SKCN, &form.PREUCVY, &form.PVPREDB}) {
+        SCOPED_TRACE(b->Name);
+        EXPECT_FALSE(b->Enabled);
+    }
+    EXPECT_TRUE(form.bSos.Visible);  // not withheld: the entry shows it
+    EXPECT_TRUE(form.PRIJDF.Enabled);
+
+    // SKUC lets the read-only user enter data.
+    SetJobParamIn(DataPath(""), "SKUC", "A");
+    gJobCacheMode = -1;
+    ResetShellState();
+    Form.reset();
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(Form1().SKDATA.Enabled);
+    EXPECT_FALSE(Form1().UCSKL.Enabled);
+}
+
+TEST_F(ShellTest, ButtonsWithoutTheirSubsystemSayTheyAreNotAvailable) {
+    Ui().Click("PREHLSKP").Click("SROT");
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(Logged("message: " + "Přehledy ze skladových položek není k dispozici"_cp));
+    EXPECT_TRUE(Logged("message: " + "Nakládání s odpady není k dispozici"_cp));
+}
+
+TEST_F(ShellTest, RestrictionEditorAndProtocolOnlyForTheirUsers) {
+    // Another user: neither window opens, so the script's last Esc ends the program.
+    gRestrictionAdmins = "05";
+    Ui().ClickCell(70, 20, tMouseButton::Right, ssCtrl).Key('P', ssCtrl);
+    EXPECT_EQ(Run(), kExitNormal);
+
+    gRestrictionAdmins = "01 07";
+    ResetShellState();
+    Form.reset();
+    Form1();
+    Ui().ClickCell(70, 20, tMouseButton::Right, ssCtrl).ExpectTop("fVolby").Key(vkEscape);
+    Ui().Key('P', ssCtrl).ExpectTop("fProtokol").Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+}
+
+TEST_F(ShellTest, EscWithAButtonFocusedEndsTheProgram) {
+    TFORM1& form = Form1();
+    Ui().Do([&] { form.SKCN.SetFocus(); }).Key(vkEscape);
+    Application().Run(form);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_EQ(form.ExitStatus, kExitNormal);
+}

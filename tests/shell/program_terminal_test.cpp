@@ -1,0 +1,101 @@
+// The program as `make run` starts it: the demo preparer, then ravoro in a terminal (tmux) and
+// without one.
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "tests/platform/ui/tmux_session.h"
+#include "tests/runtime/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+std::string Binary(const std::string& name) {
+    const char* bin = std::getenv("RAVORO_BIN");
+    return bin ? std::string(bin) + "/app/" + name : name;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/ravoro_prog_XXXXXX";
+        Root = mkdtemp(pattern);
+        Demo = Root / "demo";
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    }
+    void TearDown() override { fs::remove_all(Root); }
+
+    void Prepare() { ASSERT_TRUE(RunProgramOutput({Binary("ravoro-demo"), Demo.string()}).has_value()); }
+    // A shell line that starts ravoro in the demo start folder and prints its exit status.
+    std::string Command(const std::string& arguments = "") {
+        return "cd '" + (Demo / "start").string() + "' && RAVORO_DRIVES='" + (Demo / "drives.conf").string() +
+               "' RAVORO_SETTINGS='" + (Demo / "ravoro.conf").string() + "' '" + Binary("ravoro") + "' " +
+               arguments;
+    }
+    std::map<std::string, std::string> Files() {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(Demo))
+            if (entry.is_regular_file()) files[entry.path().string()] = ReadBytes(entry.path());
+        return files;
+    }
+
+    fs::path Root, Demo;
+};
+
+TEST_F(ProgramTest, DemoInstallationShowsTheMainFormAndEscEndsIt) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    auto prepared = Files();
+    Prepare();
+    EXPECT_EQ(Files(), prepared) << "a second preparer run changes nothing";
+
+    tTmux tmux("shell");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
+                      Command() + "; echo EXIT=$?; sleep 30"}));
+    ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("Uzávěrka aktuální: 001")) << tmux.Screen();
+    for (const char* caption : {"Přehledy ze skladových položek", "Uzávěrkové sestavy", "Výběr uzávěrky", "Tisky",
+                                "Vstup dat", "Rozpisy materiálu na výrobu", "Rušení starých dat"})
+        EXPECT_NE(tmux.Screen().find(caption), std::string::npos) << caption << "\n" << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
+TEST_F(ProgramTest, SignalsEndTheProgramAtItsWaitWithTheirStatus) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    for (auto [signal, status] : {std::pair{"-TERM", "EXIT=143"}, {"-HUP", "EXIT=129"}, {"-INT", "EXIT=130"}}) {
+        SCOPED_TRACE(signal);
+        tTmux tmux(std::string("signal") + signal);
+        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
+                          Command() + "; echo EXIT=$?; sleep 30"}));
+        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+        std::string shell = tmux({"list-panes", "-t", "demo", "-F", "#{pane_pid}"}).value_or("");
+        std::string program = RunProgramOutput({"pgrep", "-P", shell.substr(0, shell.find('\n'))}).value_or("");
+        ASSERT_FALSE(program.empty());
+        RunProgramOutput({"kill", signal, program.substr(0, program.find('\n'))});
+        EXPECT_TRUE(tmux.WaitFor(status)) << tmux.Screen();
+    }
+}
+
+TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
+    Prepare();
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    // No item file: ODPADY does nothing (5); another parameter ends at once (2); no parameter
+    // leaves the main form waiting for a user that is not there (4).
+    for (const Case& c : std::vector<Case>{{"ODPADY", 5}, {"ODPAD", 2}, {"", 4}}) {
+        SCOPED_TRACE(c.arguments);
+        auto output = RunProgramOutput({"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>&1; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(std::stoi(*output), c.status);
+    }
+}
+
+}  // namespace

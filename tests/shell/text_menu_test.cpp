@@ -1,0 +1,39 @@
+#include "tests/shell/shell_fixture.h"
+
+#include "framework/pick_list.h"
+#include "shell/text_menu.h"
+
+TEST_F(ShellTest, TextMenuRepeatsUntilEscUnlessAnEntrysOwnListEndedIt) {
+    Ui();
+    int runs = 0;
+    auto innerList = [&] {
+        ++runs;
+        PickFromList(40, 14, NoDialogCallback, "Vnitřní"_cp, {" jedna", " dvě"_cp});
+    };
+    for (bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        runs = 0;
+        tTextMenu menu{"Nabídka"_cp, {{"Vnitřní seznam"_cp, ' ', innerList}, {"Jiná"_cp, ' ', nullptr}}};
+        menu.KeepPickIndex = keep;
+        // Enter runs the entry, whose own list is left with Esc.
+        Ui().Key(vkEnter).Key(vkEscape);
+        if (keep) Ui().Key(vkEscape);  // the menu came back and is left
+        RunTextMenu(menu);
+        EXPECT_EQ(runs, 1);
+        EXPECT_TRUE(Ui().ScriptDone());
+    }
+}
+
+TEST_F(ShellTest, TextMenuLeavesWhenTheItemFileIsEmptyAndStandsInForMissingEntries) {
+    Ui();
+    tTextMenu menu{"Nabídka"_cp, {{"Jiná"_cp, ' ', nullptr}}};
+    Ui().Key(vkEnter).Key(vkEscape);
+    RunTextMenu(menu);
+    EXPECT_TRUE(Logged("message: " + "Jiná není k dispozici"_cp));
+
+    menu.MinItemFileBytes = 1;  // no sk03.dta: the first pick leaves the menu
+    Log.Log.clear();
+    Ui().Key(vkEnter);
+    RunTextMenu(menu);
+    EXPECT_TRUE(Log.Log.empty());
+}
