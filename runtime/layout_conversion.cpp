@@ -116,7 +116,7 @@ int BytesOf(const tPolField& field) {
     return (fixed ? fixed : field.Size) + 1;
 }
 
-// The second quoted text of the line's rest: the type specification.
+// The second quoted text of the line's rest: the type description.
 std::string SpecOf(const std::string& rest) {
     std::size_t open = std::string::npos, at = 0;
     for (int quote = 0; quote < 3; ++quote) {

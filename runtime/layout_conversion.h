@@ -6,8 +6,8 @@
 //
 // the name (blanks removed, upper-cased), after ": " the type letter (B byte, W word, I or L
 // 32-bit integer, R Real6, D double, C fixed-point amount, S counted string with its length up
-// to ";"), then the caption and the type specification in quotes; the first character of an S
-// field's specification picks its kind (X text, Y right-aligned text, L/l and P/p digits,
+// to ";"), then the caption and the type description in quotes; the first character of an S
+// field's type description picks its kind (X text, Y right-aligned text, L/l and P/p digits,
 // D/d DDMMYY/YYMMDD dates, T/t six characters, Q/q DDMMYYYY/YYYYMMDD dates). Lines without ":"
 // are ignored. Fields lie one after another from offset 0.
 //

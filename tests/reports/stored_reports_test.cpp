@@ -151,16 +151,22 @@ TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
     WriteBytes("OFCRP.DTA", "0001Odberatele Praha\r\n");
     WriteBytes("ZFCRP.DTA", "0002Dodavatele Brno\r\n");
     std::vector<pid_t> children;
-    for (const char* prefix : {"OF", "ZF"}) {
+    for (auto [prefix, title] : {std::pair{"OF", "OFAR0001|OF      |Odberatele Praha"},
+                                 std::pair{"ZF", "ZFAR0002|OF      |Dodavatele Brno"}}) {
         pid_t pid = fork();
         if (pid == 0) {
             int status = 0;
-            try {
-                for (int round = 0; round < 20; ++round) fSpool().CopyArchiveTitles(prefix);
-            } catch (const tHeadlessError&) {
-                // The "OK" after the write has no screen here.
-            } catch (...) {
-                status = 1;
+            // A round ends in the headless error where a window would wait for the user: the
+            // "OK" after the write, or the waiting window while the other workstation holds the
+            // lock on a busy machine. Such a round is repeated until this workstation's title is in.
+            for (int round = 0; round < 200 && ReadHere("listw.tab").find(title) == std::string::npos; ++round) {
+                try {
+                    fSpool().CopyArchiveTitles(prefix);
+                } catch (const tHeadlessError&) {
+                } catch (...) {
+                    status = 1;
+                    break;
+                }
             }
             _exit(status);
         }
