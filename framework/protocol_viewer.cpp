@@ -114,3 +114,8 @@ void TfProtokol::PrintList(int position) {
     CloseReport();
     ShowReport("prot");
 }
+
+void TfProtokol::FieldExit(int field, std::string& text) {
+    TfSoub::FieldExit(field, text);
+    if (field >= 1 && field <= FieldDescriptors.Count()) FieldDescriptors.Field(field).Value = text;
+}

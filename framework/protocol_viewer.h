@@ -19,6 +19,8 @@ public:
     void ShowFormHelp(int) override;
     void DeleteRecord(int position) override;
     void PrintList(int position) override;
+    // The edited text becomes the field's value at once.
+    void FieldExit(int field, std::string& text) override;
 
 private:
     std::array<uint8_t, kProtocolRecordBytes> Record{}, Shown{};

@@ -140,3 +140,19 @@ TEST_F(ProtocolViewerTest, F3FindsALineByItsNumberAndText) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the field makes its edited text the field's value while the editor is still open.
+TEST_F(ProtocolViewerTest, LeavingTheFieldTakesTheEditedText) {
+    tHeadless ui;
+    TfProtokol& viewer = fProtokol();
+    viewer.OpenProtocol();
+    std::string text = "  upraveno  ";
+    viewer.FieldExit(1, text);
+    EXPECT_EQ(text, "upraveno") << "formatted as the field's type asks";
+    EXPECT_EQ(viewer.FieldDescriptors.Field(1).Value, "upraveno");
+    viewer.CloseList();
+}
+
+}  // namespace
