@@ -13,7 +13,6 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/dialogs.h"
-#include "reports/report_line_length.h"
 #include "reports/report_rewrite.h"
 #include "reports/scramble_switch.h"
 #include "reports/stored_reports.h"
@@ -28,6 +27,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
@@ -179,10 +179,10 @@ TfPozri::TfPozri(std::string name)
 
 // ---- Opening ----
 
-void TfPozri::SetUpFile(const std::string& file) {
+void TfPozri::SetUpFile(const std::string& file, bool firstLineEnd) {
     FileName = file;
     int lines = 0;
-    LineWidth = ReportLineLength(file, lines, true);
+    LineWidth = firstLineEnd ? LineFileLengthFirst(file, lines) : LineFileLength(file, lines);
     RecordBytes.assign(static_cast<std::size_t>(LineWidth) + 2, ' ');
     ShownBytes.assign(static_cast<std::size_t>(LineWidth) + 2, ' ');
     MainBuffer = RecordBytes.data();
@@ -195,7 +195,7 @@ void TfPozri::SetUpFile(const std::string& file) {
 }
 
 void TfPozri::LoadReport(const std::string& file) {
-    SetUpFile(file);
+    SetUpFile(file, true);
     Caption = " Soubor: " + file;
     sgRol.Font.Name = "Fixedsys";
     OpenRecordWindow("=" + file, "", kHelpLine, "", "", 1, 1, 120, 34, kViewerColour, clBlack, 60, 1, 110,
@@ -212,7 +212,7 @@ void TfPozri::LoadReport(const std::string& file) {
 bool TfPozri::SwitchReport(const std::string& file) {
     if (FileLength(file) <= 2) return false;
     CloseDataFile();
-    SetUpFile(file);
+    SetUpFile(file, false);
     DataFileName = "=" + file;
     RecordLength = LineWidth + 2;
     OpenDataFile();
@@ -609,6 +609,19 @@ void TfPozri::KeyCtrlF6(int) {
 void TfPozri::KeyAltF6(int) { TranslateSection(*this); }
 
 // ---- Other outputs ----
+
+void TfPozri::KeyAltF9(int) {
+    std::string answer = "    1";
+    if (!PromptText(10, 10, "Kolik řádků vytisknout"_cp, answer)) return;
+    int count = StrToInt0(TrimLeftBlanks(answer));
+    if (CurrentRecord < 1 || count < 1 || count > CurrentRecord + 180) return;
+    count = std::min(count, RecordCount - CurrentRecord + 1);
+    tTxt document;
+    OpenLineFile(document, "doklad.txt");
+    for (int k = 0; k < count; ++k) WriteLineAt(document, k + 1, ReadLine(CurrentRecord + k));
+    CloseLineFile(document);
+    Messages().ShowMessage("Doklad je vytvořen v tiscích"_cp);
+}
 
 void TfPozri::RebuildPaymentOrders() {
     tHostFile out;

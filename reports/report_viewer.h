@@ -74,6 +74,7 @@ public:
     void KeyF12(int) override;
     void KeyAltF5(int) override;
     void KeyAltF6(int) override;
+    void KeyAltF9(int) override;
     void UseNaturalOrder(int) override;
     void ShowStoredReports(int) override;
     void KeyCtrlF5(int) override;
@@ -104,7 +105,9 @@ private:
     std::vector<uint8_t> RecordBytes, ShownBytes;
     std::string LineText, ShownText;
 
-    void SetUpFile(const std::string& file);
+    // firstLineEnd: the length is taken at the first line end (a report), else where two
+    // equal lines show it (another report switched in).
+    void SetUpFile(const std::string& file, bool firstLineEnd);
     void ResetMarks();
     std::string RawLine(int n);
     void WriteRawLine(int n, const std::string& bytes);

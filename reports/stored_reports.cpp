@@ -11,7 +11,6 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "reports/partner_scrambling.h"
-#include "reports/report_line_length.h"
 #include "reports/report_rewrite.h"
 #include "reports/report_viewer.h"
 #include "reports/text_scrambler.h"
@@ -24,6 +23,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
@@ -454,7 +454,7 @@ void TfSpool::SplitArchive() {
     if (!PromptText(10, 10, "Zadejte hranici pro střih (číslo řádku)"_cp, answer)) return;
     int cut = StrToInt0(TrimLeftBlanks(answer));
     int lines = 0;
-    int width = ReportLineLength(path, lines, false);
+    int width = LineFileLength(path, lines);
     tHostFile source;
     if (int error = source.Open(path, O_RDONLY)) throw tIoError(error, path);
     const int64_t record = width + 2;

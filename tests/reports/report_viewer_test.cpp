@@ -1,8 +1,8 @@
 #include "tests/reports/viewer_fixture.h"
 
-#include "reports/report_line_length.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,7 @@ TEST_F(tViewerTest, ScrambledReportWithALineEndInsideALineKeepsItsLines) {
     WriteHere("ZKUS.txt", Stored(lines, kWidth, true));
     ASSERT_EQ(ReadHere("ZKUS.txt").substr(20, 2), "\r\n");
     int count = 0;
-    EXPECT_EQ(ReportLineLength("ZKUS.txt", count, true), kWidth);
+    EXPECT_EQ(LineFileLengthFirst("ZKUS.txt", count), kWidth);
     EXPECT_EQ(count, 10);
 
     gScrambleOutput = true;
@@ -248,4 +248,17 @@ TEST_F(tViewerTest, DecryptingNeedsACtrlClickAndARestrictionAdmin) {
     ShowReport("ZKUS");
     gRestrictionAdmins = "";
     EXPECT_EQ(ReadHere("ZKUS.txt"), stored);
+}
+
+TEST_F(tViewerTest, AltF9CopiesLinesIntoTheDocumentFileWithinItsBounds) {
+    WriteHere("ZKUS.txt", Stored(ThreePages(), kWidth, false));
+    ui.Key(vkF9, ssAlt).Text("82").Key(vkEnter)  // "    182": more than line 1 + 180
+        .Do([&] { EXPECT_FALSE(std::filesystem::exists(folder / "doklad.txt")); })
+        .Key(vkEnd).Key(vkUp)                    // line 9 of 10
+        .Key(vkF9, ssAlt).Text("50").Key(vkEnter)
+        .Do([&] { EXPECT_TRUE(ui.ScreenContains("Doklad je vytvořen v tiscích"_cp)) << ui.Dump(); })
+        .Key(vkEnter).Key(vkEscape);
+    ShowReport("ZKUS");
+    // A new line file has lines of 132; the two lines that remain from line 9 went.
+    EXPECT_EQ(ReadHere("doklad.txt"), Stored({"řádek 9"_cp, "řádek 10"_cp}, 132, false));
 }
