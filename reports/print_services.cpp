@@ -44,7 +44,11 @@ public:
     void UnmarkPrinted() {
         auto* list = dynamic_cast<TfRol*>(&Report.Window());
         if (!list) return;
-        for (int n : Printed) list->UnmarkRecord(n);
+        for (int n : Printed) {
+            if (!list->IsMarked(n)) continue;
+            list->UnmarkRecord(n);
+            --list->MarkedCount;
+        }
         list->Redraw();
     }
 

@@ -1,5 +1,7 @@
 #include "reports/report_viewer.h"
 
+#include "framework/common_dialogs.h"
+
 #include "framework/desk_calculator.h"
 #include "framework/flash_window.h"
 #include "framework/list_services.h"
@@ -135,11 +137,7 @@ TfPozri::TfPozri(std::string name)
     miZasifruj.Enabled = miDesifruj.Enabled = false;
     miFoto.Visible = false;
     miTisk.OnClick = [this](tMenuItem&) { ReportPrinting().PrintOnPrinter(*this); };
-    miNastaveni.OnClick = [](tMenuItem&) {
-        tPrintDialog dialog;
-        dialog.PrinterName = GetReg(kSystemFile, "TiskDefault");
-        if (dialog.Execute()) SetReg(kSystemFile, "TiskDefault", dialog.PrinterName);
-    };
+    miNastaveni.OnClick = [](tMenuItem&) { ChoosePrinter(); };
     miParametry.OnClick = [](tMenuItem&) { ListServices().EditSystemParameters(); };
     miPridejText.OnClick = [this](tMenuItem&) { KeyCtrlF7(0); };
     miPar91.OnClick = [](tMenuItem&) { fCalc().ShowModal(); };

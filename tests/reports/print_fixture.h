@@ -23,12 +23,11 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-class PrintTest : public RuntimeTest {
-protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        gJobCacheMode = 0;  // as after the settings loader: every read sees the file
-        Spool = Root / "spool";
+// The fake spooler of a test: `lp` and `lpstat` in Spool/bin, first on PATH until Stop.
+class tFakeSpooler {
+public:
+    void StartSpooler(const fs::path& root) {
+        Spool = root / "spool";
         fs::create_directories(Spool / "bin");
         WriteProgram("lp", "n=$(ls \"$S\"/job*.args 2>/dev/null | wc -l)\n"
                            "printf '%s\\n' \"$@\" > \"$S/job$n.args\"\n"
@@ -38,23 +37,8 @@ protected:
         const char* path = std::getenv("PATH");
         OldPath = path ? path : "";
         setenv("PATH", ((Spool / "bin").string() + ":" + OldPath).c_str(), 1);
-        Settings = Root / "ravoro.conf";
-        WriteBytes(Settings, "");
-        setenv("RAVORO_SETTINGS", Settings.string().c_str(), 1);
-        ResetGlobalSettings();
     }
-    void TearDown() override {
-        setenv("PATH", OldPath.c_str(), 1);
-        unsetenv("RAVORO_SETTINGS");
-        ResetGlobalSettings();
-        RuntimeTest::TearDown();
-    }
-
-    // An installation setting, read again from the file at the next use.
-    void SetInstallation(const std::string& name, const std::string& value) {
-        WriteBytes(Settings, ReadBytes(Settings) + name + "=" + value + "\n");
-        ResetGlobalSettings();
-    }
+    void StopSpooler() { setenv("PATH", OldPath.c_str(), 1); }
 
     void WriteProgram(const std::string& name, const std::string& body) {
         fs::path file = Spool / "bin" / name;
@@ -84,8 +68,35 @@ protected:
         return RunProgramOutput(argv).value_or("");
     }
 
-    fs::path Spool, Settings;
+    fs::path Spool;
     std::string OldPath;
+};
+
+class PrintTest : public RuntimeTest, protected tFakeSpooler {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        gJobCacheMode = 0;  // as after the settings loader: every read sees the file
+        StartSpooler(Root);
+        Settings = Root / "ravoro.conf";
+        WriteBytes(Settings, "");
+        setenv("RAVORO_SETTINGS", Settings.string().c_str(), 1);
+        ResetGlobalSettings();
+    }
+    void TearDown() override {
+        StopSpooler();
+        unsetenv("RAVORO_SETTINGS");
+        ResetGlobalSettings();
+        RuntimeTest::TearDown();
+    }
+
+    // An installation setting, read again from the file at the next use.
+    void SetInstallation(const std::string& name, const std::string& value) {
+        WriteBytes(Settings, ReadBytes(Settings) + name + "=" + value + "\n");
+        ResetGlobalSettings();
+    }
+
+    fs::path Settings;
     tHeadless ui;
     tRecordingMessages Said;
     tScopedMessageSink SaidScope{Said};
