@@ -146,4 +146,5 @@ void InstallReportFiles() {
     SetReportOutput(&TheReportFiles());
     // The pictures of the lists are scrambled like the reports, and unscrambled in memory.
     SetPictureUnscrambler([](std::string_view block) { return UnscrambleText(block, gScrambleKey); });
+    SetPictureScrambler([](std::string_view block) { return ScrambleText(block, gScrambleKey); });
 }

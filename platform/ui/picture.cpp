@@ -30,7 +30,7 @@ void JpegWarning(j_common_ptr info, int level) {
 }
 
 // Only plain data lives across setjmp here; the output buffer belongs to the caller.
-bool DecodeJpegInto(const std::vector<uint8_t>& bytes, tPicture& picture, char* message) {
+bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int scaleDenominator, tPicture& picture, char* message) {
     jpeg_decompress_struct info;
     tJpegErrors errors;
     info.err = jpeg_std_error(&errors.Manager);
@@ -45,6 +45,8 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, tPicture& picture, char* 
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(scaleDenominator);
     jpeg_start_decompress(&info);
     picture.Width = static_cast<int>(info.output_width);
     picture.Height = static_cast<int>(info.output_height);
@@ -71,11 +73,11 @@ uint32_t tPicture::PixelColor(int x, int y) const {
     return Rgb[at] | (Rgb[at + 1] << 8) | (static_cast<uint32_t>(Rgb[at + 2]) << 16);
 }
 
-tPicture DecodeJpeg(const std::vector<uint8_t>& bytes) {
+tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int scaleDenominator) {
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw tPictureError("not a JPEG picture");
     tPicture picture;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!DecodeJpegInto(bytes, picture, message)) throw tPictureError(std::string("damaged JPEG picture: ") + message);
+    if (!DecodeJpegInto(bytes, scaleDenominator, picture, message)) throw tPictureError(std::string("damaged JPEG picture: ") + message);
     return picture;
 }
 

@@ -17,7 +17,8 @@ struct tPicture {
     uint32_t PixelColor(int x, int y) const;  // a tColor value (red lowest)
 };
 
-tPicture DecodeJpeg(const std::vector<uint8_t>& bytes);  // throws tPictureError
+// scaleDenominator 2, 4 or 8 decodes at that fraction of the size, far faster (thumbnails).
+tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int scaleDenominator = 1);  // throws tPictureError
 tPicture DecodeBmp(const std::vector<uint8_t>& bytes);   // throws tPictureError
 // Reads a host file and decodes it by its first bytes; throws tIoError when it cannot be read
 // and tPictureError when it is no picture or a damaged one.
