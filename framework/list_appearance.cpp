@@ -23,21 +23,6 @@ namespace {
 // The standard look the installation ships in the program folder.
 constexpr const char* kShippedStandardLook = "2\\Oknag.par";
 
-std::string ColourText(tColor colour) { return FormatPicD("-@@@@@@@@@@@", static_cast<double>(colour)); }
-std::string SizeText(int size) { return FormatPicD("@@@@-", static_cast<double>(size)); }
-std::string CellText(int pixels) { return FormatPicD("###", static_cast<double>(pixels)); }
-
-std::string StyleWord(unsigned style) {
-    bool bold = style & fsBold, italic = style & fsItalic;
-    return bold && italic ? "BoldItalic" : bold ? "Bold" : italic ? "Italic" : "Normal";
-}
-
-// A window's own look replaces the shared one from now on.
-void LeaveSharedLook() {
-    DeleteFiles(kStandardLookFile);
-    gSharedTextFont = false;
-}
-
 }  // namespace
 
 void TfRol::AppearanceMenu(int) {
@@ -55,18 +40,18 @@ void TfRol::AppearanceMenu(int) {
         dialog.Color = ListColour;
         if (!dialog.Execute()) break;
         Color = ListColour = dialog.Color;
-        SetReg(kWindowFile, FormKey + " FontPaper", ColourText(ListColour));
+        SetReg(kWindowFile, FormKey + " FontPaper", LookColourText(ListColour));
         LeaveSharedLook();
         break;
     }
     case 3:
         if (ChooseListFont()) {
             SetReg(kWindowFile, FormKey + " FontName", sgRol.Font.Name);
-            SetReg(kWindowFile, FormKey + " VyskaFontu", CellText(RowHeight));
-            SetReg(kWindowFile, FormKey + " FontSize", SizeText(sgRol.Font.Size));
-            SetReg(kWindowFile, FormKey + " FontStyle", StyleWord(sgRol.Font.Style));
-            SetReg(kWindowFile, FormKey + " FontColor", ColourText(ListFontColour));
-            SetReg(kWindowFile, FormKey + " FontPaper", ColourText(sgRol.Color));
+            SetReg(kWindowFile, FormKey + " VyskaFontu", LookCellText(RowHeight));
+            SetReg(kWindowFile, FormKey + " FontSize", LookSizeText(sgRol.Font.Size));
+            SetReg(kWindowFile, FormKey + " FontStyle", FontStyleWord(sgRol.Font.Style));
+            SetReg(kWindowFile, FormKey + " FontColor", LookColourText(ListFontColour));
+            SetReg(kWindowFile, FormKey + " FontPaper", LookColourText(sgRol.Color));
             LeaveSharedLook();
         }
         LetterCellPrompt(20, false);
@@ -76,8 +61,8 @@ void TfRol::AppearanceMenu(int) {
             ListColour = sgRol.Color;
             for (const char* suffix : {"", "A"}) {
                 SetReg(kWindowFile, std::string("FontName") + suffix, sgRol.Font.Name);
-                SetReg(kWindowFile, std::string("FontSize") + suffix, SizeText(sgRol.Font.Size));
-                SetReg(kWindowFile, std::string("FontStyle") + suffix, StyleWord(sgRol.Font.Style));
+                SetReg(kWindowFile, std::string("FontSize") + suffix, LookSizeText(sgRol.Font.Size));
+                SetReg(kWindowFile, std::string("FontStyle") + suffix, FontStyleWord(sgRol.Font.Style));
             }
             LeaveSharedLook();
         }
@@ -124,11 +109,11 @@ void TfRol::LetterCellPrompt(int maxCharWidth, bool forAllWindows) {
     CharWidth = std::clamp(static_cast<int>(StrToInt0(gAnswers[1])), 5, maxCharWidth);
     if (forAllWindows) {
         for (const char* suffix : {"", "A"}) {
-            SetReg(kWindowFile, std::string("VyskaFontu") + suffix, CellText(RowHeight));
-            SetReg(kWindowFile, std::string("SirkaFontu") + suffix, CellText(CharWidth));
+            SetReg(kWindowFile, std::string("VyskaFontu") + suffix, LookCellText(RowHeight));
+            SetReg(kWindowFile, std::string("SirkaFontu") + suffix, LookCellText(CharWidth));
         }
     } else {
-        SetReg(kWindowFile, FormKey + " VyskaFontu", CellText(RowHeight));
-        SetReg(kWindowFile, FormKey + " SirkaFontu", CellText(CharWidth));
+        SetReg(kWindowFile, FormKey + " VyskaFontu", LookCellText(RowHeight));
+        SetReg(kWindowFile, FormKey + " SirkaFontu", LookCellText(CharWidth));
     }
 }

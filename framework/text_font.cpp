@@ -4,8 +4,8 @@
 #include "runtime/file_helpers.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
+#include "runtime/text_format.h"
 
-#include <functional>
 #include <type_traits>
 
 std::string gTextFontName = "Ms Sans Serif";
@@ -20,41 +20,40 @@ namespace {
 constexpr const char* kSharedLookFile = "par\\Oknag.par";
 constexpr const char* kWindowsFile = "par\\Okna2.par";
 
-// Each reader leaves its global alone when the value is empty.
-void ReadFont(const std::function<std::string(const std::string&)>& read) {
-    auto number = [&](const char* key, auto& target) {
-        std::string value = read(key);
+}  // namespace
+
+bool ReadStoredLook(const std::string& windowKey, const std::string& suffix, const tLookTargets& targets) {
+    bool shared = FileLength(kSharedLookFile) > 6;
+    auto read = [&](const char* word) {
+        std::string key = word + suffix;
+        if (shared) return GetReg(kSharedLookFile, key);
+        std::string value = GetReg(kWindowsFile, key);
+        if (value.empty() && !windowKey.empty()) value = GetReg(kWindowsFile, windowKey + " " + key);
+        return value;
+    };
+    auto number = [&](const char* word, auto& target) {
+        std::string value = read(word);
         if (!value.empty()) target = static_cast<std::remove_reference_t<decltype(target)>>(StrToInt0(value));
     };
-    auto text = [&](const char* key, std::string& target) {
-        std::string value = read(key);
+    auto text = [&](const char* word, std::string& target) {
+        std::string value = read(word);
         if (!value.empty()) target = value;
     };
-    number("VyskaFontu", gRowHeight);
-    number("SirkaFontu", gCharWidth);
-    text("FontName", gTextFontName);
-    text("FontStyle", gTextFontStyle);
-    text("FontSize", gTextFontSize);
-    number("FontColor", gTextFontColor);
-    number("FontPaper", gTextFontPaper);
+    number("VyskaFontu", targets.RowHeight);
+    number("SirkaFontu", targets.CharWidth);
+    text("FontName", targets.FontName);
+    text("FontStyle", targets.FontStyle);
+    text("FontSize", targets.FontSize);
+    number("FontColor", targets.FontColor);
+    number("FontPaper", targets.FontPaper);
+    return shared;
 }
-
-}  // namespace
 
 void LoadTextFont(const std::string& windowKey, tColor& fontColor, tColor& paperColor) {
     gTextFontColor = fontColor;
     gTextFontPaper = paperColor;
-    if (FileLength(kSharedLookFile) > 6) {
-        ReadFont([](const std::string& key) { return GetReg(kSharedLookFile, key); });
-        gSharedTextFont = true;
-    } else {
-        ReadFont([&](const std::string& key) {
-            std::string value = GetReg(kWindowsFile, key);
-            if (value.empty() && !windowKey.empty()) value = GetReg(kWindowsFile, windowKey + " " + key);
-            return value;
-        });
-        gSharedTextFont = false;
-    }
+    gSharedTextFont = ReadStoredLook(windowKey, "", {gRowHeight, gCharWidth, gTextFontName, gTextFontStyle,
+                                                     gTextFontSize, gTextFontColor, gTextFontPaper});
     fontColor = gTextFontColor;
     paperColor = gTextFontPaper;
 }
@@ -71,4 +70,18 @@ void ApplyFontStyleWord(const std::string& word, tFont& font) {
     else if (word == "Italic") font.Style = fsItalic;
     else if (word == "BoldItalic") font.Style = fsBold | fsItalic;
     else if (word == "Normal") font.Style = 0;
+}
+
+std::string LookColourText(tColor colour) { return FormatPicD("-@@@@@@@@@@@", static_cast<double>(colour)); }
+std::string LookSizeText(int size) { return FormatPicD("@@@@-", static_cast<double>(size)); }
+std::string LookCellText(int pixels) { return FormatPicD("###", static_cast<double>(pixels)); }
+
+std::string FontStyleWord(unsigned style) {
+    bool bold = style & fsBold, italic = style & fsItalic;
+    return bold && italic ? "BoldItalic" : bold ? "Bold" : italic ? "Italic" : "Normal";
+}
+
+void LeaveSharedLook() {
+    DeleteFiles(kSharedLookFile);
+    gSharedTextFont = false;
 }
