@@ -53,11 +53,13 @@ bool DriveUsable(char letter) {
     return true;
 }
 
-std::string NewFolderName(const std::string& typed) {
+// While typing only the characters are filtered; the name is cut at its first "." when the
+// edit is left, so "Žluť.txt" typed gives "lu" and not "lutxt".
+std::string NewFolderCharacters(const std::string& typed) {
     std::string name;
-    for (char c : typed.substr(0, typed.find('.'))) {
+    for (char c : typed) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (u < 128 && (std::isalnum(u) || c == '-' || c == '_')) name += c;
+        if (u < 128 && (std::isalnum(u) || c == '-' || c == '_' || c == '.')) name += c;
     }
     return name;
 }
@@ -134,6 +136,8 @@ tFolderWalker::tFolderWalker(std::string name) : tForm(std::move(name)) {
         Close();
     };
     OnActivate = [this](tForm&) { lSlozka.Color = Rgb(255, 200, 200); };
+    // Every showing starts in the folder list, where the walk is done from the keyboard.
+    OnShow = [this](tForm&) { ListBox1.SetFocus(); };
 }
 
 bool tFolderWalker::Walk(const std::string& caption, const std::string& start) {
@@ -151,7 +155,10 @@ bool tFolderWalker::Walk(const std::string& caption, const std::string& start) {
     DriveComboBox1.Items.clear();
     for (char letter : OfferedDrives())
         DriveComboBox1.Items.push_back(std::string(1, static_cast<char>(std::tolower(letter))) + ":");
-    DriveComboBox1.SetText(DriveLetter + ":");
+    const std::string shown = std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(DriveLetter[0])))) + ":";
+    auto item = std::find(DriveComboBox1.Items.begin(), DriveComboBox1.Items.end(), shown);
+    if (item != DriveComboBox1.Items.end()) DriveComboBox1.SetItemIndex(static_cast<int>(item - DriveComboBox1.Items.begin()));
+    else DriveComboBox1.SetText(DriveLetter + ":");
     Filling = false;
     Refill();
     Caption = caption;
@@ -244,11 +251,11 @@ void TfDirDialog::OpenNewFolder() {
     eNova.SetFocus();
 }
 
-void TfDirDialog::NewFolderTyped() { eNova.SetText(NewFolderName(eNova.Text())); }
+void TfDirDialog::NewFolderTyped() { eNova.SetText(NewFolderCharacters(eNova.Text())); }
 
 void TfDirDialog::NewFolderLeft() {
     eNova.Visible = false;
-    std::string name = eNova.Text();
+    std::string name = eNova.Text().substr(0, eNova.Text().find('.'));
     if (name.empty()) return;
     MakeDirPath(DriveLetter + ":" + FolderPath + name + "\\");
     eNova.SetText("");
