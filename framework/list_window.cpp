@@ -15,7 +15,6 @@
 #include <algorithm>
 
 int gMarkBase = 0;
-bool gCsvSemicolons = false;
 
 namespace {
 

@@ -41,8 +41,6 @@ constexpr std::array<tColor, 5> kSortIndexColours = {0, 0xE0FFE0, 0xFDFDF0, 0xA0
 // The record number that the first bit of the mark bitmap stands for; 0 except while the
 // calendar borrows the bitmap with a base of its own.
 extern int gMarkBase;
-// On when a one-column list (a CSV line) shows ";" as blanks.
-extern bool gCsvSemicolons;
 
 class TfRol : public tForm {
 public:

@@ -10,7 +10,6 @@
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
@@ -164,55 +163,26 @@ std::vector<tEntry> MatchingEntries(const std::string& mask, bool folders, int m
     return found;
 }
 
-std::string TempNameBeside(const std::string& hostPath) {
-    static std::atomic<unsigned> counter{0};
-    std::size_t slash = hostPath.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
-    return folder + ".ravoro-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-}
-
 // Copies the open source into a new file beside dstHost and renames it over dstHost, so the
 // target is either the old file or the whole new one. Source date kept when asked.
 int CopyIntoPlace(const tHostFile& source, const std::string& dstHost, bool keepDate) {
-    std::string tempHost = TempNameBeside(dstHost);
-    int fd = ::open(tempHost.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorNumberOfLastCall(tempHost);
-    auto fail = [&](int error) {
-        ::close(fd);
-        ::unlink(tempHost.c_str());
-        return error;
-    };
+    tReplacementFile target;
+    if (int error = target.CreateForHost(dstHost)) return error;
     std::vector<char> block(kCopyBlock);
-    int64_t offset = 0;
-    for (;;) {
+    for (int64_t offset = 0;;) {
         std::size_t got = 0;
-        if (int error = source.ReadAt(block.data(), block.size(), offset, got)) return fail(error);
+        if (int error = source.ReadAt(block.data(), block.size(), offset, got)) return error;
         if (got == 0) break;
-        for (std::size_t done = 0; done < got;) {
-            ssize_t n = ::write(fd, block.data() + done, got - done);
-            if (n <= 0) return fail(n < 0 ? ErrorNumberOfLastCall() : kErrWriteFailure);
-            done += static_cast<std::size_t>(n);
-        }
+        if (int error = target.Append(block.data(), got)) return error;
         offset += static_cast<int64_t>(got);
     }
-    if (keepDate) {
-        struct stat info {};
-        if (fstat(source.Descriptor(), &info) == 0) {
-            struct timespec times[2] = {info.st_atim, info.st_mtim};
-            futimens(fd, times);
-        }
+    struct stat info {};
+    if (keepDate && fstat(source.Descriptor(), &info) == 0) {
+        if (int error = target.Flush()) return error;  // a later write would change the date again
+        struct timespec times[2] = {info.st_atim, info.st_mtim};
+        futimens(target.File().Descriptor(), times);
     }
-    if (::fsync(fd) != 0) return fail(ErrorNumberOfLastCall());
-    if (::close(fd) != 0) {
-        ::unlink(tempHost.c_str());
-        return ErrorNumberOfLastCall();
-    }
-    if (::rename(tempHost.c_str(), dstHost.c_str()) != 0) {
-        int error = ErrorNumberOfLastCall(dstHost);
-        ::unlink(tempHost.c_str());
-        return error;
-    }
-    return 0;
+    return target.Commit();
 }
 
 std::vector<pid_t> gHiddenChildren;

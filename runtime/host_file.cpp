@@ -3,6 +3,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,8 +25,12 @@ tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
 }
 
 int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
+    return OpenHost(MapHostPath(programPath), flags, mode);
+}
+
+int tHostFile::OpenHost(const std::string& hostPath, int flags, unsigned mode) {
     Close();
-    Host = MapHostPath(programPath);
+    Host = hostPath;
     int fd = ::open(Host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) return ErrorNumberOfLastCall(Host);
     struct stat info {};
@@ -103,23 +108,68 @@ int tHostFile::TryLock() const { return SetWholeFileLock(Fd, F_OFD_SETLK); }
 
 int tHostFile::WaitLock() const { return SetWholeFileLock(Fd, F_OFD_SETLKW); }
 
-int WriteFileAtomically(const std::string& programPath, const std::string& bytes) {
-    std::string host = MapHostPath(programPath);
-    std::string temp = host + ".ravoro-" + std::to_string(getpid()) + ".tmp";
-    int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorNumberOfLastCall(temp);
-    int error = 0;
-    for (std::size_t done = 0; error == 0 && done < bytes.size();) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) error = n < 0 ? ErrorNumberOfLastCall() : kErrWriteFailure;
-        else done += static_cast<std::size_t>(n);
+namespace {
+
+constexpr std::size_t kReplacementBlock = 1 << 18;
+
+std::string TempNameBeside(const std::string& hostPath) {
+    static std::atomic<unsigned> counter{0};
+    std::size_t slash = hostPath.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+    return folder + ".ravoro-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+}
+
+}  // namespace
+
+int tReplacementFile::Create(const std::string& programPath) { return CreateForHost(MapHostPath(programPath)); }
+
+int tReplacementFile::CreateForHost(const std::string& targetHost) {
+    Discard();
+    TargetHost = targetHost;
+    for (;;) {
+        int error = Temp.OpenHost(TempNameBeside(targetHost), O_CREAT | O_EXCL | O_WRONLY, 0666);
+        if (error != EEXIST) return error;  // a name left by a crashed process: take the next
     }
-    if (error == 0 && ::fsync(fd) != 0) error = ErrorNumberOfLastCall();
-    if (::close(fd) != 0 && error == 0) error = ErrorNumberOfLastCall();
-    if (error == 0 && ::rename(temp.c_str(), host.c_str()) != 0) error = ErrorNumberOfLastCall(host);
-    if (error != 0) ::unlink(temp.c_str());
+}
+
+int tReplacementFile::Append(const void* bytes, std::size_t size) {
+    if (!Temp.IsOpen()) return kErrWriteFailure;
+    Pending.append(static_cast<const char*>(bytes), size);
+    return Pending.size() >= kReplacementBlock ? Flush() : 0;
+}
+
+int tReplacementFile::Flush() {
+    int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
+    Written += static_cast<int64_t>(Pending.size());
+    Pending.clear();
     return error;
+}
+
+int tReplacementFile::Commit() {
+    if (!Temp.IsOpen()) return kErrWriteFailure;
+    int error = Flush();
+    if (error == 0 && ::fsync(Temp.Descriptor()) != 0) error = ErrorNumberOfLastCall();
+    std::string tempHost = Temp.HostPath();
+    if (int closeError = Temp.Close(); error == 0) error = closeError;
+    if (error == 0 && ::rename(tempHost.c_str(), TargetHost.c_str()) != 0) error = ErrorNumberOfLastCall(TargetHost);
+    if (error != 0) ::unlink(tempHost.c_str());
+    return error;
+}
+
+void tReplacementFile::Discard() {
+    Pending.clear();
+    Written = 0;
+    if (!Temp.IsOpen()) return;
+    std::string tempHost = Temp.HostPath();
+    Temp.Close();
+    ::unlink(tempHost.c_str());
+}
+
+int WriteFileAtomically(const std::string& programPath, const std::string& bytes) {
+    tReplacementFile file;
+    int error = file.Create(programPath);
+    if (error == 0) error = file.Append(bytes);
+    return error != 0 ? error : file.Commit();
 }
 
 int ReadWholeFile(const std::string& programPath, std::string& bytes) {

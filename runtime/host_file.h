@@ -17,6 +17,7 @@ public:
     tHostFile& operator=(const tHostFile&) = delete;
 
     int Open(const std::string& programPath, int flags, unsigned mode = 0666);  // 0 or error number
+    int OpenHost(const std::string& hostPath, int flags, unsigned mode = 0666);
     int Close();                                                                 // 0 or error number
     bool IsOpen() const { return Fd >= 0; }
     int Descriptor() const { return Fd; }
@@ -41,8 +42,37 @@ private:
 
 int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the program's number
 
-// Replaces the file's whole content at once (a new file beside it, synced, renamed over it), so
-// a reader sees the old or the new content, never a part. 0 or the error number.
+// A new content for a file, streamed into a temporary beside it and put in its place at once,
+// so a reader sees the old or the whole new content, never a part, and a crash leaves the old
+// one. The temporary is created exclusively under a name of its own (two writers, or two
+// processes of one pid namespace, never share one), synced and renamed over the target by
+// Commit. An object destroyed without Commit removes its temporary and leaves the target as it
+// was. Every whole-file rewrite of the program goes through it.
+class tReplacementFile {
+public:
+    tReplacementFile() = default;
+    ~tReplacementFile() { Discard(); }
+    tReplacementFile(const tReplacementFile&) = delete;
+    tReplacementFile& operator=(const tReplacementFile&) = delete;
+
+    int Create(const std::string& programPath);  // 0 or the error number
+    int CreateForHost(const std::string& targetHost);
+    // Appends at the end; bytes are gathered and written in large blocks.
+    int Append(const void* bytes, std::size_t size);
+    int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
+    int Flush();  // writes what Append gathered
+    const tHostFile& File() const { return Temp; }  // the temporary, e.g. to set its date
+    int Commit();   // 0 or the error number; on an error the target is untouched
+    void Discard();
+
+private:
+    tHostFile Temp;
+    std::string TargetHost;
+    std::string Pending;
+    int64_t Written = 0;
+};
+
+// Replaces the file's whole content at once through tReplacementFile. 0 or the error number.
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes);
 // The whole content of a file; 0 or the error number of the open or the read.
 int ReadWholeFile(const std::string& programPath, std::string& bytes);

@@ -11,6 +11,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/params.h"
+#include "runtime/settings.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
