@@ -197,9 +197,18 @@ void TfParSys::StoreValues(const std::vector<std::string>& values) {
     stored[kDefaultPrinter].clear();
     for (int i = 1; i <= kFieldCount; ++i) StoreParameter(Parameter(i), stored[i]);
 
+    gEuroRate = StrToReal(stored[kEuroRate]);
+    gEuroCurrency = stored[kEuroCurrency];
+    gVatByFirmData = stored[kVatByFirm] == "A";
+    gLeftMargin = StrToInt0(stored[kLeftMargin]);
+    gPageLines = StrToInt0(stored[kPageLines]);
     gVatRate1 = StrToReal(stored[kVat1]);
     gVatRate2 = StrToReal(stored[kVat2]);
-
+    gCurrency = stored[kCurrency].substr(0, 3);
+    gPrintNewPage = stored[kNewPage] == "A";
+    gLedgerYear = RemoveSpaces(stored[kLedgerYear]);
+    gLedgerPeriod = RemoveSpaces(stored[kLedgerPeriod]);
+    gPrintFix = stored[kPrintFix] == "A";
 }
 
 // ---- TfFontyTisky ----

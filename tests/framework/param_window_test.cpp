@@ -108,9 +108,11 @@ protected:
         tDataFolderTest::SetUp();
         InstallFrameworkDialogs();
         savedRate = gVatRate2;
+        savedLines = gPageLines;
     }
     void TearDown() override {
         gVatRate2 = savedRate;
+        gPageLines = savedLines;
         SetHelpWindows(nullptr);
         SetSystemParametersWindow(nullptr);
         tDataFolderTest::TearDown();
@@ -128,6 +130,7 @@ protected:
         form.CloseList();
     }
     double savedRate = 0;
+    int savedLines = 0;
 };
 
 TEST_F(SystemParametersTest, F2StoresTheValuesAndSetsTheGlobalsAtOnce) {
@@ -141,6 +144,7 @@ TEST_F(SystemParametersTest, F2StoresTheValuesAndSetsTheGlobalsAtOnce) {
     EXPECT_DOUBLE_EQ(gVatRate2, 21);
     EXPECT_EQ(GetJobParamIn("", "DAN_DOLU"), "DOLU");
     EXPECT_EQ(GetJobParamIn("", "LIMRAD"), "64") << "an empty page length is stored as 64";
+    EXPECT_EQ(gPageLines, 64);
     EXPECT_EQ(GetReg(kWindowFile, "Vyska pismen"), "15 ");
     EXPECT_EQ(GetReg(kWindowFile, "Sirka pismen"), "8  ");
 }
