@@ -62,7 +62,8 @@ TfOkno::TfOkno(std::string name) : tForm(std::move(name)) {
     lDupl.Visible = false;
     TimerError.OnTimer = [this](tTimer&) {
         TimerError.SetEnabled(false);
-        if (CurrentField >= 1 && CurrentField < static_cast<int>(Edits.size())) Edits[CurrentField]->SelectAll();
+        if (CurrentField >= 1 && CurrentField < static_cast<int>(Edits.size()) && Edits[CurrentField])
+            Edits[CurrentField]->SelectAll();
     };
     OnShow = [this](tForm&) {
         for (int i = 1; i <= OknoFieldCount; ++i)
@@ -214,6 +215,7 @@ void TfOkno::ReleaseOknoWindow() {
 }
 
 void TfOkno::FreeControls() {
+    TimerError.SetEnabled(false);
     FocusControl(nullptr);
     for (std::vector<tLabel*>* labels : {&Captions, &Notes})
         for (tLabel*& label : *labels)
