@@ -19,8 +19,6 @@ namespace {
 constexpr int kMaxListed = 500;
 constexpr int kNameSlot = 101;
 constexpr int kThumbnailSize = 150;
-// Thumbnails are decoded at an eighth of the size: a folder of camera photos opens in seconds.
-constexpr int kThumbnailScale = 8;
 
 // The names a lister wrote into its slots.
 std::vector<std::string> SlotNames(const std::vector<uint8_t>& slots, int count) {
@@ -337,7 +335,9 @@ void TfFotoDialog::Refill() {
         image.SetBounds(ThumbnailLeft(n), ThumbnailTop(n), kThumbnailSize, kThumbnailSize);
         image.Stretch = true;
         image.Tag = n;
-        if (ReadListPicture(ShownFolder() + name, gScrambleOutput, image.Picture, kThumbnailScale))
+        // Decoded no larger than the thumbnail needs (an eighth of a camera photo), so a folder of
+        // photos opens in seconds.
+        if (ReadListPicture(ShownFolder() + name, gScrambleOutput, image.Picture, kThumbnailSize, kThumbnailSize))
             image.FileName = name;
         image.OnClick = [this, n](tControl&) { PreviewPicture(n); };
         image.OnDblClick = [this, n](tControl&) { ChoosePicture(n); };

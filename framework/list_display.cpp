@@ -5,12 +5,15 @@
 #include "framework/window_places.h"
 
 #include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "runtime/users.h"
 
 #include <algorithm>
 #include <optional>
@@ -179,6 +182,10 @@ std::string TfRol::CounterText(int position) const {
 
 void TfRol::ShowCounter(int position) { lKolik.Caption = CounterText(position); }
 
+void TfRol::ShowRedrawError(const tIoError& error) {
+    Messages().ShowMessage(UserPrefix() + "cte soubor: err " + IntToStrW(error.Code, 6));
+}
+
 void TfRol::Redraw() {
     RowsShown = std::max(0, std::min(RowsShown, RecordCount));
     sgRol.Color = ListColour;
@@ -189,13 +196,23 @@ void TfRol::Redraw() {
     if (ColumnText.size() < static_cast<std::size_t>(std::max(ColumnCount, FieldCount)))
         ColumnText.resize(static_cast<std::size_t>(std::max(ColumnCount, FieldCount)));
     for (int i = 1; i <= ColumnCount; ++i) sgRol.Cells(i, 0) = ColumnHeads[static_cast<std::size_t>(i - 1)];
+    bool failed = false;
     for (int r = 1; r <= RowsShown; ++r) {
         int p = TopOffset + r;
         if (p > RecordCount) {
             for (int i = 1; i <= ColumnCount; ++i) sgRol.Cells(i, r).clear();
             continue;
         }
-        RowText(p);
+        try {
+            RowText(p);
+        } catch (const tIoError& error) {
+            // A file shortened under the open window (by another program, or a failed write):
+            // the rows that can be read are shown, and the error once, not at every key.
+            if (!failed && !RedrawFailing) ShowRedrawError(error);
+            failed = true;
+            for (int i = 0; i <= ColumnCount; ++i) sgRol.Cells(i, r).clear();
+            continue;
+        }
         sgRol.Cells(0, r) = IsMarked(LastPhysicalRecord) ? std::string(1, kMarkSign) : " ";
         for (int i = 1; i <= ColumnCount; ++i) {
             std::string cell = ColumnText[static_cast<std::size_t>(i - 1)];
@@ -206,6 +223,7 @@ void TfRol::Redraw() {
             sgRol.Cells(i, r) = std::move(cell);
         }
     }
+    RedrawFailing = failed;
     std::size_t helpFrom = static_cast<std::size_t>(std::max(0, CharOffset));
     lHelp.SetText(helpFrom < ListHelpLine.size() ? ListHelpLine.substr(helpFrom, 250) : std::string());
 
@@ -319,7 +337,9 @@ void TfRol::UseNaturalOrder(int) {
     Redraw();
 }
 
-void TfRol::NewRecord(int) {
+void TfRol::NewRecord(int) { AppendSortIndexEntries(); }
+
+void TfRol::AppendSortIndexEntries() {
     // The record just appended stays reachable while the list browses through an index.
     if (SortIndexState[0] <= 0) return;
     for (std::size_t k = 1; k <= 4; ++k) {

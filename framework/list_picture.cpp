@@ -9,6 +9,8 @@
 namespace {
 
 constexpr std::size_t kScrambleBlock = 250;
+// No screen shows more pixels than this across: a larger picture is decoded at a smaller scale.
+constexpr int kLargestShownSize = 4096;
 
 tPictureScrambler gUnscrambler = nullptr;
 tPictureScrambler gScrambler = nullptr;
@@ -30,8 +32,8 @@ bool PlainJpeg(const std::string& bytes) {
 void SetPictureUnscrambler(tPictureScrambler unscrambler) { gUnscrambler = unscrambler; }
 void SetPictureScrambler(tPictureScrambler scrambler) { gScrambler = scrambler; }
 
-bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& picture,
-                     int scaleDenominator) {
+bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& picture, int fitWidth,
+                     int fitHeight) {
     std::string bytes;
     if (ReadWholeFile(programPath, bytes) != 0) return false;
     if (scrambled && bytes.size() > 1 && !PlainJpeg(bytes)) {
@@ -39,7 +41,7 @@ bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& p
         bytes = InBlocks(bytes, gUnscrambler);
     }
     try {
-        picture = DecodeJpeg(std::vector<uint8_t>(bytes.begin(), bytes.end()), scaleDenominator);
+        picture = DecodeJpeg(std::vector<uint8_t>(bytes.begin(), bytes.end()), fitWidth, fitHeight);
     } catch (const tPictureError&) {
         return false;
     }
@@ -48,7 +50,7 @@ bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& p
 
 bool LoadListPicture(tImage& image, const std::string& programPath, bool scrambled) {
     image.Clear();
-    if (!ReadListPicture(programPath, scrambled, image.Picture)) return false;
+    if (!ReadListPicture(programPath, scrambled, image.Picture, kLargestShownSize, kLargestShownSize)) return false;
     std::size_t slash = programPath.find_last_of("\\/");
     image.FileName = slash == std::string::npos ? programPath : programPath.substr(slash + 1);
     return true;

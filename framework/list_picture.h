@@ -16,9 +16,9 @@ void SetPictureUnscrambler(tPictureScrambler unscrambler);
 void SetPictureScrambler(tPictureScrambler scrambler);
 
 // False when the file cannot be read or holds no picture (or is scrambled and no unscrambler is
-// installed). scaleDenominator 2, 4 or 8 decodes a fraction of the size.
-bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& picture,
-                     int scaleDenominator = 1);
+// installed). With a size to fit, the picture is decoded at the coarsest scale that covers it.
+bool ReadListPicture(const std::string& programPath, bool scrambled, tPicture& picture, int fitWidth = 0,
+                     int fitHeight = 0);
 // The same into the image; the image is left empty on failure.
 bool LoadListPicture(tImage& image, const std::string& programPath, bool scrambled);
 // The bytes of a picture as a copy is stored: scrambled under the switch when a scrambler is

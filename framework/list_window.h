@@ -17,6 +17,7 @@
 // par\okna2.par under FormKey (the form's name) + " Left", " Top", " Index", " Gridy" ...
 #include "framework/field_declarations.h"
 #include "framework/sort_index_file.h"
+#include "platform/io_error.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
@@ -118,6 +119,8 @@ public:
     virtual void CloseList();
     virtual void BeforeLeave() {}
     virtual std::string RowText(int n);
+    // A row of the list could not be read while drawing: shown once until a redraw reads all.
+    virtual void ShowRedrawError(const tIoError& error);
     virtual void Redraw();
     virtual void AfterRowsDrawn() {}
     virtual void AfterRedraw() {}
@@ -144,8 +147,7 @@ public:
     virtual void ShowFormHelp(int) {}
     virtual void KeyF2(int) {}
     virtual void OpenSearch(int currentRecord);
-    // TfRol's part runs after the descendant appended a record: while a sort index is in use,
-    // every open index gets the entry (RecordCount, RecordCount), so the record stays reachable.
+    // TfRol's part runs after the descendant appended a record: AppendSortIndexEntries.
     virtual void NewRecord(int key);
     virtual void KeyF5(int) {}
     virtual void KeyF6(int) {}
@@ -224,6 +226,10 @@ public:
 protected:
     // Entry p of sort index k, when the index is open and covers p.
     std::optional<tSortIndexEntry> IndexEntry(int k, int p) const;
+    // While a sort index is in use, every open index gets the entry (RecordCount, RecordCount),
+    // so the record just appended stays reachable. Called under the lock of the append, as
+    // another workstation's entry would take the same place in the index.
+    void AppendSortIndexEntries();
     // The record shown at position p of sort index k (p itself when the index does not cover p
     // or its entry names no record of the list, so a damaged index cannot break the list).
     int IndexRecord(int k, int p) const;
@@ -233,6 +239,7 @@ protected:
     void UseSortIndex(int k);
     std::string CounterText(int position) const;
     void ShowCounter(int position);
+    bool RedrawFailing = false;  // the last redraw met a row it could not read
     void FormResize();
     void ScrollBar1Change();
 

@@ -269,6 +269,7 @@ void TfSoub::StoreRecord(int n) {
     SeekRecord(LastPhysicalRecord);
     int error = DataFile.IsOpen() ? DataFile.WriteAt(MainBuffer, static_cast<std::size_t>(RecordLength), FilePosition)
                                   : kErrFileMissing;
+    LastWriteFailed = error != 0;
     if (error) ShowFileError("pise soubor: ", DataFileName, error);
 }
 
@@ -345,10 +346,11 @@ bool TfSoub::UpdateBanned() { return !GetReg(kUpdateBanFile, DataFileName).empty
 
 void TfSoub::AppendRecord() {
     {
-        // One workstation at a time: the count, the counter and the write belong together, or
-        // two appends would both take the same record number.
+        // One workstation at a time: the count, the counter, the write and the index entries
+        // belong together, or two appends would both take the same record number or index place.
         tRecordWriteLock lock(DataFilePath);
-        RecordCount = FileRecords() + 1;
+        int before = FileRecords();
+        RecordCount = before + 1;
         // Raised before the write: a counter one too high only lengthens the key search's
         // scan, while a record beyond the counter would be searched as if it were sorted.
         if (!CounterKey.empty()) UnsortedCount = RaiseAppendCounter(CounterKey);
@@ -357,8 +359,18 @@ void TfSoub::AppendRecord() {
         PlaceAppendedRecord();
         int index = SortIndexState[0];
         SortIndexState[0] = 0;
+        LastWriteFailed = false;
         WriteRecord(RecordCount);
         SortIndexState[0] = index;
+        if (LastWriteFailed) {
+            // A full disk: no part of the record stays, and the list counts what the file holds.
+            if (DataFile.Size() > static_cast<int64_t>(before) * RecordLength)
+                DataFile.Truncate(static_cast<int64_t>(before) * RecordLength);
+            RecordCount = before;
+            if (sgRol.Showing()) LayoutList();
+            return;
+        }
+        AppendSortIndexEntries();
     }
     if (RowsShown < RowsFit) ++RowsShown;
     RowsShown = std::min(RowsShown, RecordCount);
@@ -384,7 +396,6 @@ void TfSoub::NewRecord(int key) {
             AppendRecord();
             GoToRecord(RecordCount, 2);
             DataChanged = true;
-            TfRol::NewRecord(0);
         }
     }
     EditingExisting = true;

@@ -147,6 +147,7 @@ public:
     void ReadDisplayRecord(int n) override;
     void WriteRecord(int n) override { StoreRecord(n); }
     void UnpackDisplayRecord() override;
+    void ShowRedrawError(const tIoError& error) override { ShowFileError("cte soubor: ", DataFileName, error.Code); }
     void EditRecord() override;
     void NewRecord(int key) override;
     void DeleteRecord(int record) override;
@@ -197,6 +198,7 @@ private:
     int FileRecords() const;
     void ShowFileError(const std::string& what, const std::string& name, int error) const;
     bool LastReadFailed = false;  // the last LoadRecord showed a read error
+    bool LastWriteFailed = false;  // the last StoreRecord showed a write error
     int ReadAt(uint8_t* buffer);  // one record at FilePosition; 0 or the error number
     // ReadRecord of position n, false when it read nothing (the error was shown).
     bool ReadRecordChecked(int n);

@@ -2,11 +2,13 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -15,25 +17,54 @@ namespace {
 
 // A text this long without a whole request in it is not one of ours.
 constexpr std::size_t kMaxRequest = 4096;
+// Replies a client may leave unread: far more than a workstation, which reads each reply
+// before its next request, ever leaves.
+constexpr std::size_t kMaxUnreadReplies = 4096;
+// With no descriptor free and no connection to drop, accepting waits this long.
+constexpr int64_t kAcceptPauseMs = 100;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// A workstation that died without closing its connection (power cut, network gone) is noticed
+// within about two minutes, and its locks go.
+void WatchPeer(int fd) {
+    int on = 1, idle = 60, interval = 10, count = 6;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
 
 }  // namespace
 
 tLockServer::tLockServer(tOptions options) : Options(std::move(options)) {}
 
 tLockServer::~tLockServer() {
-    for (auto& [fd, bytes] : Pending) ::close(fd);
+    for (auto& [fd, connection] : Connections) ::close(fd);
     if (ListenFd >= 0) ::close(ListenFd);
     for (int fd : WakeFds)
         if (fd >= 0) ::close(fd);
 }
 
 std::string tLockServer::Listen() {
+    RaiseDescriptorLimit();
     if (::pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return std::strerror(errno);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(Options.Port));
     if (::inet_pton(AF_INET, Options.Address.c_str(), &address.sin_addr) != 1) return "bad address " + Options.Address;
-    ListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (ListenFd < 0) return std::strerror(errno);
     int on = 1;
     ::setsockopt(ListenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -55,24 +86,53 @@ void tLockServer::Stop() {
 
 void tLockServer::Run() {
     while (!Stopping) {
-        std::vector<pollfd> items{{WakeFds[0], POLLIN, 0}, {ListenFd, POLLIN, 0}};
-        for (auto& [fd, bytes] : Pending) items.push_back({fd, POLLIN, 0});
-        if (::poll(items.data(), items.size(), -1) < 0) {
+        int64_t now = NowMs();
+        bool accepting = now >= AcceptPausedUntil;
+        std::vector<pollfd> items{{WakeFds[0], POLLIN, 0}, {accepting ? ListenFd : -1, POLLIN, 0}};
+        for (auto& [fd, connection] : Connections)
+            items.push_back({fd, static_cast<short>(POLLIN | (connection.Replies.empty() ? 0 : POLLOUT)), 0});
+        int timeout = accepting ? -1 : static_cast<int>(AcceptPausedUntil - now);
+        if (::poll(items.data(), items.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
+        for (std::size_t i = 2; i < items.size(); ++i) {
+            short events = items[i].revents;
+            if (events == 0) continue;
+            bool open = (!(events & POLLOUT) || Flush(items[i].fd)) &&
+                        (!(events & (POLLIN | POLLHUP | POLLERR)) || Serve(items[i].fd));
+            if (!open) Drop(items[i].fd);
+        }
         if (items[1].revents & POLLIN) Accept();
-        for (std::size_t i = 2; i < items.size(); ++i)
-            if (items[i].revents && !Serve(items[i].fd)) Drop(items[i].fd);
     }
 }
 
 void tLockServer::Accept() {
-    int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return;
-    int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    Pending[fd];
+    for (;;) {
+        int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            WatchPeer(fd);
+            Connections[fd].LastActive = NowMs();
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) continue;
+        // Out of descriptors with nothing to drop, or another failure: no busy loop on it.
+        if (errno != EAGAIN && errno != EWOULDBLOCK) AcceptPausedUntil = NowMs() + kAcceptPauseMs;
+        return;
+    }
+}
+
+bool tLockServer::MakeRoom() {
+    int oldest = -1;
+    for (const auto& [fd, connection] : Connections) {
+        // Entries that outlive their connection are not lost with it.
+        if (Options.ReleaseOnDisconnect && Table.Holds(fd)) continue;
+        if (oldest < 0 || connection.LastActive < Connections.at(oldest).LastActive) oldest = fd;
+    }
+    if (oldest < 0) return false;
+    Drop(oldest);
+    return true;
 }
 
 bool tLockServer::Serve(int fd) {
@@ -80,22 +140,36 @@ bool tLockServer::Serve(int fd) {
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
     if (n == 0) return false;
-    std::string& bytes = Pending[fd];
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    tConnection& connection = Connections[fd];
+    connection.LastActive = NowMs();
+    connection.Request.append(buffer, static_cast<std::size_t>(n));
     std::string reply;
-    if (auto request = ParseLockRequest(bytes)) {
+    if (auto request = ParseLockRequest(connection.Request)) {
         reply = Table.Handle(*request, fd);
-    } else if (bytes.size() > kMaxRequest) {
+    } else if (connection.Request.size() > kMaxRequest) {
         reply = "ERR";
     } else {
         return true;  // the rest of the request is on its way
     }
-    bytes.clear();
-    return ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(reply.size());
+    connection.Request.clear();
+    connection.Replies += reply;
+    if (connection.Replies.size() > kMaxUnreadReplies) return false;
+    return Flush(fd);
+}
+
+bool tLockServer::Flush(int fd) {
+    std::string& replies = Connections[fd].Replies;
+    while (!replies.empty()) {
+        ssize_t n = ::send(fd, replies.data(), replies.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        replies.erase(0, static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 void tLockServer::Drop(int fd) {
     ::close(fd);
-    Pending.erase(fd);
+    Connections.erase(fd);
     if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);
 }

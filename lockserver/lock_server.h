@@ -1,9 +1,13 @@
 #pragma once
-// The lock server's network side: TCP, one connection per client, one request and one reply
-// (in a single write) at a time, all on one thread.
+// The lock server's network side: TCP, one connection per client, one request and one reply at
+// a time, all on one thread. Nothing a client does may stop the others: replies are sent without
+// blocking (a client that leaves more than a small buffer of them unread is dropped), dead peers
+// are found by TCP keep-alive, and when the descriptors run out the longest-idle connection that
+// holds no lock makes room for a new one (its client simply connects again).
 #include "lockserver/lock_table.h"
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -11,8 +15,10 @@ class tLockServer {
 public:
     struct tOptions {
         std::string Address = "127.0.0.1";
-        int Port = 5050;                   // 0 takes a free port (see Port())
-        bool ReleaseOnDisconnect = false;  // entries stay, as FOT.tab entries do, unless set
+        int Port = 5050;                  // 0 takes a free port (see Port())
+        // A workstation's locks go with its connection, so a crashed workstation leaves none.
+        // Off, entries stay after a disconnect, as FOT.tab entries do.
+        bool ReleaseOnDisconnect = true;
     };
 
     explicit tLockServer(tOptions options);
@@ -20,21 +26,31 @@ public:
     tLockServer(const tLockServer&) = delete;
     tLockServer& operator=(const tLockServer&) = delete;
 
-    std::string Listen();  // '' when listening, else what failed
+    // '' when listening, else what failed. Raises the descriptor limit to the hard limit first.
+    std::string Listen();
     int Port() const { return BoundPort; }
     void Run();            // serves until Stop()
     void Stop();           // from any thread or a signal handler
 
 private:
+    struct tConnection {
+        std::string Request;  // bytes of a request not yet whole
+        std::string Replies;  // replies the client has not taken yet
+        int64_t LastActive = 0;
+    };
+
     void Accept();
-    bool Serve(int fd);  // false when the connection ended
+    bool MakeRoom();     // drops the longest-idle connection without locks; false when none
+    bool Serve(int fd);  // false when the connection is to end
+    bool Flush(int fd);  // false when the connection is to end
     void Drop(int fd);
 
     tOptions Options;
     int ListenFd = -1;
     int WakeFds[2] = {-1, -1};
     int BoundPort = 0;
+    int64_t AcceptPausedUntil = 0;
     std::atomic<bool> Stopping{false};
-    std::map<int, std::string> Pending;  // per connection: request bytes not yet answered
+    std::map<int, tConnection> Connections;
     tLockTable Table;
 };

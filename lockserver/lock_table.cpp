@@ -83,3 +83,7 @@ std::string tLockTable::Exclusive(const tLockRequest& request, int connection) {
 void tLockTable::ReleaseConnection(int connection) {
     std::erase_if(Items, [&](const tEntry& entry) { return entry.Connection == connection; });
 }
+
+bool tLockTable::Holds(int connection) const {
+    return std::any_of(Items.begin(), Items.end(), [&](const tEntry& entry) { return entry.Connection == connection; });
+}

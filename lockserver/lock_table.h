@@ -21,6 +21,7 @@ public:
     std::string Handle(const tLockRequest& request, int connection);
     // Drops the entries that a connection took (when the server releases them on disconnect).
     void ReleaseConnection(int connection);
+    bool Holds(int connection) const;  // whether the connection took an entry that stands
 
     struct tEntry {
         std::string Folder, Name, User;

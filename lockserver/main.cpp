@@ -1,6 +1,8 @@
-// lockserver [--address A] [--port P] [--release-on-disconnect]
+// lockserver [--address A] [--port P] [--keep-locks-on-disconnect]
 // Holds the named locks of the suite's workstations. Listens on 127.0.0.1:5050 unless told
 // otherwise; port 0 takes a free port. The listening address is printed on the first line.
+// A workstation's locks go when its connection ends, unless --keep-locks-on-disconnect is
+// given (--release-on-disconnect, the default, is still accepted).
 #include "lockserver/lock_server.h"
 
 #include <csignal>
@@ -17,7 +19,7 @@ void OnSignal(int) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: lockserver [--address A] [--port P] [--release-on-disconnect]\n");
+    std::fprintf(stderr, "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect]\n");
     return 2;
 }
 
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
             options.Port = static_cast<int>(port);
         } else if (argument == "--release-on-disconnect") {
             options.ReleaseOnDisconnect = true;
+        } else if (argument == "--keep-locks-on-disconnect") {
+            options.ReleaseOnDisconnect = false;
         } else {
             return Usage();
         }

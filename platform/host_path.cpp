@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -98,6 +99,27 @@ std::string ResolveCase(const std::string& prefix, const std::string& rest) {
     return resolved;
 }
 
+// Takes "." and ".." out of a path below a root, as the suite's home platform does: ".." at
+// the root stays at the root, so no name climbs out of its drive.
+std::string ClampBelowRoot(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (part != "." && (!part.empty() || slash == std::string::npos)) {
+            parts.push_back(part);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string clamped;
+    for (std::size_t i = 0; i < parts.size(); ++i) clamped += (i ? "/" : "") + parts[i];
+    return clamped;
+}
+
 }  // namespace
 
 std::string MapHostPath(const std::string& programPath) {
@@ -116,6 +138,7 @@ std::string MapHostPath(const std::string& programPath) {
         prefix = RootOf('\\');
         path.erase(0, 1);
     }
+    if (!prefix.empty()) path = ClampBelowRoot(path);
     return ResolveCase(prefix, path);
 }
 

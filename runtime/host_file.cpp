@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,7 +25,44 @@ tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// Holds, while it lives, the right to create files in one folder: a lock on the folder itself,
+// so no file of ours lies in it. Two workstations creating one new file under two spellings
+// (NEWN.DTA, newn.dta) would otherwise both find no file and create two; under this lock the
+// second finds the first one's file. A file system without folder locks creates unguarded.
+class tCreationLock {
+public:
+    explicit tCreationLock(const std::string& hostPath) {
+        std::size_t cut = hostPath.find_last_of('/');
+        std::string folder = cut == std::string::npos ? std::string(".") : hostPath.substr(0, cut + 1);
+        Fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (Fd < 0) return;
+        while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~tCreationLock() {
+        if (Fd >= 0) ::close(Fd);
+    }
+    tCreationLock(const tCreationLock&) = delete;
+    tCreationLock& operator=(const tCreationLock&) = delete;
+
+private:
+    int Fd = -1;
+};
+
+bool Exists(const std::string& hostPath) {
+    struct stat info {};
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+}  // namespace
+
 int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
+    std::string host = MapHostPath(programPath);
+    if (!(flags & O_CREAT) || Exists(host)) return OpenHost(host, flags, mode);
+    tCreationLock creating(host);
+    // Another workstation may have created it meanwhile, under another spelling.
     return OpenHost(MapHostPath(programPath), flags, mode);
 }
 

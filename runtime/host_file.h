@@ -16,7 +16,9 @@ public:
     tHostFile(const tHostFile&) = delete;
     tHostFile& operator=(const tHostFile&) = delete;
 
-    int Open(const std::string& programPath, int flags, unsigned mode = 0666);  // 0 or error number
+    // 0 or error number. A file that does not exist yet is created (O_CREAT) under its folder's
+    // creation lock, its name looked up again, regardless of case, once the lock is held.
+    int Open(const std::string& programPath, int flags, unsigned mode = 0666);
     int OpenHost(const std::string& hostPath, int flags, unsigned mode = 0666);
     int Close();                                                                 // 0 or error number
     bool IsOpen() const { return Fd >= 0; }

@@ -4,13 +4,16 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "runtime/wait_window.h"
+#include "runtime/workstation_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 std::string gLockServerAddress;
 int gLockServerPort = 5050;
@@ -27,6 +30,7 @@ const char* const kNoReply = "ERR 50";
 
 int gSocket = -1;
 bool gKeepAliveOn = false;
+bool gRecoveryDue = false;  // the connection was lost while the server held something of ours
 int64_t gKeepAliveDue = 0;
 
 void CloseConnection() {
@@ -104,29 +108,148 @@ bool SendAll(const std::string& text) {
     return true;
 }
 
+enum class tOutcome {
+    Replied,  // the reply is in gLockServerReply
+    Lost,     // the connection broke: the request may or may not have been carried out
+    GivenUp,  // the user stopped waiting for a late reply: its fate is unknown too
+};
+
 // The reply: at least the two bytes that tell "OK" from a refusal, then whatever else has
-// arrived by then, at most 255 bytes. An empty result means no reply in time.
-std::string ReceiveReply(bool& broken) {
-    broken = false;
+// arrived by then, at most 255 bytes. The server answers every request, so a reply later than
+// the deadline is still awaited on this connection, in the waiting window: sending the request
+// again on a new connection could take a lock twice or drop one the workstation holds.
+tOutcome ReceiveReply() {
     std::string reply;
     int64_t deadline = TheClock().MonotonicMs() + gLockServerReplyTimeoutMs;
     char buffer[kMaxReply];
     while (reply.size() < 2) {
-        if (!WaitReady(gSocket, POLLIN, deadline)) return reply;
+        if (!WaitReady(gSocket, POLLIN, deadline)) {
+            ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000);
+            if (gIgnoreFileLocks) return tOutcome::GivenUp;
+            deadline = TheClock().MonotonicMs() + 1000;
+            continue;
+        }
         ssize_t n = ::recv(gSocket, buffer, kMaxReply - reply.size(), MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-        if (n <= 0) {
-            broken = true;
-            return reply;
-        }
+        if (n <= 0) return tOutcome::Lost;
         reply.append(buffer, static_cast<std::size_t>(n));
     }
     ssize_t n = ::recv(gSocket, buffer, kMaxReply - reply.size(), MSG_DONTWAIT);
     if (n > 0) reply.append(buffer, static_cast<std::size_t>(n));
-    return reply;
+    gLockServerReply = reply;
+    return tOutcome::Replied;
+}
+
+tOutcome Exchange(const std::string& text) {
+    if (!SendAll(text)) return tOutcome::Lost;
+    return ReceiveReply();
 }
 
 bool StartsWithOk(const std::string& reply) { return reply.compare(0, 2, "OK") == 0; }
+
+// What the server holds for this workstation, as its replies granted it, in the order taken.
+struct tHeldLock {
+    std::string Folder, Name, Mode, User;
+    bool Same(const std::string& folder, const std::string& name, const std::string& user) const {
+        return Folder == folder && Name == name && User == user;
+    }
+};
+std::vector<tHeldLock> gHeld;
+// Names whose state on the server is unknown: a request on them got no reply. Until they are
+// cleared on the server, no request on them may be sent again.
+std::vector<tHeldLock> gUnknown;
+
+void Remember(std::vector<tHeldLock>& list, const tHeldLock& lock) {
+    for (const tHeldLock& item : list)
+        if (item.Same(lock.Folder, lock.Name, lock.User)) return;
+    list.push_back(lock);
+}
+
+void DropFirstHeld(const tHeldLock& lock) {
+    auto found = std::find_if(gHeld.begin(), gHeld.end(),
+                              [&](const tHeldLock& item) { return item.Same(lock.Folder, lock.Name, lock.User); });
+    if (found != gHeld.end()) gHeld.erase(found);
+}
+
+// Keeps gHeld as the server does: a grant adds an entry, an unlock drops the first entry of
+// the name, the exclusive turn leaves one "W".
+void Record(const std::string& command, const tHeldLock& lock) {
+    if (command == "Zamkni" && StartsWithOk(gLockServerReply)) {
+        gHeld.push_back(lock);
+    } else if (command == "Odemkni" && StartsWithOk(gLockServerReply)) {
+        DropFirstHeld(lock);
+    } else if (command == "Premkni" && gLockServerReply == "OK") {
+        std::erase_if(gHeld, [&](const tHeldLock& item) { return item.Same(lock.Folder, lock.Name, lock.User); });
+        gHeld.push_back({lock.Folder, lock.Name, "W", lock.User});
+    }
+}
+
+void RecordUnknown(const std::string& command, const tHeldLock& lock) {
+    if (command == "Client" || command == "IfVolny") return;
+    Remember(gUnknown, lock);
+    // An unlock the user asked for stays asked for: the recovery leaves the lock out.
+    if (command == "Odemkni") DropFirstHeld(lock);
+}
+
+bool Replied(const std::string& text) { return Exchange(text) == tOutcome::Replied; }
+
+// On a new connection, before anything else: a server that releases a connection's locks has
+// dropped what this workstation held, and one that keeps them may hold the result of a request
+// that got no reply. Every name concerned is cleared (an unlock beyond the entries held does
+// nothing) and the locks the workstation holds are taken again. False when the connection
+// failed meanwhile: the next request starts again.
+bool Recover() {
+    std::vector<tHeldLock> names = gUnknown;
+    for (const tHeldLock& lock : gHeld) Remember(names, lock);
+    for (const tHeldLock& name : names) {
+        long entries = std::count_if(gHeld.begin(), gHeld.end(),
+                                     [&](const tHeldLock& item) { return item.Same(name.Folder, name.Name, name.User); });
+        for (long i = 0; i <= entries; ++i)
+            if (!Replied(LockRequestText("Odemkni", name.Folder, name.Name, "p", name.User))) return false;
+    }
+    gUnknown.clear();
+    for (const tHeldLock& lock : gHeld) {
+        for (int refusals = 1;; ++refusals) {
+            if (!Replied(LockRequestText("Zamkni", lock.Folder, lock.Name, lock.Mode, lock.User))) return false;
+            if (StartsWithOk(gLockServerReply)) break;
+            if (refusals % kRequestsBetweenMessages == 0)
+                ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
+        }
+    }
+    return true;
+}
+
+void LoseConnection() {
+    CloseConnection();
+    gRecoveryDue = !gHeld.empty() || !gUnknown.empty();
+}
+
+// A usable connection, recovered when an earlier one was lost. False when the server cannot be
+// reached or the connection fails again during the recovery.
+bool EnsureConnection() {
+    if (gSocket >= 0 && !DiscardUnreadInput()) LoseConnection();
+    if (gSocket >= 0) return true;
+    if (!OpenConnection()) return false;
+    if (gRecoveryDue && !Recover()) {
+        CloseConnection();
+        return false;
+    }
+    gRecoveryDue = false;
+    return true;
+}
+
+// A refusal that names a workstation gone without unlocking (from a server that keeps locks
+// after a disconnect): its entry is released for it. True when one was.
+bool ReleaseStaleHolder(const std::string& folder, const std::string& name) {
+    std::string refusal = gLockServerReply;
+    if (refusal.size() < 4 || (refusal[0] != 'R' && refusal[0] != 'W') || refusal[1] != ' ') return false;
+    std::string holder = refusal.substr(2, 2) + "  ";
+    if (!SessionGone(folder, holder)) return false;
+    LockServerRequest("Odemkni", folder, name, "p", holder);
+    if (!StartsWithOk(gLockServerReply)) return false;
+    NoteStaleLock(name, refusal.substr(0, 1), holder);
+    return true;
+}
 
 void RequestUntilOk(const std::string& command, const std::string& folder, const std::string& name,
                     const std::string& mode, const std::string& user) {
@@ -134,6 +257,10 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
         for (int i = 0; i < kRequestsBetweenMessages; ++i) {
             LockServerRequest(command, folder, name, mode, user);
             if (StartsWithOk(gLockServerReply)) return;
+            if (command == "Zamkni" && ReleaseStaleHolder(folder, name)) continue;
+            // The user stopped waiting for a server that does not answer: no lock, as with a
+            // blocked share table.
+            if (gLockServerReply == kNoReply && gIgnoreFileLocks) return;
         }
         ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
     }
@@ -147,8 +274,10 @@ std::string LockRequestText(const std::string& command, const std::string& folde
 }
 
 int ConnectLockServer() {
-    if (gLockServerAddress.empty()) return 0;
-    if (!OpenConnection()) {
+    // A second call while connected (the backup console's) keeps the connection: a new one would
+    // drop the locks the first holds.
+    if (gLockServerAddress.empty() || gSocket >= 0) return 0;
+    if (!EnsureConnection()) {
         Messages().ShowMessage("Server ORVENA není spuštěn, obraťte se na správce sítě."_cp);
         return 99;
     }
@@ -159,25 +288,28 @@ int ConnectLockServer() {
 
 void DisconnectLockServer() {
     gKeepAliveOn = false;
-    if (!gLockServerAddress.empty()) CloseConnection();
+    if (gLockServerAddress.empty()) return;
+    CloseConnection();
+    gHeld.clear();
+    gUnknown.clear();
+    gRecoveryDue = false;
 }
 
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
     gKeepAliveOn = false;
-    gLockServerReply = kNoReply;
-    // A connection the server closed, or one whose last reply did not come, is replaced.
-    if (gSocket >= 0 && !DiscardUnreadInput()) CloseConnection();
-    if (gSocket < 0 && !OpenConnection()) return;
-    if (!SendAll(LockRequestText(command, folder, name, mode, user))) {
-        CloseConnection();
-        return;
+    tHeldLock lock{folder, name, mode, user};
+    // A request whose connection broke is sent once more, after the recovery has cleared its name.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool connected = EnsureConnection();
+        gLockServerReply = kNoReply;  // the recovery's replies are not this request's
+        if (!connected) return;
+        tOutcome outcome = Exchange(LockRequestText(command, folder, name, mode, user));
+        if (outcome == tOutcome::Replied) return Record(command, lock);
+        RecordUnknown(command, lock);
+        LoseConnection();
+        if (outcome == tOutcome::GivenUp) return;
     }
-    bool broken = false;
-    std::string reply = ReceiveReply(broken);
-    // A reply cut short by the deadline may go on arriving: its tail must not open the next one.
-    if (broken || reply.size() < 2) CloseConnection();
-    if (!reply.empty()) gLockServerReply = reply;
 }
 
 void LockServerTimer() {

@@ -1,18 +1,22 @@
 #pragma once
 // The client of the suite's lock server: one TCP connection for the run, one request text at a
 // time, the reply taken as free text ("OK..." grants). The request carries no identifier, so a
-// reply must never be taken for the answer of a later request: unread input is dropped before
-// each request and a connection that timed out is replaced.
+// reply must never be taken for the answer of a later request, nor a request sent twice: a late
+// reply is awaited on its own connection (in the waiting window, which the user may end), and
+// unread input is dropped before each request. The client keeps the list of locks the server
+// granted it; when a connection is lost, the new one first clears every name concerned on the
+// server and takes those locks again, whether the server dropped or kept the old entries.
 #include <string>
 
 extern std::string gLockServerAddress;  // host of the lock server; '' keeps the locks in FOT.tab
 extern int gLockServerPort;             // 5050
-extern int gLockServerReplyTimeoutMs;   // how long a reply is awaited
+extern int gLockServerReplyTimeoutMs;   // how long a reply is awaited before the waiting window shows
 extern int gLockServerConnectTimeoutMs;
 extern std::string gLockServerReply;    // the last reply, at most 255 bytes, or "ERR 50"
 
-int ConnectLockServer();  // 0 (connected, or no server configured) or 99 after the message
-void DisconnectLockServer();
+// 0 (connected, already connected, or no server configured) or 99 after the message.
+int ConnectLockServer();
+void DisconnectLockServer();  // the end of the run: the server lets the locks go
 // Sends one request and waits for its reply into gLockServerReply.
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user);

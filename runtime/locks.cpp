@@ -11,8 +11,11 @@
 #include "runtime/number_parse.h"
 #include "runtime/users.h"
 #include "runtime/wait_window.h"
+#include "runtime/workstation_session.h"
 
 #include <fcntl.h>
+#include <map>
+#include <vector>
 
 std::string gLockFolder;
 
@@ -74,7 +77,13 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             std::string text = !readErrorText.empty() ? readErrorText
                                : creating            ? "err cti v zamkni FOT "
                                                      : "err cti FOT ";
-            ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
+            // Waiting does not mend a damaged table: the window says who must act and how.
+            if (readError == kErrShareTableDamaged)
+                ShowTimedMessage("Tabulka sdílení souborů "_cp + target.OpenFolder +
+                                     "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp,
+                                 1000);
+            else
+                ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
         } else {
             ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
         }
@@ -113,17 +122,47 @@ void ReportConflict(const tShareEntry& entry, const tLockTarget& target) {
     }
 }
 
+// Frees, in gShareTable, the entries of workstations that ended without unlocking.
+std::vector<tShareEntry> FreeStaleEntries(const tLockTarget& target) {
+    std::vector<tShareEntry> freed;
+    std::map<std::string, bool> gone;
+    for (tShareEntry& entry : gShareTable) {
+        if (IsFree(entry)) continue;
+        std::string user = EntryUser(entry);
+        auto [known, fresh] = gone.try_emplace(user, false);
+        if (fresh) known->second = SessionGone(target.OpenFolder, user);
+        if (!known->second) continue;
+        freed.push_back(entry);
+        entry = FreeShareEntry();
+    }
+    return freed;
+}
+
 }  // namespace
 
 void LockFile(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
+    JoinFolderSession(target.OpenFolder, target.User);
     if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
         if (!OpenTableForUpdate(target, table, "")) return;
-        if (int conflict = FindConflict(target, exclusive); conflict >= 0) {
+        int conflict = FindConflict(target, exclusive);
+        if (conflict >= 0 || FirstFree() < 0) {
+            // A workstation that is gone holds nothing: its entries are cleared on the way.
+            std::vector<tShareEntry> freed = FreeStaleEntries(target);
+            if (!freed.empty()) {
+                int error = WriteShareTable(table);
+                CloseTable(table, "zamkni end ");
+                if (error == 0)
+                    for (const tShareEntry& entry : freed)
+                        NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
+                continue;
+            }
+        }
+        if (conflict >= 0) {
             tShareEntry entry = gShareTable[conflict];
             CloseTable(table, exclusive ? "zamkni W poprve " : "Zamkni R ");
             ReportConflict(entry, target);

@@ -9,7 +9,9 @@
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -68,14 +70,45 @@ int ReadParamFile(const std::string& file, std::string& content) {
     }
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Opens the file for a change and takes the whole-file lock that every workstation's change
+// takes, so two read-modify-writes never interleave. A compaction replaces the file by a new
+// one: a lock won on the file it replaced is of no use, so the file is opened again. A file
+// without write permission counts as one that may not be written (error 5).
+int OpenForChange(const std::string& file, tHostFile& target, bool create) {
+    for (;;) {
+        int flags = create ? O_RDWR | O_CREAT : O_RDWR;
+        if (int error = target.Open(file, flags)) return error;
+        struct stat opened {}, named {};
+        if (::fstat(target.Descriptor(), &opened) != 0) return ErrorNumberOfLastCall();
+        if ((opened.st_mode & 0222) == 0) return kErrAccessDenied;
+        if (int error = target.WaitLock()) return error;
+        if (::stat(target.HostPath().c_str(), &named) == 0 && SameFile(opened, named)) return 0;
+    }
+}
+
+int ReadOpenFile(const tHostFile& file, std::string& content) {
+    int64_t size = file.Size();
+    content.assign(static_cast<std::size_t>(std::max<int64_t>(size, 0)), '\0');
+    std::size_t got = 0;
+    int error = file.ReadAt(content.data(), content.size(), 0, got);
+    content.resize(got);
+    return error;
+}
+
 void Compact(const std::string& file) {
-    std::string content;
-    int error = ReadParamFile(file, content);
+    tHostFile target;
+    int error = OpenForChange(file, target, false);
     if (error == kErrFileMissing) {
         tHostFile created;
         created.Open(file, O_WRONLY | O_CREAT);
         return;
     }
+    // A file this workstation may not write is left as it is: a new one in its place would be.
+    if (error == kErrAccessDenied) return;
+    std::string content;
+    if (error == 0) error = ReadOpenFile(target, content);
     if (error != 0) {
         Messages().ShowMessage(UserPrefix() + "SetReg: " + file + " " + " err " + IntToStrW(error, 6));
         return;
@@ -116,23 +149,15 @@ std::string GetReg(const std::string& file, const std::string& key) {
     return {};
 }
 
-void SetRegWriteAt(const std::string& file, const std::string& key, int64_t offset, const std::string& text) {
-    tHostFile target;
-    for (int tries = 1;; ++tries) {
-        int error = target.Open(file, O_RDWR);
-        if (error == 0) break;
-        if (error != kErrSharingViolation || tries >= kBusyTries) {
-            Messages().ShowMessage(UserPrefix() + "Setreg vlož: "_cp + file + " " + key + " err " + IntToStrW(error, 6));
-            return;
-        }
-        TheClock().SleepMs(500);
-    }
-    if (int error = target.WriteAt(text.data(), text.size(), offset)) {
-        Messages().ShowMessage(UserPrefix() + "Setreg pis: " + file + " " + key + " err " + IntToStrW(error, 6));
-        return;
-    }
-    if (int error = target.Close())
-        Messages().ShowMessage(UserPrefix() + "Setreg close: " + file + " " + key + " err " + IntToStrW(error, 6));
+bool SetRegWriteAt(const tHostFile& target, const std::string& file, const std::string& key, int64_t offset,
+                   const std::string& text) {
+    int64_t before = target.Size();
+    int error = target.WriteAt(text.data(), text.size(), offset);
+    if (error == 0) return true;
+    // Nothing of a line that did not fit stays behind: a cut line would read back as a value.
+    if (before >= 0 && offset + static_cast<int64_t>(text.size()) > before) target.Truncate(before);
+    Messages().ShowMessage(UserPrefix() + "Setreg pis: " + file + " " + key + " err " + IntToStrW(error, 6));
+    return false;
 }
 
 void SetReg(const std::string& file, const std::string& key, const std::string& value) {
@@ -142,19 +167,22 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
     std::string newLine = (KeyForm(key) + " : " + value).substr(0, kMaxLineLength);
     bool blankValue = IsBlank(value);
 
-    std::string content;
-    int error = ReadParamFile(file, content);
+    tHostFile target;
+    int error = OpenForChange(file, target, true);
     if (error == kErrFolderMissing) {
         MakeDirPath(file);
-        error = ReadParamFile(file, content);
+        error = OpenForChange(file, target, true);
     }
-    if (error == kErrFileMissing) {
-        tHostFile created;
-        error = created.Open(file, O_WRONLY | O_CREAT);
+    std::string content;
+    if (error == 0) error = ReadOpenFile(target, content);
+    if (error != 0) {
+        Messages().ShowMessage(UserPrefix() + "Setreg vlož: "_cp + file + " " + matchKey + " err " + IntToStrW(error, 6));
+        return;
     }
-    if (error != 0) return;
 
-    auto write = [&](int64_t offset, const std::string& text) { SetRegWriteAt(file, matchKey, offset, text); };
+    auto write = [&](int64_t offset, const std::string& text) {
+        return SetRegWriteAt(target, file, matchKey, offset, text);
+    };
     if (content.empty()) {
         if (!blankValue) write(0, newLine + "\r\n");
         return;
@@ -162,17 +190,18 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
 
     std::vector<tLine> lines = SplitLines(content, kMaxLines);
     const tLine* slot = nullptr;
+    const tLine* oldLine = nullptr;  // the key's line, blanked once the new line stands
     std::size_t keyLine = lines.size();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const tLine& line = lines[i];
         if (!slot && IsBlank(line.Text) && line.Text.size() == newLine.size()) slot = &line;
         if (!LineHasKey(line.Text, matchKey)) continue;
-        if (blankValue) return write(line.Offset, std::string(line.Text.size(), ' '));
+        if (blankValue) return (void)write(line.Offset, std::string(line.Text.size(), ' '));
         keyLine = i;
         if (line.Text.size() == newLine.size())
             slot = &line;
         else
-            write(line.Offset, std::string(line.Text.size(), ' '));
+            oldLine = &line;
         break;
     }
     if (blankValue) return;
@@ -180,10 +209,15 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
         for (std::size_t i = keyLine + 1; i < lines.size() && !slot; ++i)
             if (IsBlank(lines[i].Text) && lines[i].Text.size() == newLine.size()) slot = &lines[i];
     }
-    if (slot) return write(slot->Offset, newLine);
-    if (lines.size() >= kMaxLines) return;
-    // A last line without its line end gets one first, so the new line never joins it.
-    char last = content.back();
-    std::string prefix = last == '\n' || last == '\r' ? "" : "\r\n";
-    write(static_cast<int64_t>(content.size()), prefix + newLine + "\r\n");
+    bool written = false;
+    if (slot) {
+        written = write(slot->Offset, newLine);
+    } else if (lines.size() < kMaxLines) {
+        // A last line without its line end gets one first, so the new line never joins it.
+        char last = content.back();
+        std::string prefix = last == '\n' || last == '\r' ? "" : "\r\n";
+        written = write(static_cast<int64_t>(content.size()), prefix + newLine + "\r\n");
+    }
+    // The old line goes only when the new one stands: a failed write leaves the old value.
+    if (written && oldLine) write(oldLine->Offset, std::string(oldLine->Text.size(), ' '));
 }

@@ -4,7 +4,6 @@
 #include "platform/clock.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
-#include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
@@ -39,16 +38,6 @@ std::string ProtocolTime() {
     return text;
 }
 
-void CreateProtocol(const std::string& path, int64_t length) {
-    tHostFile file;
-    // A new file is created exclusively, so two workstations starting it together do not wipe
-    // each other's first lines.
-    int flags = length < 0 ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY | O_TRUNC;
-    if (file.Open(path, flags) != 0) return;
-    std::string first = Record(ProtocolPrefix() + " Prázdný protokol"_cp);
-    file.WriteAt(first.data(), first.size(), 0);
-}
-
 }  // namespace
 
 std::string ProtocolPrefix() {
@@ -62,19 +51,25 @@ void WriteProtocol(const std::string& text) {
     if (!gProtocolOn) return;
     std::string path = DataPath("PROTOKOL.PRT");
     std::string prefix = ProtocolPrefix();
-    int64_t length = FileLength(path);
-    if (length < 2) CreateProtocol(path, length);
     tHostFile file;
-    if (int error = file.Open(path, O_RDWR)) {
+    if (int error = file.Open(path, O_RDWR | O_CREAT)) {
         Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
         throw tIoError(error, "PROTOKOL.PRT");
     }
-    // Whole-file lock from the end's measurement to the write, so two of our workstations never
-    // write their lines into the same record.
+    // Whole-file lock from the length's measurement to the write, so two of our workstations
+    // never write their lines into the same record, nor does one that finds the file new start
+    // it again over another's lines.
     file.WaitLock();
-    int64_t end = file.Size() / kProtocolRecordBytes * kProtocolRecordBytes;
-    std::string record = Record(prefix + text);
-    if (int error = file.WriteAt(record.data(), record.size(), end))
+    int64_t length = file.Size();
+    std::string records;
+    if (length < 2) {
+        length = 0;
+        file.Truncate(0);
+        records = Record(prefix + " Prázdný protokol"_cp);
+    }
+    records += Record(prefix + text);
+    int64_t end = length / kProtocolRecordBytes * kProtocolRecordBytes;
+    if (int error = file.WriteAt(records.data(), records.size(), end))
         Messages().ShowMessage(UserPrefix() + "pis protokol: - err " + IntToStrW(error, 6));
 }
 

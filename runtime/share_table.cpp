@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/io_error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 
@@ -48,6 +49,17 @@ int OpenShareTable(tHostFile& table, const std::string& folder) {
     }
 }
 
+namespace {
+
+// Whether the bytes can be a share table's entry: a free one, or one of a lock.
+bool Readable(const tShareEntry& entry) {
+    if (IsFree(entry)) return true;
+    return entry.NameLength == 12 && entry.UserLength == 4 && entry.ModeLength == 1 &&
+           (entry.Mode == 'R' || entry.Mode == 'W');
+}
+
+}  // namespace
+
 int ReadShareTable(const tHostFile& table, bool& usable) {
     usable = false;
     tShareTable read;
@@ -62,12 +74,13 @@ int ReadShareTable(const tHostFile& table, bool& usable) {
         if (!usable) table.Truncate(0);
         return error;
     }
-    if (got == sizeof read || got == static_cast<std::size_t>(kLegacyShareTableBytes)) {
-        std::size_t entries = got / sizeof(tShareEntry);
-        for (std::size_t i = entries; i < read.size(); ++i) read[i] = FreeShareEntry();
-        gShareTable = read;
-        usable = true;
-    }
+    // A short table is read as the older 23-entry form is: the entries it holds, the rest
+    // free; the next write stores all 99. A part of an entry at its end counts as free.
+    std::size_t entries = got / sizeof(tShareEntry);
+    for (std::size_t i = entries; i < read.size(); ++i) read[i] = FreeShareEntry();
+    if (!std::all_of(read.begin(), read.end(), Readable)) return kErrShareTableDamaged;
+    gShareTable = read;
+    usable = true;
     return got == sizeof read ? 0 : kErrReadPastEnd;
 }
 

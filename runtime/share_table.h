@@ -11,7 +11,9 @@
 
 constexpr int kShareEntries = 99;
 constexpr int kShareTableBytes = 1980;
-constexpr int kLegacyShareTableBytes = 460;
+// ReadShareTable's result for bytes that are no share table: the table cannot be used until
+// it is deleted while nobody works.
+constexpr int kErrShareTableDamaged = 1001;
 
 #pragma pack(push, 1)
 struct tShareEntry {    // one lock, 20 bytes
@@ -40,8 +42,8 @@ std::string EntryUser(const tShareEntry& entry);  // the 4-character field
 // workstation holds it only for one update, so a busy table is retried for a moment before
 // the result is 32. 0, 3 (no such folder), 32 or another error number.
 int OpenShareTable(tHostFile& table, const std::string& folder);
-// Reads the table into gShareTable; a new (empty) table is written blank. usable tells
-// whether gShareTable may be written back: a table of an unknown size or a failed read must not
-// be, as that would erase the locks of other workstations.
+// Reads the table into gShareTable; a new (empty) table is written blank, a short one gives 100
+// with the entries it holds. usable tells whether gShareTable may be written back: a damaged
+// table or a failed read must not be, as that would erase the locks of other workstations.
 int ReadShareTable(const tHostFile& table, bool& usable);
 int WriteShareTable(const tHostFile& table);  // all 99 entries at offset 0

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <sys/stat.h>
 
 #include <jpeglib.h>
 
@@ -29,8 +31,29 @@ void JpegWarning(j_common_ptr info, int level) {
     if (level < 0 && info->err->num_warnings++ == 0) JpegFailed(info);
 }
 
+// A picture never takes more than this many pixels once decoded (48 MB of RGB), and libjpeg no
+// more than this much memory of its own: a few hundred bytes of file can declare 65000 x 65000.
+constexpr std::size_t kMaxDecodedPixels = 4096 * 4096;
+constexpr long kMaxDecoderMemory = 64L * 1024 * 1024;
+
+// The largest of libjpeg's scales 1, 1/2, 1/4 and 1/8 that still covers the wanted size (the
+// whole picture when none is given) and stays within kMaxDecodedPixels; 0 when none does.
+unsigned ScaleDenominator(const jpeg_decompress_struct& info, int fitWidth, int fitHeight) {
+    for (unsigned denominator = 1; denominator <= 8; denominator *= 2) {
+        std::size_t width = (info.image_width + denominator - 1) / denominator;
+        std::size_t height = (info.image_height + denominator - 1) / denominator;
+        bool fits = width * height <= kMaxDecodedPixels;
+        bool coarser = denominator < 8 && fitWidth > 0 && fitHeight > 0 &&
+                       (info.image_width + 2 * denominator - 1) / (2 * denominator) >= static_cast<unsigned>(fitWidth) &&
+                       (info.image_height + 2 * denominator - 1) / (2 * denominator) >= static_cast<unsigned>(fitHeight);
+        if (fits && !coarser) return denominator;
+    }
+    return 0;
+}
+
 // Only plain data lives across setjmp here; the output buffer belongs to the caller.
-bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int scaleDenominator, tPicture& picture, char* message) {
+bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeight, tPicture& picture,
+                    char* message) {
     jpeg_decompress_struct info;
     tJpegErrors errors;
     info.err = jpeg_std_error(&errors.Manager);
@@ -42,15 +65,27 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int scaleDenominator, tPi
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned>(scaleDenominator);
+    info.scale_denom = ScaleDenominator(info, fitWidth, fitHeight);
+    if (info.scale_denom == 0) {
+        snprintf(message, JMSG_LENGTH_MAX, "%ux%u pixels is too large", info.image_width, info.image_height);
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     jpeg_start_decompress(&info);
     picture.Width = static_cast<int>(info.output_width);
     picture.Height = static_cast<int>(info.output_height);
-    picture.Rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    try {
+        picture.Rgb.resize(static_cast<size_t>(picture.Width) * picture.Height * 3);
+    } catch (const std::bad_alloc&) {
+        jpeg_destroy_decompress(&info);
+        snprintf(message, JMSG_LENGTH_MAX, "not enough memory");
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = picture.Rgb.data() + static_cast<size_t>(info.output_scanline) * picture.Width * 3;
         jpeg_read_scanlines(&info, &row, 1);
@@ -73,11 +108,12 @@ uint32_t tPicture::PixelColor(int x, int y) const {
     return Rgb[at] | (Rgb[at + 1] << 8) | (static_cast<uint32_t>(Rgb[at + 2]) << 16);
 }
 
-tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int scaleDenominator) {
+tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeight) {
     if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw tPictureError("not a JPEG picture");
     tPicture picture;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!DecodeJpegInto(bytes, scaleDenominator, picture, message)) throw tPictureError(std::string("damaged JPEG picture: ") + message);
+    if (!DecodeJpegInto(bytes, fitWidth, fitHeight, picture, message))
+        throw tPictureError(std::string("damaged JPEG picture: ") + message);
     return picture;
 }
 
@@ -121,6 +157,8 @@ tPicture DecodeBmp(const std::vector<uint8_t>& b) {
 }
 
 tPicture LoadPicture(const std::string& hostPath) {
+    struct stat info {};
+    if (::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw tPictureError(hostPath + " is a folder");
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) throw tIoError(ErrorNumberFromErrno(errno, hostPath), hostPath);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

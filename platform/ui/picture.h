@@ -17,9 +17,10 @@ struct tPicture {
     uint32_t PixelColor(int x, int y) const;  // a tColor value (red lowest)
 };
 
-// scaleDenominator 2, 4 or 8 decodes at that fraction of the size, far faster (thumbnails).
-tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int scaleDenominator = 1);  // throws tPictureError
+// Throws tPictureError, also for a picture too large to decode. Given a size to fit, decodes at
+// the coarsest of libjpeg's scales (down to 1/8) that still covers it.
+tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int fitWidth = 0, int fitHeight = 0);
 tPicture DecodeBmp(const std::vector<uint8_t>& bytes);   // throws tPictureError
 // Reads a host file and decodes it by its first bytes; throws tIoError when it cannot be read
-// and tPictureError when it is no picture or a damaged one.
+// and tPictureError when it is no picture (a folder, say) or a damaged one.
 tPicture LoadPicture(const std::string& hostPath);

@@ -66,7 +66,7 @@ TEST_F(FolderPickersTest, ADriveIsTestedWithoutWritingToIt) {
 }
 
 TEST_F(FolderPickersTest, ThumbnailsStandFiveToARowAtAnEighthOfTheSize) {
-    std::vector<uint8_t> jpeg = EncodeJpeg(160, 80);
+    std::vector<uint8_t> jpeg = EncodeJpeg(1280, 1280);
     for (int n = 1; n <= 6; ++n)
         std::ofstream(Folder / "c" / "x" / ("p" + std::to_string(n) + ".jpg"), std::ios::binary)
             .write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
@@ -76,7 +76,7 @@ TEST_F(FolderPickersTest, ThumbnailsStandFiveToARowAtAnEighthOfTheSize) {
         ASSERT_NE(sixth, nullptr);
         EXPECT_EQ(sixth->Left, 20);
         EXPECT_EQ(sixth->Top, 450);
-        EXPECT_EQ(sixth->Picture.Width, 20);
+        EXPECT_EQ(sixth->Picture.Width, 160);
         auto* fifth = dynamic_cast<tImage*>(picker.FindControl("Obrazek5"));
         ASSERT_NE(fifth, nullptr);
         EXPECT_EQ(fifth->Left, 660);

@@ -85,6 +85,7 @@ TEST(RecordTerminal, TheVatRateChangedInTheSystemParametersStays) {
     open();
     std::string screen = tmux.Screen();
     std::size_t line = screen.find("DPH základní sazba %");
+    ASSERT_NE(line, std::string::npos) << screen;
     std::string row = screen.substr(line, screen.find('\n', line) - line);
     EXPECT_NE(row.find(" 21"), std::string::npos) << screen;
     tmux.Send({"Escape"});

@@ -3,6 +3,7 @@
 #include "platform/process.h"
 #include "runtime/lock_client.h"
 #include "runtime/locks.h"
+#include "server_connection.h"
 #include "tests/runtime/runtime_fixture.h"
 
 #include <arpa/inet.h>
@@ -131,23 +132,6 @@ TEST_F(LockServerTest, TheClientsLockOperationsWorkAgainstOurServer) {
     AsUser("02", [&] { EXPECT_EQ(LockHolder(path), ""); });
     EXPECT_TRUE(Log.Log.empty());
     EXPECT_FALSE(fs::exists(Data / "FOT.tab"));
-}
-
-int Connect(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return fd;
-}
-
-std::string Ask(int fd, const std::string& request) {
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    char buffer[256];
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
 TEST(LockServerConnections, EntriesOutliveTheirConnectionUnlessToldOtherwise) {

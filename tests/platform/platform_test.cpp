@@ -83,6 +83,9 @@ TEST_F(HostPathTest, MapsDrivesSeparatorsAndFindsNamesRegardlessOfCase) {
         {"\\DATA\\sk03.dta", base + "/DATA/SK03.DTA"},
         {"Z:\\x\\y.txt", "/x/y.txt"},
         {"par\\okna2.par", "par/okna2.par"},
+        {"D:\\..\\..\\etc\\passwd", base + "/etc/passwd"},  // ".." stops at the drive's root
+        {"D:\\DATA\\..\\..\\DATA\\.\\sk03.dta", base + "/DATA/SK03.DTA"},
+        {"\\..\\DATA\\sk03.dta", base + "/DATA/SK03.DTA"},
     };
     for (const auto& c : cases) EXPECT_EQ(MapHostPath(c.program), c.host) << c.program;
 }

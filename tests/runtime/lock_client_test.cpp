@@ -136,34 +136,12 @@ void AwaitFlag(const std::atomic<bool>& flag) {
     std::this_thread::sleep_for(10ms);  // and the bytes are through loopback
 }
 
-TEST_F(LockClientTest, ASilentServerGivesErr50AndALateReplyIsNeverTakenForTheNextRequest) {
-    gLockServerReplyTimeoutMs = 150;
-    std::atomic<bool> lateSent{false};
-    FakeServer server([&](int fd, int number, const std::string&) {
-        if (number == 0) return;  // silent
-        if (number == 1) {
-            std::this_thread::sleep_for(400ms);  // far too late
-            FakeServer::Send(fd, "OK late");
-            lateSent = true;
-            return;
-        }
-        FakeServer::Send(fd, "W 0" + std::to_string(number));
-    });
-    Use(server);
-    LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
-    EXPECT_EQ(gLockServerReply, "ERR 50");
-    LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
-    EXPECT_EQ(gLockServerReply, "ERR 50");
-    AwaitFlag(lateSent);
-    LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
-    EXPECT_EQ(gLockServerReply, "W 02");
-    EXPECT_EQ(server.Connections, 3);  // each timed-out connection was replaced
-}
-
-TEST_F(LockClientTest, TheTailOfAReplyCutShortNeverStartsTheNextOne) {
+// A reply later than the deadline is awaited on its connection, in the waiting window: sent
+// again on a new connection, the request could take a lock twice.
+TEST_F(LockClientTest, ALateReplyIsAwaitedInTheWaitingWindowOnItsConnection) {
     gLockServerReplyTimeoutMs = 150;
     FakeServer server([&](int fd, int number, const std::string&) {
-        if (number == 0) {  // "O" in time, "K" long after the client stopped waiting
+        if (number == 0) {  // "O" in time, "K" long after the deadline
             FakeServer::Send(fd, "O");
             std::this_thread::sleep_for(400ms);
             FakeServer::Send(fd, "K");
@@ -172,11 +150,47 @@ TEST_F(LockClientTest, TheTailOfAReplyCutShortNeverStartsTheNextOne) {
         FakeServer::Send(fd, "W 0" + std::to_string(number));
     });
     Use(server);
+    tWaitAnswers waits;
+    tScopedMessageSink scoped(waits);
     LockServerRequest("Zamkni", "D:\\DATA\\", "SK03.DTA    ", "W", "01  ");
-    EXPECT_NE(gLockServerReply.substr(0, 2), "OK");
-    gLockServerReplyTimeoutMs = 2000;
+    EXPECT_EQ(gLockServerReply, "OK");
+    ASSERT_FALSE(waits.Log.empty());
+    EXPECT_EQ(waits.Log[0], "timed 1000: " + "Server ORVENA neodpovídá, čekám na odpověď"_cp);
     LockServerRequest("IfVolny", "D:\\DATA\\", "SK03.DTA    ", "p", "01  ");
     EXPECT_EQ(gLockServerReply, "W 01");
+    EXPECT_EQ(server.Connections, 1);
+}
+
+// The user ends the wait for a server that does not answer: the lock operation ends without a
+// lock, and before the next request the server is told to forget what the unanswered one may
+// have taken; a reply that comes after all is never taken for another request's.
+TEST_F(LockClientTest, AnEndedWaitLeavesNoLockBehindAndNoReplyForTheNextRequest) {
+    gLockServerReplyTimeoutMs = 150;
+    std::atomic<bool> lateSent{false};
+    FakeServer server([&](int fd, int number, const std::string&) {
+        if (number == 0) {
+            std::this_thread::sleep_for(400ms);  // far too late
+            FakeServer::Send(fd, "OK late");
+            lateSent = true;
+            return;
+        }
+        FakeServer::Send(fd, number == 1 ? "OK" : "W 0" + std::to_string(number));
+    });
+    Use(server);
+    tWaitAnswers waits;
+    waits.WaitAnswers = {true};
+    tScopedMessageSink scoped(waits);
+    LockFile("D:\\DATA\\SK03.DTA", "W");
+    EXPECT_EQ(gLockServerReply, "ERR 50");
+    AwaitFlag(lateSent);
+    LockServerRequest("IfVolny", "D:\\DATA\\", "SK01H.DTA   ", "p", "01  ");
+    EXPECT_EQ(gLockServerReply, "W 02");
+    const std::vector<std::string> expected = {
+        "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
+        "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",  // on the new connection, before anything else
+        "IfVolny<D:\\DATA\\>SK01H.DTA   #p$01  ",
+    };
+    EXPECT_EQ(server.Requests(), expected);
     EXPECT_EQ(server.Connections, 2);
 }
 
@@ -219,7 +233,9 @@ TEST_F(LockClientTest, RefusalsAreRetriedWithAMessageEveryFiftyOne) {
     EXPECT_EQ(Log.Log, std::vector<std::string>{"timed 2000: " + "Soubor je stále obsazený W 02"_cp});
 }
 
-TEST_F(LockClientTest, AClosedConnectionIsReopenedForTheNextRequest) {
+// The connection breaks before the reply: whatever the server did with the request, the new
+// connection first clears the name, then sends the request again.
+TEST_F(LockClientTest, AClosedConnectionIsReopenedAndTheRequestSentAgainAfterAClear) {
     FakeServer server([](int fd, int number, const std::string&) {
         if (number == 0) {
             ::shutdown(fd, SHUT_RDWR);  // the server goes away mid-request
@@ -230,7 +246,12 @@ TEST_F(LockClientTest, AClosedConnectionIsReopenedForTheNextRequest) {
     Use(server);
     ASSERT_EQ(ConnectLockServer(), 0);
     LockFile("D:\\DATA\\SK03.DTA", "W");
-    EXPECT_EQ(server.Requests().size(), 2u);
+    const std::vector<std::string> expected = {
+        "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
+        "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",
+        "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
+    };
+    EXPECT_EQ(server.Requests(), expected);
     EXPECT_EQ(server.Connections, 2);
 }
 

@@ -162,14 +162,15 @@ public:
 };
 
 TEST_F(LocksTest, AnUnreadableTableIsNeverOverwrittenFromMemory) {
-    std::string odd = Entry("SK01H.DTA", "03", 'R') + std::string(500, 'x');  // neither 1980 nor 460 bytes
+    std::string odd = Entry("SK01H.DTA", "03", 'R') + std::string(500, 'x');  // no entries after the first
     WriteBytes(Data / "FOT.tab", odd);
     IgnoringMessages ignoring;
     tScopedMessageSink scoped(ignoring);
     LockFile(kSk03, "W");
     EXPECT_EQ(Table(), odd);
     EXPECT_EQ(ignoring.Shown, 3);
-    EXPECT_EQ(ignoring.Log[0], "timed 1000: err cti FOT   100");
+    EXPECT_EQ(ignoring.Log[0], "timed 1000: " + "Tabulka sdílení souborů D:\\DATA\\FOT.tab je poškozená: "
+                                                 "správce ji smaže, když nikdo nepracuje"_cp);
 }
 
 TEST_F(LocksTest, AShareTableThatCannotBeCreatedIsNoLockAndLeavesNoPart) {

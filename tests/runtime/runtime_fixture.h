@@ -55,6 +55,20 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
                                          << hex(expected);
 }
 
+// The waiting window of a test: WaitAnswers tells, wait by wait, whether the user right-clicks
+// and ends the wait (no once they run out); each wait is logged and passes at once.
+class tWaitAnswers : public tRecordingMessages {
+public:
+    bool ShowWaitWindow(const std::string& text, int milliseconds) override {
+        ShowTimedMessage(text, milliseconds);
+        if (WaitAnswers.empty()) return false;
+        bool answer = WaitAnswers.front();
+        WaitAnswers.pop_front();
+        return answer;
+    }
+    std::deque<bool> WaitAnswers;
+};
+
 class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {

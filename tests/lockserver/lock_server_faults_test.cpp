@@ -1,0 +1,240 @@
+// The lock server and its client when things go wrong: replies later than the client's
+// deadline, connections that break, clients that never read or never leave.
+#include "lockserver/lock_server.h"
+
+#include "runtime/lock_client.h"
+#include "runtime/locks.h"
+#include "server_connection.h"
+#include "tests/runtime/runtime_fixture.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Our server in a process of its own, so that it can be paused (SIGSTOP) like a server that
+// stalls, and given a descriptor limit of its own.
+class tServerProcess {
+public:
+    explicit tServerProcess(bool releaseOnDisconnect, rlim_t descriptorLimit = 0) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        Pid = ::fork();
+        if (Pid == 0) {
+            ::close(fds[0]);
+            if (descriptorLimit != 0) {
+                rlimit limit{descriptorLimit, descriptorLimit};
+                ::setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            tLockServer server({"127.0.0.1", 0, releaseOnDisconnect});
+            int port = server.Listen().empty() ? server.Port() : -1;
+            [[maybe_unused]] ssize_t n = ::write(fds[1], &port, sizeof port);
+            ::close(fds[1]);
+            if (port > 0) server.Run();
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        EXPECT_EQ(::read(fds[0], &Port, sizeof Port), static_cast<ssize_t>(sizeof Port));
+        ::close(fds[0]);
+    }
+    ~tServerProcess() { Kill(); }
+    void Kill() {
+        if (Pid <= 0) return;
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+        Pid = -1;
+    }
+    void Pause() const { ::kill(Pid, SIGSTOP); }
+    void Resume() const { ::kill(Pid, SIGCONT); }
+    // Processor time the server has used so far, in clock ticks.
+    long CpuTicks() const {
+        std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 14) utime = std::stol(field);
+            if (i == 15) stime = std::stol(field);
+        }
+        return utime + stime;
+    }
+
+    pid_t Pid = -1;
+    int Port = -1;
+};
+
+class LateReplyTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        SetClock(nullptr);
+        gLockServerAddress = "127.0.0.1";
+        gLockServerReplyTimeoutMs = 200;
+    }
+    void TearDown() override {
+        RuntimeTest::TearDown();
+        gLockServerReplyTimeoutMs = 2000;
+        gLockServerPort = 5050;
+    }
+};
+
+const std::string kA = "D:\\DATA\\SK03.DTA", kB = "D:\\DATA\\SK01H.DTA";
+std::string Request(const std::string& command, const std::string& path, const std::string& mode,
+                    const std::string& user) {
+    std::string name = path.substr(path.rfind('\\') + 1);
+    return command + "<D:\\DATA\\>" + (name + std::string(12, ' ')).substr(0, 12) + "#" + mode + "$" + user + "  ";
+}
+
+TEST_F(LateReplyTest, ALateReplyNeverLeavesAnUnknownLockNorDropsAHeldOne) {
+    struct Case {
+        std::string name;
+        std::function<void()> before, late;
+        bool giveUp;  // the user ends the wait in the waiting window
+        std::map<std::string, char> heldAfter;  // path and mode
+    };
+    const std::vector<Case> cases = {
+        {"exclusive", [] {}, [] { LockFile(kA, "W"); }, false, {{kA, 'W'}}},
+        {"shared", [] {}, [] { LockFile(kA, ""); }, false, {{kA, 'R'}}},
+        {"holding A, then B", [] { LockFile(kA, "W"); }, [] { LockFile(kB, "W"); }, false, {{kA, 'W'}, {kB, 'W'}}},
+        {"exclusive turn", [] { LockFile(kA, ""); }, [] { EXPECT_TRUE(LockExclusive(kA)); }, false, {{kA, 'W'}}},
+        {"unlock", [] { LockFile(kA, "W"); }, [] { UnlockFile(kA); }, false, {}},
+        {"exclusive, given up", [] {}, [] { LockFile(kA, "W"); }, true, {}},
+        {"holding A, then B given up", [] { LockFile(kA, "W"); }, [] { LockFile(kB, "W"); }, true, {{kA, 'W'}}},
+        {"exclusive turn given up", [] { LockFile(kA, ""); }, [] { LockExclusive(kA); }, true, {{kA, 'R'}}},
+        {"unlock given up", [] { LockFile(kA, "W"); }, [] { UnlockFile(kA); }, true, {}},
+    };
+    for (bool release : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + (release ? ", locks released on disconnect" : ", locks kept on disconnect"));
+            tServerProcess server(release);
+            gLockServerPort = server.Port;
+            tWaitAnswers messages;
+            tScopedMessageSink scoped(messages);
+            if (c.giveUp) messages.WaitAnswers = {true};
+            ASSERT_EQ(ConnectLockServer(), 0);
+            c.before();
+            server.Pause();
+            std::thread resume([&] {
+                std::this_thread::sleep_for(700ms);
+                server.Resume();
+            });
+            c.late();
+            resume.join();
+            EXPECT_FALSE(messages.Log.empty()) << "the waiting window showed";
+            LockHolder(kB);  // the next request of the workstation goes on
+            int other = Connect(server.Port);
+            for (const std::string& path : {kA, kB}) {
+                auto held = c.heldAfter.find(path);
+                bool exclusive = held != c.heldAfter.end() && held->second == 'W';
+                std::string reply = Ask(other, Request("Zamkni", path, "", "02"));
+                EXPECT_EQ(reply.substr(0, 2) != "OK", exclusive) << path << ": " << reply;
+                if (reply.substr(0, 2) == "OK") Ask(other, Request("Odemkni", path, "p", "02"));
+                reply = Ask(other, Request("Zamkni", path, "W", "02"));
+                EXPECT_EQ(reply.substr(0, 2) != "OK", held != c.heldAfter.end()) << path << ": " << reply;
+                if (reply.substr(0, 2) == "OK") Ask(other, Request("Odemkni", path, "p", "02"));
+            }
+            for (const auto& [path, mode] : c.heldAfter) UnlockFile(path);
+            // Nothing of workstation 01 is left that it does not know of.
+            for (const std::string& path : {kA, kB}) {
+                std::string reply = Ask(other, Request("Zamkni", path, "W", "02"));
+                EXPECT_EQ(reply, "OK") << path;
+                Ask(other, Request("Odemkni", path, "p", "02"));
+            }
+            ::close(other);
+            DisconnectLockServer();
+        }
+    }
+}
+
+TEST_F(LateReplyTest, ASecondConnectKeepsTheLocksOfTheFirst) {
+    tServerProcess server(true);
+    gLockServerPort = server.Port;
+    ASSERT_EQ(ConnectLockServer(), 0);
+    LockFile(kA, "W");
+    ASSERT_EQ(ConnectLockServer(), 0);  // the backup console connects in the same process
+    int other = Connect(server.Port);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(Ask(other, Request("Zamkni", kA, "W", "02")), "W 01");
+    ::close(other);
+}
+
+TEST_F(LateReplyTest, ALostConnectionTakesTheHeldLocksAgainFirst) {
+    for (bool release : {true, false}) {
+        SCOPED_TRACE(release ? "released on disconnect" : "kept on disconnect");
+        tServerProcess first(release);
+        gLockServerPort = first.Port;
+        ASSERT_EQ(ConnectLockServer(), 0);
+        LockFile(kA, "W");
+        LockFile(kB, "");
+        // The server goes away and comes back with an empty table (a new one on another port
+        // stands in for the restart); the workstation's next request takes its locks again.
+        tServerProcess second(release);
+        gLockServerPort = second.Port;
+        first.Kill();
+        UnlockFile(kB);
+        int other = Connect(second.Port);
+        EXPECT_EQ(Ask(other, Request("Zamkni", kA, "", "02")), "W 01");
+        EXPECT_EQ(Ask(other, Request("Zamkni", kB, "W", "02")), "OK");
+        ::close(other);
+        DisconnectLockServer();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+int ConnectWithoutWaiting(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return fd;
+}
+
+// More idle connections than the server has descriptors: a workstation is still served at
+// once, and the server waits idle rather than spinning on its failed accepts.
+TEST(LockServerLimits, IdleConnectionsBeyondTheDescriptorLimitLockNobodyOut) {
+    constexpr int kIdle = 1100;
+    rlimit own{};
+    ::getrlimit(RLIMIT_NOFILE, &own);
+    if (own.rlim_max < kIdle + 100) GTEST_SKIP() << "this process may not open enough descriptors";
+    rlimit raised = own;
+    raised.rlim_cur = own.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &raised);
+    {
+        tServerProcess server(true, 1024);
+        int holder = Connect(server.Port);  // a workstation holding a lock is never the one dropped
+        EXPECT_EQ(Ask(holder, Request("Zamkni", kA, "W", "01")), "OK");
+        std::vector<int> idle;
+        for (int i = 0; i < kIdle; ++i) idle.push_back(ConnectWithoutWaiting(server.Port));
+        std::this_thread::sleep_for(3s);  // the connections the backlog refused come again
+        long ticks = server.CpuTicks();
+        std::this_thread::sleep_for(1s);
+        EXPECT_LE(server.CpuTicks() - ticks, 20) << "the server spins";
+        int workstation = Connect(server.Port);
+        EXPECT_EQ(Ask(workstation, Request("Zamkni", kA, "W", "02"), 1000), "W 01");
+        EXPECT_EQ(Ask(holder, Request("IfVolny", kA, "p", "01"), 1000), "OK");
+        ::close(workstation);
+        ::close(holder);
+        for (int fd : idle) ::close(fd);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &own);
+}
+
+}  // namespace

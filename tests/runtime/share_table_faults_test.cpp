@@ -1,0 +1,99 @@
+// FOT.tab when things go wrong: workstations killed while holding locks, tables of a wrong
+// length or full of garbage.
+#include "workstations.h"
+
+#include "runtime/locks.h"
+#include "runtime/share_table.h"
+
+#include <csignal>
+
+namespace {
+
+std::string Entry(const std::string& name, const std::string& user, char mode) {
+    return "\x0C" + (name + std::string(12, ' ')).substr(0, 12) + "\x04" + (user + "    ").substr(0, 4) + "\x01" +
+           std::string(1, mode);
+}
+
+std::string FreeEntries(int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += Entry("", "", ' ');
+    return all;
+}
+
+class ShareTableFaultsTest : public RuntimeTest {
+protected:
+    tFastClock Fast;
+    tScopedClock UseFast{Fast};
+
+    // Whether a workstation of user code gets the exclusive lock within realMs.
+    bool LocksWithin(const std::string& code, const std::string& path, int realMs) {
+        tSignal locked;
+        pid_t pid = StartWorkstation(code, [&] {
+            LockFile(path, "W");
+            locked.Raise();
+        });
+        bool got = locked.Wait(realMs);
+        if (!got) ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return got;
+    }
+};
+
+TEST_F(ShareTableFaultsTest, TheLocksOfAKilledWorkstationGoAndTheProtocolNamesThem) {
+    tSignal held;
+    pid_t killed = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\+TEST.DTA", "W");  // killed in the middle of an append
+        LockFile("D:\\DATA\\TEST.DTA", "");
+        held.Raise();
+        ::pause();
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    EXPECT_TRUE(LocksWithin("03", "D:\\DATA\\+TEST.DTA", 20000));
+    EXPECT_TRUE(LocksWithin("04", "D:\\DATA\\TEST.DTA", 20000));
+    std::string protocol = ReadBytes(Data / "PROTOKOL.PRT");
+    EXPECT_NE(protocol.find("Zrušen zámek skončené stanice +TEST.DTA    W 02"_cp), std::string::npos);
+    EXPECT_NE(protocol.find("Zrušen zámek skončené stanice TEST.DTA     R 02"_cp), std::string::npos);
+}
+
+TEST_F(ShareTableFaultsTest, TheLocksOfRunningWorkstationsAndOfOtherProgramsStay) {
+    tSignal held, done;
+    pid_t running = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\TEST.DTA", "W");
+        held.Raise();
+        done.Wait(20000);
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    EXPECT_FALSE(LocksWithin("03", "D:\\DATA\\TEST.DTA", 500));
+    done.Raise();
+    EXPECT_TRUE(Finished(running));
+    // An entry of another program of the suite: it keeps no session byte, so it is never stale.
+    WriteBytes(Data / "FOT.tab", Entry("OF.DTA", "05", 'W') + FreeEntries(98));
+    EXPECT_FALSE(LocksWithin("03", "D:\\DATA\\OF.DTA", 500));
+}
+
+TEST_F(ShareTableFaultsTest, AShortTableIsReadAndAGarbledOneNamedWithTheWaitingChoice) {
+    // 1000 bytes: the 50 entries it holds count; the next write stores all 99.
+    WriteBytes(Data / "FOT.tab", Entry("SK01H.DTA", "03", 'R') + FreeEntries(49));
+    LockFile("D:\\DATA\\SK03.DTA", "W");
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "FOT.tab"),
+                          Entry("SK01H.DTA", "03", 'R') + Entry("SK03.DTA", "01", 'W') + FreeEntries(97)));
+    EXPECT_EQ(TimedMessages(Log), 0);
+
+    const std::string damaged = "timed 1000: " + "Tabulka sdílení souborů D:\\DATA\\FOT.tab je poškozená: "
+                                                 "správce ji smaže, když nikdo nepracuje"_cp;
+    for (std::size_t size : {1000u, 1980u}) {
+        std::string garbage;
+        for (std::size_t i = 0; i < size; ++i) garbage += static_cast<char>(i * 37 % 251);
+        WriteBytes(Data / "FOT.tab", garbage);
+        tWaitAnswers answers;
+        answers.WaitAnswers = {false, true};  // the user waits once, then ends the wait
+        tScopedMessageSink scoped(answers);
+        LockFile("D:\\DATA\\SK03.DTA", "W");
+        EXPECT_EQ(answers.Log, (std::vector<std::string>{damaged, damaged})) << size;
+        EXPECT_EQ(ReadBytes(Data / "FOT.tab"), garbage);
+    }
+}
+
+}  // namespace
