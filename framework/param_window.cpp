@@ -259,10 +259,6 @@ std::string TfOkno::FormatOknoValue(int field, const std::string& value) const {
     return Fitted(text, width);
 }
 
-void TfOkno::ShowValue(int field, const std::string& value) {
-    if (field >= 1 && field <= OknoFieldCount && Edits[field]) Edits[field]->SetText(value);
-}
-
 void TfOkno::OknoFieldExit(int field, std::string& value) {
     for (int i = 1; i <= OknoFieldCount; ++i) {
         Edits[i]->Visible = FieldState[i] != -1;

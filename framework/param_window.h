@@ -113,7 +113,6 @@ public:
 protected:
     // The value formatted by its kind and padded to its width.
     std::string FormatOknoValue(int field, const std::string& value) const;
-    void ShowValue(int field, const std::string& value);
 
 private:
     bool MovingByKey = false;  // the focus moves because of a key, not the mouse

@@ -16,17 +16,6 @@
 
 namespace {
 
-std::string Jpeg(int width, int height) {
-    std::vector<uint8_t> bytes = EncodeJpeg(width, height);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string Flip(std::string_view block) {
-    std::string out(block);
-    for (char& c : out) c = static_cast<char>(c ^ 0x5A);
-    return out;
-}
-
 // The partner form's set-up: pictures on, folder ORG; the key may be record text.
 class TfPictureForm : public TfTestForm {
 public:
@@ -70,7 +59,7 @@ protected:
         WriteBytes("TEST.DTA", records);
         std::filesystem::create_directories(Data("doklady/ORG"));
         std::filesystem::create_directories(folder / "foto");
-        source = Jpeg(40, 30);
+        source = JpegText(40, 30);
         std::ofstream(folder / "foto" / "doklad.jpg", std::ios::binary) << source;
         SetReg("par\\sys.par", "SlozkaObr", "D:\\foto\\");
     }
@@ -123,7 +112,7 @@ TEST_F(DocumentPicturesTest, UnderTheScrambleSwitchTheCopyIsScrambledAndStillSho
     EXPECT_TRUE(shown);
 
     // A plain picture stored before the switch was set shows as well.
-    PutPicture("000012-00.jpg", Jpeg(50, 20));
+    PutPicture("000012-00.jpg", JpegText(50, 20));
     form.OpenWithPictures(12);
     ui.Key(vkUp).Key(vkDown).Do([&] { EXPECT_EQ(form.Image.Picture.Width, 50); }).Key(vkEscape);
     form.ShowModal();
@@ -131,9 +120,9 @@ TEST_F(DocumentPicturesTest, UnderTheScrambleSwitchTheCopyIsScrambledAndStillSho
 }
 
 TEST_F(DocumentPicturesTest, DoubleClickShowsTheNextPictureAndDeleteClosesTheGap) {
-    PutPicture("000012-00.jpg", Jpeg(40, 30));
-    PutPicture("000012-01.jpg", Jpeg(50, 30));
-    PutPicture("000012-02.jpg", Jpeg(60, 30));
+    PutPicture("000012-00.jpg", JpegText(40, 30));
+    PutPicture("000012-01.jpg", JpegText(50, 30));
+    PutPicture("000012-02.jpg", JpegText(60, 30));
     std::string third = Picture("000012-02.jpg");
     TfPictureForm form;
     form.OpenWithPictures(12);
