@@ -125,7 +125,7 @@ void TfInOut::ChooseEntry() {
     const std::string entry = ListBox1.Items[static_cast<std::size_t>(ListBox1.ItemIndex)];
     eSoub.SetText(entry);
     if (entry == "\\.") {
-        ChosenFolder = "\\";
+        ChosenFolder.assign(1, '\\');
     } else if (entry == "\\..") {
         ChosenFolder = ParentFolder(ChosenFolder);
     } else if (!entry.empty() && entry[0] == '\\') {
@@ -142,7 +142,7 @@ void TfInOut::ChooseEntry() {
 
 void TfInOut::DriveChosen(const std::string& drive) {
     ChosenDrive = drive;
-    ChosenFolder = "\\";
+    ChosenFolder.assign(1, '\\');
     ListFolder();
     ListBox1.SetFocus();
 }

@@ -74,7 +74,9 @@ void TfHint::FormClose() {
     if (!Memo1.ReadOnly) {
         std::string text;
         for (const std::string& line : Memo1.Lines) text += line + "\r\n";
-        text += "&" + NoteFile() + "\r\n";
+        text += '&';
+        text += NoteFile();
+        text += "\r\n";
         WriteFileAtomically(NoteFile(), text);
     }
     const int place[4] = {Left, Top, Width, Height};

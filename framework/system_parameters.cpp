@@ -122,7 +122,7 @@ void TfParSys::EditSystemParameters() {
     if (values[kLetterHeight].empty()) values[kLetterHeight] = " 15";
     if (values[kLetterWidth].empty()) values[kLetterWidth] = "  8";
     values[kPrintFix] = UpperCz(values[kPrintFix]);
-    values[kDefaultPrinter] = " ";  // read, but the field always starts blank
+    values[kDefaultPrinter].assign(1, ' ');  // read, but the field always starts blank
     for (int i = 1; i <= kFieldCount; ++i) {
         std::string caption = i == kEuroRate ? RateCaption(values[kCurrency], values[kEuroCurrency])
                                              : Utf8ToCp1250(Parameter(i).Caption);
