@@ -1,6 +1,7 @@
 // The external merge sort against GNU sort and against std::stable_sort in memory, on 2,000,000
 // records of 40 bytes with a 10-byte key. Each record is also a fixed-width text line (39
 // printable characters and a line feed), so GNU sort gets exactly the same bytes and keys.
+#include "bench_support.h"
 #include "framework/merge_sort.h"
 
 #include <benchmark/benchmark.h>
@@ -162,10 +163,4 @@ BENCHMARK(GnuSort)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)
 BENCHMARK(RavoroMergeSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StdStableSort)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Folder();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { Folder(); }); }

@@ -1,6 +1,6 @@
 // Sequential reading of a large record file: ReadRec against a plain pread loop of the same
 // file, 1,000,000 records of 216 bytes.
-#include "platform/host_path.h"
+#include "bench_support.h"
 #include "runtime/folders.h"
 #include "runtime/protocol.h"
 #include "runtime/record_file.h"
@@ -24,10 +24,8 @@ constexpr int32_t kRecords = 1000000;
 struct tBenchFolder {
     std::filesystem::path Root;
     tBenchFolder() {
-        char pattern[] = "/tmp/ravoro_bench_XXXXXX";
-        Root = mkdtemp(pattern);
+        Root = MakeBenchFolder();
         std::filesystem::create_directories(Root / "DATA");
-        SetDriveRoot('D', Root.string());
         std::ofstream out(Root / "DATA" / "SK03.DTA", std::ios::binary);
         std::vector<char> record(kRecSize);
         for (int32_t i = 0; i < kRecords; ++i) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -57,22 +58,44 @@ tLockServer::~tLockServer() {
         if (fd >= 0) ::close(fd);
 }
 
+// The address may be a name ("localhost") or an IPv4 or IPv6 address; the first of its
+// addresses that can be bound is used.
 std::string tLockServer::Listen() {
     RaiseDescriptorLimit();
     if (::pipe2(WakeFds, O_CLOEXEC | O_NONBLOCK) != 0) return std::strerror(errno);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(Options.Port));
-    if (::inet_pton(AF_INET, Options.Address.c_str(), &address.sin_addr) != 1) return "bad address " + Options.Address;
-    ListenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (ListenFd < 0) return std::strerror(errno);
-    int on = 1;
-    ::setsockopt(ListenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(ListenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(ListenFd, 64) != 0)
-        return std::strerror(errno);
+    std::string where = (Options.Address.find(':') != std::string::npos ? "[" + Options.Address + "]" : Options.Address) +
+                        ":" + std::to_string(Options.Port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    std::string port = std::to_string(Options.Port);
+    if (int failed = ::getaddrinfo(Options.Address.c_str(), port.c_str(), &hints, &found); failed != 0)
+        return "bad address " + Options.Address + ": " + ::gai_strerror(failed);
+    std::string failure;
+    for (addrinfo* a = found; a && ListenFd < 0; a = a->ai_next) {
+        int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0) {
+            failure = std::strerror(errno);
+            continue;
+        }
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 64) == 0) {
+            ListenFd = fd;
+        } else {
+            failure = "cannot listen on " + where + ": " + std::strerror(errno);
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    if (ListenFd < 0) return failure;
+    sockaddr_storage address{};
     socklen_t length = sizeof address;
     ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&address), &length);
-    BoundPort = ntohs(address.sin_port);
+    BoundPort = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
+                                                   : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     return {};
 }
 

@@ -18,8 +18,14 @@ void OnSignal(int) {
     if (gServer) gServer->Stop();
 }
 
+constexpr const char* kUsage =
+    "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect]\n"
+    "  --address A                  the address or host name to listen on (127.0.0.1; ::1 for IPv6)\n"
+    "  --port P                     the TCP port (5050); 0 takes a free one\n"
+    "  --keep-locks-on-disconnect   a workstation's locks stay when its connection ends\n";
+
 int Usage() {
-    std::fprintf(stderr, "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -29,7 +35,10 @@ int main(int argc, char** argv) {
     tLockServer::tOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
-        if (argument == "--address" && i + 1 < argc) {
+        if (argument == "--help" || argument == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (argument == "--address" && i + 1 < argc) {
             options.Address = argv[++i];
         } else if (argument == "--port" && i + 1 < argc) {
             char* end = nullptr;
@@ -53,7 +62,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGPIPE, SIG_IGN);
-    std::printf("lockserver listening on %s:%d\n", options.Address.c_str(), server.Port());
+    bool ipv6 = options.Address.find(':') != std::string::npos;
+    std::printf("lockserver listening on %s%s%s:%d\n", ipv6 ? "[" : "", options.Address.c_str(), ipv6 ? "]" : "",
+                server.Port());
     std::fflush(stdout);
     server.Run();
     return 0;

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -17,13 +19,39 @@ namespace {
 struct tDriveTable {
     bool Loaded = false;
     std::map<char, std::string> Roots;  // upper-case letter, or '\\'
+    std::vector<std::string> Problems;
 };
 
 tDriveTable gDrives;
 
-std::string DriveTableFile() {
+const char* NamedDriveTable() {
     const char* file = std::getenv("RAVORO_DRIVES");
-    return file && *file ? file : "/etc/ravoro/drives.conf";
+    return file && *file ? file : nullptr;
+}
+
+std::string DriveTableFile() {
+    const char* file = NamedDriveTable();
+    return file ? file : "/etc/ravoro/drives.conf";
+}
+
+std::string Trimmed(const std::string& text) {
+    std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+// One line of the drive table into the table; what is wrong with it otherwise.
+std::string ReadDriveLine(const std::string& line) {
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos) return "a line reads D=/host/folder";
+    std::string drive = Trimmed(line.substr(0, equals)), folder = Trimmed(line.substr(equals + 1));
+    if (drive.size() == 2 && drive[1] == ':') drive.pop_back();
+    bool letter = drive.size() == 1 && std::isalpha(static_cast<unsigned char>(drive[0]));
+    if (!letter && drive != "\\") return "the drive is a letter (D or D:) or \\";
+    if (folder.empty() || folder[0] == '~') return "the host folder is written out from / (no ~)";
+    if (folder[0] != '/') return "the host folder must be absolute (start with /)";
+    gDrives.Roots[static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))] = folder;
+    return {};
 }
 
 void EnsureLoaded() {
@@ -151,14 +179,24 @@ void LoadDriveTable(const std::string& settingsFile) {
     gDrives = {};
     gDrives.Loaded = true;
     std::ifstream in(settingsFile);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() < 3 || line[1] != '=' || line[0] == '#') continue;
-        char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(line[0])));
-        if (std::isalpha(static_cast<unsigned char>(drive)) || drive == '\\')
-            gDrives.Roots[drive] = line.substr(2);
+    if (!in) {
+        if (NamedDriveTable() && settingsFile == NamedDriveTable())
+            gDrives.Problems.push_back("the drive table " + settingsFile + " (RAVORO_DRIVES) cannot be read: " +
+                                       std::strerror(errno));
+        return;
     }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        std::string text = Trimmed(line);
+        if (text.empty() || text[0] == '#') continue;
+        if (std::string problem = ReadDriveLine(text); !problem.empty())
+            gDrives.Problems.push_back(settingsFile + " line " + std::to_string(number) + ": " + problem + ": " + text);
+    }
+}
+
+std::vector<std::string> DriveTableProblems() {
+    EnsureLoaded();
+    return gDrives.Problems;
 }
 
 std::string DriveTableLetters() {

@@ -6,13 +6,19 @@
 // not exist keeps the spelling the program gave, so new files are created as named.
 //
 // The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
-// lines "D=/srv/orvena" map a drive letter to a host folder, "\=/srv/root" maps paths that begin
-// with "\" but name no drive. Every drive not listed maps to "/".
+// lines "D=/srv/orvena" (or "D:=/srv/orvena", the letter in either case, blanks around "=" and at
+// the end ignored) map a drive letter to a host folder, "\=/srv/root" maps paths that begin
+// with "\" but name no drive; lines starting with # are comments. Host folders are absolute:
+// a relative one or "~" is refused, not guessed at. Every drive not listed maps to "/".
+// A file named by RAVORO_DRIVES that does not exist, and each line that cannot be used, is a
+// problem the program reports at its start (DriveTableProblems) before it touches any file.
 #include <string>
+#include <vector>
 
 std::string MapHostPath(const std::string& programPath);   // code page 1250 in, UTF-8 out
 
 void SetDriveRoot(char drive, const std::string& hostFolder);  // drive '\\' for drive-less roots
 void LoadDriveTable(const std::string& settingsFile);
+std::vector<std::string> DriveTableProblems();  // of the table in use; empty when it is sound
 std::string DriveTableLetters();  // the drive letters the table names, A to Z in order
 void ResetDriveTable();                                       // back to the settings file's table

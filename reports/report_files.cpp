@@ -7,6 +7,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
 #include <fcntl.h>
@@ -59,19 +60,13 @@ private:
 
 namespace {
 
-constexpr std::size_t kNameLength = 50;
-constexpr std::size_t kCsvPathLength = 60;
-
 void ShowCreateError(int code, const std::string& path) {
     Messages().ShowMessage("Err" + FormatPicD("### ", code) + path);
 }
 
 // The text after the last "\" of the name, for the CSV side file in XLS\.
 std::string LastPathPart(const std::string& name) {
-    std::string part = name.substr(0, kCsvPathLength);
-    for (auto slash = part.find('\\'); slash != std::string::npos; slash = part.find('\\'))
-        part = part.substr(slash + 1, kNameLength);
-    return part;
+    return name.substr(name.find_last_of('\\') + 1);
 }
 
 }  // namespace
@@ -89,8 +84,9 @@ void tReportFiles::OpenReport(const std::string& name, int width) {
         plainName.erase(0, 1);
         MakeDirPath(plainName);
     }
-    ReportName = plainName.substr(0, kNameLength);
-    ReportCsvPath = ("XLS\\" + LastPathPart(plainName) + ".CSV").substr(0, kCsvPathLength);
+    // Neither path is cut: a cut name would write a file ShowReport can never find.
+    ReportName = plainName;
+    ReportCsvPath = "XLS\\" + LastPathPart(plainName) + ".CSV";
 
     if (ReportCsvOn) {
         int code = Csv->Create(ReportCsvPath);
@@ -106,7 +102,7 @@ void tReportFiles::OpenReport(const std::string& name, int width) {
         }
     }
 
-    std::string txtPath = (ReportName + ".TXT").substr(0, kNameLength);
+    std::string txtPath = ReportName + ".TXT";
     if (int code = Txt->Create(txtPath); code != 0) ShowCreateError(code, txtPath);
 
     ReportWidth = static_cast<uint8_t>(width);
@@ -147,4 +143,6 @@ void InstallReportFiles() {
     // The pictures of the lists are scrambled like the reports, and unscrambled in memory.
     SetPictureUnscrambler([](std::string_view block) { return UnscrambleText(block, gScrambleKey); });
     SetPictureScrambler([](std::string_view block) { return ScrambleText(block, gScrambleKey); });
+    SetLineScramblers([](std::string_view line) { return ScrambleText(line, gScrambleKey); },
+                      [](std::string_view line) { return UnscrambleText(line, gScrambleKey); });
 }

@@ -23,7 +23,7 @@ public:
     int Pages() const { return ReportPages; }  // lines written that began with a form feed
 
 private:
-    std::string ReportName;     // without the leading "*", at most 50 characters
+    std::string ReportName;     // without the leading "*"
     std::string ReportCsvPath;  // computed also when there is no side file
     bool ReportCsvOn = false;
     int ReportWidth = 0;

@@ -15,19 +15,20 @@ uint8_t RotateLeft(uint8_t b, int r) { return static_cast<uint8_t>((b << r) | (b
 
 // Walks key position and rotation count (1..7, then 1 again) over the text.
 template <typename tTransform>
-std::string Transform(std::string_view text, std::string_view key, tTransform transform) {
-    std::string result(text);
-    if (key.empty()) return result;
+void TransformInPlace(char* text, std::size_t size, std::string_view key, tTransform transform) {
+    if (key.empty()) return;
     std::size_t j = 0;
     int r = 0;
-    for (char& c : result) {
+    for (char* c = text; c != text + size; ++c) {
         uint8_t k = static_cast<uint8_t>(key[j]);
         j = j + 1 == key.size() ? 0 : j + 1;
         r = r == 7 ? 1 : r + 1;
-        c = static_cast<char>(transform(static_cast<uint8_t>(c), k, r));
+        *c = static_cast<char>(transform(static_cast<uint8_t>(*c), k, r));
     }
-    return result;
 }
+
+uint8_t Scramble(uint8_t c, uint8_t k, int r) { return RotateRight(c ^ k, r); }
+uint8_t Unscramble(uint8_t c, uint8_t k, int r) { return static_cast<uint8_t>(RotateLeft(c, r) ^ k); }
 
 template <typename tTextTransform>
 void TransformFile(const std::string& path, tTextTransform transform) {
@@ -51,11 +52,28 @@ void TransformFile(const std::string& path, tTextTransform transform) {
 }  // namespace
 
 std::string ScrambleText(std::string_view text, std::string_view key) {
-    return Transform(text, key, [](uint8_t c, uint8_t k, int r) { return RotateRight(c ^ k, r); });
+    std::string result(text);
+    TransformInPlace(result.data(), result.size(), key, Scramble);
+    return result;
 }
 
 std::string UnscrambleText(std::string_view text, std::string_view key) {
-    return Transform(text, key, [](uint8_t c, uint8_t k, int r) { return RotateLeft(c, r) ^ k; });
+    std::string result(text);
+    TransformInPlace(result.data(), result.size(), key, Unscramble);
+    return result;
+}
+
+std::vector<std::array<uint8_t, 256>> UnscrambleTables(std::string_view key) {
+    std::vector<std::array<uint8_t, 256>> tables(std::max<std::size_t>(1, key.size() * 7));
+    for (std::size_t p = 0; p < tables.size(); ++p) {
+        for (int c = 0; c < 256; ++c) {
+            tables[p][static_cast<std::size_t>(c)] =
+                key.empty() ? static_cast<uint8_t>(c)
+                            : Unscramble(static_cast<uint8_t>(c), static_cast<uint8_t>(key[p % key.size()]),
+                                         static_cast<int>(p % 7) + 1);
+        }
+    }
+    return tables;
 }
 
 void ScrambleFile(const std::string& path) { TransformFile(path, ScrambleText); }

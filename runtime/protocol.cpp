@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 bool gProtocolOn = true;
 std::string gWorkstation;
@@ -38,7 +39,22 @@ std::string ProtocolTime() {
     return text;
 }
 
+// Whether the open file is still the one the path names; a cut puts a new file in its place.
+bool StillNamed(const tHostFile& file) {
+    struct stat open {}, named {};
+    return fstat(file.Descriptor(), &open) == 0 && stat(file.HostPath().c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 }  // namespace
+
+int LockProtocolFile(tHostFile& file) {
+    for (;;) {
+        if (int error = file.Open(DataPath("PROTOKOL.PRT"), O_RDWR | O_CREAT)) return error;
+        file.WaitLock();
+        if (StillNamed(file)) return 0;
+    }
+}
 
 std::string ProtocolPrefix() {
     if (gWorkstation.empty()) gWorkstation = GetJobParam("POCITAC");
@@ -49,17 +65,15 @@ std::string ProtocolPrefix() {
 
 void WriteProtocol(const std::string& text) {
     if (!gProtocolOn) return;
-    std::string path = DataPath("PROTOKOL.PRT");
     std::string prefix = ProtocolPrefix();
     tHostFile file;
-    if (int error = file.Open(path, O_RDWR | O_CREAT)) {
-        Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
-        throw tIoError(error, "PROTOKOL.PRT");
-    }
     // Whole-file lock from the length's measurement to the write, so two of our workstations
     // never write their lines into the same record, nor does one that finds the file new start
     // it again over another's lines.
-    file.WaitLock();
+    if (int error = LockProtocolFile(file)) {
+        Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
+        throw tIoError(error, "PROTOKOL.PRT");
+    }
     int64_t length = file.Size();
     std::string records;
     if (length < 2) {

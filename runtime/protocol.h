@@ -14,3 +14,9 @@ std::string ProtocolPrefix();
 // Appends prefix + text, cut to 79 characters. An open failure is shown and raised as tIoError.
 void WriteProtocol(const std::string& text);
 void WriteEventLog(const std::string& text);  // the text log is never written
+
+class tHostFile;
+// Opens PROTOKOL.PRT for writing and takes the whole-file lock under which every line is
+// appended; a cut of the protocol holds it from its copy to the replacement, so no line another
+// workstation appends meanwhile is lost. 0 or the error number of the open.
+int LockProtocolFile(tHostFile& file);

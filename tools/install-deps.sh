@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when some are missing.
+# Installs the Debian packages one use of the tree needs, when some are missing:
+#   install-deps.sh run     building and running the program
+#   install-deps.sh test    building and the tests (GoogleTest, tmux)
+#   install-deps.sh bench   building and the benchmarks (Google Benchmark)
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libjpeg62-turbo-dev tmux)
+# Running needs cairo, the spooler's lp and a monospace font; poppler-utils only lets the tests
+# read the PDFs they print.
+use=${1:-test}
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev
+          libcairo2-dev cups-client fonts-dejavu-core)
+case "$use" in
+  run) ;;
+  test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils) ;;
+  bench) packages+=(libbenchmark-dev) ;;
+  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

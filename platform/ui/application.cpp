@@ -1,7 +1,9 @@
 #include "platform/ui/application.h"
 
 #include "platform/clock.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
+#include "platform/ui/message_box.h"
 #include "platform/ui/form.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/screen_messages.h"
@@ -16,7 +18,32 @@ void Drop(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+bool gShowingHandlerError = false;
+
+// One box at a time: a timer that fails on every tick while the box is up adds no second one.
+void ShowHandlerError(const std::string& text) {
+    if (gShowingHandlerError) return;
+    gShowingHandlerError = true;
+    struct tDone {
+        ~tDone() { gShowingHandlerError = false; }
+    } done;
+    if (tFrontEnd* front = Application().FrontEnd()) front->Note("error: " + text);
+    ShowMessageBox(text);
+}
+
 }  // namespace
+
+void RunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const tFrontEndClosed&) {
+        throw;
+    } catch (const std::exception& error) {
+        if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
+        auto io = dynamic_cast<const tIoError*>(&error);
+        ShowHandlerError(io ? "Chyba " + std::to_string(io->Code) + " " + io->what() : std::string(error.what()));
+    }
+}
 
 tApplication& Application() {
     static tApplication application;
@@ -65,7 +92,7 @@ void tApplication::Run(tForm& mainForm) {
 }
 
 void tApplication::ProcessMessages() {
-    FlushPendingPress();
+    RunHandler([&] { FlushPendingPress(); });
     FireDueTimers();
     if (!Front) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
@@ -79,7 +106,9 @@ void tApplication::ProcessMessages() {
 
 void tApplication::HandleEvent(bool mustWait) {
     if (!Front) throw std::logic_error("no front end for the user interface");
-    if (FlushPendingPress()) return;
+    bool pressed = false;
+    RunHandler([&] { pressed = FlushPendingPress(); });
+    if (pressed) return;
     if (Front->WantsFrames()) Front->Present(PaintScreen());
     auto event = Front->WaitEvent(NextTimerDue(), mustWait);
     FireDueTimers();
@@ -109,20 +138,20 @@ void tApplication::FireDueTimers() {
         }
         if (!next) return;
         fired.push_back(next);
-        next->Fire();
+        RunHandler([next] { next->Fire(); });
     }
 }
 
 void tApplication::Deliver(const tInputEvent& event) {
     switch (event.Kind) {
     case tInputEvent::Key:
-        DeliverKey(event);
+        RunHandler([&] { DeliverKey(event); });
         break;
     case tInputEvent::Resize:
         Screen.Resize(Front->Columns(), Front->Rows());
         break;
     default:
-        DeliverMouse(event);
+        RunHandler([&] { DeliverMouse(event); });
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/front_end.h"
 #include "platform/ui/screen.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,3 +89,9 @@ private:
 };
 
 tApplication& Application();
+
+// Runs an event handler of a window (a key, a mouse action, a timer, OnClose). What it raises is
+// shown in the plain message box ("Chyba " + error number + " " + the file name for the
+// program's I/O error, the text for others) and the loop goes on with the same window; only
+// tFrontEndClosed passes through and ends the run.
+void RunHandler(const std::function<void()>& handler);

@@ -5,6 +5,7 @@
 #include "platform/ui/popup_menu.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +22,8 @@ bool IsSingleLine(const tControl& c) { return c.Height < CellHeight() * 3 / 2; }
 }  // namespace
 
 tControl::tControl(tControl* parent, std::string name) : Name(std::move(name)), ParentControl(parent) {
+    static uint64_t made = 0;
+    Created = ++made;
     if (ParentControl) {
         TabOrder = static_cast<int>(ParentControl->Children.size());
         Color = ParentControl->Color;
@@ -120,6 +123,17 @@ void tControl::DeliverMouse(const tInputEvent& event, int pixelX, int pixelY) {
     case tInputEvent::MouseMove:
         MouseMove(event.Shift, pixelX, pixelY);
         if (OnMouseMove) OnMouseMove(*this, event.Shift, pixelX, pixelY);
+        break;
+    case tInputEvent::MouseWheel:
+        // The wheel moves the nearest list or grid under the pointer, as its arrow keys do.
+        for (tControl* c = this; c; c = c->ParentControl)
+            if (c->ScrollsWithWheel()) {
+                for (int i = 0; i < std::abs(event.WheelRows) && c->Showing(); ++i) {
+                    uint16_t key = event.WheelRows > 0 ? vkDown : vkUp;
+                    c->DeliverKeyDown(key, 0);
+                }
+                break;
+            }
         break;
     case tInputEvent::DoubleClick:
         // The second press of a double click: the double click first, then its press; its

@@ -54,6 +54,8 @@ public:
 
     void SetBounds(int left, int top, int width, int height);
     tControl* Parent() const { return ParentControl; }
+    // Grows with every control made: the order of a window's component list, across panels.
+    uint64_t CreationNumber() const { return Created; }
     tForm* OwnerForm();  // the form this control lies on (itself for a form)
     const std::vector<tControl*>& Controls() const { return Children; }
     tControl* FindControl(const std::string& name);  // this or a descendant, by name
@@ -90,6 +92,7 @@ public:
 protected:
     virtual bool AcceptsFocus() const { return false; }
     virtual int NaturalCellWidth() const { return -1; }
+    virtual bool ScrollsWithWheel() const { return false; }  // the wheel sends it Up and Down
     virtual bool WantsTab() const { return false; }  // Tab comes here instead of moving the focus  // a width of its own, as an AutoSize label
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
@@ -110,6 +113,7 @@ private:
     friend class tForm;
     friend class tApplication;
     tControl* ParentControl;
+    uint64_t Created;
     std::vector<tControl*> Children;
     std::vector<std::unique_ptr<tControl>> Owned;  // after Children: freed while it still lives
     tRect Cells;

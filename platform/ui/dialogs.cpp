@@ -169,6 +169,7 @@ std::vector<std::string> tPrintDialog::Printers() {
 
 bool tPrintDialog::Execute() {
     std::vector<std::string> printers = Printers();
+    printers.insert(printers.end(), Extra.begin(), Extra.end());
     if (printers.empty()) {
         Messages().ShowMessage("Není nastavena žádná tiskárna"_cp);
         return false;

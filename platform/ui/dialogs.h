@@ -28,6 +28,7 @@ class tPrintDialog {
 public:
     std::string PrinterName;
     std::vector<std::string> ListCommand = {"lpstat", "-a"};  // lines that begin with a printer
+    std::vector<std::string> Extra;  // choices offered after the printers (printing to a file)
     std::vector<std::string> Printers();  // asked from the print system at each call
     bool Execute();
 };

@@ -49,11 +49,33 @@ void tEdit::ReplaceSelection(const std::string& text) {
     if (OnChange) OnChange(*this);
 }
 
+namespace {
+
+bool InWord(const std::string& text, int at) {
+    return at >= 0 && at < static_cast<int>(text.size()) && text[static_cast<size_t>(at)] != ' ';
+}
+
+// Ctrl+Left: the start of the word before the caret. Ctrl+Right: the start of the next word.
+int WordLeft(const std::string& text, int caret) {
+    while (caret > 0 && !InWord(text, caret - 1)) --caret;
+    while (caret > 0 && InWord(text, caret - 1)) --caret;
+    return caret;
+}
+
+int WordRight(const std::string& text, int caret) {
+    int end = static_cast<int>(text.size());
+    while (caret < end && InWord(text, caret)) ++caret;
+    while (caret < end && !InWord(text, caret)) ++caret;
+    return caret;
+}
+
+}  // namespace
+
 void tEdit::KeyDown(uint16_t& key, tShiftState shift) {
-    bool extend = shift & ssShift;
+    bool extend = shift & ssShift, word = shift & ssCtrl;
     switch (key) {
-    case vkLeft: MoveCaret(Caret() - 1, extend); break;
-    case vkRight: MoveCaret(Caret() + 1, extend); break;
+    case vkLeft: MoveCaret(word ? WordLeft(Value, Caret()) : Caret() - 1, extend); break;
+    case vkRight: MoveCaret(word ? WordRight(Value, Caret()) : Caret() + 1, extend); break;
     case vkHome: MoveCaret(0, extend); break;
     case vkEnd: MoveCaret(static_cast<int>(Value.size()), extend); break;
     case vkDelete:

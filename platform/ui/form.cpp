@@ -65,7 +65,7 @@ int tForm::ShowModal() {
         if (ModalResult == mrNone && !Visible) ModalResult = mrCancel;
         if (ModalResult != mrNone) {
             tCloseAction action = tCloseAction::Hide;
-            if (OnClose) OnClose(*this, action);
+            if (OnClose) RunHandler([&] { OnClose(*this, action); });
             if (action != tCloseAction::None) break;
             ModalResult = mrNone;
             if (!Visible) Show();

@@ -6,16 +6,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+// The front end can bring no more input: the terminal was closed, or a test script ended while
+// a loop needed input. It ends the run; the window loops never catch it.
+class tFrontEndClosed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct tInputEvent {
-    enum tKind { Key, MouseDown, MouseUp, MouseMove, DoubleClick, Resize };
+    enum tKind { Key, MouseDown, MouseUp, MouseMove, DoubleClick, Resize, MouseWheel };
     tKind Kind = Key;
     uint16_t KeyCode = 0;  // virtual key; 0 = only the character
     char Char = 0;         // code page 1250 character for KeyPress; 0 = none
     tShiftState Shift = 0;
     tMouseButton Button = tMouseButton::Left;
     int X = 0, Y = 0;      // screen cell of a mouse event
+    int WheelRows = 0;     // MouseWheel: rows to scroll, positive downwards
 };
 
 class tFrontEnd {

@@ -113,6 +113,12 @@ tHeadless& tHeadless::Release(const std::string& control, tMouseButton button, t
     return AddMouse({MouseEvent(tInputEvent::MouseUp, 0, 0, button, shift)}, control);
 }
 
+tHeadless& tHeadless::Wheel(const std::string& control, int rows) {
+    tInputEvent e = MouseEvent(tInputEvent::MouseWheel, 0, 0, tMouseButton::Left, 0);
+    e.WheelRows = rows;
+    return AddMouse({e}, control);
+}
+
 tHeadless& tHeadless::ExpectTop(const std::string& formName) {
     tStep step = NewStep(tStep::Expect);
     step.Target = formName;
@@ -194,6 +200,11 @@ tRect tHeadless::CellsOf(const std::string& control) {
     tControl* c = Application().FindShownControl(control);
     if (!c) Fail("no shown control named " + control);
     return c->CellRect();
+}
+
+void tHeadless::Note(const std::string& entry) {
+    Log.push_back(entry);
+    if (!ErrorsExpected && UnexpectedError && entry.starts_with("error: ")) UnexpectedError(entry);
 }
 
 void tHeadless::Fail(const std::string& why) {

@@ -21,9 +21,9 @@
 
 class tControl;
 
-class tHeadlessError : public std::runtime_error {
+class tHeadlessError : public tFrontEndClosed {
 public:
-    using std::runtime_error::runtime_error;
+    using tFrontEndClosed::tFrontEndClosed;
 };
 
 class tHeadless : public tFrontEnd {
@@ -37,6 +37,10 @@ public:
     int SpacingMs = 100;
     bool DrawPictures = false;  // images as coloured half blocks instead of a placeholder
     std::vector<std::string> Log;  // "beep", "message: ...", "ask: ...", "show: <form name>" ...
+    // A window loop showed what a handler raised ("error: ..." in Log). Tests install a hook that
+    // fails the running test, unless its front end expects such boxes.
+    bool ErrorsExpected = false;
+    static inline void (*UnexpectedError)(const std::string& entry) = nullptr;
 
     // The script. Each call appends a step and returns the front end for chaining.
     tHeadless& Key(uint16_t key, tShiftState shift = 0);  // modifier key-downs, KeyDown, KeyPress
@@ -54,6 +58,7 @@ public:
     tHeadless& Press(const std::string& control, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
     tHeadless& Move(const std::string& control, tShiftState shift = 0);
     tHeadless& Release(const std::string& control, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
+    tHeadless& Wheel(const std::string& control, int rows);  // positive downwards, 3 a notch
     tHeadless& ExpectTop(const std::string& formName);  // fails unless that form is active then
     tHeadless& Do(std::function<void()> action);         // runs between two events
     bool ScriptDone() const { return Script.empty() && Pending.empty(); }
@@ -76,7 +81,7 @@ public:
     bool WantsFrames() const override { return false; }
     bool ShowsPictures() const override { return DrawPictures; }
     void Beep() override { Log.push_back("beep"); }
-    void Note(const std::string& entry) override { Log.push_back(entry); }
+    void Note(const std::string& entry) override;
 
     struct tStep {
         enum tKind { Keys, Wait, Mouse, Expect, Action } Kind = Keys;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -95,6 +96,37 @@ bool DecodeJpegInto(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeig
     return true;
 }
 
+// As the decoder: only plain data lives across setjmp.
+bool EncodeJpegInto(const tPicture& picture, int quality, unsigned char*& out, unsigned long& size,
+                    char* message) {
+    jpeg_compress_struct info;
+    tJpegErrors errors;
+    info.err = jpeg_std_error(&errors.Manager);
+    errors.Manager.error_exit = JpegFailed;
+    if (setjmp(errors.Escape)) {
+        jpeg_destroy_compress(&info);
+        snprintf(message, JMSG_LENGTH_MAX, "%s", errors.Message);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(picture.Width);
+    info.image_height = static_cast<JDIMENSION>(picture.Height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(picture.Rgb.data()) +
+                       static_cast<size_t>(info.next_scanline) * picture.Width * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -117,6 +149,21 @@ tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int fitWidth, int fitHeig
     return picture;
 }
 
+std::vector<uint8_t> EncodeJpeg(const tPicture& picture, int quality) {
+    if (picture.Empty()) throw tPictureError("empty picture");
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    char message[JMSG_LENGTH_MAX] = {};
+    bool encoded = EncodeJpegInto(picture, quality, out, size, message);
+    std::vector<uint8_t> bytes;
+    if (encoded) bytes.assign(out, out + size);
+    free(out);
+    if (!encoded) throw tPictureError(std::string("JPEG picture not written: ") + message);
+    return bytes;
+}
+
+// Uncompressed BMP of 1, 4 or 8 bits through a colour table, or of 24 or 32 bits. Stamps and
+// signatures drawn in simple paint programs are often 1- or 4-bit pictures.
 tPicture DecodeBmp(const std::vector<uint8_t>& b) {
     if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') throw tPictureError("not a BMP picture");
     uint32_t dataAt = Le32(b, 10);
@@ -126,18 +173,20 @@ tPicture DecodeBmp(const std::vector<uint8_t>& b) {
     uint32_t compression = Le32(b, 30);
     bool bottomUp = height > 0;
     if (height < 0) height = -height;
+    bool indexed = bits == 1 || bits == 4 || bits == 8;
     if (width <= 0 || height <= 0 || width > 30000 || height > 30000 || compression != 0 ||
-        (bits != 8 && bits != 24 && bits != 32))
+        (!indexed && bits != 24 && bits != 32))
         throw tPictureError("unsupported BMP picture");
-    size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};
+    size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
     if (dataAt + stride * height > b.size()) throw tPictureError("damaged BMP picture");
     uint32_t headerSize = Le32(b, 14);
     if (headerSize < 40) throw tPictureError("unsupported BMP picture");
     size_t paletteAt = 14 + static_cast<size_t>(headerSize);
-    // An 8-bit picture may carry fewer than 256 colours; its pixels then use only those.
+    // An indexed picture may carry fewer colours than its depth allows; its pixels then use
+    // only those.
     uint32_t colours = Le32(b, 46);
-    if (colours == 0 || colours > 256) colours = 256;
-    if (bits == 8 && paletteAt + colours * 4 > b.size()) throw tPictureError("damaged BMP picture");
+    if (colours == 0 || colours > (1u << (indexed ? bits : 0))) colours = 1u << (indexed ? bits : 0);
+    if (indexed && paletteAt + colours * 4 > b.size()) throw tPictureError("damaged BMP picture");
     tPicture picture;
     picture.Width = width;
     picture.Height = height;
@@ -145,8 +194,13 @@ tPicture DecodeBmp(const std::vector<uint8_t>& b) {
     for (int y = 0; y < height; ++y) {
         size_t row = dataAt + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
         for (int x = 0; x < width; ++x) {
-            if (bits == 8 && b[row + x] >= colours) throw tPictureError("damaged BMP picture");
-            size_t src = bits == 8 ? paletteAt + 4 * b[row + x] : row + static_cast<size_t>(x) * (bits / 8);
+            size_t src = row + static_cast<size_t>(x) * (bits / 8);
+            if (indexed) {
+                size_t bit = static_cast<size_t>(x) * bits;
+                unsigned index = (b[row + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+                if (index >= colours) throw tPictureError("damaged BMP picture");
+                src = paletteAt + 4 * index;
+            }
             uint8_t* out = &picture.Rgb[(static_cast<size_t>(y) * width + x) * 3];
             out[0] = b[src + 2];  // stored blue, green, red
             out[1] = b[src + 1];

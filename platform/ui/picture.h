@@ -1,5 +1,5 @@
 #pragma once
-// Decoded pictures: JPEG through libjpeg, and uncompressed BMP files of 8, 24 or 32 bits.
+// Decoded pictures: JPEG through libjpeg, and uncompressed BMP files of 1, 4, 8, 24 or 32 bits.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -21,6 +21,7 @@ struct tPicture {
 // the coarsest of libjpeg's scales (down to 1/8) that still covers it.
 tPicture DecodeJpeg(const std::vector<uint8_t>& bytes, int fitWidth = 0, int fitHeight = 0);
 tPicture DecodeBmp(const std::vector<uint8_t>& bytes);   // throws tPictureError
+std::vector<uint8_t> EncodeJpeg(const tPicture& picture, int quality = 90);  // throws tPictureError
 // Reads a host file and decodes it by its first bytes; throws tIoError when it cannot be read
 // and tPictureError when it is no picture (a folder, say) or a damaged one.
 tPicture LoadPicture(const std::string& hostPath);

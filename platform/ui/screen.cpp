@@ -58,8 +58,10 @@ void tScreen::Frame(const tRect& area, tColor fg, tColor bg, std::string_view ti
         Put(area.X, y, {'|', fg, bg, caLine});
         Put(right, y, {'|', fg, bg, caLine});
     }
-    for (auto [x, y] : {std::pair{area.X, area.Y}, {right, area.Y}, {area.X, bottom}, {right, bottom}})
-        Put(x, y, {'+', fg, bg, caLine});
+    Put(area.X, area.Y, {'+', fg, bg, caLine});
+    Put(right, area.Y, {'+', fg, bg, caLine | caCornerRight});
+    Put(area.X, bottom, {'+', fg, bg, caLine | caCornerBottom});
+    Put(right, bottom, {'+', fg, bg, caLine | caCornerBottom | caCornerRight});
     if (!title.empty() && area.W > 4) {
         int width = std::min(static_cast<int>(title.size()) + 2, area.W - 2);
         int x = area.X + (area.W - width) / 2;

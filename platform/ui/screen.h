@@ -10,7 +10,8 @@
 // Cell attributes.
 constexpr uint8_t caBold = 1, caReverse = 2, caUnderline = 4,
                   caLine = 8,        // Ch is one of "-|+" of a frame; a terminal draws a box line
-                  caHalfBlock = 16;  // an upper half block: Fg the upper pixel, Bg the lower one
+                  caHalfBlock = 16,  // an upper half block: Fg the upper pixel, Bg the lower one
+                  caCornerBottom = 32, caCornerRight = 64;  // which corner of a frame a "+" is
 
 struct tCell {
     char Ch = ' ';  // code page 1250

@@ -164,8 +164,19 @@ void tStringGrid::MouseDown(tMouseButton button, tShiftState shift, int x, int y
 
 void tStringGrid::MouseMove(tShiftState shift, int x, int y) {
     (void)shift;
-    (void)y;
-    if (SizingCol >= 0) SetColWidth(SizingCol, std::max(gCharWidth, SizingStartWidth + x - SizingStartX));
+    if (SizingCol >= 0) {
+        SetColWidth(SizingCol, std::max(gCharWidth, SizingStartWidth + x - SizingStartX));
+        return;
+    }
+    if (!PressedHere) return;
+    // A drag with the left button selects the row under the pointer, the edge rows beyond.
+    int line = std::clamp(y < 0 ? -1 : y / (DefaultRowHeight + 1), FixedRows, std::max(FixedRows, CellRect().H - 1));
+    int row = RowOfScreenLine(line);
+    if (row < 0) row = RowCount - 1;
+    if (row >= FixedRows && row != Row) {
+        Row = row;
+        ScrollToRow();
+    }
 }
 
 void tStringGrid::MouseUp(tMouseButton button, tShiftState shift, int x, int y) {

@@ -34,6 +34,7 @@ public:
 protected:
     bool AcceptsFocus() const override { return true; }
     bool WantsTab() const override { return WantTabs; }
+    bool ScrollsWithWheel() const override { return true; }
     void Paint(tScreen& screen) override;
     void KeyDown(uint16_t& key, tShiftState shift) override;
     void MouseDown(tMouseButton button, tShiftState shift, int x, int y) override;

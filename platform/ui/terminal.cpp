@@ -5,26 +5,65 @@
 #include "platform/ui/application.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <csignal>
-#include <exception>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
-#include <stdexcept>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <curses.h>
+#include <term.h>
 
 namespace {
 
-int gResizePipe[2] = {-1, -1};
+// Signals reach the loop through this pipe, one byte each: the signal number.
+int gSignalPipe[2] = {-1, -1};
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void OnWindowChange(int) {
-    char c = 1;
-    ssize_t written = write(gResizePipe[1], &c, 1);
+void OnSignal(int number) {
+    char c = static_cast<char>(number);
+    ssize_t written = write(gSignalPipe[1], &c, 1);
     (void)written;
+}
+
+bool LocaleIsUtf8() {
+    const char* charset = nl_langinfo(CODESET);
+    return std::strcmp(charset, "UTF-8") == 0 || std::strcmp(charset, "utf8") == 0;
+}
+
+// The screen shows UTF-8 whatever the locale says when the locale cannot (C, or a locale that
+// was never generated, as over SSH): a UTF-8 character type that exists is taken instead. A
+// locale of another real character set (Latin-2) stays; ncurses converts to it.
+bool SetUpLocale() {
+    setlocale(LC_ALL, "");
+    if (LocaleIsUtf8()) return true;
+    if (std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return false;
+    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "cs_CZ.UTF-8"})
+        if (setlocale(LC_CTYPE, name) && LocaleIsUtf8()) return true;
+    std::fprintf(stderr,
+                 "RAVORO: no UTF-8 locale is installed, so frames are drawn in ASCII and Czech letters "
+                 "cannot be shown. Generate one (C.UTF-8 or cs_CZ.UTF-8) and set LANG to it.\n");
+    return false;
+}
+
+// A terminal that cannot place the cursor cannot show windows at all.
+void RequireCursorAddressing() {
+    char* move = tigetstr(const_cast<char*>("cup"));
+    if (move != nullptr && move != reinterpret_cast<char*>(-1)) return;
+    endwin();
+    const char* term = std::getenv("TERM");
+    std::fprintf(stderr,
+                 "RAVORO: the terminal \"%s\" cannot place the cursor, so windows cannot be shown. "
+                 "Start the program in a terminal such as xterm (TERM=xterm-256color).\n",
+                 term ? term : "");
+    std::exit(1);
 }
 
 void WriteRaw(const char* text) {
@@ -54,25 +93,29 @@ int TerminalColor(tColor c) {
     return index;  // COLOR_BLACK .. COLOR_WHITE share these bit values
 }
 
-bool IsLine(const tScreen& screen, int x, int y, char ch) {
-    const tCell& c = screen.At(x, y);
-    return (c.Attr & caLine) && (c.Ch == ch || c.Ch == '+');
-}
-
-wchar_t GlyphOf(const tScreen& screen, int x, int y) {
-    const tCell& cell = screen.At(x, y);
+wchar_t GlyphOf(const tCell& cell, bool utf8) {
+    if (!utf8) {
+        // Box lines and blocks in ASCII; a letter the locale's character set lacks as "?".
+        if (cell.Attr & caHalfBlock) return L' ';
+        if (cell.Ch == 16 || cell.Ch == 17) return cell.Ch == 16 ? L'>' : L'<';
+        wchar_t letter = static_cast<wchar_t>(Cp1250ToUnicode(static_cast<unsigned char>(cell.Ch)));
+        char bytes[MB_LEN_MAX];
+        return letter < 0x80 || std::wctomb(bytes, letter) > 0 ? letter : L'?';
+    }
     if (cell.Attr & caHalfBlock) return L'\u2580';
     if (cell.Attr & caLine) {
         if (cell.Ch == '-') return L'\u2500';
         if (cell.Ch == '|') return L'\u2502';
-        // A corner takes its shape from the lines that meet in it.
-        bool right = IsLine(screen, x + 1, y, '-'), down = IsLine(screen, x, y + 1, '|');
-        return right ? (down ? L'\u250c' : L'\u2514') : (down ? L'\u2510' : L'\u2518');
+        // A corner is the frame's own, whatever frame of another window touches it.
+        bool bottom = cell.Attr & caCornerBottom, right = cell.Attr & caCornerRight;
+        return bottom ? (right ? L'\u2518' : L'\u2514') : (right ? L'\u2510' : L'\u250c');
     }
     if (cell.Ch == 16) return L'\u25ba';
     if (cell.Ch == 17) return L'\u25c4';
     return static_cast<wchar_t>(Cp1250ToUnicode(static_cast<unsigned char>(cell.Ch)));
 }
+
+int Brightness(tColor c) { return 3 * RedOf(c) + 6 * GreenOf(c) + BlueOf(c); }
 
 std::terminate_handler gPreviousTerminate = nullptr;
 
@@ -91,12 +134,14 @@ void GiveTerminalBack() {
 }  // namespace
 
 tTerminal::tTerminal() {
-    setlocale(LC_ALL, "");
-    if (pipe(gResizePipe) == 0) {
-        fcntl(gResizePipe[0], F_SETFL, O_NONBLOCK);
-        fcntl(gResizePipe[1], F_SETFL, O_NONBLOCK);
+    Utf8 = SetUpLocale();
+    Keys.InputCode = InputCodeFromSettings(std::getenv("RAVORO_INPUT"), nl_langinfo(CODESET));
+    if (pipe(gSignalPipe) == 0) {
+        fcntl(gSignalPipe[0], F_SETFL, O_NONBLOCK);
+        fcntl(gSignalPipe[1], F_SETFL, O_NONBLOCK);
     }
     initscr();
+    RequireCursorAddressing();
     raw();
     noecho();
     nonl();
@@ -104,7 +149,8 @@ tTerminal::tTerminal() {
     if (has_colors()) start_color();
     curs_set(0);
     refresh();
-    signal(SIGWINCH, OnWindowChange);
+    signal(SIGWINCH, OnSignal);
+    for (int number : kQuitSignals) signal(number, OnSignal);
     WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");  // mouse press, drag and release; keypad codes
     gPreviousTerminate = std::set_terminate(TerminateWithTerminal);
     Application().SetFrontEnd(this);
@@ -114,8 +160,9 @@ tTerminal::~tTerminal() {
     if (Application().FrontEnd() == this) Application().SetFrontEnd(nullptr);
     std::set_terminate(gPreviousTerminate);
     signal(SIGWINCH, SIG_DFL);
+    for (int number : kQuitSignals) signal(number, SIG_DFL);
     GiveTerminalBack();
-    for (int& fd : gResizePipe) {
+    for (int& fd : gSignalPipe) {
         if (fd >= 0) close(fd);
         fd = -1;
     }
@@ -128,8 +175,22 @@ bool tTerminal::ShowsPictures() const { return has_colors() && COLORS >= 256; }
 
 void tTerminal::Beep() { beep(); }
 
+void tTerminal::Quit(int status) {
+    if (OnQuit) OnQuit(status);
+    GiveTerminalBack();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 void tTerminal::Take(const std::vector<tInputEvent>& events) {
     for (const tInputEvent& e : events) {
+        if (e.Kind == tInputEvent::Key && e.KeyCode == 'L' && e.Shift == ssCtrl) {
+            // Ctrl+L repaints the whole screen, as in other terminal programs.
+            if (!Pending.empty() && Pending.back().KeyCode == vkControl) Pending.pop_back();
+            clearok(curscr, TRUE);
+            wrefresh(curscr);
+            continue;
+        }
         if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) {
             Pending.push_back(e);
             continue;
@@ -149,6 +210,26 @@ void tTerminal::Take(const std::vector<tInputEvent>& events) {
     }
 }
 
+// A signal that ends the program ends it here, at a wait for input, where no window is half
+// way through its work; a change of the window size is an event.
+std::optional<tInputEvent> tTerminal::TakeSignals() {
+    char numbers[16];
+    bool resized = false;
+    for (ssize_t n; (n = read(gSignalPipe[0], numbers, sizeof numbers)) > 0;)
+        for (ssize_t i = 0; i < n; ++i) {
+            if (numbers[i] != SIGWINCH) Quit(128 + numbers[i]);
+            resized = true;
+        }
+    if (!resized) return std::nullopt;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) resize_term(size.ws_row, size.ws_col);
+    // The terminal may have wrapped or cleared what it showed: the next frame is drawn whole.
+    clearok(curscr, TRUE);
+    tInputEvent e;
+    e.Kind = tInputEvent::Resize;
+    return e;
+}
+
 std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWait) {
     for (;;) {
         if (!Pending.empty()) {
@@ -160,9 +241,11 @@ std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWai
         int timeout = deadlineMs < 0 ? (mustWait ? -1 : 0) : static_cast<int>(std::max<int64_t>(0, deadlineMs - now));
         if (!mustWait && deadlineMs >= 0) timeout = 0;
         if (Keys.Waiting() && (timeout < 0 || timeout > 30)) timeout = 30;  // a lone Esc
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gResizePipe[0], POLLIN, 0}};
-        int ready = poll(fds, gResizePipe[0] >= 0 ? 2 : 1, timeout);
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gSignalPipe[0], POLLIN, 0}};
+        int ready = poll(fds, gSignalPipe[0] >= 0 ? 2 : 1, timeout);
         if (ready < 0 && errno == EINTR) continue;
+        if (gSignalPipe[0] >= 0)
+            if (auto resize = TakeSignals()) return resize;
         if (ready <= 0) {
             if (Keys.Waiting()) {
                 Take(Keys.Flush());
@@ -170,19 +253,11 @@ std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWai
             }
             return std::nullopt;
         }
-        if (gResizePipe[0] >= 0 && (fds[1].revents & POLLIN)) {
-            char drain[16];
-            while (read(gResizePipe[0], drain, sizeof drain) > 0) {}
-            winsize size{};
-            if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) resize_term(size.ws_row, size.ws_col);
-            tInputEvent e;
-            e.Kind = tInputEvent::Resize;
-            return e;
-        }
-        if (fds[0].revents & (POLLIN | POLLHUP)) {
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[256];
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) throw std::runtime_error("the terminal was closed");
+            if (n == 0) Quit(0);  // the end of the input: nobody is left to type
+            if (n < 0 && errno != EINTR && errno != EAGAIN) Quit(128 + SIGHUP);
             if (n > 0) Take(Keys.Feed(std::string(buffer, static_cast<size_t>(n))));
         }
     }
@@ -196,14 +271,18 @@ int tTerminal::ColorPair(tColor fg, tColor bg) {
 
 void tTerminal::Present(const tScreen& screen) {
     int rows = std::min(screen.Rows(), LINES), cols = std::min(screen.Columns(), COLS);
+    bool colors = has_colors();
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             const tCell& cell = screen.At(x, y);
             attr_t attr = A_NORMAL;
             if (cell.Attr & caBold) attr |= A_BOLD;
-            if (cell.Attr & caReverse) attr |= A_REVERSE;
             if (cell.Attr & caUnderline) attr |= A_UNDERLINE;
-            wchar_t text[2] = {GlyphOf(screen, x, y), 0};
+            // Without colours a dark background (a selection, a current row) shows reversed.
+            bool reverse = cell.Attr & caReverse;
+            if (!colors && Brightness(cell.Bg) < Brightness(cell.Fg)) reverse = !reverse;
+            if (reverse) attr |= A_REVERSE;
+            wchar_t text[2] = {GlyphOf(cell, Utf8), 0};
             cchar_t out;
             int pair = ColorPair(cell.Fg, cell.Bg);
             setcchar(&out, text, attr, static_cast<short>(pair < 32768 ? pair : 0), &pair);
@@ -214,6 +293,7 @@ void tTerminal::Present(const tScreen& screen) {
         move(screen.CursorY, screen.CursorX);
     } else {
         curs_set(0);
+        move(0, 0);  // a cursor left where the screen has shrunk away confuses the next frame
     }
     refresh();
 }

@@ -2,10 +2,18 @@
 // The front end for people: the screen of a terminal through ncursesw, keys and mouse (xterm
 // modes 1002 and 1006) decoded by tKeyDecoder. Making one takes over the terminal and installs it
 // as the application's front end; destroying it gives the terminal back.
+//
+// The screen is UTF-8 even where the locale is C or was never generated (a UTF-8 character type
+// that exists is taken); with none at all frames are ASCII. A terminal without colours shows
+// selections reversed; one that cannot place the cursor (TERM=dumb) is refused with status 1.
+// SIGTERM, SIGINT and SIGHUP, and the end of the input, are taken at the next wait for input:
+// OnQuit runs, the terminal is given back and the program ends with 128 + the signal, or 0.
+// Ctrl+L repaints the whole screen.
 #include "platform/ui/front_end.h"
 #include "platform/ui/key_decoder.h"
 
 #include <deque>
+#include <functional>
 
 class tTerminal : public tFrontEnd {
 public:
@@ -15,6 +23,7 @@ public:
     tTerminal& operator=(const tTerminal&) = delete;
 
     tKeyDecoder Keys;  // add sequences here for unusual terminals
+    std::function<void(int status)> OnQuit;  // before a signal or the end of input ends the program
 
     int Columns() const override;
     int Rows() const override;
@@ -28,6 +37,9 @@ private:
     std::deque<tInputEvent> Pending;
     int64_t LastLeftDownMs = -1;
     int LastLeftX = -1, LastLeftY = -1;
+    bool Utf8 = true;  // the locale can show box lines and Czech letters
     int ColorPair(tColor fg, tColor bg);
+    std::optional<tInputEvent> TakeSignals();
+    [[noreturn]] void Quit(int status);
     void Take(const std::vector<tInputEvent>& events);
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,9 +20,11 @@ tBytes Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
+// Sized once: GCC 12 at -O2 takes an insert after a one-byte vector for a write out of bounds.
 tBytes Counted(std::string_view text) {
-    tBytes bytes{static_cast<uint8_t>(text.size())};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    tBytes bytes(text.size() + 1);
+    bytes[0] = static_cast<uint8_t>(text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + 1);
     return bytes;
 }
 

@@ -49,6 +49,23 @@ TEST(ListWindow, KeysMoveTheListAndTypedDigitsJumpToTheRecord) {
     list.CloseList();
 }
 
+TEST(ListWindow, TheWheelMovesThreeRowsAndADragSelectsTheRowReleasedOn) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Open(100);
+    std::vector<int> seen;
+    auto note = [&] { seen.push_back(list.TopOffset + list.GridRow()); };
+    ui.Wheel("sgRol", 3).Do(note).Wheel("sgRol", 3).Do(note).Wheel("sgRol", -3).Do(note).Key(vkHome).Do([&] {
+        tRect grid = ui.CellsOf("sgRol");
+        ui.Press(grid.X + 4, grid.Y + 2).Move(grid.X + 4, grid.Y + 4).Do(note).Move(grid.X + 4, grid.Y + 6)
+            .Release(grid.X + 4, grid.Y + 6).Do([&] { seen.push_back(list.CurrentRecord); }).Key(vkEscape);
+    });
+    list.ShowModal();
+    EXPECT_EQ(seen, (std::vector<int>{4, 7, 4, 4, 6}));
+    list.CloseList();
+}
+
 }  // namespace
 
 namespace {

@@ -1,7 +1,11 @@
-#include "platform/clock.h"
+#include "tests/framework/record_form_fixture.h"
 #include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,33 +16,15 @@
 
 namespace {
 
-// The demo of the test form in a tmux session over a fresh folder, removed at the end.
-class tDemoSession {
-public:
-    explicit tDemoSession(const std::string& name) : Tmux(name) {
-        const char* bin = std::getenv("RAVORO_BIN");
-        if (!bin) return;
-        std::string demo = std::string(bin) + "/tests/framework/record_demo";
-        Folder = std::filesystem::temp_directory_path() / ("ravoro_" + name + "_tmux_" + std::to_string(getpid()));
-        std::filesystem::remove_all(Folder);
-        std::filesystem::create_directories(Folder / "par");
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        Started = std::filesystem::exists(demo) &&
-                  Tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, Folder.string()}).has_value();
-    }
-    ~tDemoSession() { std::filesystem::remove_all(Folder); }
-    tTmux Tmux;
-    std::filesystem::path Folder;
-    bool Started = false;
-};
-
 TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    tDemoSession session("rec");
-    ASSERT_TRUE(session.Started);
-    tTmux& tmux = session.Tmux;
-    const std::filesystem::path& folder = session.Folder;
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_tmux");
+    const std::filesystem::path& folder = demoFolder.Path;
+
+    tTmux tmux("rec");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("OK-F2")) << tmux.Screen();
@@ -51,12 +37,7 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     EXPECT_TRUE(tmux.WaitFor("      1/      1")) << tmux.Screen();
 
     tmux.Send({"Escape"});
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-        ended = tmux({"list-sessions"}).value_or("").find("demo") == std::string::npos;
-        if (!ended) TheClock().SleepMs(50);
-    }
-    EXPECT_TRUE(ended) << "Esc on the list ends the program";
+    EXPECT_TRUE(tmux.WaitForEnd()) << "Esc on the list ends the program";
     std::ifstream data(folder / "TEST.DTA", std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(data), {}};
     ASSERT_EQ(bytes.size(), 36u);
@@ -65,9 +46,11 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
 
 TEST(RecordTerminal, TheVatRateChangedInTheSystemParametersStays) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    tDemoSession session("par");
-    ASSERT_TRUE(session.Started);
-    tTmux& tmux = session.Tmux;
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_parameters");
+    tTmux tmux("parameters");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, demoFolder.Path.string()}));
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     auto open = [&] {
         tmux.Send({"F11"});
@@ -90,6 +73,94 @@ TEST(RecordTerminal, TheVatRateChangedInTheSystemParametersStays) {
     EXPECT_NE(row.find(" 21"), std::string::npos) << screen;
     tmux.Send({"Escape"});
     tmux.Send({"Escape"});
+}
+
+// A list of 30 records made smaller shows what a list started at the smaller size shows.
+TEST(RecordTerminal, AShrunkListRepaintsWhole) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_shrink");
+    const std::filesystem::path& folder = demoFolder.Path;
+    {
+        std::ofstream data(folder / "TEST.DTA", std::ios::binary);
+        for (int i = 1; i <= 30; ++i) data << RecordBytes(TestRecord(std::to_string(10000 + i), "Položka "_cp + std::to_string(i), i));
+    }
+
+    tTmux tmux("shrink");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
+    tmux({"resize-window", "-t", "demo", "-x", "90", "-y", "24"});
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "fresh", "-x", "90", "-y", "24", demo, folder.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno", true, "fresh")) << tmux.Screen("fresh");
+    EXPECT_TRUE(tmux.WaitSame("demo", "fresh")) << tmux.Screen() << "\nfresh:\n" << tmux.Screen("fresh");
+}
+
+// A drive table that is named but missing, or has a line that cannot be used, stops the start
+// with a message naming it, before any file is touched.
+TEST(RecordTerminal, AFaultyDriveTableStopsTheStart) {
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_drives");
+    const std::filesystem::path& folder = demoFolder.Path;
+    std::ofstream(folder / "drives.conf") << "D = /srv/x \nE:=/srv/e\nF=~/data\n";
+    struct tCase {
+        std::string Table, Said;
+    } cases[] = {
+        {(folder / "missing.conf").string(), "missing.conf (RAVORO_DRIVES) cannot be read"},
+        {(folder / "drives.conf").string(), "drives.conf line 3: the host folder is written out from / (no ~): F=~/data"},
+    };
+    for (const tCase& c : cases) {
+        std::string errors = (folder / "errors").string();
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string setting = "RAVORO_DRIVES=" + c.Table;
+        std::vector<char*> argv{demo.data(), nullptr};
+        std::vector<char*> env{setting.data(), nullptr};
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, demo.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Table;
+        std::ifstream in(errors);
+        std::string said{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+    }
+}
+
+TEST(ProtocolTerminal, SearchAndCutInTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = tDemoFolder::Program("tests/framework/protocol_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder folder("ravoro_protocol_tmux");
+    std::string records;
+    for (int i = 1; i <= 100; ++i) {
+        std::string text = "line " + std::to_string(i), record(80, ' ');
+        record[0] = static_cast<char>(text.size());
+        record.replace(1, text.size(), text);
+        records += record;
+    }
+    std::ofstream(folder.Path / "PROTOKOL.PRT", std::ios::binary) << records;
+    tTmux tmux("protocol");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "40", demo, folder.Path.string()}));
+    ASSERT_TRUE(tmux.WaitFor("100/    100")) << tmux.Screen();
+    tmux.Send({"F3"});
+    tmux.Send({"-l", "77 line 7"});
+    tmux.Send({"F3"});
+    ASSERT_TRUE(tmux.WaitFor("100/     77")) << tmux.Screen();
+    tmux.Send({"F8"});
+    ASSERT_TRUE(tmux.WaitFor("Opravdu zrušit protokol až sem")) << tmux.Screen();
+    tmux.Send({"-l", "A"});
+    ASSERT_TRUE(tmux.WaitFor(" 25/     25")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitForEnd()) << "Esc ends the viewer";
+    std::ifstream data(folder.Path / "PROTOKOL.PRT", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(data), {}};
+    ASSERT_EQ(bytes.size(), 25u * 80);
+    EXPECT_EQ(bytes.substr(0, 8), std::string("\x07line 77"));
+    EXPECT_NE(bytes.substr(24 * 80).find("maz protokolu ==="), std::string::npos);
 }
 
 }  // namespace

@@ -189,4 +189,44 @@ TEST(LockServerProgram, ListensOnLoopbackAndStopsOnRequest) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// The command line as a user meets it: --help on standard output with status 0, names and the
+// IPv6 loopback as addresses, and a port in use named in the message.
+TEST(LockServerProgram, HelpNamesIpv6AndABusyPort) {
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    pid_t pid = 0;
+    ASSERT_EQ(SpawnProgram({LockServerProgram(), "--help"}, pid, out[1]), 0);
+    ::close(out[1]);
+    char buffer[512];
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    ::close(out[0]);
+    EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0).rfind("usage: lockserver", 0), 0u);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    tLockServer byName({"localhost", 0, false});
+    EXPECT_EQ(byName.Listen(), "");
+
+    tLockServer loopback6({"::1", 0, false});
+    ASSERT_EQ(loopback6.Listen(), "");
+    std::thread serving([&] { loopback6.Run(); });
+    int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(static_cast<uint16_t>(loopback6.Port()));
+    address.sin6_addr = in6addr_loopback;
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(Ask(fd, "Client<Vata>#$"), "OK");
+    ::close(fd);
+    loopback6.Stop();
+    serving.join();
+
+    ServerThread first;
+    tLockServer second({"127.0.0.1", first.Server.Port(), false});
+    std::string failure = second.Listen();
+    EXPECT_NE(failure.find("127.0.0.1:" + std::to_string(first.Server.Port())), std::string::npos) << failure;
+    EXPECT_NE(failure.find("in use"), std::string::npos) << failure;
+}
+
 }  // namespace

@@ -97,10 +97,33 @@ TEST_F(HostPathTest, CzechNamesFoldWithTheirCapitals) {
 
 TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
     fs::path table = root / "drives.conf";
-    std::ofstream(table) << "# drives\nE=/mnt/e\r\n";
+    std::ofstream(table) << "# drives\nE=/mnt/e\r\n"
+                            "D = /srv/d \n"
+                            "g:=/srv/g\t\n"
+                            "\\=/srv/root\n"
+                            "\n"
+                            "H=~/data\n"
+                            "I=data\n"
+                            "JK=/srv/jk\n"
+                            "L /srv/l\n";
     LoadDriveTable(table.string());
     EXPECT_EQ(MapHostPath("E:\\A\\b.dta"), "/mnt/e/A/b.dta");
+    EXPECT_EQ(MapHostPath("D:\\b.dta"), "/srv/d/b.dta");
+    EXPECT_EQ(MapHostPath("G:\\b.dta"), "/srv/g/b.dta");
+    EXPECT_EQ(MapHostPath("\\b.dta"), "/srv/root/b.dta");
     EXPECT_EQ(MapHostPath("C:\\b.dta"), "/b.dta");
+    EXPECT_EQ(DriveTableLetters(), "DEG") << "refused lines map nothing";
+    std::vector<std::string> problems = DriveTableProblems();
+    ASSERT_EQ(problems.size(), 4u);
+    for (size_t i = 0; i < problems.size(); ++i)
+        EXPECT_NE(problems[i].find("drives.conf line " + std::to_string(7 + i) + ": "), std::string::npos) << problems[i];
+
+    setenv("RAVORO_DRIVES", (root / "missing.conf").c_str(), 1);
+    ResetDriveTable();
+    problems = DriveTableProblems();
+    unsetenv("RAVORO_DRIVES");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("missing.conf"), std::string::npos) << problems[0];
 }
 
 TEST(Messages, RecordingSinkLogsAndAnswersInOrder) {

@@ -81,7 +81,7 @@ TEST_F(ReportFilesTest, NamesDecideWhereTheTextAndTheSideFileGo) {
         {"SK41", "SK41.TXT", "XLS/SK41.CSV"},
         {"*TISKY\\SK41", "TISKY/SK41.TXT", ""},
         {"C:\\DATA\\RM07", "c/DATA/RM07.TXT", "XLS/RM07.CSV"},
-        {name47, name47 + ".TX", "XLS/" + name47 + ".CSV"},
+        {name47, name47 + ".TXT", "XLS/" + name47 + ".CSV"},
     };
     for (const auto& c : cases) {
         fs::remove_all(folder / "XLS");

@@ -107,6 +107,19 @@ TEST_F(ScrambleFileTest, FilesGoInBlocksOf250AndTinyFilesStay) {
     EXPECT_FALSE(fs::exists(folder / "missing.jpg"));
 }
 
+TEST(TextScrambler, TablesUnscrambleAsTheTextFunctionDoes) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += static_cast<char>(i * 7);
+    for (std::string key : {std::string("K7x2Lm9Qp4Rs8Tv1W"), std::string("ab"), std::string()}) {
+        std::string scrambled = ScrambleText(text, key);
+        auto tables = UnscrambleTables(key);
+        std::string plain = scrambled;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            plain[i] = static_cast<char>(tables[i % tables.size()][static_cast<uint8_t>(plain[i])]);
+        EXPECT_EQ(plain, text) << key;
+    }
+}
+
 TEST(ScrambleKeySetting, EmptySettingKeepsTheBuiltInKeyAndLongOnesAreCut) {
     std::string builtIn = gScrambleKey;
     ASSERT_EQ(builtIn.size(), 17u);

@@ -52,6 +52,21 @@ TEST(Controls, EditKeepsMaxLengthReadOnlyAndSelection) {
     EXPECT_EQ(locked.Text(), "pevný"_cp);
 }
 
+TEST(Controls, CtrlArrowsMoveTheEditCaretByWords) {
+    tHeadless ui;
+    tPlainForm form("fEdit");
+    tEdit name(&form, "eName");
+    name.Width = 300;
+    std::vector<int> carets;
+    auto note = [&] { carets.push_back(name.SelStart + name.SelLength); };
+    ui.Text("Šroub  M8 pozink"_cp).Key(vkLeft, ssCtrl).Do(note).Key(vkLeft, ssCtrl).Do(note)
+        .Key(vkLeft, ssCtrl).Do(note).Key(vkLeft, ssCtrl).Do(note).Key(vkRight, ssCtrl).Do(note)
+        .Key(vkRight, ssCtrl | ssShift).Do(note).Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(carets, (std::vector<int>{10, 7, 0, 0, 7, 10}));
+    EXPECT_EQ(name.SelLength, 3) << "Shift keeps the words passed selected";
+}
+
 TEST(Controls, MemoEditsLinesAndRoundTripsItsFile) {
     tHeadless ui;
     tPlainForm form("fMemo");

@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/basic_controls.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/timer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -348,3 +351,49 @@ TEST(Form, MouseClickPressesAButtonAndFocusesAnEdit) {
 }
 
 }  // namespace
+
+namespace {
+
+int CountEntries(const tHeadless& ui, const std::string& entry) {
+    return static_cast<int>(std::count(ui.Log.begin(), ui.Log.end(), entry));
+}
+
+}  // namespace
+
+TEST(Form, AHandlerErrorIsShownAndTheModalFormGoesOn) {
+    tHeadless ui;
+    ui.ErrorsExpected = true;
+    tEntryForm form;
+    tButton& bFail = form.Create<tButton>("bFail");
+    bFail.SetBounds(160, 70, 75, 25);
+    bFail.OnClick = [](tControl&) { throw tIoError(5, "SK03.DTA"); };
+    ui.Click("bFail")
+        .Do([&] { EXPECT_TRUE(ui.ScreenContains("Chyba 5 SK03.DTA")) << ui.Dump(); })
+        .Key(vkEnter)
+        .Click("eName")
+        .Text("AB")
+        .Click("bOk");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(form.eName.Text(), "AB");
+    EXPECT_EQ(CountEntries(ui, "error: Chyba 5 SK03.DTA"), 1);
+}
+
+TEST(Form, ATimerFailingOnEveryTickShowsOneBoxAtATime) {
+    tHeadless ui;
+    ui.ErrorsExpected = true;
+    tEntryForm form;
+    tTimer timer{100, true};
+    int ticks = 0;
+    timer.OnTimer = [&](tTimer&) {
+        ++ticks;
+        throw std::runtime_error("Výpočet selhal");
+    };
+    ui.Wait(150).Wait(1000).Do([&] { timer.SetEnabled(false); }).Key(vkEnter).Click("bOk");
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_GT(ticks, 5);
+    EXPECT_EQ(CountEntries(ui, "error: Výpočet selhal"), 1);
+
+    // The end of the script is no handler error: it still ends the run.
+    ui.Text("x");
+    EXPECT_THROW(form.ShowModal(), tHeadlessError);
+}

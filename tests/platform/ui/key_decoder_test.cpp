@@ -24,6 +24,10 @@ std::string Describe(const std::vector<tInputEvent>& events) {
             if (e.Char) text += (unsigned char)e.Char < 32 ? "^" + std::to_string(e.Char) : "'" + std::string(1, e.Char) + "'";
             continue;
         }
+        if (e.Kind == tInputEvent::MouseWheel) {
+            text += "wheel " + std::to_string(e.WheelRows) + " " + std::to_string(e.X) + "," + std::to_string(e.Y);
+            continue;
+        }
         const char* kind = e.Kind == tInputEvent::MouseDown ? "down" : e.Kind == tInputEvent::MouseUp ? "up" : "move";
         text += std::string(kind) + (e.Button == tMouseButton::Right ? " R" : " L") + ((e.Shift & ssCtrl) ? "c" : "") +
                 " " + std::to_string(e.X) + "," + std::to_string(e.Y);
@@ -54,6 +58,11 @@ TEST(KeyDecoder, DecodesTheSequencesOfXtermAndTheLinuxConsole) {
         {"\x1b[<2;1;1M", "down R 0,0"},
         {"\x1b[<10;1;1M", "down Rc 0,0"},       // Alt + right click stands for Ctrl + right click
         {"\x1b[99x", ""},                       // unknown sequences are dropped
+        {"\x1b[25~\x1b[34~", "16s 112s 16s 119s"},  // Shift+F1, Shift+F8 of the Linux console
+        {"\x1b[<64;3;4M\x1b[<65;3;4M", "wheel -3 2,3 wheel 3 2,3"},
+        {"\x1b\x1bOS", "27^27 115"},             // Esc, then F4 in the same read: not Alt+F4
+        {"\x1b\x1b", "27^27 27^27"},
+        {"\x1b\r", "27^27 13^13"},
     };
     for (const auto& c : cases) {
         tKeyDecoder decoder;
@@ -73,21 +82,65 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceAndTakesALoneEscOnFlush) {
     EXPECT_EQ(Describe(decoder.Flush()), "27^27");
     EXPECT_EQ(Describe(decoder.Feed("\xc5")), "") << "half of a UTF-8 character";
     EXPECT_EQ(Describe(decoder.Feed("\xbe")), "54'\x9e'");  // ž
-    EXPECT_EQ(Describe(decoder.Feed("\x1b\x1b")), "") << "an Alt sequence cut between two reads";
-    EXPECT_EQ(Describe(decoder.Feed("[11~")), "18a 112a");
+    EXPECT_EQ(Describe(decoder.Feed("\x1b")), "");
+    EXPECT_EQ(Describe(decoder.Feed("x")), "27^27 88'x'") << "an Esc of an earlier read is not Alt";
 }
 
-TEST(KeyDecoder, TableCanBeExtendedFromAFile) {
+// What a terminal sends that is not UTF-8: a byte that cannot start or continue a character is
+// one "?" and never takes the bytes after it along; with the terminal's code page set, the
+// bytes are read in it.
+TEST(KeyDecoder, ReadsBytesThatAreNotUtf8) {
+    struct tCase {
+        tInputCode Code;
+        std::string Bytes, Cp1250;
+    } cases[] = {
+        {tInputCode::Utf8, "\xe8" "aj kone\xe8n t\xecl", "?aj kone?n t?l"},
+        {tInputCode::Utf8, "\xc3(A", "?(A"},
+        {tInputCode::Utf8, "\x80\xff" "b", "??b"},
+        {tInputCode::Utf8, "\xe2\x82\xac\xf0\x9f\x98\x80", "\x80?"},  // the euro; a character the code page lacks
+        {tInputCode::Latin2, "\xe8" "aj \xb9\xbe\xa9", "\xe8" "aj \x9a\x9e\x8a"},  // čaj šžŠ
+        {tInputCode::Cp1250, "\xe8" "aj \x9a\x9e", "\xe8" "aj \x9a\x9e"},
+    };
+    for (const auto& c : cases) {
+        tKeyDecoder decoder;
+        decoder.InputCode = c.Code;
+        std::string typed;
+        for (const auto& e : decoder.Feed(c.Bytes))
+            if (e.Char) typed += e.Char;
+        EXPECT_EQ(typed, c.Cp1250) << c.Bytes;
+        EXPECT_FALSE(decoder.Waiting());
+    }
+    EXPECT_EQ(InputCodeFromSettings("latin2", "UTF-8"), tInputCode::Latin2);
+    EXPECT_EQ(InputCodeFromSettings("CP1250", nullptr), tInputCode::Cp1250);
+    EXPECT_EQ(InputCodeFromSettings(nullptr, "ISO-8859-2"), tInputCode::Latin2);
+    EXPECT_EQ(InputCodeFromSettings("", "UTF-8"), tInputCode::Utf8);
+}
+
+TEST(KeyDecoder, TableCanBeExtendedFromAFileAndSaysWhatItCannotRead) {
     std::string path = std::filesystem::temp_directory_path() / ("keys-" + std::to_string(getpid()));
     {
         std::ofstream out(path);
-        out << "# sequences of an old terminal\n\\e[30~ 123 CS\nbroken line\n";
+        out << "# sequences of an old terminal\n"
+               "\\e[30~ 123 CS\n"
+               "\\E[40~ 114 sa\n"
+               "\n"
+               "\\e[26~ F5\n"
+               "\\e[41~ 0x74\n"
+               "\\e[42~ 70000\n"
+               "[43~ 116\n"
+               "\\e[44~ 116 X\n";
     }
     tKeyDecoder decoder;
-    ASSERT_TRUE(decoder.LoadTable(path));
+    std::vector<std::string> problems = decoder.LoadTable(path);
     std::filesystem::remove(path);
-    EXPECT_EQ(Describe(decoder.Feed("\x1b[30~")), "17cs 16cs 123cs");
-    EXPECT_FALSE(decoder.LoadTable(path));
+    ASSERT_EQ(problems.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(problems[i].find(" line " + std::to_string(5 + i) + ": "), std::string::npos) << problems[i];
+    EXPECT_NE(problems[0].find("\\e[26~ F5"), std::string::npos) << "the line itself is quoted";
+    EXPECT_EQ(Describe(decoder.Feed("\x1b[30~\x1b[40~")), "17cs 16cs 123cs 18as 16as 114as");
+    EXPECT_EQ(Describe(decoder.Feed("\x1b[44~")), "") << "a refused line adds nothing";
+    problems = decoder.LoadTable(path);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(path), std::string::npos) << "a missing file is named";
 }
 
 }  // namespace

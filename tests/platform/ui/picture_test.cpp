@@ -167,3 +167,42 @@ TEST(Picture, ColourTerminalsGetTwoPixelsACell) {
 }
 
 }  // namespace
+
+// Stamps come as 1- and 4-bit pictures: pixels packed from the high bits, rows padded to 4 bytes.
+TEST(Picture, BmpOfOneAndFourBitsReadsPackedPixels) {
+    struct Case {
+        uint8_t bits;
+        uint8_t row[4];  // 9 pixels: colour 1 at x = 0 and x = 8, colour 0 elsewhere
+    };
+    for (const Case& c : {Case{1, {0x80, 0x80, 0, 0}}, Case{4, {0x10, 0, 0, 0}}}) {
+        const uint32_t dataAt = 54 + 2 * 4;
+        size_t stride = c.bits == 1 ? 4 : 8;
+        std::vector<uint8_t> b = BmpHeader(dataAt + stride, dataAt, 9, 1, c.bits);
+        Put32(b, 46, 2);
+        uint8_t palette[] = {255, 255, 255, 0, 0, 0, 0, 0};  // white, black
+        std::copy(palette, palette + 8, b.begin() + 54);
+        std::copy(c.row, c.row + 4, b.begin() + dataAt);
+        if (c.bits == 4) b[dataAt + 4] = 0x10;  // x = 8
+        tPicture picture = DecodeBmp(b);
+        ASSERT_EQ(picture.Width, 9) << int(c.bits);
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(picture.PixelColor(x, 0), x == 0 || x == 8 ? clBlack : clWhite) << int(c.bits) << " x " << x;
+        if (c.bits == 4) {
+            b[dataAt] = 0x30;  // colour 3 of a 2-colour table
+            EXPECT_THROW(DecodeBmp(b), tPictureError);
+        }
+    }
+}
+
+TEST(Picture, JpegEncodingDecodesToTheSamePicture) {
+    tPicture picture;
+    picture.Width = 24;
+    picture.Height = 16;
+    for (int i = 0; i < 24 * 16; ++i) picture.Rgb.insert(picture.Rgb.end(), {200, 30, 30});
+    tPicture back = DecodeJpeg(EncodeJpeg(picture));
+    ASSERT_EQ(back.Width, 24);
+    ASSERT_EQ(back.Height, 16);
+    EXPECT_NEAR(RedOf(back.PixelColor(5, 5)), 200, 8);
+    EXPECT_NEAR(BlueOf(back.PixelColor(5, 5)), 30, 8);
+    EXPECT_THROW(EncodeJpeg(tPicture{}), tPictureError);
+}

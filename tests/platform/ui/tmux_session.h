@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -22,18 +24,70 @@ public:
         args.insert(args.begin(), {"tmux", "-u", "-L", Socket});
         return RunProgramOutput(args);
     }
-    std::string Screen() { return (*this)({"capture-pane", "-p", "-t", "demo"}).value_or(""); }
-    bool WaitFor(const std::string& text, bool present = true) {
+    std::string Screen(const std::string& target = "demo") {
+        return (*this)({"capture-pane", "-p", "-t", target}).value_or("");
+    }
+    bool WaitFor(const std::string& text, bool present = true, const std::string& target = "demo") {
         for (int i = 0; i < 200; ++i) {
-            if ((Screen().find(text) != std::string::npos) == present) return true;
+            if ((Screen(target).find(text) != std::string::npos) == present) return true;
             TheClock().SleepMs(50);
         }
         return false;
+    }
+    // Waits until the two panes show the same; false when they still differ after ten seconds.
+    bool WaitSame(const std::string& target, const std::string& other) {
+        for (int i = 0; i < 200; ++i) {
+            if (Screen(target) == Screen(other)) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
+    // A format of the pane (tmux's #{...}), such as "#{alternate_on}".
+    std::string Format(const std::string& format, const std::string& target = "demo") {
+        std::string value = (*this)({"display-message", "-p", "-t", target, format}).value_or("");
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
     }
     void Send(std::vector<std::string> keys) {
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
         (*this)(keys);
     }
+    // Whether the session "demo" ended (its program exited) within ten seconds.
+    bool WaitForEnd() {
+        for (int i = 0; i < 200; ++i) {
+            if ((*this)({"list-sessions"}).value_or("").find("demo") == std::string::npos) return true;
+            TheClock().SleepMs(50);
+        }
+        return false;
+    }
 
     std::string Socket;
+};
+
+// A fresh folder with an empty par\ for a demo program, removed at the end; the demo runs in
+// UTF-8 without the leak check.
+class tDemoFolder {
+public:
+    explicit tDemoFolder(const std::string& name)
+        : Path(std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(Path);
+        std::filesystem::create_directories(Path / "par");
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    }
+    ~tDemoFolder() { std::filesystem::remove_all(Path); }
+    tDemoFolder(const tDemoFolder&) = delete;
+    tDemoFolder& operator=(const tDemoFolder&) = delete;
+
+    // The demo program of the build: under RAVORO_BIN, else under the build root two folders
+    // above this test program (tests/<folder>/); '' when it is not there.
+    static std::string Program(const std::string& relative) {
+        const char* bin = std::getenv("RAVORO_BIN");
+        std::filesystem::path root = bin && *bin ? std::filesystem::path(bin)
+                                                 : std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "..";
+        std::filesystem::path program = root / relative;
+        return std::filesystem::exists(program) ? program.string() : std::string();
+    }
+
+    std::filesystem::path Path;
 };

@@ -16,7 +16,7 @@ class TfInner : public tForm {
 public:
     TfInner() : tForm("fInner") {
         Caption = "Vnořené okno"_cp;
-        SetBounds(160, 180, 400, 120);
+        SetBounds(0, 180, 400, 120);  // its left side on the main window's: corners meet frames
         KeyPreview = true;
         OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
             if (key == vkEscape) Close();

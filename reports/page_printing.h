@@ -1,0 +1,20 @@
+#pragma once
+// The viewer's report on a page printer (F10, "Tisk"): each line in the printer font of its
+// density, with the report's control characters (form feed: new page; 14, 15, 18: the fonts
+// "12zn", "cond" and "norm"; 7 and 16 dropped), a left margin, blank lines at the top of every
+// page and extra copies of every page. The whole print is one job.
+#include "platform/print/print_page.h"
+#include "reports/print_settings.h"
+
+#include <string>
+
+// The printer font from its font file, in dots of the page model (the files are written for
+// 300 dpi). Missing values give the monospace face at 10 characters an inch.
+tPrintFont CreatePrinterFont(const std::string& name);
+
+// The pages of the report into sink; false when there was no line.
+bool PrintReportPages(tPrintLines& lines, tPageSink& sink);
+
+// The report on the default printer, as one job named title; false when nothing was printed.
+// A PDF goes to pdfProgramPath (the report's name with ".pdf").
+bool PrintReportWindows(tPrintLines& lines, const std::string& title, const std::string& pdfProgramPath);

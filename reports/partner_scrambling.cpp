@@ -1,0 +1,21 @@
+#include "reports/partner_scrambling.h"
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+namespace {
+
+class tMissingPartnerScrambling : public tPartnerScrambling {
+public:
+    void ScrambleMarkedPartners() override {
+        Messages().ShowMessage("Šifrování ORG není k dispozici"_cp);
+    }
+};
+
+tMissingPartnerScrambling gMissing;
+tPartnerScrambling* gScrambling = &gMissing;
+
+}  // namespace
+
+void SetPartnerScrambling(tPartnerScrambling* scrambling) { gScrambling = scrambling ? scrambling : &gMissing; }
+tPartnerScrambling& PartnerScrambling() { return *gScrambling; }

@@ -1,0 +1,185 @@
+#include "runtime/text_files.h"
+
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <stdexcept>
+
+namespace {
+
+constexpr std::size_t kCsvBlock = 1 << 16;
+constexpr int kProbeBytes = 999;
+constexpr int kUndetectedLength = 491;
+constexpr int kDefaultLineLength = 132;
+const std::string kUnreached = "***";
+
+tLineScrambler gScramble = nullptr;
+tLineScrambler gUnscramble = nullptr;
+
+std::string Scrambled(tLineScrambler transform, const std::string& text) {
+    if (!gScrambleOutput) return text;
+    if (!transform) throw std::logic_error("no scrambler installed for the protected output");
+    return transform(text);
+}
+
+// False at the end of the file.
+bool FillCsvBuffer(tFormSoub& f) {
+    if (f.BufferPos < f.BufferEnd) return true;
+    if (f.Buffer.size() != kCsvBlock) f.Buffer.resize(kCsvBlock);
+    std::size_t got = 0;
+    if (int error = f.File.ReadAt(f.Buffer.data(), f.Buffer.size(), f.BytesRead, got)) throw tIoError(error, f.FileName);
+    f.BufferPos = 0;
+    f.BufferEnd = got;
+    return got != 0;
+}
+
+// Reads one field: the bytes up to a separator outside quotes, a line end or the end of the
+// file. Runs of plain bytes are copied at once.
+void ReadCsvField(tFormSoub& f) {
+    if (f.FieldIndex < kCsvFields) ++f.FieldIndex;
+    std::string& field = f.Fields[f.FieldIndex];
+    field.clear();
+    bool quoted = false;
+    for (;;) {
+        if (!FillCsvBuffer(f)) {
+            f.Eof = true;
+            f.EndOfLine = true;
+            return;
+        }
+        const char* begin = f.Buffer.data() + f.BufferPos;
+        const char* end = f.Buffer.data() + f.BufferEnd;
+        const char* at = begin;
+        while (at < end && *at != f.Separator && *at != f.LineEnd && *at != f.Ignored && *at != f.Quote) ++at;
+        field.append(begin, at);
+        f.BufferPos += static_cast<std::size_t>(at - begin);
+        f.BytesRead += at - begin;
+        if (at == end) continue;
+        char c = *at;
+        ++f.BufferPos;
+        ++f.BytesRead;
+        if (c == f.LineEnd) {
+            f.EndOfLine = true;
+            return;
+        }
+        if (c == f.Quote) quoted = !quoted;
+        else if (c == f.Separator && !quoted) return;
+        else if (c == f.Separator) field += c;
+    }
+}
+
+void ShowLineFileError(int error, const std::string& name) {
+    Messages().ShowMessage("Err " + FormatPic("##### ", error) + name);
+}
+
+// Whether lines of k characters fit the first bytes of the file: every line end within them is
+// CR LF, the file holds whole lines, and two lines show (or the file is that one line). A
+// scrambled line may hold CR LF itself, so the two-line test alone can stop inside a line.
+bool LengthFits(const std::string& head, int64_t size, int k, bool oneLineEnough) {
+    auto endsAt = [&](std::size_t at) { return at + 1 < head.size() && head[at] == '\r' && head[at + 1] == '\n'; };
+    std::size_t record = static_cast<std::size_t>(k) + 2;
+    if (!endsAt(k) || size % static_cast<int64_t>(record) != 0) return false;
+    if (!oneLineEnough && size != static_cast<int64_t>(record) && !endsAt(2 * record - 2)) return false;
+    for (std::size_t end = 2 * record - 2; end + 1 < head.size(); end += record)
+        if (!endsAt(end)) return false;
+    return true;
+}
+
+int DetectLineLength(const std::string& name, int& lineCount, bool oneLineEnough) {
+    tHostFile file;
+    lineCount = 0;
+    if (file.Open(name, O_RDONLY) != 0) return 0;
+    std::string head(kProbeBytes, '\0');
+    std::size_t got = 0;
+    if (file.ReadAt(head.data(), head.size(), 0, got) != 0) return 0;
+    head.resize(got);
+    int64_t size = file.Size();
+    int length = kUndetectedLength;
+    for (int k = 1; k < kUndetectedLength; ++k)
+        if (LengthFits(head, size, k, oneLineEnough)) {
+            length = k;
+            break;
+        }
+    lineCount = static_cast<int>(size / (length + 2));
+    return length;
+}
+
+}  // namespace
+
+void SetLineScramblers(tLineScrambler scramble, tLineScrambler unscramble) {
+    gScramble = scramble;
+    gUnscramble = unscramble;
+}
+
+void OpenCsv(tFormSoub& f, const std::string& name) {
+    f.FileName = name;
+    if (int error = f.File.Open(name, O_RDONLY)) throw tIoError(error, name);
+    f.FileSize = f.File.Size();
+    f.FieldIndex = 0;
+    f.BytesRead = 0;
+    f.Eof = false;
+    f.EndOfLine = false;
+    f.BufferPos = f.BufferEnd = 0;
+    f.Fields.fill(kUnreached);
+    f.FieldsFilled = 0;
+    f.Separator = ';';
+    f.LineEnd = '\n';
+    f.Ignored = '\r';
+    f.Quote = '"';
+}
+
+void ReadCsvLine(tFormSoub& f) {
+    for (int i = 1; i <= f.FieldsFilled; ++i) f.Fields[i] = kUnreached;
+    f.FieldIndex = 0;
+    f.EndOfLine = false;
+    while (!f.EndOfLine) ReadCsvField(f);
+    f.FieldsFilled = f.FieldIndex;
+    f.LineNotEmpty = !(f.FieldIndex == 0 || (f.FieldIndex == 1 && f.Fields[1].empty()));
+}
+
+void CloseCsv(tFormSoub& f) {
+    if (int error = f.File.Close()) throw tIoError(error, f.FileName);
+}
+
+void OpenLineFile(tTxt& f, const std::string& name) {
+    f.FileName = name;
+    f.LineLen = LineFileLength(name, f.LineCount);
+    if (f.LineLen < 1) f.LineLen = kDefaultLineLength;
+    // Created when missing; an existing file is opened as it is, never emptied.
+    int error = f.File.Open(name, O_RDWR | O_CREAT);
+    if (error == kErrFolderMissing) Messages().ShowMessage("Neexistuje složka "_cp + name);
+    else if (error != 0) ShowLineFileError(error, name);
+}
+
+void ReadLineAt(tTxt& f, int n, std::string& s) {
+    if (n < 1 || n > f.LineCount) return;
+    std::size_t record = static_cast<std::size_t>(f.LineLen) + 2;
+    std::array<char, 1000> line{};
+    std::size_t got = 0;
+    int error = f.File.ReadAt(line.data(), record, static_cast<int64_t>(n - 1) * static_cast<int64_t>(record), got);
+    if (error == 0 && got < record) error = kErrReadPastEnd;
+    if (error != 0) ShowLineFileError(error, f.FileName);
+    else f.Buffer = line;
+    s = Scrambled(gUnscramble, std::string(f.Buffer.data(), f.LineLen));
+}
+
+void WriteLineAt(tTxt& f, int n, const std::string& s) {
+    if (n < 1 || n > f.LineCount + 1) return;
+    std::string line = Scrambled(gScramble, PadStr(s, "L", " ", f.LineLen)) + "\r\n";
+    std::copy(line.begin(), line.end(), f.Buffer.begin());
+    int64_t offset = static_cast<int64_t>(n - 1) * static_cast<int64_t>(line.size());
+    if (int error = f.File.WriteAt(line.data(), line.size(), offset)) ShowLineFileError(error, f.FileName);
+    f.LineCount = std::max(f.LineCount, n);
+}
+
+void CloseLineFile(tTxt& f) {
+    if (int error = f.File.Close()) ShowLineFileError(error, f.FileName);
+}
+
+int LineFileLength(const std::string& name, int& lineCount) { return DetectLineLength(name, lineCount, false); }
+
+int LineFileLengthFirst(const std::string& name, int& lineCount) { return DetectLineLength(name, lineCount, true); }
