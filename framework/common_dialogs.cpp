@@ -3,6 +3,13 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
+bool tCommonDialogs::ChoosePicturePrinter(double&, double&) {
+    Messages().ShowMessage("Tisk obrázku není k dispozici"_cp);
+    return false;
+}
+
+void tCommonDialogs::PrintPicture(const tPicture&, const tPrintRect&) {}
+
 namespace {
 
 class tMissingDialogs : public tCommonDialogs {
@@ -30,3 +37,5 @@ bool ChooseFileToOpen(std::string& fileName) { return gDialogs->ChooseFileToOpen
 void PrintFormImage(tForm& form) { gDialogs->PrintFormImage(form); }
 void PrintFormControls(tForm& form) { gDialogs->PrintFormControls(form); }
 void ChoosePrinter() { gDialogs->ChoosePrinter(); }
+bool ChoosePicturePrinter(double& scaleX, double& scaleY) { return gDialogs->ChoosePicturePrinter(scaleX, scaleY); }
+void PrintPicture(const tPicture& picture, const tPrintRect& rect) { gDialogs->PrintPicture(picture, rect); }

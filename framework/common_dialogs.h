@@ -5,6 +5,13 @@
 #include <string>
 
 class tForm;
+struct tPicture;
+
+// A rectangle of printer dots.
+struct tPrintRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const tPrintRect&) const = default;
+};
 
 class tCommonDialogs {
 public:
@@ -18,6 +25,12 @@ public:
     virtual void PrintFormControls(tForm& form) = 0;
     // The printer dialog alone: the user sets the printer that later prints use.
     virtual void ChoosePrinter() = 0;
+    // The print dialog before a picture is printed: true when the user accepted it; scaleX and
+    // scaleY then hold the chosen printer's dots per screen pixel. The printing layer overrides
+    // both picture calls; until then printing a picture is not available.
+    virtual bool ChoosePicturePrinter(double& scaleX, double& scaleY);
+    // One print job: the decoded picture stretched into the rectangle.
+    virtual void PrintPicture(const tPicture& picture, const tPrintRect& rect);
 };
 
 // nullptr removes the installed implementation. The caller keeps ownership.
@@ -27,3 +40,5 @@ bool ChooseFileToOpen(std::string& fileName);
 void PrintFormImage(tForm& form);
 void PrintFormControls(tForm& form);
 void ChoosePrinter();
+bool ChoosePicturePrinter(double& scaleX, double& scaleY);
+void PrintPicture(const tPicture& picture, const tPrintRect& rect);

@@ -33,7 +33,7 @@ void TfRol::AppearanceMenu(int) {
                                "Zmenšení-zvětšení okna na velikost plochy"_cp, "Nastavení standardu ORVENA"_cp});
     switch (choice) {
     case 1:
-        ListServices().EditSystemParameters();
+        RunSystemParameters();
         break;
     case 2: {
         tColorDialog dialog;

@@ -5,23 +5,20 @@
 
 namespace {
 
-class tMissingListServices : public tListServices {
-public:
-    void ShowStoredReports() override {
-        Messages().ShowMessage("Uložené sestavy nejsou k dispozici"_cp);
-    }
-    void EditSystemParameters() override {
-        Messages().ShowMessage("Parametry systému nejsou k dispozici"_cp);
-    }
-};
-
-tMissingListServices gMissingServices;
-tListServices* gServices = &gMissingServices;
+tStoredReportsList* gStoredReports = nullptr;
+tSystemParametersWindow* gSystemParameters = nullptr;
 
 }  // namespace
 
-void SetListServices(tListServices* services) {
-    gServices = services ? services : &gMissingServices;
+void SetStoredReportsList(tStoredReportsList* list) { gStoredReports = list; }
+void SetSystemParametersWindow(tSystemParametersWindow* window) { gSystemParameters = window; }
+
+void ShowStoredReportsList() {
+    if (gStoredReports) gStoredReports->ShowStoredReports();
+    else Messages().ShowMessage("Uložené sestavy nejsou k dispozici"_cp);
 }
 
-tListServices& ListServices() { return *gServices; }
+void RunSystemParameters() {
+    if (gSystemParameters) gSystemParameters->RunSystemParameters();
+    else Messages().ShowMessage("Parametry systému nejsou k dispozici"_cp);
+}

@@ -436,4 +436,4 @@ void TfRol::sgRolDblClick() {
 
 void TfRol::ShowManual(int) { ShowNote(Name); }
 
-void TfRol::ShowStoredReports(int) { ListServices().ShowStoredReports(); }
+void TfRol::ShowStoredReports(int) { ShowStoredReportsList(); }

@@ -96,6 +96,7 @@ void TfSoub::OpenRecordWindow(const std::string& dataFileName, const std::string
     EditAllowed = DeleteAllowed = NewAllowed = true;
     DataChanged = false;
     HelpLineVisible = true;
+    PictureFolder.clear();
 
     OpenDataFile();
     int initial = CurrentRecord;

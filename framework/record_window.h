@@ -66,6 +66,11 @@ public:
     // The record as it was read when the edit began; the save compares the file with it.
     std::vector<uint8_t> RecordBeforeEditing;
 
+    // Document pictures (when the form sets PicturesOn): JPEG files
+    // doklady\<PictureFolder>\<PictureKey>-NN.jpg of the data folder, numbered 00..99 per record.
+    std::string PictureFolder;  // emptied by OpenRecordWindow; the form sets it
+    int ShownPicture = 0;       // the picture in the panel; 0 after every PicturePath
+
     // Per field, 1..FieldCount (index 0 unused): -1 hidden, 0 shown but disabled, 1 enabled;
     // and 1 while a form's check holds the field's value wrong.
     std::vector<int> FieldState, FieldWrong;
@@ -154,6 +159,17 @@ public:
     void ExportDbf() override;
     void SaveTemplate(int key) override;
     void LoadTemplate(int key) override;
+    // Document pictures: F attaches one, T prints the shown one, a double click on the panel
+    // shows the next, Delete removes the shown one and closes the gap.
+    std::string PicturePath(int pictureIndex) override;
+    void KeyDelete() override { DeletePicture(); }
+    void LetterKey(int keyCode) override;
+    void NextPicture() override;
+    // The file of picture number of record n; the key is made safe as a file name first.
+    std::string PictureFile(int n, int number);
+    void AttachPicture();
+    void PrintPicture();
+    void DeletePicture();
 
     // The editor's fields (framework/editor_keys.cpp). The key step runs after every key in a
     // field box and after a move of the focus that no key caused.

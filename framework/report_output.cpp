@@ -1,12 +1,14 @@
 #include "framework/report_output.h"
 
+#include "framework/list_window.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "runtime/file_helpers.h"
 
 namespace {
 
-// Stand-ins until the report layer and the viewer are installed: a report routine that runs
-// anyway tells the user once, at its start, and its lines go nowhere.
+// Stand-in until the report layer is installed: a report routine that runs anyway tells the
+// user once, at its start, and its lines go nowhere.
 class tMissingReportOutput : public tReportOutput {
 public:
     void OpenReport(const std::string&, int) override {
@@ -17,27 +19,40 @@ public:
     void CloseReport() override {}
 };
 
-class tMissingReportViewer : public tReportViewer {
-public:
-    void ShowReport(const std::string&, int) override {
-        Messages().ShowMessage("Prohlížeč sestav není k dispozici"_cp);
-    }
-};
-
 tMissingReportOutput gMissingOutput;
-tMissingReportViewer gMissingViewer;
 tReportOutput* gOutput = &gMissingOutput;
-tReportViewer* gViewer = &gMissingViewer;
+tReportViewer* gViewer = nullptr;
+
+void ShowReportIn(int instance, const std::string& name) {
+    if (!gViewer) {
+        Messages().ShowMessage("Prohlížeč sestav není k dispozici"_cp);
+        return;
+    }
+    std::string fileName = name + ".txt";
+    if (FileLength(fileName) < 3) {
+        Messages().ShowMessage("Prázdná tisková sestava"_cp);
+        return;
+    }
+    gViewer->LoadReport(instance, fileName);
+    TfRol& viewer = gViewer->ViewerWindow(instance);
+    viewer.NoSearchWrap = true;
+    do {
+        viewer.LastKey = vkEscape;
+        viewer.ShowModal();
+        if (viewer.LastKey == vkEscape) viewer.CurrentRecord = -1;
+    } while (viewer.LastKey != vkEscape && viewer.LastKey != vkEnter);
+    viewer.CloseList();
+}
 
 }  // namespace
 
 void SetReportOutput(tReportOutput* output) { gOutput = output ? output : &gMissingOutput; }
-void SetReportViewer(tReportViewer* viewer) { gViewer = viewer ? viewer : &gMissingViewer; }
+void SetReportViewer(tReportViewer* viewer) { gViewer = viewer; }
 
 void OpenReport(const std::string& name, int width) { gOutput->OpenReport(name, width); }
 void PrintLine(const std::string& line) { gOutput->PrintLine(line); }
 void PrintCsvLine(const std::string& line) { gOutput->PrintCsvLine(line); }
 void CloseReport() { gOutput->CloseReport(); }
 
-void ShowReport(const std::string& name) { gViewer->ShowReport(name, 1); }
-void ShowReportInSecondViewer(const std::string& name) { gViewer->ShowReport(name, 2); }
+void ShowReport(const std::string& name) { ShowReportIn(1, name); }
+void ShowReportInSecondViewer(const std::string& name) { ShowReportIn(2, name); }

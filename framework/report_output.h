@@ -20,12 +20,18 @@ public:
     virtual void CloseReport() = 0;
 };
 
+class TfRol;
+
+// The report viewer TfPozri, a list window whose records are the lines of a report text file.
+// Instance 1 is fPozri, 2 the second viewer fPozri_2 used while the first one is open.
 class tReportViewer {
 public:
     virtual ~tReportViewer() = default;
-    // Shows report <name>.txt modally; instance 1 is the viewer, 2 the second viewer that is
-    // used while the first one is open.
-    virtual void ShowReport(const std::string& name, int instance) = 0;
+    virtual TfRol& ViewerWindow(int instance) = 0;
+    // Loads the text file (a name without "\" is taken in the current folder) into the
+    // instance as its lines and sets its list up; the list goes to line 1, except for
+    // "help.txt", which opens at the line remembered under "fPozri Index".
+    virtual void LoadReport(int instance, const std::string& fileName) = 0;
 };
 
 // nullptr removes the installed implementation. The caller keeps ownership.
@@ -37,5 +43,8 @@ void PrintLine(const std::string& line);
 void PrintCsvLine(const std::string& line);
 void CloseReport();
 
+// Shows <name>.txt in the viewer until it is left with Esc or Enter: a viewer action that ends
+// the modal run with another key (printing) shows it again. A file under 3 bytes gives
+// "Prázdná tisková sestava" and no viewer.
 void ShowReport(const std::string& name);
 void ShowReportInSecondViewer(const std::string& name);

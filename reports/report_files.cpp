@@ -142,6 +142,7 @@ void InstallReportFiles() {
     SetReportOutput(&TheReportFiles());
     // The pictures of the lists are scrambled like the reports, and unscrambled in memory.
     SetPictureUnscrambler([](std::string_view block) { return UnscrambleText(block, gScrambleKey); });
+    SetPictureScrambler([](std::string_view block) { return ScrambleText(block, gScrambleKey); });
     SetLineScramblers([](std::string_view line) { return ScrambleText(line, gScrambleKey); },
                       [](std::string_view line) { return UnscrambleText(line, gScrambleKey); });
 }

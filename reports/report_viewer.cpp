@@ -77,24 +77,13 @@ bool SameFile(const std::string& a, const std::string& b) {
     return std::filesystem::weakly_canonical(pa, error) == std::filesystem::weakly_canonical(pb, error);
 }
 
+// The second viewer shows a report while the first one is open.
+TfPozri& ViewerInstance(int instance) { return instance == 2 || fPozri().Visible ? fPozri_2() : fPozri(); }
+
 class tViewers : public tReportViewer {
 public:
-    void ShowReport(const std::string& name, int instance) override {
-        std::string file = name + ".txt";
-        if (FileLength(file) < 3) {
-            Messages().ShowMessage("Prázdná tisková sestava"_cp);
-            return;
-        }
-        TfPozri& viewer = instance == 2 || fPozri().Visible ? fPozri_2() : fPozri();
-        viewer.LoadReport(file);
-        viewer.NoSearchWrap = true;
-        for (;;) {
-            viewer.ShowModal();
-            if (viewer.LastKey == vkEscape || viewer.LastKey == vkEnter) break;
-        }
-        if (viewer.LastKey == vkEscape) viewer.CurrentRecord = -1;
-        viewer.CloseList();
-    }
+    TfRol& ViewerWindow(int instance) override { return ViewerInstance(instance); }
+    void LoadReport(int instance, const std::string& fileName) override { ViewerInstance(instance).LoadReport(fileName); }
 };
 
 tViewers gViewers;
@@ -138,7 +127,7 @@ TfPozri::TfPozri(std::string name)
     miFoto.Visible = false;
     miTisk.OnClick = [this](tMenuItem&) { ReportPrinting().PrintOnPrinter(*this); };
     miNastaveni.OnClick = [](tMenuItem&) { ChoosePrinter(); };
-    miParametry.OnClick = [](tMenuItem&) { ListServices().EditSystemParameters(); };
+    miParametry.OnClick = [](tMenuItem&) { RunSystemParameters(); };
     miPridejText.OnClick = [this](tMenuItem&) { KeyCtrlF7(0); };
     miPar91.OnClick = [](tMenuItem&) { fCalc().ShowModal(); };
     miRazitko.OnClick = [this](tMenuItem&) { ReportPrinting().PrintGraphicPages(*this); };

@@ -130,17 +130,13 @@ void ConvertPicture(const std::string& path, bool scramble) {
     if (int error = WriteFileAtomically(path, bytes)) throw tIoError(error, path);
 }
 
-class tStoredReportServices : public tListServices {
+class tStoredReportServices : public tStoredReportsList {
 public:
-    tListServices* Previous = nullptr;
     void ShowStoredReports() override {
         TfSpool& list = fSpool();
         list.ArchiveOnly = false;
         OpenReportList();
         list.CloseList();
-    }
-    void EditSystemParameters() override {
-        if (Previous) Previous->EditSystemParameters();
     }
 };
 
@@ -559,6 +555,5 @@ std::string ChooseStoredReport() {
 }
 
 void InstallStoredReports() {
-    if (&ListServices() != &gServices) gServices.Previous = &ListServices();
-    SetListServices(&gServices);
+    SetStoredReportsList(&gServices);
 }

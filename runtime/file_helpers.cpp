@@ -27,12 +27,7 @@ constexpr std::size_t kCopyBlock = 10000;
 // given up (the caller sees the error).
 constexpr int kBusyTries = 100;
 
-struct tEntry {
-    std::string Name;  // code page 1250
-    bool IsFolder = false;
-    int64_t Size = 0;
-    time_t Modified = 0;
-};
+using tEntry = tFolderEntry;
 
 std::string FolderPart(const std::string& mask) {
     std::size_t cut = mask.find_last_of("\\:");
@@ -323,6 +318,8 @@ int ListDirs(const std::string& mask, void* slots, int size, int max) {
     for (const tEntry& entry : MatchingEntries(mask, true, max)) texts.push_back(CutEntryText(entry.Name, size));
     return FillSlots(std::move(texts), slots, size);
 }
+
+std::vector<tFolderEntry> FolderEntries(const std::string& programFolder) { return ReadFolder(programFolder); }
 
 std::string DriveLetters() { return DriveTableLetters(); }
 

@@ -3,6 +3,7 @@
 // hold a file for a moment. Names are program paths (Windows-style, code page 1250); results
 // are the program's error numbers (2 missing file, 3 missing folder, 5 access denied, 32 in use).
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,16 @@ void MakeDirPath(const std::string& path);  // every folder of the path; the las
 // digit. The result is the number of slots filled.
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max);
 int ListDirs(const std::string& mask, void* slots, int size, int max);
+
+// Every entry of a folder, "." and ".." included, in the order the system gives them; none when
+// the folder cannot be read. '' is the current folder.
+struct tFolderEntry {
+    std::string Name;  // code page 1250
+    bool IsFolder = false;
+    int64_t Size = 0;
+    time_t Modified = 0;
+};
+std::vector<tFolderEntry> FolderEntries(const std::string& programFolder);
 
 std::string DriveLetters();
 std::string ReadFirstLine(const std::string& name);

@@ -225,3 +225,18 @@ int ReadWholeFile(const std::string& programPath, std::string& bytes) {
         offset += static_cast<int64_t>(got);
     }
 }
+
+int ReadTextLines(const std::string& programPath, std::vector<std::string>& lines) {
+    lines.clear();
+    std::string bytes;
+    if (int error = ReadWholeFile(programPath, bytes)) return error;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        std::string line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return 0;
+}

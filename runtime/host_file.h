@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class tHostFile {
 public:
@@ -77,3 +78,5 @@ private:
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes);
 // The whole content of a file; 0 or the error number of the open or the read.
 int ReadWholeFile(const std::string& programPath, std::string& bytes);
+// The lines of a text file, ended by CR LF or LF (the end marks dropped); 0 or the error number.
+int ReadTextLines(const std::string& programPath, std::vector<std::string>& lines);

@@ -4,28 +4,24 @@
 #include "framework/report_output.h"
 #include "framework/window_places.h"
 #include "platform/codepage.h"
+#include "runtime/host_file.h"
 #include "runtime/params.h"
+#include "test_viewer.h"
 
 namespace {
 
-class tTapeCapture : public tReportOutput, public tReportViewer {
+class tTapeCapture : public tReportOutput {
 public:
-    tTapeCapture() {
-        SetReportOutput(this);
-        SetReportViewer(this);
-    }
-    ~tTapeCapture() override {
-        SetReportOutput(nullptr);
-        SetReportViewer(nullptr);
-    }
+    tTapeCapture() { SetReportOutput(this); }
+    ~tTapeCapture() override { SetReportOutput(nullptr); }
     void OpenReport(const std::string& name, int width) override {
         Log.push_back("open " + name + " " + std::to_string(width));
     }
     void PrintLine(const std::string& line) override { Log.push_back(line); }
     void PrintCsvLine(const std::string&) override {}
-    void CloseReport() override { Log.push_back("close"); }
-    void ShowReport(const std::string& name, int instance) override {
-        Log.push_back("show " + name + " " + std::to_string(instance));
+    void CloseReport() override {
+        Log.push_back("close");
+        WriteFileAtomically("Paragon.txt", "tape\r\n");
     }
     std::vector<std::string> Log;
 };
@@ -36,10 +32,12 @@ using tDeskCalculatorTest = tDialogTest;
 
 TEST_F(tDeskCalculatorTest, TapeOfAnAdditionIsPrintedAndClearedAfterTheTapeView) {
     tTapeCapture tape;
+    tTestViewers viewers;
     ui.Do([&] { EXPECT_EQ(fKalk().EdtVy.Text(), "         100.00 "); })
         .Text("23,5+")
         .Do([&] { EXPECT_EQ(fKalk().Memo1.Lines.size(), 3u); })
         .Key(vkF10)
+        .Key(vkEscape)
         .Do([&] {
             EXPECT_TRUE(fKalk().Memo1.Lines.empty()) << "a new showing after the tape view";
             EXPECT_EQ(fKalk().EdtOp.Text(), "");
@@ -47,8 +45,8 @@ TEST_F(tDeskCalculatorTest, TapeOfAnAdditionIsPrintedAndClearedAfterTheTapeView)
         .Key(vkF2);
     EXPECT_DOUBLE_EQ(RunCalculator(100), 123.5);
     EXPECT_EQ(tape.Log, (std::vector<std::string>{"open Paragon 20", "         100.00 =",
-                                                  "           23,5 +", "         123.50 =", "close",
-                                                  "show Paragon 2"}));
+                                                  "           23,5 +", "         123.50 =", "close"}));
+    EXPECT_EQ(viewers.Loads, (std::vector<std::string>{"Paragon.txt 2"}));
     EXPECT_EQ(GetReg(kWindowSettingsFile, "Kalkulačka KalkLeft"_cp).size(), 6u);
 }
 

@@ -15,17 +15,6 @@
 
 namespace {
 
-std::string JpegText(int width, int height) {
-    std::vector<uint8_t> bytes = EncodeJpeg(width, height);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string Flip(std::string_view block) {
-    std::string out(block);
-    for (char& c : out) c = static_cast<char>(c ^ 0x5A);
-    return out;
-}
-
 TEST(ListPicture, TheCurrentRecordsPictureShowsAndAScrambledOneIsReadInMemory) {
     tTempCurrentFolder folder;
     ResetFolderCaches();

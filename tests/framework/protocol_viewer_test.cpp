@@ -5,7 +5,9 @@
 #include "platform/codepage.h"
 #include "platform/ui/headless.h"
 #include "runtime/protocol.h"
+#include "runtime/host_file.h"
 #include "runtime/settings.h"
+#include "test_viewer.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,16 @@
 
 namespace {
 
-class tRecordingReport : public tReportOutput, public tReportViewer {
+// Keeps the lines; the report it closes is a small file, so the viewer shows it.
+class tRecordingReport : public tReportOutput {
 public:
     void OpenReport(const std::string& name, int width) override { Lines.push_back("open " + name + " " + std::to_string(width)); }
     void PrintLine(const std::string& line) override { Lines.push_back(line); }
     void PrintCsvLine(const std::string&) override {}
-    void CloseReport() override { Lines.push_back("close"); }
-    void ShowReport(const std::string& name, int) override { Lines.push_back("show " + name); }
+    void CloseReport() override {
+        Lines.push_back("close");
+        WriteFileAtomically("prot.txt", "prot\r\n");
+    }
     std::vector<std::string> Lines;
 };
 
@@ -114,18 +119,18 @@ TEST_F(ProtocolViewerTest, ALineAppendedByAnotherWorkstationDuringTheCutIsKept) 
 TEST_F(ProtocolViewerTest, F10PrintsFromTheCurrentRecordAPageAtATime) {
     tRecordingReport report;
     SetReportOutput(&report);
-    SetReportViewer(&report);
+    tTestViewers viewers;
     gPageLines = 4;
     tHeadless ui;
-    ShowOn(ui, 98, [](tHeadless& ui) { ui.Key(vkF10); });
+    ShowOn(ui, 98, [](tHeadless& ui) { ui.Key(vkF10).Key(vkEscape); });
     EXPECT_EQ(report.Lines, (std::vector<std::string>{"open prot 100", "", "", "line 98", "line 99", "\f", "", "",
-                                                      "line 100", "close", "show prot"}));
+                                                      "line 100", "close"}));
     report.Lines.clear();
     gPageLines = 0;  // one record a page; never an endless loop
-    ShowOn(ui, 100, [](tHeadless& ui) { ui.Key(vkF10); });
-    EXPECT_EQ(report.Lines, (std::vector<std::string>{"open prot 100", "", "", "line 100", "close", "show prot"}));
+    ShowOn(ui, 100, [](tHeadless& ui) { ui.Key(vkF10).Key(vkEscape); });
+    EXPECT_EQ(report.Lines, (std::vector<std::string>{"open prot 100", "", "", "line 100", "close"}));
+    EXPECT_EQ(viewers.Loads, (std::vector<std::string>{"prot.txt 1", "prot.txt 1"}));
     SetReportOutput(nullptr);
-    SetReportViewer(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The test form of the record-window tests in a terminal: the list of TEST.DTA in the folder
-// given as the argument (the current folder without one). Esc on the list ends it.
+// given as the argument (the current folder without one), with the framework's dialogs. Esc
+// on the list ends it.
+#include "framework/framework_dialogs.h"
 #include "platform/host_path.h"
 #include "platform/ui/terminal.h"
 #include "record_form_fixture.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     for (const std::string& problem : problems) std::fprintf(stderr, "record_demo: %s\n", problem.c_str());
     if (!problems.empty()) return 1;
     tTerminal terminal;
+    InstallFrameworkDialogs();
     TfTestForm form;
     form.Open();
     form.ShowModal();

@@ -46,6 +46,37 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
 }
 
+TEST(RecordTerminal, TheVatRateChangedInTheSystemParametersStays) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = tDemoFolder::Program("tests/framework/record_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder demoFolder("ravoro_rec_parameters");
+    tTmux tmux("parameters");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", demo, demoFolder.Path.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
+    auto open = [&] {
+        tmux.Send({"F11"});
+        ASSERT_TRUE(tmux.WaitFor("Úprava vizáže")) << tmux.Screen();
+        tmux.Send({"Enter"});
+        ASSERT_TRUE(tmux.WaitFor("DPH základní sazba %")) << tmux.Screen();
+    };
+    open();
+    tmux.Send({"Down"});
+    tmux.Send({"Down"});
+    tmux.Send({"Down"});
+    tmux.Send({"-l", "21"});
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("DPH základní sazba %", false)) << tmux.Screen();
+    open();
+    std::string screen = tmux.Screen();
+    std::size_t line = screen.find("DPH základní sazba %");
+    ASSERT_NE(line, std::string::npos) << screen;
+    std::string row = screen.substr(line, screen.find('\n', line) - line);
+    EXPECT_NE(row.find(" 21"), std::string::npos) << screen;
+    tmux.Send({"Escape"});
+    tmux.Send({"Escape"});
+}
+
 // A list of 30 records made smaller shows what a list started at the smaller size shows.
 TEST(RecordTerminal, AShrunkListRepaintsWhole) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";

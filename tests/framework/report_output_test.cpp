@@ -9,7 +9,7 @@
 
 namespace {
 
-class tRecordingOutput : public tReportOutput, public tReportViewer {
+class tRecordingOutput : public tReportOutput {
 public:
     void OpenReport(const std::string& name, int width) override {
         Calls.push_back("open " + name + " " + std::to_string(width));
@@ -17,9 +17,6 @@ public:
     void PrintLine(const std::string& line) override { Calls.push_back("line " + line); }
     void PrintCsvLine(const std::string& line) override { Calls.push_back("csv " + line); }
     void CloseReport() override { Calls.push_back("close"); }
-    void ShowReport(const std::string& name, int instance) override {
-        Calls.push_back("show " + name + " " + std::to_string(instance));
-    }
     std::vector<std::string> Calls;
 };
 
@@ -37,17 +34,12 @@ TEST(ReportOutput, CallsReachTheInstalledImplementationAndSayNotAvailableWithout
 
     tRecordingOutput output;
     SetReportOutput(&output);
-    SetReportViewer(&output);
     OpenReport("Paragon", 20);
     PrintLine("100");
     PrintCsvLine("100;");
     CloseReport();
-    ShowReport("Paragon");
-    ShowReportInSecondViewer("Paragon");
     SetReportOutput(nullptr);
-    SetReportViewer(nullptr);
-    EXPECT_EQ(output.Calls, (std::vector<std::string>{"open Paragon 20", "line 100", "csv 100;",
-                                                      "close", "show Paragon 1", "show Paragon 2"}));
+    EXPECT_EQ(output.Calls, (std::vector<std::string>{"open Paragon 20", "line 100", "csv 100;", "close"}));
     EXPECT_EQ(messages.Log.size(), 2u);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/host_path.h"
 #include "platform/messages.h"
 #include "runtime/settings.h"
+#include "tests/golden_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,27 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string HexDump(const std::string& bytes) {
-    std::string out;
-    char cell[4];
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        std::snprintf(cell, sizeof cell, "%02x ", static_cast<unsigned char>(bytes[i]));
-        out += cell;
-        if (i % 16 == 15) out += '\n';
-    }
-    return out;
-}
-
-#define EXPECT_BYTES(actual, expected)                                                      \
-    EXPECT_TRUE((actual) == (expected)) << "actual:\n"                                      \
-                                        << HexDump(actual) << "\nexpected:\n"               \
-                                        << HexDump(expected)
 
 // Each test works in a fresh current folder, as the program writes reports into its own.
 class ReportFilesTest : public ::testing::Test {
@@ -81,8 +61,7 @@ TEST_F(ReportFilesTest, SmallReportGivesFixedWidthLinesAndAPlainSideFile) {
 TEST_F(ReportFilesTest, ScrambledReportScramblesTheTextButNotTheSideFile) {
     gScrambleOutput = true;
     WriteSmallReport();
-    std::string golden =
-        ReadBytes(fs::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden/reports/SK41_scrambled.TXT");
+    std::string golden = GoldenBytes("reports/SK41_scrambled.TXT");
     ASSERT_EQ(golden.size(), 42u);
     EXPECT_BYTES(ReadBytes("SK41.TXT"), golden);
     EXPECT_BYTES(ReadBytes("XLS/SK41.CSV"), "Kód;Název\r\n00001;Šroub M8\r\n"_cp);

@@ -114,7 +114,7 @@ TEST_F(tViewerTest, StoredReportsListSizesTitlesAndSorts) {
             EXPECT_EQ(list.RecordCount, 2) << "the entry stays";
         })
         .Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_EQ(std::filesystem::exists(folder / "SK41A.txt") + std::filesystem::exists(folder / "RM07.txt"), 1);
 }
 
@@ -134,7 +134,7 @@ TEST_F(tStoredReportsTest, ArchiveSplitRefusesToOverwriteAPart) {
     ChooseHidden(9);  // "Rozděl archiv"
     ui.Key(vkEnter)   // the warning
         .Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_FALSE(std::filesystem::exists(folder / "OFAR0107.txt"));
     EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"jina"}, 10, false));
 
@@ -142,7 +142,7 @@ TEST_F(tStoredReportsTest, ArchiveSplitRefusesToOverwriteAPart) {
     ui.Key(vkHome);
     ChooseHidden(9);
     ui.Text("1").Key(vkEnter).Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_EQ(ReadHere("OFAR0106.txt"), Stored({"a"}, 10, false));
     EXPECT_EQ(ReadHere("OFAR0107.txt"), Stored({"b", "c"}, 10, false));
 }
@@ -202,7 +202,7 @@ TEST_F(tStoredReportsTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
         });
     ChooseHidden(11);
     ui.Key(vkEnter).Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_EQ(ReadHere("SK41.txt"), sk41);
     EXPECT_EQ(ReadHere("RM07.txt"), rm07);
     EXPECT_TRUE(gScrambleOutput) << "partner records and document folders may still be scrambled";
@@ -234,7 +234,7 @@ TEST_F(tViewerTest, DeletingWaitsWhileAnotherWorkstationHoldsTheReport) {
             EXPECT_EQ(TrimRightBlanks(list.Reports[0].Name.Get()), "########");
         })
         .Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_TRUE(Finished(other));
 }
 
@@ -245,7 +245,7 @@ TEST_F(tStoredReportsTest, MergingTheCurrentArchiveIntoAMissingLargeOneRenamesIt
     WriteHere("listw.tab", "OFAR1   |OF      |Archiv faktur\r\n");
     ChooseHidden(7);  // "Spoj archiv 1+ l -> l"
     ui.Key(vkEnter).Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
     EXPECT_FALSE(std::filesystem::exists(Data("OFAR1.txt")));
     EXPECT_EQ(ReadBytes("OFARl.txt"), archive);
     EXPECT_EQ(ReadHere("listw.tab"), "OFARl   |OF      |Archiv faktur\r\n");
@@ -260,5 +260,5 @@ TEST_F(tViewerTest, MoreThanAThousandReportsListTheFirstThousandAndSaySo) {
             EXPECT_EQ(TrimRightBlanks(fSpool().Reports.back().Name.Get()), "R1999");
         })
         .Key(vkEscape);
-    ListServices().ShowStoredReports();
+    ShowStoredReportsList();
 }

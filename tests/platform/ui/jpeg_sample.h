@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <jpeglib.h>
@@ -39,4 +41,18 @@ inline std::vector<uint8_t> EncodeJpeg(int width, int height) {
     std::vector<uint8_t> bytes(buffer, buffer + size);
     free(buffer);
     return bytes;
+}
+
+// The same as the bytes of a file.
+inline std::string JpegText(int width, int height) {
+    std::vector<uint8_t> bytes = EncodeJpeg(width, height);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A stand-in scrambler of the protected output for picture tests: its own inverse, and a JPEG
+// it scrambles no longer begins with FF D8.
+inline std::string Flip(std::string_view block) {
+    std::string out(block);
+    for (char& c : out) c = static_cast<char>(c ^ 0x5A);
+    return out;
 }
