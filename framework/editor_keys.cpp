@@ -397,7 +397,7 @@ void TfSoub::PrintEditor() {
 
 void TfSoub::EditorManual() { ShowNote(Name + FormatPicD("@@", EditorFieldIndex)); }
 
-void TfSoub::EditorStoredReports() { ListServices().ShowStoredReports(); }
+void TfSoub::EditorStoredReports() { ShowStoredReportsList(); }
 
 void TfSoub::EditorAppearance() {
     int choice = PickFromList(10, 10, NoDialogCallback, "Úprava vizáže"_cp,

@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "framework/framework_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/terminal.h"
@@ -49,6 +50,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s\n", Cp1250ToUtf8(stopped.what()).c_str());
         return kExitCannotStart;
     }
+    InstallFrameworkDialogs();
     InstallReportFiles();
     InstallReportViewer();
     InstallStoredReports();

@@ -195,15 +195,14 @@ TEST_F(EditorKeysTest, AppearanceStoresTheLookAndAnUnderlineDropsTheStyle) {
 // The keys that reach other windows: the field's note, the stored reports; and the text of the
 // field the user lands on is selected 10 ms after the move, while the editor is in front.
 TEST_F(EditorKeysTest, NotesReportsAndTheSelectionOfTheFieldLandedOn) {
-    struct tCalls : tHelpWindows, tListServices {
+    struct tCalls : tHelpWindows, tStoredReportsList {
         std::vector<std::string> Log;
         void ShowHelpTopic(const std::string&, const std::string&) override {}
         void ShowNote(const std::string& topic) override { Log.push_back("note " + topic); }
         void ShowStoredReports() override { Log.push_back("reports"); }
-        void EditSystemParameters() override {}
     } calls;
     SetHelpWindows(&calls);
-    SetListServices(&calls);
+    SetStoredReportsList(&calls);
     ui.Key(vkF4).Key(vkDown);
     Type("Matice").Key(vkUp).Key(vkDown).Wait(20).Do([this] {
         EXPECT_EQ(form.EditorControls[2].Edit->SelLength, 6) << "selected by the timer";
@@ -211,7 +210,7 @@ TEST_F(EditorKeysTest, NotesReportsAndTheSelectionOfTheFieldLandedOn) {
     ui.Key(vkF1, ssCtrl).Key(vkF2, ssCtrl).Key(vkEscape).Key(vkEscape);
     form.ShowModal();
     SetHelpWindows(nullptr);
-    SetListServices(nullptr);
+    SetStoredReportsList(nullptr);
     EXPECT_EQ(calls.Log, (std::vector<std::string>{"note fTest02", "reports"}));
 }
 
