@@ -253,7 +253,7 @@ void TFORM1::FirstActivation() {
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;
     gListingItemFile = "sk03.dta";
-    gSelOrder = "1";
+    gSelOrder = '1';
     gCurrentItemFile = "sk03.dta";
 }
 
