@@ -22,8 +22,8 @@
 constexpr int kMaxOknoFields = 70;
 
 // Value and ValueBeforeEditing take the initial value; the width is its length. The type
-// specification is the record windows' ("X", "Y", "L", "P", " ", "D", "d", or a "#"/"@" mask
-// ending in B, I, L, R or W).
+// text is the record windows' ("X", "Y", "L", "P", " ", "D", "d", or a "#"/"@" mask ending in
+// B, I, L, R or W).
 void DefineOknoField(tFieldDescriptor& field, const std::string& caption, int column, int row,
                      const std::string& typeSpec, const std::string& initialValue, int noteColumn,
                      int noteRow, const std::string& noteText);
