@@ -1,0 +1,57 @@
+// The program with a test routine behind its first button (PREHLSKP, which has the focus at
+// the start), for the shutdown tests in a terminal. The first argument names the routine; the
+// rest of the command line goes to the program:
+//   window  the record window of the record-window tests over TEST.DTA of the data folder,
+//           made once and kept to the end of the run, as the program's data forms are, its
+//           order kept in TEST.idx (which the window writes when it closes);
+//   writes  1000 records written to WRITES.DTA with ProcessMessages after each, and SIGTERM
+//           sent to itself after the 500th.
+// The exit status also goes to the file RAVORO_TEST_STATUS names: a killed terminal takes the
+// shell that would print it along.
+#include "platform/ui/application.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+#include "shell/program.h"
+#include "shell/routine_table.h"
+#include "tests/framework/record_form_fixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+TfTestForm& fTest() {
+    static TfTestForm form;
+    return form;
+}
+
+void ShowTestWindow() {
+    fTest().Open("TEST.DTA", 1);
+    fTest().ShowModal();
+    fTest().CloseList();
+}
+
+void WriteThousandRecords() {
+    tRecFile f;
+    OpenRecFile(f, "WRITES.DTA", "O", sizeof(tTestRecord));
+    for (int n = 1; n <= 1000; ++n) {
+        tTestRecord record = TestRecord(FormatPicD("@@@@@", n), "Záznam"_cp, n);
+        WriteRec(f, &record);
+        if (n == 500) std::raise(SIGTERM);
+        Application().ProcessMessages();
+    }
+    CloseRecFile(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string routine = argc > 1 ? argv[1] : "";
+    if (routine == "window") ShellRoutines().PREHLSKP = ShowTestWindow;
+    if (routine == "writes") ShellRoutines().PREHLSKP = WriteThousandRecords;
+    int status = RunRavoro(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
+    if (const char* file = std::getenv("RAVORO_TEST_STATUS")) std::ofstream(file) << status << '\n';
+    return status;
+}
