@@ -70,3 +70,12 @@ private:
     void ScrollToFocus();
     void FocusFirst();
 };
+
+// The one instance of a form class that a window variable stands for: made on first use and
+// kept to the end of the run, so that the form keeps its state between uses. A second instance
+// of a class keeps a static of its own.
+template <class tSomeForm>
+tSomeForm& TheForm() {
+    static tSomeForm form;
+    return form;
+}
