@@ -30,11 +30,13 @@ protected:
     void TearDown() override { fs::remove_all(Root); }
 
     void Prepare() { ASSERT_TRUE(RunProgramOutput({Binary("ravoro-demo"), Demo.string()}).has_value()); }
-    // A shell line that starts ravoro in the demo start folder and prints its exit status.
-    std::string Command(const std::string& arguments = "") {
-        return "cd '" + (Demo / "start").string() + "' && RAVORO_DRIVES='" + (Demo / "drives.conf").string() +
-               "' RAVORO_SETTINGS='" + (Demo / "ravoro.conf").string() + "' '" + Binary("ravoro") + "' " +
-               arguments;
+    // A shell line that starts ravoro in the demo start folder, on the demo's drive table and
+    // settings file unless others are given.
+    std::string Command(const std::string& arguments = "", std::string drives = "", std::string settings = "") {
+        if (drives.empty()) drives = (Demo / "drives.conf").string();
+        if (settings.empty()) settings = (Demo / "ravoro.conf").string();
+        return "cd '" + (Demo / "start").string() + "' && RAVORO_DRIVES='" + drives + "' RAVORO_SETTINGS='" +
+               settings + "' '" + Binary("ravoro") + "' " + arguments;
     }
     std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> files;
@@ -95,6 +97,28 @@ TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
         auto output = RunProgramOutput({"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>&1; echo $?"});
         ASSERT_TRUE(output.has_value());
         EXPECT_EQ(std::stoi(*output), c.status);
+    }
+}
+
+// A drive table or settings file that is named but missing stops the start with status 1 and a
+// message that names it, before the program touches any file.
+TEST_F(ProgramTest, AMissingDriveTableOrSettingsFileStopsTheStart) {
+    Prepare();
+    struct Case {
+        std::string drives, settings, said;
+    };
+    std::string missing = (Root / "missing.conf").string();
+    for (const Case& c : std::vector<Case>{{missing, "", "RAVORO: the drive table " + missing + " (RAVORO_DRIVES) cannot be read"},
+                                           {"", missing, "Nelze číst nastavení instalace " + missing}}) {
+        SCOPED_TRACE(c.said);
+        auto before = Files();
+        std::string said = (Root / "said").string();
+        auto output = RunProgramOutput(
+            {"sh", "-c", Command("", c.drives, c.settings) + " </dev/null >/dev/null 2>'" + said + "'; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(std::stoi(*output), 1);
+        EXPECT_NE(ReadBytes(said).find(c.said), std::string::npos) << ReadBytes(said);
+        EXPECT_EQ(Files(), before) << "nothing touched";
     }
 }
 
