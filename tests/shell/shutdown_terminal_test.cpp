@@ -1,5 +1,5 @@
 // The program ended from outside while a record window is open or a long run writes: the test
-// build shutdown_demo on the demo installation, in a terminal (tmux), with the locks in FOT.tab
+// build ravoro_fakes on the demo installation, in a terminal (tmux), with the locks in FOT.tab
 // or at the project's lock server.
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -43,7 +43,7 @@ protected:
                           "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
                           "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
                           "RAVORO_TEST_STATUS=" + (Root / "status").string(),
-                          tDemoFolder::Program("tests/shell/shutdown_demo"), routine}));
+                          tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}));
         ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
     }
     // The program under the pane's shell.
@@ -110,6 +110,7 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
         int status;
     };
     const std::string data = RecordBytes(TestRecord("00001", "Šroub"_cp, 5)) + RecordBytes(TestRecord("00002", "Matice", 7));
+    int run = 0;
     for (Case c : std::vector<Case>{{false, false, 143}, {true, false, 143}, {false, true, 129}, {true, true, 129}}) {
         SCOPED_TRACE(std::string(c.server ? "lock server, " : "FOT.tab, ") + (c.killSession ? "session killed" : "SIGTERM"));
         WriteBytes(Demo / "data" / "TEST.DTA", data);
@@ -121,7 +122,7 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
             ASSERT_TRUE(server->Ok);
             UseLockServer(LoopbackAddress());
         }
-        tTmux tmux("shutdown");
+        tTmux tmux("shutdown" + std::to_string(++run));  // a server of its own each: the last one may still be going
         Start(tmux, "window");
         tmux.Send({"Enter"});
         ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
