@@ -41,7 +41,9 @@ public:
     tCloseEvent OnClose;  // may set the action to None to keep the form open
 
     void Show();
-    int ShowModal();  // returns ModalResult (mrCancel after Close or Esc handled by the form)
+    // Returns ModalResult: mrCancel after Close or Esc handled by the form, and once the main
+    // form that the application runs has closed (Terminated).
+    int ShowModal();
     void Close();     // OnClose, then hides (a modal form ends its ShowModal)
     void Hide();
     void Repaint();   // draws at once where the front end shows frames

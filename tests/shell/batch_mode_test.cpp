@@ -2,6 +2,7 @@
 
 #include "runtime/params.h"
 #include "shell/batch_mode.h"
+#include "tests/framework/record_form_fixture.h"
 #include "tests/shell/recording_relay.h"
 
 namespace {
@@ -118,6 +119,28 @@ TEST_F(ShellTest, AnUnreachableLockServerEndsTheProgramBeforeAnyBatchStep) {
     gLockServerPort = 5050;
 }
 
+// The watchdog ends the program while a record window is shown: the window closes as on Esc
+// (its caller closes its file and lock) and the program ends.
+TEST_F(ShellTest, WatchdogEndsTheProgramWhileARecordWindowIsShown) {
+    WritePin(Data, 1111);
+    gUserNo = 1;
+    gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
+    TfTestForm window;
+    ShellRoutines().PREHLSKP = [&] {
+        window.Open();
+        window.ShowModal();
+        window.CloseList();
+    };
+    TFORM1& form = Form1();
+    Ui().Click("PREHLSKP").Do([&] { EXPECT_NE(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos); });
+    for (uint16_t pin : {2222, 3333, 4444}) Ui().Do([&, pin] { WritePin(Data, pin); }).Wait(10000);
+    Application().Run(form);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_FALSE(window.Visible);
+    EXPECT_EQ(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos);
+}
+
 // With a lock server the watchdog rests (the suite's process number may change at will) and the
 // main form's timer keeps the connection alive.
 TEST_F(ShellTest, WithALockServerTheWatchdogRestsAndTheKeepAliveGoes) {
@@ -128,6 +151,7 @@ TEST_F(ShellTest, WithALockServerTheWatchdogRestsAndTheKeepAliveGoes) {
     WritePin(Data, 1111);
     gUserNo = 1;
     gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
     TFORM1& form = Form1();
     for (uint16_t pin : {2222, 3333, 4444, 5555}) Ui().Do([&, pin] { WritePin(Data, pin); }).Wait(10000);
     Ui().Do([&] { EXPECT_TRUE(form.Visible); });
