@@ -13,6 +13,8 @@ TfCis36::TfCis36() : TfCodeList("fCis36", 36) {
     DeleteGoesToNextRow = false;
     SortWaitText = "Třídím zakázky"_cp;
     PrintTitle = "Činnosti (36)"_cp;
+    AddMenuItem("Opis1", "Opis", [this] { PrintCodeList(); });
+    AddMenuItem("Nacti1", "Načti z číselníků"_cp, [this] { Redraw(); }).Visible = false;
 }
 
 void TfCis36::DeclareFields() {

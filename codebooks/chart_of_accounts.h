@@ -38,6 +38,15 @@ public:
 
     tAccount Record, Shown;
 
+    // "Načti ze starého číseníku": the analytic accounts (level 6) of the old generic list
+    // CI01.DTA, appended in its order.
+    void ImportFromCodebook();
+    // "Posun analytiku": the marked accounts' sixth character moves in front of the fourth and
+    // fifth. The file is not sorted again: lookups may miss until it is sorted by column 1.
+    void ShiftAnalytic();
+    // "22 ->24": result line 24 takes result line 22 in every account.
+    void CopyResultLine22();
+
 protected:
     void DeclareFields() override;
     tCodeListWindow WindowLayout() const override;

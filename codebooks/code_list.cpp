@@ -105,7 +105,7 @@ void TfCodeList::StampDate(uint8_t* record) const {
 }
 
 void TfCodeList::WriteRecord(int n) {
-    if (!StampsOnlyEditorSave || SavingEditor) StampDate(MainBuffer);
+    if (!KeepingDates && (!StampsOnlyEditorSave || SavingEditor)) StampDate(MainBuffer);
     TfSoub::WriteRecord(n);
 }
 
@@ -180,6 +180,18 @@ bool TfCodeList::RefusedReadOnly() {
     if (ReadOnlyMayEnterData()) return false;
     ShowWarning("Nemáte práva na opravy dat"_cp);
     return true;
+}
+
+void TfCodeList::AppendKeepingDate() {
+    KeepingDates = true;
+    AppendRecord();
+    KeepingDates = false;
+}
+
+tMenuItem& TfCodeList::AddMenuItem(const std::string& name, const std::string& caption, std::function<void()> action) {
+    tMenuItem& item = PopupMenu1.Add(name, caption);
+    item.OnClick = [action = std::move(action)](tMenuItem&) { action(); };
+    return item;
 }
 
 bool TfCodeList::RefusedByOthers(const std::string& warning) {

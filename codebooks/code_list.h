@@ -114,6 +114,10 @@ protected:
     virtual void SortProgress(int written) { (void)written; }
     // True (after the warning) when this user may not change data; imports and bulk changes ask too.
     bool RefusedReadOnly();
+    // Appends the record in the buffer as it stands, its change date included (imports).
+    void AppendKeepingDate();
+    // The item of the list's menu (F10, right click) that runs action.
+    tMenuItem& AddMenuItem(const std::string& name, const std::string& caption, std::function<void()> action);
 
     std::string FieldText(const uint8_t* record, tCountedField field) const;
 
@@ -122,6 +126,7 @@ private:
     tPendingMove PendingMove = tPendingMove::None;
     int LandedRecord = 0;
     bool SavingEditor = false;
+    bool KeepingDates = false;
 
     // The guard: true (the operation is not run, the warning shown) while another
     // workstation holds the file.

@@ -1,5 +1,6 @@
 #include "codebooks/cost_centres.h"
 
+#include "codebooks/generic_code_list.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "runtime/dates.h"
@@ -21,6 +22,9 @@ TfCis30::TfCis30() : TfCodeList("fCis30", 30) {
     SortWaitText = "Třídím střediska"_cp;
     ReportWidth = 132;
     FirstLineCounter = 200;
+    AddMenuItem("Nacti1", "Načti z číselníku"_cp, [this] { ImportFromCodebook(); });
+    AddMenuItem("Opis1", "Opis", [this] { PrintCodeList(); });
+    AddMenuItem("Zmen1", "Změň střediska"_cp, [this] { RotateCodes(); });
 }
 
 void TfCis30::DeclareFields() {
@@ -79,6 +83,62 @@ std::string TfCis30::PrintedLine(int n) {
                                      Record.Account.Get(), Record.Activity.Get(), Record.ItemFrom.Get(), Record.ItemTo.Get()})
         line += field + " ";
     return line;
+}
+
+void TfCis30::ImportFromCodebook() {
+    if (RefusedReadOnly()) return;
+    std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer);
+    TfCis01 old;
+    old.SetupCodebookLayout();
+    std::string previous;
+    bool any = false;
+    for (int n = 1; old.RecordCount >= 2 && n <= old.RecordCount; ++n) {
+        old.ReadRecord(n);
+        const tCodebookEntry& entry = old.Record;
+        if (entry.ListType.Get() != "30") continue;
+        std::string code = (entry.Key.Get() + "      ").substr(1, 5);
+        std::string level = entry.Level.Get();
+        if (level != "5" && !level.empty() && level[0] >= '0' && level[0] < '5')
+            for (int i = level[0] - '0'; i < 5; ++i) code[static_cast<std::size_t>(i)] = '.';
+        if (any && code != previous) {
+            AppendKeepingDate();
+            std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer);
+        }
+        previous = code;
+        any = true;
+        std::string kind = entry.LineKind.Get();
+        Record.Heading.Set(kind == "00" && level < "5" ? "A" : " ");
+        Record.Code.Set(code);
+        if (kind == "00") {
+            Record.Name.Set(old.Values().substr(0, 30));
+            Record.ChangeDate.Set(entry.Date.Get());
+        } else if (kind == "01") {
+            Record.Name2.Set(old.Values().substr(0, 30));
+            Record.ChangeDate.Set(entry.Date.Get());
+        } else if (kind == "10") {
+            Record.Activity.Set((entry.U[1].Get() + "      ").substr(3, 3));
+            Record.Account.Set(entry.U[4].Get());
+            Record.ItemFrom.Set(entry.U[2].Get());
+            Record.ItemTo.Set(entry.U[3].Get());
+            Record.Type.Set((entry.U[0].Get() + "      ").substr(5, 1));
+        } else if (kind == "11") {
+            Record.Name2.Set(FitText("STR:" + entry.U[0].Get(), 30));
+        }
+    }
+    if (any) AppendKeepingDate();
+    old.CloseList();
+    Redraw();
+}
+
+void TfCis30::RotateCodes() {
+    if (RefusedReadOnly()) return;
+    for (int n = 1; n <= RecordCount; ++n) {
+        ReadRecord(n);
+        std::string code = Record.Code.Get();
+        if (!code.empty()) Record.Code.Set(code.substr(1) + code[0]);
+        WriteRecord(n);
+    }
+    Redraw();
 }
 
 TfCis30& fCis30() {

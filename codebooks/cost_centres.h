@@ -37,6 +37,12 @@ public:
     tCostCentre Record, Shown;
 
     std::string RowText(int n) override;
+    // "Načti z číselníku": the cost centres of the old generic list CI01.DTA, appended in its
+    // order and not merged with the centres already there.
+    void ImportFromCodebook();
+    // "Změň střediska": every code's first character moves behind the other four; the file is
+    // left in its order, so five rotations give the codes back.
+    void RotateCodes();
 
 protected:
     void DeclareFields() override;

@@ -14,6 +14,36 @@ TfCis15::TfCis15() : TfCodeList("fCis15", 15) {
     DeleteGoesToNextRow = false;
     SortWaitText = "Třídím seznam účtů"_cp;
     PrintTitle = "Pohyby skladů (15)"_cp;
+    AddMenuItem("Opis1", "Opis", [this] { PrintCodeList(); });
+    AddMenuItem("Zmena1", "Zmena 611 -> 581", [this] { RecodeAccounts(); });
+}
+
+namespace {
+
+CStr<6> Recoded(CStr<6> account) {
+    static const char* const kOld[] = {"611", "612", "613", "614", "621", "622", "623", "624"};
+    std::string text = account.Get();
+    for (int i = 0; i < 8; ++i)
+        if (text.size() >= 3 && text.compare(0, 3, kOld[i]) == 0) return CStr<6>("58" + std::to_string(i + 1) + text.substr(3));
+    return account;
+}
+
+}  // namespace
+
+void TfCis15::RecodeAccounts() {
+    if (RefusedReadOnly()) return;
+    for (int n = 1; n <= RecordCount; ++n) {
+        ReadRecord(n);
+        for (std::size_t i = 0; i < 10; ++i) {
+            tMovementAccounts row = Record.Rows[i];
+            row.StockAccount = Recoded(row.StockAccount);
+            row.Account = Recoded(row.Account);
+            row.DeviationAccount = Recoded(row.DeviationAccount);
+            Record.Rows[i] = row;
+        }
+        WriteRecord(n);
+    }
+    Redraw();
 }
 
 void TfCis15::DeclareFields() {

@@ -33,6 +33,10 @@ public:
 
     tMovementKey Record, Shown;
 
+    // "Zmena 611 -> 581": the accounts of every row beginning 611..614 and 621..624 take the
+    // prefixes 581..588, their last three characters kept.
+    void RecodeAccounts();
+
 protected:
     void DeclareFields() override;
     tCodeListWindow WindowLayout() const override;
