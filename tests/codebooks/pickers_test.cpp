@@ -62,3 +62,37 @@ TEST_F(PickersTest, PickJobLeavesOnEscWhenNoJobCanBeChosen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each list that really closes stores its place in par\okna2.par: the order of those lines is
+// the order of the closes.
+TEST_F(PickersTest, CloseCodeListsClosesInItsOrderAndSortsTheMovementKeys) {
+    WriteList("CI30.DTA", std::vector<tCostCentre>{Centre("00010", "A"), Centre("00020", "B")});
+    WriteList("CI10.DTA", std::vector<tAccount>{Account("311000", "A")});
+    std::vector<tMovementKey> keys = {MovementKey("100", "A"), MovementKey("200", "B"), MovementKey("300", "C")};
+    WriteList("CI15.DTA", keys);
+    OpenCostCentres();
+    OpenMovementKeys();
+    OpenChartOfAccounts();
+    TfCis15& movements = fCis15();
+    movements.GoToRecord(2, 1);
+    ui.Key(vkF8).Key(vkEscape);
+    movements.ShowModal();
+    movements.CloseList();
+    EXPECT_EQ(Records<tMovementKey>(ReadBytes("CI15.DTA")).size(), 3u) << "movement keys sort only at the end";
+
+    CloseCodeLists();
+    std::ifstream okna("par/okna2.par");
+    std::vector<std::string> order;
+    for (std::string line; std::getline(okna, line);)
+        for (const char* form : {"fCis10 Index", "fCis30 Index", "fCis15 Index", "fCis36 Index"})
+            if (line.rfind(form, 0) == 0) order.push_back(form);
+    EXPECT_EQ(order, (std::vector<std::string>{"fCis10 Index", "fCis30 Index", "fCis15 Index"}));
+    for (int list : {10, 15, 30, 36}) EXPECT_EQ(gCodeListState[static_cast<std::size_t>(list)], 0);
+    // Sorted movement keys are written like edited ones: they take the date.
+    for (tMovementKey& key : keys) key.ChangeDate.Set("260315");
+    EXPECT_BYTES(ReadBytes("CI15.DTA"), Bytes<tMovementKey>({keys[0], keys[2]}));
+}
+
+}  // namespace
