@@ -34,6 +34,8 @@ public:
     bool WantsFrames() const override { return true; }
     bool ShowsPictures() const override;
     void Beep() override;
+    void HandOverTerminal() override;
+    void TakeTerminalBack() override;
 
 private:
     std::deque<tInputEvent> Pending;
