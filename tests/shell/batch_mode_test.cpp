@@ -129,13 +129,13 @@ TEST_F(ShellTest, WatchdogEndsTheProgramWhileARecordWindowIsShown) {
     gSessionPin = ReadSessionPin();
     gSessionPinFirst = gSessionPin;
     TfTestForm window;
-    ShellRoutines().PREHLSKP = [&] {
+    ShellRoutines().SKINV = [&] {
         window.Open();
         window.ShowModal();
         window.CloseList();
     };
     TFORM1& form = Form1();
-    Ui().Click("PREHLSKP").Do([&] { EXPECT_NE(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos); });
+    Ui().Click("SKINV").Do([&] { EXPECT_NE(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos); });
     for (uint16_t pin : {2222, 3333, 4444}) Ui().Do([&, pin] { WritePin(Data, pin); }).Wait(10000);
     Application().Run(form);
     EXPECT_FALSE(form.Visible);

@@ -1,10 +1,10 @@
 // The program with fakes in its routine table, for the tests that run it as a process. The
 // first argument names what is put there; the rest of the command line goes to the program:
-//   window          behind the first button (PREHLSKP, which has the focus at the start), the
-//                   record window of the record-window tests over TEST.DTA of the data folder,
+//   window          behind the button "* Inventura" (SKINV), the record window of the
+//                   record-window tests over TEST.DTA of the data folder,
 //                   made once and kept to the end of the run, as the program's data forms
 //                   are, its order kept in TEST.idx (which the window writes when it closes);
-//   writes          behind the first button, 1000 records written to WRITES.DTA with
+//   writes          behind the same button, 1000 records written to WRITES.DTA with
 //                   ProcessMessages after each, and SIGTERM sent to itself after the 500th;
 //   waste           the steps of the waste chain, each saying its name as a message;
 //   waste-question  the same, but the third step asks a question.
@@ -53,8 +53,8 @@ void FakeWasteChain(bool asking) {
     auto say = [](const std::string& step) { Messages().ShowMessage("step " + step); };
     r.SortMunicipalities = [say] { say("SortMunicipalities"); };
     r.PrepareClosingSnapshot = [say](const std::string& file) { say("PrepareClosingSnapshot " + file); };
-    r.PrepareWasteMovements = [say, asking] {
-        say("PrepareWasteMovements");
+    r.PrepareWasteMovements = [say, asking](const std::string& closing, const std::string& mode) {
+        say("PrepareWasteMovements '" + closing + "' '" + mode + "'");
         if (asking) Messages().AskYesNo("Pokračovat ?"_cp);
     };
     r.SummarizeWasteMovements = [say] { say("SummarizeWasteMovements"); };
@@ -66,8 +66,8 @@ void FakeWasteChain(bool asking) {
 
 int main(int argc, char** argv) {
     std::string routine = argc > 1 ? argv[1] : "";
-    if (routine == "window") ShellRoutines().PREHLSKP = ShowTestWindow;
-    if (routine == "writes") ShellRoutines().PREHLSKP = WriteThousandRecords;
+    if (routine == "window") ShellRoutines().SKINV = ShowTestWindow;
+    if (routine == "writes") ShellRoutines().SKINV = WriteThousandRecords;
     if (routine == "waste" || routine == "waste-question") FakeWasteChain(routine == "waste-question");
     int status = RunRavoro(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
     if (const char* file = std::getenv("RAVORO_TEST_STATUS")) std::ofstream(file) << status << '\n';

@@ -108,7 +108,7 @@ TEST_F(ProgramTest, WasteBatchWithoutATerminalRunsItsStepsOrEndsAtAQuestion) {
         std::vector<std::string> said;
     };
     std::vector<std::string> chain = {"step SortMunicipalities", "step PrepareClosingSnapshot sk03.dta",
-                                      "step PrepareWasteMovements"};
+                                      "step PrepareWasteMovements '' ''"};
     std::vector<std::string> whole = chain;
     whole.insert(whole.end(), {"step SummarizeWasteMovements", "step ResortWasteSummary", "step PrintWasteReport 001   "});
     chain.push_back("Pokračovat ?");

@@ -124,7 +124,7 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
         }
         tTmux tmux("shutdown" + std::to_string(++run));  // a server of its own each: the last one may still be going
         Start(tmux, "window");
-        tmux.Send({"Enter"});
+        ASSERT_TRUE(tmux.Click("Inventura")) << tmux.Screen();
         ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
         tmux.Send({"F4"});
         ASSERT_TRUE(tmux.WaitFor("OK-F2")) << tmux.Screen();
@@ -159,7 +159,7 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
 TEST_F(ShutdownTest, ASignalDuringALongRunEndsTheProgramAfterIt) {
     tTmux tmux("writes");
     Start(tmux, "writes");
-    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.Click("Inventura")) << tmux.Screen();
     EXPECT_EQ(Status(), 143);
     std::string written = ReadBytes(Demo / "data" / "WRITES.DTA");
     ASSERT_EQ(written.size(), 1000 * sizeof(tTestRecord));
