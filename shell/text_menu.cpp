@@ -2,6 +2,7 @@
 
 #include "framework/help_calls.h"
 #include "framework/pick_list.h"
+#include "platform/codepage.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 
@@ -12,6 +13,10 @@ bool gLeaveMenu = false;
 bool ItemFileMissing() { return FileLength(DataPath("sk03.dta")) < 1; }
 
 }  // namespace
+
+tMenuEntry MenuLine(const char* caption, tShellAction run, char mark) {
+    return tMenuEntry{Utf8ToCp1250(caption), mark, std::move(run)};
+}
 
 void RunTextMenu(tTextMenu& menu) {
     do {

@@ -35,7 +35,13 @@ struct tTextMenu {
     int64_t MinItemFileBytes = -1;
     // Runs before each showing: marks and captions that the routines change meanwhile.
     std::function<void(tTextMenu&)> BeforeShow;
+
+    // Entry k (from 1) cannot be chosen, or can again.
+    void Mark(int entry, bool unavailable) { Entries.at(static_cast<std::size_t>(entry - 1)).Mark = unavailable ? '-' : ' '; }
 };
+
+// A line whose caption is written in UTF-8.
+tMenuEntry MenuLine(const char* caption, tShellAction run, char mark = ' ');
 
 void RunTextMenu(tTextMenu& menu);
 

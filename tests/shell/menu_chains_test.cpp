@@ -17,8 +17,7 @@ class MenuChainsTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Headless = std::make_unique<tHeadless>(132, 43);
-        SetMessageSink(&Log);
+        TallScreen();
         WriteBytes(Data / "sk03.dta", std::string(216, 'i'));
         gCurrentClosingNo = gSelectedClosingNo = "007";
     }

@@ -20,8 +20,7 @@ class MenuRulesTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        Headless = std::make_unique<tHeadless>(132, 43);
-        SetMessageSink(&Log);
+        TallScreen();
         WriteBytes(Data / "sk03.dta", std::string(216, ' '));
     }
 

@@ -20,9 +20,7 @@ class MenuWalkTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        // Tall enough for the longest menu.
-        Headless = std::make_unique<tHeadless>(132, 43);
-        SetMessageSink(&Log);
+        TallScreen();
         WriteState("001", " ");
         WriteBytes(Data / "sk03.dta", std::string(216, ' '));
         WriteBytes(Data / "skn1h.000", std::string(118, ' '));
