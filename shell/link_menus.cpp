@@ -40,7 +40,7 @@ tRetailMenu::tRetailMenu() {
             }};
     Menu.Help = MenuHelp("sk\\skob", {"Vytvoření výdejek"_cp, "Dodací list z vytvořených výdejek"_cp,
                                       "Dodací list z příjemek"_cp, "Zápis výdejek"_cp});
-    Menu.MinItemFileBytes = 1;
+    Menu.ChecksItemFileAfterPick = true;
     Menu.Mark(1, FileLength(DataPath("ob09.wrk")) < 0);
     Menu.Mark(2, FileLength(DataPath("skn1h.000")) < 0);
     MarkPosting();
@@ -97,7 +97,7 @@ void MenuSKCN() {
                        MenuLine(" Změna skladových cen vybraných položek", WithArgument(r.MaintainPriceLists, "4")),
                    }};
     menu.Help = MenuHelp("\\sk\\skcn", {"Aktualizace", "Duplikace", "Duplikace", "Duplikace", "Opis"});
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -123,7 +123,7 @@ void MenuUCSKL() {
                             edit),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", std::vector<std::string>(4, "Účetnictví"_cp));
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 

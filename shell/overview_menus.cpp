@@ -70,7 +70,7 @@ void MenuPREHLSKP() {
          })
         menu.Entries.push_back(entry);
     menu.Help = ItemListingHelp(menu.Entries.size());
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -113,7 +113,7 @@ void MenuUZSEST() {
                        MenuLine(" Skladové karty - interval ", r.RunStockCardsInterval),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", {"Obratová"_cp, "Skladové"_cp, "Obratová"_cp, "Skladové"_cp});
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -136,7 +136,7 @@ void MenuPREHLPV(const std::string& closingLabel) {
                        MenuLine(" Kontrola návaznosti na minulou uzávěrku", r.RunClosingContinuityCheck),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", std::vector<std::string>(menu.Entries.size(), "Přehledy z příjemek"_cp));
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -148,6 +148,6 @@ void MenuSKDOCENT() {
                        MenuLine(" Přidání místních skladů k centrálním ", WithArgument(r.SendStockToCentre, "P")),
                        MenuLine(" Přenos skladů disketou", WithArgument(r.SendStockToCentre, "")),
                    }};
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }

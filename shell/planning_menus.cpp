@@ -130,7 +130,7 @@ tPlanningMenu::tPlanningMenu() {
     Menu.Entries[20].Caption = SeasonCaption();
     Menu.Column = 15;
     Menu.Row = 6;
-    Menu.MinItemFileBytes = 1;
+    Menu.ChecksItemFileAfterPick = true;
     Menu.Help = PlanningHelp();
     bool readOnly = ReadOnlyUser();
     Menu.Mark(1, readOnly || (gCustBrova && GetJobParam("NORMY").empty()));
@@ -381,7 +381,7 @@ void MenuML() {
                    }};
     menu.Column = 15;
     menu.Row = 6;
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     menu.Help = PlanningHelp();
     RunTextMenu(menu);
 }

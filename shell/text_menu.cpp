@@ -26,7 +26,7 @@ void RunTextMenu(tTextMenu& menu) {
             lines.push_back(entry.Mark ? entry.Mark + entry.Caption : entry.Caption);
         int chosen = PickFromList(menu.Column, menu.Row, menu.Help, menu.Title, lines);
         // Left even after Esc: the item file may have gone while the menu was shown.
-        if (menu.MinItemFileBytes >= 0 && FileLength(DataPath("sk03.dta")) < menu.MinItemFileBytes) return;
+        if (menu.ChecksItemFileAfterPick && ItemFileMissing()) return;
         if (chosen < 1 || chosen > static_cast<int>(menu.Entries.size())) continue;
         // A copy: the routine may change the menu's entries.
         const tMenuEntry entry = menu.Entries[static_cast<std::size_t>(chosen - 1)];
