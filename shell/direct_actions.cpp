@@ -36,7 +36,7 @@ bool ChainMayRun(const std::string& caption, std::initializer_list<bool> stepsPr
     return ChainAvailable(caption, stepsPresent) && PostingGuardPasses();
 }
 
-// At average prices the chains that post issues hold the whole store meanwhile.
+// At average prices the whole store is held, exclusively, for the rest of the chain.
 std::optional<tFileLock> StoreLockAtAveragePrices() {
     if (!gAveragePrices) return std::nullopt;
     return std::optional<tFileLock>(std::in_place, DataPath(kStoreLock), "W");
