@@ -24,7 +24,11 @@ namespace {
 constexpr char kFormFeed = 12;
 const std::string kLineEnd = "\r\n";
 // The characters a raw print acts on inside a line: the extra files and the three print modes.
-constexpr bool IsRawControl(char c) { return c == 7 || c == 14 || c == 15 || c == 16 || c == 18; }
+constexpr bool IsRawControl(char c) {
+    constexpr uint32_t kControls = (1u << 7) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 18);
+    auto u = static_cast<unsigned char>(c);
+    return u < 32 && ((kControls >> u) & 1u) != 0;
+}
 
 // A definition is named by master.job; only a plain file name may reach the program folder.
 bool IsPlainName(const std::string& name) {
@@ -139,9 +143,17 @@ private:
     }
 
     void PrintLine(std::string& line) {
-        for (char& c : line) c = ByteMap[static_cast<unsigned char>(c)];
+        bool controls = false;
+        for (char& c : line) {
+            controls |= IsRawControl(c);
+            c = ByteMap[static_cast<unsigned char>(c)];
+        }
         if (Copies > 0 && !line.empty() && line[0] == kFormFeed) RepeatPage();
         if (Copies > 0) PageLines.push_back(line);
+        if (!controls) {
+            SendLineEnd(line, false);
+            return;
+        }
         Collected.clear();
         bool pieceSent = false;
         std::size_t at = 0;
@@ -166,7 +178,12 @@ private:
                 Out.Send(CodeOfMode(Mode));
             }
         }
-        std::string_view rest(Collected);
+        SendLineEnd(Collected, pieceSent);
+    }
+
+    // The rest of a line without its trailing blanks, after the margin when no piece of the line
+    // went before it.
+    void SendLineEnd(std::string_view rest, bool pieceSent) {
         rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
         if (!pieceSent) Out.Send(Margin());
         Out.Send(rest);
