@@ -145,8 +145,8 @@ private:
     void PrintLine(std::string& line) {
         bool controls = false;
         for (char& c : line) {
-            controls |= IsRawControl(c);
             c = ByteMap[static_cast<unsigned char>(c)];
+            controls |= IsRawControl(c);
         }
         if (Copies > 0 && !line.empty() && line[0] == kFormFeed) RepeatPage();
         if (Copies > 0) PageLines.push_back(line);
