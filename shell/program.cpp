@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "codebooks/code_list_pickers.h"
 #include "framework/framework_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
@@ -55,6 +56,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallReportViewer();
     InstallStoredReports();
     InstallPrinting();
+    ShellRoutines().CloseCodeLists = CloseCodeLists;
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
