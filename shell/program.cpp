@@ -1,3 +1,4 @@
+#include "codebooks/partners.h"
 #include "shell/program.h"
 
 #include "framework/framework_dialogs.h"
@@ -54,6 +55,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallReportFiles();
     InstallReportViewer();
     InstallStoredReports();
+    InstallPartnerRegister();
     InstallPrinting();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;

@@ -7,7 +7,8 @@ set -euo pipefail
 # Running needs cairo, the spooler's lp and a monospace font; poppler-utils only lets the tests
 # read the PDFs they print.
 use=${1:-test}
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev libcurl4-openssl-dev
+          nlohmann-json3-dev libxml2-dev
           libcairo2-dev cups-client fonts-dejavu-core)
 case "$use" in
   run) ;;
