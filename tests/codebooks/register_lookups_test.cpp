@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/ui/headless.h"
 #include "register_peer.h"
+#include "runtime/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,10 @@ protected:
         form.CloseList();
         log = ui.Log;
     }
-    static std::string Box(TfOrg& form, int field) { return form.EditorControls[static_cast<std::size_t>(field)].Edit->Text(); }
+    // The box of a field without its padding (the current field shows its value trimmed).
+    static std::string Box(TfOrg& form, int field) {
+        return TrimRightBlanks(form.EditorControls[static_cast<std::size_t>(field)].Edit->Text());
+    }
     bool Shown(const std::string& text) const {
         return std::find(log.begin(), log.end(), "message: " + text) != log.end();
     }
@@ -67,16 +71,16 @@ protected:
 
 TEST_F(RegisterLookupTest, FoundFirmFillsTheEditorAndThePeerGetsWellFormedRequests) {
     NewPartnerWithIco("45274649", [](tHeadless&) {}, [](TfOrg& form) {
-        EXPECT_EQ(Box(form, 3), "CZ45274649      ");
-        EXPECT_EQ(Box(form, 4), PadStr("Alfa, a.s.", "L", " ", 30)) << "the comma stays";
-        EXPECT_EQ(Box(form, 6), PadStr("Dlouhá 12"_cp, "L", " ", 30));
-        EXPECT_EQ(Box(form, 7), PadStr("Praha", "L", " ", 30));
+        EXPECT_EQ(Box(form, 3), "CZ45274649");
+        EXPECT_EQ(Box(form, 4), "Alfa, a.s.") << "the comma stays";
+        EXPECT_EQ(Box(form, 6), "Dlouhá 12"_cp);
+        EXPECT_EQ(Box(form, 7), "Praha");
         EXPECT_EQ(Box(form, 8), "11000");
-        EXPECT_EQ(Box(form, 9), PadStr("Česká republika"_cp, "L", " ", 30));
+        EXPECT_EQ(Box(form, 9), "Česká republika"_cp);
         EXPECT_EQ(Box(form, 27), "007");
         EXPECT_EQ(Box(form, 12), "0800");
-        EXPECT_EQ(Box(form, 13), PadStr("19-2000145399", "L", " ", 19)) << "prefix before the number";
-        EXPECT_EQ(Box(form, 30), std::string(50, ' ')) << "NE: a reliable payer";
+        EXPECT_EQ(Box(form, 13), "19-2000145399") << "prefix before the number";
+        EXPECT_EQ(Box(form, 30), "") << "NE: a reliable payer";
     });
     auto requests = peer.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -93,9 +97,9 @@ TEST_F(RegisterLookupTest, UnreliablePayerAndAttributesInAnyOrder) {
     peer.Answer("/dph", {200, "text/xml",
                          PayerAnswer("ANO", R"(<standardniUcet kodBanky="0100" cislo="123457" predcisli=""/>)")});
     NewPartnerWithIco("45274649", [](tHeadless&) {}, [](TfOrg& form) {
-        EXPECT_EQ(Box(form, 30), PadStr("NESPOLEHLIVÝ PLÁTCE DPH"_cp, "L", " ", 50));
+        EXPECT_EQ(Box(form, 30), "NESPOLEHLIVÝ PLÁTCE DPH"_cp);
         EXPECT_EQ(Box(form, 12), "0100");
-        EXPECT_EQ(Box(form, 13), PadStr("123457", "L", " ", 19));
+        EXPECT_EQ(Box(form, 13), "123457");
     });
 }
 
@@ -121,12 +125,12 @@ TEST_F(RegisterLookupTest, BadAnswersChangeNoField) {
         bool aresFails = c.path == "/ares/";
         NewPartnerWithIco("45274649", [](tHeadless& ui) { ui.Key(vkEnter); }, [&](TfOrg& form) {
             if (aresFails) {
-                EXPECT_EQ(Box(form, 4), std::string(30, ' ')) << c.reply.Body.substr(0, 80);
-                EXPECT_EQ(Box(form, 3), std::string(16, ' '));
+                EXPECT_EQ(Box(form, 4), "") << c.reply.Body.substr(0, 80);
+                EXPECT_EQ(Box(form, 3), "");
             } else {
-                EXPECT_EQ(Box(form, 30), std::string(50, ' ')) << c.reply.Body.substr(0, 80);
-                EXPECT_EQ(Box(form, 13), std::string(19, ' '));
-                EXPECT_EQ(Box(form, 4), PadStr("Alfa, a.s.", "L", " ", 30));
+                EXPECT_EQ(Box(form, 30), "") << c.reply.Body.substr(0, 80);
+                EXPECT_EQ(Box(form, 13), "");
+                EXPECT_EQ(Box(form, 4), "Alfa, a.s.");
             }
         });
         EXPECT_TRUE(Shown(Utf8ToCp1250(c.message)) || Shown(c.message)) << ::testing::PrintToString(log);
@@ -136,7 +140,7 @@ TEST_F(RegisterLookupTest, BadAnswersChangeNoField) {
 TEST_F(RegisterLookupTest, WrongIcoOrAFilledNameSendsNothing) {
     for (const char* ico : {"45274648", "4527464", "4527464x"}) {
         NewPartnerWithIco(ico, [](tHeadless& ui) { ui.Key(vkEnter); }, [&](TfOrg& form) {
-            EXPECT_EQ(TrimRightBlanks(Box(form, 2)), ico) << "the typed value stays";
+            EXPECT_EQ(Box(form, 2), ico) << "the typed value stays";
         });
         EXPECT_TRUE(Shown(kBadIco)) << ico;
     }
@@ -164,7 +168,7 @@ protected:
 TEST_F(SlowRegisterTest, NoAnswerGivesConnectionErrorAfterThreeTries) {
     auto start = std::chrono::steady_clock::now();
     NewPartnerWithIco("45274649", [](tHeadless& ui) { ui.Wait(700).Key(vkEnter).Wait(700).Key(vkEnter); },
-                      [](TfOrg& form) { EXPECT_EQ(Box(form, 4), std::string(30, ' ')); });
+                      [](TfOrg& form) { EXPECT_EQ(Box(form, 4), ""); });
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(std::count(log.begin(), log.end(), "message: " + kNoConnection), 2);
     EXPECT_LT(seconds, 2 * 3 * 0.2 + 1.5) << "three time-outs for each register";
