@@ -100,6 +100,7 @@ void ChangeRecords(TfOrg& window, bool markedOnly, const std::function<bool(tPar
         tPartner partner = window.ReadPartner(n);
         if (change(partner, n)) window.WritePartner(n, partner);
     }
+    if (markedOnly) window.MarkedCount = 0;
 }
 
 }  // namespace
@@ -198,7 +199,9 @@ void TfOrg::RemoveSlashFromDic() {
 // its place in one rename; org.old keeps the file as it was, and the report PRECISLO lists the
 // old record numbers against the new ones, for the files that name partners by number.
 void TfOrg::CompactMarked() {
-    if (MarkedCount == 0) return;
+    bool anyMarked = false;
+    for (int n = 1; n <= RecordCount && !anyMarked; ++n) anyMarked = IsMarked(n);
+    if (!anyMarked) return;
     RunExclusive(i1.Caption, [this] {
         CloseSortIndexes();
         SortIndexState = {};
@@ -218,6 +221,7 @@ void TfOrg::CompactMarked() {
             if (int error = kept.Append(bytes)) throw tIoError(error, DataFileName);
             moves.emplace_back(n, static_cast<int>(moves.size()) + 1);
         }
+        MarkedCount = 0;
         if (int error = CopyFile(DataFilePath, base + ".old")) throw tIoError(error, base + ".old");
         if (int error = kept.Commit()) throw tIoError(error, DataFileName);
         DeleteFiles(DataFilePath.substr(0, DataFilePath.size() - 1) + "1");
@@ -348,6 +352,7 @@ void TransformMarked(TfOrg& window, bool scramble) {
         scramble ? ScramblePartner(stored) : UnscramblePartner(stored);
         if (int error = window.DataFile.WriteAt(&stored, sizeof stored, at)) throw tIoError(error, window.DataFileName);
     }
+    window.MarkedCount = 0;
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST_F(PartnerRegisterTest, ScramblingStoresTheEightPersonalFieldsOnly) {
     EXPECT_EQ(stored.Adr1.Get(), scrambledOf(PadStr("Kovo Hora", "L", " ", 30)));
     EXPECT_EQ(stored.Adr3.Get(), scrambledOf(PadStr("Dlouhá 5"_cp, "L", " ", 30)));
     EXPECT_EQ(stored.Email.Get(), scrambledOf(PadStr("info@kovo.cz", "L", " ", 40)));
-    EXPECT_EQ(stored.Number, 1);
-    EXPECT_EQ(stored.DaysToPay, 30) << "the other fields stay plain";
+    EXPECT_EQ(static_cast<int>(stored.Number), 1);
+    EXPECT_EQ(static_cast<int>(stored.DaysToPay), 30) << "the other fields stay plain";
 
     TfOrg form;
     form.OpenPartners("org.dta");
@@ -97,9 +97,9 @@ TEST_F(PartnerRegisterTest, DeletedPartnerKeepsItsNumberAndNewOnesComeAfter) {
     form.ShowModal();
     form.CloseList();
     ASSERT_EQ(CountOnFile(), 4);
-    EXPECT_EQ(OnFile(2).Number, 2);
+    EXPECT_EQ(static_cast<int>(OnFile(2).Number), 2);
     EXPECT_EQ(TrimRightBlanks(OnFile(2).Adr1.Get()), "");
-    EXPECT_EQ(OnFile(4).Number, 4);
+    EXPECT_EQ(static_cast<int>(OnFile(4).Number), 4);
 }
 
 TEST_F(PartnerRegisterTest, NoNumberPastTheSixteenBits) {
