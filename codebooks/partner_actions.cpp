@@ -290,7 +290,9 @@ void TfOrg::GrowFile() {
 void TfOrg::BlankBeforeMarkedNames() {
     RunExclusive(Mezeradoozn1.Caption, [this] {
         ChangeRecords(*this, true, [](tPartner& p, int) {
-            p.Adr1.Set((" " + p.Adr1.Get()).substr(0, 30));
+            std::string name = p.Adr1.Get();
+            name.insert(name.begin(), ' ');
+            p.Adr1.Set(name.substr(0, 30));
             return true;
         });
     });
