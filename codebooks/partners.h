@@ -149,8 +149,8 @@ public:
     int FileCount();
     // The blank template carrying the number, as the record buffer.
     void BlankRecord(int number);
-    // Appends the buffer as partner count + 1 under the number lock; false (with the message)
-    // when the number would pass 65,535.
+    // Writes the buffer as partner count + 1 at the end of the file; false (with the message)
+    // when the number would pass 65,535. The caller holds the number lock.
     bool AppendPartner();
     // A service action that writes the file runs alone: with the exclusive lock, or not at all
     // ("Se souborem se pracuje"). Afterwards the window's shared lock and its file view are back.

@@ -9,7 +9,6 @@
 #include "runtime/czech_text.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
-#include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +86,7 @@ TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     Partners(3);
     std::string before = ReadBytes("org.dta");
     gRestrictionAdmins = "07";
-    tSignal opened, done;
-    pid_t other = StartWorkstation("02", [&] {
-        tRecFile f;
-        OpenRecFile(f, "org.dta", "i", sizeof(tPartner));
-        opened.Raise();
-        done.Wait(20000);
-        CloseRecFile(f);
-    });
-    ASSERT_TRUE(opened.Wait(20000));
+    tOtherHolder other;
     tHeadless ui;
     TfOrg form;
     form.OpenPartners("org.dta");
@@ -107,8 +98,7 @@ TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     ui.Key(vkEnter);
     form.BlankMarked();
     form.CloseList();
-    done.Raise();
-    EXPECT_TRUE(Finished(other));
+    EXPECT_TRUE(other.Release());
     EXPECT_TRUE(Shown(ui, kFileInUse)) << ::testing::PrintToString(ui.Log);
     EXPECT_EQ(ReadBytes("org.dta"), before);
 

@@ -9,7 +9,6 @@
 #include "runtime/locks.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
-#include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -139,23 +138,14 @@ TEST_F(PartnerRegisterTest, NameColumnSortsInCzechOrderAndKeepsThePartner) {
 
 TEST_F(PartnerRegisterTest, SortIsRefusedWhileAnotherWorkstationHasTheFile) {
     WritePartners({Partner(1, "Hora"), Partner(2, "Chata")});
-    tSignal opened, done;
-    pid_t other = StartWorkstation("02", [&] {
-        tRecFile f;
-        OpenRecFile(f, "org.dta", "i", sizeof(tPartner));
-        opened.Raise();
-        done.Wait(20000);
-        CloseRecFile(f);
-    });
-    ASSERT_TRUE(opened.Wait(20000));
+    tOtherHolder other;
     tHeadless ui;
     TfOrg form;
     form.OpenPartners("org.dta");
     ui.Key(vkF1, ssAlt).Key(vkEnter).Key(vkEscape);
     form.ShowModal();
     form.CloseList();
-    done.Raise();
-    EXPECT_TRUE(Finished(other));
+    EXPECT_TRUE(other.Release());
     EXPECT_TRUE(Shown(ui, kFileInUse));
     EXPECT_FALSE(std::filesystem::exists(Data("org.dt1")));
 }
