@@ -190,6 +190,15 @@ void tTerminal::SetClipboardText(const std::string& text) {
     WriteRaw(("\033]52;c;" + encoded + "\a").c_str());
 }
 
+void tTerminal::HandOverTerminal() { GiveTerminalBack(); }
+
+void tTerminal::TakeTerminalBack() {
+    reset_prog_mode();
+    WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");
+    clearok(curscr, TRUE);
+    wrefresh(curscr);
+}
+
 void tTerminal::Quit(int status) {
     if (OnQuit) OnQuit(status);
     GiveTerminalBack();
