@@ -2,6 +2,7 @@
 
 #include "partner_fixture.h"
 #include "platform/codepage.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
@@ -167,3 +168,57 @@ TEST_F(PartnerRegisterTest, NotesFileIsMadeOnceAndShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A register that counts its own appends.
+class TfCountingOrg : public TfOrg {
+public:
+    int Appended = 0;
+    void AppendRecord() override {
+        TfOrg::AppendRecord();
+        ++Appended;
+    }
+};
+
+// The script step that adds partners with F4 and F2 until the form added count of them; the
+// caller keeps it while the script runs. The script drives itself, since
+// a wait for the other workstation's number lock may take a key meant for the list.
+[[nodiscard]] std::shared_ptr<std::function<void()>> AddWithF4(tHeadless& ui, TfCountingOrg& form, int count) {
+    auto drive = std::make_shared<std::function<void()>>();
+    *drive = [&ui, &form, count, next = std::weak_ptr<std::function<void()>>(drive)] {
+        auto again = [next] { if (auto step = next.lock()) (*step)(); };
+        tForm* top = Application().ActiveForm();
+        std::string name = top ? top->Name : "";
+        if (form.Appended >= count && name == form.Name) ui.Key(vkEscape);
+        else if (name == form.Name) ui.Key(vkF4).Do(again);
+        else if (name == form.Name + "Editor") ui.Key(vkF2).Do(again);
+        else ui.Wait(100).Do(again);
+    };
+    return drive;
+}
+
+}  // namespace
+
+TEST_F(PartnerRegisterTest, TwoWorkstationsAddingGetConsecutiveNumbers) {
+    WritePartners({});
+    auto adder = [] {
+        tHeadless ui;
+        TfCountingOrg form;
+        form.OpenPartners("org.dta");
+        auto drive = AddWithF4(ui, form, 50);
+        ui.Do(*drive);
+        form.ShowModal();
+        form.CloseList();
+        if (form.Appended != 50) throw std::runtime_error("not all added");
+    };
+    pid_t first = StartWorkstation("02", adder);
+    pid_t second = StartWorkstation("03", adder);
+    EXPECT_TRUE(Finished(first));
+    EXPECT_TRUE(Finished(second));
+    ASSERT_EQ(CountOnFile(), 100);
+    for (int n = 1; n <= 100; ++n) {
+        EXPECT_EQ(static_cast<int>(OnFile(n).Number), n);
+        EXPECT_EQ(static_cast<int>(OnFile(n).InvoicingPlace), n);
+    }
+}
