@@ -4,6 +4,10 @@
 // inside the demo folder. What exists already is left as it is; the drive table and the
 // settings file are written again each time, with the demo folder's absolute path, so a moved
 // checkout still works.
+#include "codebooks/activities.h"
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
@@ -14,6 +18,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +64,89 @@ void PrepareDataFolder(const fs::path& data) {
     CloseRecFile(f);
 }
 
+std::string Pad(const char* utf8, std::size_t width) {
+    return (Utf8ToCp1250(utf8) + std::string(width, ' ')).substr(0, width);
+}
+
+// A code list of the data folder, in key order, written only when it does not exist yet.
+template <typename T>
+void WriteCodeList(const fs::path& data, const char* name, const std::vector<T>& records) {
+    if (fs::exists(data / name)) return;
+    std::string bytes;
+    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    WriteText(data / name, bytes);
+}
+
+tCostCentre DemoCentre(const char* code, const char* name, const char* heading, const char* account) {
+    tCostCentre c;
+    c.Code.Set(code);
+    c.Name.Set(Pad(name, 30));
+    c.Name2.Set(Pad("", 30));
+    c.Heading.Set(heading);
+    c.Type.Set(" ");
+    c.Account.Set(Pad(account, 6));
+    c.Activity.Set("   ");
+    c.ItemFrom.Set("      ");
+    c.ItemTo.Set("      ");
+    c.ChangeDate.Set("260101");
+    return c;
+}
+
+tAccount DemoAccount(const char* number, const char* name) {
+    tAccount a;
+    a.Account.Set(number);
+    a.Name.Set(Pad(name, 30));
+    a.BalanceDebit = a.BalanceCredit = a.Result21 = a.Result22 = a.Result24 = a.Result25 = a.FurtherLine = CStr<3>("   ");
+    a.TaxResult = a.Correction = a.OpenItem = CStr<1>(" ");
+    a.ChangeDate.Set("260101");
+    return a;
+}
+
+tMovementKey DemoMovementKey(const char* code, const char* name, const char* account) {
+    tMovementKey k;
+    k.Code.Set(code);
+    k.Name.Set(Pad(name, 30));
+    tMovementAccounts row;
+    row.StockAccount = row.Account = row.DeviationAccount = CStr<6>("      ");
+    row.CentreFlag.Set(" ");
+    for (std::size_t i = 1; i < 10; ++i) k.Rows[i] = row;
+    row.StockAccount.Set("112000");
+    row.Account.Set(account);
+    k.Rows[0] = row;
+    k.ChangeDate.Set("260101");
+    return k;
+}
+
+tActivity DemoActivity(const char* code, const char* name) {
+    tActivity a;
+    a.Code.Set(Pad(code, 20));
+    a.Name1.Set(Pad(name, 50));
+    a.Name2.Set(Pad("", 50));
+    a.ChangeDate.Set("260101");
+    return a;
+}
+
+void PrepareCodeLists(const fs::path& data) {
+    WriteCodeList(data, "CI30.DTA",
+                  std::vector<tCostCentre>{DemoCentre("00000", "Sklady", "A", ""),
+                                           DemoCentre("00001", "Hlavní sklad", " ", "131000"),
+                                           DemoCentre("00002", "Sklad materiálu", " ", "112000"),
+                                           DemoCentre("00003", "Prodejna", " ", "132000")});
+    WriteCodeList(data, "CI10.DTA",
+                  std::vector<tAccount>{DemoAccount("112000", "Materiál na skladě"),
+                                        DemoAccount("131000", "Pořízení zásob"),
+                                        DemoAccount("132000", "Zboží na skladě"),
+                                        DemoAccount("501000", "Spotřeba materiálu"),
+                                        DemoAccount("504000", "Prodané zboží")});
+    WriteCodeList(data, "CI15.DTA",
+                  std::vector<tMovementKey>{DemoMovementKey("100", "Příjem na sklad", "131000"),
+                                            DemoMovementKey("200", "Výdej do spotřeby", "501000"),
+                                            DemoMovementKey("300", "Přecenění", "581000")});
+    WriteCodeList(data, "CI36.DTA",
+                  std::vector<tActivity>{DemoActivity("Z001", "Údržba budovy"),
+                                         DemoActivity("Z002", "Zakázka pro zákazníka")});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +164,7 @@ int main(int argc, char** argv) {
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");
         PrepareDataFolder(demo / "data");
+        PrepareCodeLists(demo / "data");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ravoro-demo: %s\n", error.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "codebooks/partners.h"
 #include "shell/program.h"
 
+#include "codebooks/code_list_pickers.h"
 #include "framework/framework_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
@@ -57,6 +58,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallStoredReports();
     InstallPartnerRegister();
     InstallPrinting();
+    ShellRoutines().CloseCodeLists = CloseCodeLists;
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
