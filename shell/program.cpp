@@ -1,7 +1,7 @@
-#include "codebooks/partners.h"
 #include "shell/program.h"
 
 #include "codebooks/code_list_pickers.h"
+#include "codebooks/partners.h"
 #include "framework/framework_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
