@@ -312,6 +312,7 @@ void TfOrg::DeleteRecord(int) {
             WriteRecord(n);
             UnmarkRecord(n);
         }
+        MarkedCount = 0;
     }
     DataChanged = true;
     Redraw();
