@@ -78,6 +78,13 @@ xmlNode* FindElement(xmlNode* node, const char* localName) {
     return nullptr;
 }
 
+// Only a valid IČO goes into a request or an address.
+bool IcoRefused(const std::string& ico) {
+    if (IsValidIco(ico)) return false;
+    Messages().ShowMessage(kBadIco);
+    return true;
+}
+
 }  // namespace
 
 bool ParseRegisterRecord(long httpStatus, const std::string& body, tRegisterRecord& record, std::string& message) {
@@ -129,10 +136,7 @@ bool ParseVatPayerStatus(long httpStatus, const std::string& body, tVatPayerStat
 }
 
 bool FetchRegisterRecord(const std::string& ico, tRegisterRecord& record) {
-    if (!IsValidIco(ico)) {
-        Messages().ShowMessage(kBadIco);
-        return false;
-    }
+    if (IcoRefused(ico)) return false;
     tHttpRequest request;
     request.Url = Setting("AresUrl", "https://ares.gov.cz/ekonomicke-subjekty-v-be/rest/ekonomicke-subjekty/") + ico;
     request.Headers = {"Accept: application/json"};
@@ -147,10 +151,7 @@ bool FetchRegisterRecord(const std::string& ico, tRegisterRecord& record) {
 }
 
 bool CheckVatPayerReliability(const std::string& ico, tVatPayerStatus& status) {
-    if (!IsValidIco(ico)) {
-        Messages().ShowMessage(kBadIco);
-        return false;
-    }
+    if (IcoRefused(ico)) return false;
     tHttpRequest request;
     request.Method = "POST";
     request.Url = Setting("DphUrl", "https://adisrws.mfcr.cz/adistc/axis2/services/rozhraniCRPDPH.rozhraniCRPDPHSOAP?SOAP");
@@ -172,10 +173,7 @@ std::string RegisterPageUrl(const std::string& key, const std::string& value) {
     std::string text = TrimRightBlanks(value);
     if (key == "ico") {
         text = TrimLeftBlanks(text);
-        if (!IsValidIco(text)) {
-            Messages().ShowMessage(kBadIco);
-            return {};
-        }
+        if (IcoRefused(text)) return {};
     }
     return Setting("AresWebUrl", "https://ares.gov.cz/ekonomicke-subjekty") + "?" + key + "=" +
            PercentEncode(Cp1250ToUtf8(text));
