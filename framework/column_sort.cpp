@@ -14,6 +14,7 @@
 #include "runtime/text_format.h"
 
 #include <cstddef>
+#include <memory>
 #include <span>
 
 namespace {
@@ -48,26 +49,19 @@ int FieldOfHeading(TfSoub& window, int column) {
 
 // Feeds the keys of every record to the sort, writes the sorted entries to the new index and
 // finds the row of the record that was current. 0 or the sort's status or error number.
-int WriteSortedIndex(TfSoub& window, int field, int current, const std::string& indexPath, int& currentRow) {
+int WriteSortedIndex(TfSoub& window, const std::function<std::string(int)>& keyOf,
+                     const std::function<int32_t(int)>& secondOf, int current, const std::string& indexPath,
+                     int& currentRow) {
     tReplacementFile index;
     if (int error = index.Create(indexPath)) return error;
-    // Only the sorted field is unpacked: a list of that one field over its bytes of the record.
-    std::size_t offset = 0;
-    for (int i = 1; i < field; ++i) offset += PackedFieldSize(window.FieldDescriptors.Field(i));
-    tFieldList column;
-    column.Allocate(1);
-    column.Field(1) = window.FieldDescriptors.Field(field);
-    std::span<const uint8_t> bytes(window.MainBuffer + offset, static_cast<std::size_t>(window.RecordLength) - offset);
     tSrtRecord sort;
     sort.SortLess = SortKeyLess;
     sort.SortInput = [&] {
         for (int n = 1; n <= window.RecordCount; ++n) {
-            window.ReadRecord(n);
-            UnpackRecord(column, bytes);
-            std::string key = SortableText(column.Field(1)) + FormatPic("#####", n);
             tColumnSortRecord record;
-            record.Key.Set(key.substr(0, 50));
-            record.Position = record.PositionAgain = n;
+            record.Key.Set(keyOf(n).substr(0, 50));
+            record.Position = n;
+            record.PositionAgain = secondOf(n);
             sort.SortPut(&record);
         }
     };
@@ -88,13 +82,52 @@ int WriteSortedIndex(TfSoub& window, int field, int current, const std::string& 
     return index.Commit();
 }
 
+// The key of a field column: only that field is unpacked, from its bytes of the record.
+std::function<std::string(int)> FieldKeys(TfSoub& window, int field) {
+    std::size_t offset = 0;
+    for (int i = 1; i < field; ++i) offset += PackedFieldSize(window.FieldDescriptors.Field(i));
+    auto column = std::make_shared<tFieldList>();
+    column->Allocate(1);
+    column->Field(1) = window.FieldDescriptors.Field(field);
+    std::span<const uint8_t> bytes(window.MainBuffer + offset, static_cast<std::size_t>(window.RecordLength) - offset);
+    return [&window, column, bytes](int n) {
+        window.ReadRecord(n);
+        UnpackRecord(*column, bytes);
+        return SortableText(column->Field(1)) + FormatPic("#####", n);
+    };
+}
+
+bool Refused(TfSoub& window) {
+    if (LockHolder(window.DataFilePath).empty()) return false;
+    Messages().ShowMessage("Se souborem se pracuje"_cp);
+    return true;
+}
+
+bool SortRows(TfSoub& window, int current, const std::function<std::string(int)>& keyOf,
+              const std::function<int32_t(int)>& secondOf) {
+    std::string indexPath = window.DataFilePath.substr(0, window.DataFilePath.size() - 1) + "1";
+    int currentRow = 0, status = 0;
+    {
+        tWaitWindowShown wait("Moment, třídím"_cp);
+        status = WriteSortedIndex(window, keyOf, secondOf, current, indexPath, currentRow);
+    }
+    if (status != 0) {
+        window.Redraw();
+        Messages().ShowMessage("Třídění se nepodařilo ("_cp + std::to_string(status) + ")");
+        return false;
+    }
+    window.SortIndexState[0] = 1;
+    window.OpenSortIndexes();
+    window.ReopenDataFile();
+    if (currentRow > 0) window.GoToRecord(currentRow, 0);
+    window.Redraw();
+    return true;
+}
+
 }  // namespace
 
 void SortListByColumn(TfSoub& window, int column) {
-    if (!LockHolder(window.DataFilePath).empty()) {
-        Messages().ShowMessage("Se souborem se pracuje"_cp);
-        return;
-    }
+    if (Refused(window)) return;
     int current = window.RowToRecord(window.CurrentRecord);
     window.CloseSortIndexes();
     window.SortIndexState = {};
@@ -103,20 +136,18 @@ void SortListByColumn(TfSoub& window, int column) {
         window.Redraw();
         return;
     }
-    std::string indexPath = window.DataFilePath.substr(0, window.DataFilePath.size() - 1) + "1";
-    int currentRow = 0, status = 0;
-    {
-        tWaitWindowShown wait("Moment, třídím"_cp);
-        status = WriteSortedIndex(window, field, current, indexPath, currentRow);
-    }
-    if (status != 0) {
+    SortRows(window, current, FieldKeys(window, field), [](int n) { return n; });
+}
+
+bool SortListByKey(TfSoub& window, const std::function<std::string(int)>& keyOf,
+                   const std::function<int32_t(int)>& secondOf) {
+    if (Refused(window)) return false;
+    int current = window.RowToRecord(window.CurrentRecord);
+    window.CloseSortIndexes();
+    window.SortIndexState = {};
+    if (window.RecordCount < 2) {
         window.Redraw();
-        Messages().ShowMessage("Třídění se nepodařilo ("_cp + std::to_string(status) + ")");
-        return;
+        return true;
     }
-    window.SortIndexState[0] = 1;
-    window.OpenSortIndexes();
-    window.ReopenDataFile();
-    if (currentRow > 0) window.GoToRecord(currentRow, 0);
-    window.Redraw();
+    return SortRows(window, current, keyOf, secondOf);
 }

@@ -7,8 +7,9 @@ namespace {
 
 class tMissingPartnerScrambling : public tPartnerScrambling {
 public:
-    void ScrambleMarkedPartners() override {
+    bool ScrambleAllPartners() override {
         Messages().ShowMessage("Šifrování ORG není k dispozici"_cp);
+        return false;
     }
 };
 

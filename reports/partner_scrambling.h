@@ -1,12 +1,14 @@
 #pragma once
-// The partner register lies above the report layer; the stored-reports list scrambles its marked
-// records through this call, which the register installs. Until then the step says that it is
-// not available and the other steps go on.
+// The partner register lies above the report layer; the stored-reports list scrambles the
+// partners through this call, which the register installs, before it turns scrambling on. Until
+// then the step says that it is not available and stops the action.
 class tPartnerScrambling {
 public:
     virtual ~tPartnerScrambling() = default;
-    // Opens the partner register on org.dta and rewrites its marked records scrambled.
-    virtual void ScrambleMarkedPartners() = 0;
+    // Stores every partner of org.dta scrambled, unless scrambling is on already. False, with the
+    // message shown, when the file could not be had alone or written: scrambling must not be
+    // turned on over partners stored in plain.
+    virtual bool ScrambleAllPartners() = 0;
 };
 
 // nullptr removes the installed implementation. The caller keeps ownership.

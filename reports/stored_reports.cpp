@@ -177,7 +177,10 @@ TfSpool::TfSpool()
     miDecrypt.OnClick = [this](tMenuItem&) { DecryptReports(); };
     miEncryptAll.OnClick = [this](tMenuItem&) {
         ShowWaitWindow("Převádím ORG"_cp);
-        PartnerScrambling().ScrambleMarkedPartners();
+        if (!PartnerScrambling().ScrambleAllPartners()) {
+            CloseWaitWindow();
+            return;
+        }
         ShowWaitWindow("Převádím archivy"_cp);
         ConvertDocumentFolders({"OF", "ZF", "PO", "PZ", "DF", "DZ"}, true, true);
         SetJobParamIn(DataPath(""), "GDPR", "ANO");

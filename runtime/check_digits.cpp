@@ -78,3 +78,13 @@ bool CheckBankAccount(std::string& s) {
     s = written;
     return valid;
 }
+
+bool IsValidIco(std::string_view s) {
+    if (s.size() != 8) return false;
+    int sum = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        if (i < 7) sum += (s[i] - '0') * static_cast<int>(8 - i);
+    }
+    return s[7] - '0' == (11 - sum % 11) % 10;
+}

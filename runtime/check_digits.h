@@ -18,3 +18,8 @@ bool IsValidBirthNumber(std::string_view s);
 // as "prefix-number" (or the number alone), right-aligned in its former length, valid or not.
 // A text without a value (empty, no digits, zeros) is left as it is and is not valid.
 bool CheckBankAccount(std::string& s);
+
+// The Czech company id (IČO): exactly 8 digits, the last the check digit of the first seven
+// by the weights 8..2 ((11 - sum mod 11) mod 10). Anything else is refused, since the id goes
+// into register requests and web addresses.
+bool IsValidIco(std::string_view s);

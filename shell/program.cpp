@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "codebooks/code_list_pickers.h"
+#include "codebooks/partners.h"
 #include "framework/framework_dialogs.h"
 #include "framework/vat_calculator.h"
 #include "platform/codepage.h"
@@ -72,6 +73,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallReportFiles();
     InstallReportViewer();
     InstallStoredReports();
+    InstallPartnerRegister();
     InstallPrinting();
     ShellRoutines().CloseCodeLists = CloseCodeLists;
     std::unique_ptr<tTerminal> terminal;

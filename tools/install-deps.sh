@@ -4,10 +4,12 @@
 #   install-deps.sh test    building and the tests (GoogleTest, tmux)
 #   install-deps.sh bench   building and the benchmarks (Google Benchmark)
 set -euo pipefail
-# Running needs cairo, the spooler's lp and a monospace font; poppler-utils only lets the tests
+# Running needs cairo, the spooler's lp, a monospace font, and libcurl, nlohmann-json and
+# libxml2 for the public registers' look-ups; poppler-utils only lets the tests
 # read the PDFs they print.
 use=${1:-test}
-packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev
+packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev libcurl4-openssl-dev
+          nlohmann-json3-dev libxml2-dev
           libcairo2-dev cups-client fonts-dejavu-core)
 case "$use" in
   run) ;;

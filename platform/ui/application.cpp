@@ -271,6 +271,10 @@ void tApplication::Beep() {
     if (Front) Front->Beep();
 }
 
+void tApplication::SetClipboardText(const std::string& text) {
+    if (Front) Front->SetClipboardText(text);
+}
+
 void tApplication::LayoutForm(tForm& form) {
     int cols = Screen.Columns(), rows = Screen.Rows();
     int cw = std::max(1, gCharWidth), ch = std::max(1, gRowHeight);

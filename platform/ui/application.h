@@ -46,6 +46,7 @@ public:
 
     void WorkAreaSize(int& width, int& height) const;  // pixels of the whole screen
     void Beep();
+    void SetClipboardText(const std::string& text);  // code page 1250
     const tScreen& PaintScreen();  // lays out and draws every shown form
     void Present();                // PaintScreen and hand it to a front end that shows frames
 

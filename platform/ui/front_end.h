@@ -41,6 +41,8 @@ public:
     virtual bool ShowsPictures() const = 0;  // images in colour half blocks, else a placeholder
     virtual void Beep() = 0;
     virtual void Note(const std::string& entry) { (void)entry; }  // the log of messages and dialogs
+    // Puts a code page 1250 text on the user's clipboard, where the front end has one.
+    virtual void SetClipboardText(const std::string& text) { (void)text; }
     // An interactive outside program takes the terminal between these two; the screen is drawn
     // anew afterwards. Nothing to do where there is no terminal.
     virtual void HandOverTerminal() {}

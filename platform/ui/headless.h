@@ -82,6 +82,8 @@ public:
     bool ShowsPictures() const override { return DrawPictures; }
     void Beep() override { Log.push_back("beep"); }
     void Note(const std::string& entry) override;
+    void SetClipboardText(const std::string& text) override { Clipboard = text; }
+    std::string Clipboard;  // the last text put on the clipboard
 
     struct tStep {
         enum tKind { Keys, Wait, Mouse, Expect, Action } Kind = Keys;

@@ -179,6 +179,21 @@ bool tTerminal::ShowsPictures() const { return has_colors() && COLORS >= 256; }
 
 void tTerminal::Beep() { beep(); }
 
+void tTerminal::SetClipboardText(const std::string& text) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string utf8 = Cp1250ToUtf8(text), encoded;
+    for (std::size_t i = 0; i < utf8.size(); i += 3) {
+        uint32_t n = static_cast<uint8_t>(utf8[i]) << 16;
+        if (i + 1 < utf8.size()) n |= static_cast<uint8_t>(utf8[i + 1]) << 8;
+        if (i + 2 < utf8.size()) n |= static_cast<uint8_t>(utf8[i + 2]);
+        encoded += digits[(n >> 18) & 63];
+        encoded += digits[(n >> 12) & 63];
+        encoded += i + 1 < utf8.size() ? digits[(n >> 6) & 63] : '=';
+        encoded += i + 2 < utf8.size() ? digits[n & 63] : '=';
+    }
+    WriteRaw(("\033]52;c;" + encoded + "\a").c_str());
+}
+
 void tTerminal::HandOverTerminal() { GiveTerminalBack(); }
 
 void tTerminal::TakeTerminalBack() {

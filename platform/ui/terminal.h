@@ -34,6 +34,8 @@ public:
     bool WantsFrames() const override { return true; }
     bool ShowsPictures() const override;
     void Beep() override;
+    // Through the terminal's clipboard sequence (OSC 52), which terminals that do not know it ignore.
+    void SetClipboardText(const std::string& text) override;
     void HandOverTerminal() override;
     void TakeTerminalBack() override;
 

@@ -71,3 +71,17 @@ TEST(BankAccount, ValidatesAndRewrites) {
 }
 
 }  // namespace
+
+TEST(CompanyId, EightDigitsWithTheirCheckDigit) {
+    struct Case {
+        const char* ico;
+        bool valid;
+    };
+    // 00000019: sum 1*2 = 2, (11 - 2) mod 10 = 9; 00000086: sum 8*2 = 16, (11 - 5) = 6;
+    // 00000108: sum 1*3 = 3, 11 - 3 = 8; 00000221: sum 2*3 + 2*2 = 10, (11 - 10) = 1;
+    // 00000230: sum 12, 12 mod 11 = 1, 10 mod 10 = 0.
+    std::vector<Case> cases = {{"45274649", true}, {"45274648", false}, {"00000019", true}, {"00000086", true},
+                               {"00000108", true}, {"00000221", true}, {"00000230", true}, {"4527464", false},
+                               {"4527464x", false}, {"452746490", false}, {"", false}, {" 4527464", false}};
+    for (const Case& c : cases) EXPECT_EQ(IsValidIco(c.ico), c.valid) << c.ico;
+}

@@ -1,0 +1,248 @@
+#include "codebooks/partners.h"
+
+#include "partner_fixture.h"
+#include "platform/codepage.h"
+#include "platform/ui/headless.h"
+#include "reports/partner_scrambling.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "runtime/czech_text.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+class PartnerActionTest : public tPartnerTest {
+protected:
+    void SetUp() override {
+        tPartnerTest::SetUp();
+        InstallReportFiles();
+        InstallReportViewer();
+    }
+    bool Shown(const tHeadless& ui, const std::string& text) const {
+        return std::find(ui.Log.begin(), ui.Log.end(), "message: " + text) != ui.Log.end();
+    }
+    void Partners(int count) {
+        std::vector<tPartner> partners;
+        for (int n = 1; n <= count; ++n) partners.push_back(Partner(n, "Firma " + std::to_string(n)));
+        WritePartners(partners);
+    }
+    std::string ReadHere(const std::string& name) {
+        std::ifstream in(folder / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+};
+
+TEST_F(PartnerActionTest, GrowFileUpToTheSixteenBits) {
+    Partners(100);
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    for (const char* answer : {"80", "65536", "120"}) {
+        ui.Key('A', ssCtrl).Text(answer).Key(vkEnter);
+        form.GrowFile();
+    }
+    form.CloseList();
+    ASSERT_EQ(CountOnFile(), 120) << "80 and 65,536 change nothing";
+    for (int n : {100, 101, 120}) EXPECT_EQ(static_cast<int>(OnFile(n).Number), n);
+    EXPECT_EQ(TrimRightBlanks(OnFile(120).Adr1.Get()), "");
+}
+
+TEST_F(PartnerActionTest, CompactKeepsTheMarkedThenRenumberFollowsTheReferences) {
+    std::vector<tPartner> partners;
+    for (int n = 1; n <= 6; ++n) partners.push_back(Partner(n, "Firma " + std::to_string(n)));
+    partners[1].InvoicingPlace = 5;  // partner 2 is invoiced to partner 5
+    WritePartners(partners);
+    std::string before = ReadBytes("org.dta");
+    WriteBytes("org.dt1", std::string(48, '\0'));
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.MarkRecord(2);
+    form.MarkRecord(5);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("    2 ->     1") && ui.ScreenContains("    5 ->     2")) << ui.Dump(); })
+        .Key(vkEscape);
+    form.CompactMarked();
+    EXPECT_EQ(ReadBytes("org.old"), before);
+    ASSERT_EQ(CountOnFile(), 2);
+    EXPECT_EQ(Bytes(OnFile(1)), before.substr(586, 586));
+    EXPECT_EQ(Bytes(OnFile(2)), before.substr(4 * 586, 586));
+    EXPECT_FALSE(std::filesystem::exists(Data("org.dt1")));
+    EXPECT_EQ(form.RecordCount, 2);
+
+    form.RenumberPartners();
+    form.CloseList();
+    EXPECT_EQ(static_cast<int>(OnFile(1).Number), 1);
+    EXPECT_EQ(static_cast<int>(OnFile(2).Number), 2);
+    EXPECT_EQ(static_cast<int>(OnFile(1).InvoicingPlace), 2) << "the place of invoicing follows partner 5 to number 2";
+}
+
+TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
+    Partners(3);
+    std::string before = ReadBytes("org.dta");
+    gRestrictionAdmins = "07";
+    tOtherHolder other;
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    ui.Click("sgRol", tMouseButton::Right, ssCtrl).Do([&] { EXPECT_FALSE(form.ZvetsiOrg.Enabled); }).Key(vkEscape);
+    form.ShowModal();
+    ui.Key(vkEnter);
+    form.RenumberPartners();
+    form.MarkRecord(1);
+    ui.Key(vkEnter);
+    form.BlankMarked();
+    form.CloseList();
+    EXPECT_TRUE(other.Release());
+    EXPECT_TRUE(Shown(ui, kFileInUse)) << ::testing::PrintToString(ui.Log);
+    EXPECT_EQ(ReadBytes("org.dta"), before);
+
+    gRestrictionAdmins = "07 01";
+    form.OpenPartners("org.dta");
+    ui.Click("sgRol", tMouseButton::Right, ssCtrl).Do([&] {
+        EXPECT_TRUE(form.ZvetsiOrg.Enabled);
+        EXPECT_FALSE(form.A1.Enabled) << "the hint stays disabled";
+    }).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+    gRestrictionAdmins.clear();
+}
+
+TEST(PartnerDic, Normalised) {
+    struct Case {
+        std::string dic, expected;
+    };
+    std::vector<Case> cases = {
+        {"CZ12345678      ", "CZ12345678      "},
+        {"123-45678901    ", "CZ45678901      "},
+        {"1234567890/1    ", "SK1234567890    "},
+        {"                ", "                "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NormalisePartnerDic(c.dic), c.expected) << c.dic;
+    gCustPrelk = true;
+    EXPECT_EQ(NormalisePartnerDic("123-45678901    "), "123-45678901    ");
+    gCustPrelk = false;
+}
+
+TEST_F(PartnerActionTest, MailFilesHoldNinetyAddressesEach) {
+    std::vector<tPartner> partners;
+    for (int n = 1; n <= 93; ++n) {
+        tPartner p = Partner(n, "Firma");
+        if (n != 7 && n != 8) p.Email.Set(PadStr("a " + std::to_string(n) + "@x.cz", "L", " ", 40));
+        partners.push_back(p);
+    }
+    WritePartners(partners);
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.WriteMailAddresses();
+    form.CloseList();
+    std::string first = ReadHere("Maily0.txt"), second = ReadHere("Maily1.txt");
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 90);
+    EXPECT_EQ(first.substr(0, 9), "a1@x.cz\r\n") << "blanks removed";
+    EXPECT_EQ(second, "a93@x.cz\r\n");
+}
+
+TEST_F(PartnerActionTest, MirdoConversionOverwritesRecordsByPosition) {
+    Partners(3);
+    std::string source(309, ' ');
+    auto put = [&](std::size_t offset, const std::string& text) {
+        source[offset] = static_cast<char>(text.size());
+        source.replace(offset + 1, text.size(), text);
+    };
+    put(0, WinToKamenicky("Žlutý kůň"_cp));
+    put(62, WinToKamenicky("123 45 Žatec"_cp));
+    put(217, "45274649");
+    WriteBytes("odber.mps", source);
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.ConvertFromMirdo();
+    form.CloseList();
+    ASSERT_EQ(CountOnFile(), 3);
+    tPartner first = OnFile(1);
+    EXPECT_EQ(TrimRightBlanks(first.Adr1.Get()), "Žlutý kůň"_cp);
+    EXPECT_EQ(TrimRightBlanks(first.Adr4.Get()), "Žatec"_cp);
+    EXPECT_EQ(first.Psc.Get(), "12345");
+    EXPECT_EQ(first.Ico.Get(), "45274649");
+    EXPECT_EQ(TrimRightBlanks(OnFile(2).Adr1.Get()), "Firma 2");
+}
+
+TEST_F(PartnerActionTest, QuarnImportTakesCp852AndLeavesAnUnendedLastLine) {
+    Partners(1);
+    std::string line = ";" + MapUpperHalf("Řeka s.r.o."_cp) + ";x;Polní 1;" + MapUpperHalf("Žatec"_cp) +
+                       ";438 01;12345678;CZ12345678;5;6;7;8;9;";
+    std::ofstream(folder / "q.csv", std::ios::binary) << "titles\r\n" << line << "\r\n" << line;
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.ImportQuarnFile((folder / "q.csv").string());
+    form.CloseList();
+    ASSERT_EQ(CountOnFile(), 2) << "the last line has no line end";
+    tPartner p = OnFile(2);
+    EXPECT_EQ(static_cast<int>(p.Number), 2);
+    EXPECT_EQ(TrimRightBlanks(p.Adr1.Get()), "Řeka s.r.o."_cp);
+    EXPECT_EQ(TrimRightBlanks(p.Adr4.Get()), "Žatec"_cp);
+    EXPECT_EQ(p.Psc.Get(), "43801");
+    EXPECT_EQ(TrimRightBlanks(p.Note1.Get()), "Tuny:5;KM:6;Hod:7;Voz:8;Obj:9");
+}
+
+TEST_F(PartnerActionTest, RepairScramblesOnlyPlainRecordsAtTheEnd) {
+    gScrambleOutput = true;
+    Settings("PartnerRepairInstallNo=321\n");
+    gScrambleOutput = true;
+    gInstallNo = 321;
+    std::vector<tPartner> partners;
+    for (int n = 1; n <= 15001; ++n) {
+        tPartner p = Partner(n, "Firma", "12345678");
+        if (n != 14999 && n != 15001) ScramblePartner(p);
+        partners.push_back(p);
+    }
+    tPartner slovak = Partner(15000, "Slovenska", "SK12/345");
+    ScramblePartner(slovak);
+    partners[14999] = slovak;
+    WritePartners(partners);
+    std::string before = ReadBytes("org.dta");
+    {
+        TfOrg form;
+        form.OpenPartners("org.dta");
+        form.CloseList();
+    }
+    std::string after = ReadBytes("org.dta");
+    tPartner repaired = Partner(15001, "Firma", "12345678");
+    ScramblePartner(repaired);
+    EXPECT_EQ(Bytes(OnFile(15001)), Bytes(repaired)) << "scrambled once";
+    EXPECT_EQ(after.substr(0, 15000 * 586), before.substr(0, 15000 * 586)) << "below 15,000 and the Slovak id stay";
+    {
+        TfOrg form;
+        form.OpenPartners("org.dta");
+        form.CloseList();
+    }
+    EXPECT_EQ(ReadBytes("org.dta"), after) << "a second open changes no byte";
+    gInstallNo = 0;
+}
+
+TEST_F(PartnerActionTest, ScrambleStepOfTheStoredReportsRunsOnce) {
+    Partners(5);
+    std::string before = ReadBytes("org.dta");
+    InstallPartnerRegister();
+    EXPECT_TRUE(PartnerScrambling().ScrambleAllPartners());
+    for (int n = 1; n <= 5; ++n) {
+        tPartner expected = Partner(n, "Firma " + std::to_string(n));
+        ScramblePartner(expected);
+        EXPECT_EQ(Bytes(OnFile(n)), Bytes(expected));
+    }
+    std::string once = ReadBytes("org.dta");
+    gScrambleOutput = true;  // the list turns the switch on after the step
+    EXPECT_TRUE(PartnerScrambling().ScrambleAllPartners());
+    EXPECT_EQ(ReadBytes("org.dta"), once);
+    SetPartnerScrambling(nullptr);
+    EXPECT_NE(once, before);
+}
+
+}  // namespace
