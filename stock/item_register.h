@@ -73,6 +73,7 @@ public:
     std::string RecordKey(int position) override;
     bool AcceptAppend() override;
     void sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) override;
+    void AfterRedraw() override { ShowPictureOfCurrent(); }
 
     // Handlers of the timer and the popup entries.
     void Timer1Timer();

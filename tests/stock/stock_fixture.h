@@ -44,6 +44,7 @@ protected:
         ResetGlobalSettings();
         gJobCacheMode = 0;
         gCurrentItemFile = "sk03.dta";
+        gUserCode = "01";
         SetMessageSink(&log);
     }
     void TearDown() override {
