@@ -103,7 +103,7 @@ void TfSK::NewRecord(int key) {
         if (appended) break;
         // Another workstation added this warehouse and number meanwhile: the user sees the
         // typed values again, with the number to change.
-        Messages().ShowWarning("Položka "_cp + Item.ItemNo.Get() + " již existuje");
+        Messages().ShowWarning("Položka "_cp + Item.ItemNo.Get() + " již existuje"_cp);
         FieldWrong[kFieldItemNo] = 1;
     }
     EditingExisting = true;
@@ -231,7 +231,7 @@ void TfSK::RenumberItem() {
                         StoreRecord(position);
                         NeedsSort = true;
                     } else {
-                        Messages().ShowWarning("Položka "_cp + Item.ItemNo.Get() + " již existuje");
+                        Messages().ShowWarning("Položka "_cp + Item.ItemNo.Get() + " již existuje"_cp);
                     }
                 }
             }
@@ -342,8 +342,13 @@ void TfSK::CheckItemNo(std::string& text) {
         Ed.ShownItem = kNoItem;
     }
     int existing = FindItemRecord(warehouse + text);
+    if (existing > 0 && RenumberMode) {
+        // The renumbered item keeps its own data: the other item's are not shown here.
+        Refuse(*this, kFieldItemNo, "Položka "_cp + text + " již existuje"_cp);
+        return;
+    }
     if (existing > 0) {
-        Messages().ShowWarning("Položka "_cp + text + " již existuje");
+        Messages().ShowWarning("Položka "_cp + text + " již existuje"_cp);
         // Every value of the existing item is shown, as the file holds it.
         EditorToValues();
         tStockItem saved = Item;

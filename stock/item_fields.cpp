@@ -52,6 +52,6 @@ std::vector<std::string> ItemColumnTitles(bool averagePrices, bool cashBookKey) 
     return {"Sklad", "Skl.pol.", "Název-1"_cp, "Nomenklat", "Množství"_cp, "MJ",
             averagePrices ? "Prům. cena"_cp : "Skl. cena", "Hodnota", "Prod.cena1", "Prod.cena2", "DPH",
             "Označení"_cp, "P.příj."_cp, "P.výd."_cp, "Min.množ."_cp, "Max.množ."_cp, "R.mn.pří."_cp,
-            "R.mn.vý."_cp, "Název-2"_cp, "Čár. kód"_cp, "Sku", "D.exp", cashBookKey ? "Klíč"_cp : "Účet"_cp, "Střed",
+            "R.mn.vý."_cp, "Název-2"_cp, "Čár. kód"_cp, "Sku", "D.exp", cashBookKey ? "Klíč"_cp : "Účet"_cp, "Střed"_cp,
             "P", ""};
 }

@@ -75,7 +75,7 @@ TEST_F(ItemArchiveTest, NothingMovesWhileAnotherWorkstationHasTheItems) {
 }
 
 TEST_F(ItemArchiveTest, LivingStockKeepsItemsMovedSinceTheDateAsYymmdd) {
-    tStockItem recent = TestItem("00100", "000000001", "Nedávno");
+    tStockItem recent = TestItem("00100", "000000001", "Nedávno"_cp);
     recent.LastIssue.Set("150311");
     tStockItem old = TestItem("00100", "000000002", "Dávno"_cp);
     old.LastReceipt.Set("010105");
