@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,13 +76,17 @@ private:
     sigset_t Pipe, Old;
 };
 
+int ExitStatusOf(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return 1;
+}
+
 int WaitExitStatus(pid_t pid) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-    return 1;
+    return ExitStatusOf(status);
 }
 
 }  // namespace
@@ -114,6 +120,27 @@ tProgramRun RunProgramWithInput(const std::vector<std::string>& argv,
             return run.InputTaken;
         });
         close(out);
+    }
+    run.ExitStatus = WaitExitStatus(pid);
+    return run;
+}
+
+tProgramRun RunProgramWaiting(const std::vector<std::string>& argv, bool withTerminal,
+                              const std::function<void()>& meanwhile) {
+    tProgramRun run;
+    pid_t pid = 0;
+    run.StartError = withTerminal ? SpawnProgram(argv, pid, STDOUT_FILENO, STDIN_FILENO) : SpawnProgram(argv, pid);
+    if (run.StartError != 0) return run;
+    // The descriptor of the child becomes readable when it ends; without one the wait blocks.
+    int pidFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (pidFd >= 0) {
+        pollfd ended{pidFd, POLLIN, 0};
+        for (;;) {
+            int ready = poll(&ended, 1, 100);
+            if (ready > 0 || (ready < 0 && errno != EINTR)) break;
+            meanwhile();
+        }
+        close(pidFd);
     }
     run.ExitStatus = WaitExitStatus(pid);
     return run;

@@ -29,3 +29,8 @@ struct tProgramRun {
 // the pipe closes and the run is waited for. The input streams, so it need not fit in memory.
 tProgramRun RunProgramWithInput(const std::vector<std::string>& argv,
                                 const std::function<void(const tInputWriter& write)>& feed);
+
+// Runs the program to its end, calling meanwhile() about every 100 ms of real time while it
+// runs. withTerminal: it reads and writes this process's terminal; else it gets /dev/null.
+tProgramRun RunProgramWaiting(const std::vector<std::string>& argv, bool withTerminal,
+                              const std::function<void()>& meanwhile);

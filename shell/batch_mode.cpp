@@ -10,26 +10,34 @@
 tBatchResult RunWasteBatch(const std::string& parameter) {
     if (UpperCz(parameter).substr(0, 6) != "ODPADY") return tBatchResult::BadParameter;
     if (FileLength(DataPath("sk03.dta")) < 1) return tBatchResult::StayOpen;
-    if (!WasteChainAvailable()) return tBatchResult::NotAvailable;
+    if (!WasteChainAvailable(false)) return tBatchResult::NotAvailable;
     DeleteFiles(DataPath("=sk03v.wrk"));
-    RunWasteChain();
+    RunWasteChain("", false);
     return tBatchResult::Done;
 }
 
-bool WasteChainAvailable() {
+bool WasteChainAvailable(bool detailed) {
     const tShellRoutines& r = ShellRoutines();
+    if (detailed)
+        return ChainAvailable(" Příprava detailních dat pro DALMOUR "_cp,
+                              {bool(r.SortMunicipalities), bool(r.PrepareClosingSnapshot),
+                               bool(r.PrepareWasteMovements), bool(r.WriteDetailedWasteData)});
     return ChainAvailable(" Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR "_cp,
                           {bool(r.SortMunicipalities), bool(r.PrepareClosingSnapshot), bool(r.PrepareWasteMovements),
                            bool(r.SummarizeWasteMovements), bool(r.ResortWasteSummary), bool(r.PrintWasteReport)});
 }
 
-void RunWasteChain() {
+void RunWasteChain(const std::string& closing, bool detailed) {
     const tShellRoutines& r = ShellRoutines();
     r.SortMunicipalities();
-    if (gSelectedClosingNo == gCurrentClosingNo && gClosingRangeFrom.empty()) r.PrepareClosingSnapshot("sk03.dta");
-    r.PrepareWasteMovements();
-    r.SummarizeWasteMovements();
-    r.ResortWasteSummary();
-    r.PrintWasteReport(gSelectedClosingNo + "   ");
+    if (closing.empty()) r.PrepareClosingSnapshot("sk03.dta");
+    r.PrepareWasteMovements(closing, detailed ? "7" : "");
+    if (detailed) {
+        r.WriteDetailedWasteData(gSelectedClosingNo + "   ");
+    } else {
+        r.SummarizeWasteMovements();
+        r.ResortWasteSummary();
+        r.PrintWasteReport(gSelectedClosingNo + "   ");
+    }
     DeleteFiles(DataPath("=obcei.wrk"));
 }

@@ -13,7 +13,9 @@ enum class tBatchResult {
 
 tBatchResult RunWasteBatch(const std::string& parameter);
 
-// Every step of the waste chain exists; otherwise the stand-in, and false.
-bool WasteChainAvailable();
-// The chain itself, down to the report; removes the municipality work file at the end.
-void RunWasteChain();
+// Every step of the waste chain (or of its detailed variant) exists; otherwise the stand-in, and false.
+bool WasteChainAvailable(bool detailed);
+// The chain itself, down to the report or the detailed data; removes the municipality work file
+// at the end. closing: '' for the open period (its snapshot is taken first), else the closing
+// text of the past closing or range.
+void RunWasteChain(const std::string& closing, bool detailed);

@@ -21,6 +21,7 @@
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 #include "shell/batch_mode.h"
+#include "shell/menus.h"
 #include "shell/routine_table.h"
 
 #include <array>
@@ -145,19 +146,24 @@ void TFORM1::WireButtons() {
             RunOrStandIn(ShellRoutines().*routine, button.Caption);
         };
     };
-    menu(PREHLSKP, &tShellRoutines::PREHLSKP);
-    menu(UZSEST, &tShellRoutines::UZSEST);
-    menu(PREHLPV, &tShellRoutines::PREHLPV);
-    menu(SKCN, &tShellRoutines::SKCN);
-    menu(UCSKL, &tShellRoutines::UCSKL);
-    menu(SKDATA, &tShellRoutines::SKDATA);
-    menu(SKMOPR, &tShellRoutines::SKMOPR);
+    auto shellMenu = [this](tButton& button, std::function<void()> run) {
+        button.OnClick = [this, &button, run](tControl&) {
+            if (!RefusedReadOnly(button)) run();
+        };
+    };
+    shellMenu(PREHLSKP, MenuPREHLSKP);
+    shellMenu(UZSEST, MenuUZSEST);
+    shellMenu(PREHLPV, [this] { MenuPREHLPV(Label2.Caption); });
+    shellMenu(SKCN, MenuSKCN);
+    shellMenu(UCSKL, MenuUCSKL);
+    shellMenu(SKDATA, MenuSKDATA);
+    shellMenu(SKMOPR, MenuSKMOPR);
+    shellMenu(ROZP, MenuROZP);
+    shellMenu(SROT, MenuSROT);
+    shellMenu(SKCENT, MenuSKCENT);
+    shellMenu(SKDOCENT, MenuSKDOCENT);
+    shellMenu(ML, MenuML);
     menu(SKINV, &tShellRoutines::SKINV);
-    menu(ROZP, &tShellRoutines::ROZP);
-    menu(SROT, &tShellRoutines::SROT);
-    menu(SKCENT, &tShellRoutines::SKCENT);
-    menu(SKDOCENT, &tShellRoutines::SKDOCENT);
-    menu(ML, &tShellRoutines::ML);
     menu(bSos, &tShellRoutines::bSos);
     menu(bKonsig, &tShellRoutines::bKonsig);
     menu(bKonv21, &tShellRoutines::bKonv21);

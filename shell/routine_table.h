@@ -15,24 +15,89 @@ struct tShellRoutines {
     tShellAction LoadInvoiceOptions, CloseCodeLists;
     tShellAction ClearItemRegisterModes;  // the deletion and renumbering modes of the item register
 
-    // The menus and windows of the main-form buttons, each by its button's name.
-    tShellAction PREHLSKP, UZSEST, PREHLPV, SKCN, UCSKL, SKDATA, SKMOPR, SKINV, ROZP, SROT,
-        SKCENT, SKDOCENT, ML, bSos, bKonsig, bKonv21;
+    // The menus and windows of the main-form buttons that the shell does not run itself, each by
+    // its button's name.
+    tShellAction SKINV, bSos, bKonsig, bKonv21;
     tShellAction ChooseWorkingClosing;
     tShellAction ContractLimits;   // zakmuv.dta opened, shown and closed
     tShellAction OldClosingsList;  // the list of past closings shown and closed
     tShellAction OpenItemRegister; // the item register's files, without its window; silent while empty
 
-    // The waste chain.
+    // The waste menu and its chains.
     tShellAction SortMunicipalities;
     tShellTextAction PrepareClosingSnapshot;  // item file
-    tShellAction PrepareWasteMovements, SummarizeWasteMovements, ResortWasteSummary;
+    // closing: '' for the open period, else the closing text; mode: '' or "7" (detailed data)
+    std::function<void(const std::string& closing, const std::string& mode)> PrepareWasteMovements;
+    tShellAction SummarizeWasteMovements, ResortWasteSummary;
     tShellTextAction PrintWasteReport;        // closing number and three blanks
+    tShellTextAction WriteDetailedWasteData;  // closing number and three blanks
+    tShellTextAction CheckWasteData;          // the closing text, '' for the open period
+    tShellAction WasteExportWindow;           // fMZP shown modally
+    tShellAction OpenWasteCodeList;           // fKodOdp opened, shown modally and closed
+    tShellAction OpenMunicipalities, OpenCountries;  // fObce, fStaty opened, shown modally and closed
 
     // Generated documents.
     tShellAction CollectPreliminaryLines, ImportIssueLinesFromText, ImportReceiptLinesFromText;
     std::function<void(int mode)> CollectProductionReceiptLines;
     tShellAction GenerateReceiptIssueDocuments, GenerateIssueDocuments, PrintGeneratedDocuments;
+    tShellTextAction PostGeneratedDocuments;  // the mode, "ROZP" for a plan evaluation's documents
+
+    // The data-entry menu.
+    tShellAction RunDocumentEntry, UpdateStockItems, ExcludeDocumentsFromClosing, RunStockClosing,
+        CreateIssuesFromSales, AddGeneratedIssuesToStock, LaunchDeliveryNotes, LaunchReceivedOrders,
+        LaunchIssuedOrders, LaunchOffers, DeleteStockItems, RenumberStockItems, EditWarehouseParameters,
+        SwitchToAveragePrices, DeletePastClosings;
+    tShellAction MoveItemsToArchive, ReturnItemsFromArchive;  // sk03.dta to sk04.dta and back
+    tShellAction ExternalWarehouseImport;                     // fImpDl shown modally
+
+    // The listings over the item file (gListingItemFile) and the closing reports.
+    tShellAction BrowseStockItems, SelectItemsForListings, PrintStockListing, PrintStockListingByItem,
+        PrintPriceComparison, PrintVatOverview, PrintPricesWithVat, PrintMinMaxDeviations,
+        PrintStockByWarehouse, PrintSlowMovingStock, PrintPriceListReport, PrintInventorySheetWithState,
+        PrintInventorySheetBlank, PrintCustomerInventorySheet, PrintClosingInventorySheet,
+        ExportStockItemsText, ExportInventoryListText, PrintInventorySheetWithoutExcluded;
+    tShellAction PrintDesignationStockListing, PrintDesignationInventorySheet,
+        PrintDesignationBlankInventorySheet, PrintDesignationClosingInventorySheet;
+    tShellAction ViewLivingStock;  // the items moved since a date asked for, in the item lookup
+    tShellAction RunTurnoverSummary, RunStockCards, RunTurnoverSummaryInterval, RunSelectedItemStockCards,
+        RunStockCardsInterval;
+    tShellAction RunDocumentJournal, RunDocumentArchiveListing, RunIssuesByOrder, RunReceiptsByOrder,
+        RunIssuesByCostCentre, RunReceiptsByCostCentre, RunReceiptsIssuesByCostCentre,
+        RunMovementKindOverview, RunMovementOverviewByOrder, RunIssuesByDesignation,
+        RunReceiptsByDesignation, RunPostingCheck, RunClosingContinuityCheck;
+
+    // Branches and the central office.
+    tShellAction CombineCentralStock;    // builds =sk04c.wrk from the branches' files
+    tShellTextAction SendStockToCentre;  // "M", "P" or ''
+
+    // Production planning and material sheets. The registers are opened for editing, shown
+    // modally and closed; the material sheets are sorted before theirs closes.
+    tShellAction OpenNormRegister, OpenPlanRegister, OpenCompositePlanRegister, OpenRequestRegister,
+        OpenSheetRegister;
+    tShellAction SortNorms, AppendAndSortPlans, SortCompositePlans;
+    tShellTextAction PrintNormsReport;  // '' or "ROZP000000"
+    tShellAction PrintPlansReport, PrintCompositePlansReport;
+    tShellTextAction ExplodePlan;                  // '' or "PR"
+    tShellTextAction SelectReceiptsForEvaluation;  // '' or "P"
+    tShellAction AddBreakdownToStockCopy, SortBreakdownByItem, PrintPlanVsStockReport,
+        CreateIssuesFromPlanEvaluation, CollectPlanReceiptLines;
+    tShellAction SortNormRowsByItem, PrintWhereUsedReport, PrintWhereUsedNamesReport;
+    tShellAction WorkingDayCalendar;  // the calendar from the working date; the date picked is not used
+    tShellAction CreatePlansFromRequests, MarkRequestsPlanned;
+    tShellAction RequestsFromOrders, RequestsFromOrdersNewFirst, PrintPlanVsOrdersReport;
+    tShellAction CompareNormsWithArchive, PrintProductionVsPlanReport;
+    tShellTextAction PrintMaterialSheetsReport;  // the sheet, "0" for all
+    tShellAction NormsFromMaterialSheets, ExportSheetsForCosting, ExportStockForCosting;
+    tShellAction StockCoverOutlook;  // fVize shown modally
+
+    // Price lists.
+    tShellAction DatedPriceLists;           // fCnDen shown modally
+    tShellTextAction MaintainPriceLists;    // "1" duplicate, "2", "3" sales prices, "4" stock prices
+    tShellAction PrintPriceList, ImportCsvPriceLists, ImportTavnierPriceList;
+
+    // Accounting from the warehouse; the texts name the entry file.
+    tShellAction CreateAccountingEntries;
+    tShellTextAction AttachEntries, PrintEntries, EditUnattachedEntries;
 };
 
 tShellRoutines& ShellRoutines();

@@ -26,6 +26,8 @@ public:
     bool ShowsPictures() const override { return Inner.ShowsPictures(); }
     void Beep() override { Inner.Beep(); }
     void Note(const std::string& entry) override { Inner.Note(entry); }
+    void HandOverTerminal() override { Inner.HandOverTerminal(); }
+    void TakeTerminalBack() override { Inner.TakeTerminalBack(); }
 
 private:
     tFrontEnd& Inner;

@@ -41,4 +41,8 @@ public:
     virtual bool ShowsPictures() const = 0;  // images in colour half blocks, else a placeholder
     virtual void Beep() = 0;
     virtual void Note(const std::string& entry) { (void)entry; }  // the log of messages and dialogs
+    // An interactive outside program takes the terminal between these two; the screen is drawn
+    // anew afterwards. Nothing to do where there is no terminal.
+    virtual void HandOverTerminal() {}
+    virtual void TakeTerminalBack() {}
 };

@@ -175,6 +175,15 @@ bool tTerminal::ShowsPictures() const { return has_colors() && COLORS >= 256; }
 
 void tTerminal::Beep() { beep(); }
 
+void tTerminal::HandOverTerminal() { GiveTerminalBack(); }
+
+void tTerminal::TakeTerminalBack() {
+    reset_prog_mode();
+    WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");
+    clearok(curscr, TRUE);
+    wrefresh(curscr);
+}
+
 void tTerminal::Quit(int status) {
     if (OnQuit) OnQuit(status);
     GiveTerminalBack();

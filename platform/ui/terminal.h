@@ -32,6 +32,8 @@ public:
     bool WantsFrames() const override { return true; }
     bool ShowsPictures() const override;
     void Beep() override;
+    void HandOverTerminal() override;
+    void TakeTerminalBack() override;
 
 private:
     std::deque<tInputEvent> Pending;

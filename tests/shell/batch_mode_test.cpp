@@ -10,7 +10,9 @@ void FakeWasteChain(std::vector<std::string>& calls) {
     tShellRoutines& r = ShellRoutines();
     r.SortMunicipalities = [&] { calls.push_back("SortMunicipalities"); };
     r.PrepareClosingSnapshot = [&](const std::string& f) { calls.push_back("PrepareClosingSnapshot " + f); };
-    r.PrepareWasteMovements = [&] { calls.push_back("PrepareWasteMovements"); };
+    r.PrepareWasteMovements = [&](const std::string& closing, const std::string& mode) {
+        calls.push_back("PrepareWasteMovements " + closing + "|" + mode);
+    };
     r.SummarizeWasteMovements = [&] { calls.push_back("SummarizeWasteMovements"); };
     r.ResortWasteSummary = [&] { calls.push_back("ResortWasteSummary"); };
     r.PrintWasteReport = [&](const std::string& c) { calls.push_back("PrintWasteReport " + c); };
@@ -42,7 +44,7 @@ TEST_F(ShellTest, TheStartUpTimerRunsTheWasteBatchAfterTheFirstActivation) {
         EXPECT_EQ(form.ExitStatus, c.status);
         std::vector<std::string> expected;
         if (c.runs)
-            expected = {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta", "PrepareWasteMovements",
+            expected = {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta", "PrepareWasteMovements |",
                         "SummarizeWasteMovements", "ResortWasteSummary", "PrintWasteReport 007   "};
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(fs::exists(Start / "sk03v.wrk"), !c.runs);

@@ -87,12 +87,10 @@ TEST_F(ShellTest, ReadOnlyButtonsStayWithheldWhateverTheRestrictionsSay) {
     WriteBytes(Data / "skpv.dta", "x");
     // Blanks, and "x" at 22, show and enable every button they do not forbid.
     WriteRestrictions(std::string(21, ' ') + "x" + std::string(17, ' ') + "-");
-    int entries = 0;
-    ShellRoutines().SKDATA = [&] { ++entries; };
     TFORM1& form = Form1();
-    Ui().Click("SKDATA").Do([&] { form.SKDATA.SetFocus(); }).Key(vkEnter).Key(vkSpace);
+    Ui().Click("SKDATA");
     EXPECT_EQ(Run(), kExitNormal);
-    EXPECT_EQ(entries, 0);
+    EXPECT_FALSE(Logged("show: fVyber"));
     for (tButton* b : {&form.SKDATA, &form.UCSKL, &form.SKCN, &form.PREUCVY, &form.PVPREDB}) {
         SCOPED_TRACE(b->Name);
         EXPECT_FALSE(b->Enabled);
@@ -111,10 +109,9 @@ TEST_F(ShellTest, ReadOnlyButtonsStayWithheldWhateverTheRestrictionsSay) {
 }
 
 TEST_F(ShellTest, ButtonsWithoutTheirSubsystemSayTheyAreNotAvailable) {
-    Ui().Click("PREHLSKP").Click("SROT");
+    Ui().Click("SKINV");
     EXPECT_EQ(Run(), kExitNormal);
-    EXPECT_TRUE(Logged("message: " + "Přehledy ze skladových položek není k dispozici"_cp));
-    EXPECT_TRUE(Logged("message: " + "Nakládání s odpady není k dispozici"_cp));
+    EXPECT_TRUE(Logged("message: " + "Inventura není k dispozici"_cp));
 }
 
 TEST_F(ShellTest, RestrictionEditorAndProtocolOnlyForTheirUsers) {

@@ -13,8 +13,7 @@ TEST_F(ShellTest, TextMenuRepeatsUntilEscUnlessAnEntrysOwnListEndedIt) {
     for (bool keep : {false, true}) {
         SCOPED_TRACE(keep);
         runs = 0;
-        tTextMenu menu{"Nabídka"_cp, {{"Vnitřní seznam"_cp, ' ', innerList}, {"Jiná"_cp, ' ', nullptr}}};
-        menu.KeepPickIndex = keep;
+        tTextMenu menu{"Nabídka"_cp, {{"Vnitřní seznam"_cp, ' ', innerList, false, keep}, {"Jiná"_cp, ' ', nullptr}}};
         // Enter runs the entry, whose own list is left with Esc.
         Ui().Key(vkEnter).Key(vkEscape);
         if (keep) Ui().Key(vkEscape);  // the menu came back and is left
