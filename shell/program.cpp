@@ -12,6 +12,7 @@
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
 #include "shell/shutdown.h"
+#include "shell/stock_routines.h"
 #include "shell/unattended.h"
 
 #include <cstdio>
@@ -55,6 +56,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallReportViewer();
     InstallStoredReports();
     InstallPrinting();
+    InstallStockRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
