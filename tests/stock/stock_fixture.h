@@ -8,33 +8,11 @@
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "stock/stock_item.h"
+#include "stock_items.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-inline tStockItem TestItem(const std::string& warehouse, const std::string& number, const std::string& name,
-                           double quantity = 0, const std::string& flag = " ") {
-    tStockItem item = BlankStockItem(false);
-    item.Warehouse.Set(warehouse);
-    item.ItemNo.Set(number);
-    std::string padded = name;
-    padded.resize(20, ' ');
-    item.Name1.Set(padded);
-    item.Quantity = quantity;
-    item.MovedFlag.Set(flag);
-    return item;
-}
-
-inline std::string ItemBytes(const tStockItem& item) {
-    return std::string(reinterpret_cast<const char*>(&item), sizeof item);
-}
-
-inline std::string ItemsBytes(const std::vector<tStockItem>& items) {
-    std::string bytes;
-    for (const tStockItem& item : items) bytes += ItemBytes(item);
-    return bytes;
-}
 
 class tStockTest : public tDataFolderTest {
 protected:
