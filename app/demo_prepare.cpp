@@ -10,6 +10,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
+#include "stock/stock_item.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -58,6 +59,42 @@ void PrepareDataFolder(const fs::path& data) {
     CloseRecFile(f);
 }
 
+// A few dozen items in two warehouses, in key order as the register keeps them.
+void PrepareStockItems(const fs::path& data) {
+    if (fs::exists(data / "sk03.dta")) return;
+    static const char* const names[] = {"Šroub M6", "Šroub M8", "Matice M6", "Matice M8", "Podložka 6",
+                                        "Podložka 8", "Hřebík 50", "Hřebík 80", "Vrut 4x40", "Vrut 5x60",
+                                        "Hmoždinka 8", "Kotva 10", "Lepidlo", "Silikon", "Páska"};
+    static const char* const units[] = {"ks", "ks", "ks", "ks", "ks", "ks", "kg", "kg", "ks", "ks",
+                                        "ks", "ks", "l", "ks", "ks"};
+    std::string bytes;
+    int n = 0;
+    for (const char* warehouse : {"00100", "00200"}) {
+        for (int i = 0; i < 15; ++i, ++n) {
+            tStockItem item = BlankStockItem(false);
+            item.Warehouse.Set(warehouse);
+            std::string number = std::to_string(1001 + i);
+            item.ItemNo.Set(std::string(9 - number.size(), '0') + number);
+            std::string name = Utf8ToCp1250(names[i]);
+            name.resize(20, ' ');
+            item.Name1.Set(name);
+            std::string unit = units[i];
+            unit.resize(4, ' ');
+            item.Unit.Set(unit);
+            double quantity = (n * 37) % 120;
+            double price = 2.5 + (n * 13) % 40;
+            item.Quantity = quantity;
+            item.Price = price;
+            item.Value = quantity * price;
+            item.SalesPrice1 = price * 1.3;
+            item.VatRateNo.Set("01");
+            item.LastReceipt.Set("020126");
+            bytes.append(reinterpret_cast<const char*>(&item), sizeof item);
+        }
+    }
+    WriteText(data / "sk03.dta", bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +112,7 @@ int main(int argc, char** argv) {
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");
         PrepareDataFolder(demo / "data");
+        PrepareStockItems(demo / "data");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ravoro-demo: %s\n", error.what());
         return 1;
