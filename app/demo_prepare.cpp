@@ -43,15 +43,7 @@ void PrepareStartFolder(const fs::path& start) {
 
 void PrepareDataFolder(const fs::path& data) {
     if (fs::exists(data / kWarehouseStateFile)) return;
-    tWarehouseState state{};
-    state.LastReceiptNo.Set("000000");
-    state.LastReceiptDate.Set("000000");
-    state.LastIssueNo.Set("000000");
-    state.LastIssueDate.Set("000000");
-    state.AccountingPending.Set("  ");
-    state.ClosingNo.Set("001");
-    state.ClosingDate.Set("000000");
-    state.Valuation.Set(" ");
+    tWarehouseState state = NewWarehouseState();
     tRecFile f;
     OpenRecFile(f, kWarehouseStateFile, "O", sizeof state);
     if (!f.IsOpen()) throw std::runtime_error("sk02.dta cannot be created");

@@ -34,21 +34,6 @@ bool SwappedColumns() { return gInstallNo == DesignationInstallNo(); }
 
 std::string DataFolderPath() { return DataPath(""); }
 
-tWarehouseState NewWarehouseState() {
-    tWarehouseState state{};
-    state.RowCount = state.DocCount = 0;
-    state.LastReceiptNo.Set("000000");
-    state.LastReceiptDate.Set("000000");
-    state.LastIssueNo.Set("000000");
-    state.LastIssueDate.Set("000000");
-    state.AccountingPending.Set("  ");
-    state.ClosingNo.Set("001");
-    state.ClosingDate.Set("000000");
-    for (int i = 0; i < 4; ++i) state.IssueCounter[i] = state.ReceiptCounter[i] = 0.0;
-    state.Valuation.Set(" ");
-    return state;
-}
-
 void ApplyValuation(const tWarehouseState& state) {
     gAveragePrices = state.Valuation.Get() == "A";
     if (gAveragePrices) SetJobParamIn(DataFolderPath(), "SKPRUM", "A");

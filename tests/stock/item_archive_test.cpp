@@ -1,7 +1,7 @@
 #include "stock/item_archive.h"
 #include "stock/item_lookup.h"
 
-#include "../runtime/workstations.h"
+#include "other_holder.h"
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
@@ -53,22 +53,15 @@ TEST_F(ItemArchiveTest, ReturnedItemsRejoinTheFileUnlessTheirKeyIsBack) {
 
 TEST_F(ItemArchiveTest, NothingMovesWhileAnotherWorkstationHasTheItems) {
     WriteItems({TestItem("00100", "000000001", "A", 0)});
-    tSignal holding, release;
-    pid_t other = StartWorkstation("02", [&] {
-        LockFile(DataPath("sk03.dta"), "");
-        holding.Raise();
-        release.Wait(20000);
-        UnlockFile(DataPath("sk03.dta"));
-    });
-    ASSERT_TRUE(holding.Wait(20000));
+    tOtherHolder other;
+    ASSERT_TRUE(other.Held);
     {
         tHeadless ui;
         SetMessageSink(&log);
         MoveItemsToArchive();
         ReturnItemsFromArchive();
     }
-    release.Raise();
-    ASSERT_TRUE(Finished(other));
+    ASSERT_TRUE(other.Let());
     EXPECT_EQ(Keys().size(), 1u);
     EXPECT_TRUE(Logged("Ve skladech pracuje R 02"_cp));
     EXPECT_TRUE(Logged(" -> nelze provést"_cp));

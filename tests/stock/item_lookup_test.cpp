@@ -1,6 +1,7 @@
 #include "stock/item_lookup.h"
 
-#include "../runtime/workstations.h"
+#include "tests/runtime/workstations.h"
+#include "other_holder.h"
 #include "platform/ui/headless.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -118,19 +119,12 @@ TEST_F(ItemLookupTest, SortIsRefusedWhileTheFileIsHeldOrAClosingIsUnfinished) {
     EXPECT_TRUE(Logged("Nedokončena uzávěrka skladů -> nelze třídit"_cp));
     SetJob("SKUZ", "");
 
-    tSignal holding, release;
-    pid_t other = StartWorkstation("02", [&] {
-        LockFile(DataPath("sk03.dta"), "");
-        holding.Raise();
-        release.Wait(20000);
-        UnlockFile(DataPath("sk03.dta"));
-    });
-    ASSERT_TRUE(holding.Wait(20000));
+    tOtherHolder other;
+    ASSERT_TRUE(other.Held);
     EXPECT_FALSE(lookup.SortItemFile());
     EXPECT_TRUE(Logged("Se souborem se pracuje"));
     EXPECT_EQ(ReadBytes("sk03.dta"), before);
-    release.Raise();
-    ASSERT_TRUE(Finished(other));
+    ASSERT_TRUE(other.Let());
 
     EXPECT_TRUE(lookup.SortItemFile());
     EXPECT_EQ(lookup.FindItem("00100000000001"), 1);

@@ -1,6 +1,6 @@
 #include "stock/item_register.h"
 
-#include "../runtime/workstations.h"
+#include "tests/runtime/workstations.h"
 #include "framework/warehouse_state.h"
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
