@@ -4,6 +4,10 @@
 // inside the demo folder. What exists already is left as it is; the drive table and the
 // settings file are written again each time, with the demo folder's absolute path, so a moved
 // checkout still works.
+#include "codebooks/activities.h"
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
@@ -15,6 +19,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,7 +57,90 @@ void PrepareDataFolder(const fs::path& data) {
     CloseRecFile(f);
 }
 
-// A few dozen items in two warehouses, in key order as the register keeps them.
+std::string Pad(const char* utf8, std::size_t width) {
+    return (Utf8ToCp1250(utf8) + std::string(width, ' ')).substr(0, width);
+}
+
+// A code list of the data folder, in key order, written only when it does not exist yet.
+template <typename T>
+void WriteCodeList(const fs::path& data, const char* name, const std::vector<T>& records) {
+    if (fs::exists(data / name)) return;
+    std::string bytes;
+    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    WriteText(data / name, bytes);
+}
+
+tCostCentre DemoCentre(const char* code, const char* name, const char* heading, const char* account) {
+    tCostCentre c;
+    c.Code.Set(code);
+    c.Name.Set(Pad(name, 30));
+    c.Name2.Set(Pad("", 30));
+    c.Heading.Set(heading);
+    c.Type.Set(" ");
+    c.Account.Set(Pad(account, 6));
+    c.Activity.Set("   ");
+    c.ItemFrom.Set("      ");
+    c.ItemTo.Set("      ");
+    c.ChangeDate.Set("260101");
+    return c;
+}
+
+tAccount DemoAccount(const char* number, const char* name) {
+    tAccount a;
+    a.Account.Set(number);
+    a.Name.Set(Pad(name, 30));
+    a.BalanceDebit = a.BalanceCredit = a.Result21 = a.Result22 = a.Result24 = a.Result25 = a.FurtherLine = CStr<3>("   ");
+    a.TaxResult = a.Correction = a.OpenItem = CStr<1>(" ");
+    a.ChangeDate.Set("260101");
+    return a;
+}
+
+tMovementKey DemoMovementKey(const char* code, const char* name, const char* account) {
+    tMovementKey k;
+    k.Code.Set(code);
+    k.Name.Set(Pad(name, 30));
+    tMovementAccounts row;
+    row.StockAccount = row.Account = row.DeviationAccount = CStr<6>("      ");
+    row.CentreFlag.Set(" ");
+    for (std::size_t i = 1; i < 10; ++i) k.Rows[i] = row;
+    row.StockAccount.Set("112000");
+    row.Account.Set(account);
+    k.Rows[0] = row;
+    k.ChangeDate.Set("260101");
+    return k;
+}
+
+tActivity DemoActivity(const char* code, const char* name) {
+    tActivity a;
+    a.Code.Set(Pad(code, 20));
+    a.Name1.Set(Pad(name, 50));
+    a.Name2.Set(Pad("", 50));
+    a.ChangeDate.Set("260101");
+    return a;
+}
+
+void PrepareCodeLists(const fs::path& data) {
+    WriteCodeList(data, "CI30.DTA",
+                  std::vector<tCostCentre>{DemoCentre("00000", "Sklady", "A", ""),
+                                           DemoCentre("00001", "Hlavní sklad", " ", "131000"),
+                                           DemoCentre("00002", "Sklad materiálu", " ", "112000"),
+                                           DemoCentre("00003", "Prodejna", " ", "132000")});
+    WriteCodeList(data, "CI10.DTA",
+                  std::vector<tAccount>{DemoAccount("112000", "Materiál na skladě"),
+                                        DemoAccount("131000", "Pořízení zásob"),
+                                        DemoAccount("132000", "Zboží na skladě"),
+                                        DemoAccount("501000", "Spotřeba materiálu"),
+                                        DemoAccount("504000", "Prodané zboží")});
+    WriteCodeList(data, "CI15.DTA",
+                  std::vector<tMovementKey>{DemoMovementKey("100", "Příjem na sklad", "131000"),
+                                            DemoMovementKey("200", "Výdej do spotřeby", "501000"),
+                                            DemoMovementKey("300", "Přecenění", "581000")});
+    WriteCodeList(data, "CI36.DTA",
+                  std::vector<tActivity>{DemoActivity("Z001", "Údržba budovy"),
+                                         DemoActivity("Z002", "Zakázka pro zákazníka")});
+}
+
+// A few dozen items in two of the demo warehouses, in key order as the register keeps them.
 void PrepareStockItems(const fs::path& data) {
     if (fs::exists(data / "sk03.dta")) return;
     static const char* const names[] = {"Šroub M6", "Šroub M8", "Matice M6", "Matice M8", "Podložka 6",
@@ -61,18 +150,14 @@ void PrepareStockItems(const fs::path& data) {
                                         "ks", "ks", "l", "ks", "ks"};
     std::string bytes;
     int n = 0;
-    for (const char* warehouse : {"00100", "00200"}) {
+    for (const char* warehouse : {"00001", "00002"}) {
         for (int i = 0; i < 15; ++i, ++n) {
             tStockItem item = BlankStockItem(false);
             item.Warehouse.Set(warehouse);
             std::string number = std::to_string(1001 + i);
             item.ItemNo.Set(std::string(9 - number.size(), '0') + number);
-            std::string name = Utf8ToCp1250(names[i]);
-            name.resize(20, ' ');
-            item.Name1.Set(name);
-            std::string unit = units[i];
-            unit.resize(4, ' ');
-            item.Unit.Set(unit);
+            item.Name1.Set(Pad(names[i], 20));
+            item.Unit.Set(Pad(units[i], 4));
             double quantity = (n * 37) % 120;
             double price = 2.5 + (n * 13) % 40;
             item.Quantity = quantity;
@@ -104,6 +189,7 @@ int main(int argc, char** argv) {
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");
         PrepareDataFolder(demo / "data");
+        PrepareCodeLists(demo / "data");
         PrepareStockItems(demo / "data");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ravoro-demo: %s\n", error.what());

@@ -115,6 +115,7 @@ void TfSoub::SaveEditedRecord() {
             SaveStoredValues();
             DataChanged = true;
             WriteRecord(CurrentRecord);
+            AfterLockedWrite();
         }
     }
     if (changedElsewhere) Messages().ShowMessage(kChangedByOtherUser);

@@ -375,6 +375,7 @@ void TfSoub::AppendRecord() {
             return;
         }
         AppendSortIndexEntries();
+        AfterLockedWrite();
     }
     if (RowsShown < RowsFit) ++RowsShown;
     RowsShown = std::min(RowsShown, RecordCount);

@@ -238,6 +238,10 @@ public:
     bool AppendRefused = false;
     virtual int RowToIndexValue(int position);
     virtual void EditorActivate() {}
+    // Runs under the write lock right after an append or a saved edit reached the file, while
+    // no other workstation can write: a form that keeps its file in key order moves the record
+    // to its place here.
+    virtual void AfterLockedWrite() {}
     // Run around every write and read while the output scrambling switch is on.
     virtual void BeforeWrite() {}
     virtual void AfterRead() {}

@@ -4,6 +4,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/codecs.h"
 #include "runtime/czech_text.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -231,6 +232,17 @@ void LoadVatRates() {
     gVatRateText3 = FormatPic("##", gVatRate3);
     gVatRateText1 = FormatPic("##", gVatRate1);
     gVatRateText2 = FormatPic("##", gVatRate2);
+}
+
+double VatRate(const std::string& code) {
+    double rate;
+    switch (StrToInt0(code)) {
+    case 1: rate = gVatRate1; break;
+    case 2: rate = gVatRate2; break;
+    case 3: rate = gVatRate3; break;
+    default: rate = StrToReal(code);
+    }
+    return Real6(rate).ToDouble();
 }
 
 std::string FirmName() {

@@ -91,6 +91,9 @@ std::string InstallationSetting(const std::string& name, const std::string& defa
 void LoadGlobalSettings();
 // master.job DAN3, DAN1, DAN2 into the rates and their texts.
 void LoadVatRates();
+// The rate of a VAT rate code: "1", "2", "3" give the three rates, any other text is read as the
+// rate itself; kept to what a record stores of it (a Real6).
+double VatRate(const std::string& code);
 // master.job ZAK1 + ZAK2 + ZAK3 in 24 characters.
 std::string FirmName();
 

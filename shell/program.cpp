@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "codebooks/code_list_pickers.h"
 #include "framework/framework_dialogs.h"
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
@@ -56,6 +57,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallReportViewer();
     InstallStoredReports();
     InstallPrinting();
+    ShellRoutines().CloseCodeLists = CloseCodeLists;
     InstallStockRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;

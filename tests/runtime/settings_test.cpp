@@ -1,5 +1,6 @@
 #include "runtime/settings.h"
 
+#include "runtime/codecs.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "runtime_fixture.h"
@@ -184,6 +185,25 @@ TEST_F(SettingsTest, DataIsStartFolderComparesTheFoldersNotTheirNames) {
     fs::remove(Start / "data.adr");
     LoadGlobalSettings();
     EXPECT_FALSE(gDataIsStartFolder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VatRateTest, RateCodesAndRatesAsText) {
+    gVatRate1 = 21;
+    gVatRate2 = 12;
+    gVatRate3 = 0.1;
+    struct Case {
+        std::string code;
+        double rate;
+    };
+    for (const Case& c : std::vector<Case>{{"1", 21}, {"2", 12}, {" 2", 12}, {"15", 15}, {"10,5", 10.5}, {"", 0}})
+        EXPECT_DOUBLE_EQ(VatRate(c.code), c.rate) << c.code;
+    EXPECT_EQ(VatRate("3"), Real6(0.1).ToDouble()) << "kept as a record stores it";
+    EXPECT_NE(VatRate("3"), 0.1);
+    ResetGlobalSettings();
 }
 
 }  // namespace

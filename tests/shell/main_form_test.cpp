@@ -1,7 +1,15 @@
 #include "tests/shell/shell_fixture.h"
 
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/cost_centres.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
+#include "shell/shutdown.h"
+
+#include <utility>
 
 namespace {
 
@@ -135,4 +143,34 @@ TEST_F(ShellTest, EscWithAButtonFocusedEndsTheProgram) {
     Application().Run(form);
     EXPECT_FALSE(form.Visible);
     EXPECT_EQ(form.ExitStatus, kExitNormal);
+}
+
+// The code lists stay open, with their shared locks, until the program ends: Esc on the main
+// form and a signal's shutdown both close them, so FOT.tab keeps nothing of this user.
+TEST_F(ShellTest, TheEndOfTheProgramClosesTheCodeLists) {
+    ShellRoutines().CloseCodeLists = CloseCodeLists;
+    auto heldByThisUser = [] {
+        std::string saved = std::exchange(gUserCode, "02");
+        bool held = !LockHolder(DataPath("CI30.DTA")).empty() || !LockHolder(DataPath("CI10.DTA")).empty();
+        gUserCode = saved;
+        return held;
+    };
+    for (bool signalled : {false, true}) {
+        SCOPED_TRACE(signalled ? "signal" : "Esc");
+        Form.reset();
+        TFORM1& form = Form1();
+        OpenCostCentres();
+        OpenChartOfAccounts();
+        ASSERT_TRUE(heldByThisUser());
+        if (signalled) {
+            Ui().Do([] { throw tShutdown{143}; });
+            EXPECT_THROW(Application().Run(form), tShutdown);
+            form.Close();
+        } else {
+            Run();
+        }
+        EXPECT_FALSE(heldByThisUser());
+        EXPECT_EQ(gCodeListState[10], 0);
+        EXPECT_EQ(gCodeListState[30], 0);
+    }
 }

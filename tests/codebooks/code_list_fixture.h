@@ -1,0 +1,186 @@
+#pragma once
+// The code-list tests: a data folder of their own (tests/framework/data_folder_fixture.h), the
+// working date 15.03.26 on the headless front end's clock, and the code lists really closed at
+// the end, since their windows live for the whole test program as they do for the program.
+#include "codebooks/activities.h"
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
+#include "platform/codepage.h"
+#include "platform/ui/headless.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/settings.h"
+#include "runtime/users.h"
+#include "tests/framework/data_folder_fixture.h"
+#include "tests/golden_bytes.h"
+
+#include <algorithm>
+#include <functional>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+template <typename T>
+std::string Bytes(const std::vector<T>& records) {
+    std::string bytes;
+    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    return bytes;
+}
+
+template <typename T>
+std::vector<T> Records(const std::string& bytes) {
+    std::vector<T> records(bytes.size() / sizeof(T));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
+    return records;
+}
+
+inline std::string Padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+
+inline tCostCentre Centre(const std::string& code, const std::string& name, const std::string& heading = " ",
+                          const std::string& account = "      ", const std::string& date = "250101") {
+    tCostCentre centre;
+    centre.Code.Set(code);
+    centre.Name.Set(Padded(name, 30));
+    centre.Name2.Set(std::string(30, ' '));
+    centre.Heading.Set(heading);
+    centre.Type.Set(" ");
+    centre.Account.Set(account);
+    centre.Activity.Set("   ");
+    centre.ItemFrom.Set(std::string(6, ' '));
+    centre.ItemTo.Set(std::string(6, ' '));
+    centre.ChangeDate.Set(date);
+    return centre;
+}
+
+inline tAccount Account(const std::string& number, const std::string& name, const std::string& date = "250101") {
+    tAccount account;
+    account.Account.Set(number);
+    account.Name.Set(Padded(name, 30));
+    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
+                          &account.Result24, &account.Result25, &account.FurtherLine})
+        line->Set("   ");
+    account.TaxResult.Set(" ");
+    account.Correction.Set(" ");
+    account.OpenItem.Set(" ");
+    account.ChangeDate.Set(date);
+    return account;
+}
+
+inline tMovementKey MovementKey(const std::string& code, const std::string& name, const std::string& date = "250101") {
+    tMovementKey key;
+    key.Code.Set(code);
+    key.Name.Set(Padded(name, 30));
+    for (tMovementAccounts& row : key.Rows) {
+        row.StockAccount.Set("      ");
+        row.Account.Set("      ");
+        row.DeviationAccount.Set("      ");
+        row.CentreFlag.Set(" ");
+    }
+    key.ChangeDate.Set(date);
+    return key;
+}
+
+inline tActivity Activity(const std::string& code, const std::string& name, const std::string& date = "250101") {
+    tActivity activity;
+    activity.Code.Set(Padded(code, 20));
+    activity.Name1.Set(Padded(name, 50));
+    activity.Name2.Set(std::string(50, ' '));
+    activity.ChangeDate.Set(date);
+    return activity;
+}
+
+class tCodeListTest : public tDataFolderTest {
+protected:
+    void SetUp() override {
+        tDataFolderTest::SetUp();
+        gCodeListState.fill(0);
+        ui.Clock.SetNow({2026, 3, 15, 9, 0, 0, 0});
+    }
+    void TearDown() override {
+        CloseCodeLists();
+        tDataFolderTest::TearDown();
+    }
+    template <typename T>
+    void WriteList(const std::string& name, const std::vector<T>& records) {
+        WriteBytes(name, Bytes(records));
+    }
+    bool Shown(const std::string& form) const {
+        return std::count(ui.Log.begin(), ui.Log.end(), "show: " + form) > 0;
+    }
+    int ShownCount(const std::string& form) const {
+        return static_cast<int>(std::count(ui.Log.begin(), ui.Log.end(), "show: " + form));
+    }
+
+    tHeadless ui;
+};
+
+// A one-way signal between processes.
+class tSignal {
+public:
+    tSignal() { EXPECT_EQ(::pipe(Fds), 0); }
+    ~tSignal() {
+        ::close(Fds[0]);
+        ::close(Fds[1]);
+    }
+    void Raise() const { EXPECT_EQ(::write(Fds[1], "x", 1), 1); }
+    bool Wait(int realMs) const {
+        pollfd item{Fds[0], POLLIN, 0};
+        char byte;
+        return ::poll(&item, 1, realMs) > 0 && ::read(Fds[0], &byte, 1) == 1;
+    }
+
+private:
+    int Fds[2] = {-1, -1};
+};
+
+// Another workstation: body runs as user code in a child process, which ends with status 0
+// when body returned true.
+inline pid_t StartWorkstation(const std::string& code, const std::function<bool()>& body) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    int status = 1;
+    try {
+        gUserCode = code;
+        status = body() ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(status);
+}
+
+inline bool Finished(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A workstation that holds the data file open, as its own list window does, until released.
+class tOtherHolder {
+public:
+    explicit tOtherHolder(const std::string& file) {
+        Pid = StartWorkstation("02", [&] {
+            std::string path = DataPath(file);
+            LockFile(path, "");
+            Held.Raise();
+            Release.Wait(60000);
+            UnlockFile(path);
+            return true;
+        });
+        EXPECT_TRUE(Held.Wait(20000));
+    }
+    ~tOtherHolder() {
+        Release.Raise();
+        EXPECT_TRUE(Finished(Pid));
+    }
+
+private:
+    tSignal Held, Release;
+    pid_t Pid;
+};
+
+// Ctrl+A selects the edit's text, so the typing replaces it.
+inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
