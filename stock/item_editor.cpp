@@ -412,6 +412,9 @@ void TfSK::CheckBarCode(const std::string& text) {
 }
 
 void TfSK::FieldExit(int field, std::string& text) {
+    // The price is judged as typed: two decimals would round 0.005 up to an accepted 0.01.
+    std::string typed = text;
+    double typedPrice = field == kFieldPrice ? StrToReal(text) : 0;
     TfSoub::FieldExit(field, text);
     switch (field) {
     case kFieldWarehouse:
@@ -429,7 +432,10 @@ void TfSK::FieldExit(int field, std::string& text) {
             std::string warehouse = EditorControls[kFieldWarehouse].Edit->Text();
             tWarehouseCode code = LookupWarehouse(warehouse);
             std::string account = code.Found ? code.Account : "      ";
-            if (StrToReal(text) < 0.01 && account != "000000") Refuse(*this, kFieldPrice, "Nulová skladová cena"_cp);
+            if (typedPrice < 0.01 && account != "000000") {
+                Refuse(*this, kFieldPrice, "Nulová skladová cena"_cp);
+                text = typed;  // the box keeps what was refused
+            }
             else FieldWrong[kFieldPrice] = 0;
         } else {
             FieldWrong[kFieldPrice] = 0;

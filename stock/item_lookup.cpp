@@ -10,9 +10,11 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stock/item_fields.h"
 #include "stock/item_file_sort.h"
+#include "stock/warehouse_codes.h"
 
 #include <cstring>
 
@@ -206,6 +208,15 @@ void TfSK3::SortByColumn(int column) {
     case 12: UseSortIndex(3); break;
     case 1: case 2: UseNaturalOrder(0); break;
     default: break;
+    }
+}
+
+void TfSK3::FieldChanged(int field, std::string& text) {
+    if (field != kFieldWarehouse || gCashBookMode) return;
+    std::string code = text;
+    if (PickWarehouse(code, false)) {
+        text = code;
+        FieldWrong[kFieldWarehouse] = 0;
     }
 }
 

@@ -34,6 +34,7 @@ public:
     void ShowFormHelp(int field) override;
     void ShowStoredReports(int) override;
     void SortByColumn(int column) override;
+    void FieldChanged(int field, std::string& text) override;
 
 private:
     tItemKeySearch Search;
