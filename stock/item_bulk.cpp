@@ -2,6 +2,7 @@
 // rate numbers (F9), the euro conversion, the zeroing of values and the stock of groups.
 #include "stock/item_register.h"
 
+#include "framework/data_file.h"
 #include "framework/dialog_results.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -21,6 +22,15 @@ double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble();
 double Round4(double x) { return RoundCurr4(Currency::FromDouble(x)).ToDouble(); }
 }  // namespace
 
+void TfSK::UpdateItem(int n, const std::function<bool(tStockItem& item)>& change) {
+    tRecordWriteLock lock(DataFilePath);
+    LoadRecord(n);
+    tStockItem item = Item;
+    if (!change(item)) return;
+    Item = item;
+    StoreRecord(n);
+}
+
 // F8 in renumbering mode: the items of the current item's warehouse move to another one.
 void TfSK::DeleteRecord(int) {
     if (Policy.Second || !RenumberMode || UpdateBanned() || RecordCount < 1) return;
@@ -35,20 +45,19 @@ void TfSK::DeleteRecord(int) {
     WarnAboutWarehouse(target);
     SkippedItems.clear();
     for (int n = 1; n <= RecordCount; ++n) {
-        LoadRecord(n);
-        if (Item.Warehouse.Get() != old || Item.MovedFlag.Get() != " " || IsNonZero(Item.PendingReceipt) ||
-            IsNonZero(Item.PendingIssue))
-            continue;
-        // An item whose number the new warehouse already has would hide one of the two.
-        std::string number = Item.ItemNo.Get();
-        if (FindItemRecord(target + number) > 0) {
-            SkippedItems.push_back(target + "/" + number);
-            LoadRecord(n);
-            continue;
-        }
-        LoadRecord(n);
-        Item.Warehouse.Set(target);
-        StoreRecord(n);
+        UpdateItem(n, [&](tStockItem& item) {
+            if (item.Warehouse.Get() != old || item.MovedFlag.Get() != " " || IsNonZero(item.PendingReceipt) ||
+                IsNonZero(item.PendingIssue))
+                return false;
+            // An item whose number the new warehouse already has would hide one of the two.
+            std::string number = item.ItemNo.Get();
+            if (FindItemRecord(target + number) > 0) {
+                SkippedItems.push_back(target + "/" + number);
+                return false;
+            }
+            item.Warehouse.Set(target);
+            return true;
+        });
     }
     NeedsSort = true;
     if (!SkippedItems.empty()) {
@@ -78,10 +87,11 @@ void TfSK::KeyF9(int) {
     for (int n = 1; n <= RecordCount; ++n) {
         if (!IsMarked(n)) continue;
         UnmarkRecord(n);
-        LoadRecord(n);
-        if (Item.VatRateNo.Get() != from) continue;
-        Item.VatRateNo.Set(to);
-        StoreRecord(n);
+        UpdateItem(n, [&](tStockItem& item) {
+            if (item.VatRateNo.Get() != from) return false;
+            item.VatRateNo.Set(to);
+            return true;
+        });
     }
     MarkedCount = 0;
     Redraw();
@@ -90,13 +100,14 @@ void TfSK::KeyF9(int) {
 void TfSK::A1Click() {
     if (IsNonZero(gEuroRate)) {
         for (int n = 1; n <= RecordCount; ++n) {
-            LoadRecord(n);
-            double price = Round2(Item.Price / gEuroRate);
-            Item.Price = price;
-            Item.SalesPrice1 = Round4(Item.SalesPrice1 / gEuroRate);
-            Item.SalesPrice2 = Round4(Item.SalesPrice2 / gEuroRate);
-            Item.Value = Round2(Item.Quantity * price);
-            StoreRecord(n);
+            UpdateItem(n, [](tStockItem& item) {
+                double price = Round2(item.Price / gEuroRate);
+                item.Price = price;
+                item.SalesPrice1 = Round4(item.SalesPrice1 / gEuroRate);
+                item.SalesPrice2 = Round4(item.SalesPrice2 / gEuroRate);
+                item.Value = Round2(item.Quantity * price);
+                return true;
+            });
         }
     }
     A1.Enabled = false;
@@ -106,10 +117,11 @@ void TfSK::A1Click() {
 
 void TfSK::b1Click() {
     for (int n = 1; n <= RecordCount; ++n) {
-        LoadRecord(n);
-        if (IsNonZero(Item.Quantity)) continue;
-        Item.Value = 0.0;
-        StoreRecord(n);
+        UpdateItem(n, [](tStockItem& item) {
+            if (IsNonZero(item.Quantity)) return false;
+            item.Value = 0.0;
+            return true;
+        });
     }
     Redraw();
 }

@@ -174,10 +174,12 @@ std::string TfSK::RowText(int n) {
 void TfSK::ShowPictureOfCurrent() {
     Panel.Visible = false;
     if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
-    tStockItem saved = Item;
-    ReadRecord(CurrentRecord);
-    std::string number = Padded(Item.ItemNo);
-    Item = saved;
+    // Read apart from the buffers: the marks and the editor go on with theirs.
+    tStockItem item;
+    std::size_t got = 0;
+    int64_t offset = static_cast<int64_t>(RowToRecord(CurrentRecord) - 1) * kStockItemSize;
+    if (DataFile.ReadAt(&item, sizeof item, offset, got) != 0 || got != sizeof item) return;
+    std::string number = Padded(item.ItemNo);
     std::string path = DataPath(number.substr(number.size() - 8) + ".bmp");
     if (FileLength(path) < 3) return;
     try {
@@ -217,7 +219,6 @@ void TfSK::FindByCode() {
     int p = FindKey(code, 1, entries, 0, [this](int q) {
         int record = IndexRecord(4, q);
         tStockItem item;
-        SeekRecord(record);
         std::size_t got = 0;
         DataFile.ReadAt(&item, sizeof item, static_cast<int64_t>(record - 1) * kStockItemSize, got);
         return BarCodeSortForm(Padded(item.BarCode));

@@ -9,6 +9,7 @@
 #include "stock/item_search.h"
 #include "stock/stock_item.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
     // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W".
     void UpdateMovementMonitor(int mode);
+
+    // Re-reads list position n and writes it back changed, under the item file's write lock, so
+    // an edit another workstation began meanwhile is refused rather than overwritten. change
+    // returns false to leave the item as it is.
+    void UpdateItem(int n, const std::function<bool(tStockItem& item)>& change);
 
     // Where warehouse + item number is in file order (through the appended tail), or 0.
     int FindItemRecord(const std::string& key);

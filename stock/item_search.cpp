@@ -55,7 +55,7 @@ bool tItemKeySearch::Changed(const tHostFile& file) {
     return true;
 }
 
-bool tItemKeySearch::Sample(const tHostFile& file, int block, char* key) {
+void tItemKeySearch::Sample(const tHostFile& file, int block, char* key) {
     std::size_t b = static_cast<std::size_t>(block);
     if (!Known[b]) {
         uint8_t head[16];
@@ -64,7 +64,6 @@ bool tItemKeySearch::Sample(const tHostFile& file, int block, char* key) {
         Known[b] = 1;
     }
     std::memcpy(key, &Samples[b * kStockKeyLength], kStockKeyLength);
-    return true;
 }
 
 int tItemKeySearch::Find(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record) {

@@ -39,7 +39,7 @@ private:
     std::vector<uint8_t> Known;      // 1 when the block's sample is read
     std::vector<uint8_t> Block;      // the block or the tail just read
 
-    bool Sample(const tHostFile& file, int block, char* key);
+    void Sample(const tHostFile& file, int block, char* key);
     int SearchBlock(const tHostFile& file, int block, const char* key, int sorted, uint8_t* record);
     int SearchTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record);
 };
