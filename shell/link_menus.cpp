@@ -12,22 +12,19 @@
 
 namespace {
 
-tMenuEntry Line(const char* caption, tShellAction run, char mark = ' ') {
-    return tMenuEntry{Utf8ToCp1250(caption), mark, std::move(run)};
-}
-
 constexpr const char* kEntryFile = "SKuc.dta";
 
 // The retail menu's marks follow what waits: sales lines, generated documents, issues to post.
 class tRetailMenu {
 public:
     tRetailMenu();
+    tRetailMenu(const tRetailMenu&) = delete;
+    tRetailMenu& operator=(const tRetailMenu&) = delete;
     void Run() { RunTextMenu(Menu); }
 
 private:
     tTextMenu Menu;
-    void Mark(int entry, bool unavailable) { Menu.Entries[static_cast<std::size_t>(entry - 1)].Mark = unavailable ? '-' : ' '; }
-    void MarkPosting() { Mark(4, GetJobParamIn(DataPath(""), "VYDEJKY") != "SK"); }
+    void MarkPosting() { Menu.Mark(4, GetJobParamIn(DataPath(""), "VYDEJKY") != "SK"); }
     void CreateIssues();
     void DeliveryNote(int entry, const char* job);
     void PostIssues();
@@ -36,16 +33,16 @@ private:
 tRetailMenu::tRetailMenu() {
     Menu = {" Propojení s maloobchodem "_cp,
             {
-                Line(" Vytvoření výdejek z prodejů ", [this] { CreateIssues(); }),
-                Line(" Dodací list z vytvořených výdejek", [this] { DeliveryNote(2, "MPV"); }),
-                Line(" Dodací list z příjemek ", [this] { DeliveryNote(3, "MPP"); }),
-                Line(" Zápis výdejek z MO do skladu ", [this] { PostIssues(); }),
+                MenuLine(" Vytvoření výdejek z prodejů ", [this] { CreateIssues(); }),
+                MenuLine(" Dodací list z vytvořených výdejek", [this] { DeliveryNote(2, "MPV"); }),
+                MenuLine(" Dodací list z příjemek ", [this] { DeliveryNote(3, "MPP"); }),
+                MenuLine(" Zápis výdejek z MO do skladu ", [this] { PostIssues(); }),
             }};
     Menu.Help = MenuHelp("sk\\skob", {"Vytvoření výdejek"_cp, "Dodací list z vytvořených výdejek"_cp,
                                       "Dodací list z příjemek"_cp, "Zápis výdejek"_cp});
-    Menu.MinItemFileBytes = 1;
-    Mark(1, FileLength(DataPath("ob09.wrk")) < 0);
-    Mark(2, FileLength(DataPath("skn1h.000")) < 0);
+    Menu.ChecksItemFileAfterPick = true;
+    Menu.Mark(1, FileLength(DataPath("ob09.wrk")) < 0);
+    Menu.Mark(2, FileLength(DataPath("skn1h.000")) < 0);
     MarkPosting();
 }
 
@@ -55,8 +52,8 @@ void tRetailMenu::CreateIssues() {
         tModeOn retail(gRetailMode);
         ShellRoutines().CreateIssuesFromSales();
     }
-    Mark(1, true);
-    Mark(2, false);
+    Menu.Mark(1, true);
+    Menu.Mark(2, false);
     MarkPosting();
 }
 
@@ -75,7 +72,7 @@ void tRetailMenu::PostIssues() {
         tModeOn retail(gRetailMode);
         ShellRoutines().AddGeneratedIssuesToStock();
     }
-    for (int entry : {1, 2, 4}) Mark(entry, true);
+    for (int entry : {1, 2, 4}) Menu.Mark(entry, true);
 }
 
 void CreateAccountingEntries() {
@@ -89,18 +86,18 @@ void MenuSKCN() {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Ceníky"_cp,
                    {
-                       Line(" Aktualizace ceníků ", r.DatedPriceLists),
-                       Line(" Duplikace ceníku", WithArgument(r.MaintainPriceLists, "1")),
-                       Line(" Změna prodejních cen vybraných položek ", WithArgument(r.MaintainPriceLists, "2")),
-                       Line(" Změna prodejních cen zadané položky ve všech skladech ",
+                       MenuLine(" Aktualizace ceníků ", r.DatedPriceLists),
+                       MenuLine(" Duplikace ceníku", WithArgument(r.MaintainPriceLists, "1")),
+                       MenuLine(" Změna prodejních cen vybraných položek ", WithArgument(r.MaintainPriceLists, "2")),
+                       MenuLine(" Změna prodejních cen zadané položky ve všech skladech ",
                             WithArgument(r.MaintainPriceLists, "3")),
-                       Line(" Opis ceníku", r.PrintPriceList),
-                       Line(" Import ceníků z Excelu (.csv) Brovalt", r.ImportCsvPriceLists),
-                       Line(" Import ceníků z Excelu (.csv) Tavnier", r.ImportTavnierPriceList),
-                       Line(" Změna skladových cen vybraných položek", WithArgument(r.MaintainPriceLists, "4")),
+                       MenuLine(" Opis ceníku", r.PrintPriceList),
+                       MenuLine(" Import ceníků z Excelu (.csv) Brovalt", r.ImportCsvPriceLists),
+                       MenuLine(" Import ceníků z Excelu (.csv) Tavnier", r.ImportTavnierPriceList),
+                       MenuLine(" Změna skladových cen vybraných položek", WithArgument(r.MaintainPriceLists, "4")),
                    }};
     menu.Help = MenuHelp("\\sk\\skcn", {"Aktualizace", "Duplikace", "Duplikace", "Duplikace", "Opis"});
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -118,15 +115,15 @@ void MenuUCSKL() {
     }
     tTextMenu menu{" Účetnictví ze skladů"_cp,
                    {
-                       Line("Vytvoření účetních předpisů ", r.CreateAccountingEntries ? CreateAccountingEntries : nullptr,
+                       MenuLine("Vytvoření účetních předpisů ", r.CreateAccountingEntries ? CreateAccountingEntries : nullptr,
                             edit),
-                       Line("Připojení účetních předpisů ", WithArgument(r.AttachEntries, kEntryFile), attach),
-                       Line(" Opis nepřipojených účetních předpisů ", WithArgument(r.PrintEntries, kEntryFile), 0),
-                       Line("Opravy nepřipojených účetních předpisů ", WithArgument(r.EditUnattachedEntries, kEntryFile),
+                       MenuLine("Připojení účetních předpisů ", WithArgument(r.AttachEntries, kEntryFile), attach),
+                       MenuLine(" Opis nepřipojených účetních předpisů ", WithArgument(r.PrintEntries, kEntryFile), 0),
+                       MenuLine("Opravy nepřipojených účetních předpisů ", WithArgument(r.EditUnattachedEntries, kEntryFile),
                             edit),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", std::vector<std::string>(4, "Účetnictví"_cp));
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 

@@ -11,25 +11,23 @@
 
 namespace {
 
-tMenuEntry Line(const char* caption, tShellAction run) { return tMenuEntry{Utf8ToCp1250(caption), ' ', std::move(run)}; }
-
 // Entries 1 to 13 of the item listings, the same for the warehouse's and the centre's items.
 std::vector<tMenuEntry> ItemListings() {
     const tShellRoutines& r = ShellRoutines();
     return {
-        Line(" Prohlížení skladových položek ", r.BrowseStockItems),
-        Line(" Výběr skladových položek pro opisy", r.SelectItemsForListings),
-        Line(" Opis skladových položek ", r.PrintStockListing),
-        Line(" Opis skladových položek podle položek", r.PrintStockListingByItem),
-        Line(" Porovnání skladových a prodejních cen ", r.PrintPriceComparison),
-        Line(" Přehled daní z přidané hodnoty", r.PrintVatOverview),
-        Line(" Přehled cen s DPH", r.PrintPricesWithVat),
-        Line(" Odchylky od minima a maxima", r.PrintMinMaxDeviations),
-        Line(" Stav zásob ve skladech", r.PrintStockByWarehouse),
-        Line(" Nepohyblivé zásoby", r.PrintSlowMovingStock),
-        Line(" Ceník", r.PrintPriceListReport),
-        Line(" Inventurní soupis zásob [s uvedením stavu] ", r.PrintInventorySheetWithState),
-        Line(" Inventurní soupis zásob [bez uvedení stavu] ", r.PrintInventorySheetBlank),
+        MenuLine(" Prohlížení skladových položek ", r.BrowseStockItems),
+        MenuLine(" Výběr skladových položek pro opisy", r.SelectItemsForListings),
+        MenuLine(" Opis skladových položek ", r.PrintStockListing),
+        MenuLine(" Opis skladových položek podle položek", r.PrintStockListingByItem),
+        MenuLine(" Porovnání skladových a prodejních cen ", r.PrintPriceComparison),
+        MenuLine(" Přehled daní z přidané hodnoty", r.PrintVatOverview),
+        MenuLine(" Přehled cen s DPH", r.PrintPricesWithVat),
+        MenuLine(" Odchylky od minima a maxima", r.PrintMinMaxDeviations),
+        MenuLine(" Stav zásob ve skladech", r.PrintStockByWarehouse),
+        MenuLine(" Nepohyblivé zásoby", r.PrintSlowMovingStock),
+        MenuLine(" Ceník", r.PrintPriceListReport),
+        MenuLine(" Inventurní soupis zásob [s uvedením stavu] ", r.PrintInventorySheetWithState),
+        MenuLine(" Inventurní soupis zásob [bez uvedení stavu] ", r.PrintInventorySheetBlank),
     };
 }
 
@@ -42,9 +40,8 @@ tDialogCallback ItemListingHelp(std::size_t entries) {
 // The designation listings of entry 19; Esc brings the outer menu back.
 void DesignationListings() {
     const tShellRoutines& r = ShellRoutines();
-    auto line = [](const char* caption, tShellAction run) {
-        return tMenuEntry{Utf8ToCp1250(caption), 0, std::move(run)};
-    };
+    // These captions carry no mark.
+    auto line = [](const char* caption, tShellAction run) { return MenuLine(caption, std::move(run), 0); };
     tTextMenu menu{" Přehledy ze skladových položek "_cp,
                    {
                        line("Opis skladových položek ", r.PrintDesignationStockListing),
@@ -62,18 +59,18 @@ void MenuPREHLSKP() {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Přehledy ze skladových položek  Uzávěrka: "_cp + gSelectedClosingNo, ItemListings()};
     for (tMenuEntry entry : {
-             Line(" Inventurní soupis VORTA  ", r.PrintCustomerInventorySheet),
-             Line(" Inventurní soupis zásob [uzávěrkový] ", r.PrintClosingInventorySheet),
-             Line(" Příprava skladových položek pro převod do Excelu", r.ExportStockItemsText),
-             Line(" Export inv. soupisu do Excelu (Skl,Pol,Txt)", r.ExportInventoryListText),
-             Line(" Export skladu a příjemek náhradních dílů ", RunsNothing),
-             Line(" Opisy pro QRD", DesignationListings),
-             Line(" Prohlížení \"živých zásob\"", r.ViewLivingStock),
-             Line(" Inventurní soupis zásob bez vyřazených dokladů ", r.PrintInventorySheetWithoutExcluded),
+             MenuLine(" Inventurní soupis VORTA  ", r.PrintCustomerInventorySheet),
+             MenuLine(" Inventurní soupis zásob [uzávěrkový] ", r.PrintClosingInventorySheet),
+             MenuLine(" Příprava skladových položek pro převod do Excelu", r.ExportStockItemsText),
+             MenuLine(" Export inv. soupisu do Excelu (Skl,Pol,Txt)", r.ExportInventoryListText),
+             MenuLine(" Export skladu a příjemek náhradních dílů ", RunsNothing),
+             MenuLine(" Opisy pro QRD", DesignationListings),
+             MenuLine(" Prohlížení \"živých zásob\"", r.ViewLivingStock),
+             MenuLine(" Inventurní soupis zásob bez vyřazených dokladů ", r.PrintInventorySheetWithoutExcluded),
          })
         menu.Entries.push_back(entry);
     menu.Help = ItemListingHelp(menu.Entries.size());
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -86,8 +83,8 @@ void MenuSKCENT() {
     }
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Přehledy z centrálních skladových položek "_cp, ItemListings()};
-    menu.Entries.push_back(Line(" Inventurní soupis zásob [uzávěrkový] ", r.PrintClosingInventorySheet));
-    menu.Entries.push_back(Line(" Příprava skladových položek pro převod do Excelu", r.ExportStockItemsText));
+    menu.Entries.push_back(MenuLine(" Inventurní soupis zásob [uzávěrkový] ", r.PrintClosingInventorySheet));
+    menu.Entries.push_back(MenuLine(" Příprava skladových položek pro převod do Excelu", r.ExportStockItemsText));
     menu.Help = ItemListingHelp(menu.Entries.size());
     // The listings read the central items while the menu runs, however it is left.
     struct tCentralItems {
@@ -109,14 +106,14 @@ void MenuUZSEST() {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Uzávěrkové sestavy    Uzávěrka: "_cp + gSelectedClosingNo,
                    {
-                       Line(" Obratová soupiska ", r.RunTurnoverSummary),
-                       Line(" Skladovcé karty", r.RunStockCards),
-                       Line(" Obratová soupiska OD-DO ", r.RunTurnoverSummaryInterval),
-                       Line(" Skladové karty vybraných položek    ", r.RunSelectedItemStockCards),
-                       Line(" Skladové karty - interval ", r.RunStockCardsInterval),
+                       MenuLine(" Obratová soupiska ", r.RunTurnoverSummary),
+                       MenuLine(" Skladovcé karty", r.RunStockCards),
+                       MenuLine(" Obratová soupiska OD-DO ", r.RunTurnoverSummaryInterval),
+                       MenuLine(" Skladové karty vybraných položek    ", r.RunSelectedItemStockCards),
+                       MenuLine(" Skladové karty - interval ", r.RunStockCardsInterval),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", {"Obratová"_cp, "Skladové"_cp, "Obratová"_cp, "Skladové"_cp});
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -124,22 +121,22 @@ void MenuPREHLPV(const std::string& closingLabel) {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Přehledy z příjemek-výdejek  "_cp + closingLabel,
                    {
-                       Line(" Opis příjemek-výdejek doklady ", r.RunDocumentJournal),
-                       Line(" Archivní opis příjemek-výdejek ", r.RunDocumentArchiveListing),
-                       Line(" Přehled výdeje podle zakázek ", r.RunIssuesByOrder),
-                       Line(" Přehled příjmu podle zakázek ", r.RunReceiptsByOrder),
-                       Line(" Přehled výdeje podle středisek ", r.RunIssuesByCostCentre),
-                       Line(" Přehled příjmu podle středisek", r.RunReceiptsByCostCentre),
-                       Line(" Přehled příjmu a výdeje podle středisek", r.RunReceiptsIssuesByCostCentre),
-                       Line(" Příjem-výdej-přecenění podle druhu pohybu      ", r.RunMovementKindOverview),
-                       Line(" Příjem-výdej-přecenění podle zakázek     ", r.RunMovementOverviewByOrder),
-                       Line(" Přehled výdeje podle označení", r.RunIssuesByDesignation),
-                       Line(" Přehled příjmu podle označení", r.RunReceiptsByDesignation),
-                       Line(" Kontrola regulérnosti zápisu příjemek-výdejek ", r.RunPostingCheck),
-                       Line(" Kontrola návaznosti na minulou uzávěrku", r.RunClosingContinuityCheck),
+                       MenuLine(" Opis příjemek-výdejek doklady ", r.RunDocumentJournal),
+                       MenuLine(" Archivní opis příjemek-výdejek ", r.RunDocumentArchiveListing),
+                       MenuLine(" Přehled výdeje podle zakázek ", r.RunIssuesByOrder),
+                       MenuLine(" Přehled příjmu podle zakázek ", r.RunReceiptsByOrder),
+                       MenuLine(" Přehled výdeje podle středisek ", r.RunIssuesByCostCentre),
+                       MenuLine(" Přehled příjmu podle středisek", r.RunReceiptsByCostCentre),
+                       MenuLine(" Přehled příjmu a výdeje podle středisek", r.RunReceiptsIssuesByCostCentre),
+                       MenuLine(" Příjem-výdej-přecenění podle druhu pohybu      ", r.RunMovementKindOverview),
+                       MenuLine(" Příjem-výdej-přecenění podle zakázek     ", r.RunMovementOverviewByOrder),
+                       MenuLine(" Přehled výdeje podle označení", r.RunIssuesByDesignation),
+                       MenuLine(" Přehled příjmu podle označení", r.RunReceiptsByDesignation),
+                       MenuLine(" Kontrola regulérnosti zápisu příjemek-výdejek ", r.RunPostingCheck),
+                       MenuLine(" Kontrola návaznosti na minulou uzávěrku", r.RunClosingContinuityCheck),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", std::vector<std::string>(menu.Entries.size(), "Přehledy z příjemek"_cp));
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }
 
@@ -147,10 +144,10 @@ void MenuSKDOCENT() {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Ravoro do centra",
                    {
-                       Line(" Příprava skladů pro přenos INTERNETEM ", WithArgument(r.SendStockToCentre, "M")),
-                       Line(" Přidání místních skladů k centrálním ", WithArgument(r.SendStockToCentre, "P")),
-                       Line(" Přenos skladů disketou", WithArgument(r.SendStockToCentre, "")),
+                       MenuLine(" Příprava skladů pro přenos INTERNETEM ", WithArgument(r.SendStockToCentre, "M")),
+                       MenuLine(" Přidání místních skladů k centrálním ", WithArgument(r.SendStockToCentre, "P")),
+                       MenuLine(" Přenos skladů disketou", WithArgument(r.SendStockToCentre, "")),
                    }};
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     RunTextMenu(menu);
 }

@@ -70,16 +70,16 @@ tDialogCallback PlanningHelp() {
 class tPlanningMenu {
 public:
     tPlanningMenu();
+    tPlanningMenu(const tPlanningMenu&) = delete;
+    tPlanningMenu& operator=(const tPlanningMenu&) = delete;
     void Run() { RunTextMenu(Menu); }
 
 private:
     tTextMenu Menu;
 
-    void Mark(int entry, bool unavailable) { Menu.Entries[static_cast<std::size_t>(entry - 1)].Mark = unavailable ? '-' : ' '; }
     void Register(int entry, const char* refusal);
     std::optional<bool> AskProjection();
-    void CopyItemsForEvaluation();
-    void EvaluateBreakdown();
+    bool BreakDownPlan(const std::string& mode);
     void EvaluatePlan();
     void EvaluateFromReceipts();
     void PostEvaluation();
@@ -130,13 +130,13 @@ tPlanningMenu::tPlanningMenu() {
     Menu.Entries[20].Caption = SeasonCaption();
     Menu.Column = 15;
     Menu.Row = 6;
-    Menu.MinItemFileBytes = 1;
+    Menu.ChecksItemFileAfterPick = true;
     Menu.Help = PlanningHelp();
     bool readOnly = ReadOnlyUser();
-    Mark(1, readOnly || (gCustBrova && GetJobParam("NORMY").empty()));
-    for (int entry : {2, 3, 4, 14, 15, 16}) Mark(entry, readOnly);
-    Mark(kPostEntry, DataJob("VYDEJKY") != "RM");
-    Mark(21, readOnly || (gCustBrova && GetJobParam("PREPINAC").empty()));
+    Menu.Mark(1, readOnly || (gCustBrova && GetJobParam("NORMY").empty()));
+    for (int entry : {2, 3, 4, 14, 15, 16}) Menu.Mark(entry, readOnly);
+    Menu.Mark(kPostEntry, DataJob("VYDEJKY") != "RM");
+    Menu.Mark(21, readOnly || (gCustBrova && GetJobParam("PREPINAC").empty()));
 }
 
 // The norms (entry 1), plans (2) or composite plans (3) opened for editing under the planning
@@ -167,18 +167,25 @@ std::optional<bool> tPlanningMenu::AskProjection() {
     return projected;
 }
 
-// The evaluation reads a copy of the item file taken while nobody writes it.
-void tPlanningMenu::CopyItemsForEvaluation() {
-    tFileLock items(DataPath("sk03.dta"), "R");
-    DeleteFiles(DataPath("=sk03ro.wrk"));
-    AppendFile(DataPath("sk03.dta"), DataPath("=sk03ro.wrk"));
-}
-
-void tPlanningMenu::EvaluateBreakdown() {
+// The plan broken down into materials and compared with a copy of the item file taken while
+// nobody writes it. False, and the menu left, when the plan broke down into nothing.
+bool tPlanningMenu::BreakDownPlan(const std::string& mode) {
     const tShellRoutines& r = ShellRoutines();
+    {
+        tFileLock items(DataPath("sk03.dta"), "R");
+        DeleteFiles(DataPath("=sk03ro.wrk"));
+        AppendFile(DataPath("sk03.dta"), DataPath("=sk03ro.wrk"));
+    }
+    DeleteFiles(DataPath("=rm03od.wrk"));
+    r.ExplodePlan(mode);
+    if (!HasBytes("=rm03.wrk")) {
+        LeaveTextMenu();
+        return false;
+    }
     if (HasBytes("=rm03od.wrk")) r.AddBreakdownToStockCopy();
     r.SortBreakdownByItem();
     r.PrintPlanVsStockReport();
+    return true;
 }
 
 void tPlanningMenu::EvaluatePlan() {
@@ -193,14 +200,10 @@ void tPlanningMenu::EvaluatePlan() {
     std::optional<bool> projected = AskProjection();
     if (!projected) return;
     DeleteEvaluationFiles();
-    CopyItemsForEvaluation();
-    DeleteFiles(DataPath("=rm03od.wrk"));
-    r.ExplodePlan("");
-    if (!HasBytes("=rm03.wrk")) return LeaveTextMenu();
-    EvaluateBreakdown();
+    if (!BreakDownPlan("")) return;
     DeleteWaitingSet();
     r.CreateIssuesFromPlanEvaluation();
-    Mark(kPostEntry, true);
+    Menu.Mark(kPostEntry, true);
     if (!*projected) {
         SetDataJob("VYDEJKY", "");
         if (AskYesNo(10, 10, "Přejete si udělat dodací list z vyhodnocení plánu"_cp)) DeliveryNote();
@@ -218,7 +221,7 @@ void tPlanningMenu::EvaluatePlan() {
         r.GenerateReceiptIssueDocuments();
         r.PrintGeneratedDocuments();
     }
-    if (DataJob("VYDEJKY") == "RM") Mark(kPostEntry, false);
+    if (DataJob("VYDEJKY") == "RM") Menu.Mark(kPostEntry, false);
 }
 
 void tPlanningMenu::EvaluateFromReceipts() {
@@ -233,15 +236,11 @@ void tPlanningMenu::EvaluateFromReceipts() {
     DeleteEvaluationFiles();
     r.SelectReceiptsForEvaluation("");
     if (!HasBytes("=plrpr.wrk")) return LeaveTextMenu();
-    CopyItemsForEvaluation();
-    DeleteFiles(DataPath("=rm03od.wrk"));
-    r.ExplodePlan("PR");
-    if (!HasBytes("=rm03.wrk")) return LeaveTextMenu();
-    EvaluateBreakdown();
+    if (!BreakDownPlan("PR")) return;
     r.CreateIssuesFromPlanEvaluation();
-    Mark(kPostEntry, true);
+    Menu.Mark(kPostEntry, true);
     if (!*projected) SetDataJob("VYDEJKY", "");
-    if (DataJob("VYDEJKY") == "RM") Mark(kPostEntry, false);
+    if (DataJob("VYDEJKY") == "RM") Menu.Mark(kPostEntry, false);
 }
 
 void tPlanningMenu::PostEvaluation() {
@@ -254,7 +253,7 @@ void tPlanningMenu::PostEvaluation() {
         tFileLock planning(DataPath(kPlanningLock), "W");
         ShellRoutines().PostGeneratedDocuments("ROZP");
     }
-    Mark(kPostEntry, true);
+    Menu.Mark(kPostEntry, true);
 }
 
 void tPlanningMenu::WhereUsed(const tShellAction& print) {
@@ -286,7 +285,7 @@ void tPlanningMenu::PlansFromRequests() {
     r.CreatePlansFromRequests();
     if (!HasBytes("=plhl.wrk")) return;
     SetDataJob("VYDEJKY", "");
-    Mark(kPostEntry, true);
+    Menu.Mark(kPostEntry, true);
     r.AppendAndSortPlans();
     r.MarkRequestsPlanned();
 }
@@ -382,7 +381,7 @@ void MenuML() {
                    }};
     menu.Column = 15;
     menu.Row = 6;
-    menu.MinItemFileBytes = 1;
+    menu.ChecksItemFileAfterPick = true;
     menu.Help = PlanningHelp();
     RunTextMenu(menu);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/help_calls.h"
 #include "framework/pick_list.h"
+#include "platform/codepage.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 
@@ -13,6 +14,10 @@ bool ItemFileMissing() { return FileLength(DataPath("sk03.dta")) < 1; }
 
 }  // namespace
 
+tMenuEntry MenuLine(const char* caption, tShellAction run, char mark) {
+    return tMenuEntry{Utf8ToCp1250(caption), mark, std::move(run)};
+}
+
 void RunTextMenu(tTextMenu& menu) {
     do {
         if (menu.BeforeShow) menu.BeforeShow(menu);
@@ -21,7 +26,7 @@ void RunTextMenu(tTextMenu& menu) {
             lines.push_back(entry.Mark ? entry.Mark + entry.Caption : entry.Caption);
         int chosen = PickFromList(menu.Column, menu.Row, menu.Help, menu.Title, lines);
         // Left even after Esc: the item file may have gone while the menu was shown.
-        if (menu.MinItemFileBytes >= 0 && FileLength(DataPath("sk03.dta")) < menu.MinItemFileBytes) return;
+        if (menu.ChecksItemFileAfterPick && ItemFileMissing()) return;
         if (chosen < 1 || chosen > static_cast<int>(menu.Entries.size())) continue;
         // A copy: the routine may change the menu's entries.
         const tMenuEntry entry = menu.Entries[static_cast<std::size_t>(chosen - 1)];

@@ -6,7 +6,6 @@
 #include "framework/dialog_results.h"
 #include "shell/routine_table.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,11 +30,17 @@ struct tTextMenu {
     std::vector<tMenuEntry> Entries;
     int Column = 35, Row = 12;
     tDialogCallback Help = NoDialogCallback;
-    // The menu is left after the pick, Esc included, when sk03.dta has fewer bytes; -1: no check.
-    int64_t MinItemFileBytes = -1;
+    // A missing or empty sk03.dta leaves the menu after any pick, Esc included.
+    bool ChecksItemFileAfterPick = false;
     // Runs before each showing: marks and captions that the routines change meanwhile.
     std::function<void(tTextMenu&)> BeforeShow;
+
+    // Entry k (from 1) cannot be chosen, or can again.
+    void Mark(int entry, bool unavailable) { Entries.at(static_cast<std::size_t>(entry - 1)).Mark = unavailable ? '-' : ' '; }
 };
+
+// A line whose caption is written in UTF-8.
+tMenuEntry MenuLine(const char* caption, tShellAction run, char mark = ' ');
 
 void RunTextMenu(tTextMenu& menu);
 

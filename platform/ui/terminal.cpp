@@ -119,6 +119,9 @@ int Brightness(tColor c) { return 3 * RedOf(c) + 6 * GreenOf(c) + BlueOf(c); }
 
 std::terminate_handler gPreviousTerminate = nullptr;
 
+// Mouse press, drag and release; keypad codes.
+constexpr const char* kMouseAndKeypadOn = "\x1b[?1002h\x1b[?1006h\x1b=";
+
 void GiveTerminalBack() {
     WriteRaw("\x1b[?1002l\x1b[?1006l\x1b>");
     endwin();
@@ -151,7 +154,7 @@ tTerminal::tTerminal() {
     refresh();
     signal(SIGWINCH, OnSignal);
     for (int number : kQuitSignals) signal(number, OnSignal);
-    WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");  // mouse press, drag and release; keypad codes
+    WriteRaw(kMouseAndKeypadOn);
     gPreviousTerminate = std::set_terminate(TerminateWithTerminal);
     Application().SetFrontEnd(this);
 }
@@ -179,7 +182,7 @@ void tTerminal::HandOverTerminal() { GiveTerminalBack(); }
 
 void tTerminal::TakeTerminalBack() {
     reset_prog_mode();
-    WriteRaw("\x1b[?1002h\x1b[?1006h\x1b=");
+    WriteRaw(kMouseAndKeypadOn);
     clearok(curscr, TRUE);
     wrefresh(curscr);
 }

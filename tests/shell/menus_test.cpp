@@ -21,9 +21,7 @@ class MenuWalkTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        // Tall enough for the longest menu.
-        Headless = std::make_unique<tHeadless>(132, 43);
-        SetMessageSink(&Log);
+        TallScreen();
         WriteState("001", " ");
         WriteBytes(Data / "sk03.dta", std::string(216, ' '));
         WriteBytes(Data / "skn1h.000", std::string(118, ' '));
@@ -55,6 +53,10 @@ protected:
         for (const std::string& entry : Ui().Log)
             if (entry.starts_with("show: ") && entry != "show: fVyber" && entry != "show: FORM1")
                 outcome += entry + " | ";
+        if (Form1().Label4.Caption != NormsLabel) {
+            NormsLabel = Form1().Label4.Caption;
+            outcome += "Label4: " + Cp1250ToUtf8(NormsLabel) + " | ";
+        }
         return outcome + (Ui().ActiveFormName() == "fVyber" ? "menu again" : "menu left");
     }
 
@@ -84,7 +86,13 @@ protected:
             Clear();
         });
         Ui().DblClick("Entry" + std::to_string(step.Line));
-        if (step.SubLine) Ui().DblClick("Entry" + std::to_string(step.SubLine));
+        if (step.SubLine) {
+            Ui().Do([this, step] {
+                std::string key = std::string(step.Button) + " " + std::to_string(step.Line);
+                if (!Screens.count(key)) Screens[key] = MenuScreen();
+            });
+            Ui().DblClick("Entry" + std::to_string(step.SubLine));
+        }
         Ui().Do([this, step] {
             std::string label = std::string(step.Button) + " " + std::to_string(step.Line);
             if (step.SubLine) label += "." + std::to_string(step.SubLine);
@@ -104,6 +112,7 @@ protected:
     }
 
     std::deque<tWalkStep> Pending;
+    std::string NormsLabel = "Zimní normy"_cp;
     std::map<std::string, std::string> Screens;
     std::vector<std::string> Outcomes;
 };

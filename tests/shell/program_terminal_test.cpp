@@ -98,4 +98,54 @@ TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
     }
 }
 
+TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineWithoutItsFunctionSaysSo) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    tTmux tmux("menu");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
+                      Command() + "; echo EXIT=$?; sleep 30"}));
+    ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+    // "* Vstup dat" is the seventh button; its menu offers the parameters 12 lines down (the
+    // demo waits no generated documents, so line 6 is skipped).
+    for (int i = 0; i < 6; ++i) tmux.Send({"Tab"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
+    for (int i = 0; i < 12; ++i) tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("Nastavení parametrů není k dispozici")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("Nastavení parametrů není k dispozici", false)) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
+TEST_F(ProgramTest, TheHandlingMethodsEditorGetsTheTerminalAndGivesItBack) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    fs::path editor = Demo / "start" / "2" / "tesmow";
+    fs::create_directories(editor.parent_path());
+    WriteBytes(editor, "#!/bin/sh\nprintf 'EDITOR %s %s\\n' \"$3\" \"$4\"\nread answer\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    tTmux tmux("editor");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
+                      Command() + "; echo EXIT=$?; sleep 30"}));
+    ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+    for (int i = 0; i < 12; ++i) tmux.Send({"Tab"});  // "*  Nakládání s odpady"
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Nakládání s odpady ")) << tmux.Screen();
+    for (int i = 0; i < 3; ++i) tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("EDITOR 1 2")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("Nakládání s odpady"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("Aktualizace způsobů nakládky")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("EDITOR 1 2", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
 }  // namespace

@@ -37,6 +37,11 @@ protected:
         }
         return *Headless;
     }
+    // A screen tall enough for the longest menu.
+    void TallScreen() {
+        Headless = std::make_unique<tHeadless>(132, 43);
+        SetMessageSink(&Log);
+    }
     TFORM1& Form1() {
         Ui();
         if (!Form) Form = std::make_unique<TFORM1>();

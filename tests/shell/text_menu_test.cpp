@@ -30,7 +30,7 @@ TEST_F(ShellTest, TextMenuLeavesWhenTheItemFileIsEmptyAndStandsInForMissingEntri
     RunTextMenu(menu);
     EXPECT_TRUE(Logged("message: " + "Jiná není k dispozici"_cp));
 
-    menu.MinItemFileBytes = 1;  // no sk03.dta: the first pick leaves the menu
+    menu.ChecksItemFileAfterPick = true;  // no sk03.dta: the first pick leaves the menu
     Log.Log.clear();
     Ui().Key(vkEnter);
     RunTextMenu(menu);
