@@ -40,6 +40,23 @@ bool IsCurrentItemFile(const TfSoub& window) {
     return window.DataFileName.size() == 8 && UpperCz(window.DataFileName) == "SK03.DTA";
 }
 
+int FindInItemFile(TfSoub& window, tItemKeySearch& search, const std::string& key, void* record) {
+    if (!window.DataFile.IsOpen()) return 0;
+    if (search.Changed(window.DataFile)) {
+        if (!(FileStateOf(window.DataFile) == PathStateOf(window.DataFile.HostPath()))) window.ReopenDataFile();
+        search.Changed(window.DataFile);
+        int64_t size = window.DataFile.Size();
+        window.RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
+        if (!window.CounterKey.empty()) window.UnsortedCount = ReadAppendCounter(window.CounterKey);
+        window.SortedCount = std::max(0, window.RecordCount - std::max(window.UnsortedCount, 0));
+    }
+    if (window.RecordCount < 1) return 0;
+    std::string padded = key;
+    padded.resize(kStockKeyLength, ' ');
+    return search.Find(window.DataFile, padded.data(), window.SortedCount, window.RecordCount,
+                       static_cast<uint8_t*>(record));
+}
+
 tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& records) {
     records = window.RecordCount;
     if (!window.DataFile.IsOpen()) return tItemSortResult::Failed;

@@ -4,6 +4,7 @@
 // leaves the old file whole; the replacement happens only under LockExclusive, since a rename
 // under another workstation's open handle would lose that workstation's writes. Records with
 // equal keys keep their file order.
+#include "stock/item_search.h"
 #include "stock/stock_item.h"
 
 #include <functional>
@@ -33,6 +34,12 @@ tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& recor
 bool ClosingUnfinished();
 // True for the data folder's sk03.dta (the only file with the sort indexes sk03.dt1..dt4).
 bool IsCurrentItemFile(const TfSoub& window);
+
+// Warehouse + item number in the window's item file through the search, the record's bytes
+// into record; 0 when absent. When the file changed since the search last looked (another
+// workstation appended, rewrote or replaced it), the window reopens a replaced file and counts
+// its records and its appended tail again first.
+int FindInItemFile(TfSoub& window, tItemKeySearch& search, const std::string& key, void* record);
 
 // The text of a counted-string field padded with blanks to its capacity.
 template <std::size_t N>

@@ -98,23 +98,7 @@ std::string TfSK3::RecordKey(int position) {
 }
 
 int TfSK3::FindItem(const std::string& key) {
-    if (DataFile.IsOpen() && Search.Changed(DataFile)) {
-        // Another workstation appended, rewrote or re-sorted: count again.
-        if (!(FileStateOf(DataFile) == PathStateOf(DataFile.HostPath()))) ReopenDataFile();
-        Search.Changed(DataFile);
-        int64_t size = DataFile.Size();
-        RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
-        if (!CounterKey.empty()) UnsortedCount = ReadAppendCounter(CounterKey);
-        SortedCount = std::max(0, RecordCount - std::max(UnsortedCount, 0));
-    }
-    int found = 0;
-    if (DataFile.IsOpen() && RecordCount > 0) {
-        char wanted[kStockKeyLength];
-        std::string padded = key;
-        padded.resize(kStockKeyLength, ' ');
-        std::memcpy(wanted, padded.data(), kStockKeyLength);
-        found = Search.Find(DataFile, wanted, SortedCount, RecordCount, MainBuffer);
-    }
+    int found = FindInItemFile(*this, Search, key, MainBuffer);
     if (found < 1) {
         Item = Blank;
         return -1;

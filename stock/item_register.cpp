@@ -288,23 +288,8 @@ void TfSK::SortAtClose() {
 }
 
 int TfSK::FindItemRecord(const std::string& key) {
-    if (!DataFile.IsOpen()) return 0;
-    if (Search.Changed(DataFile)) {
-        if (!(FileStateOf(DataFile) == PathStateOf(DataFile.HostPath()))) ReopenDataFile();
-        Search.Changed(DataFile);
-    }
-    int64_t size = DataFile.Size();
-    int total = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
-    int counter = CounterKey.empty() ? 0 : ReadAppendCounter(CounterKey);
-    int sorted = std::max(0, total - counter);
-    char wanted[kStockKeyLength];
-    std::string padded = key;
-    padded.resize(kStockKeyLength, ' ');
-    std::memcpy(wanted, padded.data(), kStockKeyLength);
     tStockItem found;
-    int n = Search.Find(DataFile, wanted, sorted, total, reinterpret_cast<uint8_t*>(&found));
-    if (n > 0 && n > RecordCount) RecordCount = total;
-    return n;
+    return FindInItemFile(*this, Search, key, &found);
 }
 
 TfSK& fSK() {
