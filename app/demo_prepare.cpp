@@ -14,6 +14,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
+#include "stock/stock_item.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -48,15 +49,7 @@ void PrepareStartFolder(const fs::path& start) {
 
 void PrepareDataFolder(const fs::path& data) {
     if (fs::exists(data / kWarehouseStateFile)) return;
-    tWarehouseState state{};
-    state.LastReceiptNo.Set("000000");
-    state.LastReceiptDate.Set("000000");
-    state.LastIssueNo.Set("000000");
-    state.LastIssueDate.Set("000000");
-    state.AccountingPending.Set("  ");
-    state.ClosingNo.Set("001");
-    state.ClosingDate.Set("000000");
-    state.Valuation.Set(" ");
+    tWarehouseState state = NewWarehouseState();
     tRecFile f;
     OpenRecFile(f, kWarehouseStateFile, "O", sizeof state);
     if (!f.IsOpen()) throw std::runtime_error("sk02.dta cannot be created");
@@ -147,6 +140,38 @@ void PrepareCodeLists(const fs::path& data) {
                                          DemoActivity("Z002", "Zakázka pro zákazníka")});
 }
 
+// A few dozen items in two of the demo warehouses, in key order as the register keeps them.
+void PrepareStockItems(const fs::path& data) {
+    if (fs::exists(data / "sk03.dta")) return;
+    static const char* const names[] = {"Šroub M6", "Šroub M8", "Matice M6", "Matice M8", "Podložka 6",
+                                        "Podložka 8", "Hřebík 50", "Hřebík 80", "Vrut 4x40", "Vrut 5x60",
+                                        "Hmoždinka 8", "Kotva 10", "Lepidlo", "Silikon", "Páska"};
+    static const char* const units[] = {"ks", "ks", "ks", "ks", "ks", "ks", "kg", "kg", "ks", "ks",
+                                        "ks", "ks", "l", "ks", "ks"};
+    std::string bytes;
+    int n = 0;
+    for (const char* warehouse : {"00001", "00002"}) {
+        for (int i = 0; i < 15; ++i, ++n) {
+            tStockItem item = BlankStockItem(false);
+            item.Warehouse.Set(warehouse);
+            std::string number = std::to_string(1001 + i);
+            item.ItemNo.Set(std::string(9 - number.size(), '0') + number);
+            item.Name1.Set(Pad(names[i], 20));
+            item.Unit.Set(Pad(units[i], 4));
+            double quantity = (n * 37) % 120;
+            double price = 2.5 + (n * 13) % 40;
+            item.Quantity = quantity;
+            item.Price = price;
+            item.Value = quantity * price;
+            item.SalesPrice1 = price * 1.3;
+            item.VatRateNo.Set("01");
+            item.LastReceipt.Set("020126");
+            bytes.append(reinterpret_cast<const char*>(&item), sizeof item);
+        }
+    }
+    WriteText(data / "sk03.dta", bytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,6 +190,7 @@ int main(int argc, char** argv) {
         PrepareStartFolder(demo / "start");
         PrepareDataFolder(demo / "data");
         PrepareCodeLists(demo / "data");
+        PrepareStockItems(demo / "data");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ravoro-demo: %s\n", error.what());
         return 1;

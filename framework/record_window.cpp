@@ -370,6 +370,8 @@ void TfSoub::AppendRecord() {
         // One workstation at a time: the count, the counter, the write and the index entries
         // belong together, or two appends would both take the same record number or index place.
         tRecordWriteLock lock(DataFilePath);
+        AppendRefused = !AcceptAppend();
+        if (AppendRefused) return;
         int before = FileRecords();
         RecordCount = before + 1;
         // Raised before the write: a counter one too high only lengthens the key search's

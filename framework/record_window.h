@@ -231,6 +231,11 @@ public:
     // The sort key of the record at a list position; '' by default.
     virtual std::string RecordKey(int position) { (void)position; return {}; }
     virtual void AppendRecord();
+    // Asked under the append lock, with the new record in MainBuffer: false appends nothing
+    // (AppendRefused tells the caller), so a form can refuse a key another workstation has
+    // added since its checks ran.
+    virtual bool AcceptAppend() { return true; }
+    bool AppendRefused = false;
     virtual int RowToIndexValue(int position);
     virtual void EditorActivate() {}
     // Runs under the write lock right after an append or a saved edit reached the file, while

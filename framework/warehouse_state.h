@@ -30,3 +30,18 @@ static_assert(offsetof(tWarehouseState, ReceiptCounter) == 74);
 static_assert(offsetof(tWarehouseState, Valuation) == 98);
 
 inline constexpr const char* kWarehouseStateFile = "sk02.dta";
+
+// The state a data folder starts with: nothing posted, closing "001", fixed prices.
+inline tWarehouseState NewWarehouseState() {
+    tWarehouseState state{};
+    state.LastReceiptNo.Set("000000");
+    state.LastReceiptDate.Set("000000");
+    state.LastIssueNo.Set("000000");
+    state.LastIssueDate.Set("000000");
+    state.AccountingPending.Set("  ");
+    state.ClosingNo.Set("001");
+    state.ClosingDate.Set("000000");
+    for (int i = 0; i < 4; ++i) state.IssueCounter[i] = state.ReceiptCounter[i] = 0.0;
+    state.Valuation.Set(" ");
+    return state;
+}

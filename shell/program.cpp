@@ -16,6 +16,7 @@
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
 #include "shell/shutdown.h"
+#include "shell/stock_routines.h"
 #include "shell/unattended.h"
 
 #include <cstdio>
@@ -76,6 +77,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallPartnerRegister();
     InstallPrinting();
     ShellRoutines().CloseCodeLists = CloseCodeLists;
+    InstallStockRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {

@@ -14,7 +14,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev li
 case "$use" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils) ;;
-  bench) packages+=(libbenchmark-dev) ;;
+  bench) packages+=(libbenchmark-dev libsqlite3-dev) ;;
   *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 missing=()

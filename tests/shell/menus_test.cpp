@@ -3,6 +3,7 @@
 
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
+#include "shell/stock_routines.h"
 
 #include <deque>
 #include <fstream>
@@ -27,6 +28,7 @@ protected:
         WriteBytes(Data / "ob09.wrk", "x");
         WriteBytes(Start / "sk04c.wrk", std::string(216, ' '));
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
+        InstallStockRoutines();
     }
 
     // The window of the menu on top, row by row, trailing blanks cut.
@@ -99,8 +101,10 @@ protected:
         });
     }
 
+    // Every window a line opened closes with Esc, as every menu does.
     void LeaveMenus() {
-        if (Ui().ActiveFormName() == "fVyber") {
+        std::string active = Ui().ActiveFormName();
+        if (!active.empty() && active != "FORM1") {
             Ui().Key(vkEscape).Do([this] { LeaveMenus(); });
         } else {
             Ui().Do([this] { Next(); });

@@ -1,0 +1,18 @@
+#include "shell/stock_routines.h"
+
+#include "shell/routine_table.h"
+#include "stock/item_archive.h"
+#include "stock/item_register.h"
+
+void InstallStockRoutines() {
+    tShellRoutines& r = ShellRoutines();
+    r.UpdateStockItems = UpdateStockItems;
+    r.MoveItemsToArchive = MoveItemsToArchive;
+    r.ReturnItemsFromArchive = ReturnItemsFromArchive;
+    r.ViewLivingStock = ShowLivingStock;
+    r.OpenItemRegister = OpenItemRegisterFiles;
+    r.ClearItemRegisterModes = [] {
+        fSK().RenumberMode = false;
+        fSK().BrowseMode = false;
+    };
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Re-sorting an item file in place of its open window. The sorted file is written beside the
+// original through the runtime's replacement file and put in its place at once, so a crash
+// leaves the old file whole; the replacement happens only under LockExclusive, since a rename
+// under another workstation's open handle would lose that workstation's writes. Records with
+// equal keys keep their file order.
+#include "stock/item_search.h"
+#include "stock/stock_item.h"
+
+#include <functional>
+#include <string>
+
+class TfSoub;
+
+enum class tItemSortResult { Sorted, Refused, Failed };
+
+struct tItemSort {
+    // Gives the key of an item (any length up to 64, the same for all); the item may be
+    // changed on its way (rounding) and is left out when Keep is false.
+    std::function<std::string(tStockItem& item, bool& keep)> Prepare;
+    // Shown with the sort's error code when the sort fails ("Třízení skončilo chybou ").
+    std::string FailureText;
+    // Runs once the exclusive lock is held, before the first record is read.
+    std::function<void(int records)> Started;
+};
+
+// Runs on the window's data file; the window's shared lock is given back afterwards and the
+// window sees the new file. Refused: another workstation holds the file, nothing changed.
+// Failed: the message was shown, the file is unchanged. records receives the new count.
+tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& records);
+
+// "Nedokončena uzávěrka skladů": a cut-off closing left "Z" marks in sk03.dta that are not
+// cancellations; such a file must not be sorted until the closing is finished.
+bool ClosingUnfinished();
+// True for the data folder's sk03.dta (the only file with the sort indexes sk03.dt1..dt4).
+bool IsCurrentItemFile(const TfSoub& window);
+
+// Warehouse + item number in the window's item file through the search, the record's bytes
+// into record; 0 when absent. When the file changed since the search last looked (another
+// workstation appended, rewrote or replaced it), the window reopens a replaced file and counts
+// its records and its appended tail again first.
+int FindInItemFile(TfSoub& window, tItemKeySearch& search, const std::string& key, void* record);
+
+// The text of a counted-string field padded with blanks to its capacity.
+template <std::size_t N>
+std::string Padded(const CStr<N>& text) {
+    std::string s = text.Get();
+    s.resize(N, ' ');
+    return s;
+}

@@ -1,0 +1,177 @@
+// The pending-movement monitor: skmon.dta holds one slot per document row being entered on
+// any workstation, and each slot's quantity is added to its item's pending receipt or issue.
+#include "stock/item_register.h"
+
+#include "framework/data_file.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/number_parse.h"
+#include "platform/ui/application.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/users.h"
+
+#include <fcntl.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+constexpr int kSlots = 999;
+constexpr const char* kMonitorFile = "skmon.dta";
+
+tMovementSlot FreeSlot() {
+    tMovementSlot slot;
+    slot.User.Set("  ");
+    slot.Row = 0;
+    slot.Warehouse.Set("     ");
+    slot.ItemNo.Set("         ");
+    slot.Kind.Set("   ");
+    slot.Quantity = 0.0;
+    return slot;
+}
+
+bool IsFree(const tMovementSlot& slot) {
+    return slot.Warehouse.Get() == "     " && slot.ItemNo.Get() == "         ";
+}
+
+bool SameRow(const tMovementSlot& a, const tMovementSlot& b) {
+    return a.User.Get() == b.User.Get() && a.Row == b.Row;
+}
+
+char KindOf(const tMovementSlot& slot) {
+    std::string kind = slot.Kind.Get();
+    return kind.empty() ? ' ' : kind[0];
+}
+
+// The 999 slots of skmon.dta, read and written whole; created free when missing or empty.
+class tMonitorFile {
+public:
+    tMonitorFile() {
+        std::string path = DataPath(kMonitorFile);
+        int error = File.Open(path, O_RDWR | O_CREAT);
+        if (error) throw tIoError(error, path);
+        if (File.Size() < 1) {
+            std::array<tMovementSlot, kSlots> free;
+            free.fill(FreeSlot());
+            Write(free.data(), sizeof free, 0);
+        }
+    }
+    std::array<tMovementSlot, kSlots> ReadAll() const {
+        std::array<tMovementSlot, kSlots> slots;
+        slots.fill(FreeSlot());
+        std::size_t got = 0;
+        if (int error = File.ReadAt(slots.data(), sizeof slots, 0, got)) throw tIoError(error, File.HostPath());
+        return slots;
+    }
+    void WriteSlot(int i, const tMovementSlot& slot) const {
+        Write(&slot, sizeof slot, static_cast<int64_t>(i) * static_cast<int64_t>(sizeof slot));
+    }
+
+private:
+    tHostFile File;
+    void Write(const void* bytes, std::size_t size, int64_t offset) const {
+        if (int error = File.WriteAt(bytes, size, offset)) throw tIoError(error, File.HostPath());
+    }
+};
+
+// Waits on the Clock with the windows served, so that a timer or a repaint is not held up.
+void WaitServingWindows(int milliseconds) {
+    int64_t until = TheClock().MonotonicMs() + milliseconds;
+    while (TheClock().MonotonicMs() < until) {
+        if (Application().FrontEnd()) Application().ProcessMessages();
+        TheClock().SleepMs(50);
+    }
+}
+}  // namespace
+
+// Adds (sign 1) or takes back (sign -1) the slot's quantity on its item: re-read and written
+// under the item file's write lock, so an edit of the item begun meanwhile is refused instead
+// of writing over the pending quantity.
+void TfSK::ApplySlot(const tMovementSlot& slot, int sign) {
+    std::string key = slot.Warehouse.Get() + slot.ItemNo.Get();
+    int n = FindItemRecord(key);
+    if (n < 1) return;
+    tRecordWriteLock lock(DataFilePath);
+    tStockItem item;
+    std::size_t got = 0;
+    int64_t offset = static_cast<int64_t>(n - 1) * kStockItemSize;
+    if (int error = DataFile.ReadAt(&item, sizeof item, offset, got)) throw tIoError(error, DataFilePath);
+    if (got != sizeof item) throw tIoError(kErrReadPastEnd, DataFilePath);
+    if (StockKey(&item) != key) return;  // moved by a re-sort meanwhile: nothing to change
+    switch (KindOf(slot)) {
+    case '1': item.PendingReceipt = item.PendingReceipt + sign * slot.Quantity; break;
+    case '2': item.PendingIssue = item.PendingIssue + sign * slot.Quantity; break;
+    case '3':
+        item.PendingReceipt = item.PendingIssue = sign > 0 ? kRevaluationPending : 0.0;
+        break;
+    default: return;
+    }
+    if (int error = DataFile.WriteAt(&item, sizeof item, offset)) throw tIoError(error, DataFilePath);
+}
+
+void TfSK::UpdateMovementMonitor(int mode) {
+    std::string lockPath = DataPath(kMonitorFile);
+    tMonitorFile file;
+    if (mode == 2) {
+        auto slots = file.ReadAll();
+        for (int i = 0; i < kSlots; ++i) {
+            if (!SameRow(slots[static_cast<std::size_t>(i)], OwnSlot)) continue;
+            OwnSlot = FreeSlot();
+            file.WriteSlot(i, OwnSlot);
+            return;
+        }
+        return;
+    }
+    if (mode == 3) {
+        auto slots = file.ReadAll();
+        char ownKind = KindOf(OwnSlot);
+        for (const tMovementSlot& slot : slots) {
+            bool sameItem = slot.Warehouse.Get() == OwnSlot.Warehouse.Get() && slot.ItemNo.Get() == OwnSlot.ItemNo.Get();
+            char kind = KindOf(slot);
+            bool conflict = sameItem && (kind == '1' || kind == '3' || ownKind == '1' || ownKind == '3');
+            bool ownRow = SameRow(slot, OwnSlot) && slot.User.Get() != "  ";
+            if (conflict || ownRow) {
+                OwnSlot = slot;
+                return;
+            }
+        }
+        OwnSlot = FreeSlot();
+        OwnSlot.User.Set("$$");
+        return;
+    }
+    for (;;) {
+        auto slots = file.ReadAll();
+        int firstFree = -1;
+        for (int i = 0; i < kSlots; ++i) {
+            const tMovementSlot& slot = slots[static_cast<std::size_t>(i)];
+            if (SameRow(slot, OwnSlot)) {
+                ApplySlot(slot, -1);
+                bool keep = IsNonZero(OwnSlot.Quantity) && OwnSlot.ItemNo.Get() != "000000000";
+                if (keep) {
+                    ApplySlot(OwnSlot, 1);
+                    file.WriteSlot(i, OwnSlot);
+                } else {
+                    OwnSlot = FreeSlot();
+                    file.WriteSlot(i, OwnSlot);
+                }
+                return;
+            }
+            if (firstFree < 0 && IsFree(slot)) firstFree = i;
+        }
+        if (firstFree >= 0) {
+            if (FindItemRecord(OwnSlot.Warehouse.Get() + OwnSlot.ItemNo.Get()) < 1) return;
+            ApplySlot(OwnSlot, 1);
+            file.WriteSlot(firstFree, OwnSlot);
+            return;
+        }
+        // Every slot is taken: only another workstation can free one, and it needs the lock.
+        Messages().ShowWarning("Přetečení skladové kontrolní tabulky"_cp);
+        UnlockFile(lockPath);
+        WaitServingWindows(1000);
+        LockFile(lockPath, "W");
+    }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// TfSK, the register of stock items over the current item file (normally sk03.dta): the item
+// editor and its checks, the re-sort of the file with its four sort indexes on closing, the
+// pending-movement monitor of document entry, and the bulk actions. One instance, fSK, serves
+// the whole program; fSK1 is the same window under the second register's policy, for showing
+// an item file while fSK is busy with another one.
+#include "framework/record_window.h"
+#include "platform/ui/timer.h"
+#include "stock/item_search.h"
+#include "stock/stock_item.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the second register does differently.
+struct tItemRegisterPolicy {
+    bool Second = false;         // TfSK1: any file, no re-sort, no timer, no F5/F8/F9, no euro
+    std::string Name = "fSK";
+};
+
+class TfSK : public TfSoub {
+public:
+    explicit TfSK(tItemRegisterPolicy policy);
+
+    const tItemRegisterPolicy Policy;
+    tStockItem Item, Shown, Blank;
+    tTimer Timer1{5000, false};  // runs on the Clock only while the window is shown
+
+    // Modes the launchers set around the modal run.
+    bool BrowseMode = false;
+    bool RenumberMode = false;
+    bool AddingOn = false;       // the second register adds items only while a caller allows
+    bool ForcedSort = false;
+    bool NeedsSort = false;      // items changed in a way that only a re-sort puts in order
+    bool ReservationsOn = false;
+    bool LookupOnly = false;     // opened for look-ups: no timer
+
+    // The caller's own row of document entry; see UpdateMovementMonitor.
+    tMovementSlot OwnSlot;
+
+    // Items that the warehouse renumbering left where they were (their number is taken in the
+    // new warehouse): "warehouse/item" each.
+    std::vector<std::string> SkippedItems;
+
+    // Opens the register on gCurrentItemFile (the second register on fileName).
+    void OpenItemRegister(const std::string& fileName = {});
+    // Re-sorts sk03.dta by key and rebuilds sk03.dt1..dt4; false when nothing was sorted.
+    bool SortItemFile();
+    // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
+    // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W".
+    void UpdateMovementMonitor(int mode);
+
+    // Re-reads list position n and writes it back changed, under the item file's write lock, so
+    // an edit another workstation began meanwhile is refused rather than overwritten. change
+    // returns false to leave the item as it is.
+    void UpdateItem(int n, const std::function<bool(tStockItem& item)>& change);
+
+    // Where warehouse + item number is in file order (through the appended tail), or 0.
+    int FindItemRecord(const std::string& key);
+
+    // Overrides.
+    void CloseList() override;
+    std::string RowText(int n) override;
+    void FindByCode() override;
+    void EditRecord() override;
+    void ShowFormHelp(int field) override;
+    void NewRecord(int key) override;
+    void KeyF5(int) override;
+    void KeyF6(int) override;
+    void DeleteRecord(int record) override;
+    void KeyF9(int) override;
+    void CtrlClick() override;
+    void SortByColumn(int column) override;
+    void FieldExit(int field, std::string& text) override;
+    void FieldChanged(int field, std::string& text) override;
+    void FieldChecked(int field, std::string& text) override;
+    void BeforeEditor() override;
+    std::string RecordKey(int position) override;
+    bool AcceptAppend() override;
+    void sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) override;
+    void AfterRedraw() override { ShowPictureOfCurrent(); }
+
+    // Handlers of the timer and the popup entries.
+    void Timer1Timer();
+    void A1Click();  // "Přepočet na EURa"
+    void b1Click();  // "Vynulování hodnoty u nulových stavů"
+    void c1Click();  // "Stav skupin pro výrobu"
+
+private:
+    // The editor's state.
+    struct tEditorState {
+        std::string Account;            // of the warehouse last accepted in field 1
+        int RangeStart = 0, RangeEnd = 0;
+        std::string DefaultWarehouse;   // of the item added last
+        std::string CodeBefore;         // the bar code when the editor opened
+        bool ExistingItem = false;
+        std::string ShownWarehouse = "00000", ShownItem = "000000000";
+        bool AutoCodes = false;
+        std::string Ckod1, Ckod2;       // master.job as read at F4
+        std::string ProposedCode;       // 16 characters; '' when none was proposed
+        bool ItemNoAccepted = false;
+    } Ed;
+    tItemKeySearch Search;
+
+    bool IsItemFile() const;
+    void ShowPictureOfCurrent();
+    void ResetEditorState();
+    bool LoadWarehouseState();
+    void EnableForNew();
+    void WarnAboutWarehouse(const std::string& number);
+    bool AppendChecked();
+    bool CheckWarehouse(const std::string& warehouse, bool quiet);
+    void CheckItemNo(std::string& text);
+    void CheckBarCode(const std::string& text);
+    std::string ProposeCode(const std::string& ckod1, const std::string& ckod2, bool& exhausted) const;
+    void RenumberItem();
+    std::vector<int> RecordsOfWarehouse(const std::string& warehouse);
+    bool BuildSortIndexes();
+    void ApplySlot(const tMovementSlot& slot, int sign);
+    void SortAtClose();
+};
+
+TfSK& fSK();
+TfSK& fSK1();
+
+// The data-entry menu's "Aktualizace skladových položek".
+void UpdateStockItems();
+// The main form's closing label: the register's files opened (the warehouse state read and
+// the valuation set) and closed again at once.
+void OpenItemRegisterFiles();
+
+// The bar code as order 5 of the sort indexes compares it: upper case, no accents, 16 places.
+std::string BarCodeSortForm(const std::string& code);

@@ -1,0 +1,180 @@
+// The register's re-sort of sk03.dta and its four sort indexes.
+#include "stock/item_register.h"
+
+#include "framework/data_file.h"
+#include "framework/merge_sort.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/czech_text.h"
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/protocol.h"
+#include "runtime/text_format.h"
+#include "stock/item_file_sort.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+constexpr int kIndexKey = 25;
+constexpr int kIndexRecord = kIndexKey + 4;
+constexpr int kReadBlock = 4096;
+
+// gProtocolOn as it was, whatever way the sort ends.
+class tProtocolState {
+public:
+    tProtocolState() : Saved(gProtocolOn) {}
+    ~tProtocolState() { gProtocolOn = Saved; }
+    void Write(const std::string& line) {
+        gProtocolOn = true;
+        WriteProtocol(line);
+        gProtocolOn = false;
+    }
+
+private:
+    bool Saved;
+};
+
+std::string Pad(std::string s, std::size_t n) {
+    s.resize(n, ' ');
+    return s;
+}
+
+// The 25-character key of index k (1 name, 2 nomenclature, 3 designation, 4 bar code).
+std::string IndexKey(const tStockItem& item, int k) {
+    std::string warehouse = Padded(item.Warehouse);
+    switch (k) {
+    case 1: return CzechSortKey(Padded(item.Name1)) + warehouse;
+    case 2: return Pad(Padded(item.Nomenclature) + warehouse, kIndexKey);
+    case 3: return Pad(Padded(item.Designation) + warehouse, kIndexKey);
+    default: return Pad(BarCodeSortForm(Padded(item.BarCode)), kIndexKey);
+    }
+}
+
+void PutBigEndian(uint8_t* at, uint32_t n) {
+    at[0] = static_cast<uint8_t>(n >> 24);
+    at[1] = static_cast<uint8_t>(n >> 16);
+    at[2] = static_cast<uint8_t>(n >> 8);
+    at[3] = static_cast<uint8_t>(n);
+}
+
+uint32_t GetBigEndian(const uint8_t* at) {
+    return (static_cast<uint32_t>(at[0]) << 24) | (static_cast<uint32_t>(at[1]) << 16) |
+           (static_cast<uint32_t>(at[2]) << 8) | at[3];
+}
+
+// The keys of all four indexes, read in one pass over the sorted file.
+int ReadIndexKeys(const tHostFile& file, int records, std::vector<std::vector<uint8_t>>& keys) {
+    for (auto& k : keys) k.resize(static_cast<std::size_t>(records) * kIndexRecord);
+    std::vector<uint8_t> block(static_cast<std::size_t>(kReadBlock) * kStockItemSize);
+    for (int first = 0; first < records; first += kReadBlock) {
+        int count = std::min(kReadBlock, records - first);
+        std::size_t got = 0;
+        int error = file.ReadAt(block.data(), static_cast<std::size_t>(count) * kStockItemSize,
+                                static_cast<int64_t>(first) * kStockItemSize, got);
+        if (error == 0 && got != static_cast<std::size_t>(count) * kStockItemSize) error = kErrReadPastEnd;
+        if (error) return error;
+        for (int i = 0; i < count; ++i) {
+            tStockItem item = StockItemFromBytes(block.data() + static_cast<std::size_t>(i) * kStockItemSize);
+            for (int k = 1; k <= 4; ++k) {
+                uint8_t* at = keys[static_cast<std::size_t>(k - 1)].data() +
+                              static_cast<std::size_t>(first + i) * kIndexRecord;
+                std::memcpy(at, IndexKey(item, k).data(), kIndexKey);
+                PutBigEndian(at + kIndexKey, static_cast<uint32_t>(first + i + 1));
+            }
+        }
+    }
+    return 0;
+}
+
+// Sorts one key set and writes the index file: entry k = (record at position k, position of
+// record k). 0 or the error code.
+int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string& path) {
+    std::vector<int32_t> order;
+    order.reserve(static_cast<std::size_t>(records));
+    tSrtRecord srt;
+    srt.SortInput = [&] {
+        for (int i = 0; i < records; ++i) srt.SortPut(keys.data() + static_cast<std::size_t>(i) * kIndexRecord);
+    };
+    srt.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kIndexRecord) < 0; };
+    srt.SortOutput = [&] {
+        uint8_t rec[kIndexRecord];
+        while (!srt.SortDone()) {
+            srt.SortGet(rec);
+            order.push_back(static_cast<int32_t>(GetBigEndian(rec + kIndexKey)));
+        }
+    };
+    if (int status = srt.RunSort(kIndexRecord)) return status;
+    std::vector<int32_t> position(static_cast<std::size_t>(records) + 1, 0);
+    for (int k = 0; k < records; ++k) position[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k + 1;
+    std::vector<int32_t> entries(static_cast<std::size_t>(records) * 2);
+    for (int k = 0; k < records; ++k) {
+        entries[static_cast<std::size_t>(k) * 2] = order[static_cast<std::size_t>(k)];
+        entries[static_cast<std::size_t>(k) * 2 + 1] = position[static_cast<std::size_t>(k) + 1];
+    }
+    tReplacementFile out;
+    if (int error = out.Create(path)) return error;
+    if (int error = out.Append(entries.data(), entries.size() * sizeof(int32_t))) return error;
+    return out.Commit();
+}
+}  // namespace
+
+bool TfSK::BuildSortIndexes() {
+    std::vector<std::vector<uint8_t>> keys(4);
+    int records = RecordCount;
+    int error = ReadIndexKeys(DataFile, records, keys);
+    for (int k = 1; error == 0 && k <= 4; ++k) {
+        std::string path = DataFilePath.substr(0, DataFilePath.size() - 1) + static_cast<char>('0' + k);
+        error = WriteIndex(keys[static_cast<std::size_t>(k - 1)], records, path);
+    }
+    if (error) Messages().ShowMessage("Havárie - chyba "_cp + std::to_string(error) + " při třízení"_cp);
+    return error == 0;
+}
+
+bool TfSK::SortItemFile() {
+    if (!DataFile.IsOpen()) return false;
+    std::string folder = DataPath("");
+    bool counterSet = !CounterKey.empty() && !GetJobParamIn(folder, CounterKey).empty();
+    if (!counterSet && !NeedsSort && UnsortedCount <= 0) return false;
+    // A cut-off closing left transient "Z" marks: sorting now would drop live items.
+    if (ClosingUnfinished()) {
+        NeedsSort = true;
+        return false;
+    }
+    tProtocolState protocol;
+    tItemSort sort;
+    sort.FailureText = "Třízení skončilo chybou "_cp;
+    sort.Started = [&](int records) {
+        protocol.Write("Trizeni " + gCurrentItemFile + "       pocet: " + IntToStrW(records, 6));
+    };
+    sort.Prepare = [](tStockItem& item, bool& keep) {
+        std::string flag = item.MovedFlag.Get();
+        keep = !(flag == "Z" && std::fabs(static_cast<double>(item.Quantity)) < 0.009);
+        if (flag != "P") item.Value = RoundCurr2(Currency::FromDouble(item.Value)).ToDouble();
+        return StockKey(&item);
+    };
+    int records = 0;
+    CloseSortIndexes();
+    tItemSortResult result = SortItemFileOf(*this, sort, records);
+    if (result == tItemSortResult::Refused) {
+        NeedsSort = true;  // remembered in SKSAHN by CloseList
+        return false;
+    }
+    if (result == tItemSortResult::Failed) {
+        NeedsSort = false;
+        Close();
+        return false;
+    }
+    if (!CounterKey.empty()) ClearAppendCounter(CounterKey);
+    SetJobParamIn(folder, "SKSAHN", "");
+    NeedsSort = false;
+    UnsortedCount = 0;
+    SortedCount = RecordCount = records;
+    if (!BuildSortIndexes()) return true;
+    protocol.Write("Trizeni " + gCurrentItemFile + " OK    pocet: " + IntToStrW(records, 6));
+    return true;
+}

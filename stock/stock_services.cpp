@@ -1,0 +1,19 @@
+#include "stock/stock_services.h"
+
+#include "platform/codepage.h"
+#include "platform/messages.h"
+
+namespace {
+void NotAvailable(const std::string& what) { Messages().ShowMessage(what + " není k dispozici"_cp); }
+
+tStockServices gStandIns;
+tStockServices* gInstalled = nullptr;
+}  // namespace
+
+void tStockServices::PickGroup(std::string&) { NotAvailable("Číselník skupin"_cp); }
+void tStockServices::StockOfGroups() { NotAvailable("Stav skupin pro výrobu"_cp); }
+void tStockServices::ShowReservations(const tStockItem&) { NotAvailable("Rezervace"); }
+void tStockServices::StockCard(const tStockItem&) { NotAvailable("Skladová karta"_cp); }
+
+void SetStockServices(tStockServices* services) { gInstalled = services; }
+tStockServices& StockServices() { return gInstalled ? *gInstalled : gStandIns; }

@@ -1,0 +1,89 @@
+// The item register in the program as `make run` starts it, in a terminal (tmux).
+#include "platform/process.h"
+#include "stock/stock_item.h"
+#include "tests/platform/ui/tmux_session.h"
+#include "tests/runtime/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+std::string Binary(const std::string& name) {
+    const char* bin = std::getenv("RAVORO_BIN");
+    return bin ? std::string(bin) + "/app/" + name : name;
+}
+
+// The cell of the first place the text shows, counted in characters as the terminal shows them.
+bool FindOnScreen(const std::string& screen, const std::string& text, int& column, int& row) {
+    std::istringstream lines(screen);
+    std::string line;
+    for (row = 0; std::getline(lines, line); ++row) {
+        std::size_t at = line.find(text);
+        if (at == std::string::npos) continue;
+        column = 0;
+        for (std::size_t i = 0; i < at; ++i) column += (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        return true;
+    }
+    return false;
+}
+
+// A left click as the terminal reports it (SGR mouse mode, cells from 1).
+void Click(tTmux& tmux, int column, int row) {
+    std::string at = std::to_string(column + 1) + ";" + std::to_string(row + 1);
+    tmux.Send({"-l", "\x1b[<0;" + at + "M"});
+    tmux.Send({"-l", "\x1b[<0;" + at + "m"});
+}
+
+TEST(StockTerminal, ANewItemFromTheDataEntryMenuIsSortedIn) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/ravoro_stock_XXXXXX";
+    fs::path demo = fs::path(mkdtemp(pattern)) / "demo";
+    ASSERT_TRUE(RunProgramOutput({Binary("ravoro-demo"), demo.string()}).has_value());
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+    std::string command = "cd '" + (demo / "start").string() + "' && RAVORO_DRIVES='" + (demo / "drives.conf").string() +
+                          "' RAVORO_SETTINGS='" + (demo / "ravoro.conf").string() + "' '" + Binary("ravoro") +
+                          "'; echo EXIT=$?; sleep 30";
+
+    tTmux tmux("stock");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "132", "-y", "43", command}));
+    ASSERT_TRUE(tmux.WaitFor("Vstup dat")) << tmux.Screen();
+    int column = 0, row = 0;
+    ASSERT_TRUE(FindOnScreen(tmux.Screen(), "Vstup dat", column, row));
+    Click(tmux, column + 2, row);
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace skladových položek ")) << tmux.Screen();
+    tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Oceňování")) << tmux.Screen();
+    tmux.Send({"F4"});
+    ASSERT_TRUE(tmux.WaitFor(" Skladová položka ")) << tmux.Screen();
+    tmux.Send({"C-a"});
+    tmux.Send({"-l", "00001"});
+    tmux.Send({"Enter"});  // the cost centres, on the typed code
+    ASSERT_TRUE(tmux.WaitFor("00001 Hlavní")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" Skladová položka ")) << tmux.Screen();
+    tmux.Send({"C-a"});
+    tmux.Send({"-l", "777"});
+    for (int i = 0; i < 4; ++i) tmux.Send({"Down"});
+    tmux.Send({"C-a"});
+    tmux.Send({"-l", "12,5"});
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("000000777")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace skladových položek ")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace skladových položek ", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+
+    std::string bytes = ReadBytes(demo / "data" / "sk03.dta");
+    ASSERT_EQ(bytes.size(), 31 * sizeof(tStockItem));
+    EXPECT_EQ(StockKey(bytes.data()), "00001000000777") << "sorted in before the demo's items";
+    fs::remove_all(demo.parent_path());
+}
+
+}  // namespace
