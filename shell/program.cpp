@@ -10,6 +10,7 @@
 #include "reports/report_viewer.h"
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
+#include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
 #include "shell/shutdown.h"
@@ -57,6 +58,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallStoredReports();
     InstallPrinting();
     ShellRoutines().CloseCodeLists = CloseCodeLists;
+    InstallCodebookRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
