@@ -427,6 +427,10 @@ void TfRol::sgRolClick() {
 
 void TfRol::sgRolDblClick() {
     CurrentRecord = std::min(GridRow() + TopOffset, RecordCount);
+    DoubleClickRecord();
+}
+
+void TfRol::DoubleClickRecord() {
     if (EditMode) EditRecord();
     else Close();
     LastKey = vkEnter;

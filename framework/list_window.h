@@ -144,6 +144,8 @@ public:
     virtual void KeyCtrlSpace() {}
     virtual void KeyAltSpace() {}
     virtual void OpenCurrentRecord() {}
+    // A double click on a row, once it is the current record: edits it, or chooses it.
+    virtual void DoubleClickRecord();
     virtual void ShowFormHelp(int) {}
     virtual void KeyF2(int) {}
     virtual void OpenSearch(int currentRecord);

@@ -6,8 +6,8 @@
 #include "runtime/params.h"
 
 void EnsurePrinterFontFiles() {
-    if (FileLength("norm.fnt") >= 200) return;
-    for (const char* name : {"norm.fnt", "12zn.fnt", "cond.fnt"}) CopyFile(ProgPath(std::string("2\\") + name), name);
+    if (FileLength(kPrinterFontFiles[0]) >= 200) return;
+    for (const char* name : kPrinterFontFiles) CopyFile(ProgPath(std::string("2\\") + name), name);
 }
 
 tPrinterFontFile ReadPrinterFontFile(const std::string& name) {

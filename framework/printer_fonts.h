@@ -5,6 +5,9 @@
 // them and the print-font window edits them.
 #include <string>
 
+// In the order of the densities: 80, 100 and 130 characters a line.
+inline constexpr const char* kPrinterFontFiles[] = {"norm.fnt", "12zn.fnt", "cond.fnt"};
+
 // A workstation whose norm.fnt is missing or shorter than 200 bytes gets the three files of the
 // installation, from the folder "2\" of the program folder.
 void EnsurePrinterFontFiles();

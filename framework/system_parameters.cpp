@@ -3,6 +3,7 @@
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
 #include "framework/pick_list.h"
+#include "framework/printer_fonts.h"
 #include "framework/window_places.h"
 #include "platform/codepage.h"
 #include "runtime/codecs.h"
@@ -250,16 +251,12 @@ TfFontyTisky::TfFontyTisky() : tForm("fFontyTisky") {
     OnClose = [this](tForm&, tCloseAction&) { StoreKeys(); };
 }
 
-std::string TfFontyTisky::FontFile(int item) {
-    static const char* const files[] = {"norm.fnt", "12zn.fnt", "cond.fnt"};
-    return files[item];
-}
+std::string TfFontyTisky::FontFile(int item) { return kPrinterFontFiles[item]; }
 
 void TfFontyTisky::Activated() {
     ShownItem = -1;
     ComboBox1.Items = {" 80 zn/řádek"_cp, "100 zn/řádek"_cp, "130 zn/řádek"_cp};
-    if (FileLength(FontFile(0)) < 200)
-        for (int item = 0; item < 3; ++item) CopyFile(ProgPath("\\2\\" + FontFile(item)), FontFile(item));
+    EnsurePrinterFontFiles();
     ComboBox1.SetItemIndex(0);
     ShownItem = 0;
     ShowKeys();

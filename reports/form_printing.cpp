@@ -172,19 +172,32 @@ void SaveWindowImage(tForm& form, const std::string& file, int mode) {
     Messages().ShowMessage("Snímek je hotov"_cp);
 }
 
-void PrintWindowPicture(tForm& form) {
+bool ChoosePrintTarget(std::string& printer) {
     tPrintDialog dialog;
     dialog.Extra = {PdfFileChoice()};
     dialog.PrinterName = DefaultPrinter();
-    if (!dialog.Execute()) return;
+    if (!dialog.Execute()) return false;
+    printer = dialog.PrinterName;
+    return true;
+}
+
+void PrintPictureInto(const tPicture& picture, const tRect& dots, const std::string& printer, const std::string& title,
+                      const std::string& pdfFile) {
+    tPrintPage page;
+    StretchDrawDib(page, dots, picture);
+    tPrintTarget target = PrintTargetFor(printer, title, pdfFile);
+    tPrintJob job(target);
+    job.PrintPage(page);
+    FinishPrintJob(job, target);
+}
+
+void PrintWindowPicture(tForm& form) {
+    std::string printer;
+    if (!ChoosePrintTarget(printer)) return;
     int height = std::max(form.Height, ContentBottom(form));
     tPicture picture = FormPicture(form, form.Width, height);
     InitPrinterScale();
     double scale = std::min(gPrinterScaleX, static_cast<double>(kPrintPageWidth) / picture.Width);
-    tPrintPage page;
-    StretchDrawDib(page, {0, 0, static_cast<int>(picture.Width * scale), static_cast<int>(picture.Height * scale)}, picture);
-    tPrintTarget target = PrintTargetFor(dialog.PrinterName, form.Caption, form.Name + ".pdf");
-    tPrintJob job(target);
-    job.PrintPage(page);
-    FinishPrintJob(job, target);
+    PrintPictureInto(picture, {0, 0, static_cast<int>(picture.Width * scale), static_cast<int>(picture.Height * scale)},
+                     printer, form.Caption, form.Name + ".pdf");
 }

@@ -36,5 +36,11 @@ tPicture FormPicture(tForm& form, int width, int height);
 // The form as a JPEG picture, all of its content also when it is taller than the screen; mode 1
 // makes it at least 600 pixels tall. Scrambled when the output is.
 void SaveWindowImage(tForm& form, const std::string& file, int mode);
-// The print dialog (with "PDF soubor"), then the window's picture on the chosen printer.
+// The print dialog, with "PDF soubor"; true with the printer chosen.
+bool ChoosePrintTarget(std::string& printer);
+// One job of one page: the picture stretched into the rectangle of dots; "PDF soubor" writes
+// pdfFile (a program path).
+void PrintPictureInto(const tPicture& picture, const tRect& dots, const std::string& printer, const std::string& title,
+                      const std::string& pdfFile);
+// The print dialog, then the window's picture on the chosen printer.
 void PrintWindowPicture(tForm& form);

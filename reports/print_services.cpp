@@ -125,11 +125,23 @@ void tPrintingDialogs::PrintFormControls(tForm& form) { ::PrintFormControls(form
 
 void tPrintingDialogs::ChoosePrinter() { ChooseDefaultPrinter(); }
 
+bool tPrintingDialogs::ChoosePicturePrinter(double& scaleX, double& scaleY) {
+    if (!ChoosePrintTarget(PicturePrinter)) return false;
+    InitPrinterScale();
+    scaleX = gPrinterScaleX;
+    scaleY = gPrinterScaleY;
+    return true;
+}
+
+// The rectangle's edges are dots of the page: the picture fills it from its left top corner.
+void tPrintingDialogs::PrintPicture(const tPicture& picture, const tPrintRect& rect) {
+    PrintPictureInto(picture, {rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top}, PicturePrinter,
+                     "obrazek", "obrazek.pdf");
+}
+
 void ChooseDefaultPrinter() {
-    tPrintDialog dialog;
-    dialog.Extra = {PdfFileChoice()};
-    dialog.PrinterName = DefaultPrinter();
-    if (dialog.Execute()) SetReg(kPrinterSettings, kDefaultPrinterKey, dialog.PrinterName);
+    std::string printer;
+    if (ChoosePrintTarget(printer)) SetReg(kPrinterSettings, kDefaultPrinterKey, printer);
 }
 
 void InstallPrinting() {

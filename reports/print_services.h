@@ -11,6 +11,11 @@ public:
     void PrintFormImage(tForm& form) override;
     void PrintFormControls(tForm& form) override;
     void ChoosePrinter() override;
+    bool ChoosePicturePrinter(double& scaleX, double& scaleY) override;
+    void PrintPicture(const tPicture& picture, const tPrintRect& rect) override;
+
+private:
+    std::string PicturePrinter;  // chosen by the last ChoosePicturePrinter
 };
 
 class tViewerPrinting : public tReportPrinting {

@@ -15,14 +15,20 @@
 #include "runtime/text_format.h"
 
 #include <algorithm>
+#include <array>
 #include <fcntl.h>
+#include <string_view>
 
 namespace {
 
 constexpr char kFormFeed = 12;
 const std::string kLineEnd = "\r\n";
 // The characters a raw print acts on inside a line: the extra files and the three print modes.
-constexpr bool IsRawControl(char c) { return c == 7 || c == 14 || c == 15 || c == 16 || c == 18; }
+constexpr bool IsRawControl(char c) {
+    constexpr uint32_t kControls = (1u << 7) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 18);
+    auto u = static_cast<unsigned char>(c);
+    return u < 32 && ((kControls >> u) & 1u) != 0;
+}
 
 // A definition is named by master.job; only a plain file name may reach the program folder.
 bool IsPlainName(const std::string& name) {
@@ -52,11 +58,24 @@ public:
         }
         return Report(Raw.Open(port, where));
     }
-    void Send(const std::string& bytes) { Raw.Write(bytes); }
-    bool Close() { return Report(Raw.Close()); }
+    // Bytes gather here and go to the port in large writes.
+    void Send(std::string_view bytes) {
+        Pending.append(bytes);
+        if (Pending.size() >= kSendBlock) Flush();
+    }
+    bool Close() {
+        Flush();
+        return Report(Raw.Close());
+    }
 
 private:
+    static constexpr std::size_t kSendBlock = 1 << 16;
     tRawPort Raw;
+    std::string Pending;
+    void Flush() {
+        Raw.Write(Pending);
+        Pending.clear();
+    }
     bool Report(const tPrintOutcome& outcome) {
         if (!outcome.Done()) Messages().ShowMessage(outcome.Error);
         return outcome.Done();
@@ -81,6 +100,13 @@ public:
         std::string printer = GetJobParam("TISKARNA");
         Codes = ReadPrinterCodes(IsPlainName(printer) ? printer : std::string());
         Copies = PrintRepeatCount();
+        // Every conversion of a line is one byte for one byte: one table does them all.
+        for (int b = 0; b < 256; ++b) {
+            std::string converted = ConvertAccents(std::string(1, static_cast<char>(b)));
+            ByteMap[static_cast<std::size_t>(b)] = converted.size() == 1 ? converted[0] : static_cast<char>(b);
+        }
+        if (PrintCsvSemicolons()) ByteMap[';'] = ' ';
+        for (int mode : {14, 15, 18}) Margins[static_cast<std::size_t>(mode - 14)] = MarginForDensity(mode, LeftMargin);
     }
 
     void Print(tPrintLines& lines) {
@@ -99,7 +125,12 @@ private:
     tPrinterCodes Codes;
     int LeftMargin = 0, TopLines = 0, Copies = 0, Mode = 18;
     char AccentLetter = ' ';
+    std::array<char, 256> ByteMap{};
+    std::array<std::string, 5> Margins;  // by mode - 14: elite, condensed, -, -, normal
+    std::string Collected;               // the text of a line not yet sent
     std::vector<std::string> PageLines;
+
+    const std::string& Margin() const { return Margins[static_cast<std::size_t>(Mode - 14)]; }
 
     const std::string& CodeOfMode(int mode) const {
         return mode == 14 ? Codes.Elit : mode == 15 ? Codes.Cond : Codes.Norm;
@@ -111,18 +142,25 @@ private:
         return StripAccents(line);
     }
 
-    void PrintLine(std::string line) {
-        line = ConvertAccents(line);
-        if (PrintCsvSemicolons()) std::replace(line.begin(), line.end(), ';', ' ');
+    void PrintLine(std::string& line) {
+        bool controls = false;
+        for (char& c : line) {
+            c = ByteMap[static_cast<unsigned char>(c)];
+            controls |= IsRawControl(c);
+        }
         if (Copies > 0 && !line.empty() && line[0] == kFormFeed) RepeatPage();
         if (Copies > 0) PageLines.push_back(line);
-        std::string collected;
+        if (!controls) {
+            SendLineEnd(line, false);
+            return;
+        }
+        Collected.clear();
         bool pieceSent = false;
         std::size_t at = 0;
         for (;;) {
             std::size_t control = at;
             while (control < line.size() && !IsRawControl(line[control])) ++control;
-            collected.append(line, at, control - at);
+            Collected.append(line, at, control - at);
             if (control == line.size()) break;
             at = control + 1;
             char c = line[control];
@@ -132,17 +170,24 @@ private:
             } else if (c == 16) {
                 Out.Send(FileBytes("smik.txt"));
             } else {
-                if (!pieceSent) Out.Send(MarginForDensity(Mode, LeftMargin));
+                if (!pieceSent) Out.Send(Margin());
                 pieceSent = true;
-                Out.Send(collected);
-                collected.clear();
+                Out.Send(Collected);
+                Collected.clear();
                 Mode = c;
                 Out.Send(CodeOfMode(Mode));
             }
         }
-        std::string rest = TrimRightBlanks(collected);
-        if (!pieceSent) Out.Send(MarginForDensity(Mode, LeftMargin));
-        Out.Send(rest + kLineEnd);
+        SendLineEnd(Collected, pieceSent);
+    }
+
+    // The rest of a line without its trailing blanks, after the margin when no piece of the line
+    // went before it.
+    void SendLineEnd(std::string_view rest, bool pieceSent) {
+        rest = rest.substr(0, rest.find_last_not_of(' ') + 1);
+        if (!pieceSent) Out.Send(Margin());
+        Out.Send(rest);
+        Out.Send(kLineEnd);
         if (!rest.empty() && rest[0] == kFormFeed)
             for (int i = 0; i < TopLines; ++i) Out.Send(kLineEnd);
     }

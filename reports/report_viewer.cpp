@@ -3,7 +3,9 @@
 #include "framework/common_dialogs.h"
 
 #include "framework/desk_calculator.h"
+#include "framework/file_chooser.h"
 #include "framework/flash_window.h"
+#include "framework/line_editor.h"
 #include "framework/list_services.h"
 #include "framework/options_list.h"
 #include "framework/pick_list.h"
@@ -19,7 +21,6 @@
 #include "reports/scramble_switch.h"
 #include "reports/stored_reports.h"
 #include "reports/text_scrambler.h"
-#include "reports/viewer_dialogs.h"
 #include "reports/translation_dictionary.h"
 #include "runtime/czech_text.h"
 #include "runtime/dates.h"
@@ -43,6 +44,7 @@ const std::string kNotAllowed = "Dešifrovat smí jen správce omezení"_cp;
 
 constexpr tColor kViewerColour = 240 | (240 << 8) | (240 << 16);
 constexpr tColor kHelpColour = 255 | (200 << 8) | (200 << 16);
+constexpr tColor kEditorColour = 255 | (255 << 8) | (160 << 16);
 constexpr int kSectionWidth = 250;
 constexpr int kReadBlock = 1 << 20;
 constexpr const char* kRegistryFile = "REGISTRY.DTA";
@@ -359,14 +361,40 @@ void TfPozri::SaveEditPlace() {
 void TfPozri::EditLine() {
     if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     SaveEditPlace();
-    std::string text = ReadLine(CurrentRecord);
-    int column = (Left + 17) / CharWidth;
-    int row = ((GridRow() + 3) * RowHeight + Top - 6) / RowHeight;
-    if (EditReportLine(column, row, std::max(1, Width / 8 - 3), CharOffset, text)) {
-        LineText = Fit(text, LineWidth);
+    TfEdituj& editor = fEdituj();
+    editor.init(Left + 17, (GridRow() + 3) * RowHeight + Top - 6, ReadLine(CurrentRecord), CharOffset,
+                std::max(1, Width / 8 - 3), 1);
+    editor.ShowModal();
+    if (editor.ExitKey == vkEnter || editor.ExitKey == vkUp || editor.ExitKey == vkDown) {
+        LineText = Fit(editor.EditText, LineWidth);
         WriteRecord(CurrentRecord);
     }
     Redraw();
+}
+
+// Shift+F4 writes over the line through the record editor. Its one field holds the plain line,
+// not the stored bytes, so the line is unscrambled into it and stored as every edit is.
+void TfPozri::OverwriteRecord(int) {
+    if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
+    ReadRecord(CurrentRecord);
+    FieldDescriptors.Field(1).Value = LineText;
+    ShowRecordEditor();
+    if (!EditorCancelledFlag) {
+        LineText = Fit(FieldDescriptors.Field(1).Value, LineWidth);
+        WriteRecord(CurrentRecord);
+    }
+    Redraw();
+}
+
+// The record editor drawn as one bare line of text.
+void TfPozri::BeforeEditor() {
+    EditorForm->BorderStyle = tBorderStyle::None;
+    if (EditorControls.size() > 1) {
+        tEdit& line = *EditorControls[1].Edit;
+        line.Font.Name = "Fixedsys";
+        line.SetBounds(line.Left, 1, Width - 40, 18);
+    }
+    ListColour = kEditorColour;
 }
 
 void TfPozri::EditRecord() { EditLine(); }
@@ -532,7 +560,13 @@ void TfPozri::SectionBounds(int& from, int& to) const {
 std::string TfPozri::ChooseSectionFile(const std::string& title, const std::string& defaultName, bool& append) {
     std::string name = defaultName;
     for (;;) {
-        if (!ChooseReportFile(title, name)) return {};
+        TfInOut& chooser = fInOut();
+        chooser.ChooseFile(title, name);
+        // The name is what the user mostly types or confirms.
+        chooser.FocusControl(&chooser.eSoub);
+        chooser.ShowModal();
+        if (!chooser.FileAccepted) return {};
+        name = chooser.ChosenPath;
         name = UpperCz(name);
         std::size_t dot = name.find_last_of('.');
         std::size_t slash = name.find_last_of('\\');

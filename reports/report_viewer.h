@@ -84,6 +84,8 @@ public:
     void KeyShiftF10(int) override;
     void LetterKey(int keyCode) override;
     void CtrlClick() override;
+    void OverwriteRecord(int) override;
+    void BeforeEditor() override;
 
     // The section of the block commands: the marked block, else from the current line to the
     // block end or the last line.

@@ -45,6 +45,7 @@ public:
     void WriteRecord(int n) override;
     void EditRecord() override;
     void OpenCurrentRecord() override { EditRecord(); }
+    void DoubleClickRecord() override { EditRecord(); }
     void ShowFormHelp(int) override;
     void KeyF5(int) override {}
     void DeleteRecord(int) override;

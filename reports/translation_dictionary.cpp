@@ -81,6 +81,15 @@ void TfSlov::NewRecord(int key) {
     PairsStale = true;
 }
 
+void TfSlov::FieldExit(int field, std::string& text) {
+    TfSoub::FieldExit(field, text);
+    std::size_t lengthField = static_cast<std::size_t>(field + 1);
+    if ((field != 1 && field != 3) || lengthField >= EditorControls.size()) return;
+    tEdit& length = *EditorControls[lengthField].Edit;
+    if (RemoveSpaces(length.Text()).empty())
+        length.SetText(FormatPicD("##", static_cast<int>(TrimRightBlanks(text).size())));
+}
+
 void TfSlov::LoadPairs() {
     Pairs.clear();
     int count = RecordCount;

@@ -40,6 +40,8 @@ public:
     std::string RowText(int n) override;
     void ShowFormHelp(int) override;
     void NewRecord(int key) override;
+    // Leaving a text with its length blank fills the length from the text.
+    void FieldExit(int field, std::string& text) override;
 
 private:
     struct tPair {

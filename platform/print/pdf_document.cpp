@@ -5,6 +5,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <array>
+
 namespace {
 
 constexpr double kA4WidthPt = 595.276, kA4HeightPt = 841.89;
@@ -50,8 +52,31 @@ struct tPdfDocument::tFace {
     cairo_font_face_t* Face = nullptr;
     cairo_matrix_t Matrix;
     double Ascent = 0;
+    // A monospace face draws its runs as glyphs placed one advance apart, each byte's glyph
+    // looked up once: a long report is millions of characters in a few faces. 0: nothing drawn.
+    std::array<unsigned long, 256> Glyphs{};
+    bool PlacedGlyphs = false;
+    mutable std::vector<cairo_glyph_t> Placed;  // the glyphs of the run being drawn
     ~tFace() { cairo_font_face_destroy(Face); }
 };
+
+// Blanks and control characters print nothing; a letter the face lacks keeps cairo's text
+// drawing for the whole face, which shows what the face has for it.
+void tPdfDocument::LookUpGlyphs(cairo_scaled_font_t* scaled, tFace& face) {
+    for (int b = 33; b < 256; ++b) {
+        std::string utf8 = Cp1250ToUtf8(std::string(1, static_cast<char>(b)));
+        cairo_glyph_t* glyphs = nullptr;
+        int count = 0;
+        cairo_status_t status =
+            cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                             nullptr, nullptr, nullptr);
+        bool one = status == CAIRO_STATUS_SUCCESS && count == 1;
+        if (one) face.Glyphs[static_cast<std::size_t>(b)] = glyphs[0].index;
+        cairo_glyph_free(glyphs);
+        if (!one) return;
+    }
+    face.PlacedGlyphs = true;
+}
 
 // The face a font maps to, scaled so that one character advances as the font says: the columns
 // of a report depend on every character advancing the same, as the font file intends. Made once
@@ -78,6 +103,7 @@ const tPdfDocument::tFace& tPdfDocument::FaceOf(cairo_t* cr, const tPrintFont& f
     cairo_font_extents_t extents;
     cairo_font_extents(cr, &extents);
     face->Ascent = extents.ascent;
+    if (font.Monospace) LookUpGlyphs(cairo_get_scaled_font(cr), *face);
     cairo_restore(cr);
     Faces.push_back(std::move(face));
     return *Faces.back();
@@ -91,11 +117,24 @@ void tPdfDocument::DrawTextRun(cairo_t* cr, const tTextRun& run) {
     cairo_set_font_matrix(cr, &face.Matrix);
     SetColor(cr, font.Color);
     double baseline = run.Y + face.Ascent;
-    cairo_move_to(cr, run.X, baseline);
-    cairo_show_text(cr, Cp1250ToUtf8(run.Text).c_str());
-    if (font.Underline) {
-        double end = 0, unused = 0;
+    double end = run.X;
+    if (face.PlacedGlyphs) {
+        int advance = CharAdvance(font);
+        std::vector<cairo_glyph_t>& placed = face.Placed;
+        placed.clear();
+        for (std::size_t i = 0; i < run.Text.size(); ++i) {
+            unsigned long glyph = face.Glyphs[static_cast<unsigned char>(run.Text[i])];
+            if (glyph != 0) placed.push_back({glyph, run.X + static_cast<double>(i) * advance, baseline});
+        }
+        cairo_show_glyphs(cr, placed.data(), static_cast<int>(placed.size()));
+        end += static_cast<double>(run.Text.size()) * advance;
+    } else {
+        cairo_move_to(cr, run.X, baseline);
+        cairo_show_text(cr, Cp1250ToUtf8(run.Text).c_str());
+        double unused = 0;
         cairo_get_current_point(cr, &end, &unused);
+    }
+    if (font.Underline) {
         cairo_set_line_width(cr, font.Height / 15.0);
         cairo_move_to(cr, run.X, baseline + font.Height / 10.0);
         cairo_line_to(cr, end, baseline + font.Height / 10.0);

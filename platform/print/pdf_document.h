@@ -12,6 +12,7 @@
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
 class tPdfDocument : public tPageSink {
 public:
@@ -35,5 +36,6 @@ private:
     bool Finished = false;
     std::vector<std::unique_ptr<tFace>> Faces;
     const tFace& FaceOf(cairo_t* cr, const tPrintFont& font);
+    static void LookUpGlyphs(cairo_scaled_font_t* scaled, tFace& face);
     void DrawTextRun(cairo_t* cr, const tTextRun& run);
 };

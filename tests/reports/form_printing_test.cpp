@@ -7,6 +7,8 @@
 #include "reports/graphic_pages.h"
 #include "reports/print_services.h"
 #include "runtime/params.h"
+#include "tests/framework/record_form_fixture.h"
+#include "tests/platform/ui/jpeg_sample.h"
 
 namespace {
 
@@ -48,6 +50,27 @@ std::string OneBitBmp(int width, int height) {
     b[28] = 1;
     b[58] = b[59] = b[60] = '\xff';  // colour 1 white; the pixels are 0, black
     return b;
+}
+
+// The box, in pixels at 100 dpi, around the dark pixels of the PDF's first page.
+struct tInkBox {
+    int Left = -1, Top = -1, Right = -1, Bottom = -1;
+};
+tInkBox InkOfFirstPage(const fs::path& pdf, const fs::path& work) {
+    RunProgramOutput({"pdftoppm", "-r", "100", "-gray", "-singlefile", pdf.string(), (work / "ink").string()});
+    std::string pgm = ReadBytes(work / "ink.pgm");
+    int width = 0, height = 0, maxValue = 0, headerEnd = 0;
+    std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxValue, &headerEnd);
+    tInkBox box;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (static_cast<unsigned char>(pgm[static_cast<std::size_t>(headerEnd + 1 + y * width + x)]) > 200) continue;
+            if (box.Left < 0 || x < box.Left) box.Left = x;
+            if (box.Top < 0) box.Top = y;
+            box.Right = std::max(box.Right, x);
+            box.Bottom = y;
+        }
+    return box;
 }
 
 }  // namespace
@@ -189,6 +212,35 @@ TEST_F(FormPrintingTest, WindowPictureHoldsTheWholeContent) {
     picture = LoadPicture((Start / "mala.jpg").string());
     EXPECT_EQ(picture.Width, 640);
     EXPECT_EQ(picture.Height, 600);
+}
+
+TEST_F(FormPrintingTest, PictureKeyTPrintsTheDocumentPictureIntoTheMarginRectangle) {
+    WriteBytes(Data / "TEST.DTA", RecordBytes(TestRecord("10001", "Bez obrázku"_cp, 1)) +
+                                      RecordBytes(TestRecord("10002", "Firma", 1)));
+    fs::create_directories(Data / "doklady" / "ORG");
+    WriteBytes(Data / "doklady" / "ORG" / "000002-00.jpg", JpegText(40, 30));
+    // Left edge 120 dots, top 60; right and bottom are the picture's size at 6 dots a pixel.
+    WriteBytes(Start / "OF.PAR", "Horni okraj : 120\r\nLevy okraj : 60\r\n");
+    SetReg("sys.par", "TiskDefault", "q1");
+    TfTestForm form;
+    form.Open("TEST.DTA", -1, false, 1);
+    form.PicturesOn = true;
+    form.PictureFolder = "ORG";
+    ui.Key('T').Key(vkDown)  // no picture on the first record: nothing to print
+        .Key('T').ExpectTop("fPrintDialog").Key(vkEscape)
+        .Key('T').ExpectTop("fPrintDialog").Key(vkEnter)
+        .Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+    ASSERT_EQ(Jobs(), 1) << "Cancel prints nothing";
+    EXPECT_EQ(JobArgs(0)[1], "q1");
+    EXPECT_EQ(PdfPages(JobData(0)), 1);
+    // At 100 dpi a dot is 1/6 pixel; the page keeps a 5 mm margin (118 dots).
+    tInkBox ink = InkOfFirstPage(JobData(0), Root);
+    EXPECT_NEAR(ink.Left, (118 + 120) / 6, 2);
+    EXPECT_NEAR(ink.Top, (118 + 60) / 6, 2);
+    EXPECT_NEAR(ink.Right, (118 + 240) / 6, 2);
+    EXPECT_NEAR(ink.Bottom, (118 + 180) / 6, 2);
 }
 
 RAVORO_FONTCONFIG_LIVES_ON

@@ -127,6 +127,32 @@ TEST_F(tViewerTest, ScrambledReportWithALineEndInsideALineKeepsItsLines) {
     EXPECT_TRUE(gScrambleOutput) << "the switch keeps its value";
 }
 
+TEST_F(tViewerTest, SpaceEditsTheLineInPlaceAndKeepsItScrambled) {
+    gScrambleOutput = true;
+    std::vector<std::string> lines = ThreePages();
+    WriteHere("ZKUS.txt", Stored(lines, kWidth, true));
+    auto line2 = [&] { return Lines(ReadHere("ZKUS.txt"), kWidth, true)[1]; };
+    ui.Key(vkDown).Key(vkSpace).ExpectTop("fEdituj").Text("Ce").Key(vkEnter)
+        .Do([&] { EXPECT_EQ(line2(), Padded("Cena celkem 100 Kč"_cp, kWidth)) << "overwritten, same length"; })
+        .Key(vkF6).Text("xx").Key(vkEscape)
+        .Do([&] { EXPECT_EQ(line2(), Padded("Cena celkem 100 Kč"_cp, kWidth)) << "Esc keeps the line"; })
+        .Key(vkF6).Key(vkInsert).Text("+").Key(vkDown)
+        .Do([&] { EXPECT_EQ(line2(), Padded("+Cena celkem 100 Kč"_cp, kWidth)) << "Down confirms too"; });
+    // Shift+F4 writes over the line in the record editor, drawn as a bare line of text.
+    ui.Key(vkF4, ssShift).Do([&] {
+          TfPozri& viewer = fPozri();
+          ASSERT_TRUE(viewer.EditorForm);
+          EXPECT_EQ(viewer.EditorForm->BorderStyle, tBorderStyle::None);
+          EXPECT_EQ(viewer.EditorControls[1].Edit->Font.Name, "Fixedsys");
+          EXPECT_EQ(viewer.EditorControls[1].Edit->Top, 1);
+          EXPECT_EQ(viewer.EditorControls[1].Edit->Text().substr(0, 10), "+Cena celk");
+      })
+        .Key('A', ssCtrl).Text("Nový řádek"_cp).Key(vkF2)
+        .Do([&] { EXPECT_EQ(line2(), Padded("Nový řádek"_cp, kWidth)); })
+        .Key(vkEscape);
+    ShowReport("ZKUS");
+}
+
 TEST_F(tViewerTest, ALongReportNameIsWrittenWhole) {
     std::string name(47, 'N');
     OpenReport(name, 80);
@@ -143,7 +169,7 @@ TEST_F(tViewerTest, SectionGoesToAFileOfTheUsersChoice) {
     WriteBytes("AAA.TXT", "stare\r\n");
     // The section: lines 9 and 10 (from the current line to the end).
     ui.Key(vkEnd).Key(vkUp)
-        .Key(vkF6, ssCtrl).Key(vkEnter)                 // D:\DATA\aaa, which exists
+        .Key(vkF6, ssCtrl).ExpectTop("fInOut").Key(vkEnter)  // D:\DATA\aaa, which exists
         .Key(vkDown).Key(vkDown).Key(vkF2)              // "Nová volba": asked again
         .Key(vkEnter)
         .Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Entry3") << ui.Dump(); })

@@ -65,6 +65,29 @@ TEST_F(tViewerTest, DictionaryTranslatesPhrasesInPlace) {
     dictionary.CloseList();
 }
 
+TEST_F(tViewerTest, LeavingADictionaryTextFillsABlankLengthFromIt) {
+    WriteBytes("slov1.dta", "");
+    TfSlov& dictionary = fSlov();
+    dictionary.OpenCurrentDictionary();
+    auto type = [&](const std::string& text) -> tHeadless& { return ui.Key('A', ssCtrl).Text(text); };
+    ui.Key(vkF4);
+    type("Cena s DPH").Key(vkDown);
+    ui.Do([&] { EXPECT_EQ(dictionary.EditorControls[2].Edit->Text(), "10"); });
+    type("4").Key(vkDown);  // a length given stays
+    type("Price").Key(vkDown);
+    ui.Do([&] {
+        EXPECT_EQ(RemoveSpaces(dictionary.EditorControls[2].Edit->Text()), "4");
+        EXPECT_EQ(RemoveSpaces(dictionary.EditorControls[4].Edit->Text()), "5");
+    });
+    ui.Key(vkF2).Key(vkEscape);
+    dictionary.ShowModal();
+    ASSERT_EQ(dictionary.RecordCount, 1);
+    dictionary.ReadRecord(1);
+    EXPECT_EQ(RemoveSpaces(dictionary.Entry.TranslationLength.Get()), "5");
+    EXPECT_EQ(dictionary.TranslateLine("Cena celkem"), "Pric celkem");
+    dictionary.CloseList();
+}
+
 TEST_F(tViewerTest, TranslatedSectionOfAScrambledReportIsPaddedThenScrambled) {
     WriteBytes("slov1.dta", Bytes({DictionaryEntry("Cena", " 4", "Price")}));
     gScrambleOutput = true;
@@ -118,9 +141,12 @@ TEST_F(tViewerTest, StoredReportsListSizesTitlesAndSorts) {
     EXPECT_EQ(std::filesystem::exists(folder / "SK41A.txt") + std::filesystem::exists(folder / "RM07.txt"), 1);
 }
 
-TEST_F(tViewerTest, SpaceShowsAStoredReportAndEnterChoosesOne) {
+TEST_F(tViewerTest, SpaceOrADoubleClickShowsAStoredReportAndEnterChoosesOne) {
     WriteHere("SK41.txt", Stored({"Inventura skladu"}, 30, false));
     ui.Key(vkSpace).Do([&] { EXPECT_TRUE(ui.ScreenContains("Inventura skladu")); }).Key(vkEscape)
+        .Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSpool"); })
+        .DblClickCell(4, 2)  // the row of SK41
+        .Do([&] { EXPECT_TRUE(ui.ScreenContains("Inventura skladu")) << ui.Dump(); }).Key(vkEscape)
         .Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSpool"); })
         .Key(vkEnter);
     EXPECT_EQ(OpenReportList(), ".\\SK41");
