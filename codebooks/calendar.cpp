@@ -145,7 +145,10 @@ TfKalendar::TfKalendar() : tForm("fKalendar") {
     const char* dayNames[7] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) {
-            tEdit& cell = Create<tEdit>("E" + std::to_string(r) + std::to_string(c));
+            std::string name = "E00";
+            name[1] = static_cast<char>('0' + r);
+            name[2] = static_cast<char>('0' + c);
+            tEdit& cell = Create<tEdit>(name);
             cell.SetBounds(50 * c, 20 * r, 50, 21);
             cell.Tag = r + 100 * c;
             cell.ReadOnly = true;

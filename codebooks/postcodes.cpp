@@ -87,7 +87,10 @@ void OpenPostcodes() {
     define(2, "Obec  ", "X", std::string(50, ' '));
     define(3, "Pošta ", "X", std::string(50, ' '));
     define(4, "Okres ", "X", std::string(50, ' '));
-    f.OpenRecordWindow("=" + ProgPath("\\2\\PSC.dta"), " PSČ - obec-pošta-okres "_cp, " F1-Help F4-Nová "_cp,
+    // Taken literally: the "=" stops the window resolving it in the data folder.
+    std::string file = ProgPath("\\2\\PSC.dta");
+    file.insert(0, 1, '=');
+    f.OpenRecordWindow(file, " PSČ - obec-pošta-okres "_cp, " F1-Help F4-Nová "_cp,
                        " PSČ - obec-pošta-okres "_cp, " F2=zápis  Esc=nic "_cp, 1, 1, 80, 20, 0xD0FFD0, clBlack, 45, 1,
                        90, 15, 0xD0FFD0, clBlack, 1, sizeof(tPostcode), 4, -1);
     f.PackRecord();

@@ -49,7 +49,10 @@ void PickBankCode(TfSmallList& list) {
     Define(list, 1, "Banka  ", 2, " ", 50);
     Define(list, 2, "Kód    ", 2, "L", 4);
     Define(list, 3, "Swift ", 2, " ", 35);
-    list.OpenRecordWindow("=" + ProgPath("\\2\\KodyBank.dta"), " Kody bank ", " F1-Help  F10=Opis  F4-Nová "_cp,
+    // Taken literally: the "=" stops the window resolving it in the data folder.
+    std::string file = ProgPath("\\2\\KodyBank.dta");
+    file.insert(0, 1, '=');
+    list.OpenRecordWindow(file, " Kody bank ", " F1-Help  F10=Opis  F4-Nová "_cp,
                           " Kody bank ", " F2=zápis  Esc=nic "_cp, 1, 1, 80, 20, 0xEFEFFF, clBlack, 50, 1, 90, 13, 0xC8C8FF,
                           clBlack, 1, sizeof(tBankCode), 3, -1);
     KeepBlankTemplate(list);
