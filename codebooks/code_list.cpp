@@ -289,6 +289,10 @@ bool TfCodeList::RunListSort(const std::function<void(const uint8_t* record, int
     return false;
 }
 
+void TfCodeList::ShowWriteError(int error) const {
+    Messages().ShowMessage(UserPrefix() + "pise soubor: " + DataFileName + " err " + std::to_string(error));
+}
+
 // Rewrites the file where it lies, which every workstation that holds it open keeps seeing.
 bool TfCodeList::SortFileInPlace() {
     std::unique_ptr<tWaitWindowShown> wait;
@@ -300,8 +304,7 @@ bool TfCodeList::SortFileInPlace() {
         written = n;
     });
     if (sorted) {
-        if (int error = DataFile.Truncate(static_cast<int64_t>(written) * RecordLength))
-            Messages().ShowMessage(UserPrefix() + "pise soubor: " + DataFileName + " err " + std::to_string(error));
+        if (int error = DataFile.Truncate(static_cast<int64_t>(written) * RecordLength)) ShowWriteError(error);
     }
     ReopenDataFile();
     if (sgRol.Showing()) Redraw();
@@ -326,7 +329,7 @@ void TfCodeList::SortOnLeave() {
             SortProgress(n);
         });
         if (done && error == 0) error = sorted.Commit();
-        if (error) Messages().ShowMessage(UserPrefix() + "pise soubor: " + DataFileName + " err " + std::to_string(error));
+        if (error) ShowWriteError(error);
     }
     // The exclusive lock goes with the old handle; the list reads the new file under a shared one.
     CloseDataFile();

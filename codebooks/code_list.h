@@ -48,7 +48,7 @@ public:
     // ---- Variation points, set by each list's constructor ----
     int ListNumber;               // its entry of gCodeListState
     std::string ListFile;         // in the data folder
-    int ListRecordLength = 0;
+    int ListRecordLength = 0;     // the size of the list's record struct
     tCountedField Key;            // the field that orders the file
     tCountedField NameField;      // the sort by name, the name lookup
     int DateOffset = -1;          // the change date (counted string of 6), -1 = none
@@ -138,6 +138,7 @@ private:
     void RepositionEdited();
     bool NameBefore(const uint8_t* a, const uint8_t* b) const;
     void SortOnLeave();
+    void ShowWriteError(int error) const;
     // Feeds every record with a non-blank key to the sort and gives them back in order to
     // output; false after an error (shown).
     bool RunListSort(const std::function<void(const uint8_t* record, int n)>& output);

@@ -13,8 +13,8 @@ void TfCis01::SetupCodebookLayout() {
     define(2, "Klíč", 3, "P", "000000");
     define(3, "P", 10, "P", "0");
     define(4, "ČV", 12, "P", "00");
-    for (int k = 0; k < 5; ++k)
-        define(5 + k, std::string(1, 'U').append(std::to_string(k + 1)).c_str(), 15 + 7 * k, " ", std::string(6, ' '));
+    const char* const values[] = {"U1", "U2", "U3", "U4", "U5"};
+    for (int k = 0; k < 5; ++k) define(5 + k, values[k], 15 + 7 * k, " ", std::string(6, ' '));
     define(10, "RRMMDD", 50, " ", std::string(6, ' '));
     PresetHeads = true;
     ColumnCount = 1;

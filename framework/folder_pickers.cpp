@@ -123,16 +123,8 @@ tFolderWalker::tFolderWalker(std::string name) : tForm(std::move(name)) {
     Button2.Caption = "OK";
     Button2.OnClick = [this](tControl&) { Accept(); };
     ListBox1.OnClick = [this](tControl&) { FolderChosen(ListBox1.ItemIndex); };
-    ListBox1.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEnter) return;
-        key = 0;
-        FolderChosen(ListBox1.ItemIndex);
-    };
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    ListBox1.OnKeyDown = KeyAction(vkEnter, [this] { FolderChosen(ListBox1.ItemIndex); });
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
     OnActivate = [this](tForm&) { lSlozka.Color = Rgb(255, 200, 200); };
     // Every showing starts in the folder list, where the walk is done from the keyboard.
     OnShow = [this](tForm&) { ListBox1.SetFocus(); };
@@ -225,11 +217,7 @@ TfDirDialog::TfDirDialog() : tFolderWalker("fDirDialog") {
     eNova.Visible = false;
     eNova.OnChange = [this](tControl&) { NewFolderTyped(); };
     eNova.OnExit = [this](tControl&) { NewFolderLeft(); };
-    eNova.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEnter) return;
-        key = 0;
-        ListBox1.SetFocus();
-    };
+    eNova.OnKeyDown = KeyAction(vkEnter, [this] { ListBox1.SetFocus(); });
     auto walkerKeys = OnKeyDown;
     OnKeyDown = [this, walkerKeys](tControl& sender, uint16_t& key, tShiftState shift) {
         if (key == vkF4) {
@@ -268,11 +256,7 @@ TfFoto::TfFoto() : tForm("fFoto") {
     Image1.Stretch = true;
     Image1.SetBounds(0, 0, 472, 372);
     OnResize = [this](tForm&) { Image1.SetBounds(0, 0, Width - 8, Height - 28); };
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
 }
 
 TfFotoDialog::TfFotoDialog() : tFolderWalker("fFotoDialog") {
@@ -374,20 +358,11 @@ void TfFotoDialog::ChoosePicture(int n) {
     Accept();
 }
 
-TfDirDialog& fDirDialog() {
-    static TfDirDialog form;
-    return form;
-}
+TfDirDialog& fDirDialog() { return TheForm<TfDirDialog>(); }
 
-TfFotoDialog& fFotoDialog() {
-    static TfFotoDialog form;
-    return form;
-}
+TfFotoDialog& fFotoDialog() { return TheForm<TfFotoDialog>(); }
 
-TfFoto& fFoto() {
-    static TfFoto form;
-    return form;
-}
+TfFoto& fFoto() { return TheForm<TfFoto>(); }
 
 bool PickFolder(const std::string& caption, const std::string& start) {
     return fDirDialog().PickFolder(caption, start);

@@ -28,9 +28,16 @@ constexpr std::size_t kMaxFileName = 100;
 // A non-empty value under the data-file name forbids every change of that file.
 constexpr const char* kUpdateBanFile = "par\\zakakt.par";
 
+// Every record window that exists, for CloseOpenRecordWindows.
+std::vector<TfSoub*>& RecordWindows() {
+    static std::vector<TfSoub*> windows;
+    return windows;
+}
+
 }  // namespace
 
 TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
+    RecordWindows().push_back(this);
     KlF4.Caption = "Nový"_cp;
     KlMez.Caption = "Oprav";
     KlF8.Caption = "Zruš"_cp;
@@ -57,11 +64,23 @@ TfSoub::TfSoub(std::string name) : TfRol(std::move(name)) {
 }
 
 TfSoub::~TfSoub() {
+    std::erase(RecordWindows(), this);
     if (!DataFileOpen) return;
     try {
         UnlockFile(DataFilePath);
     } catch (...) {
         // The form goes at the end of the run; its lock is released as far as it can be.
+    }
+}
+
+void CloseOpenRecordWindows() {
+    for (TfSoub* window : std::vector<TfSoub*>(RecordWindows())) {
+        if (!window->DataFileOpen || window->Visible) continue;
+        try {
+            window->CloseList();
+        } catch (const std::exception&) {
+            // A window that cannot save its place must not keep the others' locks.
+        }
     }
 }
 

@@ -249,6 +249,7 @@ public:
     void SaveEditedRecord();
 
 private:
+    friend void CloseOpenRecordWindows();
     int64_t FilePosition = 0;  // byte offset set by SeekRecord
     bool DataFileOpen = false;  // the lock is held and DataFile stands for the data file
 
@@ -278,3 +279,9 @@ private:
     void ShowInBox(int field, const std::string& text);
     void SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour);
 };
+
+// The end of the run, whatever left them open (a signal ends the program from inside their
+// modal loops): every record window that still holds its file and is no longer shown closes as
+// on Esc, so its order file is saved and its lock released before the lock-server connection
+// goes. A window still shown is left to the caller that shows it.
+void CloseOpenRecordWindows();

@@ -238,16 +238,8 @@ TfFontyTisky::TfFontyTisky() : tForm("fFontyTisky") {
     Edit1.OnExit = [this](tControl&) { SizeLeft(Edit1); };
     Edit2.OnExit = [this](tControl&) { SizeLeft(Edit2); };
     Edit3.OnClick = [this](tControl&) { ChooseFont(); };
-    Edit3.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEnter) return;
-        key = 0;
-        ChooseFont();
-    };
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    Edit3.OnKeyDown = KeyAction(vkEnter, [this] { ChooseFont(); });
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
     OnClose = [this](tForm&, tCloseAction&) { StoreKeys(); };
 }
 
@@ -300,12 +292,6 @@ bool AcceptedFontSize(const std::string& text) {
     return n >= 9 && n <= 100 && RemoveSpaces(FormatPicD("##", n)) == text;
 }
 
-TfParSys& fParSys() {
-    static TfParSys form;
-    return form;
-}
+TfParSys& fParSys() { return TheForm<TfParSys>(); }
 
-TfFontyTisky& fFontyTisky() {
-    static TfFontyTisky form;
-    return form;
-}
+TfFontyTisky& fFontyTisky() { return TheForm<TfFontyTisky>(); }

@@ -31,6 +31,33 @@ std::string ParkedDocumentUser() {
     return name.size() >= 5 ? name.substr(3, 2) : "";
 }
 
+// A generated-document chain starts only with every step there and no posting left unfinished.
+bool ChainMayRun(const std::string& caption, std::initializer_list<bool> stepsPresent) {
+    return ChainAvailable(caption, stepsPresent) && PostingGuardPasses();
+}
+
+// At average prices the whole store is held, exclusively, for the rest of the chain.
+std::optional<tFileLock> StoreLockAtAveragePrices() {
+    if (!gAveragePrices) return std::nullopt;
+    return std::optional<tFileLock>(std::in_place, DataPath(kStoreLock), "W");
+}
+
+// The end of a chain: documents generated from the lines in =rm09.wrk and printed, the waiting
+// set emptied first where asked; without lines the warning, and false.
+bool DocumentsFromLines(const tShellAction& generate, bool freshWaitingSet, const std::string& noLines) {
+    if (FileLength(DataPath(kGeneratedLines)) < 1) {
+        ShowWarning(noLines);
+        return false;
+    }
+    if (freshWaitingSet) {
+        DeleteFiles(DataPath("skn1h.000"));
+        DeleteFiles(DataPath("skn1r.000"));
+    }
+    generate();
+    ShellRoutines().PrintGeneratedDocuments();
+    return true;
+}
+
 }  // namespace
 
 void TFORM1::ChooseClosing() {
@@ -49,10 +76,9 @@ void TFORM1::StoredReports() {
 
 void TFORM1::DocumentsFromPreliminary() {
     const tShellRoutines& r = ShellRoutines();
-    if (!ChainAvailable(PVPREDB.Caption, {bool(r.CollectPreliminaryLines), bool(r.GenerateReceiptIssueDocuments),
-                                          bool(r.PrintGeneratedDocuments)}))
+    if (!ChainMayRun(PVPREDB.Caption, {bool(r.CollectPreliminaryLines), bool(r.GenerateReceiptIssueDocuments),
+                                       bool(r.PrintGeneratedDocuments)}))
         return;
-    if (!PostingGuardPasses()) return;
     std::string parked = ParkedDocumentUser();
     if (!parked.empty()) {
         ShowWarning("Uživatel "_cp + parked + " " + UserName(parked) + " má dočasně uložený doklad -> nelze provést"_cp);
@@ -61,53 +87,29 @@ void TFORM1::DocumentsFromPreliminary() {
     gSelectedClosingNo = gCurrentClosingNo;
     tFileLock store(DataPath(kStoreLock), "R");
     r.CollectPreliminaryLines();
-    if (FileLength(DataPath(kGeneratedLines)) >= 1) {
-        DeleteFiles(DataPath("skn1h.000"));
-        DeleteFiles(DataPath("skn1r.000"));
-        r.GenerateReceiptIssueDocuments();
-        r.PrintGeneratedDocuments();
-    } else {
-        std::string text = "Prázný předběžný PV -> nelze vytvořit PV"_cp;
-        ShowWarning(text);
-        WriteProtocol(text);
-    }
+    std::string noLines = "Prázný předběžný PV -> nelze vytvořit PV"_cp;
+    if (!DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, noLines)) WriteProtocol(noLines);
 }
 
 void TFORM1::IssuesFromWhiteMass() {
     const tShellRoutines& r = ShellRoutines();
-    if (!ChainAvailable(VYDBH.Caption, {bool(r.ImportIssueLinesFromText), bool(r.CollectProductionReceiptLines),
-                                        bool(r.GenerateIssueDocuments), bool(r.PrintGeneratedDocuments)}))
+    if (!ChainMayRun(VYDBH.Caption, {bool(r.ImportIssueLinesFromText), bool(r.CollectProductionReceiptLines),
+                                     bool(r.GenerateIssueDocuments), bool(r.PrintGeneratedDocuments)}))
         return;
-    if (!PostingGuardPasses()) return;
     gSelectedClosingNo = gCurrentClosingNo;
-    std::optional<tFileLock> store;
-    if (gAveragePrices) store.emplace(DataPath(kStoreLock), "W");
+    std::optional<tFileLock> store = StoreLockAtAveragePrices();
     r.ImportIssueLinesFromText();
     r.CollectProductionReceiptLines(0);
-    if (FileLength(DataPath(kGeneratedLines)) >= 1) {
-        r.GenerateIssueDocuments();
-        r.PrintGeneratedDocuments();
-    } else {
-        ShowWarning("Nulová plasma -> nelze vytvořit výdejky"_cp);
-    }
+    DocumentsFromLines(r.GenerateIssueDocuments, false, "Nulová plasma -> nelze vytvořit výdejky"_cp);
 }
 
 void TFORM1::ReceiptsFromFiles() {
     const tShellRoutines& r = ShellRoutines();
-    if (!ChainAvailable(PRIJDF.Caption, {bool(r.ImportReceiptLinesFromText), bool(r.GenerateReceiptIssueDocuments),
-                                         bool(r.PrintGeneratedDocuments)}))
+    if (!ChainMayRun(PRIJDF.Caption, {bool(r.ImportReceiptLinesFromText), bool(r.GenerateReceiptIssueDocuments),
+                                      bool(r.PrintGeneratedDocuments)}))
         return;
-    if (!PostingGuardPasses()) return;
     gSelectedClosingNo = gCurrentClosingNo;
-    std::optional<tFileLock> store;
-    if (gAveragePrices) store.emplace(DataPath(kStoreLock), "W");
+    std::optional<tFileLock> store = StoreLockAtAveragePrices();
     r.ImportReceiptLinesFromText();
-    if (FileLength(DataPath(kGeneratedLines)) >= 1) {
-        DeleteFiles(DataPath("skn1h.000"));
-        DeleteFiles(DataPath("skn1r.000"));
-        r.GenerateReceiptIssueDocuments();
-        r.PrintGeneratedDocuments();
-    } else {
-        ShowWarning("Nulové DF -> nelze vytvořit příjemky"_cp);
-    }
+    DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, "Nulové DF -> nelze vytvořit příjemky"_cp);
 }

@@ -5,6 +5,7 @@
 #include "framework/options_list.h"
 #include "framework/prompt_window.h"
 #include "framework/protocol_viewer.h"
+#include "framework/record_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
@@ -313,6 +314,7 @@ void TFORM1::OnClosing() {
     Timer2.SetEnabled(false);
     Timer3.SetEnabled(false);
     if (ShellRoutines().CloseCodeLists) ShellRoutines().CloseCodeLists();
+    CloseOpenRecordWindows();
     DisconnectLockServer();
 }
 

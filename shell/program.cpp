@@ -2,7 +2,9 @@
 
 #include "codebooks/code_list_pickers.h"
 #include "framework/framework_dialogs.h"
+#include "framework/vat_calculator.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/ui/application.h"
 #include "platform/ui/terminal.h"
 #include "reports/print_services.h"
@@ -22,8 +24,18 @@
 
 namespace {
 
+// The forms whose making does work of its own are made after the main form, in the program's
+// order of forms; the others are made on first use.
+void CreateStartUpForms() {
+    const tShellRoutines& r = ShellRoutines();
+    if (r.CreateCalendarForm) r.CreateCalendarForm();
+    fCalc();
+    if (r.CreateWasteExportForm) r.CreateWasteExportForm();
+}
+
 int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {
     TFORM1 form;
+    CreateStartUpForms();
     form.FirstParameter = arguments.empty() ? "" : Utf8ToCp1250(arguments[0]);
     form.Unattended = unattended != nullptr;
     if (unattended) unattended->Patient = [&form] { return form.Timer3.Enabled(); };
@@ -45,11 +57,16 @@ int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattend
 
 int RunRavoro(const std::vector<std::string>& arguments) {
     InstallShutdownSignals();
+    // A drive table with a mistake would put the data somewhere else: the start stops, naming
+    // each problem, before any file is touched.
+    std::vector<std::string> problems = DriveTableProblems();
+    for (const std::string& problem : problems) std::fprintf(stderr, "RAVORO: %s\n", problem.c_str());
+    if (!problems.empty()) return kExitCannotStart;
     if (ShellRoutines().LoadInvoiceOptions) ShellRoutines().LoadInvoiceOptions();
     try {
         LoadGlobalSettings();
     } catch (const tStartStopped& stopped) {
-        std::fprintf(stderr, "%s\n", Cp1250ToUtf8(stopped.what()).c_str());
+        std::fprintf(stderr, "%s\n", stopped.what());
         return kExitCannotStart;
     }
     InstallFrameworkDialogs();

@@ -14,6 +14,9 @@ struct tShellRoutines {
     // Start-up and end hooks, silent while empty.
     tShellAction LoadInvoiceOptions, CloseCodeLists;
     tShellAction ClearItemRegisterModes;  // the deletion and renumbering modes of the item register
+    // Forms whose making does work of its own (the calendar reads its marks once for the run):
+    // made at start-up, in the program's order of forms, with the VAT calculator between them.
+    tShellAction CreateCalendarForm, CreateWasteExportForm;
 
     // The menus and windows of the main-form buttons that the shell does not run itself, each by
     // its button's name.

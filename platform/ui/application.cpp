@@ -87,9 +87,17 @@ tControl* tApplication::FindShownControl(const std::string& name) const {
 
 void tApplication::Run(tForm& mainForm) {
     MainForm = &mainForm;
+    struct tRunning {
+        bool& Flag;
+        bool Before;
+        ~tRunning() { Flag = Before; }
+    } running{Running, Running};
+    Running = true;
     mainForm.Show();
     while (mainForm.Visible) HandleEvent(true);
 }
+
+bool tApplication::Terminated() const { return Running && MainForm && !MainForm->Visible; }
 
 void tApplication::ProcessMessages() {
     RunHandler([&] { FlushPendingPress(); });

@@ -35,6 +35,9 @@ public:
 
     // Shows the main form and handles input until it is closed.
     void Run(tForm& mainForm);
+    // The main form that Run shows was closed: every modal loop ends as on Esc, so the program
+    // ends once control is back in Run (a long run's ProcessMessages goes on to its end).
+    bool Terminated() const;
     // Fires the timers that are due and delivers the input that is due now; never waits.
     void ProcessMessages();
     // One step of a loop: waits for the next input (firing timers meanwhile) and delivers it.
@@ -61,6 +64,7 @@ public:
 
 private:
     tFrontEnd* Front = nullptr;
+    bool Running = false;  // inside Run
     std::unique_ptr<class tMessageSink> ScreenSink;
     std::vector<tForm*> Forms;
     std::vector<tForm*> ZOrder;

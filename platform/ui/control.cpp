@@ -229,3 +229,11 @@ void tControl::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const
     pixelX = (cellX - Cells.X) * CellWidth() + CellWidth() / 2;
     pixelY = IsSingleLine(*this) ? Height / 2 : (cellY - Cells.Y) * CellHeight() + CellHeight() / 2;
 }
+
+tControl::tKeyEvent KeyAction(uint16_t key, std::function<void()> action) {
+    return [key, action = std::move(action)](tControl&, uint16_t& pressed, tShiftState) {
+        if (pressed != key) return;
+        pressed = 0;
+        action();
+    };
+}

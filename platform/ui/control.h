@@ -120,3 +120,6 @@ private:
     std::vector<std::unique_ptr<tControl>> Owned;  // after Children: freed while it still lives
     tRect Cells;
 };
+
+// A key handler that runs action on one key and swallows it; every other key passes on.
+tControl::tKeyEvent KeyAction(uint16_t key, std::function<void()> action);

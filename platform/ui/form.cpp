@@ -62,7 +62,7 @@ int tForm::ShowModal() {
     Show();
     app.FrontEnd()->Note("show: " + Name);
     for (;;) {
-        if (ModalResult == mrNone && !Visible) ModalResult = mrCancel;
+        if (ModalResult == mrNone && (!Visible || app.Terminated())) ModalResult = mrCancel;
         if (ModalResult != mrNone) {
             tCloseAction action = tCloseAction::Hide;
             if (OnClose) RunHandler([&] { OnClose(*this, action); });

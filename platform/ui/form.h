@@ -41,7 +41,9 @@ public:
     tCloseEvent OnClose;  // may set the action to None to keep the form open
 
     void Show();
-    int ShowModal();  // returns ModalResult (mrCancel after Close or Esc handled by the form)
+    // Returns ModalResult: mrCancel after Close or Esc handled by the form, and once the main
+    // form that the application runs has closed (Terminated).
+    int ShowModal();
     void Close();     // OnClose, then hides (a modal form ends its ShowModal)
     void Hide();
     void Repaint();   // draws at once where the front end shows frames
@@ -70,3 +72,12 @@ private:
     void ScrollToFocus();
     void FocusFirst();
 };
+
+// The one instance of a form class that a window variable stands for: made on first use and
+// kept to the end of the run, so that the form keeps its state between uses. A second instance
+// of a class keeps a static of its own.
+template <class tSomeForm>
+tSomeForm& TheForm() {
+    static tSomeForm form;
+    return form;
+}

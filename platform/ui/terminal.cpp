@@ -137,6 +137,7 @@ void GiveTerminalBack() {
 }  // namespace
 
 tTerminal::tTerminal() {
+    InputIsTerminal = isatty(STDIN_FILENO) == 1;
     Utf8 = SetUpLocale();
     Keys.InputCode = InputCodeFromSettings(std::getenv("RAVORO_INPUT"), nl_langinfo(CODESET));
     if (pipe(gSignalPipe) == 0) {
@@ -222,14 +223,17 @@ void tTerminal::Take(const std::vector<tInputEvent>& events) {
     }
 }
 
-// A signal that ends the program ends it here, at a wait for input, where no window is half
-// way through its work; a change of the window size is an event.
+// A signal that ends the program is kept for the next wait for input (see WaitEvent); a change
+// of the window size is an event.
 std::optional<tInputEvent> tTerminal::TakeSignals() {
     char numbers[16];
     bool resized = false;
     for (ssize_t n; (n = read(gSignalPipe[0], numbers, sizeof numbers)) > 0;)
         for (ssize_t i = 0; i < n; ++i) {
-            if (numbers[i] != SIGWINCH) Quit(128 + numbers[i]);
+            if (numbers[i] != SIGWINCH) {
+                if (QuitStatus < 0) QuitStatus = 128 + numbers[i];
+                continue;
+            }
             resized = true;
         }
     if (!resized) return std::nullopt;
@@ -242,12 +246,19 @@ std::optional<tInputEvent> tTerminal::TakeSignals() {
     return e;
 }
 
+// A quit (a signal, the end of the input, a terminal gone) ends the program only at a wait for
+// input, where no window is half way through its work: a long run's ProcessMessages, which does
+// not wait, leaves it for later, so the run's writes complete.
 std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWait) {
     for (;;) {
         if (!Pending.empty()) {
             tInputEvent e = Pending.front();
             Pending.pop_front();
             return e;
+        }
+        if (QuitStatus >= 0) {
+            if (mustWait) Quit(QuitStatus);
+            return std::nullopt;
         }
         int64_t now = TheClock().MonotonicMs();
         int timeout = deadlineMs < 0 ? (mustWait ? -1 : 0) : static_cast<int>(std::max<int64_t>(0, deadlineMs - now));
@@ -258,6 +269,7 @@ std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWai
         if (ready < 0 && errno == EINTR) continue;
         if (gSignalPipe[0] >= 0)
             if (auto resize = TakeSignals()) return resize;
+        if (QuitStatus >= 0) continue;
         if (ready <= 0) {
             if (Keys.Waiting()) {
                 Take(Keys.Flush());
@@ -268,8 +280,10 @@ std::optional<tInputEvent> tTerminal::WaitEvent(int64_t deadlineMs, bool mustWai
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[256];
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n == 0) Quit(0);  // the end of the input: nobody is left to type
-            if (n < 0 && errno != EINTR && errno != EAGAIN) Quit(128 + SIGHUP);
+            // A terminal in raw mode reads nothing only once it hung up (its window was closed);
+            // other input has ended: nobody is left to type.
+            if (n == 0) QuitStatus = InputIsTerminal ? 128 + SIGHUP : 0;
+            if (n < 0 && errno != EINTR && errno != EAGAIN) QuitStatus = 128 + SIGHUP;
             if (n > 0) Take(Keys.Feed(std::string(buffer, static_cast<size_t>(n))));
         }
     }

@@ -6,8 +6,10 @@
 // The screen is UTF-8 even where the locale is C or was never generated (a UTF-8 character type
 // that exists is taken); with none at all frames are ASCII. A terminal without colours shows
 // selections reversed; one that cannot place the cursor (TERM=dumb) is refused with status 1.
-// SIGTERM, SIGINT and SIGHUP, and the end of the input, are taken at the next wait for input:
-// OnQuit runs, the terminal is given back and the program ends with 128 + the signal, or 0.
+// SIGTERM, SIGINT and SIGHUP, and the end of the input, are taken at the next wait for input
+// (never in ProcessMessages, which does not wait): OnQuit runs, the terminal is given back and
+// the program ends with 128 + the signal, or 0 at the end of input that is no terminal (a
+// terminal that hung up counts as SIGHUP).
 // Ctrl+L repaints the whole screen.
 #include "platform/ui/front_end.h"
 #include "platform/ui/key_decoder.h"
@@ -40,6 +42,8 @@ private:
     int64_t LastLeftDownMs = -1;
     int LastLeftX = -1, LastLeftY = -1;
     bool Utf8 = true;  // the locale can show box lines and Czech letters
+    int QuitStatus = -1;  // a quit that came while work ran: the status it ends the program with
+    bool InputIsTerminal = true;  // else the input may end (a file, a pipe)
     int ColorPair(tColor fg, tColor bg);
     std::optional<tInputEvent> TakeSignals();
     [[noreturn]] void Quit(int status);

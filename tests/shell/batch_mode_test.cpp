@@ -2,6 +2,8 @@
 
 #include "runtime/params.h"
 #include "shell/batch_mode.h"
+#include "tests/framework/record_form_fixture.h"
+#include "tests/shell/recording_relay.h"
 
 namespace {
 
@@ -16,6 +18,15 @@ void FakeWasteChain(std::vector<std::string>& calls) {
     r.SummarizeWasteMovements = [&] { calls.push_back("SummarizeWasteMovements"); };
     r.ResortWasteSummary = [&] { calls.push_back("ResortWasteSummary"); };
     r.PrintWasteReport = [&](const std::string& c) { calls.push_back("PrintWasteReport " + c); };
+}
+
+// This user's process number in the data folder's UZIVATEL.tab, as the suite's other program
+// writes it.
+void WritePin(const fs::path& data, uint16_t pin) {
+    std::string table(200, '\0');
+    table[2] = static_cast<char>(pin & 0xFF);
+    table[3] = static_cast<char>(pin >> 8);
+    WriteBytes(data / "UZIVATEL.tab", table);
 }
 
 }  // namespace
@@ -76,12 +87,7 @@ TEST_F(ShellTest, WasteBatchWithoutItemsOrStepsDoesNothing) {
 }
 
 TEST_F(ShellTest, WatchdogEndsTheProgramOnTheThirdChangedPinInARow) {
-    auto writePin = [&](uint16_t pin) {
-        std::string table(200, '\0');
-        table[2] = static_cast<char>(pin & 0xFF);
-        table[3] = static_cast<char>(pin >> 8);
-        WriteBytes(Data / "UZIVATEL.tab", table);
-    };
+    auto writePin = [&](uint16_t pin) { WritePin(Data, pin); };
     writePin(1111);
     gUserNo = 1;
     gSessionPin = ReadSessionPin();
@@ -112,5 +118,47 @@ TEST_F(ShellTest, AnUnreachableLockServerEndsTheProgramBeforeAnyBatchStep) {
     EXPECT_TRUE(form.PREHLSKP.Enabled);  // no restrictions applied
     EXPECT_TRUE(Logged("warning: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp) ||
                 Logged("message: " + "Server ORVENA není spuštěn, obraťte se na správce sítě."_cp));
+    gLockServerPort = 5050;
+}
+
+// The watchdog ends the program while a record window is shown: the window closes as on Esc
+// (its caller closes its file and lock) and the program ends.
+TEST_F(ShellTest, WatchdogEndsTheProgramWhileARecordWindowIsShown) {
+    WritePin(Data, 1111);
+    gUserNo = 1;
+    gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
+    TfTestForm window;
+    ShellRoutines().SKINV = [&] {
+        window.Open();
+        window.ShowModal();
+        window.CloseList();
+    };
+    TFORM1& form = Form1();
+    Ui().Click("SKINV").Do([&] { EXPECT_NE(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos); });
+    for (uint16_t pin : {2222, 3333, 4444}) Ui().Do([&, pin] { WritePin(Data, pin); }).Wait(10000);
+    Application().Run(form);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_FALSE(window.Visible);
+    EXPECT_EQ(ReadBytes(Data / "FOT.tab").find("TEST.DTA"), std::string::npos);
+}
+
+// With a lock server the watchdog rests (the suite's process number may change at will) and the
+// main form's timer keeps the connection alive.
+TEST_F(ShellTest, WithALockServerTheWatchdogRestsAndTheKeepAliveGoes) {
+    tRecordingLockServer server("127.0.0.1", 0);
+    ASSERT_TRUE(server.Ok);
+    gLockServerAddress = "127.0.0.1";
+    gLockServerPort = server.Port;
+    WritePin(Data, 1111);
+    gUserNo = 1;
+    gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
+    TFORM1& form = Form1();
+    for (uint16_t pin : {2222, 3333, 4444, 5555}) Ui().Do([&, pin] { WritePin(Data, pin); }).Wait(10000);
+    Ui().Do([&] { EXPECT_TRUE(form.Visible); });
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_NE(server.Sent().find("Client<Vata>#$"), std::string::npos) << server.Sent();
+    EXPECT_TRUE(Log.Log.empty()) << Log.Log.front();
     gLockServerPort = 5050;
 }

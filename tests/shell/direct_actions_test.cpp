@@ -1,6 +1,9 @@
 #include "tests/shell/shell_fixture.h"
 
+#include "framework/report_output.h"
+#include "reports/report_viewer.h"
 #include "runtime/locks.h"
+#include "runtime/params.h"
 #include "runtime/master_job.h"
 
 namespace {
@@ -76,4 +79,65 @@ TEST_F(ShellTest, ChoosingTheWorkingClosingIsProtocolled) {
     std::string protocol = Cp1250ToUtf8(ReadBytes(Data / "PROTOKOL.PRT"));
     EXPECT_NE(protocol.find("START Výběr uzávěrky z  Uzávěrky: 001"), std::string::npos);
     EXPECT_NE(protocol.find("STOP  Výběr uzávěrky na Uzávěrku: 003"), std::string::npos);
+}
+
+// With lines in =rm09.wrk each chain generates its documents, receipts into an emptied waiting
+// set, and prints them, all under the store lock (at average prices every chain takes it).
+TEST_F(ShellTest, GeneratedDocumentChainsGenerateAndPrintUnderTheStoreLock) {
+    WriteState("001", "A");
+    WriteBytes(Data / "skpv.dta", "x");
+    tShellRoutines& r = ShellRoutines();
+    std::vector<std::string> calls;
+    auto writeLines = [this] { WriteBytes(Start / "rm09.wrk", std::string(107, ' ')); };
+    auto step = [&](const std::string& name) {
+        bool storeHeld = ReadBytes(Data / "FOT.tab").find("SKXXX.DTA") != std::string::npos;
+        calls.push_back(name + (fs::exists(Data / "skn1h.000") ? ", old set" : ", set emptied") +
+                        (storeHeld ? ", store held" : ""));
+    };
+    r.CollectPreliminaryLines = r.ImportReceiptLinesFromText = writeLines;
+    r.ImportIssueLinesFromText = [] {};
+    r.CollectProductionReceiptLines = [&](int mode) {
+        EXPECT_EQ(mode, 0);
+        writeLines();
+    };
+    r.GenerateReceiptIssueDocuments = [&] { step("receipts and issues"); };
+    r.GenerateIssueDocuments = [&] { step("issues"); };
+    r.PrintGeneratedDocuments = [&] { calls.push_back("print"); };
+    auto oldSet = [this] {
+        WriteBytes(Data / "skn1h.000", "h");
+        WriteBytes(Data / "skn1r.000", "r");
+    };
+    TFORM1& form = Form1();
+    Ui().Do(oldSet).Click("PVPREDB").Do(oldSet).Click("VYDBH").Do([&] {
+        oldSet();
+        form.PRIJDF.Enabled = true;
+    }).Click("PRIJDF");
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(calls, (std::vector<std::string>{"receipts and issues, set emptied, store held", "print",
+                                               "issues, old set, store held", "print",
+                                               "receipts and issues, set emptied, store held", "print"}));
+    EXPECT_EQ(ReadBytes(Data / "FOT.tab").find("SKXXX.DTA"), std::string::npos);
+}
+
+// A report listed from another folder (one that _sestavy.kde names) is shown from there, and
+// the list comes back after it. The button restrictions hold again once the list is left.
+TEST_F(ShellTest, StoredReportsShowAReportOfAnotherFolderAndTheRestrictionsHoldAfter) {
+    InstallReportViewer();
+    fs::create_directories(Root / "TISK");
+    WriteBytes(Start / "_sestavy.kde", "..\\TISK\\\r\n");
+    WriteBytes(Root / "TISK" / "SK41.txt", "Sestava z jine slozky" + std::string(19, ' ') + "\r\n");
+    SetReg("par\\VYBER.PAR", "*  Přehledy ze skladových položek"_cp, "-");
+    TFORM1& form = Form1();
+    Ui().Click("TISKY")
+        .Key(vkEnter)
+        .Do([&] {
+            EXPECT_TRUE(Ui().ScreenContains("Sestava z jine slozky"));
+            form.PREHLSKP.Enabled = true;
+        })
+        .Key(vkEscape)
+        .Do([&] { EXPECT_EQ(Ui().ActiveFormName(), "fSpool"); })
+        .Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_FALSE(form.PREHLSKP.Enabled);
+    SetReportViewer(nullptr);
 }

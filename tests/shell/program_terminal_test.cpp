@@ -10,13 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 namespace {
-
-std::string Binary(const std::string& name) {
-    const char* bin = std::getenv("RAVORO_BIN");
-    return bin ? std::string(bin) + "/app/" + name : name;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:
@@ -29,12 +25,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(Root); }
 
-    void Prepare() { ASSERT_TRUE(RunProgramOutput({Binary("ravoro-demo"), Demo.string()}).has_value()); }
-    // A shell line that starts ravoro in the demo start folder and prints its exit status.
-    std::string Command(const std::string& arguments = "") {
-        return "cd '" + (Demo / "start").string() + "' && RAVORO_DRIVES='" + (Demo / "drives.conf").string() +
-               "' RAVORO_SETTINGS='" + (Demo / "ravoro.conf").string() + "' '" + Binary("ravoro") + "' " +
-               arguments;
+    void Prepare() { ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value()); }
+    // A shell line that starts ravoro in the demo start folder, on the demo's drive table and
+    // settings file unless others are given.
+    std::string Command(const std::string& arguments = "", std::string drives = "", std::string settings = "",
+                        const std::string& program = "app/ravoro") {
+        if (drives.empty()) drives = (Demo / "drives.conf").string();
+        if (settings.empty()) settings = (Demo / "ravoro.conf").string();
+        return "cd '" + (Demo / "start").string() + "' && RAVORO_DRIVES='" + drives + "' RAVORO_SETTINGS='" +
+               settings + "' '" + tDemoFolder::Program(program) + "' " + arguments;
     }
     std::map<std::string, std::string> Files() {
         std::map<std::string, std::string> files;
@@ -95,6 +94,63 @@ TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
         auto output = RunProgramOutput({"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>&1; echo $?"});
         ASSERT_TRUE(output.has_value());
         EXPECT_EQ(std::stoi(*output), c.status);
+    }
+}
+
+// The waste batch of a program without a terminal (the chain's steps are fakes that say their
+// names): the whole chain and status 0, or status 4 as soon as a step asks a question.
+TEST_F(ProgramTest, WasteBatchWithoutATerminalRunsItsStepsOrEndsAtAQuestion) {
+    Prepare();
+    WriteBytes(Demo / "data" / "sk03.dta", std::string(216, ' '));
+    struct Case {
+        std::string fakes;
+        int status;
+        std::vector<std::string> said;
+    };
+    std::vector<std::string> chain = {"step SortMunicipalities", "step PrepareClosingSnapshot sk03.dta",
+                                      "step PrepareWasteMovements '' ''"};
+    std::vector<std::string> whole = chain;
+    whole.insert(whole.end(), {"step SummarizeWasteMovements", "step ResortWasteSummary", "step PrintWasteReport 001   "});
+    chain.push_back("Pokračovat ?");
+    for (const Case& c : std::vector<Case>{{"waste", 0, whole}, {"waste-question", 4, chain}}) {
+        SCOPED_TRACE(c.fakes);
+        WriteBytes(Demo / "start" / "sk03v.wrk", "v");
+        WriteBytes(Demo / "start" / "obcei.wrk", "o");
+        // timeout: a program that waited for nobody would end with 124
+        auto output = RunProgramOutput({"sh", "-c", "timeout 60 sh -c \"" + Command(c.fakes + " odpady", "", "", "tests/shell/ravoro_fakes") +
+                                                        "\" </dev/null 2>&1; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        std::vector<std::string> lines;
+        std::istringstream in(*output);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(std::stoi(lines.back()), c.status);
+        lines.pop_back();
+        EXPECT_EQ(lines, c.said);
+        EXPECT_FALSE(fs::exists(Demo / "start" / "sk03v.wrk"));
+        EXPECT_EQ(fs::exists(Demo / "start" / "obcei.wrk"), c.status != 0);
+    }
+}
+
+// A drive table or settings file that is named but missing stops the start with status 1 and a
+// message that names it, before the program touches any file.
+TEST_F(ProgramTest, AMissingDriveTableOrSettingsFileStopsTheStart) {
+    Prepare();
+    struct Case {
+        std::string drives, settings, said;
+    };
+    std::string missing = (Root / "missing.conf").string();
+    for (const Case& c : std::vector<Case>{{missing, "", "RAVORO: the drive table " + missing + " (RAVORO_DRIVES) cannot be read"},
+                                           {"", missing, "Nelze číst nastavení instalace " + missing}}) {
+        SCOPED_TRACE(c.said);
+        auto before = Files();
+        std::string said = (Root / "said").string();
+        auto output = RunProgramOutput(
+            {"sh", "-c", Command("", c.drives, c.settings) + " </dev/null >/dev/null 2>'" + said + "'; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(std::stoi(*output), 1);
+        EXPECT_NE(ReadBytes(said).find(c.said), std::string::npos) << ReadBytes(said);
+        EXPECT_EQ(Files(), before) << "nothing touched";
     }
 }
 

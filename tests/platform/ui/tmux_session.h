@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/process.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -51,6 +52,23 @@ public:
     void Send(std::vector<std::string> keys) {
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
         (*this)(keys);
+    }
+    // Clicks the text on the screen: an xterm mouse press and release on its first letter.
+    // False when the screen does not show it.
+    bool Click(const std::string& text, const std::string& target = "demo") {
+        std::string screen = Screen(target);
+        std::size_t at = screen.find(text);
+        if (at == std::string::npos) return false;
+        std::size_t lineStart = screen.rfind('\n', at);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        auto upTo = screen.begin() + static_cast<std::ptrdiff_t>(at);
+        int row = static_cast<int>(std::count(screen.begin(), upTo, '\n')) + 1;
+        // Columns count characters, not bytes.
+        int column = static_cast<int>(std::count_if(screen.begin() + static_cast<std::ptrdiff_t>(lineStart), upTo,
+                                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })) + 1;
+        std::string press = "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row);
+        (*this)({"send-keys", "-t", target, "-l", press + "M" + press + "m"});
+        return true;
     }
     // Whether the session "demo" ended (its program exited) within ten seconds.
     bool WaitForEnd() {
