@@ -13,6 +13,7 @@
 #include "reports/report_viewer.h"
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
+#include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
 #include "shell/shutdown.h"
@@ -78,6 +79,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallPrinting();
     ShellRoutines().CloseCodeLists = CloseCodeLists;
     InstallStockRoutines();
+    InstallCodebookRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {

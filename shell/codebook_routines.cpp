@@ -1,0 +1,16 @@
+#include "shell/codebook_routines.h"
+
+#include "codebooks/calendar.h"
+#include "codebooks/countries.h"
+#include "shell/routine_table.h"
+
+void InstallCodebookRoutines() {
+    tShellRoutines& r = ShellRoutines();
+    // The planning menu only keeps the marks: the date picked goes nowhere.
+    r.WorkingDayCalendar = [] { DejDatum(""); };
+    r.OpenCountries = [] {
+        ::OpenCountries();
+        fStaty().ShowModal();
+        fStaty().CloseList();
+    };
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Fills the routine table's entries that the shared codebooks serve.
+void InstallCodebookRoutines();
