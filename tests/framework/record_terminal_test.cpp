@@ -226,6 +226,7 @@ TEST(RecordTerminal, HeadingClickSortsExportAndTemplatesWork) {
     tmux.Send({"F2"});
     EXPECT_TRUE(tmux.WaitFor("00077 Zeli")) << tmux.Screen();
     tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitForEnd()) << tmux.Screen();
 }
 
 }  // namespace

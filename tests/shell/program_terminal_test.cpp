@@ -23,7 +23,7 @@ protected:
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     }
-    void TearDown() override { fs::remove_all(Root); }
+    void TearDown() override { RemoveProgramFolder(Root); }
 
     void Prepare() { ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value()); }
     // A shell line that starts ravoro in the demo start folder, on the demo's drive table and

@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value());
     }
     void TearDown() override {
-        if (!Root.empty()) fs::remove_all(Root);
+        if (!Root.empty()) RemoveProgramFolder(Root);
     }
 
     // The test build in the demo start folder at 120 x 36 (room for the record editor), under a

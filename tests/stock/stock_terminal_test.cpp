@@ -83,7 +83,7 @@ TEST(StockTerminal, ANewItemFromTheDataEntryMenuIsSortedIn) {
     std::string bytes = ReadBytes(demo / "data" / "sk03.dta");
     ASSERT_EQ(bytes.size(), 31 * sizeof(tStockItem));
     EXPECT_EQ(StockKey(bytes.data()), "00001000000777") << "sorted in before the demo's items";
-    fs::remove_all(demo.parent_path());
+    RemoveProgramFolder(demo.parent_path());
 }
 
 }  // namespace

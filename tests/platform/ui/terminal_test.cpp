@@ -32,7 +32,7 @@ protected:
         folder = fs::temp_directory_path() / ("ravoro_term_" + std::to_string(getpid()));
         fs::create_directories(folder);
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override { RemoveProgramFolder(folder); }
 
     // The demo under a shell that notes the terminal settings before and after it, and its
     // status, as a user's shell would see them; the shell then stays so tmux keeps the pane.

@@ -82,6 +82,13 @@ public:
     std::string Socket;
 };
 
+// Removes a test program's folder. A program killed with its tmux server may still be writing
+// its settings for a moment, so a folder that is not empty yet is tried again for five seconds.
+inline void RemoveProgramFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (int i = 0; i < 100 && (std::filesystem::remove_all(folder, error), error); ++i) TheClock().SleepMs(50);
+}
+
 // A fresh folder with an empty par\ for a demo program, removed at the end; the demo runs in
 // UTF-8 without the leak check.
 class tDemoFolder {
@@ -93,7 +100,7 @@ public:
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     }
-    ~tDemoFolder() { std::filesystem::remove_all(Path); }
+    ~tDemoFolder() { RemoveProgramFolder(Path); }
     tDemoFolder(const tDemoFolder&) = delete;
     tDemoFolder& operator=(const tDemoFolder&) = delete;
 
