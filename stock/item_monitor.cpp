@@ -78,6 +78,13 @@ private:
     }
 };
 
+// Two issues never conflict; a receipt or a revaluation conflicts with any movement of its item.
+bool Conflicts(const tMovementSlot& slot, const tMovementSlot& own) {
+    bool sameItem = slot.Warehouse.Get() == own.Warehouse.Get() && slot.ItemNo.Get() == own.ItemNo.Get();
+    char kind = KindOf(slot), ownKind = KindOf(own);
+    return sameItem && (kind == '1' || kind == '3' || ownKind == '1' || ownKind == '3');
+}
+
 // Waits on the Clock with the windows served, so that a timer or a repaint is not held up.
 void WaitServingWindows(int milliseconds) {
     int64_t until = TheClock().MonotonicMs() + milliseconds;
@@ -113,6 +120,22 @@ void TfSK::ApplySlot(const tMovementSlot& slot, int sign) {
     if (int error = DataFile.WriteAt(&item, sizeof item, offset)) throw tIoError(error, DataFilePath);
 }
 
+TfSK::tMonitorAnswer TfSK::QueryMovementMonitor() {
+    tMonitorAnswer answer;
+    tMonitorFile file;
+    for (const tMovementSlot& slot : file.ReadAll()) {
+        if (IsFree(slot)) continue;
+        if (SameRow(slot, OwnSlot)) {
+            if (!answer.OwnFound) answer.Own = slot;
+            answer.OwnFound = true;
+        } else if (!answer.OtherFound && slot.User.Get() != OwnSlot.User.Get() && Conflicts(slot, OwnSlot)) {
+            answer.Other = slot;
+            answer.OtherFound = true;
+        }
+    }
+    return answer;
+}
+
 void TfSK::UpdateMovementMonitor(int mode) {
     std::string lockPath = DataPath(kMonitorFile);
     tMonitorFile file;
@@ -128,13 +151,9 @@ void TfSK::UpdateMovementMonitor(int mode) {
     }
     if (mode == 3) {
         auto slots = file.ReadAll();
-        char ownKind = KindOf(OwnSlot);
         for (const tMovementSlot& slot : slots) {
-            bool sameItem = slot.Warehouse.Get() == OwnSlot.Warehouse.Get() && slot.ItemNo.Get() == OwnSlot.ItemNo.Get();
-            char kind = KindOf(slot);
-            bool conflict = sameItem && (kind == '1' || kind == '3' || ownKind == '1' || ownKind == '3');
             bool ownRow = SameRow(slot, OwnSlot) && slot.User.Get() != "  ";
-            if (conflict || ownRow) {
+            if (Conflicts(slot, OwnSlot) || ownRow) {
                 OwnSlot = slot;
                 return;
             }
@@ -169,8 +188,9 @@ void TfSK::UpdateMovementMonitor(int mode) {
             return;
         }
         // Every slot is taken: only another workstation can free one, and it needs the lock.
-        Messages().ShowWarning("Přetečení skladové kontrolní tabulky"_cp);
+        // The warning waits for a key: the lock goes first, so that nobody waits on it meanwhile.
         UnlockFile(lockPath);
+        Messages().ShowWarning("Přetečení skladové kontrolní tabulky"_cp);
         WaitServingWindows(1000);
         LockFile(lockPath, "W");
     }

@@ -50,6 +50,18 @@ public:
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
     // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W".
     void UpdateMovementMonitor(int mode);
+    // What skmon.dta holds against the own slot, each found on its own wherever it stands:
+    // another user's slot that conflicts with it (the same item, and a receipt or a revaluation
+    // on either side), and the own row's registration. Mode 3 stops at whichever comes first,
+    // so a row moved to another item would miss a conflict standing after its own slot. The
+    // caller holds "skmon.dta" "W".
+    struct tMonitorAnswer {
+        bool OtherFound = false;
+        tMovementSlot Other{};
+        bool OwnFound = false;
+        tMovementSlot Own{};
+    };
+    tMonitorAnswer QueryMovementMonitor();
 
     // Re-reads list position n and writes it back changed, under the item file's write lock, so
     // an edit another workstation began meanwhile is refused rather than overwritten. change
