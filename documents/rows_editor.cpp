@@ -439,10 +439,11 @@ void TfPVR::CheckPrice(const std::string& text) {
     fSK().CloseEmbeddedEditor();
 }
 
-void TfPVR::CheckAmount(const std::string& text) {
+void TfPVR::CheckAmount(std::string& text) {
     double amount = StrToReal(text), quantity = Number(kRowQuantity);
     if (Round2(StockQuantity + quantity) < 0.01) amount = -StockValue;
     SetNumber(kRowAmount, amount);
+    text = BoxText(kRowAmount);
     SetNumber(kRowDeviation, 0);
     if (std::fabs(amount) > kMaxRowAmount) return Refuse(kRowAmount, "Příliš velká částka na řádku"_cp);
     if (IsNonZero(amount) || IsNonZero(quantity)) {
@@ -588,8 +589,8 @@ void TfPVR::FindByCode() {
     tStockItem item = items.Item;
     if (item.Warehouse.Get() != Header.Warehouse.Get())
         return Messages().ShowWarning("Položka "_cp + item.ItemNo.Get() + " nenalezena"_cp);
-    std::string typed;
-    PromptText(10, 10, "Množství: "_cp, typed);
+    std::string typed(12, ' ');  // an empty default would show no box to type into
+    if (!PromptText(10, 10, "Množství: "_cp, typed)) return;
     double quantity = StrToReal(typed);
     tEditRow edit = EmptyEditRow();
     edit.ItemNo.Set(item.ItemNo.Get());

@@ -85,7 +85,7 @@ private:
     void ComputeAmount();
     void CheckQuantity(const std::string& text);
     void CheckPrice(const std::string& text);
-    void CheckAmount(const std::string& text);
+    void CheckAmount(std::string& text);
     void WarnOnLastRow();
     tMovementSlot SlotImage(int row, const std::string& item, double quantity) const;
     bool StockVerdict(int row, const tEditRow& edit, std::string& refusal);

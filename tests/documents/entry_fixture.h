@@ -1,0 +1,152 @@
+#pragma once
+// A warehouse for entering documents on 15.01.24 as user 01: warehouses 00001 (stock account
+// 131000), 00002 (kept without accounts, "000000") and 00003 (a cost centre, no warehouse); the
+// movement keys 101, 111 (own products), 150, 201, 250, 301; sk02.dta with PR0041, VY0010 and
+// P1 5; the items 123 "Šroub M8" (10 ks worth 125.00 at 12.50, group "  1"), 456 (none on
+// stock, price 5.00) and the cancelled 789.
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
+#include "documents/header_editor.h"
+#include "documents/rows_editor.h"
+#include "documents_fixture.h"
+#include "platform/ui/headless.h"
+#include "stock/item_register.h"
+
+#include <initializer_list>
+#include <tuple>
+
+inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
+
+class tEntryTest : public tDocumentsTest {
+protected:
+    void SetUp() override {
+        tDocumentsTest::SetUp();
+        std::string centres;
+        for (auto [code, name, account] : {std::tuple{"00001", "Sklad materiálu", "131000"},
+                                           std::tuple{"00002", "Sklad bez účtů", "000000"},
+                                           std::tuple{"00003", "Dílna", "      "}}) {
+            tCostCentre centre{};
+            centre.Code.Set(code);
+            centre.Name.Set(Utf8ToCp1250(name));
+            centre.Name2.Set("");
+            centre.Heading.Set(" ");
+            centre.Type.Set(" ");
+            centre.Account.Set(account);
+            centre.Activity.Set("   ");
+            centre.ItemFrom.Set("000000");
+            centre.ItemTo.Set("000000");
+            centre.ChangeDate.Set("240101");
+            centres += BytesOf(centre);
+        }
+        WriteBytes("CI30.DTA", centres);
+        std::string accounts;
+        for (const char* number : {"111000", "131000", "388000", "501000", "611000"}) {
+            tAccount account{};
+            account.Account.Set(number);
+            account.Name.Set("Účet"_cp);
+            account.ChangeDate.Set("240101");
+            accounts += BytesOf(account);
+        }
+        WriteBytes("CI10.DTA", accounts);
+        std::string keys;
+        keys += BytesOf(Key("101", {{"131000", "111000", "388000", " "}, {"000000", "111000", "      ", " "}}));
+        keys += BytesOf(Key("111", {{"131000", "611000", "      ", "1"}}));
+        keys += BytesOf(Key("150", {{"131000", "111000", "388000", " "}}));
+        keys += BytesOf(Key("201", {{"131000", "501000", "      ", " "}, {"000000", "501000", "      ", " "}}));
+        keys += BytesOf(Key("250", {{"131000", "131000", "      ", " "}}));
+        keys += BytesOf(Key("301", {{"131000", "388000", "      ", " "}}));
+        WriteBytes("CI15.DTA", keys);
+        WriteState(false);
+        WriteItems(Items());
+    }
+    void TearDown() override {
+        fCis30().CloseForGood();
+        fCis10().CloseForGood();
+        fCis15().CloseForGood();
+        tDocumentsTest::TearDown();
+    }
+
+    struct tKeyRow {
+        const char *Stock, *Account, *Deviation, *Flag;
+    };
+    static tMovementKey Key(const std::string& code, std::initializer_list<tKeyRow> rows) {
+        tMovementKey key{};
+        key.Code.Set(code);
+        key.Name.Set("Pohyb " + code);
+        for (tMovementAccounts& row : key.Rows) {
+            row.StockAccount.Set("      ");
+            row.Account.Set("      ");
+            row.DeviationAccount.Set("      ");
+            row.CentreFlag.Set(" ");
+        }
+        int i = 0;
+        for (const tKeyRow& row : rows) {
+            key.Rows[i].StockAccount.Set(row.Stock);
+            key.Rows[i].Account.Set(row.Account);
+            key.Rows[i].DeviationAccount.Set(row.Deviation);
+            key.Rows[i].CentreFlag.Set(row.Flag);
+            ++i;
+        }
+        key.ChangeDate.Set("240101");
+        return key;
+    }
+    void WriteState(bool averagePrices) {
+        tWarehouseState state = NewWarehouseState();
+        state.LastReceiptNo.Set("PR0041");
+        state.LastIssueNo.Set("VY0010");
+        state.ReceiptCounter[0] = 5.0;
+        state.Valuation.Set(averagePrices ? "A" : " ");
+        tDocumentsTest::WriteState(state);
+    }
+    static tStockItem Item(const std::string& number, const std::string& name, double quantity, double price,
+                           double value, const std::string& group = "   ", const std::string& flag = " ") {
+        tStockItem item = TestItem("00001", number, name, quantity, flag);
+        item.Unit.Set("ks  ");
+        item.Price = price;
+        item.Value = value;
+        item.Group.Set(group);
+        return item;
+    }
+    static std::vector<tStockItem> Items() {
+        return {Item("000000123", "Šroub M8"_cp, 10, 12.5, 125, "  1"), Item("000000456", "Matice", 0, 5, 0),
+                Item("000000789", "Zrušená"_cp, 0, 1, 0, "   ", "Z")};
+    }
+    tStockItem ReadItem(const std::string& number) {
+        for (const tStockItem& item : ReadItems())
+            if (item.ItemNo.Get() == number) return item;
+        return BlankStockItem(false);
+    }
+    // A header that passes every check: a receipt 101 (or the kind given) into 00001.
+    static tDocHeader Receipt(const std::string& kind = "101", const std::string& centre = "00001") {
+        tDocHeader header = NewDocHeader();
+        header.Warehouse.Set("00001");
+        header.CostCentre.Set(centre);
+        header.MovementKind.Set(kind);
+        return header;
+    }
+    // The same with its number: a revaluation's is typed, and no number is proposed.
+    static tDocHeader Document(const std::string& kind = "101", const std::string& centre = "00001") {
+        tDocHeader header = Receipt(kind, centre);
+        header.DocNo.Set(kind == "301" ? "PC0001" : "PR0042");
+        return header;
+    }
+    static void StartAt15January(tHeadless& ui) { ui.Clock.SetNow({2024, 1, 15, 8, 0, 0, 0}); }
+    // From field 1 of the header editor down through its eight fields into the rows.
+    static tHeadless& IntoRows(tHeadless& ui) {
+        for (int i = 0; i < 8; ++i) ui.Key(vkDown);
+        return ui;
+    }
+    // A row entered on the current row of the list: the item, then each value with Down.
+    static tHeadless& EnterRow(tHeadless& ui, const std::string& item, const std::vector<std::string>& values) {
+        ui.Key(vkEnter);
+        Type(ui, item).Key(vkDown);
+        for (const std::string& value : values) Type(ui, value).Key(vkDown);
+        return ui;
+    }
+    std::string Warnings() const {
+        std::string all;
+        for (const std::string& line : log.Log) all += line + "\n";
+        return all;
+    }
+};

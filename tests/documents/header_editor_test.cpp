@@ -1,0 +1,134 @@
+#include "documents/header_editor.h"
+
+#include "entry_fixture.h"
+#include "runtime/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HeaderEditorTest : public tEntryTest {
+protected:
+    // The header written, the editor opened on it (field 4 flagged wrong when asked) and left
+    // by the script; the file's header afterwards.
+    tDocHeader Run(tHeadless& ui, const tDocHeader& header, bool numberWrong = false) {
+        WriteBytes(HeaderWorkFile("01"), BytesOf(header));
+        TfPVH& form = fPVH();
+        EXPECT_TRUE(form.OpenHeader());
+        if (numberWrong) form.FieldWrong[kHeadNumber] = 1;
+        form.EditHeader();
+        form.CloseList();
+        EXPECT_TRUE(ui.ScriptDone());
+        return RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0);
+    }
+    static std::string Accounts(TfPVH& form) {
+        return form.FieldDescriptors.Field(kHeadDebit).Value + "/" + form.FieldDescriptors.Field(kHeadCredit).Value +
+               "/" + form.FieldDescriptors.Field(kHeadDeviationAccount).Value;
+    }
+};
+
+TEST_F(HeaderEditorTest, FieldChecksTable) {
+    struct Case {
+        std::string name;
+        bool average;
+        uint16_t rows;                  // a duplicate or a storno has rows
+        std::vector<std::string> typed;  // into fields 1, 2, ... each left with Down
+        std::string message;             // the first warning; '' none
+        int cursor;                      // the field the cursor stands on afterwards
+        std::string number;              // field 4 then
+        std::string accounts;            // fields 11/12/13 then; '' not looked at
+    };
+    const std::string none = "      /      /      ";
+    std::vector<Case> cases = {
+        {"kind 1 is 100", false, 0, {"1", "1", "1"}, "Druh pohybu 100 není v čís. 15", 3, "      ", ""},
+        {"receipt from another centre", false, 0, {"1", "2", "101"},
+         "U příjmu na sklad 00001 musí být středisko 00001", 2, "      ", ""},
+        {"own products from a warehouse", false, 0, {"1", "1", "111"},
+         "U příjmu na sklad vl. výrobků nebo polotovarů 00001 nesmí být středisko 00001 sklad", 2, "      ", ""},
+        {"revaluation at average prices", true, 0, {"1", "1", "301"}, "U metody průměrných cen NELZE PŘECEŇOVAT !!!",
+         3, "      ", ""},
+        {"receipt", false, 0, {"1", "1", "101"}, "", 4, "PR0042", "131000/111000/388000"},
+        {"issue", false, 0, {"1", "3", "201"}, "", 4, "VY0011", "501000/131000/      "},
+        {"issue to a warehouse warns", false, 0, {"1", "2", "201"}, "U výdeje by středisko 00002 nemělo být sklad", 4,
+         "VY0011", "501000/131000/      "},
+        {"warehouse without accounts", false, 0, {"2", "2", "101"}, "", 4, "PR0042", none},
+        {"revaluation gets no number", false, 0, {"1", "1", "301"}, "", 4, "000000", "388000/131000/      "},
+        {"transfer to no warehouse", false, 0, {"1", "3", "250"},
+         "U výdeje pro převod mezi ravoro musí být středisko sklad", 2, "      ", ""},
+        {"transfer to itself", false, 0, {"1", "1", "250"}, "U výdeje pro převod mezi ravoro nesmí být středisko 00001",
+         2, "      ", ""},
+        {"unknown warehouse", false, 0, {"9"}, "Sklad 00009 není v čís. 30", 1, "      ", ""},
+        {"no warehouse", false, 0, {"3"}, "00003 není sklad - nemá v číselníku 30 nastaven účet", 1, "      ", ""},
+        {"duplicate keeps the direction", false, 1, {"1", "1", "201"},
+         "Při duplikaci nebo stornu nelze měnit DP z přímu na výdej a obraceně", 3, "PR0042", ""},
+        {"duplicate may become 150", false, 1, {"1", "1", "150"}, "", 4, "PR0042", "131000/111000/388000"},
+        {"number 000000", false, 0, {"1", "1", "101", "0"}, "Chybné číslo P-V", 4, "000000", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Log.clear();
+        WriteState(c.average);
+        tHeadless ui;
+        SetMessageSink(&log);
+        for (const std::string& value : c.typed) Type(ui, value).Key(vkDown);
+        ui.Do([&] {
+            TfPVH& form = fPVH();
+            EXPECT_EQ(ui.FocusedControlName(), "Edit" + std::to_string(c.cursor));
+            EXPECT_EQ(form.EditorControls[kHeadNumber].Edit->Text(), c.number);
+            if (!c.accounts.empty()) {
+                form.EditorToValues();
+                EXPECT_EQ(Accounts(form), c.accounts);
+            }
+        });
+        ui.Key(vkEscape);
+        tDocHeader header = Receipt("101");
+        header.RowCount = c.rows;
+        if (c.rows > 0) header.DocNo.Set("PR0042");
+        else header.MovementKind.Set("   ");
+        tDocHeader stored = Run(ui, header);
+        EXPECT_EQ(BytesOf(stored), BytesOf(header)) << "Esc writes nothing";
+        if (c.message.empty()) EXPECT_EQ(Warnings(), "");
+        else EXPECT_EQ(log.Log.empty() ? "" : log.Log.front(), "warning: " + Utf8ToCp1250(c.message));
+    }
+}
+
+TEST_F(HeaderEditorTest, TheLastFieldWritesTheHeaderAndRunsTheRows) {
+    tHeadless ui;
+    StartAt15January(ui);
+    SetMessageSink(&log);
+    for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
+    ui.Key(vkDown);                         // the proposed number
+    Type(ui, "00.00.00").Key(vkDown);       // the working date instead
+    Type(ui, "Dodávka"_cp).Key(vkDown).Key(vkDown);
+    Type(ui, "DL-7").Key(vkDown);           // the rows
+    ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVR"); }).Key(vkEscape);
+    EXPECT_EQ(EnterNewDocument(NewDocHeader()), 0);
+    EXPECT_TRUE(ui.ScriptDone());
+    tDocHeader expected = Receipt("101");
+    expected.DocNo.Set("PR0042");
+    expected.DocDate.Set("150124");
+    expected.Text.Set("Dodávka             "_cp);
+    expected.OutsideDocNo.Set("      DL-7");
+    expected.DebitAccount.Set("131000");
+    expected.CreditAccount.Set("111000");
+    expected.DeviationAccount.Set("388000");
+    EXPECT_EQ(BytesOf(RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0)), BytesOf(expected));
+    EXPECT_EQ(ReadBytes(RowsWorkFile("01")).size(), 99u * 62u);
+    EXPECT_EQ(Warnings(), "");
+}
+
+TEST_F(HeaderEditorTest, LeavingTheLastFieldWithAWrongNumberWritesNothing) {
+    tHeadless ui;
+    SetMessageSink(&log);
+    tDocHeader header = Receipt("101");
+    header.DocNo.Set("PR0042");
+    ui.Click("Edit8").Key(vkDown).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit2");
+        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+    });
+    ui.Key(vkEscape);
+    EXPECT_EQ(BytesOf(Run(ui, header, true)), BytesOf(header));
+    EXPECT_LT(FileLength(DataPath(RowsWorkFile("01"))), 0) << "no rows";
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "documents/rows_editor.h"
+
+#include "documents/entry_view.h"
+#include "entry_fixture.h"
+#include "runtime/file_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The register's status line as the rows editor reports it.
+class tShownCounters : public tDocumentEntryView {
+public:
+    void ShowCounters(bool receipt, const std::array<double, 4>& counters) override {
+        (receipt ? Receipt : Issue) = counters;
+    }
+    std::array<double, 4> Receipt{}, Issue{};
+};
+
+class RowsEditorTest : public tEntryTest {
+protected:
+    void SetUp() override {
+        tEntryTest::SetUp();
+        SetDocumentEntryView(&shown);
+    }
+    void TearDown() override {
+        SetDocumentEntryView(nullptr);
+        tEntryTest::TearDown();
+    }
+    // The document entered from the launcher: header, into the rows, what the script does there,
+    // Esc out of the rows (the header editor then ends past its last field).
+    tDocHeader Enter(tHeadless& ui, const tDocHeader& header) {
+        EnterNewDocument(header);
+        EXPECT_TRUE(ui.ScriptDone());
+        return RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0);
+    }
+    std::vector<tMovementSlot> TakenSlots() {
+        std::vector<tMovementSlot> taken;
+        for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
+            if (slot.Warehouse.Get() != "     ") taken.push_back(slot);
+        return taken;
+    }
+    tShownCounters shown;
+};
+
+TEST_F(RowsEditorTest, RowArithmeticAndRefusals) {
+    tStockItem few = Item("000000456", "Matice", 3, 3.33, 10, "121");
+    struct Entry {
+        std::string item;
+        std::vector<std::string> values;
+    };
+    struct Case {
+        std::string name;
+        bool average;
+        std::string kind;
+        std::vector<Entry> entries;
+        std::string message;  // the first warning; '' the last entry is saved
+        // The last entry's row: quantity, price, amount, deviation, counter; and the header.
+        double quantity, price, amount, deviation;
+        std::string counter;
+        double total, totalDeviation;
+        int rows;
+        bool noNegative = false;  // SKZAPOR
+        std::vector<tStockItem> items = {};
+    };
+    std::vector<Case> cases = {
+        {"fixed receipt", false, "101", {{"123", {"4", "13"}}}, "", 4, 13, 50, 2, "1", 50, 2, 1},
+        {"average receipt", true, "101", {{"123", {"5", "70"}}}, "", 5, 13, 70, 0, "1", 70, 0, 1},
+        {"average receipt of the whole stock back", true, "101", {{"123", {"-10", "0"}}}, "", -10, 12.5, -125, 0, "1",
+         -125, 0, 1},
+        {"value-only receipt is counted", true, "101", {{"123", {"0", "20"}}}, "", 0, 14.5, 20, 0, "1", 20, 0, 1},
+        {"whole-stock issue", true, "201", {{"456", {"3"}}}, "", 3, 3.33, 10, 0, " ", 10, 0, 1, false,
+         {Item("000000123", "Šroub M8"_cp, 10, 12.5, 125, "121"), few}},
+        {"fixed issue", false, "201", {{"123", {"4"}}}, "", 4, 12.5, 50, 0, "1", 50, 0, 1},
+        {"revaluation", false, "301", {{"123", {"11"}}}, "", 10, 11, 15, 0, "1", 15, 0, 1},
+        {"fixed issue below zero is allowed", false, "201", {{"123", {"11"}}}, "", 11, 12.5, 137.5, 0, "1", 137.5, 0, 1},
+        {"SKZAPOR", false, "201", {{"123", {"11"}}}, "Výdej do mínusu      1.00- ks  ", 0, 0, 0, 0, "", 0, 0, 0, true},
+        {"average issue below zero", true, "201", {{"123", {"11"}}}, "Výdej do mínusu      1.00- ks  ", 0, 0, 0, 0, "",
+         0, 0, 0},
+        {"cancelled item", false, "101", {{"789", {}}}, "Položka 000000789 byla zrušena", 0, 0, 0, 0, "", 0, 0, 0},
+        {"unknown item", false, "101", {{"999", {}}}, "Položka 000000999 nenalezena", 0, 0, 0, 0, "", 0, 0, 0},
+        {"zero quantity", false, "101", {{"123", {"0"}}}, "Nulové množství", 0, 0, 0, 0, "", 0, 0, 0},
+        {"receipt below zero", true, "101", {{"123", {"-11"}}}, "Příjem do mínusu", 0, 0, 0, 0, "", 0, 0, 0},
+        {"zero price", false, "101", {{"456", {"2", "0"}}}, "Chybná pořizovací cena", 0, 0, 0, 0, "", 0, 0, 0},
+        {"amount against quantity", true, "101", {{"123", {"5", "-70"}}}, "Chybná hodnota", 0, 0, 0, 0, "", 0, 0, 0},
+        {"huge quantity", false, "101", {{"123", {"10000000"}}}, "Příliš velké množství", 0, 0, 0, 0, "", 0, 0, 0},
+        {"same item twice at average prices", true, "101", {{"123", {"1", "10"}}, {"123", {}}},
+         "Položka 000000123 je už uvedena na řádku  1", 0, 0, 0, 0, "", 10, 0, 1},
+        {"same item twice at fixed prices", false, "101", {{"123", {"1", "10"}}, {"123", {"2", "10"}}}, "", 2, 10, 25,
+         -5, "1", 37.5, -7.5, 2},
+        {"same item twice in a revaluation", false, "301", {{"123", {"10"}}, {"123", {}}},
+         "Položka 000000123 je už uvedena na řádku  1", 0, 0, 0, 0, "", 25, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Log.clear();
+        WriteState(c.average);
+        WriteItems(c.items.empty() ? Items() : c.items);
+        DeleteFiles(DataPath("skmon.dta"));
+        SetJob("SKZAPOR", c.noNegative ? "A" : "");
+        tHeadless ui;
+        SetMessageSink(&log);
+        IntoRows(ui);
+        for (const Entry& entry : c.entries) EnterRow(ui, entry.item, entry.values);
+        if (!c.message.empty()) ui.Key(vkEscape);
+        ui.Key(vkEscape);
+        tDocHeader header = Enter(ui, Document(c.kind, c.kind == "201" ? "00003" : "00001"));
+        std::vector<tEditRow> rows = ReadEditRows();
+        ASSERT_EQ(rows.size(), 99u);
+        const tEditRow& row = rows[c.entries.size() - 1];
+        if (c.message.empty()) {
+            EXPECT_EQ(Warnings(), "");
+            EXPECT_DOUBLE_EQ(row.Quantity, c.quantity);
+            EXPECT_DOUBLE_EQ(row.Price, static_cast<double>(Real6(c.price)));
+            EXPECT_DOUBLE_EQ(row.Amount, c.amount);
+            EXPECT_DOUBLE_EQ(row.PriceDeviation, c.deviation);
+            EXPECT_EQ(row.Counter.Get(), c.counter);
+        } else {
+            EXPECT_EQ(log.Log.empty() ? "" : log.Log.front(), "warning: " + Utf8ToCp1250(c.message));
+            EXPECT_TRUE(IsFreeRow(row));
+        }
+        EXPECT_DOUBLE_EQ(header.Amount, c.total);
+        EXPECT_DOUBLE_EQ(header.PriceDeviation, c.totalDeviation);
+        EXPECT_EQ(header.RowCount, c.rows);
+    }
+}
+
+TEST_F(RowsEditorTest, ASavedRowIsTheRowAsTheFileHoldsIt) {
+    tHeadless ui;
+    SetMessageSink(&log);
+    EnterRow(IntoRows(ui), "123", {"4", "13"}).Key(vkEscape);
+    Enter(ui, Document());
+    tEditRow expected = TestEditRow("000000123", 4, 13, 50, "1");
+    expected.Name.Set("Šroub M8            "_cp);
+    expected.PriceDeviation = 2.0;
+    EXPECT_EQ(BytesOf(ReadEditRows()[0]), BytesOf(expected));
+    EXPECT_EQ(ReadBytes(RowsWorkFile("01")).size(), 6138u);
+}
+
+TEST_F(RowsEditorTest, RowsAreRegisteredMovedAndFreedInTheMonitor) {
+    tHeadless ui;
+    SetMessageSink(&log);
+    EnterRow(IntoRows(ui), "123", {"4", "13"}).Do([&] {
+        EXPECT_EQ(BytesOf(ReadItem("000000123").PendingReceipt), Hex("83 00 00 00 00 00"));
+        std::vector<tMovementSlot> slots = TakenSlots();
+        ASSERT_EQ(slots.size(), 1u);
+        EXPECT_EQ(slots[0].User.Get(), "01");
+        int row = slots[0].Row;
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(slots[0].Warehouse.Get(), "00001");
+        EXPECT_EQ(slots[0].ItemNo.Get(), "000000123");
+        EXPECT_EQ(slots[0].Kind.Get(), "101");
+        EXPECT_DOUBLE_EQ(slots[0].Quantity, 4);
+        EXPECT_DOUBLE_EQ(shown.Receipt[0], 9.0) << "P1 5 + 4";
+        EXPECT_EQ(fPVR().CurrentRecord, 2);
+    });
+    ui.Key(vkUp);
+    EnterRow(ui, "456", {"4", "5"}).Do([&] {
+        EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingReceipt, 0);
+        EXPECT_DOUBLE_EQ(ReadItem("000000456").PendingReceipt, 4);
+        EXPECT_EQ(TakenSlots().size(), 1u);
+        EXPECT_DOUBLE_EQ(shown.Receipt[0], 5.0) << "456 counts into no counter";
+    });
+    ui.Key(vkUp).Key(vkF8).Do([&] {
+        EXPECT_DOUBLE_EQ(ReadItem("000000456").PendingReceipt, 0);
+        EXPECT_TRUE(TakenSlots().empty());
+        EXPECT_TRUE(IsFreeRow(ReadEditRows()[0]));
+        EXPECT_EQ(fPVR().CurrentRecord, 2);
+    });
+    // The row's wrong flags are preset again on every row: F2 after the item alone is refused.
+    ui.Key(vkEnter);
+    Type(ui, "123").Key(vkF2).Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVREditor"); });
+    ui.Key(vkEscape).Key(vkEscape);
+    tDocHeader header = Enter(ui, Document());
+    EXPECT_EQ(header.RowCount, 0);
+    EXPECT_TRUE(Logged("Údaj Přij.množ.    je chybný"_cp));
+}
+
+TEST_F(RowsEditorTest, ACodeEntryRowIsSavedAsAnyRow) {
+    std::vector<tStockItem> items = Items();
+    items[0].BarCode.Set("8590001234566   ");
+    tStockItem other = Item("000000001", "Jinde", 5, 2, 10);
+    other.Warehouse.Set("00002");
+    other.BarCode.Set("8590009999994   ");
+    items.push_back(other);
+    WriteItems(items);
+    {
+        tHeadless sorting;
+        fSK().OpenItemRegister();
+        fSK().NeedsSort = true;  // the bar-code index sk03.dt4 comes with the sort
+        ASSERT_TRUE(fSK().SortItemFile());
+        fSK().CloseList();
+    }
+    tHeadless ui;
+    SetMessageSink(&log);
+    IntoRows(ui).Key('B', ssCtrl).Text("8590001234566").Key(vkEnter);
+    Type(ui, "2").Key(vkEnter);
+    ui.Key('B', ssCtrl).Text("8590009999994").Key(vkEnter);
+    ui.Key(vkEscape);
+    tDocHeader header = Enter(ui, Document());
+    tEditRow row = ReadEditRows()[0];
+    EXPECT_EQ(row.ItemNo.Get(), "000000123");
+    EXPECT_DOUBLE_EQ(row.Quantity, 2);
+    EXPECT_DOUBLE_EQ(row.Amount, 25);
+    EXPECT_EQ(row.Counter.Get(), " ");
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingReceipt, 2);
+    EXPECT_EQ(TakenSlots().size(), 1u);
+    EXPECT_DOUBLE_EQ(header.Amount, 25);
+    EXPECT_EQ(header.RowCount, 1);
+    EXPECT_TRUE(IsFreeRow(ReadEditRows()[1]));
+    EXPECT_TRUE(Logged("Položka 000000001 nenalezena"_cp));
+}
+
+}  // namespace
