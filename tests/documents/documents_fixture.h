@@ -2,7 +2,7 @@
 // A data folder with a warehouse for the document tests: sk02.dta, items, posted documents
 // and a user's work files, built record by record, and the files read back as records.
 #include "documents/document_records.h"
-#include "tests/golden_bytes.h"
+#include "tests/runtime/workstations.h"
 #include "tests/stock/stock_fixture.h"
 
 #include <cctype>
