@@ -124,7 +124,7 @@ bool TfPVR::OpenRows() {
     std::string title = " " + gDocTitle;
     OpenRecordWindow(RowsWorkFile(gUserCode), title,
                      "   Mezera-Výběr řádku   F8-Výmaz řádku          Esc-Zápis dokladu    "_cp,
-                     gDocTitle + " - zápis řádku  "_cp, "  >Enter-Skl.položky  ", 1, 6, 98, 21, clWhite, clBlack, 2, 9,
+                     gDocTitle + " - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 6, 98, 21, clWhite, clBlack, 2, 9,
                      40, 19, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)), kRowFieldCount, -1);
     Caption = title;
     std::vector<int> editable = EditableFields(Kind());
@@ -648,7 +648,7 @@ void TfPVR::UpdateDocument() {
 }
 
 void TfPVR::MoveToNextRow(int row) {
-    GoToRecord(row >= kLastRow ? 1 : row + 1, 0);
+    GoToRecord(row >= kLastRow ? 1 : row + 1, 3);
     double amount = Header.Amount, deviation = Header.PriceDeviation;
     if (std::fabs(amount) > 999999999) Messages().ShowWarning("Příliš velká celková částka"_cp);
     if (std::fabs(deviation) > kMaxRowAmount) Messages().ShowWarning("Příliš velká celková cenová odchylka"_cp);

@@ -18,47 +18,99 @@
 
 inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
+struct tKeyRow {
+    const char *Stock, *Account, *Deviation, *Flag;
+};
+
+inline tMovementKey EntryKey(const std::string& code, std::initializer_list<tKeyRow> rows) {
+    tMovementKey key{};
+    key.Code.Set(code);
+    key.Name.Set("Pohyb " + code);
+    for (tMovementAccounts& row : key.Rows) {
+        row.StockAccount.Set("      ");
+        row.Account.Set("      ");
+        row.DeviationAccount.Set("      ");
+        row.CentreFlag.Set(" ");
+    }
+    int i = 0;
+    for (const tKeyRow& row : rows) {
+        key.Rows[i].StockAccount.Set(row.Stock);
+        key.Rows[i].Account.Set(row.Account);
+        key.Rows[i].DeviationAccount.Set(row.Deviation);
+        key.Rows[i].CentreFlag.Set(row.Flag);
+        ++i;
+    }
+    key.ChangeDate.Set("240101");
+    return key;
+}
+
+inline tStockItem EntryItem(const std::string& number, const std::string& name, double quantity, double price,
+                            double value, const std::string& group = "   ", const std::string& flag = " ") {
+    tStockItem item = TestItem("00001", number, name, quantity, flag);
+    item.Unit.Set("ks  ");
+    item.Price = price;
+    item.Value = value;
+    item.Group.Set(group);
+    return item;
+}
+
+inline std::vector<tStockItem> EntryItems() {
+    return {EntryItem("000000123", "Šroub M8"_cp, 10, 12.5, 125, "  1"), EntryItem("000000456", "Matice", 0, 5, 0),
+            EntryItem("000000789", "Zrušená"_cp, 0, 1, 0, "   ", "Z")};
+}
+
+inline tWarehouseState EntryState(bool averagePrices) {
+    tWarehouseState state = NewWarehouseState();
+    state.LastReceiptNo.Set("PR0041");
+    state.LastIssueNo.Set("VY0010");
+    state.ReceiptCounter[0] = 5.0;
+    state.Valuation.Set(averagePrices ? "A" : " ");
+    return state;
+}
+
+// The data folder's files, name and bytes, at fixed prices.
+inline std::vector<std::pair<std::string, std::string>> EntryFiles() {
+    std::string centres;
+    for (auto [code, name, account] : {std::tuple{"00001", "Sklad materiálu", "131000"},
+                                       std::tuple{"00002", "Sklad bez účtů", "000000"},
+                                       std::tuple{"00003", "Dílna", "      "}}) {
+        tCostCentre centre{};
+        centre.Code.Set(code);
+        centre.Name.Set(Utf8ToCp1250(name));
+        centre.Name2.Set("");
+        centre.Heading.Set(" ");
+        centre.Type.Set(" ");
+        centre.Account.Set(account);
+        centre.Activity.Set("   ");
+        centre.ItemFrom.Set("000000");
+        centre.ItemTo.Set("000000");
+        centre.ChangeDate.Set("240101");
+        centres += BytesOf(centre);
+    }
+    std::string accounts;
+    for (const char* number : {"111000", "131000", "388000", "501000", "611000"}) {
+        tAccount account{};
+        account.Account.Set(number);
+        account.Name.Set("Účet"_cp);
+        account.ChangeDate.Set("240101");
+        accounts += BytesOf(account);
+    }
+    std::string keys;
+    keys += BytesOf(EntryKey("101", {{"131000", "111000", "388000", " "}, {"000000", "111000", "      ", " "}}));
+    keys += BytesOf(EntryKey("111", {{"131000", "611000", "      ", "1"}}));
+    keys += BytesOf(EntryKey("150", {{"131000", "111000", "388000", " "}}));
+    keys += BytesOf(EntryKey("201", {{"131000", "501000", "      ", " "}, {"000000", "501000", "      ", " "}}));
+    keys += BytesOf(EntryKey("250", {{"131000", "131000", "      ", " "}}));
+    keys += BytesOf(EntryKey("301", {{"131000", "388000", "      ", " "}}));
+    return {{"CI30.DTA", centres}, {"CI10.DTA", accounts}, {"CI15.DTA", keys},
+            {kWarehouseStateFile, BytesOf(EntryState(false))}, {"sk03.dta", ItemsBytes(EntryItems())}};
+}
+
 class tEntryTest : public tDocumentsTest {
 protected:
     void SetUp() override {
         tDocumentsTest::SetUp();
-        std::string centres;
-        for (auto [code, name, account] : {std::tuple{"00001", "Sklad materiálu", "131000"},
-                                           std::tuple{"00002", "Sklad bez účtů", "000000"},
-                                           std::tuple{"00003", "Dílna", "      "}}) {
-            tCostCentre centre{};
-            centre.Code.Set(code);
-            centre.Name.Set(Utf8ToCp1250(name));
-            centre.Name2.Set("");
-            centre.Heading.Set(" ");
-            centre.Type.Set(" ");
-            centre.Account.Set(account);
-            centre.Activity.Set("   ");
-            centre.ItemFrom.Set("000000");
-            centre.ItemTo.Set("000000");
-            centre.ChangeDate.Set("240101");
-            centres += BytesOf(centre);
-        }
-        WriteBytes("CI30.DTA", centres);
-        std::string accounts;
-        for (const char* number : {"111000", "131000", "388000", "501000", "611000"}) {
-            tAccount account{};
-            account.Account.Set(number);
-            account.Name.Set("Účet"_cp);
-            account.ChangeDate.Set("240101");
-            accounts += BytesOf(account);
-        }
-        WriteBytes("CI10.DTA", accounts);
-        std::string keys;
-        keys += BytesOf(Key("101", {{"131000", "111000", "388000", " "}, {"000000", "111000", "      ", " "}}));
-        keys += BytesOf(Key("111", {{"131000", "611000", "      ", "1"}}));
-        keys += BytesOf(Key("150", {{"131000", "111000", "388000", " "}}));
-        keys += BytesOf(Key("201", {{"131000", "501000", "      ", " "}, {"000000", "501000", "      ", " "}}));
-        keys += BytesOf(Key("250", {{"131000", "131000", "      ", " "}}));
-        keys += BytesOf(Key("301", {{"131000", "388000", "      ", " "}}));
-        WriteBytes("CI15.DTA", keys);
-        WriteState(false);
-        WriteItems(Items());
+        for (const auto& [name, bytes] : EntryFiles()) WriteBytes(name, bytes);
     }
     void TearDown() override {
         fCis30().CloseForGood();
@@ -67,51 +119,12 @@ protected:
         tDocumentsTest::TearDown();
     }
 
-    struct tKeyRow {
-        const char *Stock, *Account, *Deviation, *Flag;
-    };
-    static tMovementKey Key(const std::string& code, std::initializer_list<tKeyRow> rows) {
-        tMovementKey key{};
-        key.Code.Set(code);
-        key.Name.Set("Pohyb " + code);
-        for (tMovementAccounts& row : key.Rows) {
-            row.StockAccount.Set("      ");
-            row.Account.Set("      ");
-            row.DeviationAccount.Set("      ");
-            row.CentreFlag.Set(" ");
-        }
-        int i = 0;
-        for (const tKeyRow& row : rows) {
-            key.Rows[i].StockAccount.Set(row.Stock);
-            key.Rows[i].Account.Set(row.Account);
-            key.Rows[i].DeviationAccount.Set(row.Deviation);
-            key.Rows[i].CentreFlag.Set(row.Flag);
-            ++i;
-        }
-        key.ChangeDate.Set("240101");
-        return key;
-    }
-    void WriteState(bool averagePrices) {
-        tWarehouseState state = NewWarehouseState();
-        state.LastReceiptNo.Set("PR0041");
-        state.LastIssueNo.Set("VY0010");
-        state.ReceiptCounter[0] = 5.0;
-        state.Valuation.Set(averagePrices ? "A" : " ");
-        tDocumentsTest::WriteState(state);
-    }
+    void WriteState(bool averagePrices) { tDocumentsTest::WriteState(EntryState(averagePrices)); }
     static tStockItem Item(const std::string& number, const std::string& name, double quantity, double price,
                            double value, const std::string& group = "   ", const std::string& flag = " ") {
-        tStockItem item = TestItem("00001", number, name, quantity, flag);
-        item.Unit.Set("ks  ");
-        item.Price = price;
-        item.Value = value;
-        item.Group.Set(group);
-        return item;
+        return EntryItem(number, name, quantity, price, value, group, flag);
     }
-    static std::vector<tStockItem> Items() {
-        return {Item("000000123", "Šroub M8"_cp, 10, 12.5, 125, "  1"), Item("000000456", "Matice", 0, 5, 0),
-                Item("000000789", "Zrušená"_cp, 0, 1, 0, "   ", "Z")};
-    }
+    static std::vector<tStockItem> Items() { return EntryItems(); }
     tStockItem ReadItem(const std::string& number) {
         for (const tStockItem& item : ReadItems())
             if (item.ItemNo.Get() == number) return item;
