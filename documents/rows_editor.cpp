@@ -317,8 +317,8 @@ void TfPVR::CheckItem(std::string& text) {
         }
     }
     std::string key = Header.Warehouse.Get() + text;
-    if (fSK().FindItemRecord(key) < 1) return Refuse(kRowItem, "Položka "_cp + text + " nenalezena"_cp);
     tStockItem item = ReadItemNow(key);
+    if (StockKey(&item) != key) return Refuse(kRowItem, "Položka "_cp + text + " nenalezena"_cp);
     if (item.MovedFlag.Get() == "Z") return Refuse(kRowItem, "Položka "_cp + text + " byla zrušena"_cp);
     OthersIssue = 0;
     if (IsNonZero(item.PendingReceipt) || IsNonZero(item.PendingIssue)) {

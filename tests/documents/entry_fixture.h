@@ -157,6 +157,12 @@ protected:
         for (const std::string& value : values) Type(ui, value).Key(vkDown);
         return ui;
     }
+    // The document entered from the launcher while the script runs; the header file afterwards.
+    tDocHeader Enter(tHeadless& ui, const tDocHeader& header) {
+        EnterNewDocument(header);
+        EXPECT_TRUE(ui.ScriptDone());
+        return RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile(gUserCode))).at(0);
+    }
     std::string Warnings() const {
         std::string all;
         for (const std::string& line : log.Log) all += line + "\n";

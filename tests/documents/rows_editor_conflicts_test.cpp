@@ -5,10 +5,10 @@
 #include "entry_fixture.h"
 #include "runtime/file_helpers.h"
 #include "runtime/locks.h"
+#include "tests/runtime/lock_wait.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -18,11 +18,6 @@ protected:
     void TearDown() override {
         SetRowSaveHook(nullptr);
         tEntryTest::TearDown();
-    }
-    tDocHeader Enter(tHeadless& ui, const tDocHeader& header) {
-        EnterNewDocument(header);
-        EXPECT_TRUE(ui.ScriptDone());
-        return RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile(gUserCode))).at(0);
     }
     static tMovementSlot Slot(const std::string& user, int row, const std::string& item, const std::string& kind,
                               double quantity) {
@@ -132,18 +127,12 @@ TEST_F(RowsConflictTest, TwoIssuesAtOnceAreCheckedOneAfterTheOther) {
                 ready.Raise();
                 go.Wait(20000);
             });
-            // While the first workstation holds "skmon.dta", the wait window shows: real time
-            // passes for the other, virtual time for the window, until it is gone.
-            std::function<void()> settle = [&] {
-                if (ui.ActiveFormName() == "fErr") {
-                    ::usleep(20000);
-                    ui.Wait(1100).Do(settle);
-                    return;
-                }
-                if (ui.ActiveFormName() == "fPVREditor") ui.Key(vkEscape);  // refused: open again
-                ui.Key(vkEscape);
-            };
-            ui.Key(vkDown).Do(settle);
+            ui.Key(vkDown).Do([&] {
+                AfterLockWaits(ui, [&] {
+                    if (ui.ActiveFormName() == "fPVREditor") ui.Key(vkEscape);  // refused: open again
+                    ui.Key(vkEscape);
+                });
+            });
             EnterNewDocument(Document("201", "00003"));
             std::string first = messages.Log.empty() ? "" : messages.Log.front();
             if (!ui.ScriptDone() || (expected.empty() ? !messages.Log.empty() : first != "warning: " + expected))

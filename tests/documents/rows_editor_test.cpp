@@ -27,13 +27,6 @@ protected:
         SetDocumentEntryView(nullptr);
         tEntryTest::TearDown();
     }
-    // The document entered from the launcher: header, into the rows, what the script does there,
-    // Esc out of the rows (the header editor then ends past its last field).
-    tDocHeader Enter(tHeadless& ui, const tDocHeader& header) {
-        EnterNewDocument(header);
-        EXPECT_TRUE(ui.ScriptDone());
-        return RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0);
-    }
     std::vector<tMovementSlot> TakenSlots() {
         std::vector<tMovementSlot> taken;
         for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
