@@ -28,7 +28,7 @@ tTextPdfDocument::tTextPdfDocument(tWriter writer)
 std::unique_ptr<tTextPdfDocument> tTextPdfDocument::Open(const std::vector<tPrintFont>& fonts, tWriter writer) {
     auto document = std::make_unique<tTextPdfDocument>(std::move(writer));
     for (const tPrintFont& font : fonts)
-        if (!font.Monospace || document->FontIndex(font) < 0) return nullptr;
+        if (document->FontIndex(font) < 0) return nullptr;
     return document;
 }
 
