@@ -110,9 +110,10 @@ int tPdfObjectWriter::Stream(std::string_view dictionary, std::string_view data)
 bool tPdfObjectWriter::Finish(int catalog, int info) {
     uint64_t table = Written;
     Put("xref\n0 " + std::to_string(Offsets.size()) + "\n0000000000 65535 f \n");
-    char entry[24];
+    char entry[32];
     for (std::size_t i = 1; i < Offsets.size(); ++i) {
-        if (Offsets[i] == 0) Failed = true;
+        // An offset must fit the table's ten digits.
+        if (Offsets[i] == 0 || Offsets[i] > 9999999999ull) Failed = true;
         std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(Offsets[i]));
         Put(entry);
     }
