@@ -26,7 +26,7 @@ tTextPdfDocument::tTextPdfDocument(tWriter writer)
     : Pdf(std::move(writer)), Catalog(Pdf.Reserve()), PageTree(Pdf.Reserve()), Resources(Pdf.Reserve()) {}
 
 std::unique_ptr<tTextPdfDocument> tTextPdfDocument::Open(const std::vector<tPrintFont>& fonts, tWriter writer) {
-    auto document = std::make_unique<tTextPdfDocument>(std::move(writer));
+    std::unique_ptr<tTextPdfDocument> document(new tTextPdfDocument(std::move(writer)));
     for (const tPrintFont& font : fonts)
         if (document->FontIndex(font) < 0) return nullptr;
     return document;

@@ -23,9 +23,8 @@ public:
     bool Finish() override;
     int PageCount() const override { return static_cast<int>(PageObjects.size()); }
 
-    explicit tTextPdfDocument(tWriter writer);
-
 private:
+    explicit tTextPdfDocument(tWriter writer);
     tPdfObjectWriter Pdf;
     int Catalog, PageTree, Resources;
     std::vector<std::unique_ptr<tEmbeddedFont>> Fonts;
