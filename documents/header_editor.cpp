@@ -22,6 +22,8 @@
 
 #include <fcntl.h>
 
+#include <cstdlib>
+
 std::string gDocTitle;
 
 namespace {
