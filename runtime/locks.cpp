@@ -88,7 +88,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
         } else {
             ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
         }
-        if (gIgnoreFileLocks) return false;
+        if (FileLocksIgnored()) return false;
     }
 }
 
@@ -245,6 +245,24 @@ bool LockExclusive(const std::string& path) {
     }
     CloseTable(table, "Premkni - muzu ");
     return result;
+}
+
+tUnskippableLock::tUnskippableLock(const std::string& path) : Path(path) {
+    gLockEscapeBarred = true;
+    try {
+        LockFile(path, "W");
+    } catch (...) {
+        gLockEscapeBarred = false;
+        throw;
+    }
+    gLockEscapeBarred = false;
+    Held = true;
+}
+
+void tUnskippableLock::Release() {
+    if (!Held) return;
+    Held = false;
+    UnlockFile(Path);
 }
 
 std::string UserName(const std::string& code) {
