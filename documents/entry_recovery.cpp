@@ -9,6 +9,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
+#include "runtime/number_parse.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -84,13 +85,19 @@ tEntryRecovery CompleteWithoutJournal(const std::string& user, tUnskippableLock&
     tStockFiles files;
     uint16_t already = TrailingRowsOf(files.Rows, seq);
     int32_t count = static_cast<int32_t>(files.Rows.File.Size() / static_cast<int64_t>(sizeof(tDocRow)));
+    std::vector<tEditRow> postedBefore;
     if (already > 0) {
+        // Blanking clears the item number alone, and the editor frees a row whole: a blanked
+        // row with a quantity or a counter left was posted.
+        for (const tEditRow& row : rows)
+            if (IsFreeRow(row) && (IsNonZero(row.Quantity) || row.Counter.Get() != " ")) postedBefore.push_back(row);
         tDocRow last;
         std::size_t got = 0;
         files.Rows.File.ReadAt(&last, sizeof last, static_cast<int64_t>(count - 1) * sizeof last, got);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (IsFreeRow(rows[i])) continue;
             if (rows[i].ItemNo.Get() == last.ItemNo.Get() && double(rows[i].Quantity) == double(last.Quantity)) {
+                postedBefore.push_back(rows[i]);
                 rows[i].ItemNo.Set(kNoItem);
                 BlankEditRow(user, static_cast<int>(i) + 1);
             }
@@ -98,7 +105,8 @@ tEntryRecovery CompleteWithoutJournal(const std::string& user, tUnskippableLock&
         }
     }
     tJournal journal;
-    if (!BuildJournal(files, header, rows, state, count - already, already, journal)) return tEntryRecovery::Stopped;
+    if (!BuildJournal(files, header, rows, state, count - already, already, journal, postedBefore))
+        return tEntryRecovery::Stopped;
     WriteJournal(user, journal);
     PostingHook(tPostingPoint::JournalWritten, 0);
     CompleteJournal(user, files, journal, posting, false);

@@ -207,6 +207,13 @@ void WriteWarehouseState(const tWarehouseState& state) {
     Sync(file);
 }
 
+// The row's quantity on the counter its class names ("1".."4"; " " none).
+void AddToClass(std::array<double, 4>& classes, const tEditRow& row) {
+    std::string counter = row.Counter.Get();
+    if (counter.size() == 1 && counter[0] >= '1' && counter[0] <= '4')
+        classes[static_cast<std::size_t>(counter[0] - '1')] += row.Quantity;
+}
+
 bool SameState(const tWarehouseState& a, const tWarehouseState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // sk02.dta brought to the journal's after image. When it is at neither image (the counts were
@@ -454,7 +461,8 @@ tStockFiles::tStockFiles() {
 }
 
 bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vector<tEditRow>& editRows,
-                  const tWarehouseState& state, int32_t firstRow, uint16_t alreadyPosted, tJournal& journal) {
+                  const tWarehouseState& state, int32_t firstRow, uint16_t alreadyPosted, tJournal& journal,
+                  const std::vector<tEditRow>& postedBefore) {
     std::vector<int> taken = RowsToTake(header, editRows);
     std::vector<std::string> keys = KeysOf(header, editRows, taken);
     std::vector<int32_t> found = LocateItems(files.Items.File, keys);
@@ -488,11 +496,11 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
         row.Before = known->second;
         row.After = ApplyRow(row.Row, row.Before, date, averagePrices);
         known->second = row.After;
-        std::string counter = edit.Counter.Get();
-        if (counted && counter.size() == 1 && counter[0] >= '1' && counter[0] <= '4')
-            classes[static_cast<std::size_t>(counter[0] - '1')] += edit.Quantity;
+        if (counted) AddToClass(classes, edit);
         journal.Rows.push_back(row);
     }
+    if (counted)
+        for (const tEditRow& edit : postedBefore) AddToClass(classes, edit);
     journal.Head.Header = header;
     journal.Head.Header.Seq = seq;
     journal.Head.Header.FirstRow = firstRow;

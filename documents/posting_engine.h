@@ -45,10 +45,12 @@ public:
 
 // Steps before any write: the rows to post from firstRow + alreadyPosted + 1 on (edit rows
 // whose item, quantity and sequence show them posted must be blanked by the caller), each item
-// located once, the images before and after, sk02.dta after. False, after the message, when an
-// item is missing.
+// located once, the images before and after, sk02.dta after. postedBefore: the edit rows an
+// earlier run posted, whose counter quantities sk02.dta has not got yet. False, after the
+// message, when an item is missing.
 bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vector<tEditRow>& editRows,
-                  const tWarehouseState& state, int32_t firstRow, uint16_t alreadyPosted, tJournal& journal);
+                  const tWarehouseState& state, int32_t firstRow, uint16_t alreadyPosted, tJournal& journal,
+                  const std::vector<tEditRow>& postedBefore = {});
 
 // Writes what the journal says is not yet on disk, then clears the marker, lets the posting
 // lock go and deletes the work files and the journal. recovering: the journal is an earlier

@@ -37,11 +37,10 @@ bool ReadJournal(const std::string& user, tJournal& journal) {
     return true;
 }
 
-void WriteJournal(const std::string& user, const tJournal& journal) {
-    tJournalHead head = journal.Head;
-    std::memcpy(head.Mark, kMark, sizeof kMark);
-    head.Entries = static_cast<uint16_t>(journal.Rows.size());
-    std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
+void WriteJournal(const std::string& user, tJournal& journal) {
+    std::memcpy(journal.Head.Mark, kMark, sizeof kMark);
+    journal.Head.Entries = static_cast<uint16_t>(journal.Rows.size());
+    std::string bytes(reinterpret_cast<const char*>(&journal.Head), sizeof journal.Head);
     bytes.append(reinterpret_cast<const char*>(journal.Rows.data()), journal.Rows.size() * sizeof(tJournalRow));
     // Put in place whole: a crash while it is written leaves no journal, and nothing was
     // written to stock before it.

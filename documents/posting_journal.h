@@ -52,8 +52,9 @@ struct tJournal {
 std::string JournalFile(const std::string& user);  // skj<user>.dta
 // The user's journal; false when there is none (or only a torn one, which no write followed).
 bool ReadJournal(const std::string& user, tJournal& journal);
-// Writes the whole journal at once and syncs it; the I/O error is raised.
-void WriteJournal(const std::string& user, const tJournal& journal);
+// Writes the whole journal at once (its head marked and counted) and syncs it; the I/O error is
+// raised.
+void WriteJournal(const std::string& user, tJournal& journal);
 // Rewrites one row (index from 0) or the head in place and syncs it.
 void RewriteJournalRow(const std::string& user, std::size_t index, const tJournalRow& row);
 void RewriteJournalHead(const std::string& user, const tJournalHead& head);

@@ -139,13 +139,30 @@ std::vector<tShareEntry> FreeStaleEntries(const tLockTarget& target) {
     return freed;
 }
 
+// This user's entries, left by a workstation of the same user that ended without unlocking.
+void FreeEntriesOfGoneWorkstation(const tLockTarget& target) {
+    tHostFile table;
+    if (!OpenTableForUpdate(target, table, "")) return;
+    std::vector<tShareEntry> freed;
+    for (tShareEntry& entry : gShareTable) {
+        if (IsFree(entry) || EntryUser(entry) != target.User) continue;
+        freed.push_back(entry);
+        entry = FreeShareEntry();
+    }
+    int error = freed.empty() ? 0 : WriteShareTable(table);
+    CloseTable(table, "zamkni end ");
+    if (error == 0)
+        for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
+}
+
 }  // namespace
 
 void LockFile(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
-    JoinFolderSession(target.OpenFolder, target.User);
+    bool ownEntriesLeft = JoinFolderSession(target.OpenFolder, target.User);
     if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
+    if (ownEntriesLeft) FreeEntriesOfGoneWorkstation(target);
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;

@@ -4,7 +4,7 @@
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
 #include "documents/posting.h"
-#include "tests/golden_bytes.h"
+#include "tests/runtime/workstations.h"
 #include "tests/stock/stock_fixture.h"
 
 #include <cctype>
@@ -89,6 +89,21 @@ inline tDocRow TestDocRow(uint16_t seq, const std::string& kind, const std::stri
 
 class tDocumentsTest : public tStockTest {
 protected:
+    // A folder of its own per test: the locks know a workstation's session by the host path of
+    // the folder, and a forked workstation inherits the sessions its parent joined there.
+    void SetUp() override {
+        tStockTest::SetUp();
+        std::filesystem::current_path(saved);
+        std::filesystem::remove_all(folder);
+        std::string pattern = (std::filesystem::temp_directory_path() / "ravoro_doc_XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(folder / "DATA");
+        std::filesystem::create_directories(folder / "par");
+        std::filesystem::current_path(folder);
+        std::ofstream("data.adr") << "D:\\DATA\\\r\n";
+        SetDriveRoot('D', folder.string());
+        ResetFolderCaches();
+    }
     void WriteState(const tWarehouseState& state) { WriteBytes(kWarehouseStateFile, BytesOf(state)); }
     tWarehouseState ReadState() { return RecordsOf<tWarehouseState>(ReadBytes(kWarehouseStateFile)).at(0); }
     // skr<user>.dta: the rows given, then free rows up to 99.
@@ -115,7 +130,11 @@ inline tMovementSlot TestSlot(const std::string& user, int row, const std::strin
     return slot;
 }
 
-inline tMovementSlot FreeTestSlot() { return TestSlot("", 0, "", "   ", 0); }
+inline tMovementSlot FreeTestSlot() {
+    tMovementSlot slot = TestSlot("", 0, "", "   ", 0);
+    slot.User.Set("  ");
+    return slot;
+}
 
 // The warehouse of the postings: sk02.dta after one receipt PR0041 of three rows (P1 = 5),
 // items 00001/000000123 (10 at 12.50, value 125.00, pending receipt 4) and 000000456 (at

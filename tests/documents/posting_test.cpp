@@ -20,8 +20,8 @@ TEST_F(PostingTest, AReceiptGoesIntoStockRowsHeaderAndState) {
     EXPECT_EQ(result.Header.DocNo.Get(), "PR0042");
 
     std::vector<tStockItem> items = ReadItems();
-    EXPECT_BYTES(BytesOf(items[0].Quantity), Hex("84 00 00 00 00 60"));
-    EXPECT_BYTES(BytesOf(items[0].Value), Hex("88 00 00 00 00 2F"));
+    EXPECT_TRUE(SameBytes(BytesOf(items[0].Quantity), Hex("84 00 00 00 00 60")));
+    EXPECT_TRUE(SameBytes(BytesOf(items[0].Value), Hex("88 00 00 00 00 2F")));
     EXPECT_EQ(items[0].LastReceipt.Get(), "150124");
     EXPECT_EQ(BytesOf(items[0].PendingReceipt), Real(0));
     EXPECT_EQ(items[0].MovedFlag.Get(), "A");
@@ -32,20 +32,20 @@ TEST_F(PostingTest, AReceiptGoesIntoStockRowsHeaderAndState) {
 
     std::vector<tDocRow> rows = Rows();
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_BYTES(BytesOf(rows[3]), Hex("02 00 05\"00001\" 03\"101\" 09\"000000123\" 83 00 00 00 00 00 "
-                                       "84 00 00 00 00 50 86 00 00 00 00 48"));
+    EXPECT_TRUE(SameBytes(BytesOf(rows[3]), Hex("02 00 05\"00001\" 03\"101\" 09\"000000123\" 83 00 00 00 00 00 "
+                                       "84 00 00 00 00 50 86 00 00 00 00 48")));
     EXPECT_EQ(rows[4].ItemNo.Get(), "000000456");
     std::vector<tDocHeader> headers = Headers();
     ASSERT_EQ(headers.size(), 2u);
-    EXPECT_BYTES(BytesOf(headers[1]).substr(110), Hex("03 00 00 00 02 00 02 00"));
+    EXPECT_TRUE(SameBytes(BytesOf(headers[1]).substr(110), Hex("03 00 00 00 02 00 02 00")));
     EXPECT_EQ(headers[1].DocNo.Get(), "PR0042");
 
     std::string state = ReadBytes(kWarehouseStateFile);
-    EXPECT_BYTES(state.substr(0, 8), Hex("05 00 00 00 02 00 00 00"));
+    EXPECT_TRUE(SameBytes(state.substr(0, 8), Hex("05 00 00 00 02 00 00 00")));
     EXPECT_EQ(ReadState().LastReceiptNo.Get(), "PR0042");
     EXPECT_EQ(ReadState().LastReceiptDate.Get(), "150124");
     EXPECT_EQ(ReadState().AccountingPending.Get(), "U ");
-    EXPECT_BYTES(state.substr(74, 6), Hex("84 00 00 00 00 10"));
+    EXPECT_TRUE(SameBytes(state.substr(74, 6), Hex("84 00 00 00 00 10")));
 
     EXPECT_TRUE(TakenSlots().empty());
     EXPECT_EQ(Marker(), "");
@@ -100,9 +100,9 @@ TEST_F(PostingTest, VariantsOfRows) {
         EXPECT_EQ(Rows().size(), 3u + c.posted) << c.name;
         EXPECT_EQ(int(Headers().back().RowCount), c.posted) << c.name;
         tStockItem item = ReadItems()[0];
-        EXPECT_BYTES(BytesOf(item.Price), c.priceAfter) << c.name;
-        EXPECT_BYTES(BytesOf(item.PendingReceipt), c.pendingAfter) << c.name;
-        EXPECT_BYTES(BytesOf(item.PendingIssue), Real(0)) << c.name;
+        EXPECT_TRUE(SameBytes(BytesOf(item.Price), c.priceAfter)) << c.name;
+        EXPECT_TRUE(SameBytes(BytesOf(item.PendingReceipt), c.pendingAfter)) << c.name;
+        EXPECT_TRUE(SameBytes(BytesOf(item.PendingIssue), Real(0))) << c.name;
         EXPECT_EQ(int(ReadState().RowCount), 3 + c.posted) << c.name;
         EXPECT_TRUE(WorkFilesGone()) << c.name;
     }

@@ -57,6 +57,32 @@ TEST_F(ShareTableFaultsTest, TheLocksOfAKilledWorkstationGoAndTheProtocolNamesTh
     EXPECT_NE(protocol.find("Zrušen zámek skončené stanice TEST.DTA     R 02"_cp), std::string::npos);
 }
 
+// The user of a crashed workstation starts again: the locks it left are its own user's, which
+// no session byte tells apart, so the first workstation of the user after the crash frees them.
+// A second workstation of a user who is still running frees nothing.
+TEST_F(ShareTableFaultsTest, TheSameUserStartedAgainTakesOverTheLocksItsCrashLeft) {
+    tSignal held, done;
+    pid_t killed = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\ZAPIS P-V", "W");
+        held.Raise();
+        ::pause();
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    pid_t running = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\ZAPIS P-V", "W");
+        held.Raise();
+        done.Wait(20000);
+    });
+    ASSERT_TRUE(held.Wait(20000));
+    EXPECT_NE(ReadBytes(Data / "PROTOKOL.PRT").find("Zrušen zámek skončené stanice ZAPIS P-V    W 02"_cp),
+              std::string::npos);
+    EXPECT_FALSE(LocksWithin("02", "D:\\DATA\\ZAPIS P-V", 500));
+    done.Raise();
+    EXPECT_TRUE(Finished(running));
+}
+
 TEST_F(ShareTableFaultsTest, TheLocksOfRunningWorkstationsAndOfOtherProgramsStay) {
     tSignal held, done;
     pid_t running = StartWorkstation("02", [&] {
