@@ -116,8 +116,8 @@ TEST_F(EntryRecoveryTest, EveryMarkerWithAndWithoutWorkFiles) {
     }
 }
 
-// A marker "A" of a workstation that is posting at this moment is no crash: the entry waits
-// for the posting lock, and then the marker is gone.
+// A marker "A" of a workstation that is posting at this moment is no crash: the entry and the
+// shell's guard wait for the posting lock, and then the marker is gone.
 TEST_F(EntryRecoveryTest, ALivePostingIsWaitedForNotTakenForACrash) {
     WriteGoldenFixture();
     tSignal holding, release;
@@ -131,9 +131,10 @@ TEST_F(EntryRecoveryTest, ALivePostingIsWaitedForNotTakenForACrash) {
     ASSERT_TRUE(holding.Wait(20000));
     tSignal asked;
     pid_t own = StartWorkstation("01", [&] {
+        bool guardPasses = PostingGuardPasses();
         tPostingMarker state = PostingMarkerState();
         asked.Raise();
-        if (state != tPostingMarker::None) throw std::runtime_error("taken for a crash");
+        if (state != tPostingMarker::None || !guardPasses) throw std::runtime_error("taken for a crash");
         if (RecoverAtEntry() != tEntryRecovery::Nothing) throw std::runtime_error("not nothing");
     });
     EXPECT_FALSE(asked.Wait(300)) << "decided while the posting runs";

@@ -123,3 +123,40 @@ TEST_F(ShareTableFaultsTest, AShortTableIsReadAndAGarbledOneNamedWithTheWaitingC
 }
 
 }  // namespace
+
+namespace {
+
+// The user right-clicks every waiting window and chooses to ignore the protection; the third
+// time, the administrator has replaced the damaged table.
+class tIgnoringUser : public tRecordingMessages {
+public:
+    explicit tIgnoringUser(fs::path table) : Table(std::move(table)) {}
+    bool ShowWaitWindow(const std::string& text, int milliseconds) override {
+        ShowTimedMessage(text, milliseconds);
+        if (++Waits == 3) WriteBytes(Table, FreeEntries(99));
+        return true;
+    }
+    int Waits = 0;
+
+private:
+    fs::path Table;
+};
+
+TEST_F(ShareTableFaultsTest, AnUnskippableLockIsWaitedForWhateverTheUserChooses) {
+    std::string garbage;
+    for (int i = 0; i < 1980; ++i) garbage += static_cast<char>(i * 37 % 251);
+    WriteBytes(Data / "FOT.tab", garbage);
+    tIgnoringUser user(Data / "FOT.tab");
+    tScopedMessageSink scoped(user);
+    {
+        tUnskippableLock posting("D:\\DATA\\ZAPIS P-V");
+        EXPECT_EQ(user.Waits, 3);
+        EXPECT_TRUE(SameBytes(ReadBytes(Data / "FOT.tab"), Entry("ZAPIS P-V", "01", 'W') + FreeEntries(98)));
+    }
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "FOT.tab"), FreeEntries(99)));
+    WriteBytes(Data / "FOT.tab", garbage);
+    LockFile("D:\\DATA\\ZAPIS P-V", "W");  // the ordinary lock ends at the first choice
+    EXPECT_EQ(user.Waits, 4);
+}
+
+}  // namespace
