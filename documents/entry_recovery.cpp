@@ -133,24 +133,31 @@ bool HasPending(const tStockItem& item) {
     return std::memcmp(&item.PendingReceipt, zero, 6) != 0 || std::memcmp(&item.PendingIssue, zero, 6) != 0;
 }
 
-// Items are read in blocks; each item with a pending quantity is read again and written under
-// the item file's write lock, so an edit begun meanwhile is refused rather than overwritten.
+// Items are read in blocks; the items with a pending quantity are then read again and written
+// one by one under the item file's write lock, taken once, so an edit another workstation began
+// meanwhile is refused rather than overwritten.
 void ZeroPendingQuantities() {
     tRecFile items;
     OpenRecFile(items, kItemFile, "i", kStockItemSize);
     if (!items.IsOpen()) return;
+    std::vector<int32_t> pending;
     for (int32_t n = 1; !RecEof(items); ++n) {
         tStockItem item;
         ScanRec(items, &item);
-        if (!HasPending(item)) continue;
+        if (HasPending(item)) pending.push_back(n);
+    }
+    if (!pending.empty()) {
         tRecordWriteLock lock(items.Path);
-        int64_t offset = static_cast<int64_t>(n - 1) * kStockItemSize;
-        std::size_t got = 0;
-        if (int error = items.File.ReadAt(&item, sizeof item, offset, got)) throw tIoError(error, items.Path);
-        if (got != sizeof item || !HasPending(item)) continue;
-        item.PendingReceipt = 0.0;
-        item.PendingIssue = 0.0;
-        if (int error = items.File.WriteAt(&item, sizeof item, offset)) throw tIoError(error, items.Path);
+        for (int32_t n : pending) {
+            int64_t offset = static_cast<int64_t>(n - 1) * kStockItemSize;
+            tStockItem item;
+            std::size_t got = 0;
+            if (int error = items.File.ReadAt(&item, sizeof item, offset, got)) throw tIoError(error, items.Path);
+            if (got != sizeof item || !HasPending(item)) continue;
+            item.PendingReceipt = 0.0;
+            item.PendingIssue = 0.0;
+            if (int error = items.File.WriteAt(&item, sizeof item, offset)) throw tIoError(error, items.Path);
+        }
     }
     CloseRecFile(items);
 }
