@@ -56,7 +56,8 @@ std::string KeyOf(const tDocRow& row) { return row.Warehouse.Get() + row.ItemNo.
 
 // Record numbers of the keys in the item file (0 = absent): a binary search of the sorted part
 // for each, then one read of the appended tail for all that were not found there.
-std::vector<int32_t> LocateItems(const tHostFile& file, const std::vector<std::string>& keys) {
+std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string> keys) {
+    for (std::string& key : keys) key.resize(kStockKeyLength, ' ');
     int64_t size = file.Size();
     int total = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
     int sorted = std::clamp(total - ReadAppendCounter(AppendCounterKey(kItemFile)), 0, total);
@@ -112,20 +113,6 @@ tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& d
     return image;
 }
 
-// The item as the posted row leaves it: stock fields from the journal, the row's quantity off
-// its pending field (both pending fields 0 for a revaluation), moved.
-void PostIntoItem(tStockItem& item, const tJournalRow& row) {
-    PutStockImage(item, row.After);
-    double quantity = row.Row.Quantity;
-    switch (KindClass(row.Row.MovementKind.Get())) {
-    case '1': item.PendingReceipt = item.PendingReceipt - quantity; break;
-    case '2': item.PendingIssue = item.PendingIssue - quantity; break;
-    case '3': item.PendingReceipt = item.PendingIssue = 0.0; break;
-    default: break;
-    }
-    item.MovedFlag.Set("A");
-}
-
 void TakeBackPending(tStockItem& item, char kind, double quantity) {
     switch (kind) {
     case '1': item.PendingReceipt = item.PendingReceipt - quantity; break;
@@ -133,6 +120,14 @@ void TakeBackPending(tStockItem& item, char kind, double quantity) {
     case '3': item.PendingReceipt = item.PendingIssue = 0.0; break;
     default: break;
     }
+}
+
+// The item as the posted row leaves it: stock fields from the journal, the row's quantity off
+// its pending field (both pending fields 0 for a revaluation), moved.
+void PostIntoItem(tStockItem& item, const tJournalRow& row) {
+    PutStockImage(item, row.After);
+    TakeBackPending(item, KindClass(row.Row.MovementKind.Get()), row.Row.Quantity);
+    item.MovedFlag.Set("A");
 }
 
 // Frees the monitor slot of the user's edit row; the caller holds "skmon.dta".
@@ -170,6 +165,7 @@ bool RowOnFile(const tHostFile& rows, const tJournalRow& row) {
 
 // ---- The warehouse state ----
 
+// The document's quantities per counter class, as its journal added them to the state.
 std::array<double, 4> ClassQuantities(const tWarehouseState& before, const tWarehouseState& after) {
     std::array<double, 4> delta{};
     for (int i = 0; i < 4; ++i)
@@ -238,6 +234,11 @@ void CompleteState(const std::string& user, tJournal& journal) {
 }
 
 // ---- The steps of one row and of the end ----
+
+// The posted header of a journal: its sequence, number and first row index.
+bool SameHeader(const tDocHeader& a, const tDocHeader& b) {
+    return a.Seq == b.Seq && a.DocNo.Get() == b.DocNo.Get() && a.FirstRow == b.FirstRow;
+}
 
 class tCompletion {
 public:
@@ -324,8 +325,7 @@ int32_t tCompletion::AppendHeader() {
     if (Recovering && count > 0) {
         tDocHeader last;
         ReadRecordAt(headers.File, count, last);
-        if (last.Seq == header.Seq && last.DocNo.Get() == header.DocNo.Get() && last.FirstRow == header.FirstRow)
-            return count;
+        if (SameHeader(last, header)) return count;
     }
     WriteRecordAt(headers.File, count + 1, header);
     Sync(headers.File);
@@ -342,8 +342,7 @@ int32_t HeaderRecordOf(const tDocHeader& header) {
     for (int32_t n = count; n >= 1; --n) {
         tDocHeader there;
         ReadRecordAt(file, n, there);
-        if (there.Seq == header.Seq && there.DocNo.Get() == header.DocNo.Get() && there.FirstRow == header.FirstRow)
-            return n;
+        if (SameHeader(there, header)) return n;
     }
     return 0;
 }
@@ -385,6 +384,20 @@ std::vector<std::string> KeysOf(const tDocHeader& header, const std::vector<tEdi
     std::vector<std::string> keys;
     for (int n : taken) keys.push_back(header.Warehouse.Get() + rows[static_cast<std::size_t>(n - 1)].ItemNo.Get());
     return keys;
+}
+
+// The posted row of an edit row, with where its item is.
+tJournalRow JournalRowOf(const tDocHeader& header, const tEditRow& edit, int editRow, int32_t itemRecNo) {
+    tJournalRow row{};
+    row.EditRow = static_cast<uint8_t>(editRow);
+    row.ItemRecNo = itemRecNo;
+    row.Row.Warehouse = header.Warehouse;
+    row.Row.MovementKind = header.MovementKind;
+    row.Row.ItemNo = edit.ItemNo;
+    row.Row.Quantity = edit.Quantity;
+    row.Row.Price = edit.Price;
+    row.Row.Amount = edit.Amount;
+    return row;
 }
 
 // The first missing item is told; true when all are there.
@@ -476,17 +489,9 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
     journal = {};
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const tEditRow& edit = editRows[static_cast<std::size_t>(taken[k] - 1)];
-        tJournalRow row{};
-        row.EditRow = static_cast<uint8_t>(taken[k]);
-        row.ItemRecNo = found[k];
+        tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
         row.RowRecNo = firstRow + alreadyPosted + static_cast<int32_t>(k) + 1;
         row.Row.HeaderSeq = seq;
-        row.Row.Warehouse = header.Warehouse;
-        row.Row.MovementKind = header.MovementKind;
-        row.Row.ItemNo = edit.ItemNo;
-        row.Row.Quantity = edit.Quantity;
-        row.Row.Price = edit.Price;
-        row.Row.Amount = edit.Amount;
         auto known = latest.find(found[k]);
         if (known == latest.end()) {
             tStockItem item;
@@ -612,12 +617,7 @@ tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& head
     char kind = KindClass(header.MovementKind.Get());
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const tEditRow& edit = rows[static_cast<std::size_t>(taken[k] - 1)];
-        tJournalRow row{};
-        row.ItemRecNo = found[k];
-        row.Row.Warehouse = header.Warehouse;
-        row.Row.MovementKind = header.MovementKind;
-        row.Row.ItemNo = edit.ItemNo;
-        row.Row.Quantity = edit.Quantity;
+        tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
         {
             tUnskippableLock monitor(DataPath(kMonitorFile));
             tRecordWriteLock itemLock(files.Items.Path);

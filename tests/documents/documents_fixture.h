@@ -89,21 +89,6 @@ inline tDocRow TestDocRow(uint16_t seq, const std::string& kind, const std::stri
 
 class tDocumentsTest : public tStockTest {
 protected:
-    // A folder of its own per test: the locks know a workstation's session by the host path of
-    // the folder, and a forked workstation inherits the sessions its parent joined there.
-    void SetUp() override {
-        tStockTest::SetUp();
-        std::filesystem::current_path(saved);
-        std::filesystem::remove_all(folder);
-        std::string pattern = (std::filesystem::temp_directory_path() / "ravoro_doc_XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(folder / "DATA");
-        std::filesystem::create_directories(folder / "par");
-        std::filesystem::current_path(folder);
-        std::ofstream("data.adr") << "D:\\DATA\\\r\n";
-        SetDriveRoot('D', folder.string());
-        ResetFolderCaches();
-    }
     void WriteState(const tWarehouseState& state) { WriteBytes(kWarehouseStateFile, BytesOf(state)); }
     tWarehouseState ReadState() { return RecordsOf<tWarehouseState>(ReadBytes(kWarehouseStateFile)).at(0); }
     // skr<user>.dta: the rows given, then free rows up to 99.
