@@ -61,6 +61,32 @@ uint16_t TrailingRowsOf(const tRecFile& rows, uint16_t seq) {
     return count;
 }
 
+// The edit rows an earlier run posted: blanked ones, and the first one not yet blanked when it
+// is the last row of sk01r.dta (that one is blanked now). Blanking clears the item number
+// alone, and the editor frees a row whole, so a blanked row with a quantity or a counter left
+// was posted.
+std::vector<tEditRow> TakeOutPostedRows(const std::string& user, const tRecFile& posted, int32_t count,
+                                        std::vector<tEditRow>& rows) {
+    std::vector<tEditRow> taken;
+    for (const tEditRow& row : rows)
+        if (IsFreeRow(row) && (IsNonZero(row.Quantity) || row.Counter.Get() != " ")) taken.push_back(row);
+    tDocRow last;
+    std::size_t got = 0;
+    if (posted.File.ReadAt(&last, sizeof last, static_cast<int64_t>(count - 1) * sizeof last, got) != 0 ||
+        got != sizeof last)
+        return taken;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (IsFreeRow(rows[i])) continue;
+        if (rows[i].ItemNo.Get() == last.ItemNo.Get() && double(rows[i].Quantity) == double(last.Quantity)) {
+            taken.push_back(rows[i]);
+            rows[i].ItemNo.Set(kNoItem);
+            BlankEditRow(user, static_cast<int>(i) + 1);
+        }
+        break;
+    }
+    return taken;
+}
+
 // A crash left the marker but no journal: a crash before the journal was written (nothing was
 // written to stock then), or a posting of an earlier program of the suite. Its rows posted
 // before the crash are the last rows of sk01r.dta with the document's sequence number, and
@@ -86,24 +112,7 @@ tEntryRecovery CompleteWithoutJournal(const std::string& user, tUnskippableLock&
     uint16_t already = TrailingRowsOf(files.Rows, seq);
     int32_t count = static_cast<int32_t>(files.Rows.File.Size() / static_cast<int64_t>(sizeof(tDocRow)));
     std::vector<tEditRow> postedBefore;
-    if (already > 0) {
-        // Blanking clears the item number alone, and the editor frees a row whole: a blanked
-        // row with a quantity or a counter left was posted.
-        for (const tEditRow& row : rows)
-            if (IsFreeRow(row) && (IsNonZero(row.Quantity) || row.Counter.Get() != " ")) postedBefore.push_back(row);
-        tDocRow last;
-        std::size_t got = 0;
-        files.Rows.File.ReadAt(&last, sizeof last, static_cast<int64_t>(count - 1) * sizeof last, got);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (IsFreeRow(rows[i])) continue;
-            if (rows[i].ItemNo.Get() == last.ItemNo.Get() && double(rows[i].Quantity) == double(last.Quantity)) {
-                postedBefore.push_back(rows[i]);
-                rows[i].ItemNo.Set(kNoItem);
-                BlankEditRow(user, static_cast<int>(i) + 1);
-            }
-            break;
-        }
-    }
+    if (already > 0) postedBefore = TakeOutPostedRows(user, files.Rows, count, rows);
     tJournal journal;
     if (!BuildJournal(files, header, rows, state, count - already, already, journal, postedBefore))
         return tEntryRecovery::Stopped;
