@@ -87,22 +87,6 @@ inline tDocRow TestDocRow(uint16_t seq, const std::string& kind, const std::stri
     return row;
 }
 
-class tDocumentsTest : public tStockTest {
-protected:
-    void WriteState(const tWarehouseState& state) { WriteBytes(kWarehouseStateFile, BytesOf(state)); }
-    tWarehouseState ReadState() { return RecordsOf<tWarehouseState>(ReadBytes(kWarehouseStateFile)).at(0); }
-    // skr<user>.dta: the rows given, then free rows up to 99.
-    void WriteEditRows(std::vector<tEditRow> rows, const std::string& user = "01") {
-        rows.resize(kEditRows, EmptyEditRow());
-        WriteBytes(RowsWorkFile(user), BytesOf(rows));
-    }
-    std::vector<tEditRow> ReadEditRows(const std::string& user = "01") {
-        return RecordsOf<tEditRow>(ReadBytes(RowsWorkFile(user)));
-    }
-    std::vector<tDocHeader> Headers() { return RecordsOf<tDocHeader>(ReadBytes(kDocHeaderFile)); }
-    std::vector<tDocRow> Rows() { return RecordsOf<tDocRow>(ReadBytes(kDocRowFile)); }
-};
-
 inline tMovementSlot TestSlot(const std::string& user, int row, const std::string& item, const std::string& kind,
                               double quantity) {
     tMovementSlot slot;
@@ -120,6 +104,33 @@ inline tMovementSlot FreeTestSlot() {
     slot.User.Set("  ");
     return slot;
 }
+
+class tDocumentsTest : public tStockTest {
+protected:
+    void WriteState(const tWarehouseState& state) { WriteBytes(kWarehouseStateFile, BytesOf(state)); }
+    tWarehouseState ReadState() { return RecordsOf<tWarehouseState>(ReadBytes(kWarehouseStateFile)).at(0); }
+    // skr<user>.dta: the rows given, then free rows up to 99.
+    void WriteEditRows(std::vector<tEditRow> rows, const std::string& user = "01") {
+        rows.resize(kEditRows, EmptyEditRow());
+        WriteBytes(RowsWorkFile(user), BytesOf(rows));
+    }
+    std::vector<tEditRow> ReadEditRows(const std::string& user = "01") {
+        return RecordsOf<tEditRow>(ReadBytes(RowsWorkFile(user)));
+    }
+    std::vector<tDocHeader> Headers() { return RecordsOf<tDocHeader>(ReadBytes(kDocHeaderFile)); }
+    std::vector<tDocRow> Rows() { return RecordsOf<tDocRow>(ReadBytes(kDocRowFile)); }
+    // skmon.dta: the slots given, then free slots up to 999.
+    void WriteSlots(std::vector<tMovementSlot> slots) {
+        slots.resize(999, FreeTestSlot());
+        WriteBytes("skmon.dta", BytesOf(slots));
+    }
+    std::vector<tMovementSlot> TakenSlots() {
+        std::vector<tMovementSlot> taken;
+        for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
+            if (slot.Warehouse.Get() != "     ") taken.push_back(slot);
+        return taken;
+    }
+};
 
 // The warehouse of the postings: sk02.dta after one receipt PR0041 of three rows (P1 = 5),
 // items 00001/000000123 (10 at 12.50, value 125.00, pending receipt 4) and 000000456 (at
@@ -160,16 +171,6 @@ protected:
         item.Price = 5.0;
         item.PendingReceipt = 2.0;
         return item;
-    }
-    void WriteSlots(std::vector<tMovementSlot> slots) {
-        slots.resize(999, FreeTestSlot());
-        WriteBytes("skmon.dta", BytesOf(slots));
-    }
-    std::vector<tMovementSlot> TakenSlots() {
-        std::vector<tMovementSlot> taken;
-        for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
-            if (slot.Warehouse.Get() != "     ") taken.push_back(slot);
-        return taken;
     }
     void WriteGoldenFixture() {
         WriteState(GoldenState());

@@ -4,6 +4,7 @@
 
 #include "entry_fixture.h"
 #include "runtime/file_helpers.h"
+#include "documents/posting.h"
 #include "runtime/locks.h"
 #include "tests/runtime/lock_wait.h"
 
@@ -18,24 +19,6 @@ protected:
     void TearDown() override {
         SetRowSaveHook(nullptr);
         tEntryTest::TearDown();
-    }
-    static tMovementSlot Slot(const std::string& user, int row, const std::string& item, const std::string& kind,
-                              double quantity) {
-        tMovementSlot slot;
-        slot.User.Set(user);
-        slot.Row = row;
-        slot.Warehouse.Set("00001");
-        slot.ItemNo.Set(item);
-        slot.Kind.Set(kind);
-        slot.Quantity = quantity;
-        return slot;
-    }
-    // skmon.dta with the slots given first, the rest free.
-    void WriteMonitor(const std::vector<tMovementSlot>& slots) {
-        std::vector<tMovementSlot> all(999, Slot("  ", 0, "         ", "   ", 0));
-        for (tMovementSlot& slot : all) slot.Warehouse.Set("     ");
-        for (std::size_t i = 0; i < slots.size(); ++i) all[i] = slots[i];
-        WriteBytes("skmon.dta", BytesOf(all));
     }
 };
 
@@ -54,16 +37,16 @@ TEST_F(RowsConflictTest, OtherUsersMovementsDecideTheRow) {
     std::string name02 = UserName("02");
     tEditRow on456 = TestEditRow("000000456", 1, 5, 5);
     std::vector<Case> cases = {
-        {"others issue 3 of 10, an issue of 8", "201", {Slot("02", 1, "000000123", "201", 3)}, 0, 3, {}, "123",
+        {"others issue 3 of 10, an issue of 8", "201", {TestSlot("02", 1, "000000123", "201", 3)}, 0, 3, {}, "123",
          {"8"}, "Výdej do mínusu      1.00- ks  "_cp},
-        {"others issue 3 of 10, an issue of 7", "201", {Slot("02", 1, "000000123", "201", 3)}, 0, 3, {}, "123",
+        {"others issue 3 of 10, an issue of 7", "201", {TestSlot("02", 1, "000000123", "201", 3)}, 0, 3, {}, "123",
          {"7"}, ""},
-        {"a receipt while another user issues", "101", {Slot("02", 4, "000000123", "201", 2)}, 0, 2, {}, "123",
+        {"a receipt while another user issues", "101", {TestSlot("02", 4, "000000123", "201", 2)}, 0, 2, {}, "123",
          {}, "Na položce 000000123 probíhá výdej - uživatel: 02 "_cp + name02},
-        {"an issue while another user revalues", "201", {Slot("02", 1, "000000123", "301", 1)}, 33333, 33333, {},
+        {"an issue while another user revalues", "201", {TestSlot("02", 1, "000000123", "301", 1)}, 33333, 33333, {},
          "123", {}, "Na položce 000000123 probíhá přecenění - uživatel: 02 "_cp + name02},
         {"the own slot stands first", "201",
-         {Slot("01", 1, "000000456", "201", 1), Slot("02", 1, "000000123", "101", 4)}, 4, 0, {on456}, "123", {},
+         {TestSlot("01", 1, "000000456", "201", 1), TestSlot("02", 1, "000000123", "101", 4)}, 4, 0, {on456}, "123", {},
          "Na položce 000000123 probíhá příjem - uživatel: 02 "_cp + name02},
     };
     for (const Case& c : cases) {
@@ -75,7 +58,7 @@ TEST_F(RowsConflictTest, OtherUsersMovementsDecideTheRow) {
         items[0].PendingIssue = c.pendingIssue;
         if (!c.ownRows.empty()) items[1].PendingIssue = 1.0;
         WriteItems(items);
-        WriteMonitor(c.slots);
+        WriteSlots(c.slots);
         tHeadless ui;
         SetMessageSink(&log);
         IntoRows(ui);
@@ -151,6 +134,52 @@ TEST_F(RowsConflictTest, TwoIssuesAtOnceAreCheckedOneAfterTheOther) {
         EXPECT_TRUE(Finished(other));
         EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingIssue, c.pendingIssue);
     }
+}
+
+// Another workstation posts an issue of the item while this one saves a row of it: the
+// posting's item write waits for the row's registration, and neither is lost.
+TEST_F(RowsConflictTest, APostingOfTheItemWaitsForARowBeingSaved) {
+    WriteState(true);
+    std::vector<tStockItem> items = Items();
+    items[0].PendingIssue = 3.0;
+    WriteItems(items);
+    WriteSlots({TestSlot("02", 1, "000000123", "201", 3)});
+    tDocHeader posted = Document("201", "00003");
+    posted.DocNo.Set("VY0011");
+    posted.DocDate.Set("150124");
+    posted.Amount = 37.5;
+    posted.RowCount = 1;
+    WriteBytes(HeaderWorkFile("02"), BytesOf(posted));
+    WriteEditRows({TestEditRow("000000123", 3, 12.5, 37.5)}, "02");
+    tSignal go;
+    pid_t other = StartWorkstation("02", [&] {
+        if (!go.Wait(20000)) throw std::runtime_error("never told");
+        tWarehouseState state{};
+        if (!ReadWarehouseState(state)) throw std::runtime_error("no state");
+        gAveragePrices = true;
+        tNumberSnapshot snapshot = SnapshotOf(state);
+        if (PostDocument(snapshot).Outcome != tPostOutcome::Posted) throw std::runtime_error("not posted");
+    });
+    SetRowSaveHook([&](tRowSavePoint, int) {
+        go.Raise();
+        ::usleep(300000);  // the posting now waits for "skmon.dta"
+    });
+    tHeadless ui;
+    SetMessageSink(&log);
+    EnterRow(IntoRows(ui), "123", {"4"}).Key(vkEscape);
+    Enter(ui, Document("201", "00003"));
+    SetRowSaveHook(nullptr);
+    EXPECT_TRUE(Finished(other));
+    EXPECT_EQ(Warnings(), "");
+    tStockItem item = ReadItem("000000123");
+    EXPECT_DOUBLE_EQ(item.Quantity, 7);
+    EXPECT_DOUBLE_EQ(item.Value, 87.5);
+    EXPECT_DOUBLE_EQ(item.PendingIssue, 4);
+    EXPECT_DOUBLE_EQ(item.PendingReceipt, 0);
+    std::vector<tMovementSlot> slots = TakenSlots();
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0].User.Get(), "01");
+    EXPECT_DOUBLE_EQ(slots[0].Quantity, 4);
 }
 
 }  // namespace

@@ -27,12 +27,6 @@ protected:
         SetDocumentEntryView(nullptr);
         tEntryTest::TearDown();
     }
-    std::vector<tMovementSlot> TakenSlots() {
-        std::vector<tMovementSlot> taken;
-        for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
-            if (slot.Warehouse.Get() != "     ") taken.push_back(slot);
-        return taken;
-    }
     tShownCounters shown;
 };
 
