@@ -2,6 +2,7 @@
 #include "stock/reservations.h"
 
 #include "groups_fixture.h"
+#include "lock_waits.h"
 #include "platform/ui/headless.h"
 #include "tests/runtime/workstations.h"
 
@@ -23,16 +24,7 @@ protected:
                 ready.Raise();
                 go.Wait(20000);
             });
-            // While the other's add holds the write lock, its wait window shows until it is gone.
-            std::function<void()> settle = [&] {
-                if (ui.ActiveFormName() == "fErr") {
-                    ::usleep(20000);
-                    ui.Wait(1100).Do(settle);
-                    return;
-                }
-                ui.Key(vkEscape);
-            };
-            ui.Key(vkF4).Do(settle);
+            ui.Key(vkF4).Do([&] { WhenLockWaitsEnd(ui, [&] { ui.Key(vkEscape); }); });
             TfRezervace& form = fRezervace();
             form.OpenReservations("skrez.dta");
             form.ItemWarehouse = "00100";
