@@ -80,17 +80,6 @@ void TfEan::NewRecord(int key) {
     Changed = true;
 }
 
-void TfEan::DeleteRecord(int record) {
-    std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer);
-    TfSoub::DeleteRecord(record);
-    Changed = true;
-}
-
-void TfEan::EditRecord() {
-    TfSoub::EditRecord();
-    if (!EditorCancelledFlag) Changed = true;
-}
-
 void TfEan::MarkDeleted() { std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer); }
 
 std::string TfEan::RecordKey(int n) {

@@ -48,7 +48,7 @@ public:
     // 1: item + warehouse + customer + EAN into the register's own file; 2: EAN + customer +
     // item into fEanWork's file.
     int SortMode = 1;
-    bool Changed = false;
+    bool Changed = false;  // F4 was pressed; edits and deletes set DataChanged
 
     void OpenEanRegister(const std::string& fileName);
     // Mode 1 replaces the file only while nobody else holds it: false when refused.
@@ -62,8 +62,6 @@ public:
     void CloseList() override;
     std::string RowText(int n) override;
     void NewRecord(int key) override;
-    void DeleteRecord(int record) override;
-    void EditRecord() override;
     void PrintList(int) override { PrintEanCheck(); }
     std::string RecordKey(int n) override;
 

@@ -9,7 +9,6 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
-#include "stock/record_sort.h"
 #include "stock/register_listing.h"
 
 #include <algorithm>
@@ -82,7 +81,7 @@ int TfSkup::FindGroup(const std::string& code) {
     return found;
 }
 
-TfSkup::tSortResult TfSkup::SortGroups() {
+tRecordSortResult TfSkup::SortGroups() {
     tRecordSort sort;
     sort.Key = [](const uint8_t* record) {
         tStockGroup group;
@@ -94,15 +93,11 @@ TfSkup::tSortResult TfSkup::SortGroups() {
         std::memcpy(&group, record, sizeof group);
         return Padded(group.Code) != "   ";
     };
-    switch (SortWindowFile(*this, sort)) {
-    case tRecordSortResult::Sorted: return tSortResult::Sorted;
-    case tRecordSortResult::Refused: return tSortResult::Refused;
-    default: return tSortResult::Failed;
-    }
+    return SortWindowFile(*this, sort);
 }
 
 void TfSkup::J1Click() {
-    if (RecordCount > 1 && SortGroups() == tSortResult::Refused) Messages().ShowMessage("Se souborem se pracuje");
+    if (RecordCount > 1 && SortGroups() == tRecordSortResult::Refused) Messages().ShowMessage("Se souborem se pracuje");
     Redraw();
 }
 
@@ -135,6 +130,7 @@ void PickGroup(std::string& code) {
     TfSkup& form = fSkup();
     form.OpenGroupRegister();
     int found = form.FindGroup(code);
+    form.EditMode = false;  // Enter takes the group
     form.GoToRecord(std::max(1, std::abs(found)), 0);
     form.ShowModal();
     if (form.CurrentRecord >= 1 && form.CurrentRecord <= form.RecordCount) {

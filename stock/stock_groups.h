@@ -6,6 +6,7 @@
 // which also drops every group whose code is three blanks.
 #include "framework/record_window.h"
 #include "runtime/codecs.h"
+#include "stock/record_sort.h"
 
 #include <cstddef>
 #include <string>
@@ -45,8 +46,7 @@ public:
     // loaded, or below 1 with the blank template loaded.
     int FindGroup(const std::string& code);
     // Refused while another workstation holds the file: the next visit sorts it.
-    enum class tSortResult { Sorted, Refused, Failed };
-    tSortResult SortGroups();
+    tRecordSortResult SortGroups();
     void PrintGroups();
 
     std::string RowText(int n) override;
