@@ -131,6 +131,22 @@ TEST_F(GroupsTest, TrackedUnit) {
     EXPECT_EQ(ToTrackedUnit(36, 0), 36);
 }
 
+TEST_F(GroupsTest, TheTrackedUnitIsAskedOnlyWhenThereAreGroups) {
+    std::string unit = "?";
+    EXPECT_FALSE(AskTrackedUnit(unit));
+    EXPECT_EQ(unit, "");
+    WriteGroups({TestGroup("ABC", "C", {{"kg", 1}})});
+    SetJobParam("SLMJ1", "KUS");
+    tHeadless ui;
+    ui.Key('A').Do([&] { EXPECT_TRUE(ui.ScreenContains("KUS       ")) << ui.Dump(); });
+    // Cut to ten characters before the leading blanks go.
+    ui.Key('A', ssCtrl).Text("  kilogramový"_cp).Key(vkEnter);
+    EXPECT_TRUE(AskTrackedUnit(unit));
+    EXPECT_EQ(unit, "KILOGRAM  ");
+    EXPECT_EQ(GetJobParam("SLMJ1"), "KILOGRAM");
+    EXPECT_EQ(GetJobParam("SLMJ2"), "");
+}
+
 TEST_F(GroupsTest, TrackedUnitFactorsReadTheFileOnce) {
     WriteGroups({TestGroup("ABB", "B", {{"bal", 10}}), TestGroup("abc", "C", {{"Bal", 4}}), TestGroup("ABD", "D")});
     tTrackedUnitFactors factors(NormalizeTrackedUnit("bal"));
