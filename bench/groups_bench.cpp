@@ -12,6 +12,7 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/protocol.h"
+#include "runtime/settings.h"
 #include "stock/ean_register.h"
 #include "stock/item_register.h"
 #include "stock/reservations.h"
@@ -92,7 +93,7 @@ void Prepare() {
     std::ofstream("data.adr") << "D:\\DATA\\\r\n";
     ResetFolderCaches();
     gProtocolOn = false;
-    SetMessageSink(&gMessages);
+    gPageLines = 60;
     InstallReportFiles();
     tWarehouseState state{};
     state.ClosingNo.Set("001");
@@ -107,7 +108,6 @@ void Prepare() {
         r.Quantity = 1 + i % 5;
         return r;
     });
-    SetJobParamIn("D:\\DATA\\", "SKREZERV", "A");
     WriteRecords<tStockItem>(gRoot / "sklad.wrk", kItems, ItemOf);
     WriteRecords<tStockGroup>(data / kGroupFile, 300, [](int i) {
         tStockGroup group{};
@@ -120,8 +120,12 @@ void Prepare() {
     WriteRecords<tEanCode>(data / "skean.dta", kEanCodes, EanOf);
 }
 
+// The item register's redraw with and without reservations (arg 1 / 0): the difference is what
+// the reserved column costs.
 void BM_RegisterRedraw(benchmark::State& state) {
     tHeadless ui;
+    SetMessageSink(&gMessages);
+    SetJobParamIn("D:\\DATA\\", "SKREZERV", state.range(0) == 1 ? "A" : "");
     gCurrentItemFile = "sk03.dta";
     TfSK& form = fSK();
     form.OpenItemRegister();
@@ -130,12 +134,22 @@ void BM_RegisterRedraw(benchmark::State& state) {
     form.Hide();
     form.CloseList();
 }
-BENCHMARK(BM_RegisterRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegisterRedraw)->Arg(1)->Arg(0)->ArgName("reservations")->Unit(benchmark::kMicrosecond);
+
+// What a redraw adds: the sums read from skrez.dta.
+void BM_ReadReservedSums(benchmark::State& state) {
+    tHeadless ui;
+    TfRezervace& form = fRezervace();
+    form.OpenReservations("skrez.dta");
+    for (auto _ : state) form.ReadReservedSums();
+    form.CloseList();
+}
+BENCHMARK(BM_ReadReservedSums)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadReservations(benchmark::State& state) {
     std::string bytes;
     for (auto _ : state) {
-        ReadWholeFile("skrez.dta", bytes);
+        ReadWholeFile(DataPath("skrez.dta"), bytes);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
@@ -143,6 +157,7 @@ BENCHMARK(BM_ReadReservations)->Unit(benchmark::kMicrosecond);
 
 void BM_StockByGroups(benchmark::State& state) {
     tHeadless ui;
+    SetMessageSink(&gMessages);
     for (auto _ : state) {
         ui.Key('N');
         RunStockByGroupReport(fVortaSkup(), "=sklad.wrk");
@@ -152,7 +167,7 @@ BENCHMARK(BM_StockByGroups)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_SystemSortOfGroupRecords(benchmark::State& state) {
     std::string items;
-    ReadWholeFile("=sklad.wrk", items);
+    ReadWholeFile("sklad.wrk", items);
     std::string sortRecords;
     for (std::size_t at = 0; at + sizeof(tStockItem) <= items.size(); at += sizeof(tStockItem)) {
         tStockItem item = StockItemFromBytes(items.data() + at);
@@ -163,7 +178,7 @@ void BM_SystemSortOfGroupRecords(benchmark::State& state) {
     WriteLines(gRoot / "groups.txt", sortRecords, sizeof(tGroupSortRecord));
     std::string bytes;
     for (auto _ : state) {
-        ReadWholeFile("=sklad.wrk", bytes);
+        ReadWholeFile("sklad.wrk", bytes);
         SystemSort(gRoot / "groups.txt");
     }
 }
@@ -171,6 +186,7 @@ BENCHMARK(BM_SystemSortOfGroupRecords)->Unit(benchmark::kMillisecond)->Iteration
 
 void BM_EanListing(benchmark::State& state) {
     tHeadless ui;
+    SetMessageSink(&gMessages);
     TfEan& form = fEan();
     form.OpenEanRegister("skean.dta");
     for (auto _ : state) form.PrintEanCheck();

@@ -22,9 +22,47 @@ tEanCode EanFromBytes(const uint8_t* bytes) {
     return record;
 }
 
+// The field's text padded with blanks to its capacity, appended.
+template <std::size_t N>
+void AppendPadded(std::string& text, const CStr<N>& field) {
+    std::size_t length = std::min<std::size_t>(field.Len, N);
+    text.append(field.Data, length);
+    text.append(N - length, ' ');
+}
+
 std::string SortKey(const tEanCode& record, int mode) {
-    if (mode == 2) return UpperCz(Padded(record.Ean) + Padded(record.Ico) + Padded(record.ItemNo));
-    return UpperCz(Padded(record.ItemNo) + Padded(record.Warehouse) + Padded(record.Ico) + Padded(record.Ean));
+    std::string key;
+    key.reserve(44);
+    if (mode == 2) {
+        AppendPadded(key, record.Ean);
+        AppendPadded(key, record.Ico);
+        AppendPadded(key, record.ItemNo);
+    } else {
+        AppendPadded(key, record.ItemNo);
+        AppendPadded(key, record.Warehouse);
+        AppendPadded(key, record.Ico);
+        AppendPadded(key, record.Ean);
+    }
+    return UpperCz(key);
+}
+
+// One line of the check listing.
+std::string ListingLine(const tEanCode& record) {
+    std::string line;
+    line.reserve(132);
+    AppendPadded(line, record.ItemNo);
+    line += ' ';
+    AppendPadded(line, record.Warehouse);
+    line += ' ';
+    AppendPadded(line, record.Name);
+    line += ' ';
+    AppendPadded(line, record.Ean);
+    line += ' ';
+    AppendPadded(line, record.Ico);
+    line += ' ';
+    AppendPadded(line, record.MaterialCode);
+    line += ' ';
+    return line;
 }
 
 std::string Title() { return "Eany SKL. položek"_cp; }
@@ -129,21 +167,23 @@ void TfEan::PrintEanCheck() {
     }
     OpenReport("EANY", 132);
     int lines = 200, page = 0;
-    std::string previous;
-    for (int n = 1; n <= work.RecordCount; ++n) {
-        if (lines > gPageLines)
-            lines = PrintListingHeader(Title(),
-                                       "  Položka Sklad Název                EAN             IČO             Firma"_cp,
-                                       ++page);
-        work.ReadRecord(n);
-        tEanCode r = work.Record;
-        std::string key = Padded(r.Ico) + Padded(r.Ean);
-        std::string line = Padded(r.ItemNo) + " " + Padded(r.Warehouse) + " " + Padded(r.Name) + " " + Padded(r.Ean) +
-                           " " + Padded(r.Ico) + " " + Padded(r.MaterialCode) + " ";
+    std::string heading = "  Položka Sklad Název                EAN             IČO             Firma"_cp;
+    std::string key, previous;
+    // The work file is private and read in one go.
+    std::vector<tEanCode> records(static_cast<std::size_t>(work.RecordCount));
+    std::size_t got = 0;
+    int error = records.empty() ? 0 : work.DataFile.ReadAt(records.data(), records.size() * sizeof(tEanCode), 0, got);
+    records.resize(error ? 0 : got / sizeof(tEanCode));
+    for (const tEanCode& record : records) {
+        if (lines > gPageLines) lines = PrintListingHeader(Title(), heading, ++page);
+        key.clear();
+        AppendPadded(key, record.Ico);
+        AppendPadded(key, record.Ean);
+        std::string line = ListingLine(record);
         if (key == previous) line += "!!! opakuje se EAN !!!";
         PrintLine(line);
         ++lines;
-        previous = key;
+        previous.swap(key);
     }
     CloseReport();
     work.CloseList();

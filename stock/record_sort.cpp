@@ -44,19 +44,24 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
     const std::size_t length = static_cast<std::size_t>(window.RecordLength);
     std::size_t keyLength = 0;
     std::vector<uint8_t> sortRecord;
+    // The kept records stay in memory; the sort orders only their keys, which keeps its runs
+    // in its buffer for files of these registers' size.
+    std::vector<uint8_t> kept;
     tSrtRecord srt;
     tReplacementFile out;
     int error = 0;
-    // A sort record: the key, the record number (big-endian, so equal keys keep file order),
-    // the record.
+    // A sort record: the key, then the place among the kept records (big-endian, so equal keys
+    // keep file order).
     srt.SortInput = [&] {
-        ReadAllRecords(window, [&](const uint8_t* record, int n) {
+        uint32_t place = 0;
+        kept.reserve(static_cast<std::size_t>(std::max<int64_t>(window.DataFile.Size(), 0)));
+        ReadAllRecords(window, [&](const uint8_t* record, int) {
             if (sort.Keep && !sort.Keep(record)) return;
             std::string key = sort.Key(record);
             key.resize(keyLength, ' ');
             std::memcpy(sortRecord.data(), key.data(), keyLength);
-            PutBigEndian(sortRecord.data() + keyLength, static_cast<uint32_t>(n));
-            std::memcpy(sortRecord.data() + keyLength + 4, record, length);
+            PutBigEndian(sortRecord.data() + keyLength, place++);
+            kept.insert(kept.end(), record, record + length);
             srt.SortPut(sortRecord.data());
         });
     };
@@ -64,7 +69,9 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
     srt.SortOutput = [&] {
         while (!srt.SortDone()) {
             srt.SortGet(sortRecord.data());
-            if (error == 0) error = out.Append(sortRecord.data() + keyLength + 4, length);
+            const uint8_t* at = sortRecord.data() + keyLength;
+            std::size_t place = (std::size_t{at[0]} << 24) | (std::size_t{at[1]} << 16) | (std::size_t{at[2]} << 8) | at[3];
+            if (error == 0) error = out.Append(kept.data() + place * length, length);
         }
     };
     error = out.Create(targetPath);
@@ -73,7 +80,7 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
         // The sort record's size comes from the first key: a probe of a blank record gives it.
         std::vector<uint8_t> probe(length, 0);
         keyLength = std::min(sort.Key(probe.data()).size(), kMaxKey);
-        sortRecord.assign(keyLength + 4 + length, 0);
+        sortRecord.assign(keyLength + 4, 0);
         if (error == 0) status = srt.RunSort(static_cast<int32_t>(sortRecord.size()));
     } catch (const tIoError& e) {
         status = e.Code;

@@ -18,8 +18,12 @@ namespace {
 const tColor kListColour = Rgb(255, 255, 224);
 const tColor kEditorPaper = Rgb(255, 255, 208);
 
-std::string SumKey(const std::string& warehouse, const std::string& itemNo) {
-    return PadStr(warehouse, "L", " ", 5) + PadStr(itemNo, "L", " ", 9);
+// Warehouse and item number as stored, each padded with blanks: 14 characters.
+void PutSumKey(std::string& key, const char* warehouse, std::size_t warehouseLength, const char* itemNo,
+               std::size_t itemLength) {
+    key.assign(14, ' ');
+    key.replace(0, std::min<std::size_t>(warehouseLength, 5), warehouse, std::min<std::size_t>(warehouseLength, 5));
+    key.replace(5, std::min<std::size_t>(itemLength, 9), itemNo, std::min<std::size_t>(itemLength, 9));
 }
 
 std::vector<tReservation> ReservationsOf(const std::string& bytes) {
@@ -76,16 +80,22 @@ void TfRezervace::OpenReservations(const std::string& fileName) {
 
 void TfRezervace::ReadReservedSums() {
     Sums.clear();
-    std::string bytes;
-    if (DataFilePath.empty() || ReadWholeFile(DataFilePath, bytes) != 0) return;
-    for (const tReservation& record : ReservationsOf(bytes)) {
-        double quantity = record.Quantity;
-        Sums[SumKey(record.Warehouse.Get(), record.ItemNo.Get())] += quantity;
+    int64_t size = DataFile.IsOpen() ? DataFile.Size() : 0;
+    std::vector<tReservation> records(size > 0 ? static_cast<std::size_t>(size) / sizeof(tReservation) : 0);
+    std::size_t got = 0;
+    if (records.empty() || DataFile.ReadAt(records.data(), records.size() * sizeof(tReservation), 0, got) != 0) return;
+    records.resize(got / sizeof(tReservation));
+    std::string key;
+    for (const tReservation& record : records) {
+        PutSumKey(key, record.Warehouse.Data, record.Warehouse.Len, record.ItemNo.Data, record.ItemNo.Len);
+        Sums[key] += record.Quantity;
     }
 }
 
 double TfRezervace::ReservedQuantity(const std::string& warehouse, const std::string& itemNo) const {
-    auto found = Sums.find(SumKey(warehouse, itemNo));
+    std::string key;
+    PutSumKey(key, warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
+    auto found = Sums.find(key);
     return found == Sums.end() ? 0 : found->second;
 }
 
