@@ -30,39 +30,19 @@ void AppendPadded(std::string& text, const CStr<N>& field) {
     text.append(N - length, ' ');
 }
 
-std::string SortKey(const tEanCode& record, int mode) {
-    std::string key;
-    key.reserve(44);
-    if (mode == 2) {
-        AppendPadded(key, record.Ean);
-        AppendPadded(key, record.Ico);
-        AppendPadded(key, record.ItemNo);
-    } else {
-        AppendPadded(key, record.ItemNo);
-        AppendPadded(key, record.Warehouse);
-        AppendPadded(key, record.Ico);
-        AppendPadded(key, record.Ean);
-    }
-    return UpperCz(key);
+// The fields' texts one after the other, each padded to its capacity and followed by the
+// separator unless that is '\0'.
+template <std::size_t... N>
+std::string PaddedFields(char separator, const CStr<N>&... fields) {
+    std::string text;
+    text.reserve(132);
+    ((AppendPadded(text, fields), separator ? void(text += separator) : void()), ...);
+    return text;
 }
 
-// One line of the check listing.
-std::string ListingLine(const tEanCode& record) {
-    std::string line;
-    line.reserve(132);
-    AppendPadded(line, record.ItemNo);
-    line += ' ';
-    AppendPadded(line, record.Warehouse);
-    line += ' ';
-    AppendPadded(line, record.Name);
-    line += ' ';
-    AppendPadded(line, record.Ean);
-    line += ' ';
-    AppendPadded(line, record.Ico);
-    line += ' ';
-    AppendPadded(line, record.MaterialCode);
-    line += ' ';
-    return line;
+std::string SortKey(const tEanCode& record, int mode) {
+    if (mode == 2) return UpperCz(PaddedFields('\0', record.Ean, record.Ico, record.ItemNo));
+    return UpperCz(PaddedFields('\0', record.ItemNo, record.Warehouse, record.Ico, record.Ean));
 }
 
 std::string Title() { return "Eany SKL. položek"_cp; }
@@ -176,10 +156,9 @@ void TfEan::PrintEanCheck() {
     records.resize(error ? 0 : got / sizeof(tEanCode));
     for (const tEanCode& record : records) {
         if (lines > gPageLines) lines = PrintListingHeader(Title(), heading, ++page);
-        key.clear();
-        AppendPadded(key, record.Ico);
-        AppendPadded(key, record.Ean);
-        std::string line = ListingLine(record);
+        key = PaddedFields('\0', record.Ico, record.Ean);
+        std::string line =
+            PaddedFields(' ', record.ItemNo, record.Warehouse, record.Name, record.Ean, record.Ico, record.MaterialCode);
         if (key == previous) line += "!!! opakuje se EAN !!!";
         PrintLine(line);
         ++lines;
