@@ -6,6 +6,7 @@
 #include "framework/help_calls.h"
 #include "framework/question_window.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 #include "runtime/dates.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
@@ -26,10 +27,15 @@ void PutSumKey(std::string& key, const char* warehouse, std::size_t warehouseLen
     key.replace(5, std::min<std::size_t>(itemLength, 9), itemNo, std::min<std::size_t>(itemLength, 9));
 }
 
-std::vector<tReservation> ReservationsOf(const std::string& bytes) {
-    std::vector<tReservation> records(bytes.size() / sizeof(tReservation));
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(tReservation));
-    return records;
+// Every record of the open file in one read; false when it could not be read.
+bool ReadAllReservations(const tHostFile& file, std::vector<tReservation>& records) {
+    int64_t size = file.IsOpen() ? file.Size() : 0;
+    records.assign(size > 0 ? static_cast<std::size_t>(size) / sizeof(tReservation) : 0, tReservation{});
+    std::size_t got = 0;
+    if (records.empty()) return file.IsOpen();
+    if (file.ReadAt(records.data(), records.size() * sizeof(tReservation), 0, got) != 0) return false;
+    records.resize(got / sizeof(tReservation));
+    return true;
 }
 
 // Before the working date, or not dated at all.
@@ -80,11 +86,8 @@ void TfRezervace::OpenReservations(const std::string& fileName) {
 
 void TfRezervace::ReadReservedSums() {
     Sums.clear();
-    int64_t size = DataFile.IsOpen() ? DataFile.Size() : 0;
-    std::vector<tReservation> records(size > 0 ? static_cast<std::size_t>(size) / sizeof(tReservation) : 0);
-    std::size_t got = 0;
-    if (records.empty() || DataFile.ReadAt(records.data(), records.size() * sizeof(tReservation), 0, got) != 0) return;
-    records.resize(got / sizeof(tReservation));
+    std::vector<tReservation> records;
+    if (!ReadAllReservations(DataFile, records)) return;
     std::string key;
     for (const tReservation& record : records) {
         PutSumKey(key, record.Warehouse.Data, record.Warehouse.Len, record.ItemNo.Data, record.ItemNo.Len);
@@ -108,9 +111,12 @@ int TfRezervace::AddReservation(const std::string& warehouse, const std::string&
     {
         tRecordWriteLock lock(DataFilePath);
         ReopenDataFile();
-        std::string bytes;
-        ReadWholeFile(DataFilePath, bytes);
-        std::vector<tReservation> records = ReservationsOf(bytes);
+        std::vector<tReservation> records;
+        // A file that cannot be read gets nothing: a slot taken blind could be another's.
+        if (!ReadAllReservations(DataFile, records)) {
+            Messages().ShowMessage("Chyba při čtení "_cp + DataFileName);
+            return 0;
+        }
         auto free = std::find_if(records.begin(), records.end(), IsFreeReservation);
         position = static_cast<int>(free - records.begin()) + 1;
         std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer);
@@ -159,6 +165,7 @@ void TfRezervace::ShowFormHelp(int) { ShowHelpTopic("\\sk\\sk", "11."); }
 void TfRezervace::NewRecord(int) {
     if (!DataFile.IsOpen()) return;
     int position = AddReservation(ItemWarehouse, ItemNo, Spaces(6), Spaces(6), 0, Spaces(50), ItemName);
+    if (position < 1) return;
     if (sgRol.Showing()) LayoutList();
     GoToRecord(position, 2);
 }

@@ -45,7 +45,8 @@ public:
     // Reads the file once into sums per warehouse + item. The register redraws every few
     // seconds and asks for every row shown: one read a redraw instead of one per row.
     void ReadReservedSums();
-    // Takes the first free slot or the place after the last record; the position.
+    // Takes the first free slot or the place after the last record; the position, or 0 when
+    // the file could not be read.
     int AddReservation(const std::string& warehouse, const std::string& itemNo, const std::string& date,
                        const std::string& time, double quantity, const std::string& forWhom, const std::string& name);
     // F6 of the item register: the list from its first record, F4 then proposes this item.
