@@ -6,7 +6,7 @@
 #include "runtime/file_helpers.h"
 #include "documents/posting.h"
 #include "runtime/locks.h"
-#include "tests/runtime/lock_wait.h"
+#include "tests/stock/lock_waits.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST_F(RowsConflictTest, TwoIssuesAtOnceAreCheckedOneAfterTheOther) {
                 go.Wait(20000);
             });
             ui.Key(vkDown).Do([&] {
-                AfterLockWaits(ui, [&] {
+                WhenLockWaitsEnd(ui, [&] {
                     if (ui.ActiveFormName() == "fPVREditor") ui.Key(vkEscape);  // refused: open again
                     ui.Key(vkEscape);
                 });

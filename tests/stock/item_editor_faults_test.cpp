@@ -1,6 +1,6 @@
 // Two workstations adding items at the same moment: each check passed before the other's save.
 #include "editor_fixture.h"
-#include "tests/runtime/lock_wait.h"
+#include "lock_waits.h"
 #include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ protected:
                 go.Wait(20000);
             });
             ui.Key(vkF2).Do([&] {
-                AfterLockWaits(ui, [&] {
+                WhenLockWaitsEnd(ui, [&] {
                     // Refused: the editor is open again on the typed values.
                     if (ui.ActiveFormName() == "fSKEditor") ui.Key(vkEscape);
                     ui.Key(vkEscape);
