@@ -185,7 +185,7 @@ void TfCnDen::CopyAll(bool toB) {
     MakeDirPath(to);
     std::vector<std::string> names;
     for (const tFolderEntry& entry : FolderEntries(from))
-        if (!entry.IsFolder && MaskMatches("skcn*.dta", entry.Name) && names.size() < 1000) names.push_back(entry.Name);
+        if (MaskMatches("skcn*.dta", entry.Name) && names.size() < 1000) names.push_back(entry.Name);
     std::string failures;
     {
         tWaitWindowShown wait("Přenos ceníků"_cp);
