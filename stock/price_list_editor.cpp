@@ -230,7 +230,9 @@ bool TfSKCN::CheckItem(const std::string& warehouse, const std::string& itemNo) 
     LastPicked = warehouse + itemNo;
     items.UnpackRecord();
     if (!ItemCardShown) {
-        items.ShowEmbeddedEditor(EditorControls[kFieldQuantity].Edit);
+        // The focus stays on the field being left: a move now would run the box events in
+        // the middle of this field's check.
+        items.ShowEmbeddedEditor(EditorControls[kFieldItemNo].Edit);
         ItemCardShown = true;
     }
     return true;

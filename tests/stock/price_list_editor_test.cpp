@@ -122,3 +122,23 @@ TEST_F(PriceListTest, ReadingAListInOrderNeverRewritesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PriceListTest, EnterOnTheItemPicksItFromTheItemRegister) {
+    WriteList("skcn005.dta", {PriceRow("00100", "000000002", 0, 5)});
+    tHeadless ui;
+    SetMessageSink(&log);
+    auto type = [&](const std::string& text) -> tHeadless& { return ui.Key('A', ssCtrl).Text(text); };
+    ui.Key(vkF4);
+    type("00200").Key(vkDown);
+    type("1").Key(vkEnter).ExpectTop("fSK1").Key(vkHome).Key(vkDown).Key(vkEnter);  // 00100/000000002
+    ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit3"); });
+    type("3").Key(vkDown);
+    type("4").Key(vkF2).Key(vkEscape);
+    RunEditor();
+    EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000002/0/5", "00100/000000002/3/4"}))
+        << ::testing::PrintToString(log.Log);
+}
+
+}  // namespace
