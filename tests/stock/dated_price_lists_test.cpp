@@ -89,3 +89,36 @@ TEST_F(DatedListsTest, OfSeveralMarkedListsOnlyTheFirstIsEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DatedListsTest, ChosenRowsGoToTheOtherDateInKeyOrder) {
+    SetReg("sk.par", "DatCenikuB", "16.03.26");
+    SetReg("sk.par", "JedenCen", "007");
+    WriteBytes("CENDEN/260315/skcn007.dta", RowsBytes({PriceRow("00100", "000000003", 0, 3), PriceRow("00100", "000000001", 0, 1),
+                                                       PriceRow("00100", "000000002", 0, 2)}));
+    std::filesystem::create_directories(Data("CENDEN/260316"));
+    WriteBytes("CENDEN/260316/skcn007.dta", RowsBytes({PriceRow("00100", "000000002", 5, 9)}));
+    // Rows 1 and 3 of the source marked.
+    ui.Do([&] {
+          fCnDen().FormActivate();
+          fCnDen().CopyChosenRows();
+      }).Key(vkHome).Key(vkInsert).Key(vkDown).Key(vkInsert).Key(vkEscape);
+    ui.Key(vkEscape);
+    Show();
+    // Appended at the end of the file; the order file has them in key order.
+    EXPECT_EQ(Listed("CENDEN/260316/skcn007.dta"),
+              (std::vector<std::string>{"00100/000000002/5/9", "00100/000000003/0/3", "00100/000000002/0/2"}));
+    EXPECT_TRUE(std::filesystem::exists(Data("CENDEN/260316/skcn007.idx")));
+    // The editor puts the file in order and drops the order file.
+    tHeadless editor;
+    editor.Key(vkEscape);
+    fSKCN().OpenPriceList("007", "260316");
+    fSKCN().ShowModal();
+    fSKCN().CloseList();
+    EXPECT_EQ(Listed("CENDEN/260316/skcn007.dta"),
+              (std::vector<std::string>{"00100/000000002/0/2", "00100/000000002/5/9", "00100/000000003/0/3"}));
+    EXPECT_FALSE(std::filesystem::exists(Data("CENDEN/260316/skcn007.idx")));
+}
+
+}  // namespace

@@ -55,7 +55,7 @@ TEST_F(PriceListTest, DeletedRowsShowUntilTheCloseAndTheSortDropsThemWithPriceZe
           EXPECT_EQ(fSKCN().RecordCount, 2);
       })
         .Key(vkF8)
-        .Do([&] { EXPECT_TRUE(ui.ScreenContains("999999.00")) << ui.Dump(); })
+        .Do([&] { EXPECT_TRUE(ui.ScreenContains("999999.00-")) << ui.Dump(); })
         .Key(vkEscape);
     RunEditor();
     EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000001/10/3"}));
