@@ -66,11 +66,7 @@ TfCnDen::TfCnDen() : tForm("fCnDen") {
     Caption = "Aktualizace ceníků"_cp;
     SetBounds(100, 100, 640, 300);
     KeyPreview = true;
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
     OnActivate = [this](tForm&) { FormActivate(); };
     Label1.Caption = Label2.Caption = "Datum ceníku:"_cp;
     Label1.SetBounds(16, 16, 104, 18);
@@ -112,10 +108,7 @@ TfCnDen::TfCnDen() : tForm("fCnDen") {
     bPrenosVybr.OnClick = [this](tControl&) { CopyChosenRows(); };
 }
 
-TfCnDen& fCnDen() {
-    static TfCnDen form;
-    return form;
-}
+TfCnDen& fCnDen() { return TheForm<TfCnDen>(); }
 
 void ShowDatedPriceLists() { fCnDen().ShowModal(); }
 

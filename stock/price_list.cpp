@@ -50,7 +50,8 @@ tCodeResult NormalisePriceListCode(const std::string& typed, const tCodeRules& r
     if (rules.CutToThree && code.size() > 3) code.resize(3);
     if (code.size() == 3 && code[1] == ' ' && code[2] == ' ') code.resize(1);
     for (int i = 0; i < 2 && !code.empty() && code[0] == ' '; ++i) code.erase(0, 1);
-    if (TrimRightBlanks(code).empty()) return tCodeResult::Empty;
+    code = TrimRightBlanks(code);
+    if (code.empty()) return tCodeResult::Empty;
     if (code.size() == 1) {
         if (code == "S") return rules.ItemPrices ? tCodeResult::Ok : tCodeResult::Refused;
         if (rules.PadSingle) code = "00" + code;

@@ -41,10 +41,7 @@ TfSKCNCr::TfSKCNCr() : TfSoub("fSKCNCr") {
     A1.OnClick = [this](tMenuItem&) { A1Click(); };
 }
 
-TfSKCNCr& fSKCNCr() {
-    static TfSKCNCr form;
-    return form;
-}
+TfSKCNCr& fSKCNCr() { return TheForm<TfSKCNCr>(); }
 
 std::string TfSKCNCr::Prefix() const { return Folder.empty() ? std::string() : "CENDEN\\" + Folder + "\\"; }
 
@@ -233,6 +230,7 @@ void TfSKCNCr::A1Click() {
         for (int n = 1; n <= static_cast<int>(Entries.size()); ++n) {
             if (!IsMarked(n)) continue;
             TfSKCN& list = fSKCN();
+            list.UpdateMode = true;  // written row by row: no other workstation may have it open
             list.OpenPriceList(Entries[static_cast<std::size_t>(n - 1)].Number.Get(), Folder);
             for (int p = 1; p <= list.RecordCount; ++p) {
                 list.ReadRecord(p);

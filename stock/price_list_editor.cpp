@@ -61,10 +61,7 @@ void TfPriceListWindow::OpenRows(const std::string& number, const std::string& f
 
 TfSKCN::TfSKCN() : TfPriceListWindow("fSKCN") {}
 
-TfSKCN& fSKCN() {
-    static TfSKCN form;
-    return form;
-}
+TfSKCN& fSKCN() { return TheForm<TfSKCN>(); }
 
 TfSKCNPrim& fSKCNPrim() {
     static TfSKCNPrim form("fSKCNPrim");

@@ -2,7 +2,9 @@
 
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
+#include "framework/options_list.h"
 #include "runtime/params.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "tests/golden_bytes.h"
 
@@ -96,6 +98,25 @@ TEST_F(PriceDirectoryTest, AReadOnlyUserChangesNothing) {
     Run(ui);
     EXPECT_TRUE(std::filesystem::exists(Data("skcn005.dta")));
     EXPECT_FALSE(std::filesystem::exists(Data("SKCN000.dta")));
+}
+
+TEST_F(PriceDirectoryTest, EuroConversionOfMarkedListsNeedsCtrlClickByAnAdministrator) {
+    for (const char* admins : {"05", "01"}) {
+        WriteList("skcn001.dta", {PriceRow("00100", "000000001", 0, 100)});
+        WriteList("skcn002.dta", {PriceRow("00100", "000000001", 0, 50)});
+        gEuroRate = 25;
+        gRestrictionAdmins = admins;
+        bool enabled = false;
+        tHeadless ui;
+        ui.Key(vkHome).Key(vkInsert).Click("sgRol", tMouseButton::Right, ssCtrl).Do([&] { enabled = fSKCNCr().A1.Enabled; });
+        bool converted = std::string(admins) == "01";
+        ui.Key(vkF10).Key(converted ? vkEnter : vkEscape).Key(vkEscape);
+        log.Log.clear();
+        Run(ui);
+        EXPECT_EQ(enabled, converted) << admins;
+        EXPECT_EQ(Listed("skcn001.dta"), std::vector<std::string>{converted ? "00100/000000001/0/4" : "00100/000000001/0/100"});
+        EXPECT_EQ(Listed("skcn002.dta"), std::vector<std::string>{"00100/000000001/0/50"}) << "not marked";
+    }
 }
 
 }  // namespace
