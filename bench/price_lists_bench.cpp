@@ -5,6 +5,7 @@
 // rows appended against the system sort of its rows as lines plus a copy.
 #include "bench_support.h"
 #include "framework/shell_state.h"
+#include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"

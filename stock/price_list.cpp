@@ -30,7 +30,9 @@ tPriceListRow PriceRow(const std::string& warehouse, const std::string& itemNo, 
 }
 
 std::string PriceRowKey(const tPriceListRow& row) {
-    return Padded(row.Warehouse) + Padded(row.ItemNo) + FormatPic("########.##", row.FromQuantity);
+    double from = row.FromQuantity;
+    // Most rows start from 0, which the picture shows as blanks.
+    return Padded(row.Warehouse) + Padded(row.ItemNo) + (from == 0 ? std::string(11, ' ') : FormatPic("########.##", from));
 }
 
 bool IsDeletedRow(const tPriceListRow& row) { return static_cast<double>(row.FromQuantity) == kDeletedFromQuantity; }

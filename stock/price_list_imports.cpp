@@ -27,7 +27,12 @@ constexpr const char* kNotReached = "*";
 // line end, as the suite's reader always did; Open tells that the file ended inside quotes.
 struct tCsvLine {
     int Number = 0;
+    int Count = 0;  // fields the line reached; the others read "*"
     std::array<std::string, kLineFields> Fields;
+    const std::string& Field(int column) const {
+        static const std::string notReached = kNotReached;
+        return column >= 1 && column <= Count ? Fields[static_cast<std::size_t>(column - 1)] : notReached;
+    }
 };
 
 class tCsvReader {
@@ -35,11 +40,11 @@ public:
     explicit tCsvReader(const std::string& bytes) : Bytes(bytes) {}
     bool Next(tCsvLine& line) {
         if (At >= Bytes.size()) return false;
-        line.Fields.fill(kNotReached);
         line.Number = ++LineNumber;
-        int field = 0;
+        line.Count = 0;
         bool any = false;
-        std::string text;
+        std::string* field = &line.Fields[0];
+        field->clear();
         while (At < Bytes.size()) {
             char c = Bytes[At++];
             if (c == '\r' || c == '\n') {
@@ -47,13 +52,21 @@ public:
                 break;
             }
             any = true;
-            if (c == '"') Quoted = !Quoted;
-            else if (c == ';' && !Quoted) {
-                if (field < kLineFields) line.Fields[static_cast<std::size_t>(field++)] = text;
-                text.clear();
-            } else text += c;
+            if (c == '"') {
+                Quoted = !Quoted;
+            } else if (c == ';' && !Quoted) {
+                if (line.Count < kLineFields - 1) {
+                    field = &line.Fields[static_cast<std::size_t>(++line.Count)];
+                    field->clear();
+                } else {
+                    line.Count = kLineFields;  // the rest of a longer line is dropped
+                    field = &Dropped;
+                }
+            } else {
+                *field += c;
+            }
         }
-        if (any && field < kLineFields) line.Fields[static_cast<std::size_t>(field)] = text;
+        if (any && line.Count < kLineFields) ++line.Count;
         return true;
     }
     bool Open() const { return Quoted; }
@@ -63,6 +76,7 @@ private:
     std::size_t At = 0;
     int LineNumber = 0;
     bool Quoted = false;
+    std::string Dropped;
 };
 
 bool OnlyDigits(const std::string& s, std::size_t most) {
@@ -93,7 +107,7 @@ int ColumnOf(const std::string& field) {
 }
 
 std::string Column(const tCsvLine& line, int column) {
-    const std::string& value = line.Fields[static_cast<std::size_t>(column - 1)];
+    const std::string& value = line.Field(column);
     return value == kNotReached ? std::string() : value;
 }
 
@@ -109,21 +123,20 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
     int warehouseColumn = 0, itemColumn = 0, priceColumn = 0;
     int lastWritten = 0;
     while (reader.Next(line)) {
-        const std::string& first = line.Fields[0];
+        const std::string& first = line.Field(1);
         if (first == kNotReached || first.empty()) continue;
         if (!result.HeaderFound) {
             if (first != "CENIK") continue;
             tCodeRules rules;
             rules.SingleChar = true;
             rules.CutToThree = false;
-            if (NormalisePriceListCode(line.Fields[1] == kNotReached ? std::string() : line.Fields[1], rules,
-                                       result.Number) != tCodeResult::Ok) {
+            if (NormalisePriceListCode(Column(line, 2), rules, result.Number) != tCodeResult::Ok) {
                 result.Error = LineError(fileName, line.Number, "chybné číslo ceníku");
                 return result;
             }
-            warehouseColumn = ColumnOf(line.Fields[2]);
-            itemColumn = ColumnOf(line.Fields[3]);
-            priceColumn = ColumnOf(line.Fields[4]);
+            warehouseColumn = ColumnOf(line.Field(3));
+            itemColumn = ColumnOf(line.Field(4));
+            priceColumn = ColumnOf(line.Field(5));
             if (!warehouseColumn || !itemColumn || !priceColumn) {
                 result.Error = LineError(fileName, line.Number, "chybné písmeno sloupce");
                 return result;

@@ -204,7 +204,10 @@ void ChangeByCoefficient(bool stockPriceToo) {
 // The typed number padded with blanks to nine places and shifted right, zeros in front.
 std::string RightAlignedItem(std::string item) {
     item.resize(9, ' ');
-    for (int i = 0; i < 9 && item[8] == ' '; ++i) item = "0" + item.substr(0, 8);
+    for (int i = 0; i < 9 && item[8] == ' '; ++i) {
+        item.pop_back();
+        item.insert(item.begin(), '0');
+    }
     return item;
 }
 
