@@ -22,7 +22,13 @@ constexpr tColor kEditorPaper = 0xFDFFD0;  // RGB(208, 255, 253)
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-void ClearCounter(const std::string& number) { ClearAppendCounter(PriceListCounterKey(number)); }
+// The list sort; the counter of appended rows goes once the list is in order. While another
+// workstation holds the list it stays, so a later open sorts it.
+void SortList(const std::string& path, const std::string& number, bool keepShared) {
+    tListSortResult sorted = SortPriceList(path, keepShared);
+    if (sorted == tListSortResult::Sorted || sorted == tListSortResult::InOrder)
+        ClearAppendCounter(PriceListCounterKey(number));
+}
 }  // namespace
 
 // ---- The shared window ----
@@ -79,10 +85,7 @@ void TfSKCN::OpenPriceList(const std::string& number, const std::string& folder)
     // The editor never works through an order file: the rows browser may have left one for a
     // file that has been rewritten since.
     DeleteFiles(PriceListOrderPath(number, dir));
-    if (FileLength(path) > 0) {
-        tListSortResult sorted = SortPriceList(path, false);
-        if (sorted == tListSortResult::Sorted || sorted == tListSortResult::InOrder) ClearCounter(number);
-    }
+    if (FileLength(path) > 0) SortList(path, number, false);
     ItemCardShown = false;
     OpenRows(number, dir);
     FileSortedRows = SortedPrefixRows(DataFilePath);
@@ -116,11 +119,7 @@ void TfSKCN::CloseList() {
     CloseItemCard();
     if (ItemRegisterOpened) fSK1().CloseList();
     ItemRegisterOpened = false;
-    if (DataFile.IsOpen()) {
-        // While another workstation holds the list its counter stays, so a later open sorts it.
-        tListSortResult sorted = SortPriceList(DataFilePath, true);
-        if (sorted == tListSortResult::Sorted || sorted == tListSortResult::InOrder) ClearCounter(Number);
-    }
+    if (DataFile.IsOpen()) SortList(DataFilePath, Number, true);
     std::string order = OrderFileName;
     bool hadFile = !DataFileName.empty();
     TfSoub::CloseList();
