@@ -78,12 +78,7 @@ std::string ListRows(int sorted, int appended) {
 }
 
 void Prepare() {
-    gRoot = MakeBenchFolder();
-    std::filesystem::create_directories(gRoot / "DATA");
-    std::filesystem::current_path(gRoot);
-    std::ofstream("data.adr") << "D:\\DATA\\\r\n";
-    ResetFolderCaches();
-    gProtocolOn = false;
+    gRoot = MakeBenchDataFolder();
     MakeCsv();
     MakeItems();
     std::ofstream(gRoot / "list.dta", std::ios::binary) << ListRows(kListRows, kAppended);
