@@ -7,7 +7,7 @@ namespace {
 
 class tMissingPickers : public tPartnerPickers {
 public:
-    bool PickPostcode(std::string&) override { return Missing("Číselník PSČ"_cp); }
+    bool PickPostcode(const std::string&, std::string&) override { return Missing("Číselník PSČ"_cp); }
     bool PickCountry(std::string&) override { return Missing("Číselník států"_cp); }
     bool PickMunicipality(tMunicipalityChoice&) override { return Missing("Číselník obcí"_cp); }
     bool PickBank(bool, const std::string&, std::string&, std::string&) override {

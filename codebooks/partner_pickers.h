@@ -15,7 +15,8 @@ class tPartnerPickers {
 public:
     virtual ~tPartnerPickers() = default;
     // Each shows its list modally; true when the user chose a line, the out values then hold it.
-    virtual bool PickPostcode(std::string& postcode) = 0;
+    // town: the partner's town, which the postcode list's Ctrl+F3 offers first.
+    virtual bool PickPostcode(const std::string& town, std::string& postcode) = 0;
     virtual bool PickCountry(std::string& country) = 0;
     virtual bool PickMunicipality(tMunicipalityChoice& choice) = 0;
     // The bank-code list put on the typed name (or, byCode, the typed code).

@@ -1,7 +1,10 @@
 #include "shell/codebook_routines.h"
 
 #include "codebooks/calendar.h"
+#include "codebooks/contract_limits.h"
 #include "codebooks/countries.h"
+#include "codebooks/municipalities.h"
+#include "codebooks/partner_lists.h"
 #include "shell/routine_table.h"
 
 void InstallCodebookRoutines() {
@@ -13,4 +16,15 @@ void InstallCodebookRoutines() {
         fStaty().ShowModal();
         fStaty().CloseList();
     };
+    r.OpenMunicipalities = [] {
+        ::OpenMunicipalities();
+        fObce().ShowModal();
+        fObce().CloseList();
+    };
+    r.ContractLimits = [] {
+        OpenContractLimits("zakmuv.dta");
+        fZakMUV().ShowModal();
+        fZakMUV().CloseList();
+    };
+    InstallPartnerLists();
 }

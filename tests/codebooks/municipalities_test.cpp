@@ -1,0 +1,98 @@
+#include "codebooks/municipalities.h"
+
+#include "code_list_fixture.h"
+#include "codebooks/postcodes.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "runtime/text_format.h"
+
+#include <filesystem>
+
+namespace {
+
+tPostcode Postcode(const std::string& code, const std::string& municipality, const std::string& postOffice,
+                   const std::string& district) {
+    tPostcode p;
+    p.Code.Set(code);
+    p.Municipality.Set(Padded(municipality, 50));
+    p.PostOffice.Set(Padded(postOffice, 50));
+    p.District.Set(Padded(district, 50));
+    return p;
+}
+
+tMunicipality Municipality(const std::string& name, const std::string& district, const std::string& postcode,
+                           const std::string& code = "000001") {
+    tMunicipality m;
+    m.Ico.Set(Padded("", 8));
+    m.Code.Set(Padded(code, 12));
+    m.Orp.Set("    ");
+    m.Name.Set(Padded(name, 30));
+    m.District.Set(Padded(district, 20));
+    m.SortName.Set(Padded(MunicipalitySortName(name), 30));
+    m.Postcode.Set(Padded(postcode, 5));
+    m.Reserve.Set(Padded("", 30));
+    return m;
+}
+
+class MunicipalitiesTest : public tCodeListTest {
+protected:
+    void SetUp() override {
+        tCodeListTest::SetUp();
+        InstallReportFiles();
+        InstallReportViewer();
+        // Municipality and district order, as the file is shipped; not search-key order.
+        std::filesystem::create_directories(folder / "2");
+        std::ofstream(folder / "2" / "PSC.dta", std::ios::binary)
+            << Bytes(std::vector<tPostcode>{Postcode("25601", "Benešov"_cp, "Benešov u Prahy"_cp, "Benešov"_cp),
+                                            Postcode("28002", "Kolín 1"_cp, "Kolín"_cp, "Kolín"_cp),
+                                            Postcode("27601", "Mělník"_cp, "Mělník"_cp, "Mělník"_cp)});
+    }
+    std::vector<tMunicipality> OnFile() { return Records<tMunicipality>(ReadBytes("obce.dta")); }
+    std::string ReadHere(const std::string& name) const { return ::ReadBytes(folder / name); }
+};
+
+TEST_F(MunicipalitiesTest, F5FillsMissingPostcodesAndListsTheMisses) {
+    WriteList("obce.dta", std::vector<tMunicipality>{
+                              Municipality("Benešov"_cp, "BENESOV", ""),       // the district in capitals, no accents
+                              Municipality("Kolín"_cp, "Kolín"_cp, "     "),  // a prefix of "Kolín 1"
+                              Municipality("Lhota", "Praha", "     "),         // in no postcode
+                              Municipality("Mělník"_cp, "Mělník"_cp, "00000"),
+                              Municipality("Praha", "Praha", "11000")});
+    OpenMunicipalities();
+    ui.Key(vkF5).Do([&] { EXPECT_TRUE(ui.ScreenContains("    3 : Lhota")) << ui.Dump(); }).Key(vkEscape).Key(vkEscape);
+    fObce().ShowModal();
+    fObce().CloseList();
+    std::vector<std::string> postcodes;
+    for (const tMunicipality& m : OnFile()) postcodes.push_back(m.Postcode.Get());
+    EXPECT_EQ(postcodes, (std::vector<std::string>{"25601", "28002", "     ", "27601", "11000"}));
+    std::string report = ReadHere("PSCchybi.TXT");
+    EXPECT_NE(report.find("    3 : Lhota"), std::string::npos) << report;
+    EXPECT_EQ(report.find("Kol"), std::string::npos) << report;
+}
+
+TEST_F(MunicipalitiesTest, RenamedMunicipalityMovesToItsPlaceWithoutDiacritics) {
+    WriteList("obce.dta", std::vector<tMunicipality>{Municipality("Benešov"_cp, "Benešov"_cp, "25601"),
+                                                     Municipality("Kolín"_cp, "Kolín"_cp, "28002"),
+                                                     Municipality("Praha", "Praha", "11000")});
+    OpenMunicipalities();
+    Type(ui.Key(vkUp).Key(vkUp).Key(vkSpace).Key(vkTab).Key(vkTab).Key(vkTab), "Zlín"_cp).Key(vkF2).Key(vkEscape);
+    fObce().ShowModal();
+    fObce().CloseList();
+    std::vector<std::string> order;
+    for (const tMunicipality& m : OnFile()) order.push_back(TrimRightBlanks(m.SortName.Get()));
+    EXPECT_EQ(order, (std::vector<std::string>{"KOLIN", "PRAHA", "ZLIN"}));
+}
+
+TEST_F(MunicipalitiesTest, DeletedMunicipalityGoesAtTheSortOnLeaving) {
+    WriteList("obce.dta", std::vector<tMunicipality>{Municipality("Benešov"_cp, "Benešov"_cp, "25601"),
+                                                     Municipality("Kolín"_cp, "Kolín"_cp, "28002")});
+    OpenMunicipalities();
+    ui.Key(vkDown).Key(vkF8).Do([&] { EXPECT_EQ(Records<tMunicipality>(ReadBytes("obce.dta")).size(), 2u); }).Key(vkEscape);
+    fObce().ShowModal();
+    fObce().CloseList();
+    std::vector<tMunicipality> left = OnFile();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].Name.Get(), Padded("Benešov"_cp, 30));
+}
+
+}  // namespace
