@@ -28,7 +28,18 @@ bool IsLedgerField(int field) { return field >= fTax2 && field <= fBankLedger; }
 
 }  // namespace
 
-TfFMA::TfFMA() : TfSoub("fFMA") { Caption = "Údaje o firmě"_cp; }
+TfFMA::TfFMA() : TfSoub("fFMA") {
+    Caption = "Údaje o firmě"_cp;
+    // Enter on the empty list still edits: the record is made first.
+    sgRol.OnKeyDown = [this, listKeys = sgRol.OnKeyDown](tControl& sender, uint16_t& key, tShiftState shift) {
+        if (key == vkEnter && RecordCount < 1) {
+            key = 0;
+            EditRecord();
+            return;
+        }
+        listKeys(sender, key, shift);
+    };
+}
 
 std::string OwnCompanyFile() { return "fmw" + gUserCode + ".dta"; }
 

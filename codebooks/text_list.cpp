@@ -17,7 +17,15 @@ TfTXT1::TfTXT1() : TfSoub("fTXT1") {
     A1.OnClick = [this](tMenuItem&) { PrintTexts(); };
 }
 
-std::string TfTXT1::RowText(int n) { return FormatPic("####", n) + " " + TfSoub::RowText(n); }
+// The row's number in a column of its own before the text.
+std::string TfTXT1::RowText(int n) {
+    std::string text = TfSoub::RowText(n);
+    std::string number = FormatPic("####", n);
+    ColumnText.resize(2);
+    ColumnText[1] = ColumnText[0];
+    ColumnText[0] = number;
+    return number + " " + text;
+}
 
 std::string TfTXT1::RecordKey(int n) {
     if (n < 1 || n > RecordCount) return std::string(30, ' ');
@@ -80,6 +88,9 @@ void OpenTexts(const std::string& fileName, const std::string& columnTitle) {
     DefineField(f.FieldDescriptors.Field(1), caption, 2, 3, " ", std::string(30, ' '), 2,
                 static_cast<int>(columnTitle.size()) + 3, "Text                    Účet  "_cp);
     std::string header = std::string(5, ' ') + (caption + std::string(30, ' ')).substr(0, 30) + " ";
+    f.PresetHeads = true;
+    f.ColumnCount = 2;
+    f.ColumnHeads = {"    ", caption};
     f.OpenRecordWindow(fileName, header, " F1-Help F4-Nová F10-Opis "_cp, " " + columnTitle + " ",
                        " F2=zápis  Esc=nic "_cp, 30, 1, 80, 25, 0xE0E0E0, clBlack, 45, 10, 90, 15, 0xE0E0E0, clBlack,
                        99999, sizeof(tTextEntry), 1, -1);
