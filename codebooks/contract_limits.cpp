@@ -58,6 +58,7 @@ bool TfZakMUV::ContractExists(const std::string& contract) {
 void TfZakMUV::FieldExit(int field, std::string& text) {
     TfSoub::FieldExit(field, text);
     if (field != 1 || EditingExisting) return;
+    FieldWrong[1] = 0;
     text = UpperCz(text);
     if (!ContractExists(text)) return;
     Messages().ShowMessage("Tato zakázka již existuje"_cp);
@@ -156,9 +157,9 @@ TfZakMUV& fZakMUV() {
     return form;
 }
 
-void OpenContractLimits(const std::string& fileName) {
+void TfZakMUV::OpenContractLimits(const std::string& fileName) {
     if (FileLength(DataPath(fileName)) > 0) ConvertListLayout(fileName, "\\mz\\zakmuvp.pol", "\\mz\\zakmuv.pol");
-    TfZakMUV& f = fZakMUV();
+    TfZakMUV& f = *this;
     f.MainBuffer = reinterpret_cast<uint8_t*>(&f.Record);
     f.DisplayBuffer = reinterpret_cast<uint8_t*>(&f.Shown);
     f.FieldDescriptors.Allocate(7);
@@ -185,3 +186,5 @@ void OpenContractLimits(const std::string& fileName) {
     f.PackRecord();
     f.BlankTemplate.assign(f.MainBuffer, f.MainBuffer + sizeof(tContractLimit));
 }
+
+void OpenContractLimits(const std::string& fileName) { fZakMUV().OpenContractLimits(fileName); }

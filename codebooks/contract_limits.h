@@ -29,6 +29,9 @@ public:
     tContractLimit Record{}, Shown{};
     std::vector<uint8_t> BlankTemplate;
 
+    // Converts an older file, declares the fields and opens the window over fileName.
+    void OpenContractLimits(const std::string& fileName);
+
     std::string RowText(int n) override;
     std::string RecordKey(int n) override;
     void FieldExit(int field, std::string& text) override;
@@ -49,5 +52,5 @@ private:
 
 TfZakMUV& fZakMUV();
 
-// Converts an older zakmuv.dta, declares the fields and opens the window over fileName.
+// fZakMUV on the file; the main-form button passes "zakmuv.dta".
 void OpenContractLimits(const std::string& fileName);
