@@ -95,4 +95,50 @@ TEST_F(MunicipalitiesTest, DeletedMunicipalityGoesAtTheSortOnLeaving) {
     EXPECT_EQ(left[0].Name.Get(), Padded("Benešov"_cp, 30));
 }
 
+// An obce.dta of the older 116-byte records (no reserve), converted by the installation's
+// description of the current layout.
+TEST_F(MunicipalitiesTest, OlderFileIsConvertedWhenItsDescriptionIsInstalled) {
+    struct tOldMunicipality {
+        CStr<8> Ico;
+        CStr<12> Code;
+        CStr<4> Orp;
+        CStr<30> Name;
+        CStr<20> District;
+        CStr<30> SortName;
+        CStr<5> Postcode;
+    };
+    static_assert(sizeof(tOldMunicipality) == 116);
+    std::vector<tOldMunicipality> old(2);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        old[i].Ico.Set(Padded("0024" + std::to_string(i), 8));
+        old[i].Code.Set(Padded("53251" + std::to_string(i), 12));
+        old[i].Orp.Set("2101");
+        old[i].Name.Set(Padded(i == 0 ? "Benešov"_cp : "Kolín"_cp, 30));
+        old[i].District.Set(Padded("", 20));
+        old[i].SortName.Set(Padded(i == 0 ? "BENESOV" : "KOLIN", 30));
+        old[i].Postcode.Set(i == 0 ? "25601" : "28002");
+    }
+    WriteList("obce.dta", old);
+    std::string before = ReadBytes("obce.dta");
+    std::filesystem::create_directories(folder / "dlib");
+    std::string current = ::ReadBytes(std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../../install/dlib/obce.pol");
+    ASSERT_FALSE(current.empty());
+    std::ofstream(folder / "dlib" / "obce.pol", std::ios::binary) << Utf8ToCp1250(current);
+
+    OpenMunicipalities();  // without the older description: nothing converted, nothing said
+    fObce().CloseList();
+    EXPECT_BYTES(ReadBytes("obce.dta"), before);
+    EXPECT_EQ(std::count_if(ui.Log.begin(), ui.Log.end(), [](const std::string& l) { return l.starts_with("message"); }), 0);
+
+    std::string description = current.substr(0, current.find("REZ:"));
+    std::ofstream(folder / "dlib" / "obce_puv.pol", std::ios::binary) << Utf8ToCp1250(description);
+    OpenMunicipalities();
+    fObce().CloseList();
+    std::vector<tMunicipality> converted = OnFile();
+    ASSERT_EQ(converted.size(), 2u);
+    EXPECT_EQ(converted[1].Name.Get(), Padded("Kolín"_cp, 30));
+    EXPECT_EQ(converted[1].Postcode.Get(), "28002");
+    EXPECT_EQ(converted[1].Code.Get(), Padded("532511", 12));
+}
+
 }  // namespace
