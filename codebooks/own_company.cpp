@@ -158,13 +158,13 @@ void OpenOwnCompany() {
     const std::string rateTexts[] = {gVatRateText2, gVatRateText1, gVatRateText3};
     for (int i = 1; i <= kFields; ++i) {
         const tSpec& spec = kSpecs[i - 1];
-        std::string caption = Utf8ToCp1250(spec.Caption), type = spec.Type, help;
+        std::string caption = Utf8ToCp1250(spec.Caption), help;
+        const char* type = gCashBookMode && IsLedgerField(i) ? " " : spec.Type;
         int noteColumn = 0, noteRow = 0;
         if (IsLedgerField(i)) {
             if (i < fBankLedger)
                 caption = (gCashBookMode ? ">Daň. klíč "_cp : ">Daň. účet "_cp) + rateTexts[i - fTax2] + "  ";
             else if (gCashBookMode) caption = ">Bankovní klíč "_cp;
-            if (gCashBookMode) type = " ";
             noteColumn = i;
             noteRow = 25;
         }
