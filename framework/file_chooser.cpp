@@ -36,18 +36,10 @@ TfInOut::TfInOut() : tForm("fInOut") {
     Button1.Hint = "Potvrď soubor (zelený)"_cp;
     Button1.SetBounds(8, 456, 64, 25);
 
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
     Button1.OnClick = [this](tControl&) { Accept(); };
     ListBox1.OnDblClick = [this](tControl&) { ChooseEntry(); };
-    ListBox1.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEnter) return;
-        key = 0;
-        if (ListBox1.ItemIndex > 0) ChooseEntry();
-    };
+    ListBox1.OnKeyDown = KeyAction(vkEnter, [this] { if (ListBox1.ItemIndex > 0) ChooseEntry(); });
     eSoub.OnChange = [this](tControl&) {
         if (!Listing) Label5.Caption = ComboBox1.Text() + ePath.Text() + eSoub.Text();
     };
@@ -158,7 +150,4 @@ void TfInOut::Accept() {
     ModalResult = mrOk;
 }
 
-TfInOut& fInOut() {
-    static TfInOut form;
-    return form;
-}
+TfInOut& fInOut() { return TheForm<TfInOut>(); }

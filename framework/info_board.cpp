@@ -12,11 +12,7 @@ int LineTop(int line) { return gRowHeight * (line - 1) + 5; }
 TfTabule::TfTabule() : tForm("fTabule") {
     BorderStyle = tBorderStyle::Dialog;
     KeyPreview = true;
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
 }
 
 void TfTabule::ReleaseLines() {
@@ -26,10 +22,7 @@ void TfTabule::ReleaseLines() {
     }
 }
 
-TfTabule& fTabule() {
-    static TfTabule form;
-    return form;
-}
+TfTabule& fTabule() { return TheForm<TfTabule>(); }
 
 void ShowInfoBoard(int column, int row, const std::string& caption,
                    const std::array<std::string, kInfoBoardLines>& lines) {

@@ -36,11 +36,7 @@ TfHint::TfHint() : tForm("fHint") {
     Memo1.Font.Name = "Fixedsys";
     Memo1.Color = 0xF0FFFF;
     Memo1.ReadOnly = true;
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
     Memo1.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) {
         if (key != vkF2 || shift != 0) return;
         key = 0;
@@ -83,7 +79,4 @@ void TfHint::FormClose() {
     for (int i = 0; i < 4; ++i) SetReg(kWindowSettingsFile, kPlaceKeys[i], FormatPicD("@@@@", place[i]));
 }
 
-TfHint& fHint() {
-    static TfHint form;
-    return form;
-}
+TfHint& fHint() { return TheForm<TfHint>(); }

@@ -91,11 +91,7 @@ TfCalc::TfCalc() : tForm("fCalc") {
     eTrzby.OnExit = [this](tControl&) { RoundField(eTrzby); };
     btisk.OnClick = [this](tControl&) { PrintFormControls(*this); };
     bNastavT.OnClick = [](tControl&) { ChoosePrinter(); };
-    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        Close();
-    };
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
 }
 
 void TfCalc::RoundField(tEdit& field) {
@@ -132,7 +128,4 @@ void TfCalc::Recalculate() {
     }
 }
 
-TfCalc& fCalc() {
-    static TfCalc form;
-    return form;
-}
+TfCalc& fCalc() { return TheForm<TfCalc>(); }

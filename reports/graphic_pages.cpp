@@ -28,10 +28,7 @@ TfStranka::TfStranka() : tForm("fStranka") {
     IQRT.Visible = false;
 }
 
-TfStranka& fStranka() {
-    static TfStranka form;
-    return form;
-}
+TfStranka& fStranka() { return TheForm<TfStranka>(); }
 
 void TfStranka::ResetPage() {
     for (tLabel* label : Lines) Free(*label);

@@ -537,11 +537,7 @@ void TfPozri::KeyCtrlF7(int) {
     memo.SetBounds(0, 0, block.Width - 8, block.Height - 24);
     memo.Lines = {WorkDate() + " " + TimeOfDay() + " **********************"};
     block.KeyPreview = true;
-    block.OnKeyDown = [&](tControl&, uint16_t& key, tShiftState) {
-        if (key != vkEscape) return;
-        key = 0;
-        block.Close();
-    };
+    block.OnKeyDown = KeyAction(vkEscape, [&] { block.Close(); });
     block.ShowModal();
     std::vector<std::string> lines;
     for (const std::string& line : memo.Lines) lines.push_back(PadStr(line, "L", " ", LineWidth));

@@ -535,10 +535,7 @@ void TfSpool::ConvertDocumentFolders(const std::vector<std::string>& prefixes, b
 
 // ---- The window of the run ----
 
-TfSpool& fSpool() {
-    static TfSpool form;
-    return form;
-}
+TfSpool& fSpool() { return TheForm<TfSpool>(); }
 
 std::string OpenReportList() {
     TfSpool& list = fSpool();

@@ -152,10 +152,7 @@ void TfSlov::ChangeLanguage() {
     Redraw();
 }
 
-TfSlov& fSlov() {
-    static TfSlov form;
-    return form;
-}
+TfSlov& fSlov() { return TheForm<TfSlov>(); }
 
 void TranslateSection(TfPozri& viewer) {
     TfSlov& dictionary = fSlov();

@@ -1,0 +1,111 @@
+#include "documents/document_records.h"
+
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+
+#include <fcntl.h>
+
+std::string HeaderWorkFile(const std::string& user) { return "skh" + user + ".dta"; }
+std::string RowsWorkFile(const std::string& user) { return "skr" + user + ".dta"; }
+
+tDocHeader NewDocHeader() {
+    tDocHeader header;
+    header.Warehouse.Set("     ");
+    header.CostCentre.Set("     ");
+    header.MovementKind.Set("   ");
+    header.DocNo.Set("      ");
+    header.DocDate.Set("      ");
+    header.Text.Set(std::string(20, ' '));
+    header.Job.Set(std::string(10, ' '));
+    header.OutsideDocNo.Set(std::string(10, ' '));
+    header.Amount = 0.0;
+    header.PriceDeviation = 0.0;
+    header.DebitAccount.Set("      ");
+    header.CreditAccount.Set("      ");
+    header.DeviationAccount.Set("      ");
+    header.Indicator.Set("   ");
+    header.FirstRow = 0;
+    header.RowCount = 0;
+    header.Seq = 0;
+    return header;
+}
+
+tEditRow EmptyEditRow() {
+    tEditRow row;
+    row.ItemNo.Set(kNoItem);
+    row.Quantity = 0.0;
+    row.Price = 0.0;
+    row.Unit.Set("    ");
+    row.Amount = 0.0;
+    row.Name.Set(std::string(20, ' '));
+    row.PriceDeviation = 0.0;
+    row.Counter.Set(" ");
+    return row;
+}
+
+bool IsFreeRow(const tEditRow& row) { return row.ItemNo.Get() == kNoItem; }
+
+bool IsZeroRow(const tEditRow& row) {
+    return !IsFreeRow(row) && !IsNonZero(row.Quantity) && !IsNonZero(row.Amount);
+}
+
+char KindClass(const std::string& movementKind) { return movementKind.empty() ? ' ' : movementKind[0]; }
+
+tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile) {
+    tRowRange range;
+    int64_t first = static_cast<int64_t>(header.FirstRow) + 1;
+    int64_t last = static_cast<int64_t>(header.FirstRow) + header.RowCount;
+    range.First = static_cast<int32_t>(std::max<int64_t>(first, 1));
+    range.Last = static_cast<int32_t>(std::min<int64_t>(last, rowsInFile));
+    range.Clipped = first < 1 || last > rowsInFile;
+    if (range.Clipped)
+        Messages().ShowWarning("Doklad "_cp + header.DocNo.Get() + ": řádky "_cp + std::to_string(first) + ".." +
+                               std::to_string(last) + " nejsou v souboru řádků ("_cp + std::to_string(rowsInFile) +
+                               ")");
+    return range;
+}
+
+int32_t RecordsIn(const std::string& file, int32_t recordSize) {
+    int64_t length = FileLength(DataPath(file));
+    return length <= 0 ? 0 : static_cast<int32_t>(length / recordSize);
+}
+
+uint16_t NextHeaderSequence(const std::string& headerFile) {
+    int32_t count = RecordsIn(headerFile, sizeof(tDocHeader));
+    if (count == 0) return 1;
+    std::string path = DataPath(headerFile);
+    tHostFile file;
+    if (int error = file.Open(path, O_RDONLY)) throw tIoError(error, path);
+    tDocHeader last;
+    std::size_t got = 0;
+    if (int error = file.ReadAt(&last, sizeof last, static_cast<int64_t>(count - 1) * sizeof last, got))
+        throw tIoError(error, path);
+    if (got != sizeof last) throw tIoError(kErrReadPastEnd, path);
+    return NextSequence(last.Seq);
+}
+
+bool ReadWarehouseState(tWarehouseState& state) {
+    std::string path = DataPath(kWarehouseStateFile);
+    std::string bytes;
+    int error = ReadWholeFile(path, bytes);
+    if (error == kErrFileMissing) {
+        Messages().ShowWarning("Chybí soubor stavu skladu "_cp + kWarehouseStateFile);
+        return false;
+    }
+    if (error != 0) {
+        Messages().ShowWarning("Chyba "_cp + std::to_string(error) + " při čtení "_cp + kWarehouseStateFile);
+        return false;
+    }
+    if (bytes.size() < sizeof state) {
+        Messages().ShowWarning("Soubor stavu skladu "_cp + kWarehouseStateFile + " je poškozený (" +
+                               std::to_string(bytes.size()) + " bajtů místo "_cp + std::to_string(sizeof state) + ")");
+        return false;
+    }
+    std::memcpy(&state, bytes.data(), sizeof state);
+    return true;
+}
