@@ -224,10 +224,7 @@ void TfBankKody::FieldExit(int field, std::string& text) {
     CloseCodeLists();
 }
 
-TfBankKody& fBankKody() {
-    static TfBankKody form;
-    return form;
-}
+TfBankKody& fBankKody() { return TheForm<TfBankKody>(); }
 
 void OpenBankAccounts() {
     ConvertOldBankAccounts();

@@ -152,10 +152,7 @@ void TfZakMUV::CloseList() {
     TfSoub::CloseList();
 }
 
-TfZakMUV& fZakMUV() {
-    static TfZakMUV form;
-    return form;
-}
+TfZakMUV& fZakMUV() { return TheForm<TfZakMUV>(); }
 
 void TfZakMUV::OpenContractLimits(const std::string& fileName) {
     if (FileLength(DataPath(fileName)) > 0) ConvertListLayout(fileName, "\\mz\\zakmuvp.pol", "\\mz\\zakmuv.pol");

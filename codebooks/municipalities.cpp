@@ -115,10 +115,7 @@ tCodeListWindow TfObce::WindowLayout() const {
     return w;
 }
 
-TfObce& fObce() {
-    static TfObce form;
-    return form;
-}
+TfObce& fObce() { return TheForm<TfObce>(); }
 
 void OpenMunicipalities() {
     ConvertListLayout("obce.dta", "\\dlib\\obce_puv.pol", "\\dlib\\obce.pol");

@@ -128,10 +128,7 @@ void TfFMA::FieldExit(int field, std::string& text) {
     CloseCodeLists();
 }
 
-TfFMA& fFMA() {
-    static TfFMA form;
-    return form;
-}
+TfFMA& fFMA() { return TheForm<TfFMA>(); }
 
 void OpenOwnCompany() {
     ConvertListLayout(OwnCompanyFile(), "\\dlib\\fma2004.pol", "\\dlib\\fma2014.pol");

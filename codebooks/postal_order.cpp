@@ -83,10 +83,7 @@ TfPoukazkA::TfPoukazkA() : tForm("fPoukazkA") {
 
 tEdit* TfPoukazkA::Edit(const std::string& name) { return dynamic_cast<tEdit*>(FindControl(name)); }
 
-TfPoukazkA& fPoukazkA() {
-    static TfPoukazkA form;
-    return form;
-}
+TfPoukazkA& fPoukazkA() { return TheForm<TfPoukazkA>(); }
 
 void AmountInWords(double amount, std::string& line1, std::string& line2) {
     long long crowns = static_cast<long long>(std::floor(std::fabs(amount) + 0.005));

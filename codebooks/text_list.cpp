@@ -73,10 +73,7 @@ void TfTXT1::PrintTexts() {
     ShowReport("TEXTY");
 }
 
-TfTXT1& fTXT1() {
-    static TfTXT1 form;
-    return form;
-}
+TfTXT1& fTXT1() { return TheForm<TfTXT1>(); }
 
 void OpenTexts(const std::string& fileName, const std::string& columnTitle) {
     TfTXT1& f = fTXT1();
