@@ -1,6 +1,7 @@
 // The postcode searches over a PSC.dta of 20,000 rows: one search that ends in the full prefix
 // scan, against a plain sequential read of the file; and the municipalities' whole F5 over
 // 6,300 municipalities without postcodes, a third of them in no postcode row.
+#include "bench_support.h"
 #include "codebooks/municipalities.h"
 #include "codebooks/postcodes.h"
 #include "platform/messages.h"
@@ -10,11 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -64,25 +62,6 @@ struct tBenchFolder {
     }
 };
 
-double Seconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double SequentialRead() {
-    int fd = open("2/PSC.dta", O_RDONLY);
-    tPostcode record;
-    int64_t sum = 0;
-    double seconds = Seconds([&] {
-        for (int64_t at = 0; pread(fd, &record, sizeof record, at) == sizeof record; at += sizeof record)
-            sum += record.Code.Len;
-    });
-    close(fd);
-    benchmark::DoNotOptimize(sum);
-    return seconds;
-}
-
 // A town that no row has: the exact search misses and the prefix scan reads every row.
 void BM_PostcodeFullScan(benchmark::State& state) {
     tBenchFolder folder;
@@ -98,7 +77,7 @@ void BM_PostcodeFullScan(benchmark::State& state) {
         ++rounds;
     }
     fPsc().CloseList();
-    double base = SequentialRead();
+    double base = PreadSeconds<tPostcode>("2/PSC.dta");
     state.counters["search_ms"] = 1000 * seconds / rounds;
     state.counters["read_ms"] = 1000 * base;
     state.counters["times_read"] = seconds / rounds / base;

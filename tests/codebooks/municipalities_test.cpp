@@ -1,7 +1,7 @@
 #include "codebooks/municipalities.h"
 
 #include "code_list_fixture.h"
-#include "codebooks/postcodes.h"
+#include "postcode_rows.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "runtime/text_format.h"
@@ -9,16 +9,6 @@
 #include <filesystem>
 
 namespace {
-
-tPostcode Postcode(const std::string& code, const std::string& municipality, const std::string& postOffice,
-                   const std::string& district) {
-    tPostcode p;
-    p.Code.Set(code);
-    p.Municipality.Set(Padded(municipality, 50));
-    p.PostOffice.Set(Padded(postOffice, 50));
-    p.District.Set(Padded(district, 50));
-    return p;
-}
 
 tMunicipality Municipality(const std::string& name, const std::string& district, const std::string& postcode,
                            const std::string& code = "000001") {
@@ -43,9 +33,9 @@ protected:
         // Municipality and district order, as the file is shipped; not search-key order.
         std::filesystem::create_directories(folder / "2");
         std::ofstream(folder / "2" / "PSC.dta", std::ios::binary)
-            << Bytes(std::vector<tPostcode>{Postcode("25601", "Benešov"_cp, "Benešov u Prahy"_cp, "Benešov"_cp),
-                                            Postcode("28002", "Kolín 1"_cp, "Kolín"_cp, "Kolín"_cp),
-                                            Postcode("27601", "Mělník"_cp, "Mělník"_cp, "Mělník"_cp)});
+            << Bytes(std::vector<tPostcode>{PostcodeRow("25601", "Benešov"_cp, "Benešov u Prahy"_cp, "Benešov"_cp),
+                                            PostcodeRow("28002", "Kolín 1"_cp, "Kolín"_cp, "Kolín"_cp),
+                                            PostcodeRow("27601", "Mělník"_cp, "Mělník"_cp, "Mělník"_cp)});
     }
     std::vector<tMunicipality> OnFile() { return Records<tMunicipality>(ReadBytes("obce.dta")); }
     std::string ReadHere(const std::string& name) const { return ::ReadBytes(folder / name); }

@@ -4,9 +4,9 @@
 #include "codebooks/bank_accounts.h"
 #include "codebooks/municipalities.h"
 #include "codebooks/partner_pickers.h"
-#include "codebooks/postcodes.h"
 #include "codebooks/small_lists.h"
 #include "partner_fixture.h"
+#include "postcode_rows.h"
 #include "platform/codepage.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
@@ -86,14 +86,7 @@ TEST_F(PartnerListsTest, BankCodeIsPaddedOnTheLeftAndBringsTheBankName) {
 }
 
 TEST_F(PartnerListsTest, PostcodeListOffersThePartnersTownOnCtrlF3) {
-    auto postcode = [](const std::string& code, const std::string& town) {
-        tPostcode p;
-        p.Code.Set(code);
-        p.Municipality.Set(Fit(town, 50));
-        p.PostOffice.Set(Fit(town, 50));
-        p.District.Set(Fit(town, 50));
-        return p;
-    };
+    auto postcode = [](const std::string& code, const std::string& town) { return PostcodeRow(code, town, town, town); };
     WriteProgramTable("PSC.dta", RecordBytes(std::vector<tPostcode>{postcode("25601", "Benešov"_cp),
                                                                      postcode("28002", "Kolín 1"_cp),
                                                                      postcode("27601", "Mělník"_cp)}));
