@@ -96,6 +96,7 @@ void BM_PdfToFile(benchmark::State& state) {
     for (auto _ : state) {
         tFileLines lines(report);
         tPrintJob job({"", (Folder().Root / "report.pdf").string(), "report"});
+        job.DeclareTextPages(ReportPrintFonts());
         PrintReportPages(lines, job);
         if (!job.Finish().Done()) state.SkipWithError("PDF print failed");
     }

@@ -122,6 +122,10 @@ tPrintFont CreatePrinterFont(const std::string& name) {
     return font;
 }
 
+std::vector<tPrintFont> ReportPrintFonts() {
+    return {CreatePrinterFont(FontOfMode(18)), CreatePrinterFont(FontOfMode(14)), CreatePrinterFont(FontOfMode(15))};
+}
+
 bool PrintReportPages(tPrintLines& lines, tPageSink& sink) {
     std::string first;
     if (!lines.Next(first)) return false;
@@ -133,5 +137,6 @@ bool PrintReportWindows(tPrintLines& lines, const std::string& title, const std:
     tPrintingWindow wait;
     tPrintTarget target = PrintTargetFor(DefaultPrinter(), title, pdfProgramPath);
     tPrintJob job(target);
+    job.DeclareTextPages(ReportPrintFonts());
     return PrintReportPages(lines, job) && FinishPrintJob(job, target);
 }

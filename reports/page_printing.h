@@ -7,10 +7,15 @@
 #include "reports/print_settings.h"
 
 #include <string>
+#include <vector>
 
 // The printer font from its font file, in dots of the page model (the files are written for
 // 300 dpi). Missing values give the monospace face at 10 characters an inch.
 tPrintFont CreatePrinterFont(const std::string& name);
+
+// The fonts of the three densities, which every page of a report's print uses: its job can be
+// told so (`tPrintJob::DeclareTextPages`).
+std::vector<tPrintFont> ReportPrintFonts();
 
 // The pages of the report into sink; false when there was no line.
 bool PrintReportPages(tPrintLines& lines, tPageSink& sink);

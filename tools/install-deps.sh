@@ -5,12 +5,12 @@
 #   install-deps.sh bench   building and the benchmarks (Google Benchmark)
 set -euo pipefail
 # Running needs cairo, the spooler's lp, a monospace font, and libcurl, nlohmann-json and
-# libxml2 for the public registers' look-ups; poppler-utils only lets the tests
-# read the PDFs they print.
+# libxml2 for the public registers' look-ups; fontconfig, FreeType and zlib write the PDF of a
+# report's print without cairo; poppler-utils only lets the tests read the PDFs they print.
 use=${1:-test}
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev libcurl4-openssl-dev
           nlohmann-json3-dev libxml2-dev
-          libcairo2-dev cups-client fonts-dejavu-core)
+          libcairo2-dev cups-client fonts-dejavu-core libfontconfig-dev libfreetype-dev zlib1g-dev)
 case "$use" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils) ;;

@@ -14,19 +14,26 @@ typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
 typedef struct _cairo_scaled_font cairo_scaled_font_t;
 
-class tPdfDocument : public tPageSink {
+// A PDF made page by page.
+class tPdfOutput : public tPageSink {
 public:
     // Receives the PDF bytes as they are made; false stops the document with an error.
     using tWriter = std::function<bool(const unsigned char* bytes, unsigned int size)>;
+    // Writes the rest of the document; false when it could not be made or written.
+    virtual bool Finish() = 0;
+    virtual int PageCount() const = 0;
+};
+
+class tPdfDocument : public tPdfOutput {
+public:
     explicit tPdfDocument(tWriter writer);
     ~tPdfDocument() override;
     tPdfDocument(const tPdfDocument&) = delete;
     tPdfDocument& operator=(const tPdfDocument&) = delete;
 
     void PrintPage(const tPrintPage& page) override;
-    // Writes the rest of the document; false when cairo or the writer failed.
-    bool Finish();
-    int PageCount() const { return Pages; }
+    bool Finish() override;
+    int PageCount() const override { return Pages; }
 
 private:
     struct tFace;  // a font ready for drawing: made once, used by every run in it

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/process.h"
+#include "platform/print/text_pdf.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,9 +63,11 @@ bool tPrintJob::Start() {
         OpenError = SystemError(errno);
         return false;
     }
-    Document = std::make_unique<tPdfDocument>([this](const unsigned char* bytes, unsigned int size) {
+    auto writer = [this](const unsigned char* bytes, unsigned int size) {
         return std::fwrite(bytes, 1, size, Spool) == size;
-    });
+    };
+    if (!TextFonts.empty()) Document = tTextPdfDocument::Open(TextFonts, writer);
+    if (!Document) Document = std::make_unique<tPdfDocument>(writer);
     return true;
 }
 

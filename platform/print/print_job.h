@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The name the print dialog offers for printing into a PDF file instead of on a printer.
 std::string PdfFileChoice();
@@ -35,6 +36,10 @@ public:
     tPrintJob(const tPrintJob&) = delete;
     tPrintJob& operator=(const tPrintJob&) = delete;
 
+    // Before the first page: every page of the job holds text runs only, in these monospace
+    // fonts. Such a PDF is written directly, many times faster than through cairo, unless a
+    // font's face cannot be embedded; then cairo makes it as any other.
+    void DeclareTextPages(std::vector<tPrintFont> fonts) { TextFonts = std::move(fonts); }
     void PrintPage(const tPrintPage& page) override;
     // Ends the document and hands it over. A job without pages sends and writes nothing.
     tPrintOutcome Finish();
@@ -43,7 +48,8 @@ public:
 private:
     tPrintTarget Target;
     FILE* Spool = nullptr;  // the PDF being made: an unlinked temporary file, or the PDF file
-    std::unique_ptr<tPdfDocument> Document;
+    std::vector<tPrintFont> TextFonts;
+    std::unique_ptr<tPdfOutput> Document;
     std::string OpenError;
     bool Start();  // at the first page
 };

@@ -46,6 +46,8 @@ TEST_F(PagePrintingTest, OneJobToTheDefaultQueueWithEveryPage) {
     EXPECT_NE(page1.find("strana 1"), std::string::npos);
     EXPECT_EQ(page1.find("Strana 2"), std::string::npos);
     EXPECT_TRUE(Said.Log.empty());
+    std::string info = RunProgramOutput({"pdfinfo", JobData(0).string()}).value_or("");
+    EXPECT_NE(info.find("RAVORO"), std::string::npos) << "the text pages are written without cairo\n" << info;
 }
 
 TEST_F(PagePrintingTest, CopiesFollowEachPageWithTheTopLines) {
@@ -144,6 +146,10 @@ TEST_F(PagePrintingTest, EmptyReportPrintsNothing) {
     tLineList lines({});
     EXPECT_FALSE(PrintReportWindows(lines, "SK41", "SK41.pdf"));
     EXPECT_EQ(Jobs(), 0);
+    tLineList blank({"", "   ", "\x0c", ""});
+    PrintReportWindows(blank, "SK41", "SK41.pdf");
+    EXPECT_EQ(Jobs(), 0) << "lines without text put nothing on a page";
+    EXPECT_TRUE(Said.Log.empty());
 }
 
 
