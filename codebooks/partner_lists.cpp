@@ -142,8 +142,6 @@ private:
     }
 };
 
-tCodebookPickers gCodebookPickers;
-
 }  // namespace
 
 void CheckPartnerPostcodes(TfOrg& partners) {
@@ -174,4 +172,7 @@ void CheckPartnerPostcodes(TfOrg& partners) {
     ShowReport("PSC-ZUJ");
 }
 
-void InstallPartnerLists() { SetPartnerPickers(&gCodebookPickers); }
+tPartnerPickers& CodeListPickers() {
+    static tCodebookPickers pickers;
+    return pickers;
+}

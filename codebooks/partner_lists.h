@@ -1,6 +1,7 @@
 #pragma once
 // The code lists the partner register picks from, its VORTA postcode check (F5) and its
 // postal-order print, installed into the register's picker interface.
+#include "codebooks/partner_pickers.h"
 #include "codebooks/partners.h"
 
 #include <string>
@@ -14,5 +15,5 @@ std::string MunicipalityNameKey(const std::string& name);
 // else by the postcode; the partners found by neither go to the report PSC-ZUJ.
 void CheckPartnerPostcodes(TfOrg& partners);
 
-// Called once at start.
-void InstallPartnerLists();
+// The partner register's lists as the code lists serve them (codebooks/partner_pickers.h).
+tPartnerPickers& CodeListPickers();

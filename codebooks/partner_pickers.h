@@ -1,8 +1,8 @@
 #pragma once
 // The code lists the partner editor picks from (postcodes, countries, municipalities, bank codes,
 // own bank accounts), the VORTA postcode check (F5) and the postal-order print of the partner
-// register. They are built with the code lists, which install them here; until then each call
-// says that it is not available and changes nothing.
+// register, as one interface: the code lists serve it (codebooks/partner_lists.h), and a test
+// may put a fake of its own in their place.
 #include <string>
 
 class TfOrg;
@@ -28,6 +28,6 @@ public:
     virtual void PrintPostalOrders(TfOrg& partners) = 0;
 };
 
-// nullptr puts the stand-in back. The caller keeps ownership.
+// nullptr puts the code lists back. The caller keeps ownership.
 void SetPartnerPickers(tPartnerPickers* pickers);
 tPartnerPickers& PartnerPickers();

@@ -4,7 +4,6 @@
 #include "codebooks/contract_limits.h"
 #include "codebooks/countries.h"
 #include "codebooks/municipalities.h"
-#include "codebooks/partner_lists.h"
 #include "shell/routine_table.h"
 
 void InstallCodebookRoutines() {
@@ -26,5 +25,4 @@ void InstallCodebookRoutines() {
         fZakMUV().ShowModal();
         fZakMUV().CloseList();
     };
-    InstallPartnerLists();
 }

@@ -3,7 +3,6 @@
 
 #include "codebooks/bank_accounts.h"
 #include "codebooks/municipalities.h"
-#include "codebooks/partner_pickers.h"
 #include "codebooks/small_lists.h"
 #include "partner_fixture.h"
 #include "postcode_rows.h"
@@ -43,13 +42,11 @@ class PartnerListsTest : public tPartnerTest {
 protected:
     void SetUp() override {
         tPartnerTest::SetUp();
-        InstallPartnerLists();
         InstallReportFiles();
         InstallReportViewer();
         std::filesystem::create_directories(folder / "2");
     }
     void TearDown() override {
-        SetPartnerPickers(nullptr);
         gFirmName.clear();
         tPartnerTest::TearDown();
     }

@@ -1,8 +1,6 @@
 #include "codebooks/postal_order.h"
 
 #include "codebooks/own_company.h"
-#include "codebooks/partner_lists.h"
-#include "codebooks/partner_pickers.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "tests/reports/print_fixture.h"
@@ -34,11 +32,6 @@ protected:
         own.Account.Set(PadStr("19-2000145399", "L", " ", 19));
         own.BankCode.Set("0800");
         WriteBytes(Data / "fmw01.dta", std::string(reinterpret_cast<const char*>(&own), sizeof own));
-        InstallPartnerLists();
-    }
-    void TearDown() override {
-        SetPartnerPickers(nullptr);
-        PrintTest::TearDown();
     }
     void WritePartners(const std::vector<tPartner>& partners) {
         std::string bytes;
