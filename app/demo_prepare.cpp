@@ -8,6 +8,8 @@
 #include "codebooks/chart_of_accounts.h"
 #include "codebooks/cost_centres.h"
 #include "codebooks/movement_keys.h"
+#include "codebooks/postcodes.h"
+#include "codebooks/small_lists.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
@@ -221,6 +223,66 @@ void PrepareReservations(const fs::path& data) {
     SetJobParamIn("..\\data\\", "SKREZERV", "A");
 }
 
+// The lines of a text file of the repository's installation folder, without comments.
+std::vector<std::string> InstallLines(const std::string& name) {
+    std::ifstream in(fs::path(RAVORO_INSTALL_DIR) / name);
+    if (!in) throw std::runtime_error(name + " is missing from " RAVORO_INSTALL_DIR);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> Columns(const std::string& line) {
+    std::vector<std::string> columns;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+        columns.push_back(line.substr(start, bar - start));
+    columns.push_back(line.substr(start));
+    return columns;
+}
+
+// The layout descriptions of the current record layouts and the suite's shared tables 2\PSC.dta
+// and 2\KodyBank.dta (small samples), in the program folder.
+void PrepareProgramTables(const fs::path& start) {
+    for (const char* description : {"dlib/obce.pol", "dlib/fma.pol", "mz/zakmuv.pol"}) {
+        fs::path target = start / description;
+        if (fs::exists(target)) continue;
+        fs::create_directories(target.parent_path());
+        std::string text;
+        for (const std::string& line : InstallLines(description)) text += Utf8ToCp1250(line) + "\r\n";
+        WriteText(target, text);
+    }
+    fs::create_directories(start / "2");
+    if (!fs::exists(start / "2" / "PSC.dta")) {
+        std::vector<tPostcode> postcodes;
+        for (const std::string& line : InstallLines("2/psc.txt")) {
+            std::vector<std::string> c = Columns(line);
+            tPostcode p;
+            p.Code.Set(c.at(0));
+            p.Municipality.Set(Pad(c.at(1).c_str(), 50));
+            p.PostOffice.Set(Pad(c.at(2).c_str(), 50));
+            p.District.Set(Pad(c.at(3).c_str(), 50));
+            postcodes.push_back(p);
+        }
+        WriteCodeList(start / "2", "PSC.dta", postcodes);
+    }
+    if (!fs::exists(start / "2" / "KodyBank.dta")) {
+        std::vector<tBankCode> banks;
+        for (const std::string& line : InstallLines("2/kodybank.txt")) {
+            std::vector<std::string> c = Columns(line);
+            tBankCode b;
+            b.Name.Set(Pad(c.at(0).c_str(), 50));
+            b.Code.Set(c.at(1));
+            b.Swift.Set(Pad(c.at(2).c_str(), 35));
+            banks.push_back(b);
+        }
+        WriteCodeList(start / "2", "KodyBank.dta", banks);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -237,6 +299,7 @@ int main(int argc, char** argv) {
         LoadDriveTable((demo / "drives.conf").string());
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");
+        PrepareProgramTables(demo / "start");
         PrepareDataFolder(demo / "data");
         PrepareCodeLists(demo / "data");
         PrepareStockItems(demo / "data");

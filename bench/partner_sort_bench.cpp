@@ -1,6 +1,7 @@
 // The name column sort of the partner register over 65,535 scrambled partners, against what it
 // cannot do faster than: a plain pread loop over org.dta plus GNU sort (LC_ALL=C) of the same
 // keys as lines. The counters give the time as a multiple of that baseline.
+#include "bench_support.h"
 #include "codebooks/partners.h"
 #include "platform/codepage.h"
 #include "platform/process.h"
@@ -52,22 +53,8 @@ struct tBenchFolder {
     }
 };
 
-double Seconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double Baseline() {
-    int fd = open("org.dta", O_RDONLY);
-    tPartner record;
-    int64_t sum = 0;
-    double seconds = Seconds([&] {
-        for (int64_t at = 0; pread(fd, &record, sizeof record, at) == sizeof record; at += sizeof record)
-            sum += record.Adr1.Len;
-    });
-    close(fd);
-    benchmark::DoNotOptimize(sum);
+    double seconds = PreadSeconds<tPartner>("org.dta");
     setenv("LC_ALL", "C", 1);
     return seconds + Seconds([] {
                pid_t pid = 0;

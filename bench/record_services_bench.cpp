@@ -3,6 +3,7 @@
 // the sort against a plain pread loop over the records plus GNU sort (LC_ALL=C, -S 32M, -s) of
 // the 59-byte keys; the exports against the pread loop plus a sequential write of the same
 // bytes. The counters give each time as a multiple of its baseline.
+#include "bench_support.h"
 #include "framework/record_exports.h"
 #include "framework/record_window.h"
 #include "platform/codepage.h"
@@ -102,24 +103,7 @@ tBenchFolder& Folder() {
     return folder;
 }
 
-double Seconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double PreadLoop() {
-    int fd = open("BENCH.DTA", O_RDONLY);
-    tBenchRecord record;
-    int64_t sum = 0;
-    double seconds = Seconds([&] {
-        for (int64_t at = 0; pread(fd, &record, sizeof record, at) == sizeof record; at += sizeof record)
-            sum += record.Code.Len;
-    });
-    close(fd);
-    benchmark::DoNotOptimize(sum);
-    return seconds;
-}
+double PreadLoop() { return PreadSeconds<tBenchRecord>("BENCH.DTA"); }
 
 double GnuSortOfKeys() {
     setenv("LC_ALL", "C", 1);

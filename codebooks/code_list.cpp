@@ -11,7 +11,10 @@
 #include "runtime/codecs.h"
 #include "runtime/czech_text.h"
 #include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/layout_conversion.h"
 #include "runtime/locks.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/search_sort.h"
@@ -29,6 +32,13 @@ std::string ChangeDateToday() { return SwapDate6(UnformatDate(WorkDate())); }
 
 std::string FitText(const std::string& text, int width) {
     return (text + std::string(static_cast<std::size_t>(std::max(width, 0)), ' ')).substr(0, static_cast<std::size_t>(std::max(width, 0)));
+}
+
+void ConvertListLayout(const std::string& dataFile, const std::string& oldDescription,
+                       const std::string& newDescription) {
+    std::string oldPol = ProgPath(oldDescription), newPol = ProgPath(newDescription);
+    if (FileLength(oldPol) <= 0 || FileLength(newPol) <= 0) return;
+    ConvertDataFile(DataPath(dataFile), "", oldPol, newPol);
 }
 
 TfCodeList::TfCodeList(std::string name, int listNumber) : TfSoub(std::move(name)), ListNumber(listNumber) {}

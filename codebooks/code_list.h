@@ -28,6 +28,12 @@ std::string ChangeDateToday();
 // The text padded with blanks or cut to the width, as list headers show captions.
 std::string FitText(const std::string& text, int width);
 
+// Brings a data file from the layout of one description of the program folder (e.g.
+// "\dlib\obce_puv.pol") to another's. Installations without the older description never had
+// files of the older layout: the conversion is then passed over without a word.
+void ConvertListLayout(const std::string& dataFile, const std::string& oldDescription,
+                       const std::string& newDescription);
+
 // Where a list's window stands and what it shows, in character cells and Windows colours.
 struct tCodeListWindow {
     std::string Title, HelpLine, EditorCaption, EditorHelpLine;
@@ -120,6 +126,8 @@ protected:
     tMenuItem& AddMenuItem(const std::string& name, const std::string& caption, std::function<void()> action);
 
     std::string FieldText(const uint8_t* record, tCountedField field) const;
+    // The sort on leaving: only while nobody else holds the file, into a file that replaces it.
+    void SortOnLeave();
 
 private:
     enum class tPendingMove { None, Edit, Append };
@@ -137,7 +145,6 @@ private:
     int MoveDown(int a);
     void RepositionEdited();
     bool NameBefore(const uint8_t* a, const uint8_t* b) const;
-    void SortOnLeave();
     void ShowWriteError(int error) const;
     // Feeds every record with a non-blank key to the sort and gives them back in order to
     // output; false after an error (shown).

@@ -1,8 +1,8 @@
 #pragma once
 // The code lists the partner editor picks from (postcodes, countries, municipalities, bank codes,
 // own bank accounts), the VORTA postcode check (F5) and the postal-order print of the partner
-// register. They are built with the code lists, which install them here; until then each call
-// says that it is not available and changes nothing.
+// register, as one interface: the code lists serve it (codebooks/partner_lists.h), and a test
+// may put a fake of its own in their place.
 #include <string>
 
 class TfOrg;
@@ -15,7 +15,8 @@ class tPartnerPickers {
 public:
     virtual ~tPartnerPickers() = default;
     // Each shows its list modally; true when the user chose a line, the out values then hold it.
-    virtual bool PickPostcode(std::string& postcode) = 0;
+    // town: the partner's town, which the postcode list's Ctrl+F3 offers first.
+    virtual bool PickPostcode(const std::string& town, std::string& postcode) = 0;
     virtual bool PickCountry(std::string& country) = 0;
     virtual bool PickMunicipality(tMunicipalityChoice& choice) = 0;
     // The bank-code list put on the typed name (or, byCode, the typed code).
@@ -27,6 +28,6 @@ public:
     virtual void PrintPostalOrders(TfOrg& partners) = 0;
 };
 
-// nullptr puts the stand-in back. The caller keeps ownership.
+// nullptr puts the code lists back. The caller keeps ownership.
 void SetPartnerPickers(tPartnerPickers* pickers);
 tPartnerPickers& PartnerPickers();

@@ -1,5 +1,6 @@
 #include "codebooks/partners.h"
 
+#include "codebooks/editor_values.h"
 #include "codebooks/partner_pickers.h"
 #include "codebooks/register_lookups.h"
 #include "framework/column_sort.h"
@@ -414,19 +415,9 @@ void TfOrg::CtrlClick() {
     for (tMenuItem& item : PopupMenu1.Items()) item.Enabled = &item != &A1;
 }
 
-std::string TfOrg::EditorValue(int field) {
-    if (field >= 1 && static_cast<std::size_t>(field) < EditorControls.size() && EditorControls[field].Edit)
-        return EditorControls[field].Edit->Text();
-    return FieldDescriptors.Field(field).Value;
-}
+std::string TfOrg::EditorValue(int field) { return ::EditorValue(*this, field); }
 
-void TfOrg::ShowEditorValue(int field, const std::string& value) {
-    tFieldDescriptor& descriptor = FieldDescriptors.Field(field);
-    descriptor.Value = Padded(value, descriptor.Width);
-    if (field == EditorFieldIndex) EditorText = descriptor.Value;
-    if (static_cast<std::size_t>(field) < EditorControls.size() && EditorControls[field].Edit)
-        EditorControls[field].Edit->SetText(descriptor.Value);
-}
+void TfOrg::ShowEditorValue(int field, const std::string& value) { ::ShowEditorValue(*this, field, value); }
 
 void TfOrg::OpenRegisterPage(const std::string& key, const std::string& value) {
     std::string url = RegisterPageUrl(key, value);
@@ -468,7 +459,7 @@ void TfOrg::FieldChanged(int field, std::string& text) {
             ShowEditorValue(fAdr4, place.Name);
             break;
         }
-        if (PartnerPickers().PickPostcode(name)) text = Padded(name, 5);
+        if (PartnerPickers().PickPostcode(Record.Adr4.Get(), name)) text = Padded(name, 5);
         break;
     case fAdr5:
         if (PartnerPickers().PickCountry(name)) text = Padded(name, 30);

@@ -28,6 +28,8 @@ class Tfpsc : public TfSoub {
 public:
     Tfpsc();
     tPostcode Record, Shown;
+    tButton bObec{this, "bObec"};    // Ctrl+F3
+    tButton bPosta{this, "bPosta"};  // Alt+F3
     std::vector<uint8_t> BlankTemplate;
 
     // "00000" when nothing is found; else the postcode, and the found record is the current one.
@@ -38,12 +40,29 @@ public:
     void NewRecord(int key) override;
     void EditRecord() override;
     void WriteRecord(int n) override;
+    void CloseList() override;
+    void AfterRowsDrawn() override;
+    void KeyCtrlF3(int) override { PromptAndFind(false); }
+    void UseSortIndex3(int) override { PromptAndFind(true); }  // Alt+F3
+
+    // The town the Ctrl+F3 prompt offers first; the partner register puts its town here.
+    std::string PromptTown;
+    // The search keys of every record, read at the first search after the window was set up
+    // or written: a run of searches (the municipalities' F5) reads the file once.
+    void ForgetKeys() { Keys.clear(); }
 
 protected:
     void MarkDeleted() override;
 
 private:
+    struct tKeys {
+        std::string Municipality, PostOffice, District, Code;
+    };
+    std::vector<tKeys> Keys;
+
+    void LoadKeys();
     std::string Find(const std::string& name, const std::string& district, bool byPostOffice);
+    void PromptAndFind(bool byPostOffice);
 };
 
 Tfpsc& fPsc();

@@ -141,3 +141,52 @@ void PickPaymentMethod(TfSmallList& list) {
     list.OpenRecordWindow("ofzpu.dta", " Způsob úhrady "_cp, " Enter,F4,Mez ", "", "", 50, 18, 79, 24, 0xA0FFFF, clBlack, 51,
                           20, 78, 24, clWhite, clBlack, 1, 19, 1, -1);
 }
+
+namespace {
+
+// The list shown at row (when above 0); the chosen record is then in the list's buffer.
+bool ShowAndChoose(TfSmallList& list, int row) {
+    if (row > 0) list.GoToRecord(row, 0);
+    list.ShowModal();
+    bool chosen = list.CurrentRecord > 0 && list.CurrentRecord <= list.RecordCount;
+    if (chosen) list.ReadRecord(list.CurrentRecord);
+    list.CloseList();
+    return chosen;
+}
+
+}  // namespace
+
+bool ChooseBank(bool byCode, const std::string& typed, tBankCode& chosen) {
+    TfSmallList list("fBankyKody");
+    PickBankCode(list);
+    if (!ShowAndChoose(list, byCode ? FindBankByCode(list, typed) : FindBankByName(list, typed))) return false;
+    chosen = list.Current<tBankCode>();
+    return true;
+}
+
+bool ChooseCashBookKey(int& key, std::string& text) {
+    TfSmallList list("fKlice");
+    OpenCashBookKeys(list);
+    if (!ShowAndChoose(list, key)) return false;
+    key = list.CurrentRecord;
+    text = list.Current<tCashBookKey>().Text.Get();
+    return true;
+}
+
+bool ChoosePaymentMethod(std::string& text) {
+    TfSmallList list("fZpusobUhrady");
+    PickPaymentMethod(list);
+    if (!ShowAndChoose(list, 0)) return false;
+    text = GetCountedString(list.Record.data(), 18);
+    return true;
+}
+
+std::string CashBookKeyText(int key) {
+    std::string bytes;
+    if (key < 1 || key > kMaxCashBookKeys || ReadWholeFile(DataPath("klicew.dta"), bytes) != 0) return {};
+    std::size_t at = static_cast<std::size_t>(key - 1) * sizeof(tCashBookKey);
+    if (at + sizeof(tCashBookKey) > bytes.size()) return {};
+    tCashBookKey record;
+    std::memcpy(&record, bytes.data() + at, sizeof record);
+    return record.Text.Get();
+}

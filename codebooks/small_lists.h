@@ -55,3 +55,14 @@ void BuildCashBookKeys();
 void OpenCashBookKeys(TfSmallList& list);
 
 void PickPaymentMethod(TfSmallList& list);
+
+// The callers' use of the lists: each is set up on a window of its own, shown modally and
+// closed; true when a row was chosen.
+// The bank-code list put on the first bank whose name begins with typed (byCode: whose code is
+// typed, padded on the left with "0").
+bool ChooseBank(bool byCode, const std::string& typed, tBankCode& chosen);
+// key: the chosen key number, text its text.
+bool ChooseCashBookKey(int& key, std::string& text);
+bool ChoosePaymentMethod(std::string& text);
+// The text of cash-book key 1..255; '' for any other number or a missing key file.
+std::string CashBookKeyText(int key);

@@ -1,7 +1,9 @@
 #include "shell/codebook_routines.h"
 
 #include "codebooks/calendar.h"
+#include "codebooks/contract_limits.h"
 #include "codebooks/countries.h"
+#include "codebooks/municipalities.h"
 #include "shell/routine_table.h"
 
 void InstallCodebookRoutines() {
@@ -12,5 +14,15 @@ void InstallCodebookRoutines() {
         ::OpenCountries();
         fStaty().ShowModal();
         fStaty().CloseList();
+    };
+    r.OpenMunicipalities = [] {
+        ::OpenMunicipalities();
+        fObce().ShowModal();
+        fObce().CloseList();
+    };
+    r.ContractLimits = [] {
+        OpenContractLimits("zakmuv.dta");
+        fZakMUV().ShowModal();
+        fZakMUV().CloseList();
     };
 }

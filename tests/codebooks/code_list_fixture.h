@@ -11,6 +11,7 @@
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
+#include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "runtime/users.h"
 #include "tests/framework/data_folder_fixture.h"
@@ -100,6 +101,10 @@ protected:
     void SetUp() override {
         tDataFolderTest::SetUp();
         gCodeListState.fill(0);
+        // master.job of the last test's folder may still be cached (a CTENI would make this
+        // user read-only).
+        gJobCacheMode = -1;
+        gJobTable.fill(0);
         ui.Clock.SetNow({2026, 3, 15, 9, 0, 0, 0});
     }
     void TearDown() override {

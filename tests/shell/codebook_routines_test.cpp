@@ -2,7 +2,11 @@
 #include "tests/shell/shell_fixture.h"
 
 #include "codebooks/calendar.h"
+#include "codebooks/contract_limits.h"
 #include "codebooks/countries.h"
+#include "codebooks/municipalities.h"
+#include "runtime/master_job.h"
+#include "runtime/folders.h"
 #include "platform/codepage.h"
 #include "shell/codebook_routines.h"
 #include "shell/menus.h"
@@ -75,6 +79,35 @@ TEST_F(CodebookRoutinesTest, WasteLine6DeletesACountryInPlace) {
     EXPECT_EQ(first.Code.Get(), "....");
     EXPECT_EQ(first.Name.Get(), std::string(30, ' '));
     EXPECT_EQ(second.Code.Get(), "SK   ");
+}
+
+TEST_F(CodebookRoutinesTest, WasteLine5DropsADeletedMunicipalityOnLeaving) {
+    auto municipality = [](const std::string& name) {
+        tMunicipality m;
+        m.Code.Set("000001      ");
+        m.Name.Set((name + std::string(30, ' ')).substr(0, 30));
+        m.SortName.Set((MunicipalitySortName(name) + std::string(30, ' ')).substr(0, 30));
+        return std::string(reinterpret_cast<const char*>(&m), sizeof m);
+    };
+    WriteBytes(Data / "obce.dta", municipality("Benešov"_cp) + municipality("Kolín"_cp));
+    Take(5).ExpectTop("fObce").Key(vkF8).Key(vkEscape).Key(vkEscape);
+    MenuSROT();
+    EXPECT_TRUE(Ui().ScriptDone());
+    std::string bytes = ReadBytes(Data / "obce.dta");
+    ASSERT_EQ(bytes.size(), sizeof(tMunicipality));
+    EXPECT_EQ(bytes, municipality("Benešov"_cp));
+}
+
+TEST_F(CodebookRoutinesTest, ContractLimitsButtonSortsTheNewContractIn) {
+    Ui().ExpectTop("fZakMUV").Key(vkF4).Text("b2").Key(vkF2).Key(vkF4).Text("a1").Key(vkF2).Key(vkEscape);
+    ShellRoutines().ContractLimits();
+    EXPECT_TRUE(Ui().ScriptDone());
+    std::string bytes = ReadBytes(Data / "zakmuv.dta");
+    ASSERT_EQ(bytes.size(), 2 * sizeof(tContractLimit));
+    tContractLimit first;
+    std::memcpy(&first, bytes.data(), sizeof first);
+    EXPECT_EQ(first.Contract.Get(), std::string(18, ' ') + "A1");
+    EXPECT_EQ(GetJobParamIn(DataPath(""), "ZAKMUV"), "");
 }
 
 }  // namespace

@@ -205,3 +205,44 @@ TEST_F(ProgramTest, TheHandlingMethodsEditorGetsTheTerminalAndGivesItBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working-day calendar from its line of the planning menu: one day toggled with F5 and kept
+// by Esc; toggled again after a restart, so the second save differs from the first in that one
+// bit only if the restart read the first one's mark.
+TEST_F(ProgramTest, CalendarMarkSurvivesARestart) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    fs::path calendar = Demo / "data" / "KALENDAR.DTA";
+    std::vector<std::string> saved;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        tTmux tmux("calendar" + std::to_string(run));
+        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30",
+                          Command() + "; echo EXIT=$?; sleep 30"}));
+        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+        for (int i = 0; i < 11; ++i) tmux.Send({"Tab"});  // "*  Rozpisy materiálu na výrobu"
+        tmux.Send({"Enter"});
+        ASSERT_TRUE(tmux.WaitFor("Aktualizace pracovního kalendáře")) << tmux.Screen();
+        // The menu opens on the line picked last: the second run is there already.
+        for (int i = 0; run == 0 && i < 12; ++i) tmux.Send({"Down"});
+        tmux.Send({"Enter"});
+        ASSERT_TRUE(tmux.WaitFor("Kalendář")) << tmux.Screen();
+        tmux.Send({"Right"});
+        tmux.Send({"F5"});
+        tmux.Send({"Escape"});
+        EXPECT_TRUE(tmux.WaitFor("Kalendář", false)) << tmux.Screen();
+        tmux.Send({"Escape"});
+        EXPECT_TRUE(tmux.WaitFor("Aktualizace pracovního kalendáře", false)) << tmux.Screen();
+        tmux.Send({"Escape"});
+        EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+        saved.push_back(ReadBytes(calendar));
+        ASSERT_EQ(saved.back().size(), 2000u);
+    }
+    int bits = 0;
+    for (std::size_t i = 0; i < 2000; ++i) bits += __builtin_popcount(static_cast<uint8_t>(saved[0][i] ^ saved[1][i]));
+    EXPECT_EQ(bits, 1);
+}
+
+}  // namespace

@@ -51,7 +51,7 @@ TEST_F(EanSortFaultsTest, AnotherHolderPutsTheSortOff) {
     std::string before = Unsorted(20);
     WriteBytes("skean.dta", before);
     {
-        tOtherHolder other(DataPath("skean.dta"));
+        tOtherHolder other("skean.dta");
         ASSERT_TRUE(other.Held);
         ChangeAndClose();
         EXPECT_EQ(ReadBytes("skean.dta"), before);

@@ -1,18 +1,18 @@
 #pragma once
-// Another workstation that keeps a file (sk03.dta unless told) open, its shared lock, while the
-// object lives.
+// Another workstation that keeps a file of the data folder (sk03.dta unless named) open, under
+// its shared lock, while the object lives.
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "tests/runtime/workstations.h"
 
 class tOtherHolder {
 public:
-    explicit tOtherHolder(const std::string& path = DataPath("sk03.dta")) {
-        Pid = StartWorkstation("02", [this, path] {
-            LockFile(path, "");
+    explicit tOtherHolder(const std::string& name = "sk03.dta") {
+        Pid = StartWorkstation("02", [this, name] {
+            LockFile(DataPath(name), "");
             Holding.Raise();
             Release.Wait(20000);
-            UnlockFile(path);
+            UnlockFile(DataPath(name));
         });
         Held = Holding.Wait(20000);
     }

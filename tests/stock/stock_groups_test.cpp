@@ -63,7 +63,7 @@ TEST_F(GroupsTest, SortDropsBlankCodesAndWaitsForAnotherHolder) {
                                        TestGroup("ABB", "B"), TestGroup("ABD", "D")};
     WriteGroups(groups);
     {
-        tOtherHolder other(DataPath(kGroupFile));
+        tOtherHolder other(kGroupFile);
         ASSERT_TRUE(other.Held);
         SortGroupFile();
         EXPECT_EQ(ReadBytes(kGroupFile), RecordsBytes(groups)) << "another workstation holds the file";
@@ -75,7 +75,7 @@ TEST_F(GroupsTest, SortDropsBlankCodesAndWaitsForAnotherHolder) {
 
 TEST_F(GroupsTest, SetridShowsThatTheFileIsBusy) {
     WriteGroups({TestGroup("B", "B"), TestGroup("A", "A")});
-    tOtherHolder other(DataPath(kGroupFile));
+    tOtherHolder other(kGroupFile);
     ASSERT_TRUE(other.Held);
     tHeadless ui;
     SetMessageSink(&log);
