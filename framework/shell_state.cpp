@@ -84,7 +84,13 @@ void InventoryMenuHelp(int entry) {
 }
 
 bool PostingGuardPasses(bool planWording) {
-    std::string marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
+    std::string marker;
+    {
+        // Read under the posting lock: a posting that runs holds it, so its marker is not
+        // taken for a crash; the guard waits until it is done.
+        tFileLock posting(DataPath("ZAPIS P-V"), "W");
+        marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
+    }
     if (marker.empty()) return true;
     std::string state = marker.substr(0, 1);
     std::string user = marker.substr(1, 2);

@@ -129,7 +129,7 @@ tOutcome ReceiveReply() {
     while (reply.size() < 2) {
         if (!WaitReady(gSocket, POLLIN, deadline)) {
             ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000);
-            if (gIgnoreFileLocks) return tOutcome::GivenUp;
+            if (FileLocksIgnored()) return tOutcome::GivenUp;
             deadline = TheClock().MonotonicMs() + 1000;
             continue;
         }
@@ -264,7 +264,7 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
             if (command == "Zamkni" && ReleaseStaleHolder(folder, name)) continue;
             // The user stopped waiting for a server that does not answer: no lock, as with a
             // blocked share table.
-            if (gLockServerReply == kNoReply && gIgnoreFileLocks) return;
+            if (gLockServerReply == kNoReply && FileLocksIgnored()) return;
         }
         ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
     }

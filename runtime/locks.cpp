@@ -88,7 +88,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
         } else {
             ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
         }
-        if (gIgnoreFileLocks) return false;
+        if (FileLocksIgnored()) return false;
     }
 }
 
@@ -139,13 +139,30 @@ std::vector<tShareEntry> FreeStaleEntries(const tLockTarget& target) {
     return freed;
 }
 
+// This user's entries, left by a workstation of the same user that ended without unlocking.
+void FreeEntriesOfGoneWorkstation(const tLockTarget& target) {
+    tHostFile table;
+    if (!OpenTableForUpdate(target, table, "")) return;
+    std::vector<tShareEntry> freed;
+    for (tShareEntry& entry : gShareTable) {
+        if (IsFree(entry) || EntryUser(entry) != target.User) continue;
+        freed.push_back(entry);
+        entry = FreeShareEntry();
+    }
+    int error = freed.empty() ? 0 : WriteShareTable(table);
+    CloseTable(table, "zamkni end ");
+    if (error == 0)
+        for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
+}
+
 }  // namespace
 
 void LockFile(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
-    JoinFolderSession(target.OpenFolder, target.User);
+    bool ownEntriesLeft = JoinFolderSession(target.OpenFolder, target.User);
     if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
+    if (ownEntriesLeft) FreeEntriesOfGoneWorkstation(target);
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
@@ -245,6 +262,24 @@ bool LockExclusive(const std::string& path) {
     }
     CloseTable(table, "Premkni - muzu ");
     return result;
+}
+
+tUnskippableLock::tUnskippableLock(const std::string& path) : Path(path) {
+    gLockEscapeBarred = true;
+    try {
+        LockFile(path, "W");
+    } catch (...) {
+        gLockEscapeBarred = false;
+        throw;
+    }
+    gLockEscapeBarred = false;
+    Held = true;
+}
+
+void tUnskippableLock::Release() {
+    if (!Held) return;
+    Held = false;
+    UnlockFile(Path);
 }
 
 std::string UserName(const std::string& code) {

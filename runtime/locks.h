@@ -31,3 +31,18 @@ public:
 private:
     std::string Path;
 };
+
+// Holds an exclusive lock that no waiting window lets the user skip: the locks that keep two
+// postings, or a posting and a row being entered, from writing the same stock at once.
+class tUnskippableLock {
+public:
+    explicit tUnskippableLock(const std::string& path);
+    ~tUnskippableLock() { Release(); }
+    tUnskippableLock(const tUnskippableLock&) = delete;
+    tUnskippableLock& operator=(const tUnskippableLock&) = delete;
+    void Release();  // early, once the work it guards is done
+
+private:
+    std::string Path;
+    bool Held = false;
+};

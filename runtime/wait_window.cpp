@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 
 bool gIgnoreFileLocks = false;
+bool gLockEscapeBarred = false;
 
 TfErr::TfErr() : tForm("fErr") {
     Caption = "Počkejte na uvolnění !!! "_cp;

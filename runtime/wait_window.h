@@ -9,6 +9,11 @@
 // Set when the user chose, in the waiting window, to ignore the file protection; holds only for
 // the wait in which it was chosen (every showing of the window clears it first).
 extern bool gIgnoreFileLocks;
+// Set while a lock that must not be skipped is awaited (tUnskippableLock): the choice to ignore
+// the protection then only closes the window, and the wait goes on.
+extern bool gLockEscapeBarred;
+// The user chose to ignore the protection and the lock being awaited allows it.
+inline bool FileLocksIgnored() { return gIgnoreFileLocks && !gLockEscapeBarred; }
 
 class TfErr : public tForm {
 public:

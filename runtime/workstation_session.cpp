@@ -51,16 +51,32 @@ tJoinedSessions& Joined() {
     return sessions;
 }
 
-// True when this process holds user's byte of the folder's session file, from before or now.
-bool JoinByHostFile(const std::string& folder, const std::string& user) {
+// Takes user's byte of the session file: alone first (a write lock, which fails while any
+// workstation of the user runs), so that the mark left by one that ended without unlocking is
+// seen by exactly one successor; then shared like every running workstation of the user.
+bool TakeSessionByte(const tHostFile& file, int64_t offset, bool& previousGone) {
+    previousGone = false;
+    if (ByteLock(file, offset, F_WRLCK, F_OFD_SETLK) >= 0) {
+        char mark = 0;
+        std::size_t got = 0;
+        previousGone = file.ReadAt(&mark, 1, offset, got) == 0 && got == 1 && mark == kRunning;
+        return ByteLock(file, offset, F_RDLCK, F_OFD_SETLK) >= 0;
+    }
+    return ByteLock(file, offset, F_RDLCK, F_OFD_SETLKW) >= 0;
+}
+
+// True when this process holds user's byte of the folder's session file, from before or now;
+// previousGone as JoinFolderSession returns it.
+bool JoinByHostFile(const std::string& folder, const std::string& user, bool& previousGone) {
+    previousGone = false;
     // By the host file: the program's name of a folder can come to name another one (a drive
     // mapped anew).
     auto key = std::make_pair(MapHostPath(folder + kFolderSessionFile), user.substr(0, 2));
     if (Joined().Files.count(key)) return true;
     tHostFile file;
     int64_t offset = UserByte(user);
-    if (file.Open(folder + kFolderSessionFile, O_RDWR | O_CREAT) != 0 ||
-        ByteLock(file, offset, F_RDLCK, F_OFD_SETLKW) < 0 || file.WriteAt(&kRunning, 1, offset) != 0)
+    if (file.Open(folder + kFolderSessionFile, O_RDWR | O_CREAT) != 0 || !TakeSessionByte(file, offset, previousGone) ||
+        file.WriteAt(&kRunning, 1, offset) != 0)
         return false;
     Joined().Files.emplace(key, std::move(file));
     return true;
@@ -68,7 +84,7 @@ bool JoinByHostFile(const std::string& folder, const std::string& user) {
 
 }  // namespace
 
-void JoinFolderSession(const std::string& folder, const std::string& user) {
+bool JoinFolderSession(const std::string& folder, const std::string& user) {
     // Asked at every lock: a folder joined since the drive table last changed is known by its
     // program name, without looking for its file.
     static std::set<std::pair<std::string, std::string>> joinedByName;
@@ -78,8 +94,10 @@ void JoinFolderSession(const std::string& folder, const std::string& user) {
         version = DriveTableVersion();
     }
     auto name = std::make_pair(folder, user.substr(0, 2));
-    if (joinedByName.count(name)) return;
-    if (JoinByHostFile(folder, user) && IsAbsoluteProgramPath(folder)) joinedByName.insert(name);
+    if (joinedByName.count(name)) return false;
+    bool previousGone = false;
+    if (JoinByHostFile(folder, user, previousGone) && IsAbsoluteProgramPath(folder)) joinedByName.insert(name);
+    return previousGone;
 }
 
 bool SessionGone(const std::string& folder, const std::string& user) {

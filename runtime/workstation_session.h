@@ -8,8 +8,11 @@
 // programs keep no byte: their entries are never taken for stale.
 #include <string>
 
-// Called once a lock of user (the code, 2 characters count) stands in folder.
-void JoinFolderSession(const std::string& folder, const std::string& user);
+// Called once a lock of user (the code, 2 characters count) stands in folder. True when this
+// process is the first of the user in the folder since a workstation of the same user ended
+// without unlocking: the user's lock entries there are that workstation's, left behind. (A
+// workstation of another user tells them by SessionGone; this user cannot, holding the byte.)
+bool JoinFolderSession(const std::string& folder, const std::string& user);
 // Whether the workstations of user that locked in folder have all gone without unlocking.
 bool SessionGone(const std::string& folder, const std::string& user);
 // Notes in PROTOKOL.PRT that a lock of a workstation gone without unlocking was cleared.

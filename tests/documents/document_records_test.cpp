@@ -10,14 +10,14 @@ class DocumentRecordsTest : public tDocumentsTest {};
 
 TEST_F(DocumentRecordsTest, APostedRowHasTheSuitesBytes) {
     tDocRow row = TestDocRow(2, "101", "000000123", 4, 13, 50);
-    EXPECT_BYTES(BytesOf(row), Hex("02 00 05\"00001\" 03\"101\" 09\"000000123\" 83 00 00 00 00 00 "
-                                   "84 00 00 00 00 50 86 00 00 00 00 48"));
+    EXPECT_TRUE(SameBytes(BytesOf(row), Hex("02 00 05\"00001\" 03\"101\" 09\"000000123\" 83 00 00 00 00 00 "
+                                   "84 00 00 00 00 50 86 00 00 00 00 48")));
     tDocHeader header = TestHeader("101", "PR0042", "150124", 60);
     header.FirstRow = 3;
     header.RowCount = 2;
     header.Seq = 2;
-    EXPECT_BYTES(BytesOf(header).substr(106), Hex("03\"   \" 03 00 00 00 02 00 02 00"));
-    EXPECT_BYTES(BytesOf(EmptyEditRow()).substr(0, 16), Hex("09\"000000000\" 00 00 00 00 00 00"));
+    EXPECT_TRUE(SameBytes(BytesOf(header).substr(106), Hex("03\"   \" 03 00 00 00 02 00 02 00")));
+    EXPECT_TRUE(SameBytes(BytesOf(EmptyEditRow()).substr(0, 16), Hex("09\"000000000\" 00 00 00 00 00 00")));
 }
 
 TEST_F(DocumentRecordsTest, AHeaderFindsItsRowsAndIsCutAtTheFilesEnd) {

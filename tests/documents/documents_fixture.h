@@ -1,8 +1,10 @@
 #pragma once
 // A data folder with a warehouse for the document tests: sk02.dta, items, posted documents
 // and a user's work files, built record by record, and the files read back as records.
+#include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
-#include "tests/golden_bytes.h"
+#include "documents/posting.h"
+#include "tests/runtime/workstations.h"
 #include "tests/stock/stock_fixture.h"
 
 #include <cctype>
@@ -99,4 +101,99 @@ protected:
     }
     std::vector<tDocHeader> Headers() { return RecordsOf<tDocHeader>(ReadBytes(kDocHeaderFile)); }
     std::vector<tDocRow> Rows() { return RecordsOf<tDocRow>(ReadBytes(kDocRowFile)); }
+};
+
+inline tMovementSlot TestSlot(const std::string& user, int row, const std::string& item, const std::string& kind,
+                              double quantity) {
+    tMovementSlot slot;
+    slot.User.Set(user);
+    slot.Row = row;
+    slot.Warehouse.Set(user.empty() ? "     " : "00001");
+    slot.ItemNo.Set(user.empty() ? "         " : item);
+    slot.Kind.Set(kind);
+    slot.Quantity = quantity;
+    return slot;
+}
+
+inline tMovementSlot FreeTestSlot() {
+    tMovementSlot slot = TestSlot("", 0, "", "   ", 0);
+    slot.User.Set("  ");
+    return slot;
+}
+
+// The warehouse of the postings: sk02.dta after one receipt PR0041 of three rows (P1 = 5),
+// items 00001/000000123 (10 at 12.50, value 125.00, pending receipt 4) and 000000456 (at
+// 5.00, pending receipt 2) with the monitor slots of user 01's rows 1 and 2, and that user's
+// receipt PR0042 of 15.01.24: 4 × 000000123 at 13.00 for 50.00 (counter 1) and 2 × 000000456
+// at 5.00.
+class tPostingTest : public tDocumentsTest {
+protected:
+    void SetUp() override {
+        tDocumentsTest::SetUp();
+        gAveragePrices = false;
+        gCashBookMode = false;
+    }
+    void TearDown() override {
+        SetPostingHook({});
+        fCis30().CloseForGood();
+        tDocumentsTest::TearDown();
+    }
+
+    tWarehouseState GoldenState() {
+        tWarehouseState state = NewWarehouseState();
+        state.RowCount = 3;
+        state.DocCount = 1;
+        state.LastReceiptNo.Set("PR0041");
+        state.LastReceiptDate.Set("140124");
+        state.ReceiptCounter[0] = 5.0;
+        return state;
+    }
+    tStockItem Item123() {
+        tStockItem item = TestItem("00001", "000000123", "Šroub"_cp, 10);
+        item.Price = 12.5;
+        item.Value = 125.0;
+        item.PendingReceipt = 4.0;
+        return item;
+    }
+    tStockItem Item456() {
+        tStockItem item = TestItem("00001", "000000456", "Matice", 0);
+        item.Price = 5.0;
+        item.PendingReceipt = 2.0;
+        return item;
+    }
+    void WriteSlots(std::vector<tMovementSlot> slots) {
+        slots.resize(999, FreeTestSlot());
+        WriteBytes("skmon.dta", BytesOf(slots));
+    }
+    std::vector<tMovementSlot> TakenSlots() {
+        std::vector<tMovementSlot> taken;
+        for (const tMovementSlot& slot : RecordsOf<tMovementSlot>(ReadBytes("skmon.dta")))
+            if (slot.Warehouse.Get() != "     ") taken.push_back(slot);
+        return taken;
+    }
+    void WriteGoldenFixture() {
+        WriteState(GoldenState());
+        WriteItems({Item123(), Item456()});
+        WriteSlots({TestSlot("01", 1, "000000123", "101", 4), TestSlot("01", 2, "000000456", "101", 2)});
+        tDocHeader earlier = TestHeader("101", "PR0041", "140124", 30);
+        earlier.RowCount = 3;
+        earlier.Seq = 1;
+        WriteBytes(kDocHeaderFile, BytesOf(earlier));
+        WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 1, 10, 10),
+                                                             TestDocRow(1, "101", "000000123", 1, 10, 10),
+                                                             TestDocRow(1, "101", "000000456", 2, 5, 10)}));
+        tDocHeader header = TestHeader("101", "PR0042", "150124", 60);
+        header.RowCount = 2;
+        WriteBytes(HeaderWorkFile("01"), BytesOf(header));
+        WriteEditRows({TestEditRow("000000123", 4, 13, 50, "1"), TestEditRow("000000456", 2, 5, 10)});
+    }
+    void WriteDocument(const tDocHeader& header, const std::vector<tEditRow>& rows, const std::string& user = "01") {
+        WriteBytes(HeaderWorkFile(user), BytesOf(header));
+        WriteEditRows(rows, user);
+    }
+    bool Exists(const std::string& name) { return std::filesystem::exists(Data(name)); }
+    bool WorkFilesGone(const std::string& user = "01") {
+        return !Exists(HeaderWorkFile(user)) && !Exists(RowsWorkFile(user)) && !Exists("skj" + user + ".dta");
+    }
+    std::string Marker() { return Job("PV-ZAPIS"); }
 };

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -18,8 +19,10 @@ class tDataFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() / ("ravoro_rec_" + std::to_string(getpid()));
-        std::filesystem::remove_all(folder);
+        // A new path for every test: the locks know a workstation's session by the host path of
+        // the folder, and a forked workstation inherits the sessions its parent joined there.
+        std::string pattern = (std::filesystem::temp_directory_path() / "ravoro_rec_XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(folder / "DATA");
         std::filesystem::create_directories(folder / "par");
         std::filesystem::current_path(folder);

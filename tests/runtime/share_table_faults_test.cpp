@@ -57,6 +57,32 @@ TEST_F(ShareTableFaultsTest, TheLocksOfAKilledWorkstationGoAndTheProtocolNamesTh
     EXPECT_NE(protocol.find("Zrušen zámek skončené stanice TEST.DTA     R 02"_cp), std::string::npos);
 }
 
+// The user of a crashed workstation starts again: the locks it left are its own user's, which
+// no session byte tells apart, so the first workstation of the user after the crash frees them.
+// A second workstation of a user who is still running frees nothing.
+TEST_F(ShareTableFaultsTest, TheSameUserStartedAgainTakesOverTheLocksItsCrashLeft) {
+    tSignal held, done;
+    pid_t killed = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\ZAPIS P-V", "W");
+        held.Raise();
+        ::pause();
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    pid_t running = StartWorkstation("02", [&] {
+        LockFile("D:\\DATA\\ZAPIS P-V", "W");
+        held.Raise();
+        done.Wait(20000);
+    });
+    ASSERT_TRUE(held.Wait(20000));
+    EXPECT_NE(ReadBytes(Data / "PROTOKOL.PRT").find("Zrušen zámek skončené stanice ZAPIS P-V    W 02"_cp),
+              std::string::npos);
+    EXPECT_FALSE(LocksWithin("02", "D:\\DATA\\ZAPIS P-V", 500));
+    done.Raise();
+    EXPECT_TRUE(Finished(running));
+}
+
 TEST_F(ShareTableFaultsTest, TheLocksOfRunningWorkstationsAndOfOtherProgramsStay) {
     tSignal held, done;
     pid_t running = StartWorkstation("02", [&] {
@@ -94,6 +120,43 @@ TEST_F(ShareTableFaultsTest, AShortTableIsReadAndAGarbledOneNamedWithTheWaitingC
         EXPECT_EQ(answers.Log, (std::vector<std::string>{damaged, damaged})) << size;
         EXPECT_EQ(ReadBytes(Data / "FOT.tab"), garbage);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The user right-clicks every waiting window and chooses to ignore the protection; the third
+// time, the administrator has replaced the damaged table.
+class tIgnoringUser : public tRecordingMessages {
+public:
+    explicit tIgnoringUser(fs::path table) : Table(std::move(table)) {}
+    bool ShowWaitWindow(const std::string& text, int milliseconds) override {
+        ShowTimedMessage(text, milliseconds);
+        if (++Waits == 3) WriteBytes(Table, FreeEntries(99));
+        return true;
+    }
+    int Waits = 0;
+
+private:
+    fs::path Table;
+};
+
+TEST_F(ShareTableFaultsTest, AnUnskippableLockIsWaitedForWhateverTheUserChooses) {
+    std::string garbage;
+    for (int i = 0; i < 1980; ++i) garbage += static_cast<char>(i * 37 % 251);
+    WriteBytes(Data / "FOT.tab", garbage);
+    tIgnoringUser user(Data / "FOT.tab");
+    tScopedMessageSink scoped(user);
+    {
+        tUnskippableLock posting("D:\\DATA\\ZAPIS P-V");
+        EXPECT_EQ(user.Waits, 3);
+        EXPECT_TRUE(SameBytes(ReadBytes(Data / "FOT.tab"), Entry("ZAPIS P-V", "01", 'W') + FreeEntries(98)));
+    }
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "FOT.tab"), FreeEntries(99)));
+    WriteBytes(Data / "FOT.tab", garbage);
+    LockFile("D:\\DATA\\ZAPIS P-V", "W");  // the ordinary lock ends at the first choice
+    EXPECT_EQ(user.Waits, 4);
 }
 
 }  // namespace

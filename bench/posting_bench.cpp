@@ -1,0 +1,311 @@
+// Posting a 99-row receipt into 100,000 items whose item file has an unsorted tail of 0, 1,000
+// and 10,000 records, on tmpfs and on ext4 (where every fsync reaches the disk), with the
+// system calls and the lock round trips (share-table opens) per row of one traced posting;
+// beside it SQLite doing the 99 indexed updates and the inserts in one transaction. Then
+// the clearing of pending quantities (100 items of 100,000 pending) against one buffered read
+// of the item file.
+#include "bench_support.h"
+#include "documents/entry_recovery.h"
+#include "documents/posting.h"
+#include "framework/data_file.h"
+#include "framework/shell_state.h"
+#include "platform/ui/headless.h"
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "runtime/protocol.h"
+#include "runtime/record_file.h"
+#include "runtime/users.h"
+#include "stock/stock_item.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
+
+#include <csignal>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kItems = 100'000;
+constexpr int kRows = 99;
+constexpr int kPending = 100;
+
+std::map<std::string, fs::path> gRoots;  // "tmpfs", "ext4"
+
+std::string KeyOf(int i) {
+    char key[15];
+    std::snprintf(key, sizeof key, "00001%09d", i);
+    return key;
+}
+
+tStockItem ItemOf(int i) {
+    tStockItem item = BlankStockItem(false);
+    std::string key = KeyOf(i);
+    item.Warehouse.Set(key.substr(0, 5));
+    item.ItemNo.Set(key.substr(5));
+    item.Quantity = 10.0;
+    item.Price = 1.0;
+    item.Value = 10.0;
+    return item;
+}
+
+// The items 0 .. kItems - 1 in key order, the last `unsorted` of them appended in reverse.
+void WriteItemFile(const fs::path& file, int unsorted) {
+    std::ofstream out(file, std::ios::binary);
+    int sorted = kItems - unsorted;
+    for (int i = 0; i < sorted; ++i) {
+        tStockItem item = ItemOf(i);
+        out.write(reinterpret_cast<const char*>(&item), sizeof item);
+    }
+    for (int i = kItems - 1; i >= sorted; --i) {
+        tStockItem item = ItemOf(i);
+        out.write(reinterpret_cast<const char*>(&item), sizeof item);
+    }
+}
+
+fs::path FolderFor(const std::string& kind, int unsorted) {
+    return gRoots.at(kind) / ("tail" + std::to_string(unsorted));
+}
+
+void UseFolder(const fs::path& root) {
+    SetDriveRoot('D', root.string());
+    fs::current_path(root);
+    ResetFolderCaches();
+}
+
+void PrepareFolder(const fs::path& root, int unsorted) {
+    fs::create_directories(root / "DATA");
+    std::ofstream(root / "data.adr") << "D:\\DATA\\\r\n";
+    WriteItemFile(root / "DATA" / "sk03.dta", unsorted);
+    tWarehouseState state = NewWarehouseState();
+    std::ofstream(root / "DATA" / "sk02.dta", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&state), sizeof state);
+    UseFolder(root);
+    if (unsorted > 0) SetJobParamIn("D:\\DATA\\", "SK03", std::to_string(unsorted));
+}
+
+// The items of the document's rows: spread over the sorted part and the tail.
+int RowItem(int row) { return static_cast<int>((static_cast<int64_t>(row) * 1009 + 17) % kItems); }
+
+tNumberSnapshot WriteDocument() {
+    tWarehouseState state;
+    ReadWarehouseState(state);
+    tNumberSnapshot snapshot = SnapshotOf(state);
+    tDocHeader header = NewDocHeader();
+    header.Warehouse.Set("00001");
+    header.MovementKind.Set("101");
+    header.DocNo.Set(ZeroFilledNumber(NextDocumentNumber(snapshot.LastReceiptNo)));
+    header.DocDate.Set("150124");
+    header.DebitAccount.Set("131000");
+    header.RowCount = kRows;
+    std::string rows;
+    for (int r = 1; r <= kRows; ++r) {
+        tEditRow row = EmptyEditRow();
+        row.ItemNo.Set(KeyOf(RowItem(r)).substr(5));
+        row.Quantity = 1.0;
+        row.Price = 1.0;
+        row.Amount = 1.0;
+        row.Counter.Set("1");
+        rows.append(reinterpret_cast<const char*>(&row), sizeof row);
+    }
+    std::ofstream(fs::path("DATA") / HeaderWorkFile("01"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&header), sizeof header);
+    std::ofstream(fs::path("DATA") / RowsWorkFile("01"), std::ios::binary) << rows;
+    return snapshot;
+}
+
+// The system calls of one posting, counted by tracing a child process that does it: all of
+// them, and the opens of the share table FOT.tab (one for every lock and every unlock).
+struct tSyscalls {
+    int64_t All = 0;
+    int64_t TableOpens = 0;
+};
+
+std::string PathIn(pid_t pid, unsigned long long address) {
+    std::string path;
+    for (;;) {
+        errno = 0;
+        long word = ptrace(PTRACE_PEEKDATA, pid, address + path.size(), nullptr);
+        if (errno != 0) return path;
+        const char* bytes = reinterpret_cast<const char*>(&word);
+        for (std::size_t i = 0; i < sizeof word; ++i) {
+            if (bytes[i] == 0 || path.size() > 4096) return path;
+            path += bytes[i];
+        }
+    }
+}
+
+tSyscalls SyscallsOfOnePosting() {
+    tSyscalls count;
+    tNumberSnapshot snapshot = WriteDocument();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::raise(SIGSTOP);
+        PostDocument(snapshot);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    for (bool entering = true;; entering = !entering) {
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80) || !entering) continue;
+        ++count.All;
+        user_regs_struct regs{};
+        ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+        if (regs.orig_rax == SYS_openat && PathIn(pid, regs.rsi).ends_with("FOT.tab")) ++count.TableOpens;
+    }
+    return count;
+}
+
+void BM_PostDocument(benchmark::State& state, const std::string& kind) {
+    int unsorted = static_cast<int>(state.range(0));
+    UseFolder(FolderFor(kind, unsorted));
+    tHeadless ui;
+    tSyscalls calls = SyscallsOfOnePosting();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tNumberSnapshot snapshot = WriteDocument();
+        state.ResumeTiming();
+        if (PostDocument(snapshot).Outcome != tPostOutcome::Posted) state.SkipWithError("not posted");
+    }
+    state.counters["syscalls_per_row"] = static_cast<double>(calls.All) / kRows;
+    state.counters["lock_round_trips_per_row"] = static_cast<double>(calls.TableOpens) / kRows;
+}
+BENCHMARK_CAPTURE(BM_PostDocument, tmpfs, std::string("tmpfs"))
+    ->ArgName("tail")->Arg(0)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PostDocument, ext4, std::string("ext4"))
+    ->ArgName("tail")->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The same work in SQLite: the 99 items updated through their key's index, 99 rows and a
+// header inserted, the state updated, in one transaction (synchronous FULL: one fsync of the
+// journal and one of the database at the commit).
+void BM_SqlitePosting(benchmark::State& state, const std::string& kind) {
+    fs::path file = gRoots.at(kind) / "posting.db";
+    fs::remove(file);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA synchronous=FULL;"
+                 "CREATE TABLE items(k TEXT, qty REAL, value REAL, price REAL, pending REAL, moved TEXT, rec BLOB);"
+                 "CREATE TABLE rows(seq INTEGER, k TEXT, qty REAL, price REAL, amount REAL);"
+                 "CREATE TABLE headers(seq INTEGER, rec BLOB);"
+                 "CREATE TABLE state(rows INTEGER, docs INTEGER, p1 REAL);"
+                 "INSERT INTO state VALUES(0, 0, 0); BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?, 10, 10, 1, 1, ' ', ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kItems; ++i) {
+        tStockItem item = ItemOf(i);
+        std::string key = KeyOf(i);
+        sqlite3_bind_text(insert, 1, key.data(), 14, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert, 2, &item, sizeof item, SQLITE_TRANSIENT);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT; CREATE INDEX items_k ON items(k);", nullptr, nullptr, nullptr);
+    sqlite3_stmt *update = nullptr, *row = nullptr, *header = nullptr, *totals = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE items SET qty = qty + 1, value = value + 1, pending = pending - 1, moved = 'A' "
+                           "WHERE k = ?", -1, &update, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO rows VALUES(?, ?, 1, 1, 1)", -1, &row, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO headers VALUES(?, zeroblob(118))", -1, &header, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE state SET rows = rows + 99, docs = docs + 1, p1 = p1 + 99", -1, &totals, nullptr);
+    int seq = 0;
+    for (auto _ : state) {
+        ++seq;
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (int r = 1; r <= kRows; ++r) {
+            std::string key = KeyOf(RowItem(r));
+            sqlite3_bind_text(update, 1, key.data(), 14, SQLITE_TRANSIENT);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+            sqlite3_bind_int(row, 1, seq);
+            sqlite3_bind_text(row, 2, key.data(), 14, SQLITE_TRANSIENT);
+            sqlite3_step(row);
+            sqlite3_reset(row);
+        }
+        sqlite3_bind_int(header, 1, seq);
+        sqlite3_step(header);
+        sqlite3_reset(header);
+        sqlite3_step(totals);
+        sqlite3_reset(totals);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    for (sqlite3_stmt* statement : {update, row, header, totals}) sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+BENCHMARK_CAPTURE(BM_SqlitePosting, tmpfs, std::string("tmpfs"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SqlitePosting, ext4, std::string("ext4"))->Unit(benchmark::kMillisecond);
+
+// 100 items with a pending receipt, every 1,000th.
+void MakePending() {
+    tHostFile items;
+    items.Open(DataPath("sk03.dta"), O_RDWR);
+    for (int i = 0; i < kPending; ++i) {
+        int64_t offset = static_cast<int64_t>(i) * 1000 * kStockItemSize;
+        tStockItem item;
+        std::size_t got = 0;
+        items.ReadAt(&item, sizeof item, offset, got);
+        item.PendingReceipt = 1.0;
+        items.WriteAt(&item, sizeof item, offset);
+    }
+}
+
+void BM_ClearOrphanedPending(benchmark::State& state) {
+    UseFolder(FolderFor("tmpfs", 0));
+    tHeadless ui;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MakePending();
+        state.ResumeTiming();
+        ClearOrphanedPending();
+    }
+    state.counters["writes"] = kPending;
+}
+BENCHMARK(BM_ClearOrphanedPending)->Unit(benchmark::kMillisecond);
+
+// What the clearing is measured against: one pass over the item file in blocks.
+void BM_BufferedItemRead(benchmark::State& state) {
+    UseFolder(FolderFor("tmpfs", 0));
+    for (auto _ : state) {
+        tRecFile items;
+        OpenRecFile(items, "sk03.dta", "i", kStockItemSize);
+        tStockItem item;
+        while (!RecEof(items)) ScanRec(items, &item);
+        CloseRecFile(items);
+        benchmark::DoNotOptimize(item);
+    }
+}
+BENCHMARK(BM_BufferedItemRead)->Unit(benchmark::kMillisecond);
+
+void Prepare() {
+    char tmpfs[] = "/dev/shm/ravoro_bench_XXXXXX";
+    gRoots["tmpfs"] = mkdtemp(tmpfs);
+    char ext4[] = "/var/tmp/ravoro_bench_XXXXXX";
+    gRoots["ext4"] = mkdtemp(ext4);
+    gProtocolOn = false;
+    gUserCode = "01";
+    gCurrentItemFile = "sk03.dta";
+    for (int unsorted : {0, 1000, 10000}) PrepareFolder(FolderFor("tmpfs", unsorted), unsorted);
+    for (int unsorted : {0, 10000}) PrepareFolder(FolderFor("ext4", unsorted), unsorted);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int result = RunBenchmarks(argc, argv, Prepare);
+    fs::current_path("/");
+    for (const auto& [kind, root] : gRoots) fs::remove_all(root);
+    return result;
+}

@@ -1,0 +1,675 @@
+#include "documents/posting.h"
+
+#include "documents/posting_engine.h"
+#include "framework/data_file.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/master_job.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+#include "stock/item_register.h"
+#include "stock/item_search.h"
+#include "stock/warehouse_codes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+tPostingHook gHook;
+
+void Sync(const tHostFile& file) {
+    if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
+}
+
+void SyncPath(const std::string& path) {
+    tHostFile file;
+    if (int error = file.Open(path, O_RDONLY)) throw tIoError(error, path);
+    Sync(file);
+}
+
+template <typename T>
+void ReadRecordAt(const tHostFile& file, int32_t n, T& record) {
+    std::size_t got = 0;
+    if (int error = file.ReadAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record, got))
+        throw tIoError(error, file.HostPath());
+    if (got != sizeof record) throw tIoError(kErrReadPastEnd, file.HostPath());
+}
+
+template <typename T>
+void WriteRecordAt(const tHostFile& file, int32_t n, const T& record) {
+    if (int error = file.WriteAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record))
+        throw tIoError(error, file.HostPath());
+}
+
+std::string KeyOf(const tDocRow& row) { return row.Warehouse.Get() + row.ItemNo.Get(); }
+
+// ---- Finding the items ----
+
+// Record numbers of the keys in the item file (0 = absent): a binary search of the sorted part
+// for each, then one read of the appended tail for all that were not found there.
+std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string> keys) {
+    for (std::string& key : keys) key.resize(kStockKeyLength, ' ');
+    int64_t size = file.Size();
+    int total = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
+    int sorted = std::clamp(total - ReadAppendCounter(AppendCounterKey(kItemFile)), 0, total);
+    std::vector<int32_t> found(keys.size(), 0);
+    tItemKeySearch search;
+    uint8_t record[kStockItemSize];
+    bool missing = false;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        found[i] = search.Find(file, keys[i].data(), sorted, sorted, record);
+        missing = missing || found[i] == 0;
+    }
+    if (!missing || total == sorted) return found;
+    std::vector<char> tail(static_cast<std::size_t>(total - sorted) * kStockItemSize);
+    std::size_t got = 0;
+    if (int error = file.ReadAt(tail.data(), tail.size(), static_cast<int64_t>(sorted) * kStockItemSize, got))
+        throw tIoError(error, file.HostPath());
+    int records = static_cast<int>(got / kStockItemSize);
+    char key[kStockKeyLength];
+    for (int r = 0; r < records; ++r) {
+        CopyStockKey(tail.data() + static_cast<std::size_t>(r) * kStockItemSize, key);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (found[i] == 0 && std::memcmp(key, keys[i].data(), kStockKeyLength) == 0) found[i] = sorted + r + 1;
+    }
+    return found;
+}
+
+void ShowMissingItem(const std::string& warehouse, const std::string& item) {
+    Messages().ShowWarning("Závažná chyba při zápisu do skladů položka: "_cp + warehouse + "/" + item);
+}
+
+// ---- What a row does to its item ----
+
+tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices) {
+    double quantity = row.Quantity, amount = row.Amount;
+    switch (KindClass(row.MovementKind.Get())) {
+    case '1':
+        image.Quantity = image.Quantity + quantity;
+        image.Value = image.Value + amount;
+        if (averagePrices) image.Price = row.Price;
+        image.LastReceipt.Set(date);
+        break;
+    case '2':
+        image.Quantity = image.Quantity - quantity;
+        image.Value = image.Value - amount;
+        image.LastIssue.Set(date);
+        break;
+    case '3':
+        image.Value = image.Value - amount;
+        image.Price = row.Price;
+        break;
+    default: break;
+    }
+    return image;
+}
+
+void TakeBackPending(tStockItem& item, char kind, double quantity) {
+    switch (kind) {
+    case '1': item.PendingReceipt = item.PendingReceipt - quantity; break;
+    case '2': item.PendingIssue = item.PendingIssue - quantity; break;
+    case '3': item.PendingReceipt = item.PendingIssue = 0.0; break;
+    default: break;
+    }
+}
+
+// The item as the posted row leaves it: stock fields from the journal, the row's quantity off
+// its pending field (both pending fields 0 for a revaluation), moved.
+void PostIntoItem(tStockItem& item, const tJournalRow& row) {
+    PutStockImage(item, row.After);
+    TakeBackPending(item, KindClass(row.Row.MovementKind.Get()), row.Row.Quantity);
+    item.MovedFlag.Set("A");
+}
+
+// Frees the monitor slot of the user's edit row; the caller holds "skmon.dta".
+void ReleaseSlot(const std::string& user, int editRow, const tDocRow& row) {
+    TfSK& monitor = fSK();
+    monitor.OwnSlot.User.Set((user + "  ").substr(0, 2));
+    monitor.OwnSlot.Row = editRow;
+    monitor.OwnSlot.Warehouse = row.Warehouse;
+    monitor.OwnSlot.ItemNo = row.ItemNo;
+    monitor.OwnSlot.Kind = row.MovementKind;
+    monitor.OwnSlot.Quantity = row.Quantity;
+    monitor.UpdateMovementMonitor(2);
+}
+
+// The item of a journal row under the locks: read by its number, found again by its key when
+// a re-sort moved it (the journal row then takes the new number).
+int32_t ReadItemOfRow(const tHostFile& items, tJournalRow& row, tStockItem& item) {
+    if (row.ItemRecNo > 0 && static_cast<int64_t>(row.ItemRecNo) * kStockItemSize <= items.Size()) {
+        ReadRecordAt(items, row.ItemRecNo, item);
+        if (StockKey(&item) == KeyOf(row.Row)) return row.ItemRecNo;
+    }
+    int32_t n = LocateItems(items, {KeyOf(row.Row)}).at(0);
+    if (n < 1) return 0;
+    ReadRecordAt(items, n, item);
+    row.ItemRecNo = n;
+    return n;
+}
+
+bool RowOnFile(const tHostFile& rows, const tJournalRow& row) {
+    if (static_cast<int64_t>(row.RowRecNo) * static_cast<int64_t>(sizeof(tDocRow)) > rows.Size()) return false;
+    tDocRow there;
+    ReadRecordAt(rows, row.RowRecNo, there);
+    return std::memcmp(&there, &row.Row, sizeof there) == 0;
+}
+
+// ---- The warehouse state ----
+
+// The document's quantities per counter class, as its journal added them to the state.
+std::array<double, 4> ClassQuantities(const tWarehouseState& before, const tWarehouseState& after) {
+    std::array<double, 4> delta{};
+    for (int i = 0; i < 4; ++i)
+        delta[static_cast<std::size_t>(i)] = after.ReceiptCounter[i] - before.ReceiptCounter[i] +
+                                             after.IssueCounter[i] - before.IssueCounter[i];
+    return delta;
+}
+
+// The document added to a state: counts, its series' number and date, the accounting flag, and
+// its rows' quantities per counter class on the receipt or issue counters.
+tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, const std::array<double, 4>& classes) {
+    std::string kind = header.MovementKind.Get();
+    if (header.RowCount > 0) {
+        state.RowCount += header.RowCount;
+        state.DocCount += 1;
+    }
+    if (KindClass(kind) == '1') {
+        if (kind != "150") state.LastReceiptNo = header.DocNo;
+        state.LastReceiptDate = header.DocDate;
+        for (int i = 0; i < 4; ++i) state.ReceiptCounter[i] = state.ReceiptCounter[i] + classes[static_cast<std::size_t>(i)];
+    } else if (KindClass(kind) == '2') {
+        state.LastIssueNo = header.DocNo;
+        state.LastIssueDate = header.DocDate;
+        for (int i = 0; i < 4; ++i) state.IssueCounter[i] = state.IssueCounter[i] + classes[static_cast<std::size_t>(i)];
+    }
+    if (!gCashBookMode && header.DebitAccount.Get() != "      ") state.AccountingPending.Set("U ");
+    return state;
+}
+
+void WriteWarehouseState(const tWarehouseState& state) {
+    std::string path = DataPath(kWarehouseStateFile);
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR)) throw tIoError(error, path);
+    WriteRecordAt(file, 1, state);
+    Sync(file);
+}
+
+// The row's quantity on the counter its class names ("1".."4"; " " none).
+void AddToClass(std::array<double, 4>& classes, const tEditRow& row) {
+    std::string counter = row.Counter.Get();
+    if (counter.size() == 1 && counter[0] >= '1' && counter[0] <= '4')
+        classes[static_cast<std::size_t>(counter[0] - '1')] += row.Quantity;
+}
+
+bool SameState(const tWarehouseState& a, const tWarehouseState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// sk02.dta brought to the journal's after image. When it is at neither image (the counts were
+// off, or someone stored counters meanwhile) the counts are taken from the files and the
+// document's counter quantities added once; the journal keeps the result, so a crash here
+// cannot add them twice.
+void CompleteState(const std::string& user, tJournal& journal) {
+    tFileLock lock(DataPath(kWarehouseStateFile), "W");
+    tWarehouseState now;
+    if (!ReadWarehouseState(now)) throw tIoError(kErrReadPastEnd, kWarehouseStateFile);
+    if (SameState(now, journal.Head.StateAfter)) return;
+    if (!SameState(now, journal.Head.StateBefore)) {
+        tWarehouseState rebuilt =
+            AddDocument(now, journal.Head.Header, ClassQuantities(journal.Head.StateBefore, journal.Head.StateAfter));
+        rebuilt.RowCount = RecordsIn(kDocRowFile, sizeof(tDocRow));
+        rebuilt.DocCount = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
+        journal.Head.StateAfter = rebuilt;
+        journal.Head.StateRebuilt = 'R';
+        RewriteJournalHead(user, journal.Head);
+    }
+    WriteWarehouseState(journal.Head.StateAfter);
+}
+
+// ---- The steps of one row and of the end ----
+
+// The posted header of a journal: its sequence, number and first row index.
+bool SameHeader(const tDocHeader& a, const tDocHeader& b) {
+    return a.Seq == b.Seq && a.DocNo.Get() == b.DocNo.Get() && a.FirstRow == b.FirstRow;
+}
+
+class tCompletion {
+public:
+    tCompletion(const std::string& user, tStockFiles& files, tJournal& journal, bool recovering)
+        : User(user), Files(files), Journal(journal), Recovering(recovering) {}
+
+    void PostRow(std::size_t index);
+    int32_t AppendHeader();
+
+private:
+    const std::string& User;
+    tStockFiles& Files;
+    tJournal& Journal;
+    bool Recovering;
+
+    bool ItemNeedsWrite(std::size_t index, const tStockItem& item, bool rowOnFile, int32_t itemRecNoBefore);
+};
+
+// Whether the row's item must still be written. A fresh posting finds the item as the journal
+// expects, or (a bulk change of the register meanwhile) rewrites the journal row first. A
+// recovery leaves an item that shows the after image, writes one at the before image and stops
+// at any other.
+bool tCompletion::ItemNeedsWrite(std::size_t index, const tStockItem& item, bool rowOnFile,
+                                 int32_t itemRecNoBefore) {
+    tJournalRow& row = Journal.Rows[index];
+    tStockImage now = StockImageOf(item);
+    if (!Recovering) {
+        if (!SameImage(now, row.Before)) {
+            row.Before = now;
+            row.After = ApplyRow(row.Row, now, Journal.Head.Header.DocDate.Get(),
+                                 Journal.Head.StateBefore.Valuation.Get() == "A");
+            RewriteJournalRow(User, index, row);
+        } else if (row.ItemRecNo != itemRecNoBefore) {
+            RewriteJournalRow(User, index, row);
+        }
+        return true;
+    }
+    if (rowOnFile) return false;  // appended after its item was written
+    // A row that leaves the stock fields as they were is told by nothing but its pending
+    // quantity, which it leaves as it was too (or sets to 0): writing it again changes nothing.
+    bool unchanged = SameImage(row.Before, row.After);
+    if (!unchanged && SameImage(now, row.After)) return false;
+    if (SameImage(now, row.Before)) return true;
+    ShowMissingItem(row.Row.Warehouse.Get(), row.Row.ItemNo.Get());
+    throw tPostingStopped("item " + KeyOf(row.Row));
+}
+
+void tCompletion::PostRow(std::size_t index) {
+    tJournalRow& row = Journal.Rows[index];
+    bool rowOnFile = Recovering && RowOnFile(Files.Rows.File, row);
+    {
+        tUnskippableLock monitor(DataPath(kMonitorFile));
+        tRecordWriteLock itemLock(Files.Items.Path);
+        tStockItem item;
+        int32_t itemRecNoBefore = row.ItemRecNo;
+        int32_t n = ReadItemOfRow(Files.Items.File, row, item);
+        if (n < 1) {
+            ShowMissingItem(row.Row.Warehouse.Get(), row.Row.ItemNo.Get());
+            throw tPostingStopped("item " + KeyOf(row.Row));
+        }
+        PostingHook(tPostingPoint::BeforeItemWrite, row.EditRow);
+        if (ItemNeedsWrite(index, item, rowOnFile, itemRecNoBefore)) {
+            PostIntoItem(item, row);
+            WriteRecordAt(Files.Items.File, n, item);
+            PostingHook(tPostingPoint::ItemWritten, row.EditRow);
+        }
+        ReleaseSlot(User, row.EditRow, row.Row);
+        PostingHook(tPostingPoint::SlotReleased, row.EditRow);
+    }
+    if (!rowOnFile) WriteRecordAt(Files.Rows.File, row.RowRecNo, row.Row);
+    PostingHook(tPostingPoint::RowAppended, row.EditRow);
+    BlankEditRow(User, row.EditRow);
+    PostingHook(tPostingPoint::RowBlanked, row.EditRow);
+}
+
+// The header's record number. A recovery finds it already there when the last header is it.
+int32_t tCompletion::AppendHeader() {
+    const tDocHeader& header = Journal.Head.Header;
+    tRecFile headers;
+    OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
+    if (!headers.IsOpen()) throw tIoError(kErrFileMissing, kDocHeaderFile);
+    tRecordWriteLock lock(headers.Path);
+    int32_t count = static_cast<int32_t>(headers.File.Size() / static_cast<int64_t>(sizeof(tDocHeader)));
+    if (Recovering && count > 0) {
+        tDocHeader last;
+        ReadRecordAt(headers.File, count, last);
+        if (SameHeader(last, header)) return count;
+    }
+    WriteRecordAt(headers.File, count + 1, header);
+    Sync(headers.File);
+    CloseRecFile(headers);
+    return count + 1;
+}
+
+int32_t HeaderRecordOf(const tDocHeader& header) {
+    int32_t count = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
+    if (count < 1) return 0;
+    std::string path = DataPath(kDocHeaderFile);
+    tHostFile file;
+    if (file.Open(path, O_RDONLY) != 0) return 0;
+    for (int32_t n = count; n >= 1; --n) {
+        tDocHeader there;
+        ReadRecordAt(file, n, there);
+        if (SameHeader(there, header)) return n;
+    }
+    return 0;
+}
+
+bool StoppedByCrash(const std::string& user) {
+    std::string marker = PostingMarker();
+    if (marker.size() < 3 || marker[0] != 'A') return false;
+    std::string holder = marker.substr(1, 2);
+    if (holder == user) {
+        Messages().ShowWarning("Minulý zápis P-V skončil havárií -> spusťte Příjem-výdej a dokončete zápis"_cp);
+        return true;
+    }
+    Messages().ShowWarning("Zápis dokladu uživatelem "_cp + holder + " " + UserName(holder) + " skončil právě havárií"_cp);
+    Messages().ShowWarning("Váš doklad dočasně ukládám a končím práci"_cp);
+    Messages().ShowWarning("Až bude příčina havárie odstraněna budete moci pokračovat"_cp);
+    return true;
+}
+
+// Edit rows that a posting or discard takes: rows with an item, zero rows only in a
+// revaluation or in a warehouse whose account is "000000" (the document's own warehouse).
+std::vector<int> RowsToTake(const tDocHeader& header, const std::vector<tEditRow>& rows) {
+    std::vector<int> taken;
+    bool revaluation = KindClass(header.MovementKind.Get()) == '3';
+    int accountKnown = -1;  // looked up at the first zero row
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const tEditRow& row = rows[static_cast<std::size_t>(i)];
+        if (IsFreeRow(row)) continue;
+        if (IsZeroRow(row) && !revaluation) {
+            if (accountKnown < 0) accountKnown = LookupWarehouse(header.Warehouse.Get()).Account == "000000";
+            if (!accountKnown) continue;
+        }
+        taken.push_back(i + 1);
+    }
+    return taken;
+}
+
+std::vector<std::string> KeysOf(const tDocHeader& header, const std::vector<tEditRow>& rows,
+                                const std::vector<int>& taken) {
+    std::vector<std::string> keys;
+    for (int n : taken) keys.push_back(header.Warehouse.Get() + rows[static_cast<std::size_t>(n - 1)].ItemNo.Get());
+    return keys;
+}
+
+// The posted row of an edit row, with where its item is.
+tJournalRow JournalRowOf(const tDocHeader& header, const tEditRow& edit, int editRow, int32_t itemRecNo) {
+    tJournalRow row{};
+    row.EditRow = static_cast<uint8_t>(editRow);
+    row.ItemRecNo = itemRecNo;
+    row.Row.Warehouse = header.Warehouse;
+    row.Row.MovementKind = header.MovementKind;
+    row.Row.ItemNo = edit.ItemNo;
+    row.Row.Quantity = edit.Quantity;
+    row.Row.Price = edit.Price;
+    row.Row.Amount = edit.Amount;
+    return row;
+}
+
+// The first missing item is told; true when all are there.
+bool AllFound(const std::vector<int32_t>& found, const std::vector<std::string>& keys) {
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        if (found[i] > 0) continue;
+        ShowMissingItem(keys[i].substr(0, 5), keys[i].substr(5));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- Shared with the recovery ----
+
+void PostingHook(tPostingPoint point, int row) {
+    if (gHook) gHook(point, row);
+}
+
+void SetPostingHook(tPostingHook hook) { gHook = std::move(hook); }
+
+std::string PostingLockPath() { return DataPath("ZAPIS P-V"); }
+
+std::string PostingMarker() { return GetJobParamIn(DataPath(""), "PV-ZAPIS"); }
+
+void SetPostingMarker(const std::string& value) {
+    SetJobParamIn(DataPath(""), "PV-ZAPIS", value);
+    SyncPath(DataPath("master.job"));
+}
+
+bool ReadHeaderWork(const std::string& user, tDocHeader& header) {
+    std::string bytes;
+    if (ReadWholeFile(DataPath(HeaderWorkFile(user)), bytes) != 0 || bytes.size() < sizeof header) return false;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    return true;
+}
+
+void WriteHeaderWork(const std::string& user, const tDocHeader& header) {
+    std::string path = DataPath(HeaderWorkFile(user));
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR | O_CREAT)) throw tIoError(error, path);
+    WriteRecordAt(file, 1, header);
+}
+
+std::vector<tEditRow> ReadEditRows(const std::string& user) {
+    std::vector<tEditRow> rows(kEditRows, EmptyEditRow());
+    std::string bytes;
+    if (ReadWholeFile(DataPath(RowsWorkFile(user)), bytes) != 0) return rows;
+    std::size_t whole = std::min<std::size_t>(bytes.size() / sizeof(tEditRow), kEditRows);
+    if (whole > 0) std::memcpy(rows.data(), bytes.data(), whole * sizeof(tEditRow));
+    return rows;
+}
+
+void BlankEditRow(const std::string& user, int editRow) {
+    std::string path = DataPath(RowsWorkFile(user));
+    tHostFile file;
+    if (file.Open(path, O_RDWR) != 0) return;  // gone with a posting completed before
+    CStr<9> free(kNoItem);
+    if (int error = file.WriteAt(&free, sizeof free, static_cast<int64_t>(editRow - 1) * sizeof(tEditRow)))
+        throw tIoError(error, path);
+}
+
+void DeleteWorkFiles(const std::string& user) {
+    DeleteFiles(DataPath(RowsWorkFile(user)));
+    DeleteFiles(DataPath(HeaderWorkFile(user)));
+}
+
+tStockFiles::tStockFiles() {
+    OpenRecFile(Items, kItemFile, "i", kStockItemSize);
+    if (!Items.IsOpen()) throw tIoError(kErrFileMissing, kItemFile);
+    OpenRecFile(Rows, kDocRowFile, "i", sizeof(tDocRow));
+    if (!Rows.IsOpen()) throw tIoError(kErrFileMissing, kDocRowFile);
+}
+
+bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vector<tEditRow>& editRows,
+                  const tWarehouseState& state, int32_t firstRow, uint16_t alreadyPosted, tJournal& journal,
+                  const std::vector<tEditRow>& postedBefore) {
+    std::vector<int> taken = RowsToTake(header, editRows);
+    std::vector<std::string> keys = KeysOf(header, editRows, taken);
+    std::vector<int32_t> found = LocateItems(files.Items.File, keys);
+    if (!AllFound(found, keys)) return false;
+    uint16_t seq = NextHeaderSequence(kDocHeaderFile);
+    std::string date = header.DocDate.Get();
+    bool averagePrices = state.Valuation.Get() == "A";
+    bool counted = KindClass(header.MovementKind.Get()) == '1' || KindClass(header.MovementKind.Get()) == '2';
+    std::array<double, 4> classes{};
+    std::map<int32_t, tStockImage> latest;  // an item on several rows goes on from its last image
+    journal = {};
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const tEditRow& edit = editRows[static_cast<std::size_t>(taken[k] - 1)];
+        tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
+        row.RowRecNo = firstRow + alreadyPosted + static_cast<int32_t>(k) + 1;
+        row.Row.HeaderSeq = seq;
+        auto known = latest.find(found[k]);
+        if (known == latest.end()) {
+            tStockItem item;
+            ReadRecordAt(files.Items.File, found[k], item);
+            known = latest.emplace(found[k], StockImageOf(item)).first;
+        }
+        row.Before = known->second;
+        row.After = ApplyRow(row.Row, row.Before, date, averagePrices);
+        known->second = row.After;
+        if (counted) AddToClass(classes, edit);
+        journal.Rows.push_back(row);
+    }
+    if (counted)
+        for (const tEditRow& edit : postedBefore) AddToClass(classes, edit);
+    journal.Head.Header = header;
+    journal.Head.Header.Seq = seq;
+    journal.Head.Header.FirstRow = firstRow;
+    journal.Head.Header.RowCount = static_cast<uint16_t>(alreadyPosted + taken.size());
+    journal.Head.StateBefore = state;
+    journal.Head.StateAfter = AddDocument(state, journal.Head.Header, classes);
+    journal.Head.Done = ' ';
+    journal.Head.StateRebuilt = ' ';
+    return true;
+}
+
+tPostResult CompleteJournal(const std::string& user, tStockFiles& files, tJournal& journal,
+                            tUnskippableLock& postingLock, bool recovering) {
+    tPostResult result;
+    result.Header = journal.Head.Header;
+    if (journal.Head.Done != 'D') {
+        tCompletion completion(user, files, journal, recovering);
+        for (std::size_t i = 0; i < journal.Rows.size(); ++i) completion.PostRow(i);
+        Sync(files.Items.File);
+        Sync(files.Rows.File);
+        if (journal.Head.Header.RowCount > 0) {
+            result.HeaderRecNo = completion.AppendHeader();
+            PostingHook(tPostingPoint::HeaderAppended, 0);
+        }
+        CompleteState(user, journal);
+        PostingHook(tPostingPoint::StateWritten, 0);
+        journal.Head.Done = 'D';
+        RewriteJournalHead(user, journal.Head);
+        PostingHook(tPostingPoint::JournalDone, 0);
+    } else if (journal.Head.Header.RowCount > 0) {
+        result.HeaderRecNo = HeaderRecordOf(journal.Head.Header);
+    }
+    CloseRecFile(files.Items);
+    CloseRecFile(files.Rows);
+    // Only this posting's own marker: after its journal was done, another workstation may
+    // have posted, and crashed, meanwhile.
+    if (PostingMarker() == "A" + user) SetPostingMarker("");
+    PostingHook(tPostingPoint::MarkerCleared, 0);
+    postingLock.Release();
+    PostingHook(tPostingPoint::Unlocked, 0);
+    DeleteWorkFiles(user);
+    PostingHook(tPostingPoint::WorkFilesDeleted, 0);
+    DeleteJournal(user);
+    result.Outcome = tPostOutcome::Posted;
+    return result;
+}
+
+void ShowPostingError(const std::exception& error) {
+    const auto* io = dynamic_cast<const tIoError*>(&error);
+    std::string code = io ? IntToStrW(io->Code, 3) + " " : std::string();
+    Messages().ShowWarning("Chyba "_cp + code + "při zápisu dokladu: "_cp + error.what());
+}
+
+// ---- The operations ----
+
+tPostResult PostDocument(tNumberSnapshot& snapshot) {
+    const std::string user = gUserCode;
+    tPostResult result;
+    try {
+        tUnskippableLock posting(PostingLockPath());
+        PostingHook(tPostingPoint::Locked, 0);
+        if (StoppedByCrash(user)) {
+            result.Outcome = tPostOutcome::Parked;
+            return result;
+        }
+        tWarehouseState state;
+        tDocHeader header;
+        if (!ReadWarehouseState(state)) return result;
+        if (!ReadHeaderWork(user, header)) throw tIoError(kErrFileMissing, HeaderWorkFile(user));
+        result.Header = header;
+        // Once more under the lock: two workstations that passed the check at the same moment
+        // would post one number twice.
+        if (RenumberDocument(state, header, snapshot)) {
+            WriteHeaderWork(user, header);
+            result.Header = header;
+            result.Outcome = tPostOutcome::Renumbered;
+            return result;
+        }
+        tStockFiles files;
+        tJournal journal;
+        if (!BuildJournal(files, header, ReadEditRows(user), state, RecordsIn(kDocRowFile, sizeof(tDocRow)), 0,
+                          journal)) {
+            result.Outcome = tPostOutcome::MissingItem;
+            return result;
+        }
+        SetPostingMarker("A" + user);
+        PostingHook(tPostingPoint::MarkerSet, 0);
+        WriteJournal(user, journal);
+        PostingHook(tPostingPoint::JournalWritten, 0);
+        return CompleteJournal(user, files, journal, posting, false);
+    } catch (const tIoError& error) {
+        ShowPostingError(error);
+    } catch (const tPostingStopped&) {
+        // The message named the item; marker, journal and work files stay.
+    }
+    result.Outcome = tPostOutcome::Failed;
+    return result;
+}
+
+tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& header, tUnskippableLock& postingLock) {
+    std::vector<tEditRow> rows = ReadEditRows(user);
+    std::vector<int> taken = RowsToTake(header, rows);
+    std::vector<std::string> keys = KeysOf(header, rows, taken);
+    tStockFiles files;
+    std::vector<int32_t> found = LocateItems(files.Items.File, keys);
+    if (!AllFound(found, keys)) return tDiscardOutcome::MissingItem;
+    SetPostingMarker("N" + user);
+    PostingHook(tPostingPoint::MarkerSet, 0);
+    char kind = KindClass(header.MovementKind.Get());
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        const tEditRow& edit = rows[static_cast<std::size_t>(taken[k] - 1)];
+        tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
+        {
+            tUnskippableLock monitor(DataPath(kMonitorFile));
+            tRecordWriteLock itemLock(files.Items.Path);
+            tStockItem item;
+            if (int32_t n = ReadItemOfRow(files.Items.File, row, item); n > 0) {
+                PostingHook(tPostingPoint::BeforeItemWrite, taken[k]);
+                TakeBackPending(item, kind, edit.Quantity);
+                WriteRecordAt(files.Items.File, n, item);
+                PostingHook(tPostingPoint::ItemWritten, taken[k]);
+            }
+            ReleaseSlot(user, taken[k], row.Row);
+            PostingHook(tPostingPoint::SlotReleased, taken[k]);
+        }
+        BlankEditRow(user, taken[k]);
+        PostingHook(tPostingPoint::RowBlanked, taken[k]);
+    }
+    CloseRecFile(files.Items);
+    CloseRecFile(files.Rows);
+    SetPostingMarker("");
+    PostingHook(tPostingPoint::MarkerCleared, 0);
+    postingLock.Release();
+    PostingHook(tPostingPoint::Unlocked, 0);
+    DeleteFiles(DataPath(RowsWorkFile(user)));
+    PostingHook(tPostingPoint::WorkFilesDeleted, 0);
+    return tDiscardOutcome::Discarded;
+}
+
+tDiscardOutcome DiscardDocument() {
+    const std::string user = gUserCode;
+    try {
+        tUnskippableLock posting(PostingLockPath());
+        PostingHook(tPostingPoint::Locked, 0);
+        // A crashed posting's marker must stay for its recovery and for the others to see.
+        if (StoppedByCrash(user)) return tDiscardOutcome::Parked;
+        tDocHeader header;
+        if (!ReadHeaderWork(user, header)) throw tIoError(kErrFileMissing, HeaderWorkFile(user));
+        return DiscardUnderLock(user, header, posting);
+    } catch (const tIoError& error) {
+        ShowPostingError(error);
+    }
+    return tDiscardOutcome::Failed;
+}
+
+bool StoreCounters(const std::array<double, 4>& receipt, const std::array<double, 4>& issue) {
+    tUnskippableLock posting(PostingLockPath());
+    tWarehouseState state;
+    if (!ReadWarehouseState(state)) return false;
+    for (int i = 0; i < 4; ++i) {
+        state.ReceiptCounter[i] = receipt[static_cast<std::size_t>(i)];
+        state.IssueCounter[i] = issue[static_cast<std::size_t>(i)];
+    }
+    tFileLock lock(DataPath(kWarehouseStateFile), "W");
+    WriteWarehouseState(state);
+    return true;
+}

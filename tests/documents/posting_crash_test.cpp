@@ -1,0 +1,224 @@
+// A posting killed at every point where a crash leaves the data half-written: the next entry of
+// the same user, in a fresh process, must leave exactly what a posting without the crash does.
+#include "documents/entry_recovery.h"
+#include "documents/posting.h"
+
+#include "documents_fixture.h"
+#include "platform/io_error.h"
+#include "runtime/locks.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+constexpr int kCrashed = 7;
+
+// The exit code of a forked workstation; -1 when it was killed, or did not end within the time.
+int ExitOf(pid_t pid, int realMs = 60000) {
+    for (int waited = 0; waited < realMs; waited += 5) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ::usleep(5000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+int RunAs(const std::string& user, std::function<void()> body, int realMs = 60000) {
+    return ExitOf(StartWorkstation(user, std::move(body)), realMs);
+}
+
+void CrashAt(tPostingPoint point, int row) {
+    SetPostingHook([=](tPostingPoint at, int atRow) {
+        if (at == point && (row == 0 || atRow == row)) ::_exit(kCrashed);
+    });
+}
+
+void PostNow() {
+    tNumberSnapshot snapshot{"PR0041", "000000"};
+    if (PostDocument(snapshot).Outcome != tPostOutcome::Posted) throw std::runtime_error("not posted");
+}
+
+// The next document entry: complete what the crash left, or post the document still parked
+// in the work files when the crash came before anything was written.
+void EnterAgain() {
+    tEntryRecovery recovery = RecoverAtEntry();
+    if (recovery == tEntryRecovery::Nothing) PostNow();
+    else if (recovery != tEntryRecovery::Completed) throw std::runtime_error("not completed");
+}
+
+struct tCrashPoint {
+    tPostingPoint Point;
+    int Row;
+    std::string Name;
+};
+
+std::vector<tCrashPoint> CrashPoints(int lastRow) {
+    std::vector<tCrashPoint> points = {{tPostingPoint::Locked, 0, "locked"},
+                                       {tPostingPoint::MarkerSet, 0, "marker set"},
+                                       {tPostingPoint::JournalWritten, 0, "journal written"}};
+    for (int row : {1, lastRow})
+        for (auto [point, name] : {std::pair{tPostingPoint::BeforeItemWrite, "before item write"},
+                                   {tPostingPoint::ItemWritten, "item written"},
+                                   {tPostingPoint::SlotReleased, "slot released"},
+                                   {tPostingPoint::RowAppended, "row appended"},
+                                   {tPostingPoint::RowBlanked, "row blanked"}})
+            points.push_back({point, row, std::string(name) + " " + std::to_string(row)});
+    for (auto [point, name] : {std::pair{tPostingPoint::HeaderAppended, "header appended"},
+                               {tPostingPoint::StateWritten, "state written"},
+                               {tPostingPoint::JournalDone, "journal done"},
+                               {tPostingPoint::MarkerCleared, "marker cleared"},
+                               {tPostingPoint::Unlocked, "unlocked"},
+                               {tPostingPoint::WorkFilesDeleted, "work files deleted"}})
+        points.push_back({point, 0, name});
+    return points;
+}
+
+class PostingCrashTest : public tPostingTest {
+protected:
+    const std::vector<std::string> Compared = {"sk03.dta", "sk01h.dta", "sk01r.dta", "sk02.dta", "skmon.dta",
+                                               "master.job"};
+
+    // The data folder afresh (no locks, sessions or protocol of earlier runs), then the fixture.
+    void Reset(const std::function<void()>& fixture) {
+        std::filesystem::remove_all(folder / "DATA");
+        std::filesystem::create_directories(folder / "DATA");
+        fixture();
+    }
+    std::map<std::string, std::string> Snapshot() {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : Compared) files[name] = ReadBytes(name);
+        return files;
+    }
+    // The files as a posting without a crash leaves them.
+    std::map<std::string, std::string> Expected(const std::function<void()>& fixture) {
+        Reset(fixture);
+        EXPECT_EQ(RunAs("01", PostNow), 0);
+        return Snapshot();
+    }
+    void ExpectSame(const std::map<std::string, std::string>& expected, const std::string& what) {
+        for (const auto& [name, bytes] : expected) EXPECT_TRUE(SameBytes(ReadBytes(name), bytes)) << what << ": " << name;
+        EXPECT_TRUE(WorkFilesGone()) << what;
+        EXPECT_EQ(Marker(), "") << what;
+        // Nothing is left locked: another workstation takes the posting lock and the monitor.
+        EXPECT_EQ(RunAs("02", [] {
+                      tUnskippableLock posting(DataPath("ZAPIS P-V"));
+                      tUnskippableLock monitor(DataPath("skmon.dta"));
+                  }, 20000),
+                  0)
+            << what;
+    }
+    void RunMatrix(const std::function<void()>& fixture, int lastRow) {
+        std::map<std::string, std::string> expected = Expected(fixture);
+        for (const tCrashPoint& c : CrashPoints(lastRow)) {
+            Reset(fixture);
+            ASSERT_EQ(RunAs("01", [&] {
+                          CrashAt(c.Point, c.Row);
+                          PostNow();
+                      }),
+                      kCrashed)
+                << c.Name;
+            EXPECT_EQ(RunAs("01", EnterAgain), 0) << c.Name;
+            ExpectSame(expected, c.Name);
+        }
+    }
+    // The golden document with item 000000123 on both rows.
+    void WriteOneItemTwice() {
+        WriteGoldenFixture();
+        WriteSlots({TestSlot("01", 1, "000000123", "101", 4), TestSlot("01", 2, "000000123", "101", 2)});
+        tStockItem item = Item123();
+        item.PendingReceipt = 6.0;
+        WriteItems({item, Item456()});
+        WriteEditRows({TestEditRow("000000123", 4, 13, 50, "1"), TestEditRow("000000123", 2, 5, 10)});
+    }
+};
+
+TEST_F(PostingCrashTest, EveryCrashPointOfTheGoldenDocument) {
+    RunMatrix([this] { WriteGoldenFixture(); }, 2);
+}
+
+TEST_F(PostingCrashTest, EveryCrashPointOfOneItemOnTwoRows) {
+    RunMatrix([this] { WriteOneItemTwice(); }, 2);
+}
+
+TEST_F(PostingCrashTest, ACrashInsideTheRecoveryIsCompletedByTheNextEntry) {
+    auto fixture = [this] { WriteOneItemTwice(); };
+    std::map<std::string, std::string> expected = Expected(fixture);
+    Reset(fixture);
+    ASSERT_EQ(RunAs("01", [] {
+                  CrashAt(tPostingPoint::RowAppended, 1);
+                  PostNow();
+              }),
+              kCrashed);
+    ASSERT_EQ(RunAs("01", [] {
+                  CrashAt(tPostingPoint::ItemWritten, 2);
+                  EnterAgain();
+              }),
+              kCrashed);
+    EXPECT_EQ(RunAs("01", EnterAgain), 0);
+    ExpectSame(expected, "crash in the recovery");
+}
+
+TEST_F(PostingCrashTest, ANeverRecordedStateTakesItsCountsFromTheFiles) {
+    Reset([this] { WriteGoldenFixture(); });
+    ASSERT_EQ(RunAs("01", [] {
+                  CrashAt(tPostingPoint::HeaderAppended, 0);
+                  PostNow();
+              }),
+              kCrashed);
+    tWarehouseState off = ReadState();
+    off.RowCount = 99;
+    off.DocCount = 7;
+    WriteState(off);
+    EXPECT_EQ(RunAs("01", EnterAgain), 0);
+    tWarehouseState state = ReadState();
+    EXPECT_EQ(int(state.RowCount), 5);
+    EXPECT_EQ(int(state.DocCount), 2);
+    EXPECT_EQ(double(state.ReceiptCounter[0]), 9.0);  // the document's 4 added once
+    EXPECT_EQ(state.LastReceiptNo.Get(), "PR0042");
+    EXPECT_TRUE(WorkFilesGone());
+}
+
+// An earlier program of the suite crashed after its row 1 of sequence 2 was appended and before
+// the row was blanked; it keeps no journal.
+TEST_F(PostingCrashTest, WithoutAJournalOnlyTheRowsNotPostedFollow) {
+    auto fixture = [this] { WriteGoldenFixture(); };
+    std::map<std::string, std::string> expected = Expected(fixture);
+    Reset(fixture);
+    std::vector<tStockItem> items = RecordsOf<tStockItem>(expected.at("sk03.dta"));
+    items[1] = Item456();
+    WriteItems(items);
+    WriteSlots({TestSlot("01", 2, "000000456", "101", 2)});
+    WriteBytes(kDocRowFile, ReadBytes(kDocRowFile) + BytesOf(TestDocRow(2, "101", "000000123", 4, 13, 50)));
+    SetJob("PV-ZAPIS", "A01");
+    EXPECT_EQ(RunAs("01", EnterAgain), 0);
+    ExpectSame(expected, "no journal");
+    EXPECT_EQ(int(Headers().at(1).FirstRow), 3);
+    EXPECT_EQ(int(Headers().at(1).RowCount), 2);
+}
+
+TEST_F(PostingCrashTest, AnIoErrorIsShownAndTheNextEntryCompletes) {
+    auto fixture = [this] { WriteGoldenFixture(); };
+    std::map<std::string, std::string> expected = Expected(fixture);
+    Reset(fixture);
+    EXPECT_EQ(RunAs("01", [this] {
+                  SetPostingHook([](tPostingPoint at, int row) {
+                      if (at == tPostingPoint::RowAppended && row == 1) throw tIoError(kErrWriteFailure, "sk01r.dta");
+                  });
+                  tNumberSnapshot snapshot{"PR0041", "000000"};
+                  if (PostDocument(snapshot).Outcome != tPostOutcome::Failed) throw std::runtime_error("not failed");
+                  if (!Logged("Chyba 101")) throw std::runtime_error("not shown");
+              }),
+              0);
+    EXPECT_EQ(Marker(), "A01");
+    EXPECT_TRUE(Exists("skj01.dta"));
+    EXPECT_TRUE(Exists(RowsWorkFile("01")));
+    EXPECT_EQ(RunAs("01", EnterAgain), 0);
+    ExpectSame(expected, "I/O error");
+}
+
+}  // namespace
