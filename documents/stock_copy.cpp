@@ -34,6 +34,19 @@ bool tStockCopy::Make() {
         ShowWarning("Chyba při kopírování Skladových položek"_cp);
         return false;
     }
+    IndexFile();
+    return true;
+}
+
+bool tStockCopy::OpenItems() {
+    Close();
+    OpenRecFile(File, "sk03.dta", "i", kStockItemSize);
+    if (!File.IsOpen()) return false;
+    IndexFile();
+    return true;
+}
+
+void tStockCopy::IndexFile() {
     Index.reserve(File.RecCount);
     tStockItem item;
     for (int32_t n = 1; !RecEof(File); ++n) {
@@ -41,7 +54,6 @@ bool tStockCopy::Make() {
         Index.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), n});
     }
     std::stable_sort(Index.begin(), Index.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
-    return true;
 }
 
 int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo) const {

@@ -17,6 +17,9 @@ public:
     // sk03.dta copied afresh to =sk03.www and indexed. False, after telling the user ("Chyba při
     // kopírování Skladových položek"), when the copy cannot be made or read.
     bool Make();
+    // sk03.dta itself, read-only under a shared lock, indexed the same way. False when it
+    // cannot be opened (the open told the user).
+    bool OpenItems();
     // The record number (from 1) of the item with this warehouse and number, 0 when absent. Of
     // equal keys the first in the file counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
@@ -25,6 +28,8 @@ public:
     void Close();
 
 private:
+    void IndexFile();
+
     struct tEntry {
         std::array<char, kStockKeyLength> Key;
         int32_t RecNo;

@@ -1,0 +1,216 @@
+// The generated-document chains from the main form, with the line sources faked.
+#include "tests/shell/shell_fixture.h"
+
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
+#include "documents/document_records.h"
+#include "documents/issue_line.h"
+#include "framework/report_output.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "runtime/master_job.h"
+#include "shell/generated_document_routines.h"
+#include "stock/stock_item.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+std::string Bytes(const std::vector<T>& records) {
+    std::string bytes;
+    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    return bytes;
+}
+
+template <typename T>
+std::vector<T> Records(const std::string& bytes) {
+    std::vector<T> records(bytes.size() / sizeof(T));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
+    return records;
+}
+
+std::string Padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+
+tCostCentre Centre(const std::string& code, const std::string& account) {
+    tCostCentre centre;
+    centre.Code.Set(code);
+    centre.Name.Set(Padded("Středisko "_cp + code, 30));
+    centre.Name2.Set(Padded("", 30));
+    centre.Heading.Set(" ");
+    centre.Type.Set(" ");
+    centre.Account.Set(account);
+    centre.Activity.Set("   ");
+    centre.ItemFrom.Set(Padded("", 6));
+    centre.ItemTo.Set(Padded("", 6));
+    centre.ChangeDate.Set("250101");
+    return centre;
+}
+
+tAccount Account(const std::string& number) {
+    tAccount account;
+    account.Account.Set(number);
+    account.Name.Set(Padded("Účet "_cp + number, 30));
+    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
+                          &account.Result24, &account.Result25, &account.FurtherLine})
+        line->Set("   ");
+    account.TaxResult.Set(" ");
+    account.Correction.Set(" ");
+    account.OpenItem.Set(" ");
+    account.ChangeDate.Set("250101");
+    return account;
+}
+
+tMovementKey Key(const std::string& code) {
+    tMovementKey key;
+    key.Code.Set(code);
+    key.Name.Set(Padded("Pohyb " + code, 30));
+    for (tMovementAccounts& row : key.Rows) {
+        row.StockAccount.Set("      ");
+        row.Account.Set("      ");
+        row.DeviationAccount.Set("      ");
+        row.CentreFlag.Set(" ");
+    }
+    key.Rows[0].StockAccount.Set("131000");
+    key.Rows[0].Account.Set("501000");
+    key.ChangeDate.Set("250101");
+    return key;
+}
+
+tStockItem Item(const std::string& warehouse, const std::string& number, double quantity, double price) {
+    tStockItem item = BlankStockItem(false);
+    item.Warehouse.Set(warehouse);
+    item.ItemNo.Set(number);
+    item.Name1.Set(Padded("Bílá hmota"_cp, 20));
+    item.Unit.Set("kg  ");
+    item.Quantity = quantity;
+    item.Price = price;
+    item.Value = quantity * price;
+    return item;
+}
+
+tIssueLine Line(const std::string& warehouse) {
+    tIssueLine line;
+    line.Warehouse.Set(warehouse);
+    line.ItemNo.Set("000000001");
+    line.CostCentre.Set("00009");
+    line.Job.Set("ZAK0000001");
+    line.OutsideDocNo.Set("BH00000001");
+    line.Text.Set(Padded("", 20));
+    line.Date.Set("141226");
+    line.Indicator.Set("B");
+    line.Quantity = 1.0;
+    line.ReferenceItem.Set("000000000");
+    line.KindOverride.Set("000000000");
+    line.Reference.Set("00000 ");
+    return line;
+}
+
+class GeneratedDocumentsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        gCodeListState.fill(0);
+        tWarehouseState state = NewWarehouseState();
+        state.DocCount = 10;
+        state.RowCount = 40;
+        state.LastIssueNo.Set("VY0007");
+        WriteBytes(Data / "sk02.dta", std::string(reinterpret_cast<const char*>(&state), sizeof state));
+        WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 500, 2),
+                                                                   Item("00002", "000000001", 5, 3)}));
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "131000"), Centre("00002", "131000"),
+                                                                     Centre("00009", "      ")}));
+        WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("200"), Key("250")}));
+        WriteBytes(Data / "CI10.DTA", Bytes(std::vector<tAccount>{Account("131000"), Account("501000")}));
+        InstallReportFiles();
+        InstallReportViewer();
+        InstallGeneratedDocumentRoutines();
+        tShellRoutines& r = ShellRoutines();
+        r.ImportIssueLinesFromText = [this] {
+            std::vector<tIssueLine> lines(100, Line("00001"));
+            lines.push_back(Line("00002"));
+            WriteBytes(Start / "rm09.wrk", Bytes(lines));
+            SetJobParam("SKBIHM", "A");
+        };
+        r.CollectProductionReceiptLines = [](int) {};
+    }
+    void TearDown() override {
+        CloseCodeLists();
+        SetReportViewer(nullptr);
+        SetReportOutput(nullptr);
+        ShellTest::TearDown();
+    }
+    std::string DataJob(const std::string& key) { return GetJobParamIn(DataPath(""), key); }
+    // Closes the board, then answers the prompt: the kind typed over "200", the number over
+    // the default when given.
+    void AnswerPrompt(const std::string& kind, const std::string& number = "") {
+        Ui().Key(vkEscape).Key(vkDown).Key(vkBack).Key(vkBack).Key(vkBack).Text(kind);
+        if (!number.empty()) {
+            Ui().Key(vkDown);
+            for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+            Ui().Text(number);
+        }
+        Ui().Key(vkF2);
+    }
+};
+
+TEST_F(GeneratedDocumentsTest, IssuesFromTheIssueImportBecomeAWaitingSetAndReportRM19) {
+    bool boardShown = false, kindAskedAgain = false, reportShown = false;
+    Ui().Click("VYDBH").Do([&] {
+        boardShown = Ui().ScreenContains("   Dosud zapsáno:    10 dokladů,    celkem     40 řádků"_cp);
+    });
+    AnswerPrompt("199");
+    Ui().Do([&] { kindAskedAgain = Ui().ScreenContains("Druh pohybu pro výdejky [200 až 299]"_cp); });
+    Ui().Key(vkDown).Key(vkBack).Key(vkBack).Key(vkBack).Text("250").Key(vkDown);
+    for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+    Ui().Text("12").Key(vkF2).Do([&] {
+        reportShown = Ui().ScreenContains("| Sklad: 00001  Střed: 00009"_cp);
+        if (!reportShown) ADD_FAILURE() << Ui().Dump();
+        EXPECT_EQ(DataJob("RM10"), "");
+    }).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(boardShown);
+    EXPECT_TRUE(kindAskedAgain);
+    EXPECT_TRUE(reportShown);
+
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    std::vector<tDocRow> rows = Records<tDocRow>(ReadBytes(Data / "skn1r.000"));
+    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_EQ(rows.size(), 101u);
+    struct Expected {
+        std::string number, warehouse;
+        int32_t firstRow;
+        uint16_t rowCount;
+    };
+    std::vector<Expected> expected = {{"000012", "00001", 0, 99}, {"000013", "00001", 99, 1}, {"000014", "00002", 100, 1}};
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const tDocHeader& h = headers[i];
+        EXPECT_EQ(h.DocNo.Get(), expected[i].number);
+        EXPECT_EQ(h.Warehouse.Get(), expected[i].warehouse);
+        int32_t firstRow = h.FirstRow;
+        uint16_t rowCount = h.RowCount, seq = h.Seq;
+        EXPECT_EQ(firstRow, expected[i].firstRow);
+        EXPECT_EQ(rowCount, expected[i].rowCount);
+        EXPECT_EQ(seq, 0);
+        EXPECT_EQ(h.Indicator.Get(), " B ");
+        EXPECT_EQ(h.MovementKind.Get(), "250");
+        EXPECT_EQ(h.Text.Get(), "Spotřeba bílé hmoty "_cp);
+        EXPECT_EQ(h.DebitAccount.Get(), "501000");
+        EXPECT_EQ(h.CreditAccount.Get(), "131000");
+    }
+    EXPECT_EQ(double(headers[0].Amount), 198.0);
+    EXPECT_EQ(rows[100].Warehouse.Get(), "00002");
+    uint16_t rowSeq = rows[0].HeaderSeq;
+    EXPECT_EQ(rowSeq, 0);
+    EXPECT_EQ(DataJob("VYDEJKY"), "SK");
+    EXPECT_EQ(gDataEntryMask.substr(5, 1), " ");
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKBIHM"), "");
+    std::string report = ReadBytes(Start / "RM19.TXT");
+    EXPECT_NE(report.find("VÝDEJKA 000012"_cp), std::string::npos);
+    EXPECT_EQ(report.find("Seznam chyb"), std::string::npos);
+}
+
+}  // namespace
