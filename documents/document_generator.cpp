@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string Padded(const std::string& text, std::size_t width) {
-    std::string padded = text.substr(0, std::min(text.size(), width));
-    padded.resize(width, ' ');
-    return padded;
-}
-
 std::vector<tIssueLine> ReadIssueLines() {
     std::vector<tIssueLine> lines;
     tRecFile file;
@@ -67,7 +61,7 @@ std::string DefaultIssueText(std::string& plan) {
         text = "Rozpis " + plan;
     }
     if (!TakePipelineKey(tPipelineKey::IssueImport).empty()) text = plan + "Spotřeba bílé hmoty"_cp;
-    return Padded(text, 20);
+    return FitText(text, 20);
 }
 
 // The issue run's text, kind and first number; the window comes back until the kind is an
@@ -78,7 +72,7 @@ void AskIssueParameters(tGenerationRun& run, const std::string& defaultNo) {
         PromptFields(15, 12, NoDialogCallback, " Zadejte parametry pro výdejky"_cp,
                      {"          Text pro hlavičky výdejek "_cp, text, "Druh pohybu pro výdejky [200 až 299]"_cp, "200",
                       "                Číslo první výdejky "_cp, number});
-        text = Padded(gAnswers[0], 20);
+        text = FitText(gAnswers[0], 20);
         run.MovementKind = gAnswers[1].substr(0, std::min<std::size_t>(gAnswers[1].size(), 3));
         number = NormalizeFirstNumber(gAnswers[2]);
     } while (run.MovementKind < "200" || run.MovementKind > "299");

@@ -72,6 +72,9 @@ void CheckGeneratedHeader(tDocHeader& header, std::string& errors, tGeneratorCod
 // blank, zero-filled and upper-cased ("12" gives "000012", "VY12" gives "00VY12").
 std::string NormalizeFirstNumber(const std::string& answer);
 
+// The text cut or padded with blanks to width, as the fields and report lines take it.
+std::string FitText(const std::string& text, std::size_t width);
+
 // The routines of the chains: lines of =rm09.wrk to the waiting set skn1h.000 / skn1r.000.
 void GenerateIssueDocuments();
 void GenerateReceiptIssueDocuments();

@@ -11,12 +11,6 @@ namespace {
 double Round(Currency (*rounding)(Currency), double x) { return rounding(Currency::FromDouble(x)).ToDouble(); }
 double Round2(double x) { return Round(RoundCurr2, x); }
 
-std::string Padded(const std::string& text, std::size_t width) {
-    std::string padded = text.substr(0, std::min(text.size(), width));
-    padded.resize(width, ' ');
-    return padded;
-}
-
 // Items sold by whole units (or tenths, hundredths) are issued rounded up in magnitude.
 double RoundByDesignation(const std::string& designation, double quantity) {
     std::string code = UpperCz(designation.substr(0, 2));
@@ -102,7 +96,7 @@ private:
         Header.DocDate = line.Date;
         if (!Receipts() && firstDocument && line.Date.Get() == "0000O0") Header.DocDate.Set(Run.WorkDate);
         bool blankText = line.Text.Get().find_first_not_of(' ') == std::string::npos;
-        Header.Text = Receipts() || !blankText ? line.Text : CStr<20>(Padded(Run.Text, 20));
+        Header.Text = Receipts() || !blankText ? line.Text : CStr<20>(FitText(Run.Text, 20));
         Header.Job = line.Job;
         Header.OutsideDocNo = line.OutsideDocNo;
         Header.Seq = 0;
@@ -171,7 +165,7 @@ private:
         std::string errors = QuantityShort ? "MNOŽ "_cp : ItemMissing ? "POL " : "";
         CheckGeneratedHeader(Header, errors, Lists);
         if (!errors.empty()) {
-            Header.Text.Set(Padded(errors, 20));
+            Header.Text.Set(FitText(errors, 20));
             Header.Job.Set("    CHYBY:");
             Set.Errors = true;
         }
@@ -208,7 +202,7 @@ const tMovementAccounts* MatchingTriple(const tMovementKey& key, const std::stri
 
 std::string OverrideKind(const tIssueLine& line) {
     std::string override = line.KindOverride.Get();
-    return override.starts_with("DP") ? Padded(override.substr(2), 3) : "";
+    return override.starts_with("DP") ? FitText(override.substr(2), 3) : "";
 }
 
 tGeneratedSet GenerateDocuments(const std::vector<tIssueLine>& lines, tStockCopy& stock,
@@ -252,8 +246,14 @@ void CheckGeneratedHeader(tDocHeader& header, std::string& errors, tGeneratorCod
     finish(wrongCentre ? "STR " : "");
 }
 
+std::string FitText(const std::string& text, std::size_t width) {
+    std::string fitted = text.substr(0, std::min(text.size(), width));
+    fitted.resize(width, ' ');
+    return fitted;
+}
+
 std::string NormalizeFirstNumber(const std::string& answer) {
-    std::string number = (Padded(answer, 6) + "000000").substr(0, 6);
+    std::string number = (FitText(answer, 6) + "000000").substr(0, 6);
     for (int k = 0; k < 6 && number[5] == ' '; ++k) number = ("0" + number).substr(0, 6);
     for (char& c : number)
         if (c == ' ') c = '0';

@@ -1,5 +1,6 @@
 #include "documents/generated_report.h"
 
+#include "documents/document_generator.h"
 #include "documents/document_records.h"
 #include "documents/issue_line.h"
 #include "documents/pipeline_keys.h"
@@ -27,12 +28,6 @@ constexpr const char* kAmountPic = "#########.##-";
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 std::string Amount(double x) { return FormatPic(kAmountPic, x); }
 std::string DashLine(int dashes) { return "|" + std::string(static_cast<std::size_t>(dashes), '-') + "|"; }
-
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string fitted = text.substr(0, std::min(text.size(), width));
-    fitted.resize(width, ' ');
-    return fitted;
-}
 
 std::string Title(char kindClass) {
     if (kindClass == '1') return "               PŘÍJEMKA "_cp;
@@ -112,7 +107,7 @@ void tRm19::PrintDocument(const tDocHeader& header) {
          header.Job.Get() + "  " + header.Text.Get() + " |");
     if (header.Job.Get().find("CHYBY") != std::string::npos) {
         Errors = true;
-        ErrorLines.push_back(Fitted("Doklad: " + header.DocNo.Get() + " " + header.Job.Get() + " " + header.Text.Get() +
+        ErrorLines.push_back(FitText("Doklad: " + header.DocNo.Get() + " " + header.Job.Get() + " " + header.Text.Get() +
                                         " na listu:" + FormatPic("###", Page),
                                     kWidth));
     }
@@ -157,8 +152,8 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
     }
     double quantity = row.Quantity, amount = row.Amount, price = row.Price;
     if (gAveragePrices) price = std::fabs(quantity) <= 0.001 ? 0 : Round2(amount / quantity);
-    std::string line = "| " + IntToStrW(rowNo, 2) + "." + BlankLeadingZeros(row.ItemNo.Get()) + " " + Fitted(name, 20) +
-                       " " + Fitted(nomenclature, 9) + FormatPicD(kQuantityPic, quantity) + Fitted(unit, 4) +
+    std::string line = "| " + IntToStrW(rowNo, 2) + "." + BlankLeadingZeros(row.ItemNo.Get()) + " " + FitText(name, 20) +
+                       " " + FitText(nomenclature, 9) + FormatPicD(kQuantityPic, quantity) + FitText(unit, 4) +
                        FormatPic(kPricePic, price) + Amount(amount);
     if (KindClass(header.MovementKind.Get()) == '1') {
         double deviation = gAveragePrices ? 0 : Round2(price * quantity) - amount;
@@ -169,7 +164,7 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
         line += "|";
         if (Followed && recNo > 0) {
             double left = double(item.Quantity) - quantity;
-            if (Round2(left) < 0) line += " " + Amount(left) + " " + Fitted(unit, 4) + " ?";
+            if (Round2(left) < 0) line += " " + Amount(left) + " " + FitText(unit, 4) + " ?";
             item.Quantity = left;
             Items.Write(recNo, item);
         }
@@ -195,7 +190,7 @@ void tRm19::PrintAccounts(const tDocHeader& header) {
 
 }  // namespace
 
-std::string BlankLeadingZeros(const std::string& item) { return Fitted(ZerosToSpaces(item), 9); }
+std::string BlankLeadingZeros(const std::string& item) { return FitText(ZerosToSpaces(item), 9); }
 
 void PrintGeneratedDocuments() {
     if (!PipelineKeySet(tPipelineKey::PrintPending)) return;

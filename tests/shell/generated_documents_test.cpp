@@ -5,6 +5,7 @@
 #include "codebooks/code_list_pickers.h"
 #include "codebooks/cost_centres.h"
 #include "codebooks/movement_keys.h"
+#include "documents/document_generator.h"
 #include "documents/document_records.h"
 #include "documents/issue_line.h"
 #include "framework/report_output.h"
@@ -113,6 +114,7 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         gCodeListState.fill(0);
+        gPageLines = 20;
         tWarehouseState state = NewWarehouseState();
         state.DocCount = 10;
         state.RowCount = 40;
@@ -211,6 +213,74 @@ TEST_F(GeneratedDocumentsTest, IssuesFromTheIssueImportBecomeAWaitingSetAndRepor
     std::string report = ReadBytes(Start / "RM19.TXT");
     EXPECT_NE(report.find("VÝDEJKA 000012"_cp), std::string::npos);
     EXPECT_EQ(report.find("Seznam chyb"), std::string::npos);
+}
+
+TEST_F(GeneratedDocumentsTest, AnErrorRunLeavesTheSetUnpostableAndListsTheErrorsAfterTheReport) {
+    ShellRoutines().ImportIssueLinesFromText = [this] {
+        tIssueLine missing = Line("00001");
+        missing.ItemNo.Set("000000002");
+        missing.OutsideDocNo.Set("BH00000002");
+        WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{Line("00001"), missing}));
+    };
+    SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
+    Ui().Click("VYDBH").Key(vkEscape).Key(vkF2).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].Job.Get(), "ZAK0000001");
+    EXPECT_EQ(headers[1].Text.Get(), Padded("POL ", 20));
+    EXPECT_EQ(headers[1].Job.Get(), "    CHYBY:");
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
+    EXPECT_EQ(gDataEntryMask.substr(5, 1), "-");
+    EXPECT_TRUE(Logged("warning: " + "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp));
+    std::string report = ReadBytes(Start / "RM19.TXT");
+    std::string tail = "Seznam chyb" + std::string(101, ' ') + "\r\n" + std::string(60, '-') + std::string(52, ' ') +
+                       "\r\n" + Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112) + "\r\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountStopsThem) {
+    ShellRoutines().CollectPreliminaryLines = [this] {
+        tIssueLine receipt = Line("00001");
+        receipt.KindOverride.Set("DP101    ");
+        tIssueLine issue = Line("00001");
+        issue.KindOverride.Set("DP200    ");
+        tIssueLine other = Line("00001");
+        other.KindOverride.Set("DP301    ");
+        WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{receipt, issue, other}));
+    };
+    WriteBytes(Data / "skpv.dta", "x");
+    WriteBytes(Data / "skn1h.000", std::string(118, 'h'));
+    Ui().Click("PVPREDB").Key(vkF2).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(DataJob("VYDEJKY"), "");  // the "??????" document has no movement key: an error
+
+    // As the plan evaluation runs it: appended to the set just made.
+    ShellRoutines().CollectPreliminaryLines();
+    SetJobParamIn(DataPath(""), "RM10", "");
+    Ui().Key(vkF2);
+    GenerateReceiptIssueDocuments();
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_EQ(headers.size(), 6u);
+    std::vector<std::string> numbers;
+    std::vector<int32_t> firstRows;
+    for (const tDocHeader& h : headers) {
+        numbers.push_back(h.DocNo.Get());
+        int32_t firstRow = h.FirstRow;
+        firstRows.push_back(firstRow);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"000001", "VY0008", "??????", "000001", "VY0008", "??????"}));
+    EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+
+    SetJobParamIn(DataPath(""), "VYDEJKY", "PPV");
+    std::vector<tStockItem> dear = {Item("00001", "000000001", 500, 1500000000)};
+    WriteBytes(Data / "sk03.dta", Bytes(dear));
+    ShellRoutines().CollectPreliminaryLines();
+    Ui().Key(vkF2);
+    GenerateReceiptIssueDocuments();
+    EXPECT_TRUE(Logged("warning: " + "proto nelze vytvořit P-V"_cp));
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
 }
 
 }  // namespace
