@@ -7,6 +7,7 @@
 #include "codebooks/movement_keys.h"
 #include "documents/document_generator.h"
 #include "documents/document_records.h"
+#include "documents/generated_report.h"
 #include "documents/issue_line.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
@@ -281,6 +282,97 @@ TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountSto
     GenerateReceiptIssueDocuments();
     EXPECT_TRUE(Logged("warning: " + "proto nelze vytvořit P-V"_cp));
     EXPECT_EQ(DataJob("VYDEJKY"), "");
+}
+
+tDocHeader WaitingHeader(const std::string& kind, const std::string& number, int32_t firstRow, double amount) {
+    tDocHeader header = NewDocHeader();
+    header.Warehouse.Set("00001");
+    header.CostCentre.Set("00009");
+    header.MovementKind.Set(kind);
+    header.DocNo.Set(number);
+    header.DocDate.Set("141226");
+    header.Text.Set(Padded("TEXT", 20));
+    header.Job.Set("ZAK0000001");
+    header.OutsideDocNo.Set("DL00000001");
+    header.Amount = amount;
+    header.DebitAccount.Set(kind == "101" ? "131000" : "501000");
+    header.CreditAccount.Set(kind == "101" ? "321000" : "131000");
+    header.DeviationAccount.Set(kind == "101" ? "384000" : "      ");
+    header.Indicator.Set(" B ");
+    header.FirstRow = firstRow;
+    header.RowCount = 1;
+    return header;
+}
+
+tDocRow WaitingRow(const std::string& kind, double quantity, double price, double amount) {
+    tDocRow row;
+    row.HeaderSeq = 0;
+    row.Warehouse.Set("00001");
+    row.MovementKind.Set(kind);
+    row.ItemNo.Set("000000001");
+    row.Quantity = quantity;
+    row.Price = price;
+    row.Amount = amount;
+    return row;
+}
+
+std::vector<std::string> ReportLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), Padded(line, 112)) != lines.end();
+}
+
+TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviations) {
+    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 5, 2)}));
+    WriteBytes(Data / "skn1h.000", Bytes(std::vector<tDocHeader>{WaitingHeader("200", "VY0008", 0, 6),
+                                                                  WaitingHeader("200", "VY0009", 1, 6),
+                                                                  WaitingHeader("101", "PR0001", 2, 5)}));
+    WriteBytes(Data / "skn1r.000", Bytes(std::vector<tDocRow>{WaitingRow("200", 3, 2, 6), WaitingRow("200", 3, 2, 6),
+                                                             WaitingRow("101", 3, 2, 5)}));
+    struct Case {
+        bool averagePrices;
+        std::vector<std::string> present, absent;
+    };
+    std::string issueRow = "|  1.        1 Bílá hmota                          3.00 kg        2.00         6.00 |"_cp;
+    std::vector<Case> cases = {
+        {true,
+         {issueRow, issueRow + "         1.00- kg   ?",
+          "   Má dáti: 501000/00009  Dal: 131000/00001    Částka:          6.00"_cp},
+         {}},
+        {false,
+         {issueRow, "   Má dáti: 131000/00001  Dal: 321000/00009    Částka:          5.00"_cp,
+          "   Má dáti: 384000/00001  Dal: 321000/00009    Částka:          1.00"_cp,
+          "|  1.        1 Bílá hmota                          3.00 kg        2.00         5.00         1.00         6.00 |"_cp},
+         {issueRow + "         1.00- kg   ?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.averagePrices);
+        gAveragePrices = c.averagePrices;
+        SetJobParamIn(DataPath(""), "RM10", "A");
+        Ui().Key(vkEscape);
+        PrintGeneratedDocuments();
+        EXPECT_EQ(DataJob("RM10"), "");
+        std::vector<std::string> lines = ReportLines(ReadBytes(Start / "RM19.TXT"));
+        for (const std::string& line : c.present) EXPECT_TRUE(HasLine(lines, line)) << Cp1250ToUtf8(line);
+        for (const std::string& line : c.absent) EXPECT_FALSE(HasLine(lines, line)) << Cp1250ToUtf8(line);
+        EXPECT_EQ(lines.at(0), Padded("\f", 112));
+        EXPECT_EQ(lines.at(1), Padded("L:   1", 112));
+        EXPECT_TRUE(HasLine(lines, "                                                       POČET DOKLADŮ :     3"_cp));
+        EXPECT_FALSE(fs::exists(Start / "sk03.www"));
+    }
+    // Nothing waits to be printed: nothing is printed.
+    fs::remove(Start / "RM19.TXT");
+    PrintGeneratedDocuments();
+    EXPECT_FALSE(fs::exists(Start / "RM19.TXT"));
 }
 
 }  // namespace
