@@ -14,12 +14,15 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
+#include "stock/reservations.h"
+#include "stock/stock_groups.h"
 #include "stock/stock_item.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -148,6 +151,8 @@ void PrepareStockItems(const fs::path& data) {
                                         "Hmoždinka 8", "Kotva 10", "Lepidlo", "Silikon", "Páska"};
     static const char* const units[] = {"ks", "ks", "ks", "ks", "ks", "ks", "kg", "kg", "ks", "ks",
                                         "ks", "ks", "l", "ks", "ks"};
+    static const char* const groups[] = {"SPO", "SPO", "SPO", "SPO", "SPO", "SPO", "HRE", "HRE", "SPO", "SPO",
+                                         "KOT", "KOT", "CHE", "CHE", "CHE"};
     std::string bytes;
     int n = 0;
     for (const char* warehouse : {"00001", "00002"}) {
@@ -158,6 +163,7 @@ void PrepareStockItems(const fs::path& data) {
             item.ItemNo.Set(std::string(9 - number.size(), '0') + number);
             item.Name1.Set(Pad(names[i], 20));
             item.Unit.Set(Pad(units[i], 4));
+            item.Group.Set(groups[i]);
             double quantity = (n * 37) % 120;
             double price = 2.5 + (n * 13) % 40;
             item.Quantity = quantity;
@@ -170,6 +176,49 @@ void PrepareStockItems(const fs::path& data) {
         }
     }
     WriteText(data / "sk03.dta", bytes);
+}
+
+// The groups of the demo items, in code order, with a few units to convert to.
+void PrepareGroups(const fs::path& data) {
+    if (fs::exists(data / kGroupFile)) return;
+    struct tDemoGroup {
+        const char *Code, *Name, *Unit, *Unit1;
+        double Factor1;
+    };
+    std::string bytes;
+    for (const tDemoGroup& g : {tDemoGroup{"CHE", "Chemie", "ks", "bal", 12}, {"HRE", "Hřebíky", "kg", "t", 1000},
+                                {"KOT", "Kotvení", "ks", "bal", 50}, {"SPO", "Spojovací materiál", "ks", "bal", 100}}) {
+        tStockGroup group{};
+        group.Code.Set(g.Code);
+        group.Name.Set(Pad(g.Name, 25));
+        group.GroupUnit.Set(Pad(g.Unit, 10));
+        for (tGroupUnit& unit : group.Units) unit.Unit.Set(std::string(10, ' '));
+        group.Units[0].Unit.Set(Pad(g.Unit1, 10));
+        group.Units[0].Factor = g.Factor1;
+        bytes.append(reinterpret_cast<const char*>(&group), sizeof group);
+    }
+    WriteText(data / kGroupFile, bytes);
+}
+
+// Two reservations, and the switch that shows them in the item register.
+void PrepareReservations(const fs::path& data) {
+    if (fs::exists(data / "skrez.dta")) return;
+    std::string bytes;
+    for (auto [item, name, quantity, until, whom] :
+         {std::tuple{"000001001", "Šroub M6", 40.0, "261231", "Stavba Sever"},
+          std::tuple{"000001013", "Lepidlo", 2.0, "270115", "Dílna"}}) {
+        tReservation r{};
+        r.Warehouse.Set("00001");
+        r.ItemNo.Set(item);
+        r.Name.Set(Pad(name, 20));
+        r.Quantity = quantity;
+        r.Until.Set(until);
+        r.Time.Set("120000");
+        r.ForWhom.Set(Pad(whom, 50));
+        bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    WriteText(data / "skrez.dta", bytes);
+    SetJobParamIn("..\\data\\", "SKREZERV", "A");
 }
 
 }  // namespace
@@ -191,6 +240,8 @@ int main(int argc, char** argv) {
         PrepareDataFolder(demo / "data");
         PrepareCodeLists(demo / "data");
         PrepareStockItems(demo / "data");
+        PrepareGroups(demo / "data");
+        PrepareReservations(demo / "data");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ravoro-demo: %s\n", error.what());
         return 1;

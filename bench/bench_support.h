@@ -3,10 +3,13 @@
 // outside program for comparison.
 #include "platform/host_path.h"
 #include "platform/process.h"
+#include "runtime/folders.h"
+#include "runtime/protocol.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +20,18 @@ inline std::filesystem::path MakeBenchFolder() {
     char pattern[] = "/tmp/ravoro_bench_XXXXXX";
     std::filesystem::path root = mkdtemp(pattern);
     SetDriveRoot('D', root.string());
+    return root;
+}
+
+// A bench folder as the program's start folder, its data folder D:\DATA\ named by data.adr,
+// and no protocol lines: the place of the benchmarks that work on data files.
+inline std::filesystem::path MakeBenchDataFolder() {
+    std::filesystem::path root = MakeBenchFolder();
+    std::filesystem::create_directories(root / "DATA");
+    std::filesystem::current_path(root);
+    std::ofstream("data.adr") << "D:\\DATA\\\r\n";
+    ResetFolderCaches();
+    gProtocolOn = false;
     return root;
 }
 

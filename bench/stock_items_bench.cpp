@@ -69,12 +69,7 @@ void WriteItemFile(const std::filesystem::path& file, int sorted, int appended) 
 }
 
 void Prepare() {
-    gRoot = MakeBenchFolder();
-    std::filesystem::create_directories(gRoot / "DATA");
-    std::filesystem::current_path(gRoot);
-    std::ofstream("data.adr") << "D:\\DATA\\\r\n";
-    ResetFolderCaches();
-    gProtocolOn = false;
+    gRoot = MakeBenchDataFolder();
     WriteItemFile(gRoot / "DATA" / "sk03.dta", kSorted, kAppended);
     SetJobParamIn("D:\\DATA\\", "SK03", std::to_string(kAppended));
     tWarehouseState state{};

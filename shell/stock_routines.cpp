@@ -1,5 +1,6 @@
 #include "shell/stock_routines.h"
 
+#include "shell/price_list_routines.h"
 #include "shell/routine_table.h"
 #include "stock/item_archive.h"
 #include "stock/item_register.h"
@@ -15,4 +16,5 @@ void InstallStockRoutines() {
         fSK().RenumberMode = false;
         fSK().BrowseMode = false;
     };
+    InstallPriceListRoutines();
 }

@@ -13,7 +13,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
-#include "stock/stock_services.h"
+#include "stock/stock_by_groups.h"
 
 #include <set>
 
@@ -149,6 +149,6 @@ void TfSK::c1Click() {
         Messages().ShowMessage("Chyba "_cp + std::to_string(error) + " sklad.wrk");
         return;
     }
-    StockServices().StockOfGroups();
+    StockOfGroups();
     Redraw();
 }

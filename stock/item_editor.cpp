@@ -18,7 +18,7 @@
 #include "stock/item_fields.h"
 #include "stock/item_file_sort.h"
 #include "stock/item_lookup.h"
-#include "stock/stock_services.h"
+#include "stock/stock_groups.h"
 #include "stock/warehouse_codes.h"
 
 #include <algorithm>
@@ -251,7 +251,7 @@ void TfSK::FieldChanged(int field, std::string& text) {
             FieldWrong[kFieldWarehouse] = 0;
         }
     } else if (field == kFieldGroup) {
-        StockServices().PickGroup(text);
+        PickGroup(text);
     }
     FieldExit(field, text);
 }

@@ -20,6 +20,8 @@
 #include "stock/item_fields.h"
 #include "stock/item_file_sort.h"
 #include "stock/item_lookup.h"
+#include "stock/reservations.h"
+#include "stock/stock_groups.h"
 #include "stock/stock_services.h"
 
 #include <cstring>
@@ -104,7 +106,7 @@ void TfSK::OpenItemRegister(const std::string& fileName) {
     if (ReservationsOn) {
         std::string reservations = "skrez.dta";
         if (Policy.Second && UpperCz(file) == "=SK04C.WRK") reservations = "=skrezc.wrk";
-        StockServices().OpenReservations(reservations);
+        Reservations().OpenReservations(reservations);
     }
     MainBuffer = reinterpret_cast<uint8_t*>(&Item);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
@@ -164,7 +166,7 @@ std::string TfSK::RowText(int n) {
         std::string price = ColumnText[6];
         ColumnText[6] = ColumnText[8];
         ColumnText[8] = price;
-        double reserved = StockServices().ReservedQuantity(shown.Warehouse.Get(), shown.ItemNo.Get());
+        double reserved = Reservations().ReservedQuantity(shown.Warehouse.Get(), shown.ItemNo.Get());
         ColumnText[7] = FormatPic(FieldDescriptors.Field(kFieldValue).Picture, reserved);
     }
     if (!Policy.Second && SwappedColumns()) std::swap(ColumnText[3], ColumnText[11]);
@@ -264,7 +266,16 @@ void TfSK::KeyF5(int) {
 void TfSK::KeyF6(int) {
     if (!ReservationsOn || RecordCount < 1) return;
     ReadRecord(CurrentRecord);
-    StockServices().ShowReservations(Item);
+    Reservations().ShowForItem(Item.Warehouse.Get(), Item.ItemNo.Get(), Item.Name1.Get());
+    Redraw();
+}
+
+TfRezervace& TfSK::Reservations() { return Policy.Second ? fRezervace_2() : fRezervace(); }
+
+// The reserved quantities are read once a redraw, not once a row.
+void TfSK::Redraw() {
+    if (ReservationsOn) Reservations().ReadReservedSums();
+    TfSoub::Redraw();
 }
 
 // ---- Closing and the re-sort ----
@@ -276,7 +287,7 @@ void TfSK::CloseList() {
     if (!Policy.Second && NeedsSort) SetJobParamIn(DataFolderPath(), "SKSAHN", "A");
     TfSoub::CloseList();
     Timer1.SetEnabled(false);
-    if (ReservationsOn) StockServices().CloseReservations();
+    if (ReservationsOn) Reservations().CloseList();
     LookupOnly = false;
 }
 
@@ -319,7 +330,7 @@ void UpdateStockItems() {
     form.ForcedSort = true;
     if (!GetJobParamIn(DataFolderPath(), "SKSAHN").empty()) form.NeedsSort = true;
     form.CloseList();
-    StockServices().SortGroups();
+    SortGroupFile();
 }
 
 void OpenItemRegisterFiles() {

@@ -19,6 +19,8 @@ struct tItemRegisterPolicy {
     std::string Name = "fSK";
 };
 
+class TfRezervace;
+
 class TfSK : public TfSoub {
 public:
     explicit TfSK(tItemRegisterPolicy policy);
@@ -80,6 +82,9 @@ public:
     bool AcceptAppend() override;
     void sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) override;
     void AfterRedraw() override { ShowPictureOfCurrent(); }
+    void Redraw() override;
+    // This register's own reservations window, open while ReservationsOn.
+    TfRezervace& Reservations();
 
     // Handlers of the timer and the popup entries.
     void Timer1Timer();

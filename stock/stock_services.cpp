@@ -10,9 +10,6 @@ tStockServices gStandIns;
 tStockServices* gInstalled = nullptr;
 }  // namespace
 
-void tStockServices::PickGroup(std::string&) { NotAvailable("Číselník skupin"_cp); }
-void tStockServices::StockOfGroups() { NotAvailable("Stav skupin pro výrobu"_cp); }
-void tStockServices::ShowReservations(const tStockItem&) { NotAvailable("Rezervace"); }
 void tStockServices::StockCard(const tStockItem&) { NotAvailable("Skladová karta"_cp); }
 
 void SetStockServices(tStockServices* services) { gInstalled = services; }

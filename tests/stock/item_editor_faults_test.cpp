@@ -1,5 +1,6 @@
 // Two workstations adding items at the same moment: each check passed before the other's save.
 #include "editor_fixture.h"
+#include "lock_waits.h"
 #include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,13 @@ protected:
                 ready.Raise();
                 go.Wait(20000);
             });
-            // While the other's save holds a lock, its wait window shows: real time passes for
-            // the other, virtual time for the window, until it is gone.
-            std::function<void()> settle = [&] {
-                if (ui.ActiveFormName() == "fErr") {
-                    ::usleep(20000);
-                    ui.Wait(1100).Do(settle);
-                    return;
-                }
-                // Refused: the editor is open again on the typed values.
-                if (ui.ActiveFormName() == "fSKEditor") ui.Key(vkEscape);
-                ui.Key(vkEscape);
-            };
-            ui.Key(vkF2).Do(settle);
+            ui.Key(vkF2).Do([&] {
+                WhenLockWaitsEnd(ui, [&] {
+                    // Refused: the editor is open again on the typed values.
+                    if (ui.ActiveFormName() == "fSKEditor") ui.Key(vkEscape);
+                    ui.Key(vkEscape);
+                });
+            });
             TfSK& form = fSK();
             form.OpenItemRegister();
             form.EditMode = true;

@@ -48,6 +48,9 @@ TEST_F(ItemRegisterActionsTest, EuroConversionNeedsCtrlClickByAnAdministrator) {
         bool enabled = false;
         ui.Click("sgRol", tMouseButton::Right, ssCtrl).Do([&] { enabled = fSK().A1.Enabled; });
         ui.Key(vkF10).Key(vkEnter).Key(vkEscape);
+        // A disabled conversion leaves Enter to the first enabled entry, the stock of groups,
+        // whose question took the Esc.
+        if (!c.converted) ui.Key(vkEscape);
         RunRegister(ui);
         EXPECT_EQ(enabled, c.converted) << c.admins;
         tStockItem after = ReadItems()[0];

@@ -1,17 +1,18 @@
 #pragma once
-// Another workstation that keeps sk03.dta open (its shared lock) while the object lives.
+// Another workstation that keeps a file of the data folder (sk03.dta unless named) open, under
+// its shared lock, while the object lives.
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "tests/runtime/workstations.h"
 
 class tOtherHolder {
 public:
-    tOtherHolder() {
-        Pid = StartWorkstation("02", [this] {
-            LockFile(DataPath("sk03.dta"), "");
+    explicit tOtherHolder(const std::string& name = "sk03.dta") {
+        Pid = StartWorkstation("02", [this, name] {
+            LockFile(DataPath(name), "");
             Holding.Raise();
             Release.Wait(20000);
-            UnlockFile(DataPath("sk03.dta"));
+            UnlockFile(DataPath(name));
         });
         Held = Holding.Wait(20000);
     }

@@ -1,0 +1,257 @@
+#include "stock/price_list_imports.h"
+
+#include "framework/data_file.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+#include "stock/price_list.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <vector>
+
+namespace {
+constexpr int kLineFields = 50;
+constexpr const char* kNotReached = "*";
+
+// The lines of a file as the import reads them: CR or LF ends a line (CR LF is one end), ";"
+// outside quotes ends a field, a quote toggles quoting and is dropped. Quoting goes on over a
+// line end, as the suite's reader always did; Open tells that the file ended inside quotes.
+struct tCsvLine {
+    int Number = 0;
+    int Count = 0;  // fields the line reached; the others read "*"
+    std::array<std::string, kLineFields> Fields;
+    const std::string& Field(int column) const {
+        static const std::string notReached = kNotReached;
+        return column >= 1 && column <= Count ? Fields[static_cast<std::size_t>(column - 1)] : notReached;
+    }
+};
+
+class tCsvReader {
+public:
+    explicit tCsvReader(const std::string& bytes) : Bytes(bytes) {}
+    bool Next(tCsvLine& line) {
+        if (At >= Bytes.size()) return false;
+        line.Number = ++LineNumber;
+        line.Count = 0;
+        bool any = false;
+        std::string* field = &line.Fields[0];
+        field->clear();
+        while (At < Bytes.size()) {
+            char c = Bytes[At++];
+            if (c == '\r' || c == '\n') {
+                if (c == '\r' && At < Bytes.size() && Bytes[At] == '\n') ++At;
+                break;
+            }
+            any = true;
+            if (c == '"') {
+                Quoted = !Quoted;
+            } else if (c == ';' && !Quoted) {
+                if (line.Count < kLineFields - 1) {
+                    field = &line.Fields[static_cast<std::size_t>(++line.Count)];
+                    field->clear();
+                } else {
+                    line.Count = kLineFields;  // the rest of a longer line is dropped
+                    field = &Dropped;
+                }
+            } else {
+                *field += c;
+            }
+        }
+        if (any && line.Count < kLineFields) ++line.Count;
+        return true;
+    }
+    bool Open() const { return Quoted; }
+
+private:
+    const std::string& Bytes;
+    std::size_t At = 0;
+    int LineNumber = 0;
+    bool Quoted = false;
+    std::string Dropped;
+};
+
+bool OnlyDigits(const std::string& s, std::size_t most) {
+    return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A price the suite's reader takes as written: digits, blanks, one decimal "," or "." and a
+// leading "-". An empty price is 0.
+bool PriceWellFormed(const std::string& text) {
+    std::string s = RemoveSpaces(text);
+    if (!s.empty() && s[0] == '-') s.erase(0, 1);
+    int points = 0, digits = 0;
+    for (char c : s) {
+        if (c == ',' || c == '.') ++points;
+        else if (c >= '0' && c <= '9') ++digits;
+        else return false;
+    }
+    return points <= 1 && (digits > 0 || s.empty());
+}
+
+int ColumnOf(const std::string& field) {
+    std::string letters = RemoveSpaces(field == kNotReached ? std::string() : field);
+    if (letters.empty()) return 0;
+    char c = letters[0];
+    if (c >= 'a' && c <= 'z') return c - 'a' + 1;
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 1;
+    return 0;
+}
+
+std::string Column(const tCsvLine& line, int column) {
+    const std::string& value = line.Field(column);
+    return value == kNotReached ? std::string() : value;
+}
+
+std::string LineError(const std::string& fileName, int line, const char* what) {
+    return "Soubor "_cp + fileName + ", řádek "_cp + std::to_string(line) + ": " + Utf8ToCp1250(what);
+}
+}  // namespace
+
+tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
+    tParsedPriceCsv result;
+    tCsvReader reader(bytes);
+    tCsvLine line;
+    int warehouseColumn = 0, itemColumn = 0, priceColumn = 0;
+    int lastWritten = 0;
+    while (reader.Next(line)) {
+        const std::string& first = line.Field(1);
+        if (first == kNotReached || first.empty()) continue;
+        if (!result.HeaderFound) {
+            if (first != "CENIK") continue;
+            tCodeRules rules;
+            rules.SingleChar = true;
+            rules.CutToThree = false;
+            if (NormalisePriceListCode(Column(line, 2), rules, result.Number) != tCodeResult::Ok) {
+                result.Error = LineError(fileName, line.Number, "chybné číslo ceníku");
+                return result;
+            }
+            warehouseColumn = ColumnOf(line.Field(3));
+            itemColumn = ColumnOf(line.Field(4));
+            priceColumn = ColumnOf(line.Field(5));
+            if (!warehouseColumn || !itemColumn || !priceColumn) {
+                result.Error = LineError(fileName, line.Number, "chybné písmeno sloupce");
+                return result;
+            }
+            result.HeaderFound = true;
+            continue;
+        }
+        std::string priceText = Column(line, priceColumn);
+        if (!PriceWellFormed(priceText)) {
+            result.Error = LineError(fileName, line.Number, "chybná cena");
+            return result;
+        }
+        double price = StrToReal(priceText);
+        std::string warehouseText = Column(line, warehouseColumn);
+        if (price == 0 || (fixedWarehouse.empty() && StrToInt0(warehouseText) == 0)) continue;
+        std::string warehouse = fixedWarehouse;
+        if (warehouse.empty()) {
+            std::string trimmed = TrimLeftBlanks(TrimRightBlanks(warehouseText));
+            if (!OnlyDigits(trimmed, 5)) {
+                result.Error = LineError(fileName, line.Number, "chybný sklad");
+                return result;
+            }
+            warehouse = PadStr(trimmed, "P", "0", 5);
+        }
+        std::string item = RemoveSpaces(Column(line, itemColumn));
+        if (!OnlyDigits(item, 9)) {
+            result.Error = LineError(fileName, line.Number, "chybné číslo položky");
+            return result;
+        }
+        tPriceListRow row = PriceRow(warehouse, PadStr(item, "P", "0", 9), 0, price);
+        result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
+        lastWritten = line.Number;
+    }
+    if (reader.Open() && lastWritten > 0) result.Error = LineError(fileName, line.Number, "neukončené uvozovky");
+    return result;
+}
+
+namespace {
+// Replaces the list by the file's rows. "" when done, else the refusal.
+std::string ReplaceList(const tParsedPriceCsv& parsed, const std::string& fileName) {
+    if (parsed.Rows.empty()) return "Soubor "_cp + fileName + " neobsahuje žádnou položku"_cp;
+    std::string path = PriceListPath(parsed.Number);
+    tExclusiveListLock lock(path);
+    if (!lock.Held) return lock.Refusal();
+    int error = WriteSortedPriceList(path, parsed.Rows);
+    if (error) return UserPrefix() + " pise soubor: " + path + " err " + FormatPicD("######", error);
+    ClearAppendCounter(PriceListCounterKey(parsed.Number));
+    return {};
+}
+
+// Reads and parses one file; "" with parsed filled, or the refusal.
+std::string ReadCsvFile(const std::string& path, const std::string& fileName, const std::string& fixedWarehouse,
+                        tParsedPriceCsv& parsed) {
+    std::string bytes;
+    if (int error = ReadWholeFile(path, bytes))
+        return UserPrefix() + " cte soubor: " + path + " err " + FormatPicD("######", error);
+    parsed = ParsePriceCsv(bytes, fileName, fixedWarehouse);
+    return parsed.Error;
+}
+
+// The regular files *.csv of the data folder with two bytes or more, by name; no folders and
+// no links, whatever their names.
+std::vector<std::string> CsvFiles() {
+    std::vector<std::string> names;
+    std::string folder = DataPath("");
+    for (const tFolderEntry& entry : FolderEntries(folder)) {
+        if (entry.IsFolder || entry.Size < 2 || !MaskMatches("*.csv", entry.Name)) continue;
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(MapHostPath(folder + entry.Name), error)))
+            continue;
+        names.push_back(entry.Name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+void ImportCsvPriceLists() {
+    int count = 0;
+    std::vector<std::string> withoutHeader;
+    for (const std::string& name : CsvFiles()) {
+        std::string path = DataPath(name);
+        tParsedPriceCsv parsed;
+        std::string refusal = ReadCsvFile(path, name, "", parsed);
+        if (refusal.empty() && !parsed.HeaderFound) {
+            withoutHeader.push_back(name);
+            continue;
+        }
+        if (refusal.empty()) refusal = ReplaceList(parsed, name);
+        if (!refusal.empty()) {
+            Messages().ShowWarning(refusal);
+            continue;
+        }
+        ++count;
+        DeleteFiles(path);
+    }
+    std::string text = "Naimportováno "_cp + FormatPic("##@", count) + " ceníků"_cp;
+    if (!withoutHeader.empty()) {
+        text += ", bez hlavičky CENIK:"_cp;
+        for (const std::string& name : withoutHeader) text += " " + name;
+    }
+    Messages().ShowWarning(text);
+}
+
+void ImportTavnierPriceList() {
+    const std::string name = "tavnier.csv";
+    std::string path = DataPath(name);
+    if (FileLength(path) < 2) {
+        Messages().ShowWarning("Soubor tavnier.csv nenalezen"_cp);
+        return;
+    }
+    tParsedPriceCsv parsed;
+    std::string refusal = ReadCsvFile(path, name, InstallationSetting("TavnierImportWarehouse", "00083"), parsed);
+    if (refusal.empty() && !parsed.HeaderFound) refusal = "Soubor tavnier.csv nemá hlavičku CENIK"_cp;
+    if (refusal.empty()) refusal = ReplaceList(parsed, name);
+    if (refusal.empty()) Messages().ShowMessage("Hotovo");
+    else Messages().ShowWarning(refusal);
+}
