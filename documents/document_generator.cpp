@@ -1,0 +1,203 @@
+// The generators as the chains run them: the board, the prompt, the files of the waiting set and
+// the pipeline's keys around the core of document_generator_core.cpp.
+#include "documents/document_generator.h"
+
+#include "documents/numbering.h"
+#include "documents/pipeline_keys.h"
+#include "framework/info_board.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+namespace {
+
+std::vector<tIssueLine> ReadIssueLines() {
+    std::vector<tIssueLine> lines;
+    tRecFile file;
+    OpenRecFile(file, kIssueLineFile, "i", sizeof(tIssueLine));
+    if (!file.IsOpen()) return lines;
+    lines.reserve(file.RecCount);
+    tIssueLine line;
+    while (!RecEof(file)) {
+        ScanRec(file, &line);
+        lines.push_back(line);
+    }
+    CloseRecFile(file);
+    return lines;
+}
+
+void ShowStateBoard(const tWarehouseState& state) {
+    std::array<std::string, kInfoBoardLines> lines;
+    lines[0] = "           Pořadové číslo skladové uzávěrky je: "_cp + state.ClosingNo.Get();
+    lines[1] = Spaces(40);
+    lines[2] = "   Dosud zapsáno: "_cp + IntToStrW(state.DocCount, 5) + " dokladů,    celkem "_cp +
+               IntToStrW(state.RowCount, 6) + " řádků"_cp;
+    lines[3] = "   Číslo naposled zapsané příjemky: "_cp + state.LastReceiptNo.Get() + ", zapsána dne: "_cp +
+               state.LastReceiptDate.Get();
+    lines[4] = "   Číslo naposled zapsané  výdejky: "_cp + state.LastIssueNo.Get() + ", zapsána dne: "_cp +
+               state.LastIssueDate.Get();
+    lines[5] = Spaces(40);
+    lines[6] = gAveragePrices ? "   Oceňování zásob - průměrné ceny "_cp
+                              : "   Oceňování zásob - předem stanovené ceny pořízení + odchylky "_cp;
+    ShowInfoBoard(20, 12, "", lines);
+}
+
+// The header text the source's marker asks for; the markers are consumed. Plan is set to the
+// plan number when the lines come from a production breakdown.
+std::string DefaultIssueText(std::string& plan) {
+    std::string text = "PRODEJ";
+    std::string stockTaking = TakePipelineKey(tPipelineKey::StockTaking);
+    if (stockTaking == "1") text = "INVENTURA-ZÁMĚNY"_cp;
+    if (stockTaking == "2") text = "INVENTURA-PŘEBYTKY"_cp;
+    if (stockTaking == "3") text = "INVENTURA-MANKO"_cp;
+    if (!TakePipelineKey(tPipelineKey::RetailLink).empty()) text = "MALOOBCHODNÍ PRODEJ "_cp;
+    if (!TakePipelineKey(tPipelineKey::Breakdown).empty()) {
+        plan = TakePipelineKey(tPipelineKey::Plan);
+        text = "Rozpis " + plan;
+    }
+    if (!TakePipelineKey(tPipelineKey::IssueImport).empty()) text = plan + "Spotřeba bílé hmoty"_cp;
+    return FitText(text, 20);
+}
+
+// The issue run's text, kind and first number; the window comes back until the kind is an
+// issue kind (compared as text). Whatever key closed it, its boxes are the answers.
+void AskIssueParameters(tGenerationRun& run, const std::string& defaultNo) {
+    std::string text = run.Text, number = defaultNo;
+    do {
+        PromptFields(15, 12, NoDialogCallback, " Zadejte parametry pro výdejky"_cp,
+                     {"          Text pro hlavičky výdejek "_cp, text, "Druh pohybu pro výdejky [200 až 299]"_cp, "200",
+                      "                Číslo první výdejky "_cp, number});
+        text = FitText(gAnswers[0], 20);
+        run.MovementKind = gAnswers[1].substr(0, std::min<std::size_t>(gAnswers[1].size(), 3));
+        number = NormalizeFirstNumber(gAnswers[2]);
+    } while (run.MovementKind < "200" || run.MovementKind > "299");
+    run.Text = text;
+    run.IssueNo = number;
+}
+
+void AskReceiptIssueParameters(tGenerationRun& run, const tWarehouseState& state) {
+    PromptFields(35, 12, NoDialogCallback, " Zadejte parametry pro příjemky-výdejky"_cp,
+                 {"                Číslo první příjemky"_cp, ZeroFilledNumber(NextDocumentNumber(state.LastReceiptNo)),
+                  "                Číslo první výdejky "_cp, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)),
+                  "Druh pohybu pro příjemky [100 až 199]"_cp, "101"});
+    run.ReceiptNo = NormalizeFirstNumber(gAnswers[0]);
+    run.IssueNo = NormalizeFirstNumber(gAnswers[1]);
+    run.MovementKind = gAnswers[2].substr(0, std::min<std::size_t>(gAnswers[2].size(), 3));
+}
+
+// The waiting set's rows so far: the last header's first row index plus its row count.
+int32_t RowsInWaitingSet() {
+    if (FileLength(DataPath(kWaitingHeaderFile)) < static_cast<int64_t>(sizeof(tDocHeader))) return 0;
+    tRecFile headers;
+    OpenRecFile(headers, kWaitingHeaderFile, "i", sizeof(tDocHeader));
+    if (!headers.IsOpen() || headers.RecCount < 1) return 0;
+    tDocHeader last;
+    SeekRec(headers, headers.RecCount);
+    ReadRec(headers, &last);
+    CloseRecFile(headers);
+    return last.FirstRow + last.RowCount;
+}
+
+// Writes the generated documents to the waiting set: created anew, or appended to. Until the
+// run has ended without errors nothing may post the set, whatever the previous run left.
+void WriteWaitingSet(const tGeneratedSet& set, bool append) {
+    tRecFile headers, rows;
+    OpenRecFile(headers, kWaitingHeaderFile, append ? "a" : "o", sizeof(tDocHeader));
+    OpenRecFile(rows, kWaitingRowFile, append ? "a" : "o", sizeof(tDocRow));
+    ClearPipelineKey(tPipelineKey::WaitingSet);
+    MarkWaitingSetPostable(false);
+    if (!headers.IsOpen() || !rows.IsOpen()) return;
+    for (const tDocRow& row : set.Rows) WriteRec(rows, &row);
+    for (const tDocHeader& header : set.Headers) WriteRec(headers, &header);
+    CloseRecFile(rows);
+    CloseRecFile(headers);
+}
+
+std::string Today() { return ParseDate(WorkDate()); }
+
+// The common end of both generators. False when the run stopped on an amount too large.
+bool FinishRun(const tGeneratedSet& set, const std::string& stopWarning) {
+    if (set.StoppedAt) {
+        const tIssueLine& line = *set.StoppedAt;
+        ShowWarning("Částka u pol. "_cp + line.ItemNo.Get() + "/" + line.Warehouse.Get() + " je větší než 999999999 "_cp +
+                    gCurrency + ",");
+        ShowWarning(stopWarning);
+        return false;
+    }
+    DeleteFiles(DataPath(kIssueLineFile));
+    return true;
+}
+
+void MarkRunEnd(bool errors, const std::string& waitingSet, const std::string& errorWarning) {
+    if (errors) {
+        ClearPipelineKey(tPipelineKey::WaitingSet);
+        MarkWaitingSetPostable(false);
+        ShowWarning(errorWarning);
+    } else {
+        SetPipelineKey(tPipelineKey::WaitingSet, waitingSet);
+        MarkWaitingSetPostable(true);
+    }
+    SetPipelineKey(tPipelineKey::PrintPending, "A");
+}
+
+}  // namespace
+
+void GenerateIssueDocuments() {
+    tGenerationRun run;
+    run.Kind = tGeneratorKind::Issues;
+    run.NegativeStockAllowed = PipelineKey(tPipelineKey::NoNegativeStock).empty();
+    run.AveragePrices = gAveragePrices;
+    std::vector<tIssueLine> lines = ReadIssueLines();
+    tStockCopy stock;
+    if (!stock.Make()) return;
+    tWarehouseState state = NewWarehouseState();
+    ReadWarehouseState(state);
+    ShowStateBoard(state);
+    std::string plan;
+    run.Text = DefaultIssueText(plan);
+    AskIssueParameters(run, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)));
+    run.WorkDate = Today();
+    tGeneratedSet set;
+    {
+        tOpenCodeLists lists;
+        set = GenerateDocuments(lines, stock, lists, run);
+    }
+    stock.Close();
+    WriteWaitingSet(set, false);
+    if (!FinishRun(set, "proto nelze vytvořit výdejky"_cp)) return;
+    MarkRunEnd(set.Errors, plan.empty() ? "SK" : "RM", "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp);
+}
+
+void GenerateReceiptIssueDocuments() {
+    tGenerationRun run;
+    run.Kind = tGeneratorKind::ReceiptsAndIssues;
+    run.AveragePrices = gAveragePrices;
+    bool receiptImport = PipelineKeySet(tPipelineKey::ReceiptImport);
+    bool planReceipts = PipelineKeySet(tPipelineKey::PlanReceipts);
+    run.KeepOutsideDocNo = receiptImport || planReceipts;
+    std::vector<tIssueLine> lines = ReadIssueLines();
+    tStockCopy stock;
+    if (!stock.Make()) return;
+    tWarehouseState state = NewWarehouseState();
+    ReadWarehouseState(state);
+    AskReceiptIssueParameters(run, state);
+    run.WorkDate = Today();
+    run.FirstRow = RowsInWaitingSet();
+    tGeneratedSet set;
+    {
+        tOpenCodeLists lists;
+        set = GenerateDocuments(lines, stock, lists, run);
+    }
+    stock.Close();
+    WriteWaitingSet(set, run.FirstRow > 0 || FileLength(DataPath(kWaitingHeaderFile)) > 0);
+    if (!FinishRun(set, "proto nelze vytvořit P-V"_cp)) return;
+    MarkRunEnd(set.Errors, planReceipts ? "RM" : "PPV",
+               "Ve vytvořených příjemkách a výdejkách jsou chyby viz. sestava RM19"_cp);
+    ClearPipelineKey(tPipelineKey::ReceiptImport);
+    ClearPipelineKey(tPipelineKey::PlanReceipts);
+}

@@ -1,0 +1,12 @@
+#include "shell/generated_document_routines.h"
+
+#include "documents/document_generator.h"
+#include "documents/generated_report.h"
+#include "shell/routine_table.h"
+
+void InstallGeneratedDocumentRoutines() {
+    tShellRoutines& r = ShellRoutines();
+    r.GenerateIssueDocuments = GenerateIssueDocuments;
+    r.GenerateReceiptIssueDocuments = GenerateReceiptIssueDocuments;
+    r.PrintGeneratedDocuments = PrintGeneratedDocuments;
+}

@@ -1,0 +1,378 @@
+// The generated-document chains from the main form, with the line sources faked.
+#include "tests/shell/shell_fixture.h"
+
+#include "codebooks/chart_of_accounts.h"
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/cost_centres.h"
+#include "codebooks/movement_keys.h"
+#include "documents/document_generator.h"
+#include "documents/document_records.h"
+#include "documents/generated_report.h"
+#include "documents/issue_line.h"
+#include "framework/report_output.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "runtime/master_job.h"
+#include "shell/generated_document_routines.h"
+#include "stock/stock_item.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T>
+std::string Bytes(const std::vector<T>& records) {
+    std::string bytes;
+    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    return bytes;
+}
+
+template <typename T>
+std::vector<T> Records(const std::string& bytes) {
+    std::vector<T> records(bytes.size() / sizeof(T));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
+    return records;
+}
+
+std::string Padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+
+tCostCentre Centre(const std::string& code, const std::string& account) {
+    tCostCentre centre;
+    centre.Code.Set(code);
+    centre.Name.Set(Padded("Středisko "_cp + code, 30));
+    centre.Name2.Set(Padded("", 30));
+    centre.Heading.Set(" ");
+    centre.Type.Set(" ");
+    centre.Account.Set(account);
+    centre.Activity.Set("   ");
+    centre.ItemFrom.Set(Padded("", 6));
+    centre.ItemTo.Set(Padded("", 6));
+    centre.ChangeDate.Set("250101");
+    return centre;
+}
+
+tAccount Account(const std::string& number) {
+    tAccount account;
+    account.Account.Set(number);
+    account.Name.Set(Padded("Účet "_cp + number, 30));
+    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
+                          &account.Result24, &account.Result25, &account.FurtherLine})
+        line->Set("   ");
+    account.TaxResult.Set(" ");
+    account.Correction.Set(" ");
+    account.OpenItem.Set(" ");
+    account.ChangeDate.Set("250101");
+    return account;
+}
+
+tMovementKey Key(const std::string& code) {
+    tMovementKey key;
+    key.Code.Set(code);
+    key.Name.Set(Padded("Pohyb " + code, 30));
+    for (tMovementAccounts& row : key.Rows) {
+        row.StockAccount.Set("      ");
+        row.Account.Set("      ");
+        row.DeviationAccount.Set("      ");
+        row.CentreFlag.Set(" ");
+    }
+    key.Rows[0].StockAccount.Set("131000");
+    key.Rows[0].Account.Set("501000");
+    key.ChangeDate.Set("250101");
+    return key;
+}
+
+tStockItem Item(const std::string& warehouse, const std::string& number, double quantity, double price) {
+    tStockItem item = BlankStockItem(false);
+    item.Warehouse.Set(warehouse);
+    item.ItemNo.Set(number);
+    item.Name1.Set(Padded("Bílá hmota"_cp, 20));
+    item.Unit.Set("kg  ");
+    item.Quantity = quantity;
+    item.Price = price;
+    item.Value = quantity * price;
+    return item;
+}
+
+tIssueLine Line(const std::string& warehouse) {
+    tIssueLine line;
+    line.Warehouse.Set(warehouse);
+    line.ItemNo.Set("000000001");
+    line.CostCentre.Set("00009");
+    line.Job.Set("ZAK0000001");
+    line.OutsideDocNo.Set("BH00000001");
+    line.Text.Set(Padded("", 20));
+    line.Date.Set("141226");
+    line.Indicator.Set("B");
+    line.Quantity = 1.0;
+    line.ReferenceItem.Set("000000000");
+    line.KindOverride.Set("000000000");
+    line.Reference.Set("00000 ");
+    return line;
+}
+
+class GeneratedDocumentsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        gCodeListState.fill(0);
+        gPageLines = 20;
+        tWarehouseState state = NewWarehouseState();
+        state.DocCount = 10;
+        state.RowCount = 40;
+        state.LastIssueNo.Set("VY0007");
+        WriteBytes(Data / "sk02.dta", std::string(reinterpret_cast<const char*>(&state), sizeof state));
+        WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 500, 2),
+                                                                   Item("00002", "000000001", 5, 3)}));
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "131000"), Centre("00002", "131000"),
+                                                                     Centre("00009", "      ")}));
+        WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("200"), Key("250")}));
+        WriteBytes(Data / "CI10.DTA", Bytes(std::vector<tAccount>{Account("131000"), Account("501000")}));
+        InstallReportFiles();
+        InstallReportViewer();
+        InstallGeneratedDocumentRoutines();
+        tShellRoutines& r = ShellRoutines();
+        r.ImportIssueLinesFromText = [this] {
+            std::vector<tIssueLine> lines(100, Line("00001"));
+            lines.push_back(Line("00002"));
+            WriteBytes(Start / "rm09.wrk", Bytes(lines));
+            SetJobParam("SKBIHM", "A");
+        };
+        r.CollectProductionReceiptLines = [](int) {};
+    }
+    void TearDown() override {
+        CloseCodeLists();
+        SetReportViewer(nullptr);
+        SetReportOutput(nullptr);
+        ShellTest::TearDown();
+    }
+    std::string DataJob(const std::string& key) { return GetJobParamIn(DataPath(""), key); }
+    // Closes the board, then answers the prompt: the kind typed over "200", the number over
+    // the default when given.
+    void AnswerPrompt(const std::string& kind, const std::string& number = "") {
+        Ui().Key(vkEscape).Key(vkDown).Key(vkBack).Key(vkBack).Key(vkBack).Text(kind);
+        if (!number.empty()) {
+            Ui().Key(vkDown);
+            for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+            Ui().Text(number);
+        }
+        Ui().Key(vkF2);
+    }
+};
+
+TEST_F(GeneratedDocumentsTest, IssuesFromTheIssueImportBecomeAWaitingSetAndReportRM19) {
+    bool boardShown = false, kindAskedAgain = false, reportShown = false;
+    Ui().Click("VYDBH").Do([&] {
+        boardShown = Ui().ScreenContains("   Dosud zapsáno:    10 dokladů,    celkem     40 řádků"_cp);
+    });
+    AnswerPrompt("199");
+    Ui().Do([&] { kindAskedAgain = Ui().ScreenContains("Druh pohybu pro výdejky [200 až 299]"_cp); });
+    Ui().Key(vkDown).Key(vkBack).Key(vkBack).Key(vkBack).Text("250").Key(vkDown);
+    for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+    Ui().Text("12").Key(vkF2).Do([&] {
+        reportShown = Ui().ScreenContains("| Sklad: 00001  Střed: 00009"_cp);
+        if (!reportShown) ADD_FAILURE() << Ui().Dump();
+        EXPECT_EQ(DataJob("RM10"), "");
+    }).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(boardShown);
+    EXPECT_TRUE(kindAskedAgain);
+    EXPECT_TRUE(reportShown);
+
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    std::vector<tDocRow> rows = Records<tDocRow>(ReadBytes(Data / "skn1r.000"));
+    ASSERT_EQ(headers.size(), 3u);
+    ASSERT_EQ(rows.size(), 101u);
+    struct Expected {
+        std::string number, warehouse;
+        int32_t firstRow;
+        uint16_t rowCount;
+    };
+    std::vector<Expected> expected = {{"000012", "00001", 0, 99}, {"000013", "00001", 99, 1}, {"000014", "00002", 100, 1}};
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        const tDocHeader& h = headers[i];
+        EXPECT_EQ(h.DocNo.Get(), expected[i].number);
+        EXPECT_EQ(h.Warehouse.Get(), expected[i].warehouse);
+        int32_t firstRow = h.FirstRow;
+        uint16_t rowCount = h.RowCount, seq = h.Seq;
+        EXPECT_EQ(firstRow, expected[i].firstRow);
+        EXPECT_EQ(rowCount, expected[i].rowCount);
+        EXPECT_EQ(seq, 0);
+        EXPECT_EQ(h.Indicator.Get(), " B ");
+        EXPECT_EQ(h.MovementKind.Get(), "250");
+        EXPECT_EQ(h.Text.Get(), "Spotřeba bílé hmoty "_cp);
+        EXPECT_EQ(h.DebitAccount.Get(), "501000");
+        EXPECT_EQ(h.CreditAccount.Get(), "131000");
+    }
+    EXPECT_EQ(double(headers[0].Amount), 198.0);
+    EXPECT_EQ(rows[100].Warehouse.Get(), "00002");
+    uint16_t rowSeq = rows[0].HeaderSeq;
+    EXPECT_EQ(rowSeq, 0);
+    EXPECT_EQ(DataJob("VYDEJKY"), "SK");
+    EXPECT_EQ(gDataEntryMask.substr(5, 1), " ");
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKBIHM"), "");
+    std::string report = ReadBytes(Start / "RM19.TXT");
+    EXPECT_NE(report.find("VÝDEJKA 000012"_cp), std::string::npos);
+    EXPECT_EQ(report.find("Seznam chyb"), std::string::npos);
+}
+
+TEST_F(GeneratedDocumentsTest, AnErrorRunLeavesTheSetUnpostableAndListsTheErrorsAfterTheReport) {
+    ShellRoutines().ImportIssueLinesFromText = [this] {
+        tIssueLine missing = Line("00001");
+        missing.ItemNo.Set("000000002");
+        missing.OutsideDocNo.Set("BH00000002");
+        WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{Line("00001"), missing}));
+    };
+    SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
+    Ui().Click("VYDBH").Key(vkEscape).Key(vkF2).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].Job.Get(), "ZAK0000001");
+    EXPECT_EQ(headers[1].Text.Get(), Padded("POL ", 20));
+    EXPECT_EQ(headers[1].Job.Get(), "    CHYBY:");
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
+    EXPECT_EQ(gDataEntryMask.substr(5, 1), "-");
+    EXPECT_TRUE(Logged("warning: " + "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp));
+    std::string report = ReadBytes(Start / "RM19.TXT");
+    std::string tail = "Seznam chyb" + std::string(101, ' ') + "\r\n" + std::string(60, '-') + std::string(52, ' ') +
+                       "\r\n" + Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112) + "\r\n";
+    ASSERT_GE(report.size(), tail.size());
+    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+}
+
+TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountStopsThem) {
+    ShellRoutines().CollectPreliminaryLines = [this] {
+        tIssueLine receipt = Line("00001");
+        receipt.KindOverride.Set("DP101    ");
+        tIssueLine issue = Line("00001");
+        issue.KindOverride.Set("DP200    ");
+        tIssueLine other = Line("00001");
+        other.KindOverride.Set("DP301    ");
+        WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{receipt, issue, other}));
+    };
+    WriteBytes(Data / "skpv.dta", "x");
+    WriteBytes(Data / "skn1h.000", std::string(118, 'h'));
+    Ui().Click("PVPREDB").Key(vkF2).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(DataJob("VYDEJKY"), "");  // the "??????" document has no movement key: an error
+
+    // As the plan evaluation runs it: appended to the set just made.
+    ShellRoutines().CollectPreliminaryLines();
+    SetJobParamIn(DataPath(""), "RM10", "");
+    Ui().Key(vkF2);
+    GenerateReceiptIssueDocuments();
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_EQ(headers.size(), 6u);
+    std::vector<std::string> numbers;
+    std::vector<int32_t> firstRows;
+    for (const tDocHeader& h : headers) {
+        numbers.push_back(h.DocNo.Get());
+        int32_t firstRow = h.FirstRow;
+        firstRows.push_back(firstRow);
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"000001", "VY0008", "??????", "000001", "VY0008", "??????"}));
+    EXPECT_EQ(firstRows, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+
+    SetJobParamIn(DataPath(""), "VYDEJKY", "PPV");
+    std::vector<tStockItem> dear = {Item("00001", "000000001", 500, 1500000000)};
+    WriteBytes(Data / "sk03.dta", Bytes(dear));
+    ShellRoutines().CollectPreliminaryLines();
+    Ui().Key(vkF2);
+    GenerateReceiptIssueDocuments();
+    EXPECT_TRUE(Logged("warning: " + "proto nelze vytvořit P-V"_cp));
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
+}
+
+tDocHeader WaitingHeader(const std::string& kind, const std::string& number, int32_t firstRow, double amount) {
+    tDocHeader header = NewDocHeader();
+    header.Warehouse.Set("00001");
+    header.CostCentre.Set("00009");
+    header.MovementKind.Set(kind);
+    header.DocNo.Set(number);
+    header.DocDate.Set("141226");
+    header.Text.Set(Padded("TEXT", 20));
+    header.Job.Set("ZAK0000001");
+    header.OutsideDocNo.Set("DL00000001");
+    header.Amount = amount;
+    header.DebitAccount.Set(kind == "101" ? "131000" : "501000");
+    header.CreditAccount.Set(kind == "101" ? "321000" : "131000");
+    header.DeviationAccount.Set(kind == "101" ? "384000" : "      ");
+    header.Indicator.Set(" B ");
+    header.FirstRow = firstRow;
+    header.RowCount = 1;
+    return header;
+}
+
+tDocRow WaitingRow(const std::string& kind, double quantity, double price, double amount) {
+    tDocRow row;
+    row.HeaderSeq = 0;
+    row.Warehouse.Set("00001");
+    row.MovementKind.Set(kind);
+    row.ItemNo.Set("000000001");
+    row.Quantity = quantity;
+    row.Price = price;
+    row.Amount = amount;
+    return row;
+}
+
+std::vector<std::string> ReportLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), Padded(line, 112)) != lines.end();
+}
+
+TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviations) {
+    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 5, 2)}));
+    WriteBytes(Data / "skn1h.000", Bytes(std::vector<tDocHeader>{WaitingHeader("200", "VY0008", 0, 6),
+                                                                  WaitingHeader("200", "VY0009", 1, 6),
+                                                                  WaitingHeader("101", "PR0001", 2, 5)}));
+    WriteBytes(Data / "skn1r.000", Bytes(std::vector<tDocRow>{WaitingRow("200", 3, 2, 6), WaitingRow("200", 3, 2, 6),
+                                                             WaitingRow("101", 3, 2, 5)}));
+    struct Case {
+        bool averagePrices;
+        std::vector<std::string> present, absent;
+    };
+    std::string issueRow = "|  1.        1 Bílá hmota                          3.00 kg        2.00         6.00 |"_cp;
+    std::vector<Case> cases = {
+        {true,
+         {issueRow, issueRow + "         1.00- kg   ?",
+          "   Má dáti: 501000/00009  Dal: 131000/00001    Částka:          6.00"_cp},
+         {}},
+        {false,
+         {issueRow, "   Má dáti: 131000/00001  Dal: 321000/00009    Částka:          5.00"_cp,
+          "   Má dáti: 384000/00001  Dal: 321000/00009    Částka:          1.00"_cp,
+          "|  1.        1 Bílá hmota                          3.00 kg        2.00         5.00         1.00         6.00 |"_cp},
+         {issueRow + "         1.00- kg   ?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.averagePrices);
+        gAveragePrices = c.averagePrices;
+        SetJobParamIn(DataPath(""), "RM10", "A");
+        Ui().Key(vkEscape);
+        PrintGeneratedDocuments();
+        EXPECT_EQ(DataJob("RM10"), "");
+        std::vector<std::string> lines = ReportLines(ReadBytes(Start / "RM19.TXT"));
+        for (const std::string& line : c.present) EXPECT_TRUE(HasLine(lines, line)) << Cp1250ToUtf8(line);
+        for (const std::string& line : c.absent) EXPECT_FALSE(HasLine(lines, line)) << Cp1250ToUtf8(line);
+        EXPECT_EQ(lines.at(0), Padded("\f", 112));
+        EXPECT_EQ(lines.at(1), Padded("L:   1", 112));
+        EXPECT_TRUE(HasLine(lines, "                                                       POČET DOKLADŮ :     3"_cp));
+        EXPECT_FALSE(fs::exists(Start / "sk03.www"));
+    }
+    // Nothing waits to be printed: nothing is printed.
+    fs::remove(Start / "RM19.TXT");
+    PrintGeneratedDocuments();
+    EXPECT_FALSE(fs::exists(Start / "RM19.TXT"));
+}
+
+}  // namespace
