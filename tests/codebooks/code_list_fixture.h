@@ -16,6 +16,7 @@
 #include "runtime/users.h"
 #include "tests/framework/data_folder_fixture.h"
 #include "tests/golden_bytes.h"
+#include "tests/record_bytes.h"
 
 #include <algorithm>
 #include <functional>
@@ -26,22 +27,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-template <typename T>
-std::string Bytes(const std::vector<T>& records) {
-    std::string bytes;
-    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    return bytes;
-}
-
-template <typename T>
-std::vector<T> Records(const std::string& bytes) {
-    std::vector<T> records(bytes.size() / sizeof(T));
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
-    return records;
-}
-
-inline std::string Padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
 
 inline tCostCentre Centre(const std::string& code, const std::string& name, const std::string& heading = " ",
                           const std::string& account = "      ", const std::string& date = "250101") {

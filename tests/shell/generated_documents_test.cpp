@@ -15,26 +15,11 @@
 #include "runtime/master_job.h"
 #include "shell/generated_document_routines.h"
 #include "stock/stock_item.h"
+#include "tests/record_bytes.h"
 
 #include <cstring>
 
 namespace {
-
-template <typename T>
-std::string Bytes(const std::vector<T>& records) {
-    std::string bytes;
-    for (const T& record : records) bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    return bytes;
-}
-
-template <typename T>
-std::vector<T> Records(const std::string& bytes) {
-    std::vector<T> records(bytes.size() / sizeof(T));
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(T));
-    return records;
-}
-
-std::string Padded(const std::string& text, std::size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
 
 tCostCentre Centre(const std::string& code, const std::string& account) {
     tCostCentre centre;
