@@ -21,6 +21,14 @@ double RoundByDesignation(const std::string& designation, double quantity) {
     return quantity;
 }
 
+// The header's IND: the line's source letter between two blanks.
+std::string IndicatorField(const tIssueLine& line) {
+    std::string field(3, ' ');
+    std::string letter = line.Indicator.Get();
+    if (!letter.empty()) field[1] = letter[0];
+    return field;
+}
+
 class tGenerator {
 public:
     tGenerator(tStockCopy& stock, tGeneratorCodeLists& lists, const tGenerationRun& run)
@@ -42,7 +50,7 @@ public:
         if (Open) {
             if (Receipts()) {
                 if (!Run.KeepOutsideDocNo) Header.OutsideDocNo.Set(Spaces(10));
-                Header.Indicator.Set(" " + Last.Indicator.Get() + " ");
+                Header.Indicator.Set(IndicatorField(Last));
             }
             CloseDocument();
         }
@@ -100,7 +108,7 @@ private:
         Header.Job = line.Job;
         Header.OutsideDocNo = line.OutsideDocNo;
         Header.Seq = 0;
-        Header.Indicator.Set(" " + line.Indicator.Get() + " ");
+        Header.Indicator.Set(IndicatorField(line));
         Open = Started = true;
         RowCount = 0;
         Amount = 0;

@@ -27,7 +27,11 @@ constexpr const char* kAmountPic = "#########.##-";
 
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 std::string Amount(double x) { return FormatPic(kAmountPic, x); }
-std::string DashLine(int dashes) { return "|" + std::string(static_cast<std::size_t>(dashes), '-') + "|"; }
+std::string DashLine(int dashes) {
+    std::string line(static_cast<std::size_t>(dashes) + 2, '-');
+    line.front() = line.back() = '|';
+    return line;
+}
 
 std::string Title(char kindClass) {
     if (kindClass == '1') return "               PŘÍJEMKA "_cp;
@@ -164,7 +168,7 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
         line += "|";
         if (Followed && recNo > 0) {
             double left = double(item.Quantity) - quantity;
-            if (Round2(left) < 0) line += " " + Amount(left) + " " + FitText(unit, 4) + " ?";
+            if (Round2(left) < 0) line.append(" ").append(Amount(left)).append(" ").append(FitText(unit, 4)).append(" ?");
             item.Quantity = left;
             Items.Write(recNo, item);
         }
