@@ -60,6 +60,13 @@ bool SameGroup(const tIssueLine& a, const tIssueLine& b, bool dateKey) {
     return same;
 }
 
+// YYMMDD as DD.MM.YY, the zero date too.
+std::string DottedDate(const std::string& yymmdd) {
+    std::string d = SwapDate6(yymmdd);
+    d.resize(6, ' ');
+    return d.substr(0, 2) + "." + d.substr(2, 2) + "." + d.substr(4, 2);
+}
+
 // The window from the user: false on Esc.
 bool AskDateWindow(tDateWindow& window) {
     if (!PromptFields(35, 12, NoDialogCallback, "Zadejte hranice datumu pro výběr"_cp,
@@ -168,8 +175,8 @@ bool CollectSalesIssueLines(const std::string& mode) {
         return false;
     }
     if (window && collection.Inside == 0)
-        ShowWarning("V zadaném rozmezí datumů "_cp + FormatDate6(SwapDate6(window->From)) + " - " +
-                    FormatDate6(SwapDate6(window->To)) + " nenaleny prodeje");
+        ShowWarning("V zadaném rozmezí datumů "_cp + DottedDate(window->From) + " - " + DottedDate(window->To) +
+                    " nenaleny prodeje");
     if (mode == "MOPR") SetJobParam("SKMOPR", "A");
     if (mode != "U") NoteLineSource({source, records, window ? window->From : "", window ? window->To : ""});
     return true;

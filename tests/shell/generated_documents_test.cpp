@@ -14,6 +14,7 @@
 #include "reports/report_viewer.h"
 #include "runtime/master_job.h"
 #include "shell/generated_document_routines.h"
+#include "shell/menus.h"
 #include "stock/stock_item.h"
 #include "tests/record_bytes.h"
 
@@ -386,6 +387,106 @@ TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviati
     fs::remove(Start / "RM19.TXT");
     PrintGeneratedDocuments();
     EXPECT_FALSE(fs::exists(Start / "RM19.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+tIssueLine Sale(const std::string& invoice, const std::string& date, double quantity) {
+    tIssueLine line = Line("00001");
+    line.OutsideDocNo.Set(invoice);
+    line.Date.Set(date);
+    line.Indicator.Set("P");
+    line.Quantity = quantity;
+    return line;
+}
+
+// Sales of January and February; 1, 2 and -3 of one item on invoice FA1 cancel out.
+std::vector<tIssueLine> Sales() {
+    return {Sale("FA00000001", "150124", 1), Sale("FA00000003", "010224", 5), Sale("FA00000001", "150124", 2),
+            Sale("FA00000002", "150124", 4), Sale("FA00000001", "150124", -3)};
+}
+
+class SalesIssuesTest : public GeneratedDocumentsTest {
+protected:
+    void SetUp() override {
+        GeneratedDocumentsTest::SetUp();
+        TallScreen();
+        ShellRoutines() = {};
+        InstallGeneratedDocumentRoutines();
+        gDataEntryMask = std::string(21, ' ');
+    }
+    tHeadless& Take(int line) { return Ui().Click("Entry" + std::to_string(line)).Key(vkEnter); }
+    // The window of dates answered: the offered boxes emptied and typed over.
+    tHeadless& Window(const std::string& from, const std::string& to) {
+        Ui().Key('A', ssShift);
+        for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+        Ui().Text(from).Key(vkDown);
+        for (int k = 0; k < 6; ++k) Ui().Key(vkBack);
+        return Ui().Text(to).Key(vkF2);
+    }
+    // The generator's board and prompt passed, the report left.
+    tHeadless& GenerateAndView() { return Ui().Key(vkEscape).Key(vkF2).Key(vkEscape); }
+    std::vector<tDocRow> PostedRows() { return Records<tDocRow>(ReadBytes(Data / "sk01r.dta")); }
+};
+
+TEST_F(SalesIssuesTest, AWindowOfJanuaryIssuesItsSalesAndThePostingKeepsTheRest) {
+    std::vector<tIssueLine> sales = Sales();
+    WriteBytes(Data / "skvy.dta", Bytes(sales));
+    Take(5);
+    Window("010124", "310124");
+    GenerateAndView().Do([&] {
+        std::vector<tDocRow> rows = Records<tDocRow>(ReadBytes(Data / "skn1r.000"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(double(rows[0].Quantity), 4.0);
+        EXPECT_EQ(DataJob("VYDEJKY"), "SK");
+        // The sales program records a sale meanwhile.
+        WriteBytes(Data / "skvy.dta", ReadBytes(Data / "skvy.dta") + Bytes(std::vector<tIssueLine>{Sale("FA00000004", "020224", 7)}));
+    });
+    Take(6).Key(vkEnter).Key(vkEscape);
+    MenuSKDATA();
+    EXPECT_TRUE(Logged("warning: " + "P-V jsou přidány ke skladům"_cp));
+    EXPECT_EQ(ReadBytes(Data / "skvy.dta"), Bytes(std::vector<tIssueLine>{sales[1], Sale("FA00000004", "020224", 7)}));
+    ASSERT_EQ(PostedRows().size(), 1u);
+    EXPECT_EQ(double(Records<tStockItem>(ReadBytes(Data / "sk03.dta"))[0].Quantity), 496.0);
+    EXPECT_FALSE(fs::exists(Data / "skn1h.000"));
+}
+
+TEST_F(SalesIssuesTest, TheOfferedWindowEndsIn2019AndFindsNoLaterSale) {
+    WriteBytes(Data / "skvy.dta", Bytes(Sales()));
+    Take(5).Key('A', ssShift).Key(vkF2).Key(vkEscape);
+    MenuSKDATA();
+    EXPECT_TRUE(Logged("warning: " + "V zadaném rozmezí datumů 00.00.00 - 31.12.19 nenaleny prodeje"_cp));
+    EXPECT_TRUE(Logged("warning: " + "Nulový prodej -> nelze vytvořit výdejky"_cp));
+    EXPECT_EQ(ReadBytes(Data / "skvy.dta"), Bytes(Sales()));
+}
+
+TEST_F(SalesIssuesTest, ADamagedSaleStopsTheCollectionBeforeAnythingIsWritten) {
+    std::vector<tIssueLine> sales = Sales();
+    sales[3].Date.Set("15.1.2");
+    WriteBytes(Data / "skvy.dta", Bytes(sales));
+    Take(5).Key(vkEnter).Key(vkEscape);  // no window
+    MenuSKDATA();
+    EXPECT_TRUE(Logged("warning: " + "Soubor skvy.dta, věta 4: chybné datum"_cp));
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_FALSE(fs::exists(Data / "skn1h.000"));
+}
+
+TEST_F(SalesIssuesTest, TheRetailLinkIssuesAndPostsItsOwnLinesOnly) {
+    WriteBytes(Data / "skvy.dta", Bytes(Sales()));
+    WriteBytes(Data / "ob09.wrk", Bytes(std::vector<tIssueLine>{Sale("MO00000001", "150124", 3)}));
+    Take(1);
+    GenerateAndView();
+    Take(4).Key(vkEscape);
+    MenuSKMOPR();
+    EXPECT_TRUE(Logged("warning: " + "P-V jsou přidány ke skladům"_cp));
+    EXPECT_FALSE(fs::exists(Data / "ob09.wrk"));
+    EXPECT_EQ(ReadBytes(Data / "skvy.dta"), Bytes(Sales()));
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "sk01h.dta"));
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].Text.Get(), "MALOOBCHODNÍ PRODEJ "_cp);
+    EXPECT_EQ(headers[0].DocDate.Get(), "150124");
 }
 
 }  // namespace
