@@ -3,6 +3,7 @@
 #include "documents/document_generator.h"
 #include "documents/generated_posting.h"
 #include "documents/generated_report.h"
+#include "documents/preliminary_lines.h"
 #include "documents/sales_issues.h"
 #include "shell/routine_table.h"
 
@@ -15,4 +16,5 @@ void InstallGeneratedDocumentRoutines() {
     r.AddGeneratedIssuesToStock = AddGeneratedIssuesToStock;
     r.RecoverInterruptedPosting = RecoverGeneratedPosting;
     r.CreateIssuesFromSales = CreateIssuesFromSales;
+    r.CollectPreliminaryLines = CollectPreliminaryLines;
 }

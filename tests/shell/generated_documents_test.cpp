@@ -9,6 +9,7 @@
 #include "documents/document_records.h"
 #include "documents/generated_report.h"
 #include "documents/issue_line.h"
+#include "documents/preliminary_lines.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
@@ -487,6 +488,44 @@ TEST_F(SalesIssuesTest, TheRetailLinkIssuesAndPostsItsOwnLinesOnly) {
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0].Text.Get(), "MALOOBCHODNÍ PRODEJ "_cp);
     EXPECT_EQ(headers[0].DocDate.Get(), "150124");
+}
+
+tPreliminaryMovement Movement(const std::string& kind, double quantity) {
+    tPreliminaryMovement m;
+    m.Warehouse.Set("00001");
+    m.ItemNo.Set("000000001");
+    m.CostCentre.Set("00009");
+    m.MovementKind.Set(kind);
+    m.Quantity = quantity;
+    m.Job.Set("ZAK0000001");
+    m.Text.Set(Padded("Předběžný"_cp, 20));
+    m.Date.Set("100124");
+    return m;
+}
+
+TEST_F(SalesIssuesTest, PreliminaryMovementsOfTwoKindsStayTwoLinesAndOnlyTheCollectedOnesArePosted) {
+    WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("101"), Key("200"), Key("250")}));
+    std::vector<tPreliminaryMovement> movements = {Movement("101", 2), Movement("102", 3), Movement("101", 1)};
+    WriteBytes(Data / "skpv.dta", Bytes(movements));
+    std::vector<tDocRow> rows;
+    Ui().Click("PVPREDB").Key(vkF2).Do([&] {
+        rows = Records<tDocRow>(ReadBytes(Data / "skn1r.000"));
+        // Recorded meanwhile by the other program.
+        WriteBytes(Data / "skpv.dta", ReadBytes(Data / "skpv.dta") + Bytes(std::vector<tPreliminaryMovement>{Movement("201", 9)}));
+    }).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(double(rows[0].Quantity) + double(rows[1].Quantity), 6.0);
+    EXPECT_EQ(DataJob("VYDEJKY"), "PPV");
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers[0].Indicator.Get(), " Y ");
+
+    Take(6).Key(vkEnter).Key(vkEscape);
+    MenuSKDATA();
+    EXPECT_TRUE(Logged("warning: " + "P-V jsou přidány ke skladům"_cp));
+    EXPECT_EQ(ReadBytes(Data / "skpv.dta"), Bytes(std::vector<tPreliminaryMovement>{Movement("201", 9)}));
+    EXPECT_EQ(Records<tDocRow>(ReadBytes(Data / "sk01r.dta")).size(), 2u);
 }
 
 }  // namespace
