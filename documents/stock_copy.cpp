@@ -26,21 +26,16 @@ bool tStockCopy::Make() {
     std::string copy = DataPath(kStockCopyFile);
     DeleteFiles(copy);
     bool made = AppendFile(DataPath("sk03.dta"), copy) == 0;
-    if (made) {
-        OpenRecFile(File, kStockCopyFile, "u", kStockItemSize);
-        made = File.IsOpen();
-    }
-    if (!made) {
-        ShowWarning("Chyba při kopírování Skladových položek"_cp);
-        return false;
-    }
-    IndexFile();
-    return true;
+    if (made) made = Open(kStockCopyFile, "u");
+    if (!made) ShowWarning("Chyba při kopírování Skladových položek"_cp);
+    return made;
 }
 
-bool tStockCopy::OpenItems() {
+bool tStockCopy::OpenItems() { return Open("sk03.dta", "i"); }
+
+bool tStockCopy::Open(const std::string& name, const std::string& mode) {
     Close();
-    OpenRecFile(File, "sk03.dta", "i", kStockItemSize);
+    OpenRecFile(File, name, mode, kStockItemSize);
     if (!File.IsOpen()) return false;
     IndexFile();
     return true;

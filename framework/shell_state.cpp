@@ -23,6 +23,8 @@ bool gCustBrova = false;
 std::string gFirstEntryCaption, gDataEntryMask;
 bool gSelActive = false;
 std::string gSelOrder;
+bool gPeriodDataReady = false, gClosingRun = false;
+std::string gSheetSource;
 std::string gPostingRecoveryState;
 
 namespace {
@@ -141,6 +143,8 @@ void ResetShellState() {
     gDataEntryMask.clear();
     gSelActive = false;
     gSelOrder.clear();
+    gPeriodDataReady = gClosingRun = false;
+    gSheetSource.clear();
     gPostingRecoveryState.clear();
     SetMainFormControls(nullptr);
 }

@@ -21,6 +21,13 @@ extern std::string gFirstEntryCaption; // first entry of the data-entry menu
 extern std::string gDataEntryMask;     // marks of the data-entry menu
 extern bool gSelActive;                // an item selection is in force
 extern std::string gSelOrder;          // order of the item selection
+// The period data of the closing reports: true only while sk03.uzv is complete and =sk04.wrk
+// holds the stock-card entries built from it.
+extern bool gPeriodDataReady;
+extern bool gClosingRun;               // a month-end closing is preparing the period
+// Where the closing inventory sheet reads its states: "S" (tracked unit) or "I" + YYMMDD of
+// an interval turnover summary's =sk03i.wrk; '' until such a summary offered it.
+extern std::string gSheetSource;
 
 class tMainFormControls {
 public:
