@@ -1,11 +1,13 @@
 #include "shell/generated_document_routines.h"
 
+#include "documents/document_entry.h"
 #include "documents/document_generator.h"
 #include "documents/generated_report.h"
 #include "shell/routine_table.h"
 
 void InstallGeneratedDocumentRoutines() {
     tShellRoutines& r = ShellRoutines();
+    r.RunDocumentEntry = RunDocumentEntry;
     r.GenerateIssueDocuments = GenerateIssueDocuments;
     r.GenerateReceiptIssueDocuments = GenerateReceiptIssueDocuments;
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
