@@ -99,6 +99,7 @@ void TfPVHS::OpenDocumentRegister() {
         else FieldState[at] = 0;
     }
     if (PastClosing()) EditAllowed = DeleteAllowed = false;
+    EditMode = true;
     ReservedRows = 3;
     SetDocumentEntryView(this);
     if (RecordCount > 0) GoToRecord(RecordCount, 2);

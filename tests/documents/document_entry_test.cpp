@@ -141,6 +141,13 @@ TEST_F(DocumentEntryTest, AReceiptIsEnteredPostedAndPrinted) {
     EXPECT_FALSE(Exists("skr01.dta"));
     EXPECT_FALSE(Exists("skj01.dta"));
     ExpectGolden("sk19_receipt.txt", Report("SK19"));
+    EXPECT_EQ(fPVHS().StatusLine1.Caption,
+              "Čís. uzáv.: 001    Posl.přijemka: PR0042  15.01.24             Posl.výdejka: VY0010  05.01.24"_cp +
+                  "             Počet dokladů/vyřazeno:     2/    0   Poč. řádků:      5"_cp);
+    std::string blank(11, ' ');
+    EXPECT_EQ(fPVHS().StatusLine2.Caption, " P1:       9.00  P2: " + blank + " P3: " + blank + " P4: " + blank +
+                                               "  V1: " + blank + " V2: " + blank + " V3: " + blank + " V4: " + blank +
+                                               "     " + "   Nejsou vytvořeny ÚP"_cp);
     EXPECT_TRUE(std::filesystem::exists(folder / "XLS" / "SK19.CSV"));
 }
 
@@ -225,6 +232,131 @@ TEST_F(DocumentEntryTest, APastClosingIsShownWithoutALockAndWithoutEntries) {
     EXPECT_EQ(fot.find("SKxxx"), std::string::npos);
     EXPECT_EQ(ReadBytes("sk01h.dt1"), index);
     EXPECT_FALSE(Exists("skn1h.001.ix1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The register on sk01h.dta as document entry opens it, with the movement key 102 besides the
+// fixture's keys.
+class DocumentRegisterTest : public DocumentEntryTest {
+protected:
+    void SetUp() override {
+        DocumentEntryTest::SetUp();
+        std::string keys = ReadBytes("CI15.DTA");
+        keys += BytesOf(EntryKey("102", {{"131000", "321000", "      ", " "}}));
+        WriteBytes("CI15.DTA", keys);
+        std::string accounts = ReadBytes("CI10.DTA");
+        tAccount account{};
+        account.Account.Set("321000");
+        account.Name.Set("Účet"_cp);
+        account.ChangeDate.Set("240101");
+        WriteBytes("CI10.DTA", accounts + BytesOf(account));
+    }
+    void WriteHeaders(const std::vector<tDocHeader>& headers) { WriteBytes(kDocHeaderFile, BytesOf(headers)); }
+    static tDocHeader Dated(const std::string& date, const std::string& text = "", const std::string& indicator = "   ") {
+        tDocHeader header = TestHeader("101", "PR0001", date, 1);
+        header.Text.Set(text);
+        header.Indicator.Set(indicator);
+        return header;
+    }
+    // Index entries as (record, second) pairs.
+    std::vector<std::pair<int32_t, int32_t>> Index() {
+        std::string bytes = ReadBytes("sk01h.dt1");
+        std::vector<std::pair<int32_t, int32_t>> entries;
+        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+            int32_t record, second;
+            std::memcpy(&record, &bytes[at], 4);
+            std::memcpy(&second, &bytes[at + 4], 4);
+            entries.emplace_back(record, second);
+        }
+        return entries;
+    }
+};
+
+TEST_F(DocumentRegisterTest, AHeaderCorrectionKeepsTheDirectionOfTheDocument) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    // 101 -> 201 is refused and 101 put back; 101 -> 102 is written with its accounts.
+    ui.Key(vkEnter).Key(vkDown);
+    Type(ui, "201").Key(vkDown).Do([&] {
+        EXPECT_TRUE(Logged("Neze měnit příjem na výdej nebo přecenění"_cp));
+        EXPECT_EQ(fPVHS().EditorControls[kHeadKind].Edit->Text(), "101");
+    });
+    ui.Key(vkUp);
+    Type(ui, "102");
+    for (int i = 0; i < 6; ++i) ui.Key(vkDown);
+    ui.Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    tDocHeader header = Headers().at(0);
+    EXPECT_EQ(header.MovementKind.Get(), "102");
+    EXPECT_EQ(header.CreditAccount.Get(), "321000");
+    EXPECT_EQ(header.DebitAccount.Get(), "131000");
+    EXPECT_EQ(Rows().at(0).MovementKind.Get(), "101") << "rows keep what they were posted with";
+}
+
+TEST_F(DocumentRegisterTest, F5WithTheValuesShownWritesNothing) {
+    std::string before = ReadBytes(kWarehouseStateFile);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    ui.Key(vkF5).Key(vkF2).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(ReadBytes(kWarehouseStateFile), before);
+
+    ui.Key(vkF5);
+    Type(ui, "7").Key(vkF2).Key(vkEscape);
+    RunDocumentEntry();
+    tWarehouseState state = ReadState();
+    EXPECT_DOUBLE_EQ(state.ReceiptCounter[0], 7);
+    EXPECT_EQ(state.DocCount, 1);
+    EXPECT_EQ(state.LastReceiptNo.Get(), "PR0041");
+}
+
+TEST_F(DocumentRegisterTest, TheStartUpIndexOrdersByWarehouseDateAndKindAndCountsTheExcluded) {
+    // Year 99 after year 24; records 1 and 3 tie and keep file order; record 3 is excluded.
+    WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199")});
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    ui.Do([&] {
+          EXPECT_EQ(fPVHS().ExcludedCount, 1);
+          EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
+      })
+        .Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(Index(), (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {1, 1}, {3, 3}, {4, 4}}));
+}
+
+TEST_F(DocumentRegisterTest, AColumnSortWritesTheRegistersIndexByThatColumn) {
+    WriteHeaders({Dated("150124", "Hora"), Dated("100124", "Chata"), Dated("120124", "Čáp"_cp),
+                  Dated("010100", "Cihla")});
+    struct Case {
+        int column;
+        std::vector<int32_t> records;
+    };
+    for (const Case& c : std::vector<Case>{{5, {4, 2, 3, 1}}, {6, {4, 3, 1, 2}}}) {
+        SCOPED_TRACE(c.column);
+        tHeadless ui(132, 43);
+        SetMessageSink(&log);
+        ui.Do([&] { fPVHS().SortByColumn(c.column); }).Key(vkEscape);
+        RunDocumentEntry();
+        std::vector<std::pair<int32_t, int32_t>> expected;
+        for (int32_t record : c.records) expected.emplace_back(record, 0);
+        EXPECT_EQ(Index(), expected);
+    }
+}
+
+TEST_F(DocumentRegisterTest, AnEmptyItemFileIsToldAndTheEntryKeepsItsLock) {
+    WriteBytes("sk03.dta", "");
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    ui.Do([&] { EXPECT_NE(ReadBytes("FOT.tab").find("SKXXX.DTA"), std::string::npos); }).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_TRUE(Logged("Práci v systému RAVORO je vhodné zahájit akcí Aktualizace skl. položek"_cp));
 }
 
 }  // namespace
