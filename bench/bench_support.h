@@ -10,11 +10,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +73,55 @@ double PreadSeconds(const char* file) {
     close(fd);
     benchmark::DoNotOptimize(sum);
     return seconds;
+}
+
+// The system calls of some work, counted by tracing a child process that does it: all of them,
+// the syncs (fsync, fdatasync) and the opens of the share table FOT.tab (one for every lock
+// and every unlock).
+struct tSyscalls {
+    int64_t All = 0;
+    int64_t Syncs = 0;
+    int64_t TableOpens = 0;
+};
+
+inline std::string TracedPath(pid_t pid, unsigned long long address) {
+    std::string path;
+    for (;;) {
+        errno = 0;
+        long word = ptrace(PTRACE_PEEKDATA, pid, address + path.size(), nullptr);
+        if (errno != 0) return path;
+        const char* bytes = reinterpret_cast<const char*>(&word);
+        for (std::size_t i = 0; i < sizeof word; ++i) {
+            if (bytes[i] == 0 || path.size() > 4096) return path;
+            path += bytes[i];
+        }
+    }
+}
+
+inline tSyscalls TraceSyscalls(const std::function<void()>& work) {
+    tSyscalls count;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        ::raise(SIGSTOP);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    for (bool entering = true;; entering = !entering) {
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        ::waitpid(pid, &status, 0);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+        if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80) || !entering) continue;
+        ++count.All;
+        user_regs_struct regs{};
+        ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
+        if (regs.orig_rax == SYS_fsync || regs.orig_rax == SYS_fdatasync) ++count.Syncs;
+        if (regs.orig_rax == SYS_openat && TracedPath(pid, regs.rsi).ends_with("FOT.tab")) ++count.TableOpens;
+    }
+    return count;
 }
 
 // The main of a benchmark program whose data are made once, before any timing.

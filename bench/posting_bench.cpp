@@ -19,11 +19,6 @@
 #include "stock/stock_item.h"
 
 #include <fcntl.h>
-#include <sys/ptrace.h>
-#include <sys/syscall.h>
-#include <sys/user.h>
-
-#include <csignal>
 
 #include <cstring>
 #include <fstream>
@@ -121,51 +116,10 @@ tNumberSnapshot WriteDocument() {
     return snapshot;
 }
 
-// The system calls of one posting, counted by tracing a child process that does it: all of
-// them, and the opens of the share table FOT.tab (one for every lock and every unlock).
-struct tSyscalls {
-    int64_t All = 0;
-    int64_t TableOpens = 0;
-};
-
-std::string PathIn(pid_t pid, unsigned long long address) {
-    std::string path;
-    for (;;) {
-        errno = 0;
-        long word = ptrace(PTRACE_PEEKDATA, pid, address + path.size(), nullptr);
-        if (errno != 0) return path;
-        const char* bytes = reinterpret_cast<const char*>(&word);
-        for (std::size_t i = 0; i < sizeof word; ++i) {
-            if (bytes[i] == 0 || path.size() > 4096) return path;
-            path += bytes[i];
-        }
-    }
-}
-
+// The system calls of one posting, counted by tracing a child process that does it.
 tSyscalls SyscallsOfOnePosting() {
-    tSyscalls count;
     tNumberSnapshot snapshot = WriteDocument();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-        ::raise(SIGSTOP);
-        PostDocument(snapshot);
-        ::_exit(0);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
-    for (bool entering = true;; entering = !entering) {
-        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
-        ::waitpid(pid, &status, 0);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) break;
-        if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80) || !entering) continue;
-        ++count.All;
-        user_regs_struct regs{};
-        ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
-        if (regs.orig_rax == SYS_openat && PathIn(pid, regs.rsi).ends_with("FOT.tab")) ++count.TableOpens;
-    }
-    return count;
+    return TraceSyscalls([&] { PostDocument(snapshot); });
 }
 
 void BM_PostDocument(benchmark::State& state, const std::string& kind) {

@@ -2,6 +2,7 @@
 
 #include "documents/document_register.h"
 #include "documents/entry_recovery.h"
+#include "documents/generated_posting.h"
 #include "documents/posting.h"
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
@@ -51,6 +52,7 @@ void RunDocumentEntry() {
     TfPVHS& form = fPVHS();
     form.ExclusionMode = false;
     if (gSelectedClosingNo != gCurrentClosingNo) return ShowPastClosing();
+    RecoverGeneratedPosting();  // ahead of the entry's own locks: it takes the store exclusively
     {
         tFileLock warehouses(DataPath("SKxxx.DTA"), "");
         form.EntryAllowed = true;

@@ -82,7 +82,9 @@ tDocumentPrint::~tDocumentPrint() {
 }
 
 std::string tDocumentPrint::DashLine(int dashes) const {
-    return "|" + std::string(static_cast<std::size_t>(dashes + (Setup.Designation ? kDesignationExtra : 0)), '-') + "|";
+    std::string line(static_cast<std::size_t>(dashes + (Setup.Designation ? kDesignationExtra : 0)) + 2, '-');
+    line.front() = line.back() = '|';
+    return line;
 }
 
 void tDocumentPrint::PrintDocument(const tDocHeader& header) {

@@ -6,6 +6,7 @@
 #include "documents/generated_report.h"
 #include "documents/preliminary_lines.h"
 #include "documents/sales_issues.h"
+#include "documents/warehouse_parameters.h"
 #include "shell/routine_table.h"
 
 void InstallGeneratedDocumentRoutines() {
@@ -19,4 +20,6 @@ void InstallGeneratedDocumentRoutines() {
     r.RecoverInterruptedPosting = RecoverGeneratedPosting;
     r.CreateIssuesFromSales = CreateIssuesFromSales;
     r.CollectPreliminaryLines = CollectPreliminaryLines;
+    r.EditWarehouseParameters = EditWarehouseParameters;
+    r.SwitchToAveragePrices = SwitchToAveragePrices;
 }

@@ -161,16 +161,16 @@ TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineWithoutItsFunctionSay
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24",
                       Command() + "; echo EXIT=$?; sleep 30"}));
     ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
-    // "* Vstup dat" is the seventh button; its menu offers the parameters 12 lines down (the
-    // demo waits no generated documents, so line 6 is skipped).
+    // "* Vstup dat" is the seventh button; its menu offers the deletion of past closings 14 lines
+    // down (the demo waits no generated documents, so line 6 is skipped).
     for (int i = 0; i < 6; ++i) tmux.Send({"Tab"});
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
-    for (int i = 0; i < 12; ++i) tmux.Send({"Down"});
+    for (int i = 0; i < 14; ++i) tmux.Send({"Down"});
     tmux.Send({"Enter"});
-    EXPECT_TRUE(tmux.WaitFor("Nastavení parametrů není k dispozici")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("Výmaz minulých skladových uzávěrek není k dispozici")) << tmux.Screen();
     tmux.Send({"Enter"});
-    EXPECT_TRUE(tmux.WaitFor("Nastavení parametrů není k dispozici", false)) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("Výmaz minulých skladových uzávěrek není k dispozici", false)) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ", false)) << tmux.Screen();
