@@ -3,6 +3,7 @@
 
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
+#include "shell/closing_routines.h"
 #include "shell/stock_routines.h"
 
 #include <deque>
@@ -29,6 +30,7 @@ protected:
         WriteBytes(Start / "sk04c.wrk", std::string(216, ' '));
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
         InstallStockRoutines();
+        InstallClosingRoutines();
     }
 
     // The window of the menu on top, row by row, trailing blanks cut.
