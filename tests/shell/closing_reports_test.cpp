@@ -196,6 +196,12 @@ TEST_F(ClosingReportsTest, AmountsOfBillionsAreWiderAndCutAt130) {
         EXPECT_EQ(report.substr(at + 130, end - at - 130), std::string(end - at - 130, ' '));
 }
 
+TEST_F(ClosingReportsTest, ProtectedOutputIsScrambled) {
+    gScrambleOutput = true;
+    RunLine(1, [this] { Ui().Key(vkEscape); });
+    ExpectGolden(ReadBytes(Start / "SK41.TXT"), "closing/SK41-scrambled.TXT");
+}
+
 TEST_F(ClosingReportsTest, APastClosingReadsItsArchiveAndValuation) {
     auto [headers, rows] = DocumentFiles({{"00002", "200", "VY0009", "100124", {{"000000001", 2, 10, 20}}}});
     WriteBytes(Data / "skn1h.004", headers);
