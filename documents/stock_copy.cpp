@@ -42,20 +42,32 @@ bool tStockCopy::Open(const std::string& name, const std::string& mode) {
 }
 
 void tStockCopy::IndexFile() {
-    Index.reserve(File.RecCount);
+    Index.Reserve(static_cast<std::size_t>(File.RecCount));
     tStockItem item;
     for (int32_t n = 1; !RecEof(File); ++n) {
         ScanRec(File, &item);
-        Index.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), n});
+        Index.Add(item, n);
     }
-    std::stable_sort(Index.begin(), Index.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
+    Index.Sort();
 }
 
 int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo) const {
+    return Index.Find(warehouse, itemNo);
+}
+
+void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
+    Entries.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), recNo});
+}
+
+void tItemKeyIndex::Sort() {
+    std::stable_sort(Entries.begin(), Entries.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
+}
+
+int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
     std::array<char, kStockKeyLength> key = KeyOf(warehouse, itemNo);
-    auto at = std::lower_bound(Index.begin(), Index.end(), key,
+    auto at = std::lower_bound(Entries.begin(), Entries.end(), key,
                                [](const tEntry& e, const std::array<char, kStockKeyLength>& k) { return e.Key < k; });
-    return at != Index.end() && at->Key == key ? at->RecNo : 0;
+    return at != Entries.end() && at->Key == key ? at->RecNo : 0;
 }
 
 tStockItem tStockCopy::Read(int32_t recNo) {
@@ -72,5 +84,5 @@ void tStockCopy::Write(int32_t recNo, const tStockItem& item) {
 
 void tStockCopy::Close() {
     if (File.IsOpen()) CloseRecFile(File);
-    Index.clear();
+    Index.Clear();
 }

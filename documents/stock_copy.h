@@ -14,6 +14,25 @@
 #include <string>
 #include <vector>
 
+// The (warehouse + item, record number) pairs of an item file, sorted once: look-ups that never
+// touch the file and find the items of the unsorted tail too.
+class tItemKeyIndex {
+public:
+    void Add(const tStockItem& item, int32_t recNo);
+    void Sort();
+    // The record number (from 1), 0 when absent. Of equal keys the first added counts.
+    int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
+    void Clear() { Entries.clear(); }
+    void Reserve(std::size_t count) { Entries.reserve(count); }
+
+private:
+    struct tEntry {
+        std::array<char, kStockKeyLength> Key;
+        int32_t RecNo;
+    };
+    std::vector<tEntry> Entries;
+};
+
 class tStockCopy {
 public:
     // sk03.dta copied afresh to =sk03.www and indexed. False, after telling the user ("Chyba při
@@ -37,10 +56,6 @@ public:
 private:
     void IndexFile();
 
-    struct tEntry {
-        std::array<char, kStockKeyLength> Key;
-        int32_t RecNo;
-    };
     tRecFile File;
-    std::vector<tEntry> Index;
+    tItemKeyIndex Index;
 };

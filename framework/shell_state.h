@@ -55,9 +55,11 @@ void LoadCurrentClosing();
 void InventoryMenuHelp(int entry);
 
 // The guard of the actions that post documents: false after telling the user why, when a
-// posting of this user or another's crashed posting ("A" state) in PV-ZAPIS is still open.
-// planWording: the production planning words another user's crash "Zápis P-V uživatelem".
-bool PostingGuardPasses(bool planWording = false);
+// posting of this user or another's crashed posting ("A" state) in PV-ZAPIS is still open; a
+// posting that runs is waited for. planWording: the production planning words another user's
+// crash "Zápis P-V uživatelem". parkedDocuments: also refused while a user has parked a
+// document (skh<user>.dta), whose rows would post against the stock the action changes.
+bool PostingGuardPasses(bool planWording = false, bool parkedDocuments = false);
 // The state character of PV-ZAPIS last seen by the guard, for the document register's recovery.
 extern std::string gPostingRecoveryState;
 
