@@ -14,25 +14,11 @@
 #include "shell/closing_routines.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
+#include "tests/codebooks/cost_centre_records.h"
 #include "tests/golden_file.h"
 #include "tests/record_bytes.h"
 
 namespace {
-
-tCostCentre Centre(const std::string& code, const std::string& name, const std::string& account) {
-    tCostCentre centre;
-    centre.Code.Set(code);
-    centre.Name.Set(Padded(name, 30));
-    centre.Name2.Set(Padded("", 30));
-    centre.Heading.Set(" ");
-    centre.Type.Set(" ");
-    centre.Account.Set(account);
-    centre.Activity.Set("   ");
-    centre.ItemFrom.Set(Padded("", 6));
-    centre.ItemTo.Set(Padded("", 6));
-    centre.ChangeDate.Set("240101");
-    return centre;
-}
 
 tStockItem Item(const std::string& warehouse, const std::string& number, const std::string& name, double quantity,
                 double price, const std::string& group = "   ") {
@@ -117,8 +103,8 @@ protected:
         auto [headers, rows] = DocumentFiles(PeriodDocuments());
         WriteBytes(Data / "sk01h.dta", headers);
         WriteBytes(Data / "sk01r.dta", rows);
-        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, "131000"),
-                                                                     Centre("00002", "Sklad zboží"_cp, "131000")}));
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, " ", "131000"),
+                                                                     Centre("00002", "Sklad zboží"_cp, " ", "131000")}));
         InstallReportFiles();
         InstallReportViewer();
         InstallClosingRoutines();
