@@ -1,6 +1,7 @@
 // The menus of the main-form buttons, walked line by line through the headless front end.
 #include "tests/shell/shell_fixture.h"
 
+#include "documents/document_entry.h"
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
 #include "shell/closing_routines.h"
@@ -31,6 +32,7 @@ protected:
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
         InstallStockRoutines();
         InstallClosingRoutines();
+        ShellRoutines().RunDocumentEntry = RunDocumentEntry;
     }
 
     // The window of the menu on top, row by row, trailing blanks cut.
