@@ -90,7 +90,7 @@ TEST_F(WarehouseParametersTest, TheSwitchToAveragePricesRunsAloneAndCannotBeUndo
         EXPECT_EQ(ReadState().Valuation.Get(), " ");
         EXPECT_EQ(log.Log.back().substr(0, 29), "warning: Ve skladech pracuje ");
     }
-    ui.Key(vkEnter);  // not confirmed
+    ui.Key('N');  // not confirmed
     SwitchToAveragePrices();
     EXPECT_EQ(ReadState().Valuation.Get(), " ");
 
