@@ -19,6 +19,7 @@
 #include "shell/shutdown.h"
 #include "shell/generated_document_routines.h"
 #include "shell/stock_routines.h"
+#include "shell/stock_taking_routines.h"
 #include "shell/unattended.h"
 
 #include <cstdio>
@@ -82,6 +83,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallStockRoutines();
     InstallCodebookRoutines();
     InstallGeneratedDocumentRoutines();
+    InstallStockTakingRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
