@@ -1,7 +1,9 @@
 #include "shell/generated_document_routines.h"
 
 #include "documents/document_generator.h"
+#include "documents/generated_posting.h"
 #include "documents/generated_report.h"
+#include "documents/sales_issues.h"
 #include "shell/routine_table.h"
 
 void InstallGeneratedDocumentRoutines() {
@@ -9,4 +11,8 @@ void InstallGeneratedDocumentRoutines() {
     r.GenerateIssueDocuments = GenerateIssueDocuments;
     r.GenerateReceiptIssueDocuments = GenerateReceiptIssueDocuments;
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
+    r.PostGeneratedDocuments = PostGeneratedDocuments;
+    r.AddGeneratedIssuesToStock = AddGeneratedIssuesToStock;
+    r.RecoverInterruptedPosting = RecoverGeneratedPosting;
+    r.CreateIssuesFromSales = CreateIssuesFromSales;
 }
