@@ -64,10 +64,9 @@ tIssueLine LineOf(const tInventoryRow& row, double quantity, const tSettlementRu
 
 // The lines go to a temporary beside =rm09.wrk that takes its place once complete.
 bool WriteIssueLines(const std::vector<tIssueLine>& lines) {
-    tReplacementFile file;
-    int error = file.Create(DataPath(kIssueLineFile));
-    if (error == 0 && !lines.empty()) error = file.Append(lines.data(), lines.size() * sizeof(tIssueLine));
-    if (error == 0) error = file.Commit();
+    std::string bytes;
+    if (!lines.empty()) bytes.assign(reinterpret_cast<const char*>(lines.data()), lines.size() * sizeof(tIssueLine));
+    int error = WriteFileAtomically(DataPath(kIssueLineFile), bytes);
     if (error == 0) return true;
     ShowWarning(UserPrefix() + "pise soubor: " + kIssueLineFile + " err " + IntToStrW(error, 6));
     return false;
