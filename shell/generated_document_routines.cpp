@@ -1,5 +1,6 @@
 #include "shell/generated_document_routines.h"
 
+#include "documents/document_entry.h"
 #include "documents/document_generator.h"
 #include "documents/generated_posting.h"
 #include "documents/generated_report.h"
@@ -8,6 +9,7 @@
 
 void InstallGeneratedDocumentRoutines() {
     tShellRoutines& r = ShellRoutines();
+    r.RunDocumentEntry = RunDocumentEntry;
     r.GenerateIssueDocuments = GenerateIssueDocuments;
     r.GenerateReceiptIssueDocuments = GenerateReceiptIssueDocuments;
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
