@@ -28,7 +28,10 @@ bool SubstitutionFails(double difference, double total) {
 
 std::string PartnerItemNumber(const std::string& answer) {
     std::string number = (answer.substr(0, 9) + std::string(9, ' ')).substr(0, 9);
-    for (int k = 0; k < 9 && number.back() == ' '; ++k) number = "0" + number.substr(0, 8);
+    for (int k = 0; k < 9 && number.back() == ' '; ++k) {
+        number.pop_back();
+        number.insert(number.begin(), '0');
+    }
     return number;
 }
 
