@@ -3,4 +3,7 @@
 #include "closing/stock_taking_menu.h"
 #include "shell/routine_table.h"
 
-void InstallStockTakingRoutines() { ShellRoutines().SKINV = SKINVClick; }
+// A fake the test program put behind the button stays there.
+void InstallStockTakingRoutines() {
+    if (!ShellRoutines().SKINV) ShellRoutines().SKINV = SKINVClick;
+}
