@@ -6,6 +6,7 @@
 #include "documents/document_records.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
+#include "reports/report_viewer.h"
 #include "runtime/settings.h"
 #include "shell/stock_routines.h"
 #include "stock/stock_groups.h"
@@ -220,6 +221,7 @@ std::vector<tStockItem> FixtureItems() {
     wire.Group.Set("  2");
     wire.SalesPrice2 = 5.6;
     tStockItem screw2 = Item("00002", "000000120", "ŠROUB M 8 ZINK"_cp, 5, 2.4, 12, "ks", "2");
+    screw2.SalesPrice1 = 121.0005;
     tStockItem dust = Item("00002", "000000300", "Prach", 0.00005, 100, 0.01, "Kč "_cp, "3");
     tStockItem grain = Item("00002", "000000310", "Zrnko", 0.0001, 10, 0, "ks", "1");
     grain.LastIssue.Set("      ");
@@ -236,6 +238,7 @@ void WriteReportFolder(const fs::path& data, const tReportFolder& options) {
     SetJobParamIn(DataPath(""), "SK03", "2");
     SetJobParamIn(DataPath(""), "UCDAT", "01");
     SetJobParamIn(DataPath(""), "UCROK", "2025");
+    SetJobParamIn(DataPath(""), "ZAK1", "Ravoro");
     tDocuments open = OpenPeriodDocuments();
     WriteBytes(data / "sk01h.dta", Bytes(open.Headers));
     WriteBytes(data / "sk01r.dta", Bytes(open.Rows));
@@ -266,16 +269,22 @@ void tReportTest::SetUp() {
     ShellTest::SetUp();
     Clock.SetNow(kFixtureDate);
     InstallReportFiles();
+    InstallReportViewer();
     InstallStockRoutines();
 }
 
 void tReportTest::TearDown() {
     CloseCodeLists();
     SetReportOutput(nullptr);
+    SetReportViewer(nullptr);
+    ::unsetenv("RAVORO_SETTINGS");
     ShellTest::TearDown();
 }
 
 void tReportTest::UseFolder(const tReportFolder& options) {
+    WriteBytes(Root / "ravoro.conf", options.Settings);
+    ::setenv("RAVORO_SETTINGS", (Root / "ravoro.conf").c_str(), 1);
+    ResetGlobalSettings();
     WriteReportFolder(Data, options);
     TallScreen();
     Ui().Clock.SetNow(kFixtureDate);

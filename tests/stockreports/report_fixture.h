@@ -16,7 +16,8 @@
 //   00001/000000130 Matice           0 ks   worth 3.00
 //   00001/000000200 Hřebík           3 kš   at 0.835
 //   00001/000000210 Drát          10.5 ks   max 5, group "  2"
-//   00002/000000120 ŠROUB M 8 ZINK   5 ks   the same number in the second warehouse
+//   00002/000000120 ŠROUB M 8 ZINK   5 ks   the same number in the second warehouse, sales
+//                                           price 121.0005
 //   00002/000000300 Prach      0.00005 "Kč " (an item kept in money)
 //   00002/000000310 Zrnko       0.0001 ks
 //   00001/000000125 Podložka        20 ks   worth 230.00 (appended)
@@ -38,6 +39,7 @@
 
 struct tReportFolder {
     bool AveragePrices = false;  // sk02.dta valued at average prices
+    std::string Settings;        // lines of the installation settings file
 };
 
 // The items of sk03.dta in file order.
