@@ -5,6 +5,7 @@
 // the clearing of pending quantities (100 items of 100,000 pending) against one buffered read
 // of the item file.
 #include "bench_support.h"
+#include "item_bench_support.h"
 #include "documents/entry_recovery.h"
 #include "documents/posting.h"
 #include "framework/data_file.h"
@@ -18,7 +19,6 @@
 #include "stock/stock_item.h"
 
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
@@ -201,20 +201,9 @@ void BM_SqlitePosting(benchmark::State& state, const std::string& kind) {
                  "CREATE TABLE rows(seq INTEGER, k TEXT, qty REAL, price REAL, amount REAL);"
                  "CREATE TABLE headers(seq INTEGER, rec BLOB);"
                  "CREATE TABLE state(rows INTEGER, docs INTEGER, p1 REAL);"
-                 "INSERT INTO state VALUES(0, 0, 0); BEGIN;",
+                 "INSERT INTO state VALUES(0, 0, 0);",
                  nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?, 10, 10, 1, 1, ' ', ?)", -1, &insert, nullptr);
-    for (int i = 0; i < kItems; ++i) {
-        tStockItem item = ItemOf(i);
-        std::string key = KeyOf(i);
-        sqlite3_bind_text(insert, 1, key.data(), 14, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(insert, 2, &item, sizeof item, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT; CREATE INDEX items_k ON items(k);", nullptr, nullptr, nullptr);
+    InsertItems(db, "INSERT INTO items VALUES(?, 10, 10, 1, 1, ' ', ?)", kItems, KeyOf, ItemOf);
     sqlite3_stmt *update = nullptr, *row = nullptr, *header = nullptr, *totals = nullptr;
     sqlite3_prepare_v2(db, "UPDATE items SET qty = qty + 1, value = value + 1, pending = pending - 1, moved = 'A' "
                            "WHERE k = ?", -1, &update, nullptr);

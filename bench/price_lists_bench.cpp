@@ -4,6 +4,7 @@
 // against one ReadRec pass over the item file; and the sort of a 100,000-row list with 1,000
 // rows appended against the system sort of its rows as lines plus a copy.
 #include "bench_support.h"
+#include "item_bench_support.h"
 #include "framework/shell_state.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
@@ -161,15 +162,6 @@ void BM_StockPricesOfSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_StockPricesOfSelection)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_ReadRecPass(benchmark::State& state) {
-    tStockItem item;
-    for (auto _ : state) {
-        tRecFile f;
-        OpenRecFile(f, "sk03.dta", "i", sizeof item);
-        while (!RecEof(f)) ReadRec(f, &item);
-        CloseRecFile(f);
-    }
-}
 BENCHMARK(BM_ReadRecPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- The list sort of an editor's close ----

@@ -4,6 +4,7 @@
 // with its four indexes against the system sort of the same five key sets plus a copy, and
 // the register's timer tick at 100 and at 1,000,000 items.
 #include "bench_support.h"
+#include "item_bench_support.h"
 #include "framework/shell_state.h"
 #include "framework/warehouse_state.h"
 #include "platform/ui/headless.h"
@@ -13,8 +14,6 @@
 #include "runtime/record_file.h"
 #include "stock/item_lookup.h"
 #include "stock/item_register.h"
-
-#include <sqlite3.h>
 
 #include <cstring>
 #include <fstream>
@@ -81,19 +80,8 @@ void Prepare() {
     sqlite3* db = nullptr;
     sqlite3_open((gRoot / "items.db").c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-                     "CREATE TABLE items(k TEXT, rec BLOB); BEGIN;", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES(?, ?)", -1, &insert, nullptr);
-    for (int i = 0; i < kSorted + kAppended; ++i) {
-        tStockItem item = ItemOf(i);
-        std::string key = KeyOf(i);
-        sqlite3_bind_text(insert, 1, key.data(), 14, SQLITE_TRANSIENT);
-        sqlite3_bind_blob(insert, 2, &item, sizeof item, SQLITE_TRANSIENT);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT; CREATE INDEX items_k ON items(k);", nullptr, nullptr, nullptr);
+                     "CREATE TABLE items(k TEXT, rec BLOB);", nullptr, nullptr, nullptr);
+    InsertItems(db, "INSERT INTO items VALUES(?, ?)", kSorted + kAppended, KeyOf, ItemOf);
     sqlite3_close(db);
 }
 
@@ -155,15 +143,6 @@ void BM_TenThousandLookups(benchmark::State& state) {
 }
 BENCHMARK(BM_TenThousandLookups)->Unit(benchmark::kMillisecond);
 
-void BM_ReadRecPass(benchmark::State& state) {
-    tStockItem item;
-    for (auto _ : state) {
-        tRecFile f;
-        OpenRecFile(f, "sk03.dta", "i", sizeof item);
-        while (!RecEof(f)) ReadRec(f, &item);
-        CloseRecFile(f);
-    }
-}
 BENCHMARK(BM_ReadRecPass)->Unit(benchmark::kMillisecond);
 
 // The register's re-sort of the 1,001,000 items with its four indexes, on a fresh copy each time.

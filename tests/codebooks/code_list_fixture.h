@@ -17,6 +17,7 @@
 #include "tests/framework/data_folder_fixture.h"
 #include "tests/golden_bytes.h"
 #include "tests/record_bytes.h"
+#include "tests/runtime/other_holder.h"
 
 #include <algorithm>
 #include <functional>
@@ -108,68 +109,6 @@ protected:
     }
 
     tHeadless ui;
-};
-
-// A one-way signal between processes.
-class tSignal {
-public:
-    tSignal() { EXPECT_EQ(::pipe(Fds), 0); }
-    ~tSignal() {
-        ::close(Fds[0]);
-        ::close(Fds[1]);
-    }
-    void Raise() const { EXPECT_EQ(::write(Fds[1], "x", 1), 1); }
-    bool Wait(int realMs) const {
-        pollfd item{Fds[0], POLLIN, 0};
-        char byte;
-        return ::poll(&item, 1, realMs) > 0 && ::read(Fds[0], &byte, 1) == 1;
-    }
-
-private:
-    int Fds[2] = {-1, -1};
-};
-
-// Another workstation: body runs as user code in a child process, which ends with status 0
-// when body returned true.
-inline pid_t StartWorkstation(const std::string& code, const std::function<bool()>& body) {
-    pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    int status = 1;
-    try {
-        gUserCode = code;
-        status = body() ? 0 : 1;
-    } catch (...) {
-    }
-    ::_exit(status);
-}
-
-inline bool Finished(pid_t pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A workstation that holds the data file open, as its own list window does, until released.
-class tOtherHolder {
-public:
-    explicit tOtherHolder(const std::string& file) {
-        Pid = StartWorkstation("02", [&] {
-            std::string path = DataPath(file);
-            LockFile(path, "");
-            Held.Raise();
-            Release.Wait(60000);
-            UnlockFile(path);
-            return true;
-        });
-        EXPECT_TRUE(Held.Wait(20000));
-    }
-    ~tOtherHolder() {
-        Release.Raise();
-        EXPECT_TRUE(Finished(Pid));
-    }
-
-private:
-    tSignal Held, Release;
-    pid_t Pid;
 };
 
 // Ctrl+A selects the edit's text, so the typing replaces it.

@@ -94,6 +94,7 @@ TEST_F(CodeListTest, AnotherWorkstationHoldingTheListRefusesEveryChange) {
     WriteList("CI30.DTA", Five());
     std::string before = ReadBytes("CI30.DTA");
     tOtherHolder other("CI30.DTA");
+    ASSERT_TRUE(other.Held);
     OpenCostCentres();
     TfCis30& list = fCis30();
     list.GoToRecord(2, 1);

@@ -70,6 +70,7 @@ TEST_F(ContractLimitsTest, WithASecondHolderTheTailStaysAndIsFound) {
     WriteList("zakmuv.dta", std::vector<tContractLimit>{Contract("ABC"), Contract("XYZ")});
     {
         tOtherHolder holder("zakmuv.dta");
+        ASSERT_TRUE(holder.Held);
         OpenContractLimits("zakmuv.dta");
         ui.Key(vkF4).Text("aaa").Key(vkF2).Key(vkEscape);
         fZakMUV().ShowModal();

@@ -86,7 +86,8 @@ TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     Partners(3);
     std::string before = ReadBytes("org.dta");
     gRestrictionAdmins = "07";
-    tOtherHolder other;
+    tOtherHolder other("org.dta");
+    ASSERT_TRUE(other.Held);
     tHeadless ui;
     TfOrg form;
     form.OpenPartners("org.dta");
@@ -98,7 +99,7 @@ TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     ui.Key(vkEnter);
     form.BlankMarked();
     form.CloseList();
-    EXPECT_TRUE(other.Release());
+    EXPECT_TRUE(other.Let());
     EXPECT_TRUE(Shown(ui, kFileInUse)) << ::testing::PrintToString(ui.Log);
     EXPECT_EQ(ReadBytes("org.dta"), before);
 

@@ -4,37 +4,13 @@
 #include "codebooks/partners.h"
 #include "runtime/settings.h"
 #include "tests/framework/data_folder_fixture.h"
-#include "tests/runtime/workstations.h"
+#include "tests/runtime/other_holder.h"
 
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
-// Workstation 02 with org.dta open (a shared lock) from construction until Release.
-class tOtherHolder {
-public:
-    tOtherHolder() {
-        Pid = StartWorkstation("02", [this] {
-            tRecFile f;
-            OpenRecFile(f, "org.dta", "i", sizeof(tPartner));
-            Opened.Raise();
-            Done.Wait(20000);
-            CloseRecFile(f);
-        });
-        HasFile = Opened.Wait(20000);
-    }
-    // True when the workstation held the file and ended well.
-    bool Release() {
-        Done.Raise();
-        return Finished(Pid) && HasFile;
-    }
-
-private:
-    tSignal Opened, Done;
-    pid_t Pid = 0;
-    bool HasFile = false;
-};
 
 class tPartnerTest : public tDataFolderTest {
 protected:

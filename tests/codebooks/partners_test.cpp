@@ -139,14 +139,15 @@ TEST_F(PartnerRegisterTest, NameColumnSortsInCzechOrderAndKeepsThePartner) {
 
 TEST_F(PartnerRegisterTest, SortIsRefusedWhileAnotherWorkstationHasTheFile) {
     WritePartners({Partner(1, "Hora"), Partner(2, "Chata")});
-    tOtherHolder other;
+    tOtherHolder other("org.dta");
+    ASSERT_TRUE(other.Held);
     tHeadless ui;
     TfOrg form;
     form.OpenPartners("org.dta");
     ui.Key(vkF1, ssAlt).Key(vkEnter).Key(vkEscape);
     form.ShowModal();
     form.CloseList();
-    EXPECT_TRUE(other.Release());
+    EXPECT_TRUE(other.Let());
     EXPECT_TRUE(Shown(ui, kFileInUse));
     EXPECT_FALSE(std::filesystem::exists(Data("org.dt1")));
 }

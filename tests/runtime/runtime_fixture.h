@@ -13,6 +13,7 @@
 #include "runtime/session.h"
 #include "runtime/users.h"
 #include "runtime/wait_window.h"
+#include "tests/golden_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-inline std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 class tFastClock : public tVirtualClock {
 public:
@@ -45,8 +46,10 @@ private:
     int Fds[2] = {-1, -1};
 };
 
-// Runs body as workstation of user code in a child process; the result is its pid.
-inline pid_t StartWorkstation(const std::string& code, std::function<void()> body) {
+// Runs body as workstation of user code in a child process; the result is its pid. The process
+// ends with status 1 when body throws or returns false.
+template <class Body>
+pid_t StartWorkstation(const std::string& code, Body body) {
     pid_t pid = ::fork();
     if (pid != 0) return pid;
     int status = 0;
@@ -57,7 +60,11 @@ inline pid_t StartWorkstation(const std::string& code, std::function<void()> bod
         gUserCode = code;
         gUserNo = std::stoi(code);
         gWorkstation = "PC" + code;
-        body();
+        if constexpr (std::is_same_v<decltype(body()), bool>) {
+            if (!body()) status = 1;
+        } else {
+            body();
+        }
         SetClock(nullptr);
     } catch (...) {
         status = 1;

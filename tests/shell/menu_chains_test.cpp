@@ -1,5 +1,6 @@
 // The chains the menus run themselves, on recording fakes that write the work files of their
 // real routines, with the real locks of the share table.
+#include "tests/runtime/other_holder.h"
 #include "tests/runtime/workstations.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -55,28 +56,6 @@ protected:
     std::vector<std::string> Calls;
 };
 
-// A workstation of user 02 that holds a lock until released.
-class tOtherHolder {
-public:
-    tOtherHolder(const std::string& file, const char* mode) {
-        Pid = StartWorkstation("02", [&, file, mode] {
-            LockFile(DataPath(file), mode);
-            Locked.Raise();
-            Release.Wait(20000);
-            UnlockFile(DataPath(file));
-        });
-        EXPECT_TRUE(Locked.Wait(10000));
-    }
-    ~tOtherHolder() {
-        Release.Raise();
-        EXPECT_TRUE(Finished(Pid));
-    }
-
-private:
-    tSignal Locked, Release;
-    pid_t Pid = 0;
-};
-
 }  // namespace
 
 TEST_F(MenuChainsTest, PlanningWorkIsRefusedWhileAnotherUserHoldsThePlans) {
@@ -88,6 +67,7 @@ TEST_F(MenuChainsTest, PlanningWorkIsRefusedWhileAnotherUserHoldsThePlans) {
     r.MarkRequestsPlanned = Note("MarkRequestsPlanned");
     r.NormsFromMaterialSheets = Note("NormsFromMaterialSheets");
     tOtherHolder other("RMxxx.DTA", "W");
+    ASSERT_TRUE(other.Held);
     std::string holder = LockHolder(DataPath("RMxxx.DTA"));
     ASSERT_FALSE(holder.empty());
 
@@ -210,6 +190,7 @@ TEST_F(MenuChainsTest, PostingTheEvaluationHoldsTheStoreAndThePlans) {
     // Another user in the store: refused, the menu is left.
     Calls.clear();
     tOtherHolder other("SKxxx.dta", "R");
+    ASSERT_TRUE(other.Held);
     Take(10);
     MenuROZP();
     EXPECT_TRUE(Ui().ScriptDone());

@@ -1,6 +1,6 @@
 #include "stock/dated_price_lists.h"
 
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
 #include "runtime/params.h"

@@ -3,7 +3,7 @@
 #include "stock/ean_register.h"
 
 #include "groups_fixture.h"
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "tests/runtime/workstations.h"
 

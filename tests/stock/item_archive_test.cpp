@@ -1,7 +1,7 @@
 #include "stock/item_archive.h"
 #include "stock/item_lookup.h"
 
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"

@@ -1,7 +1,7 @@
 #include "stock/item_lookup.h"
 
 #include "tests/runtime/workstations.h"
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"

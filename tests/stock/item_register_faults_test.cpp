@@ -1,6 +1,6 @@
 #include "stock/item_register.h"
 
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"

@@ -1,6 +1,6 @@
 #include "stock/price_list_editor.h"
 
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
 

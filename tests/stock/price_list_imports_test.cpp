@@ -1,6 +1,6 @@
 #include "stock/price_list_imports.h"
 
-#include "other_holder.h"
+#include "tests/runtime/other_holder.h"
 #include "price_list_fixture.h"
 #include "runtime/settings.h"
 

@@ -1,15 +1,15 @@
 #pragma once
-// Another workstation that keeps a file of the data folder (sk03.dta unless named) open, under
-// its shared lock, while the object lives.
+// Another workstation (user 02) that holds a lock on a file of the data folder (sk03.dta unless
+// named; shared unless a mode is given) while the object lives or until Let.
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "tests/runtime/workstations.h"
 
 class tOtherHolder {
 public:
-    explicit tOtherHolder(const std::string& name = "sk03.dta") {
-        Pid = StartWorkstation("02", [this, name] {
-            LockFile(DataPath(name), "");
+    explicit tOtherHolder(const std::string& name = "sk03.dta", const char* mode = "") {
+        Pid = StartWorkstation("02", [this, name, mode] {
+            LockFile(DataPath(name), mode);
             Holding.Raise();
             Release.Wait(20000);
             UnlockFile(DataPath(name));
