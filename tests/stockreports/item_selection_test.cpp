@@ -2,6 +2,8 @@
 
 #include "framework/merge_sort.h"
 #include "runtime/locks.h"
+#include "tests/runtime/other_holder.h"
+#include "tests/stock/lock_waits.h"
 #include "stock/item_file_sort.h"
 #include "stockreports/criteria_rows.h"
 #include "stockreports/item_selection.h"
@@ -138,7 +140,7 @@ TEST_F(SelectionTest, TheListingSelectionFromTheMenuFeedsTheListing) {
         EXPECT_EQ(gSelOrder, "2");
     });
     TakeLine("PREHLSKP", 3);
-    Ui().Key(vkEnter).Key('N');
+    Ui().Key(vkEnter).Key('N').Key(vkEscape);
     LeaveAndRun();
     EXPECT_EQ(Keys(ReadBytes(Start / "sk03v.wrk")), (std::vector<std::string>{"00001000000120", "00001000000121"}));
     ExpectGolden(ReadBytes(Start / "sk03v.wrk"), "selection_sroub.wrk");
@@ -153,6 +155,22 @@ TEST_F(SelectionTest, NothingFoundLeavesAnEmptyFileAndTheListingsOnTheirFile) {
     EXPECT_TRUE(Said("Podle zadaných kritérií nenalezeny žádné skladové položky"_cp)) << ::testing::PrintToString(Log.Log);
     EXPECT_EQ(ReadBytes(Start / "sk03v.wrk"), "");
     EXPECT_EQ(gListingItemFile, "sk03.dta");
+}
+
+TEST_F(SelectionTest, TheListingSelectionWaitsWhileAnotherHoldsTheStore) {
+    tOtherHolder other("SKxxx.DTA", "W");
+    ASSERT_TRUE(other.Held);
+    Ui().Wait(1100).Do([&] {
+        EXPECT_EQ(Ui().ActiveFormName(), "fErr");
+        other.Let();
+        WhenLockWaitsEnd(Ui(), [&] { Ui().Key(vkEscape).Key(vkEnter).Key('A').Key(vkEnter); });
+    });
+    gCurrentClosingNo = gSelectedClosingNo = "007";
+    gListingItemFile = "sk03.dta";
+    SelectItemsForListings();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_EQ(gListingItemFile, "=sk03v.wrk");
+    EXPECT_EQ(Keys(ReadBytes(Start / "sk03v.wrk")).size(), 10u);
 }
 
 }  // namespace
