@@ -285,6 +285,7 @@ void tReportTest::UseFolder(const tReportFolder& options) {
     WriteBytes(Root / "ravoro.conf", options.Settings);
     ::setenv("RAVORO_SETTINGS", (Root / "ravoro.conf").c_str(), 1);
     ResetGlobalSettings();
+    gUserCode = "01";
     WriteReportFolder(Data, options);
     TallScreen();
     Ui().Clock.SetNow(kFixtureDate);
