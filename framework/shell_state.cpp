@@ -52,13 +52,15 @@ tMainFormControls& MainFormControls() { return *gMainFormControls; }
 std::string PeriodItemFile() {
     if (gCentralMode) return "=sk04c.wrk";
     if (gSelectedClosingNo == gCurrentClosingNo) return "sk03.dta";
-    return "skn3." + gSelectedClosingNo;
+    std::string archive = "skn3.";
+    archive += gSelectedClosingNo;
+    return archive;
 }
 
 void ForgetListingSelection() {
     if (UpperCz(gListingItemFile) != "=SK03V.WRK") return;
     gListingItemFile = PeriodItemFile();
-    gSelOrder = "1";
+    gSelOrder.assign(1, '1');
 }
 
 void DeleteSelectionFile() {

@@ -165,12 +165,12 @@ private:
     void ChangeGroup(const tStockItem& item) override {
         const tStockItem& p = Previous;
         if (Count > 1 || TotalsOnly) {
-            std::string lead = TotalsOnly ? " " + IntToStrW(Count, 5) + " " : std::string(" ***** ");
-            std::string line = ItemNumberText(p) + lead + Padded(p.Name1) + " " + Padded(p.Nomenclature) + " " +
-                               FormatPicX(kPricePicture, p.Price) + Padded(p.Unit) +
-                               FormatPicZ(kQuantityPicture, Level1[0]) + FormatPicZ(kAmount, Level1[1]);
-            line += Count == 1 ? " " + Dates(p) + " " + Padded(p.Designation) + " " + VatText(p) + Padded(p.Group)
-                               : Spaces(15) + Padded(p.Designation) + " " + VatText(p) + Padded(p.Group);
+            std::string line = ItemNumberText(p);
+            line += TotalsOnly ? Spaces(1) + IntToStrW(Count, 5) + Spaces(1) : std::string(" ***** ");
+            line += Padded(p.Name1) + " " + Padded(p.Nomenclature) + " " + FormatPicX(kPricePicture, p.Price) +
+                    Padded(p.Unit) + FormatPicZ(kQuantityPicture, Level1[0]) + FormatPicZ(kAmount, Level1[1]);
+            line += Count == 1 ? Spaces(1) + Dates(p) + " " : Spaces(15);
+            line += Padded(p.Designation) + " " + VatText(p) + Padded(p.Group);
             Print(line);
         }
         if (!TotalsOnly) Print("");
