@@ -89,7 +89,17 @@ std::string OrderLabel() {
 
 std::string ItemNumberText(const tStockItem& item) { return ZerosToSpaces(Padded(item.ItemNo)); }
 
-std::string VatText(const tStockItem& item) { return FormatPic("##.#", VatRate(item.VatRateNo.Get())); }
+// Every line prints a rate; the few rates of a report are laid out once.
+std::string VatText(const tStockItem& item) {
+    static double lastRate = -1;
+    static std::string lastText;
+    double rate = VatRate(item.VatRateNo.Get());
+    if (rate != lastRate) {
+        lastText = FormatPic("##.#", rate);
+        lastRate = rate;
+    }
+    return lastText;
+}
 
 bool CentreHeadingVariant() {
     std::string code = InstallationSetting("CentreHeadingVariant", "");
@@ -151,6 +161,12 @@ void tItemReport::PrintHeading() {
         PrintLine("");
         Lines += 2;
     }
+}
+
+void tItemReport::PrintName2(const tStockItem& item, int indent) {
+    std::string name = Padded(item.Name2);
+    if (name.find_first_not_of(' ') == std::string::npos) return;
+    Print(Spaces(indent) + name);
 }
 
 std::string tItemReport::WarehouseLine(const std::string& warehouse) const {

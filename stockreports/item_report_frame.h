@@ -102,6 +102,8 @@ protected:
     void Print(const std::string& line);
     void PrintHeading();
     std::string WarehouseLine(const std::string& warehouse) const;
+    // The second name on a line of its own after indent blanks, unless it is blank.
+    void PrintName2(const tStockItem& item, int indent);
     void LookUp(const std::string& warehouse);
     void RollTotals();  // level 1 into level 2, level 1 to zero
 

@@ -19,7 +19,6 @@ namespace {
 
 constexpr const char* kQuantityPicture = "#########.##-";
 constexpr const char* kPricePicture = "#######.##-";
-const std::string kBlankName2(30, ' ');
 
 // The label of the price printed: Esc prints the stored prices under the fixed-price label.
 std::string ListingPriceLabel(int basis) {
@@ -96,12 +95,24 @@ private:
         if (Interval && (item.Quantity < From || item.Quantity > To)) return;
         Level1.Add(0, item.Quantity);
         Level1.Add(1, item.Value);
-        std::string second = Designation ? Padded(item.Designation) : Padded(item.Nomenclature);
-        std::string later = Designation ? Padded(item.Nomenclature) : Padded(item.Designation);
-        Print((ItemNumberText(item) + " " + Padded(item.Name1) + " " + second + " " + PriceQuantityValue(item, Amount) +
-               " " + Dates(item) + " " + later + " " + VatText(item) + Padded(item.Group))
-                  .substr(0, 170));
-        if (Padded(item.Name2) != kBlankName2) Print(Spaces(10) + Padded(item.Name2));
+        std::string line = ItemNumberText(item);
+        line.reserve(180);
+        line += ' ';
+        line += Padded(item.Name1);
+        line += ' ';
+        line += Designation ? Padded(item.Designation) : Padded(item.Nomenclature);
+        line += ' ';
+        line += PriceQuantityValue(item, Amount);
+        line += ' ';
+        line += Dates(item);
+        line += ' ';
+        line += Designation ? Padded(item.Nomenclature) : Padded(item.Designation);
+        line += ' ';
+        line += VatText(item);
+        line += Padded(item.Group);
+        line.resize(std::min<std::size_t>(line.size(), 170));
+        Print(line);
+        PrintName2(item, 10);
     }
 
     std::vector<std::string> GroupTotal() override {
@@ -157,7 +168,7 @@ private:
                    Padded(item.Nomenclature) + " " + PriceQuantityValue(item, kAmount) + " " + Dates(item) + " " +
                    Padded(item.Designation) + " " + VatText(item) + Padded(item.Group))
                       .substr(0, 129));
-            if (Padded(item.Name2) != kBlankName2) Print(Spaces(16) + Padded(item.Name2));
+            PrintName2(item, 16);
         }
         Previous = item;
     }

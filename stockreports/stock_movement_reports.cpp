@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kQuantityPicture = "#########.##-";
 constexpr const char* kPricePicture = "#######.##-";
-const std::string kBlankName2(30, ' ');
 
 std::string ClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
 
@@ -176,7 +175,7 @@ private:
         Print(ItemNumberText(item) + "  " + Padded(item.Name1) + "  " + Padded(item.Nomenclature) + Spaces(9) +
               FormatPicX(kPicture, p.Price) + Padded(item.Unit) + "  " + VatText(item) + FormatPic(kPicture, p.Vat) +
               Spaces(6) + FormatPicX(kPicture, p.WithVat));
-        if (Padded(item.Name2) != kBlankName2) Print(Spaces(11) + Padded(item.Name2));
+        PrintName2(item, 11);
     }
 
     void Finish() override { Print(GrandTotal()); }

@@ -20,7 +20,6 @@ namespace {
 constexpr const char* kQuantityPicture = "#########.##-";
 constexpr const char* kPricePicture = "#######.##-";
 constexpr const char* kAmountPicture = "### ### ###.##-";
-const std::string kBlankName2(30, ' ');
 
 std::string ClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
 
@@ -34,7 +33,7 @@ protected:
     using tItemReport::tItemReport;
     void PrintWithName2(const std::string& line, const tStockItem& item) {
         Print(line.substr(0, 170));
-        if (Padded(item.Name2) != kBlankName2) Print(Spaces(10) + Padded(item.Name2));
+        PrintName2(item, 10);
     }
 };
 
