@@ -224,7 +224,7 @@ void TfOrg::CompactMarked() {
         MarkedCount = 0;
         if (int error = CopyFile(DataFilePath, base + ".old")) throw tIoError(error, base + ".old");
         if (int error = kept.Commit()) throw tIoError(error, DataFileName);
-        DeleteFiles(DataFilePath.substr(0, DataFilePath.size() - 1) + "1");
+        DeleteFiles(SortIndexPath(1));
         SortColumn = 1;
         OpenReport("PRECISLO", 40);
         for (auto [from, to] : moves) PrintLine(FormatPic("#####", from) + " -> " + FormatPic("#####", to));

@@ -4,6 +4,7 @@
 
 #include "documents/numbering.h"
 #include "documents/pipeline_keys.h"
+#include "documents/waiting_set_origin.h"
 #include "framework/info_board.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -111,6 +112,7 @@ void WriteWaitingSet(const tGeneratedSet& set, bool append) {
     OpenRecFile(rows, kWaitingRowFile, append ? "a" : "o", sizeof(tDocRow));
     ClearPipelineKey(tPipelineKey::WaitingSet);
     MarkWaitingSetPostable(false);
+    RemoveWaitingSetOrigin();
     if (!headers.IsOpen() || !rows.IsOpen()) return;
     for (const tDocRow& row : set.Rows) WriteRec(rows, &row);
     for (const tDocHeader& header : set.Headers) WriteRec(headers, &header);
@@ -133,12 +135,16 @@ bool FinishRun(const tGeneratedSet& set, const std::string& stopWarning) {
     return true;
 }
 
-void MarkRunEnd(bool errors, const std::string& waitingSet, const std::string& errorWarning) {
+// The origin is stored before the set is marked postable: a posting never sees a postable set
+// without it.
+void MarkRunEnd(bool errors, const std::string& waitingSet, const std::string& errorWarning,
+                const std::optional<tLineSource>& source) {
     if (errors) {
         ClearPipelineKey(tPipelineKey::WaitingSet);
         MarkWaitingSetPostable(false);
         ShowWarning(errorWarning);
     } else {
+        if (source) StoreWaitingSetOrigin(*source);
         SetPipelineKey(tPipelineKey::WaitingSet, waitingSet);
         MarkWaitingSetPostable(true);
     }
@@ -152,6 +158,7 @@ void GenerateIssueDocuments() {
     run.Kind = tGeneratorKind::Issues;
     run.NegativeStockAllowed = PipelineKey(tPipelineKey::NoNegativeStock).empty();
     run.AveragePrices = gAveragePrices;
+    std::optional<tLineSource> source = TakeLineSourceNote();
     std::vector<tIssueLine> lines = ReadIssueLines();
     tStockCopy stock;
     if (!stock.Make()) return;
@@ -170,7 +177,8 @@ void GenerateIssueDocuments() {
     stock.Close();
     WriteWaitingSet(set, false);
     if (!FinishRun(set, "proto nelze vytvořit výdejky"_cp)) return;
-    MarkRunEnd(set.Errors, plan.empty() ? "SK" : "RM", "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp);
+    MarkRunEnd(set.Errors, plan.empty() ? "SK" : "RM", "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp,
+               source);
 }
 
 void GenerateReceiptIssueDocuments() {
@@ -180,6 +188,7 @@ void GenerateReceiptIssueDocuments() {
     bool receiptImport = PipelineKeySet(tPipelineKey::ReceiptImport);
     bool planReceipts = PipelineKeySet(tPipelineKey::PlanReceipts);
     run.KeepOutsideDocNo = receiptImport || planReceipts;
+    std::optional<tLineSource> source = TakeLineSourceNote();
     std::vector<tIssueLine> lines = ReadIssueLines();
     tStockCopy stock;
     if (!stock.Make()) return;
@@ -197,7 +206,7 @@ void GenerateReceiptIssueDocuments() {
     WriteWaitingSet(set, run.FirstRow > 0 || FileLength(DataPath(kWaitingHeaderFile)) > 0);
     if (!FinishRun(set, "proto nelze vytvořit P-V"_cp)) return;
     MarkRunEnd(set.Errors, planReceipts ? "RM" : "PPV",
-               "Ve vytvořených příjemkách a výdejkách jsou chyby viz. sestava RM19"_cp);
+               "Ve vytvořených příjemkách a výdejkách jsou chyby viz. sestava RM19"_cp, source);
     ClearPipelineKey(tPipelineKey::ReceiptImport);
     ClearPipelineKey(tPipelineKey::PlanReceipts);
 }

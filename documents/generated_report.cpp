@@ -156,7 +156,7 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
     }
     double quantity = row.Quantity, amount = row.Amount, price = row.Price;
     if (gAveragePrices) price = std::fabs(quantity) <= 0.001 ? 0 : Round2(amount / quantity);
-    std::string line = "| " + IntToStrW(rowNo, 2) + "." + BlankLeadingZeros(row.ItemNo.Get()) + " " + FitText(name, 20) +
+    std::string line = "| " + IntToStrW(rowNo, 2) + "." + FitText(BlankLeadingZeros(row.ItemNo.Get()), 9) + " " + FitText(name, 20) +
                        " " + FitText(nomenclature, 9) + FormatPicD(kQuantityPic, quantity) + FitText(unit, 4) +
                        FormatPic(kPricePic, price) + Amount(amount);
     if (KindClass(header.MovementKind.Get()) == '1') {
@@ -194,7 +194,6 @@ void tRm19::PrintAccounts(const tDocHeader& header) {
 
 }  // namespace
 
-std::string BlankLeadingZeros(const std::string& item) { return FitText(ZerosToSpaces(item), 9); }
 
 void PrintGeneratedDocuments() {
     if (!PipelineKeySet(tPipelineKey::PrintPending)) return;

@@ -7,6 +7,3 @@
 #include <string>
 
 void PrintGeneratedDocuments();
-
-// The item number with its leading zeros blanked.
-std::string BlankLeadingZeros(const std::string& item);

@@ -46,6 +46,8 @@ const tMovementAccounts* RowForAccount(const tMovementKey& key, const std::strin
 
 TfPVH::TfPVH() : TfSoub("fPVH") {}
 
+TfPVH::TfPVH(std::string name) : TfSoub(std::move(name)) {}
+
 TfPVH& fPVH() {
     static TfPVH form;
     return form;
@@ -54,29 +56,7 @@ TfPVH& fPVH() {
 bool TfPVH::OpenHeader() {
     if (!ReadWarehouseState(State)) return false;
     gAveragePrices = State.Valuation.Get() == "A";
-    MainBuffer = reinterpret_cast<uint8_t*>(&Header);
-    DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
-    FieldCount = kHeaderFieldCount;
-    tFieldList& f = FieldDescriptors;
-    f.Allocate(kHeaderFieldCount);
-    DefineField(f.Field(1), "Sklad ", 2, 1, "P", "00000", 2, 4, "");
-    DefineField(f.Field(2), "Středisko "_cp, 16, 1, "P", "00000", 30, 4, "");
-    DefineField(f.Field(3), "DP ", 35, 1, "L", "000", 0, 0, "");
-    DefineField(f.Field(4), "Čís.PV "_cp, 45, 1, "P", "000000", 0, 0, "");
-    DefineField(f.Field(5), "Datum ", 62, 1, "d", "00.00.00", 0, 0, "");
-    DefineField(f.Field(6), "Text ", 2, 2, " ", Blanks(20), 0, 0, "");
-    DefineField(f.Field(7), "Zakázka "_cp, 30, 2, " ", Blanks(10), 0, 0, "");
-    DefineField(f.Field(8), "Čís.dokladu "_cp, 52, 2, "Y", Blanks(10), 0, 0, "");
-    DefineField(f.Field(9), "Částka PV "_cp, 74, 3, "#########.##-R", Blanks(13), 0, 0, "");
-    DefineField(f.Field(10), "Cen.odch. ", 49, 3, "########.##-R", Blanks(12), 0, 0, "");
-    DefineField(f.Field(11), "UČ. MD "_cp, 2, 3, "X", Blanks(6), 0, 0, "");
-    DefineField(f.Field(12), "UČ.DAL "_cp, 17, 3, "X", Blanks(6), 0, 0, "");
-    DefineField(f.Field(13), "UČ.CNO "_cp, 33, 3, "X", Blanks(6), 0, 0, "");
-    DefineField(f.Field(14), "Ind ", 80, 1, "X", Blanks(3), 0, 0, "");
-    DefineField(f.Field(15), "Cel.Př "_cp, 65, 2, "######L", Blanks(6), 0, 0, "");
-    DefineField(f.Field(16), "Př "_cp, 81, 2, "##W", Blanks(2), 0, 0, "");
-    if (gCashBookMode)
-        for (int i = kHeadDebit; i <= kHeadDeviationAccount; ++i) f.Field(i).Caption = Blanks(7);
+    DeclareHeaderFields("Ind ");
     std::string caption = gAveragePrices ? "Příjem-Výdej  Oceňování: průměrné ceny   "_cp
                                          : "Příjem-Výdej-Přecenění   Oceňování:   předem stanovené ceny   "_cp;
     OpenRecordWindow(HeaderWorkFile(gUserCode), caption, "", caption, " Enter-Číselník Esc-nic "_cp, 1, 1, 88, 20,
@@ -96,6 +76,32 @@ bool TfPVH::OpenHeader() {
         HeaderAsRead = Header;
     }
     return true;
+}
+
+void TfPVH::DeclareHeaderFields(const std::string& indicatorCaption) {
+    MainBuffer = reinterpret_cast<uint8_t*>(&Header);
+    DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
+    FieldCount = kHeaderFieldCount;
+    tFieldList& f = FieldDescriptors;
+    f.Allocate(kHeaderFieldCount);
+    DefineField(f.Field(1), "Sklad ", 2, 1, "P", "00000", 2, 4, "");
+    DefineField(f.Field(2), "Středisko "_cp, 16, 1, "P", "00000", 30, 4, "");
+    DefineField(f.Field(3), "DP ", 35, 1, "L", "000", 0, 0, "");
+    DefineField(f.Field(4), "Čís.PV "_cp, 45, 1, "P", "000000", 0, 0, "");
+    DefineField(f.Field(5), "Datum ", 62, 1, "d", "00.00.00", 0, 0, "");
+    DefineField(f.Field(6), "Text ", 2, 2, " ", Blanks(20), 0, 0, "");
+    DefineField(f.Field(7), "Zakázka "_cp, 30, 2, " ", Blanks(10), 0, 0, "");
+    DefineField(f.Field(8), "Čís.dokladu "_cp, 52, 2, "Y", Blanks(10), 0, 0, "");
+    DefineField(f.Field(9), "Částka PV "_cp, 74, 3, "#########.##-R", Blanks(13), 0, 0, "");
+    DefineField(f.Field(10), "Cen.odch. ", 49, 3, "########.##-R", Blanks(12), 0, 0, "");
+    DefineField(f.Field(11), "UČ. MD "_cp, 2, 3, "X", Blanks(6), 0, 0, "");
+    DefineField(f.Field(12), "UČ.DAL "_cp, 17, 3, "X", Blanks(6), 0, 0, "");
+    DefineField(f.Field(13), "UČ.CNO "_cp, 33, 3, "X", Blanks(6), 0, 0, "");
+    DefineField(f.Field(14), indicatorCaption, 80, 1, "X", Blanks(3), 0, 0, "");
+    DefineField(f.Field(15), "Cel.Př "_cp, 65, 2, "######L", Blanks(6), 0, 0, "");
+    DefineField(f.Field(16), "Př "_cp, 81, 2, "##W", Blanks(2), 0, 0, "");
+    if (gCashBookMode)
+        for (int i = kHeadDebit; i <= kHeadDeviationAccount; ++i) f.Field(i).Caption = Blanks(7);
 }
 
 void TfPVH::RereadWarehouseState() {
@@ -381,7 +387,7 @@ void TfPVH::LeaveLastField() {
 
 // ---- The launcher ----
 
-int EnterNewDocument(const tDocHeader& header) {
+void StartDocumentFiles(const tDocHeader& header) {
     std::string path = DataPath(HeaderWorkFile(gUserCode));
     {
         tHostFile file;
@@ -389,6 +395,10 @@ int EnterNewDocument(const tDocHeader& header) {
         if (int error = file.WriteAt(&header, sizeof header, 0)) throw tIoError(error, path);
     }
     DeleteFiles(DataPath(RowsWorkFile(gUserCode)));
+}
+
+int EnterNewDocument(const tDocHeader& header) {
+    StartDocumentFiles(header);
     TfPVH& form = fPVH();
     if (!form.OpenHeader()) return 0;
     form.EditHeader();

@@ -41,8 +41,8 @@ public:
     // caller sets FieldState and FieldWrong for its flow first.
     void EditHeader();
     // The check of one header field, after the framework has formatted the value: refuses by
-    // a message and the field's wrong flag. The register's header correction calls it too.
-    void CheckHeaderField(int field, std::string& text);
+    // a message and the field's wrong flag. The register's header correction adds its own rules.
+    virtual void CheckHeaderField(int field, std::string& text);
     // Writes the header record as it stands in Header to skh<user>.dta.
     void StoreHeader();
 
@@ -52,8 +52,20 @@ public:
     void FieldChecked(int field, std::string& text) override;
     std::string RecordKey(int position) override;
 
-private:
+protected:
+    // The document register (documents/document_register.h) is a header window over the posted
+    // headers, with these fields and checks.
+    explicit TfPVH(std::string name);
+    // The sixteen fields of tDocHeader in record order, places as in the editor; in cash-book
+    // mode the accounts' captions are blanks.
+    void DeclareHeaderFields(const std::string& indicatorCaption);
+    // Leaving field 8: the header is written and its rows entered.
+    virtual void LeaveLastField();
     void Refuse(int field, const std::string& message);
+    std::string BoxText(int field) const;
+    void SetBox(int field, const std::string& text);
+
+private:
     void CheckWarehouseField(const std::string& code);
     void CheckCentreField(const std::string& code);
     void CheckKindField(std::string& text);
@@ -61,14 +73,14 @@ private:
                         const std::string& centreFlag, const std::string& rowAccount, const std::string& rowDeviation);
     bool CheckAccounts();
     void ProposeNumber(char kindClass);
-    void LeaveLastField();
-    std::string BoxText(int field) const;
-    void SetBox(int field, const std::string& text);
 };
 
 TfPVH& fPVH();
 
-// The document a user starts: the header written into skh<user>.dta, skr<user>.dta removed,
-// the header editor shown with fields 1 to 8 editable. The header's row count afterwards (0:
+// The work files of a document a user starts: the header written into skh<user>.dta,
+// skr<user>.dta removed (the rows editor makes its 99 free rows).
+void StartDocumentFiles(const tDocHeader& header);
+// The document a user starts: StartDocumentFiles, then the header editor shown with fields 1
+// to 8 editable. The header's row count afterwards (0:
 // nothing to post). What the register's F4 does before its number check and posting.
 int EnterNewDocument(const tDocHeader& header);

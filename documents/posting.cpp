@@ -355,9 +355,7 @@ bool StoppedByCrash(const std::string& user) {
         Messages().ShowWarning("Minulý zápis P-V skončil havárií -> spusťte Příjem-výdej a dokončete zápis"_cp);
         return true;
     }
-    Messages().ShowWarning("Zápis dokladu uživatelem "_cp + holder + " " + UserName(holder) + " skončil právě havárií"_cp);
-    Messages().ShowWarning("Váš doklad dočasně ukládám a končím práci"_cp);
-    Messages().ShowWarning("Až bude příčina havárie odstraněna budete moci pokračovat"_cp);
+    ShowParkedForCrash(holder);
     return true;
 }
 
@@ -419,6 +417,12 @@ void PostingHook(tPostingPoint point, int row) {
 }
 
 void SetPostingHook(tPostingHook hook) { gHook = std::move(hook); }
+
+void ShowParkedForCrash(const std::string& holder) {
+    Messages().ShowWarning("Zápis dokladu uživatelem "_cp + holder + " " + UserName(holder) + " skončil právě havárií"_cp);
+    Messages().ShowWarning("Váš doklad dočasně ukládám a končím práci"_cp);
+    Messages().ShowWarning("Až bude příčina havárie odstraněna budete moci pokračovat"_cp);
+}
 
 std::string PostingLockPath() { return DataPath("ZAPIS P-V"); }
 

@@ -35,6 +35,10 @@ struct tPostResult {
 // any other outcome they stay.
 tPostResult PostDocument(tNumberSnapshot& snapshot);
 
+// Another workstation's posting (user holder) crashed: the user's document is parked, with
+// the three messages that say so.
+void ShowParkedForCrash(const std::string& holder);
+
 enum class tDiscardOutcome { Discarded, Parked, MissingItem, Failed };
 // Takes the document's pending quantities back off its items, frees its monitor slots and
 // blanks its rows; deletes skr<user>.dta (the header work file is the caller's).

@@ -26,41 +26,48 @@ bool tStockCopy::Make() {
     std::string copy = DataPath(kStockCopyFile);
     DeleteFiles(copy);
     bool made = AppendFile(DataPath("sk03.dta"), copy) == 0;
-    if (made) {
-        OpenRecFile(File, kStockCopyFile, "u", kStockItemSize);
-        made = File.IsOpen();
-    }
-    if (!made) {
-        ShowWarning("Chyba při kopírování Skladových položek"_cp);
-        return false;
-    }
-    IndexFile();
-    return true;
+    if (made) made = Open(kStockCopyFile, "u");
+    if (!made) ShowWarning("Chyba při kopírování Skladových položek"_cp);
+    return made;
 }
 
-bool tStockCopy::OpenItems() {
+bool tStockCopy::OpenItems() { return Open("sk03.dta", "i"); }
+
+bool tStockCopy::Open(const std::string& name, const std::string& mode) {
     Close();
-    OpenRecFile(File, "sk03.dta", "i", kStockItemSize);
+    OpenRecFile(File, name, mode, kStockItemSize);
     if (!File.IsOpen()) return false;
     IndexFile();
     return true;
 }
 
 void tStockCopy::IndexFile() {
-    Index.reserve(File.RecCount);
+    Index.Reserve(static_cast<std::size_t>(File.RecCount));
     tStockItem item;
     for (int32_t n = 1; !RecEof(File); ++n) {
         ScanRec(File, &item);
-        Index.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), n});
+        Index.Add(item, n);
     }
-    std::stable_sort(Index.begin(), Index.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
+    Index.Sort();
 }
 
 int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo) const {
+    return Index.Find(warehouse, itemNo);
+}
+
+void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
+    Entries.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), recNo});
+}
+
+void tItemKeyIndex::Sort() {
+    std::stable_sort(Entries.begin(), Entries.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
+}
+
+int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
     std::array<char, kStockKeyLength> key = KeyOf(warehouse, itemNo);
-    auto at = std::lower_bound(Index.begin(), Index.end(), key,
+    auto at = std::lower_bound(Entries.begin(), Entries.end(), key,
                                [](const tEntry& e, const std::array<char, kStockKeyLength>& k) { return e.Key < k; });
-    return at != Index.end() && at->Key == key ? at->RecNo : 0;
+    return at != Entries.end() && at->Key == key ? at->RecNo : 0;
 }
 
 tStockItem tStockCopy::Read(int32_t recNo) {
@@ -77,5 +84,5 @@ void tStockCopy::Write(int32_t recNo, const tStockItem& item) {
 
 void tStockCopy::Close() {
     if (File.IsOpen()) CloseRecFile(File);
-    Index.clear();
+    Index.Clear();
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The private copy of the stock items (=sk03.www) in which the generators and the report RM19
-// follow the stock that generated documents consume. Items appended since the last sort sit
-// unsorted at the end of the file, so a search over the file's order would miss them (and, when
-// a probe lands among them, sorted ones too). The copy is therefore indexed whole: every
-// record's key is read in one buffered pass and sorted once; look-ups never touch the file.
+// An item file indexed by key: the private copy of the stock items (=sk03.www) in which the
+// generators and the report RM19 follow the stock that generated documents consume, sk03.dta
+// itself, or any other item file (the closing's snapshot sk03.uzv and its work copy). Items
+// appended since the last sort sit unsorted at the end of the file, so a search over the file's
+// order would miss them (and, when a probe lands among them, sorted ones too). The file is
+// therefore indexed whole: every record's key is read in one buffered pass and sorted once;
+// look-ups never touch the file.
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
@@ -11,6 +13,25 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The (warehouse + item, record number) pairs of an item file, sorted once: look-ups that never
+// touch the file and find the items of the unsorted tail too.
+class tItemKeyIndex {
+public:
+    void Add(const tStockItem& item, int32_t recNo);
+    void Sort();
+    // The record number (from 1), 0 when absent. Of equal keys the first added counts.
+    int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
+    void Clear() { Entries.clear(); }
+    void Reserve(std::size_t count) { Entries.reserve(count); }
+
+private:
+    struct tEntry {
+        std::array<char, kStockKeyLength> Key;
+        int32_t RecNo;
+    };
+    std::vector<tEntry> Entries;
+};
 
 class tStockCopy {
 public:
@@ -20,9 +41,14 @@ public:
     // sk03.dta itself, read-only under a shared lock, indexed the same way. False when it
     // cannot be opened (the open told the user).
     bool OpenItems();
+    // A named item file (OpenRecFile's name and mode: "i" read-only under a shared lock, "u"
+    // read and written under an exclusive one), indexed the same way. False when it cannot be
+    // opened (the open told the user).
+    bool Open(const std::string& name, const std::string& mode);
     // The record number (from 1) of the item with this warehouse and number, 0 when absent. Of
     // equal keys the first in the file counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
+    int32_t Count() const { return File.RecCount; }
     tStockItem Read(int32_t recNo);
     void Write(int32_t recNo, const tStockItem& item);
     void Close();
@@ -30,10 +56,6 @@ public:
 private:
     void IndexFile();
 
-    struct tEntry {
-        std::array<char, kStockKeyLength> Key;
-        int32_t RecNo;
-    };
     tRecFile File;
-    std::vector<tEntry> Index;
+    tItemKeyIndex Index;
 };

@@ -105,7 +105,7 @@ bool Refused(TfSoub& window) {
 
 bool SortRows(TfSoub& window, int current, const std::function<std::string(int)>& keyOf,
               const std::function<int32_t(int)>& secondOf) {
-    std::string indexPath = window.DataFilePath.substr(0, window.DataFilePath.size() - 1) + "1";
+    std::string indexPath = window.SortIndexPath(1);
     int currentRow = 0, status = 0;
     {
         tWaitWindowShown wait("Moment, třídím"_cp);

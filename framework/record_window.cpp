@@ -16,6 +16,7 @@
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <span>
 #include <stdexcept>
@@ -204,7 +205,7 @@ void TfSoub::ReopenDataFile() {
 void TfSoub::OpenSortIndexes() {
     for (std::size_t k = 1; k <= 4; ++k) {
         SortIndexState[k] = 0;
-        std::string name = DataFilePath.substr(0, DataFilePath.size() - 1) + static_cast<char>('0' + k);
+        std::string name = SortIndexPath(static_cast<int>(k));
         if (FileLength(name) <= 2) continue;
         if (int error = SortIndexFiles[k].Open(name)) {
             // The window goes on without this index.
@@ -213,6 +214,13 @@ void TfSoub::OpenSortIndexes() {
         }
         SortIndexState[k] = SortIndexFiles[k].EntryCount();
     }
+}
+
+std::string TfSoub::SortIndexPath(int k) const {
+    char digit = static_cast<char>('0' + k);
+    if (DataFilePath.empty()) return {};
+    if (std::isdigit(static_cast<unsigned char>(DataFilePath.back()))) return DataFilePath + ".ix" + digit;
+    return DataFilePath.substr(0, DataFilePath.size() - 1) + digit;
 }
 
 void TfSoub::CloseSortIndexes() {

@@ -111,6 +111,10 @@ public:
     void ReopenDataFile();
     void OpenSortIndexes();
     void CloseSortIndexes();
+    // The file of sort index k (1..4): the data file's name with its last character replaced
+    // by k ("sk03.dta" gives "sk03.dt1"). A name ending in a digit ("skn1h.005") would name
+    // another data file of the same family that way, so such a file gets ".ix" + k appended.
+    virtual std::string SortIndexPath(int k) const;
 
     // Where the next read or write of DataFile goes: record n through the order table.
     void SeekRecord(int n);

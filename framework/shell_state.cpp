@@ -24,6 +24,8 @@ bool gCustBrova = false;
 std::string gFirstEntryCaption, gDataEntryMask;
 bool gSelActive = false;
 std::string gSelOrder;
+bool gPeriodDataReady = false, gClosingRun = false;
+std::string gSheetSource;
 std::string gPostingRecoveryState;
 
 namespace {
@@ -103,15 +105,19 @@ void InventoryMenuHelp(int entry) {
     ShowHelpTopic("\\sk\\sk", "Inventura");
 }
 
-bool PostingGuardPasses(bool planWording) {
-    std::string marker;
-    {
-        // Read under the posting lock: a posting that runs holds it, so its marker is not
-        // taken for a crash; the guard waits until it is done.
-        tFileLock posting(DataPath("ZAPIS P-V"), "W");
-        marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
-    }
-    if (marker.empty()) return true;
+namespace {
+
+// The code of a user who parked a document (skh<user>.dta in the data folder), '' when none.
+std::string ParkedDocumentUser() {
+    char slots[2][40] = {};
+    if (ListFiles(DataPath("skh*.dta"), slots, 40, 1) < 1) return "";
+    std::string name(slots[0] + 1, static_cast<unsigned char>(slots[0][0]));
+    return name.size() >= 5 ? name.substr(3, 2) : "";
+}
+
+// The marker of a posting that no longer runs: true when the action may go on (another user left
+// it in a state other than "A").
+bool CrashedPostingAllows(const std::string& marker, bool planWording) {
     std::string state = marker.substr(0, 1);
     std::string user = marker.substr(1, 2);
     gPostingRecoveryState = state;
@@ -123,6 +129,23 @@ bool PostingGuardPasses(bool planWording) {
     std::string opening = planWording ? "Zápis P-V uživatelem "_cp : "Zápis dokladu uživatelem "_cp;
     ShowWarning(opening + user + " " + UserName(user) + " skončil havárií"_cp);
     ShowWarning("Až dokončí zápis budete moci opakovat"_cp);
+    return false;
+}
+
+}  // namespace
+
+bool PostingGuardPasses(bool planWording, bool parkedDocuments) {
+    std::string marker;
+    {
+        // Read under the posting lock: a posting that runs holds it, so its marker is not
+        // taken for a crash; the guard waits until it is done.
+        tFileLock posting(DataPath("ZAPIS P-V"), "W");
+        marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
+    }
+    if (!marker.empty() && !CrashedPostingAllows(marker, planWording)) return false;
+    std::string parked = parkedDocuments ? ParkedDocumentUser() : "";
+    if (parked.empty()) return true;
+    ShowWarning("Uživatel "_cp + parked + " " + UserName(parked) + " má dočasně uložený doklad -> nelze provést"_cp);
     return false;
 }
 
@@ -140,6 +163,8 @@ void ResetShellState() {
     gDataEntryMask.clear();
     gSelActive = false;
     gSelOrder.clear();
+    gPeriodDataReady = gClosingRun = false;
+    gSheetSource.clear();
     gPostingRecoveryState.clear();
     SetMainFormControls(nullptr);
 }

@@ -21,6 +21,13 @@ extern std::string gFirstEntryCaption; // first entry of the data-entry menu
 extern std::string gDataEntryMask;     // marks of the data-entry menu
 extern bool gSelActive;                // an item selection is in force
 extern std::string gSelOrder;          // order of the item selection
+// The period data of the closing reports: true only while sk03.uzv is complete and =sk04.wrk
+// holds the stock-card entries built from it.
+extern bool gPeriodDataReady;
+extern bool gClosingRun;               // a month-end closing is preparing the period
+// Where the closing inventory sheet reads its states: "S" (tracked unit) or "I" + YYMMDD of
+// an interval turnover summary's =sk03i.wrk; '' until such a summary offered it.
+extern std::string gSheetSource;
 
 class tMainFormControls {
 public:
@@ -48,9 +55,11 @@ void LoadCurrentClosing();
 void InventoryMenuHelp(int entry);
 
 // The guard of the actions that post documents: false after telling the user why, when a
-// posting of this user or another's crashed posting ("A" state) in PV-ZAPIS is still open.
-// planWording: the production planning words another user's crash "Zápis P-V uživatelem".
-bool PostingGuardPasses(bool planWording = false);
+// posting of this user or another's crashed posting ("A" state) in PV-ZAPIS is still open; a
+// posting that runs is waited for. planWording: the production planning words another user's
+// crash "Zápis P-V uživatelem". parkedDocuments: also refused while a user has parked a
+// document (skh<user>.dta), whose rows would post against the stock the action changes.
+bool PostingGuardPasses(bool planWording = false, bool parkedDocuments = false);
 // The state character of PV-ZAPIS last seen by the guard, for the document register's recovery.
 extern std::string gPostingRecoveryState;
 

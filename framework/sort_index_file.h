@@ -1,5 +1,5 @@
 #pragma once
-// A sort-index file of a record window (<data file> with its last character replaced by 1..4):
+// A sort-index file of a record window (named by TfSoub::SortIndexPath, index 1..4):
 // 8-byte entries, no header, each two little-endian signed 32-bit numbers. While the index is
 // in use, entry p gives first the record shown at list position p, and second the position the
 // list goes to when the index is chosen while the list stands on record p. The column sort and

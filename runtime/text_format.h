@@ -24,6 +24,8 @@ std::string TrimRightBlanks(std::string_view s);
 std::string TrimLeftBlanks(std::string_view s);
 std::string RemoveSpaces(std::string_view s);
 std::string ZerosToSpaces(std::string_view s);  // the leading run of "0" becomes blanks
+// The name the reports print item numbers and job orders by.
+inline std::string BlankLeadingZeros(std::string_view s) { return ZerosToSpaces(s); }
 
 // Only a-z and áéíúýóěřščž are raised; ů, ň, ť, ď and every other byte stay as they are.
 std::string UpperCz(std::string_view s);

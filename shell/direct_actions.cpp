@@ -23,17 +23,12 @@ std::string WorkedClosing() {
     return gClosingRangeFrom.empty() ? gSelectedClosingNo : gClosingRangeFrom + "-" + gSelectedClosingNo;
 }
 
-// The code of a user who parked a document (skh<user>.dta in the data folder), '' when none.
-std::string ParkedDocumentUser() {
-    char slots[2][40] = {};
-    if (ListFiles(DataPath("skh*.dta"), slots, 40, 1) < 1) return "";
-    std::string name(slots[0] + 1, static_cast<unsigned char>(slots[0][0]));
-    return name.size() >= 5 ? name.substr(3, 2) : "";
-}
-
-// A generated-document chain starts only with every step there and no posting left unfinished.
-bool ChainMayRun(const std::string& caption, std::initializer_list<bool> stepsPresent) {
-    return ChainAvailable(caption, stepsPresent) && PostingGuardPasses();
+// A generated-document chain starts only with every step there and no posting left unfinished
+// (parkedDocuments: and no document parked).
+bool ChainMayRun(const std::string& caption, std::initializer_list<bool> stepsPresent, bool parkedDocuments = false) {
+    if (!ChainAvailable(caption, stepsPresent)) return false;
+    if (ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
+    return PostingGuardPasses(false, parkedDocuments);
 }
 
 // At average prices the whole store is held, exclusively, for the rest of the chain.
@@ -76,14 +71,10 @@ void TFORM1::StoredReports() {
 
 void TFORM1::DocumentsFromPreliminary() {
     const tShellRoutines& r = ShellRoutines();
-    if (!ChainMayRun(PVPREDB.Caption, {bool(r.CollectPreliminaryLines), bool(r.GenerateReceiptIssueDocuments),
-                                       bool(r.PrintGeneratedDocuments)}))
+    if (!ChainMayRun(PVPREDB.Caption,
+                     {bool(r.CollectPreliminaryLines), bool(r.GenerateReceiptIssueDocuments), bool(r.PrintGeneratedDocuments)},
+                     true))
         return;
-    std::string parked = ParkedDocumentUser();
-    if (!parked.empty()) {
-        ShowWarning("Uživatel "_cp + parked + " " + UserName(parked) + " má dočasně uložený doklad -> nelze provést"_cp);
-        return;
-    }
     gSelectedClosingNo = gCurrentClosingNo;
     tFileLock store(DataPath(kStoreLock), "R");
     r.CollectPreliminaryLines();

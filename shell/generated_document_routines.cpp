@@ -1,12 +1,20 @@
 #include "shell/generated_document_routines.h"
 
+#include "documents/document_entry.h"
 #include "documents/document_generator.h"
+#include "documents/generated_posting.h"
 #include "documents/generated_report.h"
+#include "documents/sales_issues.h"
 #include "shell/routine_table.h"
 
 void InstallGeneratedDocumentRoutines() {
     tShellRoutines& r = ShellRoutines();
+    r.RunDocumentEntry = RunDocumentEntry;
     r.GenerateIssueDocuments = GenerateIssueDocuments;
     r.GenerateReceiptIssueDocuments = GenerateReceiptIssueDocuments;
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
+    r.PostGeneratedDocuments = PostGeneratedDocuments;
+    r.AddGeneratedIssuesToStock = AddGeneratedIssuesToStock;
+    r.RecoverInterruptedPosting = RecoverGeneratedPosting;
+    r.CreateIssuesFromSales = CreateIssuesFromSales;
 }

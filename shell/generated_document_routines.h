@@ -1,4 +1,4 @@
 #pragma once
-// The generators of documents from lines and their report RM19, put into the routine table at
-// start.
+// Document entry, the generators of documents from lines, their report RM19 and the posting of
+// the waiting set, put into the routine table at start.
 void InstallGeneratedDocumentRoutines();

@@ -160,11 +160,14 @@ void tPlanningMenu::Register(int entry, const char* refusal) {
 // store is busy or a posting crashed; the menu is then left.
 std::optional<bool> tPlanningMenu::AskProjection() {
     bool projected = AskYesNo(10, 10, "Bude se plán po vyhodnocení promítat do skladu ?"_cp);
-    if (projected && (!StoreFree() || !PostingGuardPasses(true))) {
+    if (!projected) return false;
+    bool free = StoreFree();
+    if (free && ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
+    if (!free || !PostingGuardPasses(true)) {
         LeaveTextMenu();
         return std::nullopt;
     }
-    return projected;
+    return true;
 }
 
 // The plan broken down into materials and compared with a copy of the item file taken while

@@ -14,6 +14,9 @@ struct tShellRoutines {
     // Start-up and end hooks, silent while empty.
     tShellAction LoadInvoiceOptions, CloseCodeLists;
     tShellAction ClearItemRegisterModes;  // the deletion and renumbering modes of the item register
+    // A posting of generated documents that a crash interrupted, finished (or its leftovers
+    // removed): at start-up and before every generated-document chain.
+    tShellAction RecoverInterruptedPosting;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;

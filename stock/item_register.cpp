@@ -67,7 +67,7 @@ bool TfSK::IsItemFile() const { return IsCurrentItemFile(*this); }
 // ---- Opening ----
 
 // sk02.dta: the valuation of the open period; a data folder without it gets one, asking once.
-bool TfSK::LoadWarehouseState() {
+bool LoadWarehouseState(bool create) {
     std::string path = DataPath(kWarehouseStateFile);
     auto readState = [&] {
         std::string bytes;
@@ -81,7 +81,7 @@ bool TfSK::LoadWarehouseState() {
         tFileLock lock(path, "");
         return readState();
     }
-    if (Policy.Second) return false;
+    if (!create) return false;
     tFileLock lock(path, "W");
     // Another workstation may have created it while this one waited for the lock.
     if (FileLength(path) > 0) return readState();
@@ -98,6 +98,8 @@ bool TfSK::LoadWarehouseState() {
     gCurrentClosingNo = gSelectedClosingNo = "001";
     return true;
 }
+
+bool TfSK::LoadWarehouseState() { return ::LoadWarehouseState(!Policy.Second); }
 
 void TfSK::OpenItemRegister(const std::string& fileName) {
     std::string file = Policy.Second ? fileName : gCurrentItemFile;
@@ -325,12 +327,17 @@ void UpdateStockItems() {
     form.EditMode = true;
     form.ShowModal();
     form.CloseList();
+    ResortItemRegister();
+    SortGroupFile();
+}
+
+void ResortItemRegister() {
+    TfSK& form = fSK();
     form.OpenItemRegister();
     form.LookupOnly = true;
     form.ForcedSort = true;
     if (!GetJobParamIn(DataFolderPath(), "SKSAHN").empty()) form.NeedsSort = true;
     form.CloseList();
-    SortGroupFile();
 }
 
 void OpenItemRegisterFiles() {

@@ -146,6 +146,13 @@ void UpdateStockItems();
 // The main form's closing label: the register's files opened (the warehouse state read and
 // the valuation set) and closed again at once.
 void OpenItemRegisterFiles();
+// Reads sk02.dta into gAveragePrices (SKPRUM "A" with it). A missing or empty file is, when
+// create is set, written as a new warehouse's state after the question of the valuation,
+// making "001" the working closing. False when there was no state to read.
+bool LoadWarehouseState(bool create);
+// The end of an entry that changed items: the item register opened and closed with the
+// re-sort of sk03.dta asked for (and the re-sort SKSAHN asked for passed on).
+void ResortItemRegister();
 
 // The bar code as order 5 of the sort indexes compares it: upper case, no accents, 16 places.
 std::string BarCodeSortForm(const std::string& code);

@@ -128,7 +128,7 @@ bool TfSK::BuildSortIndexes() {
     int records = RecordCount;
     int error = ReadIndexKeys(DataFile, records, keys);
     for (int k = 1; error == 0 && k <= 4; ++k) {
-        std::string path = DataFilePath.substr(0, DataFilePath.size() - 1) + static_cast<char>('0' + k);
+        std::string path = SortIndexPath(k);
         error = WriteIndex(keys[static_cast<std::size_t>(k - 1)], records, path);
     }
     if (error) Messages().ShowMessage("Havárie - chyba "_cp + std::to_string(error) + " při třízení"_cp);

@@ -95,6 +95,11 @@ tIssueLine Line(const std::string& warehouse) {
     return line;
 }
 
+// A golden file of tests/golden/<subsystem>/.
+std::string Golden(const std::string& subsystemAndName) {
+    return ReadBytes(fs::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden" / subsystemAndName);
+}
+
 class GeneratedDocumentsTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -208,22 +213,37 @@ TEST_F(GeneratedDocumentsTest, AnErrorRunLeavesTheSetUnpostableAndListsTheErrors
         missing.OutsideDocNo.Set("BH00000002");
         WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{Line("00001"), missing}));
     };
-    SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
-    Ui().Click("VYDBH").Key(vkEscape).Key(vkF2).Key(vkEscape);
-    EXPECT_EQ(Run(), kExitNormal);
-    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
-    ASSERT_EQ(headers.size(), 2u);
-    EXPECT_EQ(headers[0].Job.Get(), "ZAK0000001");
-    EXPECT_EQ(headers[1].Text.Get(), Padded("POL ", 20));
-    EXPECT_EQ(headers[1].Job.Get(), "    CHYBY:");
-    EXPECT_EQ(DataJob("VYDEJKY"), "");
-    EXPECT_EQ(gDataEntryMask.substr(5, 1), "-");
-    EXPECT_TRUE(Logged("warning: " + "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp));
-    std::string report = ReadBytes(Start / "RM19.TXT");
-    std::string tail = "Seznam chyb" + std::string(101, ' ') + "\r\n" + std::string(60, '-') + std::string(52, ' ') +
-                       "\r\n" + Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112) + "\r\n";
-    ASSERT_GE(report.size(), tail.size());
-    EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+    std::string errorLine = Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112);
+    TallScreen();  // the viewer's whole last page
+    for (bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled);
+        gScrambleOutput = scrambled;
+        SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
+        bool listShown = false;
+        // The viewer's last page: the error list reads as the report does, scrambled or not.
+        Ui().Click("VYDBH").Key(vkEscape).Key(vkF2).Key(vkEnd).Do([&] {
+            listShown = Ui().ScreenContains("Seznam chyb") && Ui().ScreenContains(errorLine.substr(0, 50));
+            if (!listShown) ADD_FAILURE() << Ui().Dump();
+        }).Key(vkEscape);
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_TRUE(listShown);
+        std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+        ASSERT_EQ(headers.size(), 2u);
+        EXPECT_EQ(headers[0].Job.Get(), "ZAK0000001");
+        EXPECT_EQ(headers[1].Text.Get(), Padded("POL ", 20));
+        EXPECT_EQ(headers[1].Job.Get(), "    CHYBY:");
+        EXPECT_EQ(DataJob("VYDEJKY"), "");
+        EXPECT_EQ(gDataEntryMask.substr(5, 1), "-");
+        EXPECT_TRUE(Logged("warning: " + "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp));
+        std::string report = ReadBytes(Start / "RM19.TXT");
+        if (!scrambled) {
+            EXPECT_TRUE(SameBytes(report, Golden("documents/rm19_errors.txt")));
+        }
+        std::string tail = errorLine + "\r\n";
+        ASSERT_GE(report.size(), tail.size());
+        EXPECT_EQ(report.substr(report.size() - tail.size()) == tail, !scrambled);
+    }
+    gScrambleOutput = false;
 }
 
 TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountStopsThem) {
@@ -317,7 +337,10 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviations) {
-    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 5, 2)}));
+    // The item was appended after the last sort: it sits behind a later number.
+    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000005", 1, 1),
+                                                               Item("00001", "000000001", 5, 2)}));
+    SetJobParamIn(DataPath(""), "SK03", "1");
     WriteBytes(Data / "skn1h.000", Bytes(std::vector<tDocHeader>{WaitingHeader("200", "VY0008", 0, 6),
                                                                   WaitingHeader("200", "VY0009", 1, 6),
                                                                   WaitingHeader("101", "PR0001", 2, 5)}));
@@ -326,18 +349,21 @@ TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviati
     struct Case {
         bool averagePrices;
         std::vector<std::string> present, absent;
+        std::string golden;
     };
     std::string issueRow = "|  1.        1 Bílá hmota                          3.00 kg        2.00         6.00 |"_cp;
     std::vector<Case> cases = {
         {true,
          {issueRow, issueRow + "         1.00- kg   ?",
           "   Má dáti: 501000/00009  Dal: 131000/00001    Částka:          6.00"_cp},
-         {}},
+         {},
+         "documents/rm19_average.txt"},
         {false,
          {issueRow, "   Má dáti: 131000/00001  Dal: 321000/00009    Částka:          5.00"_cp,
           "   Má dáti: 384000/00001  Dal: 321000/00009    Částka:          1.00"_cp,
           "|  1.        1 Bílá hmota                          3.00 kg        2.00         5.00         1.00         6.00 |"_cp},
-         {issueRow + "         1.00- kg   ?"}},
+         {issueRow + "         1.00- kg   ?"},
+         "documents/rm19_fixed.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.averagePrices);
@@ -346,7 +372,9 @@ TEST_F(GeneratedDocumentsTest, RM19FollowsTheStockOfIssuesAndShowsReceiptDeviati
         Ui().Key(vkEscape);
         PrintGeneratedDocuments();
         EXPECT_EQ(DataJob("RM10"), "");
-        std::vector<std::string> lines = ReportLines(ReadBytes(Start / "RM19.TXT"));
+        std::string report = ReadBytes(Start / "RM19.TXT");
+        EXPECT_TRUE(SameBytes(report, Golden(c.golden)));
+        std::vector<std::string> lines = ReportLines(report);
         for (const std::string& line : c.present) EXPECT_TRUE(HasLine(lines, line)) << Cp1250ToUtf8(line);
         for (const std::string& line : c.absent) EXPECT_FALSE(HasLine(lines, line)) << Cp1250ToUtf8(line);
         EXPECT_EQ(lines.at(0), Padded("\f", 112));

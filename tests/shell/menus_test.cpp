@@ -1,6 +1,7 @@
 // The menus of the main-form buttons, walked line by line through the headless front end.
 #include "tests/shell/shell_fixture.h"
 
+#include "documents/document_entry.h"
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
 #include "shell/stock_routines.h"
@@ -29,6 +30,7 @@ protected:
         WriteBytes(Start / "sk04c.wrk", std::string(216, ' '));
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
         InstallStockRoutines();
+        ShellRoutines().RunDocumentEntry = RunDocumentEntry;
     }
 
     // The window of the menu on top, row by row, trailing blanks cut.

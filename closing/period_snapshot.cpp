@@ -1,0 +1,237 @@
+#include "closing/period_snapshot.h"
+
+#include "closing/period_files.h"
+#include "documents/document_records.h"
+#include "documents/stock_copy.h"
+#include "framework/dialog_results.h"
+#include "framework/pick_list.h"
+#include "framework/prompt_window.h"
+#include "framework/shell_state.h"
+#include "framework/warehouse_state.h"
+#include "platform/codepage.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/locks.h"
+#include "runtime/master_job.h"
+#include "runtime/protocol.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+
+#include <algorithm>
+
+namespace {
+
+void Refuse(const std::string& message) {
+    if (!message.empty()) ShowWarning(message);
+    gClosingRun = false;
+    gPeriodDataReady = false;
+}
+
+// The checks that only the month-end closing makes: accounting still to be handed over, and
+// issues from invoicing not yet added to the stock. False when the closing is to stop.
+bool ClosingRunChecksPass(const tWarehouseState& state) {
+    std::string pending = state.AccountingPending.Get();
+    if (!pending.empty() && pending[0] != ' ' && !gCashBookMode) {
+        ShowWarning("Pohyby ve skladech nejsou ještě zapsány do účetnictví"_cp);
+        Refuse("Proto zatím nelze dělat Uzávěrku skladů"_cp);
+        return false;
+    }
+    std::string pendingIssues = DataPath(kPendingSalesIssuesFile);
+    if (FileLength(pendingIssues) < 2) return true;
+    int choice = PickFromList(20, 10, NoDialogCallback,
+                              "Zjištěny dosud nepřidané výdeje ke skladům z fakturace, pokladny nebo zakázek"_cp,
+                              {"Zastavit uzávěrku"_cp, "Pokračovat v uzávěrce a výdeje ponechat"_cp,
+                               "Vymazat tyto nepřidané výdeje a pokračovat v uzávěrce      "_cp});
+    if (choice == 1) {
+        Refuse("");
+        return false;
+    }
+    if (choice == 2) WriteProtocol("SK34 VER 24.7.06 uzaverka bez vydejek z fakturace");
+    if (choice == 3) {
+        WriteProtocol("SK34 VER 24.7.06 vydeje z fakt. vymazany");
+        DeleteFiles(pendingIssues);
+    }
+    return true;
+}
+
+std::string Fit(const std::string& text, std::size_t width) {
+    std::string fitted = text.substr(0, std::min(text.size(), width));
+    fitted.resize(width, ' ');
+    return fitted;
+}
+
+tClosingJournalLine JournalLine(const tDocHeader& header) {
+    tClosingJournalLine line{};
+    std::string kind = header.MovementKind.Get();
+    bool receipt = !kind.empty() && kind[0] == '1';
+    std::string job = Fit(header.Job.Get() + std::string(10, ' '), 20);
+    line.Source.Set("PV");
+    line.Zeros6.Set("000000");
+    line.Zeros2.Set("00");
+    line.Text.Set(Fit("DP " + kind + " " + header.Text.Get() + "   ", 30));
+    line.Program1.Set("RAVORO");
+    line.Centre1.Set(receipt ? header.Warehouse.Get() : header.CostCentre.Get());
+    line.Job1.Set(job);
+    line.Program2.Set("RAVORO");
+    line.Centre2.Set(receipt ? header.CostCentre.Get() : header.Warehouse.Get());
+    line.Job2.Set(job);
+    line.Amount = Currency::FromDouble(header.Amount).Raw;
+    line.Date.Set(header.DocDate.Get());
+    std::string flags = header.Indicator.Get();
+    if (receipt && flags.size() > 1 && flags[1] == 'D') {
+        std::string outside = Fit(header.OutsideDocNo.Get(), 10);
+        std::replace(outside.begin(), outside.end(), ' ', '0');
+        line.DocNo.Set("00000" + outside);
+    } else {
+        line.DocNo.Set("000000000" + header.DocNo.Get());
+    }
+    line.Zeros4.Set("0000");
+    line.One = 1;
+    return line;
+}
+
+struct tJournalScan {
+    int Included = 0;
+    bool Excluded = false;
+};
+
+// One pass over the headers: the journal lines of the included documents into =sksa1.wrk.
+tJournalScan WriteClosingJournal() {
+    tJournalScan scan;
+    tRecFile headers;
+    OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
+    tReplacementFile journal;
+    bool writing = journal.Create(DataPath(kClosingJournalFile)) == 0;
+    tDocHeader header;
+    while (headers.IsOpen() && !RecEof(headers)) {
+        ScanRec(headers, &header);
+        char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
+        if (flag == 'V' || flag == 'X') scan.Excluded = true;
+        if (flag != ' ' && flag != 'U') continue;
+        ++scan.Included;
+        if (writing && (double(header.Amount) != 0 || double(header.PriceDeviation) != 0)) {
+            tClosingJournalLine line = JournalLine(header);
+            writing = journal.Append(&line, sizeof line) == 0;
+        }
+    }
+    if (headers.IsOpen()) CloseRecFile(headers);
+    if (writing) journal.Commit();
+    return scan;
+}
+
+// sk03.uzv as a plain copy of the item file, taken under its shared lock.
+bool CopyItemFile(const std::string& itemFile) {
+    std::string source = DataPath(itemFile);
+    if (FileLength(source) < 1) {
+        Refuse("Není soubor skladových položek"_cp);
+        return false;
+    }
+    int error;
+    {
+        tFileLock lock(source, "");
+        error = CopyFile(source, DataPath(kSnapshotFile));
+    }
+    if (error != 0) {
+        Refuse("Chyba při kopírování Skladových položek"_cp);
+        return false;
+    }
+    return true;
+}
+
+bool IsExcluded(const tDocHeader& header) {
+    std::string flags = header.Indicator.Get();
+    return !flags.empty() && (flags[0] == 'V' || flags[0] == 'X');
+}
+
+// Takes the rows of the excluded documents out of the items of the work copy. False (told)
+// when a strict back-out misses an item.
+bool BackOutRows(tStockCopy& items, bool strict) {
+    tRecFile headers, rows;
+    OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
+    OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
+    tDocHeader header;
+    tDocRow row;
+    while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
+        ScanRec(headers, &header);
+        if (!IsExcluded(header)) continue;
+        char kindClass = header.MovementKind.Get().empty() ? ' ' : header.MovementKind.Get()[0];
+        SeekRec(rows, header.FirstRow + 1);
+        for (int k = 0; k < header.RowCount; ++k) {
+            ScanRec(rows, &row);
+            int32_t at = items.Find(header.Warehouse.Get(), row.ItemNo.Get());
+            if (at == 0) {
+                if (!strict) continue;
+                ShowWarning("Položka "_cp + row.ItemNo.Get() + " ze skladu " + header.Warehouse.Get() +
+                            " nenalezena, Doklad: " + header.DocNo.Get());
+                gCurrentItemFile = "sk03.dta";
+                return false;
+            }
+            if (kindClass != '1' && kindClass != '2') continue;
+            double sign = kindClass == '1' ? -1 : 1;
+            tStockItem item = items.Read(at);
+            item.Quantity = double(item.Quantity) + sign * double(row.Quantity);
+            item.Value = double(item.Value) + sign * double(row.Amount);
+            items.Write(at, item);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool BackOutExcludedDocuments(const std::string& mode) {
+    bool strict = mode.empty();
+    std::string sourceName = "sk03.dta";
+    if (!strict && FileLength(DataPath(kItemSelectionFile)) >= 0) sourceName = kItemSelectionFile;
+    std::string source = DataPath(sourceName);
+    if (FileLength(source) < 1) {
+        ShowWarning("Není soubor skladových položek -> nelze provést"_cp);
+        Refuse("Minulý zápis P-V skončil havárií"_cp);
+        return false;
+    }
+    tFileLock lock(source, "W");
+    std::string work = DataPath(kBackOutFile);
+    DeleteFiles(work);
+    if (CopyFile(source, work) != 0) {
+        Refuse("Chyba při kopírování Skladových položek"_cp);
+        return false;
+    }
+    tStockCopy items;
+    bool done = items.Open(kBackOutFile, "u") && BackOutRows(items, strict);
+    items.Close();
+    if (!done || ReplaceFile(work, DataPath(kSnapshotFile)) != 0) {
+        DeleteFiles(work);
+        Refuse("");
+        return false;
+    }
+    return true;
+}
+
+bool PrepareClosingSnapshot(const std::string& itemFile) {
+    gPeriodDataReady = false;
+    std::string dataFolder = DataPath("");
+    if (!GetJobParamIn(dataFolder, "SKUZ").empty()) {
+        ShowWarning("Opakovaní skladové uzávěrky po přerušení"_cp);
+        return false;
+    }
+    if (FileLength(DataPath(kDocHeaderFile)) < 1) {
+        Refuse("Žádný pohyb ve skladech"_cp);
+        return false;
+    }
+    tWarehouseState state{};
+    if (!ReadWarehouseState(state)) {
+        Refuse("");
+        return false;
+    }
+    if (gClosingRun && !ClosingRunChecksPass(state)) return false;
+    tJournalScan scan = WriteClosingJournal();
+    if (scan.Included == 0) {
+        Refuse("Žádné doklady pro zpracování - vše vyřazeno z uzávěrky"_cp);
+        return false;
+    }
+    gPeriodDataReady = true;
+    bool ready = scan.Excluded ? BackOutExcludedDocuments(gClosingRun ? "" : "V") : CopyItemFile(itemFile);
+    if (scan.Excluded || ready) SetJobParamIn(dataFolder, "SKCUZ", state.ClosingNo.Get());
+    return ready;
+}

@@ -1,0 +1,202 @@
+#include "closing/stock_card_entries.h"
+
+#include "closing/period_files.h"
+#include "documents/document_records.h"
+#include "documents/stock_copy.h"
+#include "framework/merge_sort.h"
+#include "framework/prompt_window.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <cstring>
+
+namespace {
+
+// The sort record: the entry and its key, which orders the file and is not written.
+#pragma pack(push, 1)
+struct tStockCardSortRecord {
+    tStockCardEntry Entry;
+    CStr<29> Key;
+};
+#pragma pack(pop)
+static_assert(sizeof(tStockCardSortRecord) == 97);
+
+// Keys compare as counted strings: byte by byte, a proper prefix first.
+bool StockCardSortLess(const void* first, const void* second) {
+    const auto* a = static_cast<const unsigned char*>(first) + offsetof(tStockCardSortRecord, Key);
+    const auto* b = static_cast<const unsigned char*>(second) + offsetof(tStockCardSortRecord, Key);
+    std::size_t lenA = std::min<std::size_t>(a[0], 29), lenB = std::min<std::size_t>(b[0], 29);
+    int order = std::memcmp(a + 1, b + 1, std::min(lenA, lenB));
+    return order < 0 || (order == 0 && lenA < lenB);
+}
+
+class tStockCardBuild {
+public:
+    tStockCardBuild(const std::string& source, const std::string& from, const std::string& to);
+    bool Run();
+
+private:
+    void StockCardSortInput();
+    void StockCardSortOutput();
+    bool Selected(const std::string& warehouse, const std::string& itemNo) const {
+        return !ItemSelection || Lookup.Find(warehouse, itemNo) != 0;
+    }
+    bool RowsInside(const tDocHeader& header) const {
+        int64_t first = header.FirstRow;
+        return first >= 0 && first + header.RowCount <= Rows.RecCount;
+    }
+    void FeedRows(const tDocHeader& header);
+    void FeedItems();
+
+    std::string HeaderFile, RowFile, ItemFile, From, To;
+    bool ItemSelection = false;
+    tRecFile Headers, Rows, Items;
+    tStockCopy Lookup;
+    tSrtRecord Sort;
+    tReplacementFile Output;
+    int OutputError = 0;
+    std::string DamagedHeader;  // the message of a header whose rows lie outside the row file
+};
+
+tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& from, const std::string& to)
+    : From(from), To(to) {
+    ItemSelection = !source.empty() && source[0] == 'V';
+    std::string closing = source.size() > 1 ? source.substr(1, 3) : "";
+    bool past = closing.size() == 3 && closing != "   ";
+    HeaderFile = past ? "skn1h." + closing : kDocHeaderFile;
+    RowFile = past ? "skn1r." + closing : kDocRowFile;
+    ItemFile = past && !ItemSelection ? "skn3." + closing : kSnapshotFile;
+}
+
+void tStockCardBuild::FeedRows(const tDocHeader& header) {
+    tStockCardSortRecord record{};
+    tStockCardEntry& e = record.Entry;
+    e.Warehouse.Set(header.Warehouse.Get());
+    e.DocNo.Set(header.DocNo.Get());
+    e.CostCentre.Set(header.CostCentre.Get());
+    e.DocDate.Set(header.DocDate.Get());
+    std::string kind = header.MovementKind.Get();
+    e.MovementKind.Set(kind);
+    bool deviation = !gAveragePrices && !kind.empty() && kind[0] == '1';
+    // At average prices the posting order is the order of the rows file: the header's first
+    // row index, wide enough for any row file the sort can take.
+    std::string order = gAveragePrices ? IntToStrW(header.FirstRow, 10)
+                                       : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
+    std::string keyHead = header.Warehouse.Get();
+    SeekRec(Rows, header.FirstRow + 1);
+    tDocRow row;
+    for (int k = 1; k <= header.RowCount; ++k) {
+        ScanRec(Rows, &row);
+        std::string itemNo = row.ItemNo.Get();
+        if (!Selected(keyHead, itemNo)) continue;
+        e.ItemNo.Set(itemNo);
+        e.RowNo.Set(IntToStrW(k, 2));
+        e.Quantity = row.Quantity;
+        e.Amount = row.Amount;
+        e.Price = row.Price;
+        e.PriceDeviation = 0.0;
+        if (deviation) {
+            Currency product = RoundCurr2(Currency::FromDouble(double(row.Quantity) * double(row.Price)));
+            e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(row.Amount).Raw).ToDouble();
+        }
+        record.Key.Set(keyHead + itemNo + order + (gAveragePrices ? e.RowNo.Get() : ""));
+        Sort.SortPut(&record);
+    }
+}
+
+void tStockCardBuild::FeedItems() {
+    tStockCardSortRecord record{};
+    tStockCardEntry& e = record.Entry;
+    e.DocNo.Set("000000");
+    e.RowNo.Set("00");
+    e.CostCentre.Set("00000");
+    e.DocDate.Set("000000");
+    e.MovementKind.Set("000");
+    std::string order = gAveragePrices ? std::string(10, ' ') + "00" : "000000000000000";
+    tStockItem item;
+    while (!RecEof(Items)) {
+        ScanRec(Items, &item);
+        if (double(item.Quantity) == 0 && double(item.Value) == 0) continue;
+        std::string warehouse = item.Warehouse.Get(), itemNo = item.ItemNo.Get();
+        if (!Selected(warehouse, itemNo)) continue;
+        e.Warehouse.Set(warehouse);
+        e.ItemNo.Set(itemNo);
+        record.Key.Set(warehouse + itemNo + order);
+        Sort.SortPut(&record);
+    }
+}
+
+void tStockCardBuild::StockCardSortInput() {
+    int count = Headers.RecCount, position = 0;
+    MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    tDocHeader header;
+    for (int n = 1; !RecEof(Headers); ++n) {
+        ScanRec(Headers, &header);
+        if (!From.empty()) {
+            std::string date = SwapDate6(header.DocDate.Get());
+            if (date < From || date > To) continue;
+        }
+        MainFormControls().SetProgress(++position);
+        char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
+        if (flag != ' ' && flag != 'U') continue;
+        if (!RowsInside(header)) {
+            DamagedHeader = "Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp;
+            return;
+        }
+        FeedRows(header);
+    }
+    FeedItems();
+}
+
+void tStockCardBuild::StockCardSortOutput() {
+    int count = Sort.Count();
+    MainFormControls().ShowProgress("Výstup ze třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    tStockCardSortRecord record;
+    for (int n = 1; !Sort.SortDone(); ++n) {
+        Sort.SortGet(&record);
+        if (OutputError == 0 && DamagedHeader.empty()) OutputError = Output.Append(&record.Entry, sizeof record.Entry);
+        if (n % 4096 == 0) MainFormControls().SetProgress(n);
+    }
+    MainFormControls().HideProgress();
+}
+
+bool tStockCardBuild::Run() {
+    OpenRecFile(Headers, HeaderFile, "i", sizeof(tDocHeader));
+    OpenRecFile(Rows, RowFile, "i", sizeof(tDocRow));
+    OpenRecFile(Items, ItemFile, "i", sizeof(tStockItem));
+    bool opened = Headers.IsOpen() && Rows.IsOpen() && Items.IsOpen() && (!ItemSelection || Lookup.Open(kSnapshotFile, "i"));
+    std::string target = DataPath(kStockCardFile);
+    int status = opened ? Output.Create(target) : 0;
+    if (opened && status == 0) {
+        Sort.SortInput = [this] { StockCardSortInput(); };
+        Sort.SortLess = StockCardSortLess;
+        Sort.SortOutput = [this] { StockCardSortOutput(); };
+        status = Sort.RunSort(sizeof(tStockCardSortRecord));
+        if (status == 0) status = OutputError;
+    }
+    MainFormControls().HideProgress();
+    if (status != 0) ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
+    if (!DamagedHeader.empty()) ShowWarning(DamagedHeader);
+    bool complete = opened && status == 0 && DamagedHeader.empty() && Output.Commit() == 0;
+    if (!complete) {
+        Output.Discard();
+        DeleteFiles(target);
+    }
+    bool written = complete && Sort.Count() > 0;
+    if (!written) gPeriodDataReady = false;
+    return written;
+}
+
+}  // namespace
+
+bool BuildStockCardEntries(const std::string& source, const std::string& from, const std::string& to) {
+    return tStockCardBuild(source, from, to).Run();
+}

@@ -1,0 +1,135 @@
+#include "closing/turnover_outputs.h"
+
+#include "framework/question_window.h"
+#include "framework/report_output.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/master_job.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::function<void()> gClosingInventorySheet;
+
+std::string RecordBytes(const void* record, std::size_t size) {
+    return std::string(static_cast<const char*>(record), size);
+}
+
+// The workbook of the spreadsheet output: drive + ":\ORVENA3W\MORISTA.xls" of the current
+// folder's drive, or the drive-less \ORVENA3W\ when the current folder has no drive letter.
+std::string WorkbookPath() {
+    std::string drive;
+    if (gStartFolder.size() > 1 && std::isalpha(static_cast<unsigned char>(gStartFolder[0])) && gStartFolder[1] == ':')
+        drive = gStartFolder.substr(0, 2);
+    return drive + "\\ORVENA3W\\MORISTA.xls";
+}
+
+std::string CsvRow(const std::vector<std::string>& cells) {
+    std::string row;
+    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? ";" : "") + cells[i];
+    return row + "\r\n";
+}
+
+}  // namespace
+
+void SetClosingInventorySheet(std::function<void()> print) { gClosingInventorySheet = std::move(print); }
+
+void tTurnoverOutputs::TakeExportRequest() {
+    Exporting = !GetJobParam("SKVELM").empty();
+    SetJobParam("SKVELM", "");
+}
+
+void tTurnoverOutputs::StartInterval(const std::string& from, const std::string& to, bool converting) {
+    Interval = true;
+    From = from;
+    To = to;
+    Converting = converting;
+}
+
+void tTurnoverOutputs::StartWorkbook() {
+    Workbook = true;
+    WorkbookPath = ::WorkbookPath();
+    MakeDirPath(WorkbookPath);
+    WorkbookLines = CsvRow({FirmName(), "", "", "", "",
+                            "Vytvořeno dne:"_cp + WorkDate() + " " + TimeOfDay() + " programem ORVENA"});
+    WorkbookLines += "\r\n" + CsvRow({"", "", WorkbookPath}) + "\r\n";
+    WorkbookLines += CsvRow({"Sklad", "Položka"_cp, "p.stav MJ", "p.stav CZK", "příjem MJ"_cp, "příjem CZK"_cp,
+                             "cen.odch.", "výdej MJ"_cp, "výdej CZK"_cp, "přec. CZK"_cp, "kon.stav MJ", "kon.stav CZK"});
+}
+
+void tTurnoverOutputs::Export(const std::string& warehouse, const std::string& itemNo, const std::string& date,
+                              const char* kind, double quantity, double amount) {
+    tStockCardEntry record{};
+    record.Warehouse.Set(warehouse);
+    record.ItemNo.Set(itemNo);
+    record.DocNo.Set("      ");
+    record.RowNo.Set("  ");
+    record.CostCentre.Set("     ");
+    record.DocDate.Set(date);
+    record.MovementKind.Set(kind);
+    record.Quantity = quantity;
+    record.Amount = amount;
+    ExportBytes += RecordBytes(&record, sizeof record);
+}
+
+void tTurnoverOutputs::Movement(const tStockCardEntry& entry, const char* kind, double quantity, double amount) {
+    if (Exporting) Export(entry.Warehouse.Get(), entry.ItemNo.Get(), SwapDate6(entry.DocDate.Get()), kind, quantity, amount);
+}
+
+void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& f, const std::vector<std::string>& texts) {
+    std::string warehouse = item.Warehouse.Get(), itemNo = item.ItemNo.Get();
+    if (Exporting) {
+        bool moved = std::abs(f.OQ) >= 0.001 || std::abs(f.CQ) >= 0.001 || std::abs(f.RQ) >= 0.001 ||
+                     std::abs(f.IQ) >= 0.001;
+        if (moved) {
+            Export(warehouse, itemNo, Interval ? From : "000000", "000", f.OQ, f.OV);
+            Export(warehouse, itemNo, Interval ? To : "", "999", f.CQ, f.CV);
+        }
+    }
+    if (!Interval) return;
+    tStockItem state = item;
+    state.Quantity = f.CQ;
+    state.Value = f.CV;
+    StateBytes += RecordBytes(&state, sizeof state);
+    if (Workbook) {
+        std::vector<std::string> cells = {warehouse, itemNo};
+        cells.insert(cells.end(), texts.begin(), texts.end());
+        WorkbookLines += CsvRow(cells);
+        ++WorkbookRows;
+        MainFormControls().ShowProgress("Řádek:"_cp + FormatPicD("#######", WorkbookRows), 0);
+    }
+}
+
+void tTurnoverOutputs::Abandon() {
+    if (Exporting) WriteFileAtomically(DataPath(kCostingRequestFile), ExportBytes);
+}
+
+void tTurnoverOutputs::Finish(bool interval) {
+    Abandon();
+    if (!interval) return;
+    if (Workbook) {
+        WriteFileAtomically(WorkbookPath, WorkbookLines);
+        MainFormControls().HideProgress();
+    }
+    std::string states = DataPath(kIntervalStatesFile);
+    WriteFileAtomically(states, StateBytes);
+    SetJobParamIn(DataPath(""), "SKDINV", To);
+    if (Exporting) return;
+    ShowReport("SK41V");
+    if (!AskYesNo(35, 12, "Přejete si udělat Inventurní soupis k "_cp + FormatDate6(SwapDate6(To)))) {
+        DeleteFiles(states);
+        return;
+    }
+    gSheetSource = (Converting ? "S" : "I") + To;
+    if (gClosingInventorySheet) gClosingInventorySheet();
+}

@@ -1,0 +1,461 @@
+#include "closing/turnover_summary.h"
+
+#include "closing/period_files.h"
+#include "closing/turnover_outputs.h"
+#include "closing/warehouse_names.h"
+#include "codebooks/cost_centres.h"
+#include "documents/stock_copy.h"
+#include "framework/dialog_results.h"
+#include "framework/prompt_window.h"
+#include "framework/question_window.h"
+#include "framework/report_output.h"
+#include "framework/shell_state.h"
+#include "framework/warehouse_state.h"
+#include "platform/codepage.h"
+#include "runtime/czech_text.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "stock/stock_groups.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kReportWidth = 131;
+constexpr std::size_t kLineWidth = 130;
+constexpr int kRecapRows = 99;
+constexpr const char* kQuantityPic = "#######.##-";
+constexpr const char* kSkladPar = "par\\Sklad.par";
+
+double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
+double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
+
+std::string Q(double x) { return FormatPicZ(kQuantityPic, x); }
+std::string A(double x) { return FormatPicZ(gBillions ? "##########.##-" : "#########.##-", x); }
+std::string ABlank(double x) { return FormatPic(gBillions ? "##########.##-" : "#########.##-", x); }
+
+std::string Cut(const std::string& line) { return line.substr(0, std::min(line.size(), kLineWidth)); }
+
+// Sums of a warehouse or of the whole run.
+struct tSums {
+    double RV = 0, IV = 0, RE = 0, CV = 0, PD = 0, RQ = 0, IQ = 0, CQ = 0;
+    void Add(const tSums& s) {
+        RV += s.RV, IV += s.IV, RE += s.RE, CV += s.CV, PD += s.PD, RQ += s.RQ, IQ += s.IQ, CQ += s.CQ;
+    }
+    double OpeningValue() const { return Round2(CV - RV + IV + RE); }
+};
+
+struct tRecapRow {
+    std::string Account, Warehouse;
+    int Page = 0;
+    tSums Sums;
+};
+
+class tTurnoverSummary {
+public:
+    explicit tTurnoverSummary(const std::string& mode);
+    void Run();
+
+private:
+    bool AskDialogs();
+    bool AskConversion();
+    bool AskInterval();
+    void AskWarehouses();
+    void LoadGroups();
+
+    void Line(const std::string& line);
+    void PageHeading();
+    void StartWarehouse(const std::string& warehouse);
+    void EndWarehouse();
+    void StartItem(const std::string& itemNo);
+    void AddMovement(const tStockCardEntry& entry);
+    void EndItem();
+    std::string FiguresLine(double oq, double ov, const tSums& s, const std::string& beforeClosing);
+    void PrintGrandTotal();
+    void PrintRecapitulation();
+    std::string RecapAmounts(double ov, const tSums& s);
+    double Coefficient(const tStockItem& item) const;
+    bool Selected(const std::string& warehouse) const;
+
+    std::string Mode, Closing, ItemFile, PeriodLabel, PriceLabel, CurrencyLabel;
+    bool Interval = false, Converting = false;
+    std::string From, To, TrackedUnit;
+    std::array<std::string, 6> Warehouses;
+    std::map<std::string, tStockGroup> Groups;
+    std::unique_ptr<tFileLock> GroupLock;
+
+    tStockCopy Items;
+    tTurnoverOutputs Outputs;
+    int Page = 0, LineCount = 0;
+    bool WarehouseStarted = false;
+    std::string Warehouse, Account, ItemNo;
+    tStockItem Item{};
+    bool Missing = false;
+    double Coef = 0;
+    std::string Group;
+    tSums ItemSums, WarehouseSums, GrandSums;
+    double CQx = 0, CVx = 0;
+    std::vector<tRecapRow> Recap;
+};
+
+tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
+    Interval = Mode.substr(0, 2) == "VY";
+    bool open = Mode.empty() || Mode == "VY" || Mode == "UZ";
+    Closing = open ? "" : Mode.substr(2, 3);
+    ItemFile = open ? kSnapshotFile : "skn3." + Closing;
+    Warehouses.fill("");
+    Warehouses[0] = "     ";
+}
+
+bool tTurnoverSummary::Selected(const std::string& warehouse) const {
+    if (Warehouses[0] == "     ") return true;
+    return std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
+}
+
+bool tTurnoverSummary::AskConversion() {
+    if (FileLength(DataPath(kGroupFile)) <= 0) return false;
+    if (!AskYesNo(35, 12, "Přejete si provést přepočet na zvolenou měrnou jednotku"_cp)) return false;
+    std::string unit = PadStr(GetJobParam("SLMJ1"), "L", " ", 8) + PadStr(GetJobParam("SLMJ2"), "L", " ", 2);
+    PromptText(35, 12, " Zadejte sledovanou měrnou jednotku: "_cp, unit);
+    unit = UpperCz(StripAccents(unit.substr(0, std::min<std::size_t>(unit.size(), 10))));
+    if (unit != std::string(10, ' ')) unit = PadStr(unit, "L", " ", 10);
+    SetJobParam("SLMJ1", unit.substr(0, 8));
+    SetJobParam("SLMJ2", unit.substr(8, 2));
+    TrackedUnit = unit;
+    LoadGroups();
+    return true;
+}
+
+// The item groups are read once, under their shared lock held for the run.
+void tTurnoverSummary::LoadGroups() {
+    GroupLock = std::make_unique<tFileLock>(DataPath(kGroupFile), "");
+    tRecFile groups;
+    OpenRecFile(groups, kGroupFile, "i", sizeof(tStockGroup));
+    tStockGroup group;
+    while (groups.IsOpen() && !RecEof(groups)) {
+        ScanRec(groups, &group);
+        Groups.emplace(group.Code.Get(), group);
+    }
+}
+
+double tTurnoverSummary::Coefficient(const tStockItem& item) const {
+    auto found = Groups.find(item.Group.Get());
+    if (found == Groups.end()) return 0;
+    for (int k = 0; k < 6; ++k) {
+        tGroupUnit pair = found->second.Units[k];
+        double factor = pair.Factor;
+        if (UpperCz(PadStr(pair.Unit.Get(), "L", " ", 10)) == TrackedUnit && factor > 0.000009) return factor;
+    }
+    return 0;
+}
+
+bool tTurnoverSummary::AskInterval() {
+    std::string today = UnformatDate(WorkDate());
+    std::string from = GetReg(kSkladPar, "Karty od"), to = GetReg(kSkladPar, "Karty do");
+    if (from.empty()) from = today;
+    if (to.empty()) to = today;
+    for (;;) {
+        if (!PromptFields(30, 10, NoDialogCallback, "Datum Příjmu-Výdeje"_cp,
+                          {"Výběr od [DD.MM.RR]"_cp, FormatDate6(from), "        do [DD.MM.RR]", FormatDate6(to)}))
+            return false;
+        std::string a = ParseDate(gAnswers[0]), b = ParseDate(gAnswers[1]);
+        if (a.size() == 8) a = Date8To6(a);
+        if (b.size() == 8) b = Date8To6(b);
+        if (IsBadDate(a) || IsBadDate(b) || TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty()) continue;
+        SetReg(kSkladPar, "Karty od", a);
+        SetReg(kSkladPar, "Karty do", b);
+        From = SwapDate6(a);
+        To = SwapDate6(b);
+        return true;
+    }
+}
+
+void tTurnoverSummary::AskWarehouses() {
+    std::vector<std::string> pairs;
+    for (int k = 1; k <= 6; ++k) {
+        std::string stored = GetReg(kSkladPar, "SKV" + std::to_string(k));
+        pairs.push_back(std::string(25, ' ') + std::to_string(k) + ". sklad ");
+        pairs.push_back(stored.empty() ? "     " : stored);
+    }
+    PromptFields(30, 12, NoDialogCallback, " Zadejte ravoro, pro které dělat obratovou soupisku "_cp, pairs);
+    for (int k = 0; k < 6; ++k) {
+        std::string answer = UpperCz(gAnswers[static_cast<std::size_t>(k)]);
+        answer = answer.substr(0, std::min<std::size_t>(answer.size(), 5));
+        Warehouses[static_cast<std::size_t>(k)] = answer;
+        // A shorter code serves this run only: it matches no warehouse.
+        if (answer.size() == 5 || answer.empty()) SetReg(kSkladPar, "SKV" + std::to_string(k + 1), answer);
+    }
+}
+
+bool tTurnoverSummary::AskDialogs() {
+    Converting = AskConversion();
+    bool workbook = AskYesNo(10, 10, "Přejete si i výstup do Excelu?"_cp);
+    if (!AskInterval()) return false;
+    AskWarehouses();
+    Outputs.StartInterval(From, To, Converting);
+    if (workbook) Outputs.StartWorkbook();
+    return true;
+}
+
+void tTurnoverSummary::PageHeading() {
+    ++Page;
+    PrintLine("\f");
+    PrintLine(Cut(gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
+                  "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
+                  IntToStrW(Page, 3)));
+    std::string third;
+    if (Interval) {
+        third = std::string(74, ' ') + "OD: " + FormatDate6(SwapDate6(From)) + "  DO: " + FormatDate6(SwapDate6(To));
+        if (Converting) third += "  Měrná jednotka : "_cp + TrackedUnit;
+    }
+    PrintLine(Cut(third));
+    PrintLine(" Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****");
+    const std::string& c = CurrencyLabel;
+    PrintLine(Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
+                  "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"));
+    PrintLine(std::string(kLineWidth, '='));
+    LineCount = 7;
+}
+
+void tTurnoverSummary::Line(const std::string& line) {
+    if (Page == 0 || LineCount > gPageLines) PageHeading();
+    PrintLine(Cut(line));
+    ++LineCount;
+}
+
+void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
+    Warehouse = warehouse;
+    LookupWarehouseName(warehouse);
+    bool known = gWarehouseName[0] != ' ';
+    Account = known ? gWarehouseAccount : "??????";
+    WarehouseStarted = true;
+    Line("");
+    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : ""));
+    Line("");
+}
+
+std::string tTurnoverSummary::FiguresLine(double oq, double ov, const tSums& s, const std::string& beforeClosing) {
+    return "    " + Q(oq) + A(ov) + " " + Q(s.RQ) + A(s.RV) + ABlank(s.PD) + Q(s.IQ) + A(s.IV) + A(s.RE) + beforeClosing +
+           Q(s.CQ) + " " + A(s.CV);
+}
+
+void tTurnoverSummary::EndWarehouse() {
+    Line(std::string(kLineWidth, '-'));
+    Line("Celkem " + Warehouse);
+    const tSums& s = WarehouseSums;
+    Line(FiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  "));
+    GrandSums.Add(s);
+    Recap.push_back({Account, Warehouse, Page, s});
+    WarehouseSums = {};
+}
+
+void tTurnoverSummary::StartItem(const std::string& itemNo) {
+    ItemNo = itemNo;
+    int32_t at = Items.Find(Warehouse, itemNo);
+    Missing = at == 0;
+    if (Missing) {
+        Item = BlankStockItem(false);
+        Item.Warehouse.Set(Warehouse);
+        Item.ItemNo.Set(itemNo);
+        Item.Name1.Set("???" + std::string(17, ' '));
+        Item.Nomenclature.Set(std::string(9, ' '));
+        Item.Unit.Set("    ");
+        Item.Name2.Set(std::string(30, ' '));
+    } else {
+        Item = Items.Read(at);
+    }
+    Group = Missing ? "???" : Item.Group.Get();
+    Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
+    std::string header = BlankLeadingZeros(itemNo) + " " + Item.Name1.Get() + " " + Item.Nomenclature.Get() + " " +
+                         Q(Item.Price) + Item.Unit.Get() + "      *****";
+    if (Converting)
+        header += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
+    Line(header);
+    std::string name2 = Item.Name2.Get();
+    if (name2 != std::string(30, ' ')) Line(std::string(10, ' ') + name2);
+}
+
+void tTurnoverSummary::AddMovement(const tStockCardEntry& entry) {
+    char kind = entry.MovementKind.Get().empty() ? ' ' : entry.MovementKind.Get()[0];
+    double quantity = Significant(entry.Quantity), amount = entry.Amount;
+    if (Interval) {
+        std::string date = SwapDate6(entry.DocDate.Get());
+        if (date < From) return;
+        if (date > To) {
+            if (kind == '1') CQx -= quantity, CVx -= amount;
+            if (kind == '2') CQx += quantity, CVx += amount;
+            if (kind == '3') CVx += amount;
+            return;
+        }
+        if (kind == '1') Outputs.Movement(entry, "100", quantity, amount);
+        if (kind == '2') Outputs.Movement(entry, "200", quantity, amount);
+    }
+    if (kind == '1') ItemSums.RQ += quantity, ItemSums.RV += amount, ItemSums.PD += double(entry.PriceDeviation);
+    if (kind == '2') ItemSums.IQ += quantity, ItemSums.IV += amount;
+    if (kind == '3') ItemSums.RE += amount;
+}
+
+void tTurnoverSummary::EndItem() {
+    tSums& s = ItemSums;
+    WarehouseSums.RV += s.RV, WarehouseSums.IV += s.IV, WarehouseSums.RE += s.RE;
+    bool convertible = std::abs(Coef) > 0.00001;
+    if (Converting) {
+        s.RQ = convertible ? s.RQ / Coef : 0;
+        s.IQ = convertible ? s.IQ / Coef : 0;
+    }
+    // An item kept in money: its receipt and issue quantities are amounts, not pieces.
+    std::string unit = UpperCz(StripAccents(Item.Unit.Get())).substr(0, 3);
+    std::string currency = UpperCz(StripAccents(CurrencyLabel)).substr(0, 3);
+    if (unit != currency) WarehouseSums.RQ += s.RQ, WarehouseSums.IQ += s.IQ;
+    s.CV = Missing ? 0 : double(Item.Value);
+    s.CQ = Missing ? 0 : double(Item.Quantity);
+    if (Interval) {
+        s.CV += CVx;
+        if (Converting) {
+            s.CQ = convertible ? s.CQ / Coef : 0;
+            CQx = convertible ? CQx / Coef : 0;
+        }
+        s.CQ += CQx;
+    }
+    double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
+    WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
+    s.CQ = Round2(s.CQ);
+    Line(FiguresLine(oq, ov, s, ""));
+    tTurnoverFigures f{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
+    Outputs.ItemDone(Item, f, {Q(oq), A(ov), Q(s.RQ), A(s.RV), A(s.PD), Q(s.IQ), A(s.IV), A(s.RE), Q(s.CQ), A(s.CV)});
+    ItemSums = {};
+    CQx = CVx = 0;
+}
+
+void tTurnoverSummary::PrintGrandTotal() {
+    Line("");
+    Line("Celkový součet "_cp);
+    const tSums& s = GrandSums;
+    Line(FiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  "));
+}
+
+std::string tTurnoverSummary::RecapAmounts(double ov, const tSums& s) {
+    return A(ov) + std::string(6, ' ') + A(s.RV) + std::string(6, ' ') + ABlank(s.PD) + "   " + A(s.IV) + "   " +
+           ABlank(s.RE) + "   " + A(s.CV);
+}
+
+void tTurnoverSummary::PrintRecapitulation() {
+    // Beyond 99 warehouses the last row sums the 99th and every further one, so that the rows
+    // still add up to the total.
+    if (Recap.size() > kRecapRows) {
+        tRecapRow rest{"******", "*****", 0, {}};
+        for (std::size_t k = kRecapRows - 1; k < Recap.size(); ++k) rest.Sums.Add(Recap[k].Sums);
+        Recap.resize(kRecapRows - 1);
+        Recap.push_back(rest);
+    }
+    std::sort(Recap.begin(), Recap.end(), [](const tRecapRow& a, const tRecapRow& b) {
+        return a.Account + a.Warehouse < b.Account + b.Warehouse;
+    });
+    if (LineCount + static_cast<int>(Recap.size()) + 16 > gPageLines) {
+        PrintLine("\f");
+    } else {
+        for (int k = 0; k < 3; ++k) PrintLine("");
+    }
+    PrintLine(Cut(gFirmName + "    OBRATOVÁ SOUPISKA   rekapitulace     "_cp + PeriodLabel + "  Č.UZ:"_cp +
+                  gSelectedClosingNo + std::string(24, ' ') + "Datum: " + WorkDate()));
+    PrintLine(Interval ? std::string(83, ' ') + "OD: " + FormatDate6(SwapDate6(From)) + "  DO: " + FormatDate6(SwapDate6(To))
+                       : "");
+    PrintLine("Účet   Sklad List      Počáteční stav             Příjem    Cenová odchylka     "_cp +
+              "      Výdej       Přecenění    Konečný stav "_cp);
+    PrintLine(std::string(124, '='));
+    tSums accountSums;
+    auto subtotal = [&](const std::string& account) {
+        PrintLine(Cut(account + " " + "*****             " + RecapAmounts(accountSums.OpeningValue(), accountSums)));
+        accountSums = {};
+    };
+    for (std::size_t k = 0; k < Recap.size(); ++k) {
+        const tRecapRow& row = Recap[k];
+        if (k > 0 && row.Account != Recap[k - 1].Account) subtotal(Recap[k - 1].Account);
+        PrintLine(Cut(row.Account + " " + row.Warehouse + "  " + IntToStrW(row.Page, 3) + std::string(8, ' ') +
+                      RecapAmounts(row.Sums.OpeningValue(), row.Sums)));
+        accountSums.Add(row.Sums);
+    }
+    if (!Recap.empty()) subtotal(Recap.back().Account);
+    PrintLine("");
+    PrintLine(Cut("Celkem                   " + RecapAmounts(GrandSums.OpeningValue(), GrandSums)));
+}
+
+void tTurnoverSummary::Run() {
+    Outputs.TakeExportRequest();
+    if (Closing.empty()) {
+        std::string dataFolder = DataPath("");
+        std::string month = GetJobParamIn(dataFolder, "UCDAT");
+        PeriodLabel = month.empty() ? "  " : ("Obd.: " + month + GetJobParamIn(dataFolder, "UCROK")).substr(0, 10);
+        PriceLabel = gAveragePrices ? " Prům"_cp : "Sklad";
+    } else {
+        PeriodLabel = std::string(10, ' ');
+        tWarehouseState state{};
+        tRecFile f;
+        OpenRecFile(f, "sk02." + Closing, "i", sizeof state);
+        if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
+        PriceLabel = f.IsOpen() && state.Valuation.Get() == " " ? "Sklad" : " Prům"_cp;
+    }
+    CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency, "L", " ", 3);
+    if (Interval && !AskDialogs()) {
+        Outputs.Abandon();
+        return;
+    }
+    gCurrentItemFile = ItemFile;
+    tRecFile entries;
+    OpenRecFile(entries, kStockCardFile, "i", sizeof(tStockCardEntry));
+    OpenCostCentres();
+    OpenReport(Interval ? "SK41V" : "SK41", kReportWidth);
+    Items.Open(ItemFile, "i");
+    int count = entries.RecCount;
+    MainFormControls().ShowProgress("Vstup   počet položek: " + IntToStrW(count, 7), count);
+    Warehouse = Warehouses[0];
+    tStockCardEntry entry;
+    for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
+        ScanRec(entries, &entry);
+        if (n % 4096 == 0) MainFormControls().SetProgress(n);
+        std::string warehouse = entry.Warehouse.Get(), itemNo = entry.ItemNo.Get();
+        if (!Selected(warehouse)) continue;
+        if (!WarehouseStarted || warehouse != Warehouse) {
+            if (WarehouseStarted) {
+                EndItem();
+                EndWarehouse();
+            }
+            StartWarehouse(warehouse);
+            StartItem(itemNo);
+        } else if (itemNo != ItemNo) {
+            EndItem();
+            StartItem(itemNo);
+        }
+        if (entry.MovementKind.Get() != "000") AddMovement(entry);
+    }
+    if (WarehouseStarted) {
+        EndItem();
+        EndWarehouse();
+    }
+    PrintGrandTotal();
+    Items.Close();
+    fCis30().CloseList();
+    PrintRecapitulation();
+    if (entries.IsOpen()) CloseRecFile(entries);
+    CloseReport();
+    MainFormControls().HideProgress();
+    GroupLock.reset();
+    if (!Interval && Mode != "UZ") ShowReport("SK41");
+    Outputs.Finish(Interval);
+}
+
+}  // namespace
+
+void PrintTurnoverSummary(const std::string& mode) { tTurnoverSummary(mode).Run(); }

@@ -1,0 +1,174 @@
+#include "documents/document_print.h"
+
+#include "framework/report_output.h"
+#include "platform/codepage.h"
+#include "runtime/locks.h"
+#include "runtime/number_parse.h"
+#include "runtime/settings.h"
+#include "runtime/users.h"
+#include "runtime/text_format.h"
+#include "stock/item_file_sort.h"
+#include "stock/item_register.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kFrame = 83;         // dashes of the frame
+constexpr int kFixedFrame = 109;   // a receipt at fixed prices has two more columns
+constexpr int kDesignationExtra = 6;
+constexpr const char* kQuantityPic = "#######.##-";
+constexpr const char* kAmountPic = "#########.##-";
+constexpr const char* kAccountPic = "## ### ###.##-";
+constexpr const char* kBlankAccount = "      ";
+
+tItemKeySearch gSecondSearch;
+
+double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
+
+// Cut or blank-padded to width bytes: one byte is one column in code page 1250.
+std::string Column(const std::string& text, int width) {
+    std::string cut = text.substr(0, static_cast<std::size_t>(width));
+    return cut + Spaces(width - static_cast<int>(cut.size()));
+}
+
+std::string Title(char kindClass) {
+    if (kindClass == '1') return "               PŘÍJEMKA "_cp;
+    if (kindClass == '2') return "                VÝDEJKA "_cp;
+    return "              PŘECENĚNÍ "_cp;
+}
+
+std::string HeadingTail(char kindClass, bool fixedReceipt) {
+    if (fixedReceipt) return " Př.množ. MJ        Cena Přij.částka "_cp + "    Cen.odch.  Cel.příjem |"_cp;
+    if (kindClass == '1') return " Př.množ. MJ    Poř.cena Přij.částka |"_cp;
+    if (kindClass == '2') return " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
+    return " Přec.množ MJ   Nová cena  Část.rozd.|"_cp;
+}
+
+}  // namespace
+
+tSecondRegisterLookup::tSecondRegisterLookup() { fSK1().OpenItemRegister("SK03.dta"); }
+
+tSecondRegisterLookup::~tSecondRegisterLookup() { fSK1().CloseList(); }
+
+bool tSecondRegisterLookup::FindItem(const std::string& warehouse, const std::string& itemNo, tStockItem& item) {
+    return FindInItemFile(fSK1(), gSecondSearch, warehouse + itemNo, &item) > 0;
+}
+
+tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy) {
+    tDocumentPrintSetup setup;
+    setup.AveragePrices = gAveragePrices;
+    setup.Designation = gInstallNo == StrToInt0(InstallationSetting("DesignationInstallNo", "381"));
+    std::string brova = UpperCz(InstallationSetting("BrovaFirmPrefix", "BROVA"));
+    setup.FormFeedFirst = UpperCz(gFirmName).substr(0, 5) == brova.substr(0, 5);
+    setup.IssuedBy = Column(UserName(gUserCode), 11);
+    setup.ApprovedBy = Column(approvedBy, 11);
+    return setup;
+}
+
+std::string RowsFileOf(const std::string& headerFile) {
+    std::string rows = headerFile;
+    if (rows.size() > 4) rows[4] = 'r';
+    return rows;
+}
+
+tDocumentPrint::tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup)
+    : Items(items), Setup(std::move(setup)) {
+    OpenRecFile(Rows, RowsFileOf(headerFile), "I", sizeof(tDocRow));
+}
+
+tDocumentPrint::~tDocumentPrint() {
+    if (Rows.IsOpen()) CloseRecFile(Rows);
+}
+
+std::string tDocumentPrint::DashLine(int dashes) const {
+    return "|" + std::string(static_cast<std::size_t>(dashes + (Setup.Designation ? kDesignationExtra : 0)), '-') + "|";
+}
+
+void tDocumentPrint::PrintDocument(const tDocHeader& header) {
+    char kindClass = KindClass(header.MovementKind.Get());
+    bool fixedReceipt = kindClass == '1' && !Setup.AveragePrices;
+    int frame = fixedReceipt ? kFixedFrame : kFrame;
+    Quantity = Amount = Deviation = Received = 0;
+    if (Setup.FormFeedFirst) PrintLine("\f");
+    PrintLine("");
+    PrintLine("|" + std::string(kFrame, '-') + "|");
+    PrintLine("| Sklad: " + header.Warehouse.Get() + "  Střed: "_cp + header.CostCentre.Get() + "      Doklad: " +
+              header.OutsideDocNo.Get() + " " + Title(kindClass) + header.DocNo.Get() + " |");
+    PrintLine("| DP: " + header.MovementKind.Get() + "       Datum: " + header.DocDate.Get() +
+              "             Zakázka: "_cp + header.Job.Get() + "  " + header.Text.Get() + " |");
+    PrintLine(DashLine(frame));
+    PrintLine("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
+              HeadingTail(kindClass, fixedReceipt));
+    PrintLine(DashLine(frame));
+    tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
+    tDocRow row;
+    for (int32_t n = range.First, rowNo = 1; n <= range.Last; ++n, ++rowNo) {
+        SeekRec(Rows, n);
+        ReadRec(Rows, &row);
+        PrintRow(header, rowNo, row, fixedReceipt);
+    }
+    std::string totals = "|  *" + Spaces(41 + (Setup.Designation ? kDesignationExtra : 0)) +
+                         FormatPicX(kQuantityPic, Quantity) + "      Celkem : " + FormatPic(kAmountPic, Amount);
+    PrintLine(fixedReceipt ? totals + FormatPic(kAmountPic, Deviation) + FormatPic(kAmountPic, Received) + "|"
+                           : totals + "|");
+    PrintLine(DashLine(frame));
+    PrintLine("|  Vystavil:" + Setup.IssuedBy + " Schválil:"_cp + Setup.ApprovedBy +
+              " Přijal:             Vydal:             |"_cp);
+    PrintLine("|" + std::string(kFrame, '-') + "|");
+    PrintAccounts(header);
+    PrintLine("");
+}
+
+void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt) {
+    tStockItem item = BlankStockItem(false);
+    std::string name = Spaces(20), unit = Spaces(4);
+    std::string itemColumn = Spaces(Setup.Designation ? 15 : 9);
+    if (Items.FindItem(header.Warehouse.Get(), row.ItemNo.Get(), item)) {
+        name = item.Name1.Get();
+        unit = item.Unit.Get();
+        itemColumn = Setup.Designation ? item.Designation.Get() : item.Nomenclature.Get();
+    }
+    double quantity = row.Quantity, amount = row.Amount, price = row.Price;
+    if (Setup.AveragePrices) price = std::fabs(quantity) > 0.001 ? Round2(amount / quantity) : 0;
+    std::string line = "| " + IntToStrW(rowNo, 2) + "." + Column(ZerosToSpaces(row.ItemNo.Get()), 9) + " " +
+                       Column(name, 20) + " " + itemColumn + FormatPicX(kQuantityPic, quantity) + " " +
+                       Column(unit, 4) + FormatPic("#######.##", price) + FormatPic(kAmountPic, amount);
+    double deviation = 0;
+    if (fixedReceipt) {
+        deviation = Round2(quantity * double(row.Price)) - amount;
+        line += FormatPic(kAmountPic, deviation) + FormatPic(kAmountPic, amount + deviation);
+    }
+    PrintLine(line + "|");
+    auto number = [](double x) { return TrimLeftBlanks(FixedStr(x, 14, 2)); };
+    PrintCsvLine(header.DocNo.Get() + ";" + row.ItemNo.Get() + ";" + TrimRightBlanks(name) + ";" + number(quantity) + ";" +
+                 TrimRightBlanks(unit) + ";" + number(price) + ";" + number(amount));
+    Quantity += quantity;
+    Amount += amount;
+    Deviation += deviation;
+    Received += amount + deviation;
+}
+
+void tDocumentPrint::PrintAccounts(const tDocHeader& header) {
+    std::string warehouse = header.Warehouse.Get(), centre = header.CostCentre.Get();
+    if (header.DebitAccount.Get() != kBlankAccount) {
+        bool issue = KindClass(header.MovementKind.Get()) == '2';
+        PrintLine("   Má dáti: "_cp + header.DebitAccount.Get() + "/" + (issue ? centre : warehouse) + "  Dal: " +
+                  header.CreditAccount.Get() + "/" + (issue ? warehouse : centre) + "    Částka: "_cp +
+                  FormatPic(kAccountPic, header.Amount));
+    }
+    if (header.DeviationAccount.Get() != kBlankAccount && Deviation != 0)
+        PrintLine("   Má dáti: "_cp + header.DeviationAccount.Get() + "/" + warehouse + "  Dal: " +
+                  header.CreditAccount.Get() + "/" + centre + "    Částka: "_cp + FormatPic(kAccountPic, Deviation));
+}
+
+void tDocumentPrint::PrintInBatch(const tDocHeader& header) {
+    if (LinesUsed + header.RowCount + 11 > gPageLines) {
+        PrintLine("\f");
+        LinesUsed = 0;
+    }
+    PrintDocument(header);
+    PrintLine("");
+    PrintLine("");
+    LinesUsed += header.RowCount + 13;
+}

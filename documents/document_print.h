@@ -1,0 +1,73 @@
+#pragma once
+// The printed document SK19: a posted receipt, issue or revaluation as a framed form of 85
+// columns (111 for a receipt at fixed prices, 6 more with the designation column): title,
+// header data, one line per row with the item's name from the item file, totals, signatures
+// and the accounting lines. The writer knows no window: it reads the rows from the rows file of
+// the header's file set and the items through a look-up the caller gives, and writes through
+// the report calls (framework/report_output.h); the caller opens and closes the report.
+#include "documents/document_records.h"
+#include "runtime/record_file.h"
+#include "stock/stock_item.h"
+
+#include <string>
+
+// Where the print finds a row's item.
+class tItemLookup {
+public:
+    virtual ~tItemLookup() = default;
+    // The item of warehouse + item number; false when the item file has none.
+    virtual bool FindItem(const std::string& warehouse, const std::string& itemNo, tStockItem& item) = 0;
+};
+
+// The items of SK03.dta through the second item register (TfSK1), open while the object lives.
+class tSecondRegisterLookup : public tItemLookup {
+public:
+    tSecondRegisterLookup();
+    ~tSecondRegisterLookup() override;
+    tSecondRegisterLookup(const tSecondRegisterLookup&) = delete;
+    tSecondRegisterLookup& operator=(const tSecondRegisterLookup&) = delete;
+    bool FindItem(const std::string& warehouse, const std::string& itemNo, tStockItem& item) override;
+};
+
+// What the print takes from the installation and the user rather than from the document.
+struct tDocumentPrintSetup {
+    bool AveragePrices = false;   // prices printed as amount / quantity
+    bool Designation = false;     // the item's designation instead of its nomenclature
+    bool FormFeedFirst = false;   // every document starts on a new page
+    std::string IssuedBy;         // "Vystavil:", 11 characters
+    std::string ApprovedBy;       // "Schválil:", 11 characters
+};
+// From the globals: gAveragePrices, gInstallNo against the designation installation, gFirmName
+// against the BROVA prefix, and the user's name. approvedBy is cut or blank-padded to 11.
+tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy);
+
+// The rows file of a header file: sk01h.dta -> sk01r.dta, skn1h.NNN -> skn1r.NNN (its fifth
+// character becomes "r").
+std::string RowsFileOf(const std::string& headerFile);
+
+class tDocumentPrint {
+public:
+    // headerFile names the file set (as DataPath takes it) whose rows the documents have.
+    tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup);
+    ~tDocumentPrint();
+    tDocumentPrint(const tDocumentPrint&) = delete;
+    tDocumentPrint& operator=(const tDocumentPrint&) = delete;
+
+    void PrintDocument(const tDocHeader& header);
+    // One of several documents on one report: a form feed first when it would overflow the page
+    // (gPageLines), two empty lines after it.
+    void PrintInBatch(const tDocHeader& header);
+
+    double TotalDeviation() const { return Deviation; }  // of the last document printed
+
+private:
+    tItemLookup& Items;
+    tDocumentPrintSetup Setup;
+    tRecFile Rows;
+    int LinesUsed = 0;
+    double Quantity = 0, Amount = 0, Deviation = 0, Received = 0;
+
+    std::string DashLine(int dashes) const;
+    void PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt);
+    void PrintAccounts(const tDocHeader& header);
+};

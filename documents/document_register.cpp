@@ -1,0 +1,334 @@
+#include "documents/document_register.h"
+
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/own_company.h"
+#include "documents/document_print.h"
+#include "documents/posting.h"
+#include "documents/register_sort.h"
+#include "framework/dialog_results.h"
+#include "framework/prompt_window.h"
+#include "framework/report_output.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/number_parse.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "stock/item_register.h"
+
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kCounterPic = "#######.##-";
+
+void StandIn(const std::string& caption) { Messages().ShowMessage(caption + " není k dispozici"_cp); }
+
+// The approver of the print: the own company's clerk ("Fakturant").
+std::string ApproverName() {
+    OpenOwnCompany();
+    TfFMA& company = fFMA();
+    std::string clerk;
+    if (company.RecordCount >= 1) {
+        company.ReadRecord(1);
+        clerk = company.Record.Clerk.Get();
+    }
+    company.CloseList();
+    return clerk;
+}
+
+// The state of a past closing, sk02.NNN; the open period's state stays where it is when absent.
+bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
+    std::string bytes;
+    if (ReadWholeFile(DataPath("sk02." + closing), bytes) != 0 || bytes.size() < sizeof state) return false;
+    std::memcpy(&state, bytes.data(), sizeof state);
+    return true;
+}
+
+}  // namespace
+
+TfPVHS::TfPVHS() : TfPVH("fPVHS") { SetUpPopup(); }
+
+TfPVHS& fPVHS() {
+    static TfPVHS form;
+    return form;
+}
+
+// ---- Opening ----
+
+void TfPVHS::ReloadState() {
+    if (PastClosing()) {
+        if (!ReadClosingState(RegisterFile.substr(6), State)) RereadWarehouseState();
+    } else {
+        RereadWarehouseState();
+    }
+    for (int i = 0; i < 4; ++i) {
+        ShownReceipt[static_cast<std::size_t>(i)] = State.ReceiptCounter[i];
+        ShownIssue[static_cast<std::size_t>(i)] = State.IssueCounter[i];
+    }
+}
+
+void TfPVHS::OpenDocumentRegister() {
+    if (!PastClosing()) LoadWarehouseState(true);
+    ReloadState();
+    gAveragePrices = State.Valuation.Get() == "A";
+    ExcludedPresent = false;
+    ExcludedCount = 0;
+    PrivateIndexBase = PastClosing() ? "~pv" + std::to_string(::getpid()) + ".dt" : std::string();
+    tHeaderSortResult sorted = SortDocumentHeaders(RegisterFile, !PastClosing());
+    ExcludedCount = sorted.Excluded;
+    ExcludedPresent = sorted.Excluded > 0;
+    DeclareHeaderFields("IND ");
+    if (ExclusionMode) FieldDescriptors.Field(kHeadCentre).Caption = "Indikace  ";
+    std::string caption = gAveragePrices ? "Příjem-Výdej  Oceňování: průměrné ceny  "_cp
+                                         : "Příjem-Výdej-Přecenění   Oceňování:   předem stanovené ceny   "_cp;
+    std::string helpLine = " F3-Najdi F4-Nový doklad F5-Nastavení počítadel F6-Duplik F7-Duplik se změnou DP "
+                           "F10-Tisk dokladu F8-Storno Mezera,Enter-Oprav hlavičku  Esc-Konec  "_cp;
+    OpenRecordWindow(RegisterFile, caption, helpLine, caption, " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 115,
+                     25, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6, Rgb(255, 255, 160), clBlack, 99999,
+                     static_cast<int>(sizeof(tDocHeader)) + kWithSortIndexes, kHeaderFieldCount, -1);
+    Caption = caption;
+    for (int i = 1; i <= kHeaderFieldCount; ++i) {
+        std::size_t at = static_cast<std::size_t>(i);
+        FieldWrong[at] = 0;
+        if (i <= kHeadOutsideNo) FieldState[at] = 1;
+        else if (i == kHeadFirstRow) FieldState[at] = -1;
+        else if (i >= kHeadDebit && i <= kHeadDeviationAccount) FieldState[at] = gCashBookMode ? -1 : 0;
+        else FieldState[at] = 0;
+    }
+    if (PastClosing()) EditAllowed = DeleteAllowed = false;
+    EditMode = true;
+    ReservedRows = 3;
+    SetDocumentEntryView(this);
+    if (RecordCount > 0) GoToRecord(RecordCount, 2);
+}
+
+void TfPVHS::CloseList() {
+    SetDocumentEntryView(nullptr);
+    TfPVH::CloseList();
+    if (!PrivateIndexBase.empty())
+        for (int k = 1; k <= 4; ++k) DeleteFiles(PrivateIndexBase + std::to_string(k));
+}
+
+// The open period's index files keep the names every workstation knows; an archive's column
+// sort writes a file of this process only, so it replaces neither the open period's index nor
+// another closing's data.
+std::string TfPVHS::SortIndexPath(int k) const {
+    if (PrivateIndexBase.empty()) return DataPath(std::string("sk01h.dt") + static_cast<char>('0' + k));
+    return PrivateIndexBase + static_cast<char>('0' + k);
+}
+
+// ---- The status lines ----
+
+void TfPVHS::AfterRowsDrawn() {
+    auto counter = [](double value) { return FormatPic(kCounterPic, value); };
+    std::string first = "Čís. uzáv.: "_cp + State.ClosingNo.Get() + "    Posl.přijemka: "_cp + State.LastReceiptNo.Get() +
+                        "  " + FormatDate6(State.LastReceiptDate.Get()) + "             Posl.výdejka: "_cp +
+                        State.LastIssueNo.Get() + "  " + FormatDate6(State.LastIssueDate.Get()) +
+                        "             Počet dokladů/vyřazeno: "_cp + FormatPic("####@", State.DocCount) + "/" +
+                        FormatPic("####@", ExcludedCount) + "   Poč. řádků: "_cp + FormatPic("#####@", State.RowCount);
+    std::string second;
+    for (int i = 0; i < 4; ++i)
+        second += " P" + std::to_string(i + 1) + ": " + counter(ShownReceipt[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i)
+        second += std::string(i == 0 ? "  V" : " V") + std::to_string(i + 1) + ": " +
+                  counter(ShownIssue[static_cast<std::size_t>(i)]);
+    second += "     ";
+    if (State.AccountingPending.Get().substr(0, 1) == "U") second += "   Nejsou vytvořeny ÚP"_cp;
+    int top = lhled.Top;
+    StatusLine1.SetBounds(19, top + 2 * RowHeight, Width - 19, RowHeight);
+    StatusLine2.SetBounds(19, top + 3 * RowHeight, Width - 19, RowHeight);
+    StatusLine1.Caption = first;
+    StatusLine2.Caption = second;
+}
+
+void TfPVHS::ShowCounters(bool receipt, const std::array<double, 4>& counters) {
+    (receipt ? ShownReceipt : ShownIssue) = counters;
+    AfterRowsDrawn();
+}
+
+// ---- F5: the counters ----
+
+void TfPVHS::KeyF5(int) { SetCounters(); }
+
+void TfPVHS::SetCounters() {
+    static const char* const kLabels[] = {"Příjem   P1 ", "Příjem   P2 ", "Příjem   P3 ", "Příjem   P4 ",
+                                          " Výdej   V1 ", " Výdej   V2 ", " Výdej   V3 ", " Výdej   V4 "};
+    std::vector<std::string> pairs;
+    for (int i = 0; i < 8; ++i) {
+        double value = i < 4 ? ShownReceipt[static_cast<std::size_t>(i)] : ShownIssue[static_cast<std::size_t>(i - 4)];
+        pairs.push_back(Utf8ToCp1250(kLabels[i]));
+        pairs.push_back(FormatPic(kCounterPic, value));
+    }
+    if (!PromptFields(35, 10, nullptr, " Nastavte hodnoty počítadel ", pairs)) return;
+    std::array<double, 4> receipt{}, issue{};
+    bool changed = false;
+    for (int i = 0; i < 8; ++i) {
+        double value = StrToReal(gAnswers[static_cast<std::size_t>(i)]);
+        changed = changed || FormatPic(kCounterPic, value) != pairs[static_cast<std::size_t>(2 * i + 1)];
+        (i < 4 ? receipt[static_cast<std::size_t>(i)] : issue[static_cast<std::size_t>(i - 4)]) = value;
+    }
+    // Unchanged values are not written: a posting may have moved the counters since they were
+    // shown, and writing them back would undo it.
+    if (!changed) return;
+    if (!StoreCounters(receipt, issue)) return;
+    ShownReceipt = receipt;
+    ShownIssue = issue;
+    if (!PastClosing()) RereadWarehouseState();
+    Redraw();
+}
+
+// ---- The header correction ----
+
+void TfPVHS::EditRecord() {
+    if (ExclusionMode || RecordCount < 1 || !EditAllowed) return;
+    ReadRecord(CurrentRecord);
+    KindBefore = Header.MovementKind.Get();
+    HeaderAsRead = Header;
+    std::fill(FieldWrong.begin(), FieldWrong.end(), 0);
+    FieldState[kHeadWarehouse] = 0;
+    TfPVH::EditRecord();
+    FieldState[kHeadWarehouse] = 1;
+    CloseCodeLists();
+}
+
+void TfPVHS::CheckHeaderField(int field, std::string& text) {
+    if (field != kHeadKind) return TfPVH::CheckHeaderField(field, text);
+    char before = KindClass(KindBefore);
+    if (KindClass(text) != before) {
+        Messages().ShowWarning(before == '1'   ? "Neze měnit příjem na výdej nebo přecenění"_cp
+                               : before == '2' ? "Neze měnit výdej na příjem nebo přecenění"_cp
+                                               : "Neze měnit přecenění na příjem nebo výdej"_cp);
+        text = KindBefore;
+        SetBox(kHeadKind, text);
+    }
+    TfPVH::CheckHeaderField(field, text);
+    if (FieldWrong[kHeadKind] == 0 && KindClass(text) == '3' && ExcludedPresent)
+        Refuse(kHeadKind, "Máte vyřazeny doklady z uzávěrky -> nelze přeceňovat"_cp);
+}
+
+// Leaving field 8 of a correction writes the header (the framework's save) only when the
+// header proper is right; its rows are never entered here.
+void TfPVHS::LeaveLastField() {
+    FieldWrong[kHeadOutsideNo] = 0;
+    for (int i = kHeadWarehouse; i <= kHeadDate; ++i) {
+        if (FieldWrong[static_cast<std::size_t>(i)] != 1) continue;
+        EditorFieldIndex = kHeadCentre;
+        return;
+    }
+}
+
+// ---- New documents ----
+
+void TfPVHS::NewRecord(int) {
+    if (!EntryAllowed) return;
+    UseNaturalOrder(0);
+    RereadWarehouseState();
+    Snapshot = SnapshotOf(State);
+    tDocHeader header = NewDocHeader();
+    ReopenDataFile();
+    if (RecordCount > 0) {
+        ReadRecord(RecordCount);
+        header = Header;
+        header.DocNo.Set("      ");
+        header.FirstRow = 0;
+        header.RowCount = 0;
+        header.Amount = 0.0;
+        header.PriceDeviation = 0.0;
+        header.Indicator.Set("   ");
+        header.OutsideDocNo.Set("          ");
+        header.Seq = 0;
+    }
+    StartDocumentFiles(header);
+    RunCommonLoop(true);
+    CloseCodeLists();
+}
+
+void TfPVHS::KeyF6(int) {
+    if (EntryAllowed) StandIn("Duplikace dokladu");
+}
+
+void TfPVHS::KeyF7(int) {
+    if (EntryAllowed) StandIn("Duplikace se změnou DP"_cp);
+}
+
+void TfPVHS::DeleteRecord(int) {
+    if (EntryAllowed) StandIn("Storno dokladu");
+}
+
+// ---- Printing ----
+
+void TfPVHS::PrintRecord(int n) {
+    tDocHeader header;
+    std::size_t got = 0;
+    if (n < 1 || DataFile.ReadAt(&header, sizeof header, static_cast<int64_t>(n - 1) * sizeof header, got) != 0 ||
+        got != sizeof header)
+        return;
+    OpenReport("SK19", 120);
+    {
+        tSecondRegisterLookup items;
+        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(ApproverName()));
+        print.PrintDocument(header);
+    }
+    CloseReport();
+    ShowReport("SK19");
+}
+
+void TfPVHS::PrintList(int) {
+    if (RecordCount < 1) return;
+    if (MarkedCount > 0) return PrintMarked();
+    ReadRecord(CurrentRecord);
+    PrintRecord(LastPhysicalRecord);
+    ReadRecord(CurrentRecord);
+}
+
+void TfPVHS::PrintMarked() {
+    OpenReport("SK19", 120);
+    {
+        tSecondRegisterLookup items;
+        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(ApproverName()));
+        for (int p = 1; p <= RecordCount; ++p) {
+            int record = OrderToRecord(RowToRecord(p));
+            if (!IsMarked(record)) continue;
+            ReadRecord(p);
+            UnmarkRecord(record);
+            print.PrintInBatch(Header);
+        }
+    }
+    CloseReport();
+    ShowReport("SK19");
+    MarkedCount = 0;
+    RangeStart = RangeEnd = 0;
+    ReadRecord(CurrentRecord);
+    Redraw();
+}
+
+// ---- The column sort ----
+
+void TfPVHS::SortByColumn(int column) { SortRegisterByColumn(*this, column); }
+
+// ---- The popup ----
+
+void TfPVHS::SetUpPopup() {
+    auto item = [](tMenuItem& entry, const std::string& caption, std::function<void()> run) {
+        entry.Caption = caption;
+        entry.Visible = true;
+        entry.OnClick = [run = std::move(run)](tMenuItem&) { run(); };
+    };
+    item(A1, "Tisk PV", [this] { PrintList(0); });
+    item(b1, "Tisk DL", [] { StandIn("Tisk DL"); });
+    item(c1, "Kontrola cen", [] { StandIn("Kontrola cen"); });
+    item(d1, "-----------------------------", [] {});
+    d1.Enabled = false;
+    for (auto [entry, caption] : {std::pair{&e1, "Odstranění příznaku \"U\" u označených dokladů"},
+                                  std::pair{&f1, "Odstranění příznaku \"V\" u označených  dokladů"},
+                                  std::pair{&g1, "Nastavení příznaku \"V\" u označených dokladů"}}) {
+        std::string text = Utf8ToCp1250(caption);
+        item(*entry, text, [text] { StandIn(text); });
+    }
+    std::string repair = "Úprava zakázky DP"_cp + InstallationSetting("JobRewriteKind", "151") + " SK" +
+                         InstallationSetting("JobRewriteWarehouse", "41600");
+    item(h1, repair, [repair] { StandIn(repair); });
+}

@@ -1,0 +1,214 @@
+#include "documents/file_switch.h"
+
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/master_job.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr std::size_t kStageBlock = 1 << 20;
+constexpr const char* kRecordHead = "RAVORO FILE SWITCH 1";
+constexpr const char* kRecordEnd = "END";
+
+tSwitchHook& Hook() {
+    static tSwitchHook hook;
+    return hook;
+}
+
+void At(tSwitchPoint point, int index = 0) {
+    if (Hook()) Hook()(point, index);
+}
+
+std::map<std::string, tSwitchAction>& Actions() {
+    static std::map<std::string, tSwitchAction> actions;
+    return actions;
+}
+
+std::string RecordName(const std::string& name) { return "~" + name + ".swr"; }
+std::string TempMask(const std::string& name) { return "~" + name + "*.swt"; }
+
+void Raise(int error, const std::string& path) {
+    if (error != 0) throw tIoError(error, path);
+}
+
+// Makes the renames and removals in the data folder durable.
+void SyncDataFolder() {
+    std::string host = MapHostPath(DataPath(""));
+    int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) Raise(ErrorNumberOfLastCall(host), DataPath(""));
+    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(host);
+    ::close(fd);
+    Raise(error, DataPath(""));
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
+        fields.push_back(line.substr(at, tab - at));
+    fields.push_back(line.substr(at));
+    return fields;
+}
+
+void RemoveTemporaries(const std::string& name) {
+    for (const tFolderEntry& entry : FolderEntries(DataPath("")))
+        if (!entry.IsFolder && MaskMatches(TempMask(name), entry.Name)) DeleteFiles(DataPath(entry.Name));
+}
+
+// Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before.
+void FinishRecord(const std::string& name, const std::vector<std::string>& lines) {
+    int renames = 0;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] != "R" || f.size() != 3) continue;
+        std::string from = MapHostPath(f[1]), to = MapHostPath(f[2]);
+        if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
+        At(tSwitchPoint::Renamed, renames++);
+    }
+    SyncDataFolder();
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] == "D" && f.size() == 2) DeleteFiles(f[1]);
+        if (f[0] == "K" && f.size() == 3) SetJobParamIn(DataPath(""), f[1], f[2]);
+        if (f[0] == "A" && f.size() == 3) {
+            auto action = Actions().find(f[1]);
+            if (action != Actions().end() && action->second) action->second(f[2]);
+        }
+    }
+    At(tSwitchPoint::TailDone);
+    DeleteFiles(DataPath(RecordName(name)));
+    SyncDataFolder();
+}
+
+// The record's lines between its head and its end; false when there is no whole record.
+bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
+    std::string bytes;
+    if (ReadWholeFile(DataPath(RecordName(name)), bytes) != 0) return false;
+    lines.clear();
+    std::size_t at = 0;
+    for (std::size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back(bytes.substr(at, end - at));
+    if (lines.size() < 2 || lines.front() != kRecordHead || lines.back() != kRecordEnd) return false;
+    lines.erase(lines.begin());
+    lines.pop_back();
+    return true;
+}
+
+}  // namespace
+
+tStagedFile::~tStagedFile() = default;
+
+void tStagedFile::Append(const void* bytes, std::size_t size) {
+    Pending.append(static_cast<const char*>(bytes), size);
+    if (Pending.size() >= kStageBlock) Flush();
+}
+
+void tStagedFile::WriteAt(const void* bytes, std::size_t size, int64_t offset) {
+    Flush();
+    Raise(File->WriteAt(bytes, size, offset), Temp);
+    Written = std::max(Written, offset + static_cast<int64_t>(size));
+}
+
+void tStagedFile::Flush() {
+    if (Pending.empty()) return;
+    Raise(File->WriteAt(Pending.data(), Pending.size(), Written), Temp);
+    Written += static_cast<int64_t>(Pending.size());
+    Pending.clear();
+}
+
+void tStagedFile::Finish() {
+    Flush();
+    if (::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
+    Raise(File->Close(), Temp);
+}
+
+tFileSwitch::tFileSwitch(std::string name) : Name(std::move(name)) {}
+
+tFileSwitch::~tFileSwitch() {
+    if (Committed) return;
+    for (const auto& staged : Staged) {
+        staged->File.reset();
+        DeleteFiles(staged->Temp);
+    }
+}
+
+tStagedFile& tFileSwitch::Stage(const std::string& target) {
+    static std::mt19937 random{std::random_device{}()};
+    auto staged = std::make_unique<tStagedFile>(DataPath(target));
+    staged->File = std::make_unique<tHostFile>();
+    for (;;) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+        staged->Temp = DataPath("~" + Name + suffix + ".swt");
+        int error = staged->File->Open(staged->Temp, O_CREAT | O_EXCL | O_RDWR, 0666);
+        if (error == 0) break;
+        if (error != EEXIST) Raise(error, staged->Temp);  // EEXIST: a name in use, take the next
+    }
+    Staged.push_back(std::move(staged));
+    return *Staged.back();
+}
+
+tStagedFile& tFileSwitch::StageCopy(const std::string& target) {
+    tStagedFile& staged = Stage(target);
+    std::string bytes;
+    if (FileLength(staged.Target) > 0) Raise(ReadWholeFile(staged.Target, bytes), staged.Target);
+    staged.Append(bytes);
+    return staged;
+}
+
+void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }
+
+void tFileSwitch::SetDataKeyAfter(const std::string& key, const std::string& value) {
+    Tail.push_back("K\t" + key + "\t" + value);
+}
+
+void tFileSwitch::RunAfter(const std::string& action, const std::string& argument) {
+    Tail.push_back("A\t" + action + "\t" + argument);
+}
+
+void tFileSwitch::Commit() {
+    for (const auto& staged : Staged) staged->Finish();
+    At(tSwitchPoint::Staged);
+    std::vector<std::string> lines;
+    for (const auto& staged : Staged) lines.push_back("R\t" + staged->Temp + "\t" + staged->Target);
+    lines.insert(lines.end(), Tail.begin(), Tail.end());
+    std::string record = std::string(kRecordHead) + "\n";
+    for (const std::string& line : lines) record += line + "\n";
+    record += std::string(kRecordEnd) + "\n";
+    Raise(WriteFileAtomically(DataPath(RecordName(Name)), record), RecordName(Name));
+    Committed = true;
+    SyncDataFolder();
+    At(tSwitchPoint::Committed);
+    FinishRecord(Name, lines);
+}
+
+void RegisterSwitchAction(const std::string& name, tSwitchAction action) { Actions()[name] = std::move(action); }
+
+bool SwitchLeftovers(const std::string& name) {
+    for (const tFolderEntry& entry : FolderEntries(DataPath("")))
+        if (!entry.IsFolder && (MaskMatches(TempMask(name), entry.Name) || MaskMatches(RecordName(name), entry.Name)))
+            return true;
+    return false;
+}
+
+bool RecoverFileSwitch(const std::string& name) {
+    std::vector<std::string> lines;
+    bool committed = ReadRecord(name, lines);
+    if (committed) FinishRecord(name, lines);
+    else DeleteFiles(DataPath(RecordName(name)));
+    RemoveTemporaries(name);
+    return committed;
+}
+
+void SetFileSwitchHook(tSwitchHook hook) { Hook() = std::move(hook); }

@@ -1,0 +1,106 @@
+#pragma once
+// Several files of the data folder replaced as one step that a crash cannot split: a run that
+// rebuilds sk03.dta, sk01h.dta, sk01r.dta and sk02.dta together must leave either all the old
+// files or all the new ones, also for the other workstations that find the folder after a
+// crash.
+//
+// How it goes:
+//   1. Stage: every new file is written as a private temporary in the data folder itself
+//      (exclusive create, large blocks, fsync). A rename within one folder is atomic, and a
+//      recovery on any workstation sees the temporaries.
+//   2. Commit: a commit record naming every rename and the tail is written to a temporary of
+//      its own, synced and renamed into place. From this moment the run counts as done.
+//   3. Each temporary is renamed over its file; the folder is synced.
+//   4. The tail: files deleted, data keys set, registered actions run. Every step of it must
+//      be idempotent, since a recovery may run it a second time.
+//   5. The record is removed.
+// A crash before step 2 leaves the old files (the temporaries are removed by the next
+// recovery); a crash after it is finished by the next recovery: the remaining renames and the
+// whole tail again.
+//
+// The switch takes no lock itself. The run holds the locks that keep every other writer of its
+// files out, and a recovery must take the same ones before RecoverFileSwitch: it removes
+// temporaries, which would be a running switch's.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class tHostFile;
+
+// A staged file: appended in large blocks, or written at an offset (an updated record).
+class tStagedFile {
+public:
+    explicit tStagedFile(std::string target) : Target(std::move(target)) {}
+    ~tStagedFile();
+    tStagedFile(const tStagedFile&) = delete;
+    tStagedFile& operator=(const tStagedFile&) = delete;
+
+    void Append(const void* bytes, std::size_t size);  // the I/O error is raised
+    void Append(const std::string& bytes) { Append(bytes.data(), bytes.size()); }
+    void WriteAt(const void* bytes, std::size_t size, int64_t offset);
+    int64_t Size() const { return Written + static_cast<int64_t>(Pending.size()); }
+    const std::string& TargetName() const { return Target; }
+
+private:
+    friend class tFileSwitch;
+    void Flush();
+    void Finish();  // flushed, synced and closed
+
+    std::string Target;  // the data file it replaces (program name)
+    std::string Temp;    // the temporary's program name
+    std::unique_ptr<tHostFile> File;
+    std::string Pending;
+    int64_t Written = 0;
+};
+
+class tFileSwitch {
+public:
+    // name: a few letters naming the kind of run ("PV" for the posting of generated documents);
+    // its record is "~<name>.swr" and its temporaries "~<name>*.swt" in the data folder.
+    explicit tFileSwitch(std::string name);
+    // Not committed: every temporary is removed and the files stay as they were.
+    ~tFileSwitch();
+    tFileSwitch(const tFileSwitch&) = delete;
+    tFileSwitch& operator=(const tFileSwitch&) = delete;
+
+    // A new, empty temporary that is to replace the data file target ("sk03.dta"). The I/O
+    // error is raised.
+    tStagedFile& Stage(const std::string& target);
+    // A staged copy of the file's present bytes (none when it is missing), to be changed.
+    tStagedFile& StageCopy(const std::string& target);
+
+    // The tail, run in this order after the renames. Program paths are taken as given (a name
+    // without a folder is in the data folder).
+    void DeleteAfter(const std::string& path);
+    void SetDataKeyAfter(const std::string& key, const std::string& value);
+    void RunAfter(const std::string& action, const std::string& argument);
+
+    // Steps 1 to 5. The I/O error of a step before the record is raised with every temporary
+    // removed; after the record, a failure leaves the record for the next recovery.
+    void Commit();
+
+private:
+    std::string Name;
+    std::vector<std::unique_ptr<tStagedFile>> Staged;
+    std::vector<std::string> Tail;  // record lines
+    bool Committed = false;
+};
+
+// The actions a tail can name, registered by the subsystem that owns them before any switch
+// or recovery runs; an action that is not registered does nothing.
+using tSwitchAction = std::function<void(const std::string& argument)>;
+void RegisterSwitchAction(const std::string& name, tSwitchAction action);
+
+// True when the data folder holds a record or temporaries of switches of this name: a run
+// crashed, or one runs now on another workstation. Cheap: no lock, a folder listing.
+bool SwitchLeftovers(const std::string& name);
+// Under the locks of the run: a committed switch is finished (remaining renames, the whole
+// tail, the record removed); temporaries without a record are removed. True when a committed
+// switch was finished.
+bool RecoverFileSwitch(const std::string& name);
+
+// The points at which a test stops a switch. index: the rename's number from 0 for Renamed.
+enum class tSwitchPoint { Staged, Committed, Renamed, TailDone };
+using tSwitchHook = std::function<void(tSwitchPoint point, int index)>;
+void SetFileSwitchHook(tSwitchHook hook);  // an empty function removes it

@@ -1,0 +1,157 @@
+#include "closing/stock_card_entries.h"
+
+#include "closing_fixture.h"
+#include "framework/shell_state.h"
+
+#include <filesystem>
+
+namespace {
+
+struct tEntryView {
+    std::string Key;  // warehouse, item, document, row number, kind
+    double Quantity, Amount, Deviation;
+};
+
+std::vector<tEntryView> View(const std::vector<tStockCardEntry>& entries) {
+    std::vector<tEntryView> view;
+    for (const tStockCardEntry& e : entries)
+        view.push_back({e.Warehouse.Get() + "/" + e.ItemNo.Get() + " " + e.DocNo.Get() + e.RowNo.Get() + " " +
+                            e.MovementKind.Get() + " " + e.DocDate.Get(),
+                        e.Quantity, e.Amount, e.PriceDeviation});
+    return view;
+}
+
+std::vector<std::string> EntryKeys(const std::vector<tStockCardEntry>& entries) {
+    std::vector<std::string> keys;
+    for (const tEntryView& v : View(entries)) keys.push_back(v.Key);
+    return keys;
+}
+
+class StockCardEntriesTest : public tClosingTest {
+protected:
+    void SetUp() override {
+        tClosingTest::SetUp();
+        // Item 1 with stock, item 2 with none and no rows, item 3 with none but rows.
+        WriteLocal("sk03.uzv", ItemsBytes({ValuedItem("00001", "000000001", "A", 10, 1),
+                                           ValuedItem("00001", "000000002", "B", 0, 1),
+                                           ValuedItem("00001", "000000003", "C", 0, 1)}));
+        WriteDocuments({
+            {"00001", "00050", "100", "PR0002", "150124", " ", 1, {Row("000000001", 3, 0.333, 1.0), Row("000000003", 1, 1, 1)}},
+            {"00001", "00050", "100", "PR0001", "150124", "U", 0.99, {Row("000000001", 3, 0.333, 0.99)}},
+            {"00001", "00060", "200", "VY0001", "100124", " ", 2, {Row("000000003", 1, 1, 1), Row("000000001", 1, 1, 1)}},
+            {"00001", "00060", "200", "VY0002", "200124", "V", 5, {Row("000000001", 5, 1, 5)}},
+        });
+    }
+};
+
+TEST_F(StockCardEntriesTest, RowsFollowTheirItemEntryByDateKindAndNumberAtStockPrices) {
+    gPeriodDataReady = true;
+    EXPECT_TRUE(BuildStockCardEntries(" "));
+    EXPECT_TRUE(gPeriodDataReady);
+    std::vector<tStockCardEntry> entries = Entries();
+    EXPECT_EQ(EntryKeys(entries), (std::vector<std::string>{
+                                 "00001/000000001 00000000 000 000000",
+                                 "00001/000000001 VY0001 2 200 100124",
+                                 "00001/000000001 PR0001 1 100 150124",
+                                 "00001/000000001 PR0002 1 100 150124",
+                                 "00001/000000003 VY0001 1 200 100124",
+                                 "00001/000000003 PR0002 2 100 150124",
+                             }));
+    // 3 x 0.333 = 0.999 rounds to 1.00: no deviation from 1.00, 0.01 from 0.99.
+    EXPECT_EQ(BytesOf(entries[3].PriceDeviation), BytesOf(Real6(0.0)));
+    EXPECT_EQ(BytesOf(entries[2].PriceDeviation), BytesOf(Real6(0.01)));
+    EXPECT_EQ(BytesOf(entries[1].PriceDeviation), BytesOf(Real6(0.0))) << "issues carry none";
+    EXPECT_EQ(entries[2].CostCentre.Get(), "00050");
+    EXPECT_EQ(BytesOf(entries[2].Price), BytesOf(Real6(0.333)));
+}
+
+TEST_F(StockCardEntriesTest, AtAveragePricesRowsKeepPostingOrder) {
+    gAveragePrices = true;
+    EXPECT_TRUE(BuildStockCardEntries(" "));
+    std::vector<tStockCardEntry> entries = Entries();
+    EXPECT_EQ(EntryKeys(entries), (std::vector<std::string>{
+                                 "00001/000000001 00000000 000 000000",
+                                 "00001/000000001 PR0002 1 100 150124",
+                                 "00001/000000001 PR0001 1 100 150124",
+                                 "00001/000000001 VY0001 2 200 100124",
+                                 "00001/000000003 PR0002 2 100 150124",
+                                 "00001/000000003 VY0001 1 200 100124",
+                             }));
+    for (const tStockCardEntry& e : entries) EXPECT_EQ(double(e.PriceDeviation), 0.0);
+}
+
+TEST_F(StockCardEntriesTest, ADateWindowIncludesBothBounds) {
+    EXPECT_TRUE(BuildStockCardEntries(" ", "240110", "240115"));
+    EXPECT_EQ(Entries().size(), 6u);
+    EXPECT_TRUE(BuildStockCardEntries(" ", "240111", "240115"));
+    EXPECT_EQ(EntryKeys(Entries()), (std::vector<std::string>{
+                                   "00001/000000001 00000000 000 000000",
+                                   "00001/000000001 PR0001 1 100 150124",
+                                   "00001/000000001 PR0002 1 100 150124",
+                                   "00001/000000003 PR0002 2 100 150124",
+                               }));
+}
+
+TEST_F(StockCardEntriesTest, AnItemSelectionSkipsRowsOfOtherItemsAndKeepsRowNumbers) {
+    WriteLocal("sk03.uzv", ItemsBytes({ValuedItem("00001", "000000003", "C", 0, 1)}));
+    gPeriodDataReady = true;
+    EXPECT_TRUE(BuildStockCardEntries("V"));
+    EXPECT_EQ(EntryKeys(Entries()), (std::vector<std::string>{
+                                   "00001/000000003 VY0001 1 200 100124",
+                                   "00001/000000003 PR0002 2 100 150124",
+                               }));
+
+    WriteLocal("sk03.uzv", ItemsBytes({ValuedItem("00001", "000000009", "X", 0, 1)}));
+    EXPECT_FALSE(BuildStockCardEntries("V"));
+    EXPECT_FALSE(gPeriodDataReady) << "no entry at all";
+}
+
+TEST_F(StockCardEntriesTest, APastClosingReadsItsArchive) {
+    WriteDocuments({{"00002", "00050", "100", "PR0009", "010124", " ", 1, {Row("000000007", 1, 1, 1)}}}, "skn1h.004",
+                   "skn1r.004");
+    WriteItems({ValuedItem("00002", "000000008", "A", 1, 1)}, "skn3.004");
+    EXPECT_TRUE(BuildStockCardEntries(" 004"));
+    EXPECT_EQ(EntryKeys(Entries()), (std::vector<std::string>{
+                                   "00002/000000007 PR0009 1 100 010124",
+                                   "00002/000000008 00000000 000 000000",
+                               }));
+}
+
+TEST_F(StockCardEntriesTest, RowIndexesPastAMillionKeepPostingOrder) {
+    gAveragePrices = true;
+    // A sparse rows file of 1,000,002 records: the two documents' rows at its end.
+    std::vector<tTestDocument> documents = {
+        {"00001", "00050", "100", "PR0001", "150124", " ", 1, {Row("000000001", 1, 1, 1)}},
+        {"00001", "00060", "200", "VY0001", "100124", " ", 1, {Row("000000001", 1, 1, 1)}},
+    };
+    WriteDocuments(documents);
+    std::vector<tDocHeader> headers = Headers();
+    std::vector<tDocRow> rows = Rows();
+    headers[0].FirstRow = 999'999;
+    headers[1].FirstRow = 1'000'000;
+    WriteBytes("sk01h.dta", BytesOf(headers));
+    std::filesystem::resize_file(Data("sk01r.dta"), 999'999LL * 40);
+    std::ofstream(Data("sk01r.dta"), std::ios::binary | std::ios::app) << BytesOf(rows);
+    EXPECT_TRUE(BuildStockCardEntries(" "));
+    EXPECT_EQ(EntryKeys(Entries()), (std::vector<std::string>{
+                                   "00001/000000001 00000000 000 000000",
+                                   "00001/000000001 PR0001 1 100 150124",
+                                   "00001/000000001 VY0001 1 200 100124",
+                               }));
+}
+
+TEST_F(StockCardEntriesTest, AHeaderWithRowsOutsideTheRowFileBuildsNothing) {
+    for (int32_t firstRow : {5, -1}) {
+        std::vector<tDocHeader> headers = Headers();
+        headers[2].FirstRow = firstRow;
+        WriteBytes("sk01h.dta", BytesOf(headers));
+        WriteLocal("sk04.wrk", "previous");
+        gPeriodDataReady = true;
+        EXPECT_FALSE(BuildStockCardEntries(" "));
+        EXPECT_TRUE(Logged("Soubor sk01h.dta, věta 3: řádky mimo soubor řádků"_cp));
+        EXPECT_FALSE(gPeriodDataReady);
+        EXPECT_FALSE(LocalExists("sk04.wrk"));
+    }
+}
+
+}  // namespace

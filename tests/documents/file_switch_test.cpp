@@ -1,0 +1,134 @@
+// The multi-file switch: all files replaced or none, whatever point a crash hits, and the tail
+// finished by the next recovery.
+#include "documents/file_switch.h"
+
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "tests/framework/data_folder_fixture.h"
+#include "tests/runtime/workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kCrashed = 7;
+
+class FileSwitchTest : public tDataFolderTest {
+protected:
+    void SetUp() override {
+        tDataFolderTest::SetUp();
+        WriteBytes("a.dta", "old a");
+        WriteBytes("b.dta", "old b");
+        WriteBytes("waiting.000", "waiting");
+        SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
+        RegisterSwitchAction("Mark", [this](const std::string& argument) { WriteBytes("mark.txt", argument); });
+    }
+    void TearDown() override {
+        SetFileSwitchHook({});
+        RegisterSwitchAction("Mark", {});
+        tDataFolderTest::TearDown();
+    }
+    // The run: a.dta rewritten, b.dta a copy with bytes appended and one changed, c.dta new;
+    // the tail deletes the waiting set, clears VYDEJKY and runs the action Mark.
+    static void Run() {
+        tFileSwitch run("TS");
+        run.Stage("a.dta").Append("new a, longer than the old one");
+        tStagedFile& b = run.StageCopy("b.dta");
+        b.Append(" + more");
+        b.WriteAt("N", 1, 0);
+        run.Stage("c.dta").Append("new c");
+        run.DeleteAfter("waiting.000");
+        run.SetDataKeyAfter("VYDEJKY", "");
+        run.RunAfter("Mark", "1");
+        run.Commit();
+    }
+    std::map<std::string, std::string> Files() {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA")) {
+            std::string name = entry.path().filename().string();
+            if (name != "FOT.tab" && name != "PROTOKOL.PRT") files[name] = ReadBytes(name);
+        }
+        return files;
+    }
+    int RunChild(const std::function<void()>& body) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                body();
+            } catch (...) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
+    std::map<std::string, std::string> before = Files();
+    Run();
+    std::map<std::string, std::string> after = Files();
+    EXPECT_EQ(after["a.dta"], "new a, longer than the old one");
+    EXPECT_EQ(after["b.dta"], "Nld b + more");
+    EXPECT_EQ(after["c.dta"], "new c");
+    EXPECT_EQ(after.count("waiting.000"), 0u);
+    EXPECT_EQ(GetJobParamIn(DataPath(""), "VYDEJKY"), "");
+    EXPECT_EQ(after["mark.txt"], "1");
+    EXPECT_FALSE(SwitchLeftovers("TS")) << "no record and no temporary stays";
+    EXPECT_FALSE(RecoverFileSwitch("TS"));
+    EXPECT_EQ(Files(), after);
+}
+
+TEST_F(FileSwitchTest, AnUncommittedSwitchLeavesTheFilesAndNoTemporary) {
+    std::map<std::string, std::string> before = Files();
+    {
+        tFileSwitch run("TS");
+        run.Stage("a.dta").Append("new a");
+        run.StageCopy("b.dta").Append("!");
+        EXPECT_TRUE(SwitchLeftovers("TS")) << "the temporaries are in the data folder";
+    }
+    EXPECT_EQ(Files(), before);
+}
+
+// A crash at every point of the commit: the next recovery leaves the files as they were before
+// the run (crash before the record) or as a run without a crash leaves them (after it).
+TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
+    std::map<std::string, std::string> before = Files();
+    Run();
+    std::map<std::string, std::string> done = Files();
+    struct Case {
+        tSwitchPoint point;
+        int index;
+        bool committed;
+    };
+    for (Case c : std::vector<Case>{{tSwitchPoint::Staged, 0, false},
+                                    {tSwitchPoint::Committed, 0, true},
+                                    {tSwitchPoint::Renamed, 0, true},
+                                    {tSwitchPoint::Renamed, 2, true},
+                                    {tSwitchPoint::TailDone, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.point) * 10 + c.index);
+        for (const auto& [name, bytes] : done) std::filesystem::remove(Data(name));
+        for (const auto& [name, bytes] : before) WriteBytes(name, bytes);
+        ASSERT_EQ(RunChild([&] {
+                      SetFileSwitchHook([&](tSwitchPoint point, int index) {
+                          if (point == c.point && index == c.index) ::_exit(kCrashed);
+                      });
+                      Run();
+                  }),
+                  kCrashed);
+        EXPECT_TRUE(SwitchLeftovers("TS"));
+        EXPECT_EQ(RunChild([] { RecoverFileSwitch("TS"); }), 0);
+        EXPECT_EQ(Files(), c.committed ? done : before);
+        // A crash inside a recovery is recovered again; a finished one leaves nothing to do.
+        EXPECT_FALSE(RecoverFileSwitch("TS"));
+        EXPECT_EQ(Files(), c.committed ? done : before);
+    }
+}
+
+}  // namespace
