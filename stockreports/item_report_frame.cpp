@@ -1,6 +1,7 @@
 #include "stockreports/item_report_frame.h"
 
 #include "codebooks/code_list_pickers.h"
+#include "closing/warehouse_names.h"
 #include "codebooks/cost_centres.h"
 #include "framework/dialog_results.h"
 #include "framework/pick_list.h"
@@ -87,7 +88,7 @@ std::string OrderLabel() {
     return "";
 }
 
-std::string ItemNumberText(const tStockItem& item) { return ZerosToSpaces(Padded(item.ItemNo)); }
+std::string ItemNumberText(const tStockItem& item) { return BlankLeadingZeros(Padded(item.ItemNo)); }
 
 // Every line prints a rate; the few rates of a report are laid out once.
 std::string VatText(const tStockItem& item) {
@@ -115,7 +116,10 @@ void tItemReport::Run() {
     OpenReport(Code, Width);
     ReadItems();
     CloseReport();
-    if (UsesCostCentres) CloseCodeLists();
+    if (UsesCostCentres) {
+        fCis30().CloseList();
+        CloseCodeLists();
+    }
     ShowReport(Code);
 }
 
@@ -170,16 +174,7 @@ void tItemReport::PrintName2(const tStockItem& item, int indent) {
 }
 
 std::string tItemReport::WarehouseLine(const std::string& warehouse) const {
-    return "Sklad: " + warehouse + "  Účet: "_cp + WarehouseAccount + "   " + WarehouseName + "   ++++++++++++";
-}
-
-// A warehouse missing from the cost centres (or a heading row) prints blank.
-void tItemReport::LookUp(const std::string& warehouse) {
-    std::string name;
-    CostCentreName(warehouse, name);
-    bool found = !name.empty() && name[0] != ' ';
-    WarehouseName = found ? Padded(fCis30().Record.Name) : Spaces(30);
-    WarehouseAccount = found ? Padded(fCis30().Record.Account) : Spaces(6);
+    return "Sklad: " + warehouse + "  Účet: "_cp + gWarehouseAccount + "   " + gWarehouseName + "   ++++++++++++";
 }
 
 void tItemReport::RollTotals() {
@@ -189,14 +184,14 @@ void tItemReport::RollTotals() {
 
 std::string tItemReport::GroupOf(const tStockItem& item) const { return Padded(item.Warehouse); }
 
-void tItemReport::FirstGroup(const tStockItem& item) { LookUp(Padded(item.Warehouse)); }
+void tItemReport::FirstGroup(const tStockItem& item) { LookupWarehouseName(Padded(item.Warehouse)); }
 
 void tItemReport::ChangeGroup(const tStockItem& item) {
     for (const std::string& line : GroupTotal()) Print(line);
     Print("");
     std::string next = GroupOf(item);
     if (!LastGroup) {
-        LookUp(next);
+        LookupWarehouseName(next);
         if (PageOnChange) PrintHeading();
         Print(WarehouseLine(next));
     }

@@ -96,7 +96,6 @@ protected:
     std::string Group;             // of the group being printed: the warehouse, or the item
     std::string Warehouse;         // of the record in hand (the heading shows it)
     tLevelTotals Level1, Level2;
-    std::string WarehouseName, WarehouseAccount;  // of the last look-up
 
     // Through the paging rule.
     void Print(const std::string& line);
@@ -104,7 +103,6 @@ protected:
     std::string WarehouseLine(const std::string& warehouse) const;
     // The second name on a line of its own after indent blanks, unless it is blank.
     void PrintName2(const tStockItem& item, int indent);
-    void LookUp(const std::string& warehouse);
     void RollTotals();  // level 1 into level 2, level 1 to zero
 
     // Hooks.

@@ -1,5 +1,6 @@
 #include "stockreports/item_selection.h"
 
+#include "closing/period_files.h"
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
 #include "framework/merge_sort.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr const char* kSelectionFile = "=sk03v.wrk";
 constexpr const char* kStoreLock = "SKxxx.DTA";
 constexpr int kKeySize = 31;                        // the sort key, a counted string of 30
 constexpr int kSortRecordSize = kKeySize + kStockItemSize;  // the key leads, SortKeyLess reads it
@@ -304,14 +304,14 @@ void TfSKVK::EvaluateItemSelection(bool compactOnly) {
         // read before.
         Written = 0;
         tRecFile out;
-        OpenRecFile(out, kSelectionFile, "O", kStockItemSize);
+        OpenRecFile(out, kItemSelectionFile, "O", kStockItemSize);
         CloseRecFile(out);
         ShowWarning("Třízení skončilo chybou "_cp + FormatPic("###", result));
         return;
     }
     bool forListings = Flags == "$1010" || Flags == "$0610";
     if (forListings && Written > 0) {
-        gListingItemFile = kSelectionFile;
+        gListingItemFile = kItemSelectionFile;
         gSelOrder = std::string(1, Order);
     }
 }
@@ -325,7 +325,7 @@ int TfSKVK::RunSelection() {
     if (!source.IsOpen()) return 0;
     ForgetListingSelection();
     tRecFile out;
-    OpenRecFile(out, kSelectionFile, "O", kStockItemSize);
+    OpenRecFile(out, kItemSelectionFile, "O", kStockItemSize);
     if (!out.IsOpen()) return 0;
     tBlockWriter writer(out);
     bool straight = Order == '1' && SourceInKeyOrder();

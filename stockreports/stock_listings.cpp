@@ -1,5 +1,6 @@
 #include "stockreports/stock_listings.h"
 
+#include "closing/warehouse_names.h"
 #include "framework/dialog_results.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
@@ -82,7 +83,7 @@ private:
             lines.push_back(" Čís.pol. Název                Označení        "_cp + ListingColumns(Label) +
                             "         Částka  P.přij  P.výd Nomenkl.  DPH Sku"_cp + variant);
         } else {
-            lines.push_back("Sklad: " + Warehouse + " " + WarehouseName + " " + Spaces(60) + closing);
+            lines.push_back("Sklad: " + Warehouse + " " + gWarehouseName + " " + Spaces(60) + closing);
             lines.push_back(" Čís.pol. Název                Nomenklat "_cp + ListingColumns(Label) +
                             "         Částka  P.přij  P.výd Označení        DPH Sku"_cp + variant);
         }

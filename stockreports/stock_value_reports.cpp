@@ -1,5 +1,6 @@
 #include "stockreports/stock_value_reports.h"
 
+#include "closing/warehouse_names.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
 #include "runtime/dates.h"
@@ -241,8 +242,8 @@ private:
                "        " + FormatPicZ(kCount, t[1] + t[2]);
     }
     void ChangeGroup(const tStockItem& item) override {
-        LookUp(Group);
-        Print(Group + " " + WarehouseAccount + " " + WarehouseName + "    " + Figures(Level1));
+        LookupWarehouseName(Group);
+        Print(Group + " " + gWarehouseAccount + " " + gWarehouseName + "    " + Figures(Level1));
         Print("");
         RollTotals();
         Group = GroupOf(item);
