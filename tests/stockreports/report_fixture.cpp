@@ -10,31 +10,21 @@
 #include "runtime/settings.h"
 #include "shell/stock_routines.h"
 #include "stock/stock_groups.h"
+#include "tests/record_bytes.h"
+#include "tests/stock/stock_items.h"
 
 #include <cstdlib>
 
 namespace {
 
 template <typename T>
-std::string Bytes(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <typename T>
-std::string Bytes(const std::vector<T>& records) {
-    std::string bytes;
-    for (const T& record : records) bytes += Bytes(record);
-    return bytes;
+std::string RecordBytes(const T& record) {
+    return Bytes(std::vector<T>{record});
 }
 
 tStockItem Item(const std::string& warehouse, const std::string& number, const std::string& name, double quantity,
                 double price, double value, const std::string& unit, const std::string& vat) {
-    tStockItem item = BlankStockItem(false);
-    item.Warehouse.Set(warehouse);
-    item.ItemNo.Set(number);
-    std::string padded = name;
-    padded.resize(20, ' ');
-    item.Name1.Set(padded);
+    tStockItem item = TestItem(warehouse, number, name, quantity);
     item.Nomenclature.Set("N-" + number.substr(6) + "    ");
     item.Quantity = quantity;
     item.Unit.Set(unit);
@@ -175,7 +165,7 @@ void WriteArchive(const fs::path& data, const std::string& closing, const std::s
     WriteBytes(data / ("skn3." + closing), Bytes(items));
     WriteBytes(data / ("skn1h." + closing), Bytes(d.Headers));
     WriteBytes(data / ("skn1r." + closing), Bytes(d.Rows));
-    WriteBytes(data / ("sk02." + closing), Bytes(State(closing, closingDate, false, d)));
+    WriteBytes(data / ("sk02." + closing), RecordBytes(State(closing, closingDate, false, d)));
 }
 
 std::string ItemCode(const std::string& code, const std::string& number, const std::string& warehouse) {
@@ -242,7 +232,7 @@ void WriteReportFolder(const fs::path& data, const tReportFolder& options) {
     tDocuments open = OpenPeriodDocuments();
     WriteBytes(data / "sk01h.dta", Bytes(open.Headers));
     WriteBytes(data / "sk01r.dta", Bytes(open.Rows));
-    WriteBytes(data / "sk02.dta", Bytes(State("007", "000000", options.AveragePrices, open)));
+    WriteBytes(data / "sk02.dta", RecordBytes(State("007", "000000", options.AveragePrices, open)));
     WriteBytes(data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, "131000"),
                                                                  Centre("00010", "Dílna"_cp, "      "),
                                                                  Centre("00020", "Montáž"_cp, "      ")}));
