@@ -9,6 +9,7 @@
 #include "framework/shell_state.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
+#include "runtime/settings.h"
 #include "runtime/users.h"
 #include "stock/stock_item.h"
 
