@@ -4,7 +4,6 @@
 #include "closing/stock_card_entries.h"
 #include "closing/turnover_summary.h"
 #include "framework/shell_state.h"
-#include "runtime/file_helpers.h"
 
 namespace {
 
@@ -12,7 +11,7 @@ namespace {
 // closing's from its archive. True when the report can run.
 bool PreparePeriodEntries() {
     if (gSelectedClosingNo != gCurrentClosingNo) return BuildStockCardEntries(" " + gSelectedClosingNo);
-    DeleteFiles("sk03v.wrk");
+    DeleteSelectionFile();
     return PrepareClosingSnapshot("sk03.dta") && BuildStockCardEntries(" ");
 }
 

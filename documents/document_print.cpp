@@ -32,6 +32,13 @@ std::string Column(const std::string& text, int width) {
     return cut + Spaces(width - static_cast<int>(cut.size()));
 }
 
+// The frame's top and bottom, 83 dashes whatever the columns.
+std::string FrameLine() {
+    std::string line(kFrame + 2, '-');
+    line.front() = line.back() = '|';
+    return line;
+}
+
 std::string Title(char kindClass) {
     if (kindClass == '1') return "               PŘÍJEMKA "_cp;
     if (kindClass == '2') return "                VÝDEJKA "_cp;
@@ -82,7 +89,7 @@ tDocumentPrint::~tDocumentPrint() {
 }
 
 std::string tDocumentPrint::DashLine(int dashes) const {
-    std::string line(static_cast<std::size_t>(dashes + (Setup.Designation ? kDesignationExtra : 0)) + 2, '-');
+    std::string line(static_cast<std::size_t>(dashes + (Setup.Designation ? kDesignationExtra : 0) + 2), '-');
     line.front() = line.back() = '|';
     return line;
 }
@@ -94,7 +101,7 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
     Quantity = Amount = Deviation = Received = 0;
     if (Setup.FormFeedFirst) PrintLine("\f");
     PrintLine("");
-    PrintLine("|" + std::string(kFrame, '-') + "|");
+    PrintLine(FrameLine());
     PrintLine("| Sklad: " + header.Warehouse.Get() + "  Střed: "_cp + header.CostCentre.Get() + "      Doklad: " +
               header.OutsideDocNo.Get() + " " + Title(kindClass) + header.DocNo.Get() + " |");
     PrintLine("| DP: " + header.MovementKind.Get() + "       Datum: " + header.DocDate.Get() +
@@ -117,7 +124,7 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
     PrintLine(DashLine(frame));
     PrintLine("|  Vystavil:" + Setup.IssuedBy + " Schválil:"_cp + Setup.ApprovedBy +
               " Přijal:             Vydal:             |"_cp);
-    PrintLine("|" + std::string(kFrame, '-') + "|");
+    PrintLine(FrameLine());
     PrintAccounts(header);
     PrintLine("");
 }

@@ -12,6 +12,7 @@
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 #include "runtime/users.h"
 
 bool gFirstActivation = true;
@@ -49,6 +50,25 @@ void SetMainFormControls(tMainFormControls* controls) {
 }
 
 tMainFormControls& MainFormControls() { return *gMainFormControls; }
+
+std::string PeriodItemFile() {
+    if (gCentralMode) return "=sk04c.wrk";
+    if (gSelectedClosingNo == gCurrentClosingNo) return "sk03.dta";
+    std::string archive = "skn3.";
+    archive += gSelectedClosingNo;
+    return archive;
+}
+
+void ForgetListingSelection() {
+    if (UpperCz(gListingItemFile) != "=SK03V.WRK") return;
+    gListingItemFile = PeriodItemFile();
+    gSelOrder.assign(1, '1');
+}
+
+void DeleteSelectionFile() {
+    ForgetListingSelection();
+    DeleteFiles(DataPath("=sk03v.wrk"));
+}
 
 void LoadCurrentClosing() {
     if (FileLength(DataPath(kWarehouseStateFile)) < 1) {

@@ -63,5 +63,17 @@ bool PostingGuardPasses(bool planWording = false, bool parkedDocuments = false);
 // The state character of PV-ZAPIS last seen by the guard, for the document register's recovery.
 extern std::string gPostingRecoveryState;
 
+// The item file of the period worked on: the central items =sk04c.wrk in the central mode,
+// sk03.dta for the open period, else the archive skn3.NNN of the chosen closing.
+std::string PeriodItemFile();
+// =sk03v.wrk is written and deleted by many routines (the internal selections, the launchers
+// that prepare their own), but only the listings' own selection points gListingItemFile at it.
+// Every other rewrite or deletion calls this first: while the listings read that file they go
+// back to the period's item file in its own order "1", so they never print another routine's
+// selection, or a file that is gone, as the user's.
+void ForgetListingSelection();
+// Deletes =sk03v.wrk, after ForgetListingSelection.
+void DeleteSelectionFile();
+
 // Tests only: every global above back to its start value.
 void ResetShellState();

@@ -139,6 +139,16 @@ void WriteRec(tRecFile& f, const void* buffer) {
     ++f.RecNo;
 }
 
+void WriteRecs(tRecFile& f, const void* buffer, int32_t count) {
+    RequireOpen(f);
+    DropReadAhead(f);
+    if (count <= 0) return;
+    if (int error = f.File.WriteAt(buffer, static_cast<std::size_t>(count) * static_cast<std::size_t>(f.RecSize),
+                                   OffsetOf(f, f.RecNo)))
+        throw tIoError(error, "write " + f.Name);
+    f.RecNo += count;
+}
+
 bool RecEof(const tRecFile& f) { return f.RecNo > f.RecCount; }
 
 void CloseRecFile(tRecFile& f) {

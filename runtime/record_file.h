@@ -41,6 +41,9 @@ void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, 
 void SeekRec(tRecFile& f, int32_t n);
 void ReadRec(tRecFile& f, void* buffer);         // raises tIoError (100 past the end)
 void WriteRec(tRecFile& f, const void* buffer);  // raises tIoError (101 or the system's number)
+// count records from buffer as WriteRec would write them one by one, in one call: for the
+// routines that write a whole work file front to back.
+void WriteRecs(tRecFile& f, const void* buffer, int32_t count);
 // Reads record RecNo as ReadRec does, from a block of the records that follow, read in one call
 // (the first read of a scan and every read past the block). For the routines that read a file
 // from front to back: a rewrite by another workstation since the block was read goes unseen,

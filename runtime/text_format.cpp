@@ -54,9 +54,34 @@ std::string RoundDecimalDigits(std::string intDigits, std::string fracDigits, in
 
 // x with exactly `decimals` decimals, "-" in front when negative, no padding. The binary value
 // is first written with 18 significant digits and then rounded as a decimal text.
+// The same text as the decimal rounding below whenever the scaled magnitude lies clearly off
+// the half: there the binary product rounds as the 18-digit text does. Reports lay out millions
+// of numbers through here.
+bool FastFixedPointText(double magnitude, int decimals, std::string& text) {
+    constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (decimals > 6) return false;
+    double scaled = magnitude * kScale[decimals];
+    if (!(scaled < 1e15)) return false;
+    double whole = std::floor(scaled);
+    double rest = scaled - whole;
+    if (std::fabs(rest - 0.5) <= 1e-6 + scaled * 1e-15) return false;
+    uint64_t n = static_cast<uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    uint64_t unit = static_cast<uint64_t>(kScale[decimals]);
+    text = std::to_string(n / unit);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(n % unit);
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
+        text += fraction;
+    }
+    return true;
+}
+
 std::string FixedPointText(double x, int decimals) {
     decimals = std::max(decimals, 0);
     double magnitude = std::fabs(x);
+    if (std::string fast; FastFixedPointText(magnitude, decimals, fast))
+        return std::signbit(x) && x != 0 ? "-" + fast : fast;
     std::string intDigits = "0";
     std::string fracDigits;
     if (magnitude != 0 && std::isfinite(magnitude)) {

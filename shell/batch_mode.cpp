@@ -11,7 +11,7 @@ tBatchResult RunWasteBatch(const std::string& parameter) {
     if (UpperCz(parameter).substr(0, 6) != "ODPADY") return tBatchResult::BadParameter;
     if (FileLength(DataPath("sk03.dta")) < 1) return tBatchResult::StayOpen;
     if (!WasteChainAvailable(false)) return tBatchResult::NotAvailable;
-    DeleteFiles(DataPath("=sk03v.wrk"));
+    DeleteSelectionFile();
     RunWasteChain("", false);
     return tBatchResult::Done;
 }

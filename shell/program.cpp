@@ -21,6 +21,7 @@
 #include "shell/generated_document_routines.h"
 #include "shell/sales_program_calls.h"
 #include "shell/stock_routines.h"
+#include "shell/stock_taking_routines.h"
 #include "shell/unattended.h"
 
 #include <cstdio>
@@ -86,6 +87,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallGeneratedDocumentRoutines();
     InstallSalesProgramCalls();
     InstallClosingRoutines();
+    InstallStockTakingRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {

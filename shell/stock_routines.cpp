@@ -2,6 +2,7 @@
 
 #include "shell/price_list_routines.h"
 #include "shell/routine_table.h"
+#include "shell/stock_report_routines.h"
 #include "stock/item_archive.h"
 #include "stock/item_register.h"
 
@@ -17,4 +18,5 @@ void InstallStockRoutines() {
         fSK().BrowseMode = false;
     };
     InstallPriceListRoutines();
+    InstallStockReportRoutines();
 }

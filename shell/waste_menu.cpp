@@ -26,7 +26,7 @@ void WasteReport(bool detailed) {
                                  : " Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR "_cp,
                         {bool(ShellRoutines().WasteExportWindow)}))
         return;
-    DeleteFiles(DataPath("=sk03v.wrk"));
+    DeleteSelectionFile();
     RunWasteChain(WasteClosingText(), detailed);
     if (AskYesNo(10, 10, "Připravit data pro DALMOUR ? "_cp)) ShellRoutines().WasteExportWindow();
 }

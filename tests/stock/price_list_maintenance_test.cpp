@@ -4,6 +4,7 @@
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
 #include "stock/item_selection.h"
+#include "stockreports/item_selection.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,22 @@ TEST_F(MaintenanceTest, SalesAndStockPricesOfTheItems) {
     EXPECT_NEAR(items[0].Value, 22.26, 1e-9);
     EXPECT_DOUBLE_EQ(items[1].SalesPrice1, 5);
     EXPECT_DOUBLE_EQ(items[1].Price, 5);
+}
+
+// The real selection: the criteria window narrows the items to one warehouse.
+TEST_F(MaintenanceTest, TheCriteriaOfTheItemSelectionChooseTheItemsRepriced) {
+    InstallItemSelection();
+    WriteItems({Priced("00100", "000000001", 1, 10), Priced("00200", "000000001", 1, 20)});
+    Answer("P1");
+    Answer("2");
+    ui.Key(vkEscape);  // no rounding
+    ui.Key(vkSpace).Key('A', ssCtrl).Text("00200").Key(vkF2).Key(vkEscape);
+    Answer("   ");
+    Run("4");
+    std::vector<tStockItem> items = ReadItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_DOUBLE_EQ(items[0].SalesPrice1, 10);
+    EXPECT_DOUBLE_EQ(items[1].SalesPrice1, 40);
 }
 
 TEST_F(MaintenanceTest, OneItemInEveryWarehouseOfAList) {

@@ -1,0 +1,23 @@
+#include "shell/stock_report_routines.h"
+
+#include "shell/routine_table.h"
+#include "stockreports/item_selection.h"
+#include "stockreports/stock_listings.h"
+#include "stockreports/stock_movement_reports.h"
+#include "stockreports/stock_value_reports.h"
+
+void InstallStockReportRoutines() {
+    tShellRoutines& r = ShellRoutines();
+    r.SelectItemsForListings = SelectItemsForListings;
+    r.PrintStockListing = PrintStockListing;
+    r.PrintDesignationStockListing = PrintDesignationStockListing;
+    r.PrintStockListingByItem = PrintStockListingByItem;
+    r.PrintPriceComparison = PrintPriceComparison;
+    r.PrintVatOverview = PrintVatOverview;
+    r.PrintPricesWithVat = PrintPricesWithVat;
+    r.PrintStockByWarehouse = PrintStockByWarehouse;
+    r.PrintSlowMovingStock = PrintSlowMovingStock;
+    r.PrintMinMaxDeviations = PrintMinMaxDeviations;
+    r.PrintPriceListReport = PrintPriceListReport;
+    InstallItemSelection();
+}

@@ -1,0 +1,133 @@
+// The count window: the in-place entry, the full editor and its substitution pairs.
+#include "stock_taking_fixture.h"
+
+#include "closing/inventory_window.h"
+#include "runtime/params.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows A, B, a counted row 000000009, and D appended out of key order, so that no search over
+// the rows' order finds it.
+class InventoryWindowTest : public StockTakingTest {
+protected:
+    void SetUp() override {
+        StockTakingTest::SetUp();
+        SetJobParamIn(DataPath(""), "VYDEJKY", "SK");
+        WriteRows({InventoryRow("00001", "000000001", "A", 10, 0), InventoryRow("00001", "000000002", "B", 0, 0),
+                   InventoryRow("00001", "000000009", "E", 1, 1), InventoryRow("00001", "000000004", "D", 4, 0)});
+        OpenMenu();
+        Entry(2);
+    }
+    // The window opens on the last row; row n is reached from there.
+    tHeadless& ToRow(int n) {
+        for (int k = n; k < 4; ++k) Ui().Key(vkUp);
+        return Ui();
+    }
+    tHeadless& Count(int n, const std::string& quantity) { return ToRow(n).Key(vkEnter).Text(quantity).Key(vkEnter); }
+    // Space on row n, then to the substitution field (book, counted, change).
+    tHeadless& Substitute(int n, const std::string& change) {
+        return ToRow(n).Key(vkSpace).Key(vkDown).Key(vkDown).Text(change);
+    }
+    // Leaves the change field upwards, which asks the partner.
+    tHeadless& Partner(const std::string& number) { return Answer(Ui().Key(vkUp), number); }
+    // Types over the prompt's default "000000000" and accepts it.
+    tHeadless& Answer(tHeadless& ui, const std::string& text) {
+        for (int k = 0; k < 9; ++k) ui.Key(vkBack);
+        return ui.Text(text).Key(vkF2);
+    }
+    void Finish() {
+        Ui().Key(vkEscape).Key(vkEscape);
+        Run();
+    }
+    double Total(int n) { return Rows().at(static_cast<std::size_t>(n - 1)).SubstitutionTotal; }
+    // Another workstation's count of row n, written straight into the file.
+    void CountElsewhere(int n, double counted) {
+        std::vector<tInventoryRow> rows = Rows();
+        tInventoryRow& row = rows.at(static_cast<std::size_t>(n - 1));
+        row.CountedQuantity = counted;
+        row.Difference = counted - double(row.BookQuantity);
+        std::fstream file(Data / "skinv.dta", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>((n - 1) * sizeof(tInventoryRow)));
+        file.write(reinterpret_cast<const char*>(&row), sizeof row);
+    }
+};
+
+TEST_F(InventoryWindowTest, CountsInPlaceAndSubstitutesBothRowsOnlyOnF2) {
+    Ui().Do([&] { EXPECT_EQ(GetJobParamIn(DataPath(""), "VYDEJKY"), ""); });
+    Count(2, "4");
+    Ui().Do([&] {
+        EXPECT_EQ(double(Rows()[1].CountedQuantity), 4.0);
+        EXPECT_EQ(double(Rows()[1].Difference), 4.0);
+    });
+    Count(1, "5");  // from row 2 one more up
+    // The same substitution left with Esc changes nothing.
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("2").Key(vkEscape).Do([&] {
+        EXPECT_EQ(Total(1), 0.0);
+        EXPECT_EQ(Total(2), 0.0);
+    });
+    Answer(Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3").Key(vkF2), "2");
+    Ui().Do([&] {
+        EXPECT_EQ(Total(1), 3.0);
+        EXPECT_EQ(Total(2), -3.0);
+        EXPECT_EQ(double(Rows()[0].Difference), -5.0);
+        EXPECT_EQ(double(Rows()[0].SubstitutionChange), 0.0);
+    });
+    // A counted quantity that leaves no difference under the total is refused in place.
+    Ui().Key(vkEnter).Text("10").Key(vkEnter);
+    Finish();
+    EXPECT_TRUE(Warned("Chybné množství - rozdil nepokrývá záměnu"_cp));
+    EXPECT_EQ(double(Rows()[0].CountedQuantity), 5.0);
+    EXPECT_EQ(Total(1), 3.0);
+}
+
+TEST_F(InventoryWindowTest, RefusedPartnersStageNothing) {
+    Count(1, "5");
+    // D is found among the unsorted rows, but its difference -4 cannot give 3 away.
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("4").Key(vkF2);
+    // Its own number.
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("1").Key(vkF2);
+    // A number not counted, and a row without a difference.
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("7").Key(vkF2);
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("9").Key(vkF2);
+    Finish();
+    EXPECT_TRUE(Warned("Chybné množství - u položky 00001/000000004 rozdíl nepokrývá záměnu"_cp));
+    EXPECT_TRUE(Warned("Chybné číslo položky 00001/000000001"_cp));
+    EXPECT_TRUE(Warned("Položka 00001/000000007 nenalezena"_cp));
+    EXPECT_TRUE(Warned(" U položky 00001/000000009 není rozdíl -> nelze provést záměnu"_cp));
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(Total(n), 0.0) << n;
+    EXPECT_EQ(double(Rows()[0].CountedQuantity), 5.0);
+}
+
+TEST_F(InventoryWindowTest, APartnerChangedBeforeF2WritesNeitherRow) {
+    Count(2, "4");
+    Count(1, "5");
+    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Partner("2").Do([&] { CountElsewhere(2, 0); }).Key(vkF2);
+    Finish();
+    EXPECT_TRUE(Warned(" U položky 00001/000000002 není rozdíl -> nelze provést záměnu"_cp));
+    EXPECT_EQ(Total(1), 0.0);
+    EXPECT_EQ(Total(2), 0.0);
+    EXPECT_EQ(double(Rows()[1].CountedQuantity), 0.0);
+}
+
+TEST_F(InventoryWindowTest, AnUpdateBanRefusesBothWaysOfEditing) {
+    SetReg("par\\zakakt.par", "skinv.dta", "1");
+    std::string before = ReadBytes(Data / "skinv.dta");
+    Ui().Key(vkEnter).Key(vkSpace);
+    Finish();
+    int refusals = 0;
+    for (const std::string& line : Log.Log)
+        refusals += line == "warning: " + "Vaše opravy neplatí - pro tento soubor nemáte právo aktualizace"_cp;
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(ReadBytes(Data / "skinv.dta"), before);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The stock-taking in the program as `make run` starts it, in a terminal (tmux).
+#include "runtime/number_parse.h"
+#include "runtime/text_format.h"
+#include "tests/stock/demo_terminal.h"
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& screen) {
+    std::vector<std::string> lines;
+    std::istringstream in(screen);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Characters from a character column of a UTF-8 line.
+std::string Columns(const std::string& line, int from, int count) {
+    std::string out;
+    int column = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        bool starts = (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80;
+        if (starts) ++column;
+        if (column > from && column <= from + count) out += line[i];
+    }
+    return out;
+}
+
+TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_skinv");
+    ASSERT_FALSE(demo.empty());
+    tTmux tmux("skinv");
+    ASSERT_TRUE(StartDemo(tmux, demo) && tmux.WaitFor("Inventura")) << tmux.Screen();
+    ASSERT_TRUE(ClickText(tmux, "Inventura"));
+    ASSERT_TRUE(tmux.WaitFor(" Příprava skladů pro zápis inventury ")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Zjištěné množství nabít")) << tmux.Screen();
+    tmux.Send({"n"});
+    // Every warehouse of the demo taken into the count.
+    for (int k = 0; k < 100 && tmux.Screen().find("připraveny pro zápis") == std::string::npos; ++k) {
+        if (tmux.Screen().find("připravit pro inventuru") != std::string::npos) tmux.Send({"a"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(tmux.WaitFor("připraveny pro zápis")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace inventury ")) << tmux.Screen();
+    tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Zjiš. množ.")) << tmux.Screen();
+    std::vector<std::string> before = Lines(tmux.Screen());
+    tmux.Send({"Enter"});
+    tmux.Send({"-l", "5"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("5.00 ")) << tmux.Screen();
+    std::vector<std::string> after = Lines(tmux.Screen());
+    int book = 0, line = 0, changed = -1;
+    ASSERT_TRUE(FindOnScreen(tmux.Screen(), "Evid. množ.", book, line));
+    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+        if (after[i] != before[i] && after[i].find("5.00") != std::string::npos) changed = static_cast<int>(i);
+    ASSERT_GE(changed, 0) << tmux.Screen();
+    const std::string& row = after[static_cast<std::size_t>(changed)];
+    double bookQuantity = StrToReal(Columns(row, book, 11));
+    EXPECT_EQ(Columns(row, book + 12, 11), FormatPic("#######.##-", 5)) << row;
+    EXPECT_EQ(Columns(row, book + 24, 11), FormatPic("#######.##-", 5 - bookQuantity)) << row;
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace inventury ")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    RemoveProgramFolder(demo.parent_path());
+}
+
+}  // namespace
