@@ -55,16 +55,16 @@ TEST_F(PriceListMenusTest, ANewGeneralListIsEditedAndLeftSortedWithoutItsOrderFi
     EXPECT_EQ(LockHolder(DataPath("skcn005.dta")), "");
 }
 
-TEST_F(PriceListMenusTest, TheSelectionLinesSayTheSelectionIsMissing) {
+TEST_F(PriceListMenusTest, TheSelectionLinesRunTheItemSelection) {
     TakeLine(3);
     Type("005").Key(vkEnter);
     Type("1.1").Key(vkEnter);
     Ui().Key(vkEscape);  // no rounding
+    Ui().ExpectTop("fSKVK").Key(vkEscape);  // the criteria as they are
     Ui().Key(vkEscape);  // the code question again: leave
     Ui().Key(vkEscape);
     Run();
-    EXPECT_TRUE(LoggedPart("Výběr položek není k dispozici"_cp));
-    EXPECT_TRUE(LoggedPart("Podle zadaného výběru nenalezeny žádné položky"_cp));
+    EXPECT_FALSE(LoggedPart("Výběr položek není k dispozici"_cp));
 }
 
 TEST_F(PriceListMenusTest, TheImportLinesRun) {
