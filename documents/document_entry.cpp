@@ -86,23 +86,14 @@ void TfPVHS::EditAndPostDocument() {
     RunCommonLoop(false);
 }
 
-void TfPVHS::RunCommonLoop(bool warehouseEditable) {
+void TfPVHS::RunCommonLoop(bool warehouseEditable, const std::function<void(TfPVH& editor)>& prepare) {
     Choice = ' ';
     KeepWorkFiles = false;
     TfPVH& editor = fPVH();
     if (!editor.OpenHeader()) return;
-    bool numberOnly = false;
+    if (!warehouseEditable) editor.FieldState[kHeadWarehouse] = 0;
+    if (prepare) prepare(editor);
     for (;;) {
-        for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
-            editor.FieldState[static_cast<std::size_t>(i)] = numberOnly ? 0 : 1;
-            if (numberOnly) editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
-        }
-        if (numberOnly) {
-            editor.FieldState[kHeadNumber] = 1;
-            editor.FieldWrong[kHeadNumber] = 1;
-        } else if (!warehouseEditable) {
-            editor.FieldState[kHeadWarehouse] = 0;
-        }
         editor.EditHeader();
         editor.ReopenDataFile();
         if (editor.RecordCount >= 1) editor.ReadRecord(1);
@@ -111,11 +102,16 @@ void TfPVHS::RunCommonLoop(bool warehouseEditable) {
         if (CheckDocumentNumber(header, Snapshot)) {
             editor.Header = header;
             editor.StoreHeader();
-            numberOnly = true;
-            continue;
+        } else if (FinishDocument() == tFinished::Done) {
+            break;
         }
-        if (FinishDocument() == tFinished::Done) break;
-        numberOnly = true;
+        // The number was changed: the user sees and confirms it, the only field open.
+        for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
+            editor.FieldState[static_cast<std::size_t>(i)] = 0;
+            editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
+        }
+        editor.FieldState[kHeadNumber] = 1;
+        editor.FieldWrong[kHeadNumber] = 1;
     }
     editor.CloseList();
     if (KeepWorkFiles || Choice == 'U') return;
