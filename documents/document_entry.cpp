@@ -2,6 +2,7 @@
 
 #include "documents/document_register.h"
 #include "documents/entry_recovery.h"
+#include "documents/generated_posting.h"
 #include "documents/posting.h"
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
@@ -20,9 +21,9 @@ bool WorkFilePresent(const std::string& name) { return FileLength(DataPath(name)
 
 void DeleteWorkFile(const std::string& name) { DeleteFiles(DataPath(name)); }
 
-// Every start-up recovery step of document entry, in order, before anything else of the entry
-// reads the work files or the markers. False: the entry ends without the register (the step
-// told the user why).
+// Every start-up recovery step of document entry under its warehouse lock, in order, before
+// anything else of the entry reads the work files or the markers. False: the entry ends without
+// the register (the step told the user why).
 bool RecoverAtStart() {
     switch (RecoverAtEntry()) {
     case tEntryRecovery::OtherCrash:
@@ -51,6 +52,9 @@ void RunDocumentEntry() {
     TfPVHS& form = fPVHS();
     form.ExclusionMode = false;
     if (gSelectedClosingNo != gCurrentClosingNo) return ShowPastClosing();
+    // A generated-document posting that crashed after its commit is finished first; it takes
+    // the warehouse lock exclusively itself, so it runs before the entry takes its shared one.
+    RecoverGeneratedPosting();
     {
         tFileLock warehouses(DataPath("SKxxx.DTA"), "");
         form.EntryAllowed = true;
