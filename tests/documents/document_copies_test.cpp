@@ -182,3 +182,84 @@ TEST_F(DocumentCopiesTest, AReceipt150CreatesTheMissingItemWithNothingPending) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three posted receipts after a revaluation (record 1), flagged " ", "U" and "V".
+class DocumentFlagsTest : public tEntryTest {
+protected:
+    void SetUp() override {
+        tEntryTest::SetUp();
+        WriteHeaders();
+    }
+    void WriteHeaders() {
+        std::vector<tDocHeader> headers;
+        int n = 0;
+        for (auto [kind, indicator] : {std::pair{"301", "   "}, std::pair{"101", "   "}, std::pair{"101", "U  "},
+                                       std::pair{"101", "V  "}}) {
+            tDocHeader header = TestHeader(kind, "PR000" + std::to_string(++n), "100124");
+            header.Indicator.Set(indicator);
+            headers.push_back(header);
+        }
+        WriteBytes(kDocHeaderFile, BytesOf(headers));
+        WriteBytes(kDocRowFile, "");
+    }
+    std::string Flags() {
+        std::string flags;
+        for (const tDocHeader& header : Headers()) flags += header.Indicator.Get().substr(0, 1);
+        return flags;
+    }
+    // The register as the closing's exclusion action shows it.
+    void ShowInExclusionMode() {
+        TfPVHS& form = fPVHS();
+        form.RegisterFile = kDocHeaderFile;
+        form.EntryAllowed = false;
+        form.ExclusionMode = true;
+        form.OpenDocumentRegister();
+        form.ExcludedCount = 0;
+        form.LastRevaluation = 1;
+        form.ShowModal();
+        form.CloseList();
+        form.ExclusionMode = false;
+    }
+};
+
+TEST_F(DocumentFlagsTest, TheToggleExcludesAfterTheLastRevaluationOnlyAndCountsWhatItWrote) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    ui.Key(vkHome).Key(vkEnter).Do([&] {
+        EXPECT_TRUE(Logged("Vyřazovat lze pouze doklady za posledním přeceněním"_cp));
+        EXPECT_EQ(Flags(), "  UV");
+    });
+    ui.Key(vkEnter).Do([&] { EXPECT_EQ(Flags(), " VUV"); });
+    ui.Key(vkEnter).Do([&] { EXPECT_EQ(Flags(), " VXV"); });
+    ui.Key(vkEnter).Do([&] { EXPECT_EQ(Flags(), " VX ") << "the last record stays current"; }).Key(vkEnter);
+    ui.Key(vkEscape);
+    ShowInExclusionMode();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(Flags(), " VXV");
+    EXPECT_EQ(fPVHS().ExcludedCount, 2);
+}
+
+TEST_F(DocumentFlagsTest, ThePopupEntriesChangeTheMarkedDocumentsOnly) {
+    struct Case {
+        std::function<tMenuItem&(TfPVHS&)> entry;
+        const char* after;
+    };
+    std::vector<Case> cases = {{[](TfPVHS& f) -> tMenuItem& { return f.e1; }, "   V"},
+                               {[](TfPVHS& f) -> tMenuItem& { return f.f1; }, "  U "},
+                               {[](TfPVHS& f) -> tMenuItem& { return f.g1; }, "  VV"}};
+    for (const Case& c : cases) {
+        WriteHeaders();
+        tHeadless ui(132, 43);
+        TfPVHS& form = fPVHS();
+        ui.Key(vkHome).Key(vkDown).Key(vkDown).Key(vkInsert).Key(vkEnd).Key(vkInsert);
+        for (const char* when : {"marked", "no marks left"})
+            ui.Do([&] { c.entry(form).OnClick(c.entry(form)); }).Do([&, when] { EXPECT_EQ(Flags(), c.after) << when; });
+        ui.Key(vkEscape);
+        RunDocumentEntry();
+        EXPECT_TRUE(ui.ScriptDone());
+    }
+}
+
+}  // namespace
