@@ -2,10 +2,12 @@
 
 #include "codebooks/code_list_pickers.h"
 #include "codebooks/own_company.h"
+#include "documents/document_copies.h"
 #include "documents/document_print.h"
 #include "documents/posting.h"
 #include "documents/register_sort.h"
 #include "framework/dialog_results.h"
+#include "framework/pick_list.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
@@ -183,7 +185,8 @@ void TfPVHS::SetCounters() {
 // ---- The header correction ----
 
 void TfPVHS::EditRecord() {
-    if (ExclusionMode || RecordCount < 1 || !EditAllowed) return;
+    if (ExclusionMode) return ToggleExclusion();
+    if (RecordCount < 1 || !EditAllowed) return;
     ReadRecord(CurrentRecord);
     KindBefore = Header.MovementKind.Get();
     HeaderAsRead = Header;
@@ -220,6 +223,61 @@ void TfPVHS::LeaveLastField() {
     }
 }
 
+// ---- Exclusion from the closing and the indicator flags ----
+
+namespace {
+
+char ExclusionToggled(char flag) {
+    switch (flag) {
+    case ' ': return 'V';
+    case 'V': return ' ';
+    case 'U': return 'X';
+    case 'X': return 'U';
+    default: return flag;
+    }
+}
+
+}  // namespace
+
+void TfPVHS::ToggleExclusion() {
+    ReopenDataFile();
+    if (RecordCount < 1) return;
+    ReadRecord(CurrentRecord);
+    if (LastPhysicalRecord > LastRevaluation) {
+        int change = 0;
+        ChangeHeaderIndicator(RegisterFile, LastPhysicalRecord, [&](std::string& indicator) {
+            char to = ExclusionToggled(indicator[0]);
+            if (to == indicator[0]) return false;
+            change = to == 'V' || to == 'X' ? 1 : -1;
+            indicator[0] = to;
+            return true;
+        });
+        ExcludedCount += change;
+    } else {
+        Messages().ShowWarning("Vyřazovat lze pouze doklady za posledním přeceněním"_cp);
+    }
+    if (CurrentRecord < RecordCount) GoToRecord(CurrentRecord + 1, 2);
+    ReopenDataFile();
+    Redraw();
+    CloseCodeLists();
+}
+
+void TfPVHS::ChangeMarkedFlags(const std::function<char(char)>& change) {
+    for (int n = 1; n <= RecordCount; ++n) {
+        if (!IsMarked(n)) continue;
+        UnmarkRecord(n);
+        ChangeHeaderIndicator(RegisterFile, n, [&](std::string& indicator) {
+            char to = change(indicator[0]);
+            if (to == indicator[0]) return false;
+            indicator[0] = to;
+            return true;
+        });
+    }
+    MarkedCount = 0;
+    ReopenDataFile();
+    Redraw();
+}
+
 // ---- New documents ----
 
 void TfPVHS::NewRecord(int) {
@@ -247,15 +305,42 @@ void TfPVHS::NewRecord(int) {
 }
 
 void TfPVHS::KeyF6(int) {
-    if (EntryAllowed) StandIn("Duplikace dokladu");
+    if (!EntryAllowed || RecordCount < 1) return;
+    ReadRecord(CurrentRecord);
+    tCopyKind kind = tCopyKind::Duplicate;
+    if (Header.MovementKind.Get() == "250") {
+        int picked = PickFromList(40, 15, nullptr, "", {"Vytvořit příjemku s DP 150"_cp, "Duplikace vydejky"_cp});
+        if (picked < 1) return;
+        if (picked == 1) kind = tCopyKind::Receipt150;
+    }
+    CopyDocument(kind);
 }
 
 void TfPVHS::KeyF7(int) {
-    if (EntryAllowed) StandIn("Duplikace se změnou DP"_cp);
+    if (EntryAllowed && RecordCount >= 1) CopyDocument(tCopyKind::OppositeKind);
 }
 
 void TfPVHS::DeleteRecord(int) {
-    if (EntryAllowed) StandIn("Storno dokladu");
+    if (EntryAllowed && RecordCount >= 1) CopyDocument(tCopyKind::Storno);
+}
+
+// F6, F7 and F8: the copy prepared in the work files, then the loop of every document, with
+// the header editor asking to confirm what the copy proposes.
+void TfPVHS::CopyDocument(tCopyKind kind) {
+    ReadRecord(CurrentRecord);
+    if (KindClass(Header.MovementKind.Get()) == '3') return;
+    tPreparedCopy copy = PrepareDocumentCopy(LastPhysicalRecord, kind);
+    UseNaturalOrder(0);
+    ReopenDataFile();
+    Redraw();
+    if (!copy.Prepared) return;
+    Snapshot = copy.Snapshot;
+    (KindClass(copy.Header.MovementKind.Get()) == '1' ? ShownReceipt : ShownIssue) = copy.Counters;
+    RunCommonLoop(false, [](TfPVH& editor) {
+        for (int field : {kHeadCentre, kHeadKind, kHeadNumber}) editor.FieldWrong[static_cast<std::size_t>(field)] = 1;
+        editor.FieldWrong[kHeadOutsideNo] = 1;
+    });
+    CloseCodeLists();
 }
 
 // ---- Printing ----
@@ -322,12 +407,11 @@ void TfPVHS::SetUpPopup() {
     item(c1, "Kontrola cen", [] { StandIn("Kontrola cen"); });
     item(d1, "-----------------------------", [] {});
     d1.Enabled = false;
-    for (auto [entry, caption] : {std::pair{&e1, "Odstranění příznaku \"U\" u označených dokladů"},
-                                  std::pair{&f1, "Odstranění příznaku \"V\" u označených  dokladů"},
-                                  std::pair{&g1, "Nastavení příznaku \"V\" u označených dokladů"}}) {
-        std::string text = Utf8ToCp1250(caption);
-        item(*entry, text, [text] { StandIn(text); });
-    }
+    item(e1, "Odstranění příznaku \"U\" u označených dokladů"_cp,
+         [this] { ChangeMarkedFlags([](char flag) { return flag == 'U' ? ' ' : flag; }); });
+    item(f1, "Odstranění příznaku \"V\" u označených  dokladů"_cp,
+         [this] { ChangeMarkedFlags([](char flag) { return flag == 'V' ? ' ' : flag; }); });
+    item(g1, "Nastavení příznaku \"V\" u označených dokladů"_cp, [this] { ChangeMarkedFlags([](char) { return 'V'; }); });
     std::string repair = "Úprava zakázky DP"_cp + InstallationSetting("JobRewriteKind", "151") + " SK" +
                          InstallationSetting("JobRewriteWarehouse", "41600");
     item(h1, repair, [repair] { StandIn(repair); });

@@ -8,6 +8,7 @@
 //
 // The file is shared with every workstation in document entry; the register reopens it after
 // each posting, so it sees the documents others appended.
+#include "documents/document_copies.h"
 #include "documents/entry_view.h"
 #include "documents/header_editor.h"
 #include "documents/numbering.h"
@@ -26,6 +27,7 @@ public:
     bool ExclusionMode = false;   // the closing's exclusion mode; never set by document entry
     bool ExcludedPresent = false; // documents excluded from the closing ("V", "X")
     int ExcludedCount = 0;
+    int32_t LastRevaluation = 0;  // exclusion mode: record of the last revaluation, 0 for none
     std::array<double, 4> ShownReceipt{}, ShownIssue{};  // P1..P4, V1..V4 as shown
     tNumberSnapshot Snapshot;     // the series as read when the document was started
     char Choice = ' ';            // how the last document was finished: A, T, N, U
@@ -82,6 +84,11 @@ private:
     void SetUpPopup();
     void SetCounters();
     void PrintMarked();
+    void CopyDocument(tCopyKind kind);
+    // Exclusion mode's Space or Enter: the current document in or out of the closing.
+    void ToggleExclusion();
+    // The popup's flag entries: character 1 of the indicator of every marked document.
+    void ChangeMarkedFlags(const std::function<char(char)>& change);
 };
 
 TfPVHS& fPVHS();

@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -78,13 +79,6 @@ private:
     }
 };
 
-// Two issues never conflict; a receipt or a revaluation conflicts with any movement of its item.
-bool Conflicts(const tMovementSlot& slot, const tMovementSlot& own) {
-    bool sameItem = slot.Warehouse.Get() == own.Warehouse.Get() && slot.ItemNo.Get() == own.ItemNo.Get();
-    char kind = KindOf(slot), ownKind = KindOf(own);
-    return sameItem && (kind == '1' || kind == '3' || ownKind == '1' || ownKind == '3');
-}
-
 // Waits on the Clock with the windows served, so that a timer or a repaint is not held up.
 void WaitServingWindows(int milliseconds) {
     int64_t until = TheClock().MonotonicMs() + milliseconds;
@@ -94,6 +88,46 @@ void WaitServingWindows(int milliseconds) {
     }
 }
 }  // namespace
+
+// Two issues never conflict; a receipt or a revaluation conflicts with any movement of its item.
+bool SlotsConflict(const tMovementSlot& slot, const tMovementSlot& own) {
+    bool sameItem = slot.Warehouse.Get() == own.Warehouse.Get() && slot.ItemNo.Get() == own.ItemNo.Get();
+    char kind = KindOf(slot), ownKind = KindOf(own);
+    return sameItem && (kind == '1' || kind == '3' || ownKind == '1' || ownKind == '3');
+}
+
+std::vector<tMovementSlot> TfSK::ReadMovementSlots() {
+    tMonitorFile file;
+    auto slots = file.ReadAll();
+    return {slots.begin(), slots.end()};
+}
+
+int FreeMovementSlots(const std::vector<tMovementSlot>& slots) {
+    return static_cast<int>(std::count_if(slots.begin(), slots.end(), IsFree));
+}
+
+bool TfSK::RegisterMovementSlots(const std::vector<tMovementSlot>& own) {
+    tMonitorFile file;
+    auto slots = file.ReadAll();
+    std::vector<int> places;
+    for (const tMovementSlot& slot : own) {
+        int place = -1;
+        for (int i = 0; i < kSlots && place < 0; ++i) {
+            bool taken = std::find(places.begin(), places.end(), i) != places.end();
+            if (!taken && (SameRow(slots[static_cast<std::size_t>(i)], slot) || IsFree(slots[static_cast<std::size_t>(i)])))
+                place = i;
+        }
+        if (place < 0) return false;
+        places.push_back(place);
+    }
+    for (std::size_t k = 0; k < own.size(); ++k) {
+        std::size_t at = static_cast<std::size_t>(places[k]);
+        if (!IsFree(slots[at])) ApplySlot(slots[at], -1);
+        ApplySlot(own[k], 1);
+        file.WriteSlot(places[k], own[k]);
+    }
+    return true;
+}
 
 // Adds (sign 1) or takes back (sign -1) the slot's quantity on its item: re-read and written
 // under the item file's write lock, so an edit of the item begun meanwhile is refused instead
@@ -128,7 +162,7 @@ TfSK::tMonitorAnswer TfSK::QueryMovementMonitor() {
         if (SameRow(slot, OwnSlot)) {
             if (!answer.OwnFound) answer.Own = slot;
             answer.OwnFound = true;
-        } else if (!answer.OtherFound && slot.User.Get() != OwnSlot.User.Get() && Conflicts(slot, OwnSlot)) {
+        } else if (!answer.OtherFound && slot.User.Get() != OwnSlot.User.Get() && SlotsConflict(slot, OwnSlot)) {
             answer.Other = slot;
             answer.OtherFound = true;
         }
@@ -153,7 +187,7 @@ void TfSK::UpdateMovementMonitor(int mode) {
         auto slots = file.ReadAll();
         for (const tMovementSlot& slot : slots) {
             bool ownRow = SameRow(slot, OwnSlot) && slot.User.Get() != "  ";
-            if (Conflicts(slot, OwnSlot) || ownRow) {
+            if (SlotsConflict(slot, OwnSlot) || ownRow) {
                 OwnSlot = slot;
                 return;
             }

@@ -64,6 +64,13 @@ public:
         tMovementSlot Own{};
     };
     tMonitorAnswer QueryMovementMonitor();
+    // Every slot of skmon.dta as it stands. The caller holds "skmon.dta" "W".
+    std::vector<tMovementSlot> ReadMovementSlots();
+    // The slots of several rows of one document registered in one pass over skmon.dta, each
+    // quantity added to its item's pending field: a row's earlier slot is replaced, else a free
+    // one taken. False, with nothing written, when free slots run out; it does not wait for
+    // another workstation, since the caller holds "skmon.dta" "W" for the whole preparation.
+    bool RegisterMovementSlots(const std::vector<tMovementSlot>& own);
 
     // Re-reads list position n and writes it back changed, under the item file's write lock, so
     // an edit another workstation began meanwhile is refused rather than overwritten. change
@@ -137,6 +144,11 @@ private:
     void ApplySlot(const tMovementSlot& slot, int sign);
     void SortAtClose();
 };
+
+// Two slots that may not stand on one item at once: a receipt or a revaluation on either side.
+bool SlotsConflict(const tMovementSlot& slot, const tMovementSlot& own);
+// The free slots among those read.
+int FreeMovementSlots(const std::vector<tMovementSlot>& slots);
 
 TfSK& fSK();
 TfSK& fSK1();
