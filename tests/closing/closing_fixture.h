@@ -37,6 +37,17 @@ inline tStockItem ValuedItem(const std::string& warehouse, const std::string& nu
     return item;
 }
 
+// The report with the blanks that pad each line to the report's width taken off.
+inline std::string Unpadded(const std::string& report) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::size_t last = report.find_last_not_of(' ', end - 1);
+        out += report.substr(at, last == std::string::npos || last < at ? 0 : last + 1 - at) + "\r\n";
+    }
+    return out + report.substr(at);
+}
+
 class tClosingTest : public tDocumentsTest {
 protected:
     void SetUp() override {
