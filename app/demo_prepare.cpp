@@ -107,10 +107,14 @@ tMovementKey DemoMovementKey(const char* code, const char* name, const char* acc
     tMovementAccounts row;
     row.StockAccount = row.Account = row.DeviationAccount = CStr<6>("      ");
     row.CentreFlag.Set(" ");
-    for (std::size_t i = 1; i < 10; ++i) k.Rows[i] = row;
-    row.StockAccount.Set("112000");
+    for (std::size_t i = 3; i < 10; ++i) k.Rows[i] = row;
+    // One row for each demo warehouse's stock account, so that receipts and issues work in all.
     row.Account.Set(account);
-    k.Rows[0] = row;
+    std::size_t i = 0;
+    for (const char* stock : {"112000", "131000", "132000"}) {
+        row.StockAccount.Set(stock);
+        k.Rows[i++] = row;
+    }
     k.ChangeDate.Set("260101");
     return k;
 }
@@ -134,11 +138,15 @@ void PrepareCodeLists(const fs::path& data) {
                   std::vector<tAccount>{DemoAccount("112000", "Materiál na skladě"),
                                         DemoAccount("131000", "Pořízení zásob"),
                                         DemoAccount("132000", "Zboží na skladě"),
+                                        DemoAccount("321000", "Dodavatelé"),
                                         DemoAccount("501000", "Spotřeba materiálu"),
-                                        DemoAccount("504000", "Prodané zboží")});
+                                        DemoAccount("504000", "Prodané zboží"),
+                                        DemoAccount("581000", "Změna stavu zásob")});
     WriteCodeList(data, "CI15.DTA",
                   std::vector<tMovementKey>{DemoMovementKey("100", "Příjem na sklad", "131000"),
+                                            DemoMovementKey("101", "Příjem od dodavatele", "321000"),
                                             DemoMovementKey("200", "Výdej do spotřeby", "501000"),
+                                            DemoMovementKey("201", "Výdej na zakázku", "501000"),
                                             DemoMovementKey("300", "Přecenění", "581000")});
     WriteCodeList(data, "CI36.DTA",
                   std::vector<tActivity>{DemoActivity("Z001", "Údržba budovy"),

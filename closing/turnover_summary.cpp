@@ -83,7 +83,10 @@ private:
     void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry);
     void EndItem();
-    std::string FiguresLine(double oq, double ov, const tSums& s, const std::string& beforeClosing);
+    static std::vector<std::string> FigureTexts(double oq, double ov, const tSums& s);
+    static std::string FiguresLine(const std::vector<std::string>& texts, const std::string& deviation,
+                                   const std::string& beforeClosing);
+    static std::string TotalLine(const tSums& s);
     void PrintGrandTotal();
     void PrintRecapitulation();
     std::string RecapAmounts(double ov, const tSums& s);
@@ -228,16 +231,26 @@ void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
     Line("");
 }
 
-std::string tTurnoverSummary::FiguresLine(double oq, double ov, const tSums& s, const std::string& beforeClosing) {
-    return "    " + Q(oq) + A(ov) + " " + Q(s.RQ) + A(s.RV) + ABlank(s.PD) + Q(s.IQ) + A(s.IV) + A(s.RE) + beforeClosing +
-           Q(s.CQ) + " " + A(s.CV);
+// The texts of an item's figures as the report prints them (the deviation with zero printed, as
+// the spreadsheet rows take them).
+std::vector<std::string> tTurnoverSummary::FigureTexts(double oq, double ov, const tSums& s) {
+    return {Q(oq), A(ov), Q(s.RQ), A(s.RV), A(s.PD), Q(s.IQ), A(s.IV), A(s.RE), Q(s.CQ), A(s.CV)};
+}
+
+std::string tTurnoverSummary::FiguresLine(const std::vector<std::string>& t, const std::string& deviation,
+                                          const std::string& beforeClosing) {
+    return "    " + t[0] + t[1] + " " + t[2] + t[3] + deviation + t[5] + t[6] + t[7] + beforeClosing + t[8] + " " + t[9];
+}
+
+std::string tTurnoverSummary::TotalLine(const tSums& s) {
+    return FiguresLine(FigureTexts(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s), ABlank(s.PD), "  ");
 }
 
 void tTurnoverSummary::EndWarehouse() {
     Line(std::string(kLineWidth, '-'));
     Line("Celkem " + Warehouse);
     const tSums& s = WarehouseSums;
-    Line(FiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  "));
+    Line(TotalLine(s));
     GrandSums.Add(s);
     Recap.push_back({Account, Warehouse, Page, s});
     WarehouseSums = {};
@@ -314,9 +327,9 @@ void tTurnoverSummary::EndItem() {
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
     s.CQ = Round2(s.CQ);
-    Line(FiguresLine(oq, ov, s, ""));
-    tTurnoverFigures f{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
-    Outputs.ItemDone(Item, f, {Q(oq), A(ov), Q(s.RQ), A(s.RV), A(s.PD), Q(s.IQ), A(s.IV), A(s.RE), Q(s.CQ), A(s.CV)});
+    std::vector<std::string> texts = FigureTexts(oq, ov, s);
+    Line(FiguresLine(texts, ABlank(s.PD), ""));
+    Outputs.ItemDone(Item, {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV}, texts);
     ItemSums = {};
     CQx = CVx = 0;
 }
@@ -325,7 +338,7 @@ void tTurnoverSummary::PrintGrandTotal() {
     Line("");
     Line("Celkový součet "_cp);
     const tSums& s = GrandSums;
-    Line(FiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  "));
+    Line(TotalLine(s));
 }
 
 std::string tTurnoverSummary::RecapAmounts(double ov, const tSums& s) {

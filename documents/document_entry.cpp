@@ -2,6 +2,7 @@
 
 #include "documents/document_register.h"
 #include "documents/entry_recovery.h"
+#include "documents/generated_posting.h"
 #include "documents/posting.h"
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
@@ -20,9 +21,9 @@ bool WorkFilePresent(const std::string& name) { return FileLength(DataPath(name)
 
 void DeleteWorkFile(const std::string& name) { DeleteFiles(DataPath(name)); }
 
-// Every start-up recovery step of document entry, in order, before anything else of the entry
-// reads the work files or the markers. False: the entry ends without the register (the step
-// told the user why).
+// Every start-up recovery step of document entry under its warehouse lock, in order, before
+// anything else of the entry reads the work files or the markers. False: the entry ends without
+// the register (the step told the user why).
 bool RecoverAtStart() {
     switch (RecoverAtEntry()) {
     case tEntryRecovery::OtherCrash:
@@ -51,6 +52,9 @@ void RunDocumentEntry() {
     TfPVHS& form = fPVHS();
     form.ExclusionMode = false;
     if (gSelectedClosingNo != gCurrentClosingNo) return ShowPastClosing();
+    // A generated-document posting that crashed after its commit is finished first; it takes
+    // the warehouse lock exclusively itself, so it runs before the entry takes its shared one.
+    RecoverGeneratedPosting();
     {
         tFileLock warehouses(DataPath("SKxxx.DTA"), "");
         form.EntryAllowed = true;
@@ -86,23 +90,14 @@ void TfPVHS::EditAndPostDocument() {
     RunCommonLoop(false);
 }
 
-void TfPVHS::RunCommonLoop(bool warehouseEditable) {
+void TfPVHS::RunCommonLoop(bool warehouseEditable, const std::function<void(TfPVH& editor)>& prepare) {
     Choice = ' ';
     KeepWorkFiles = false;
     TfPVH& editor = fPVH();
     if (!editor.OpenHeader()) return;
-    bool numberOnly = false;
+    if (!warehouseEditable) editor.FieldState[kHeadWarehouse] = 0;
+    if (prepare) prepare(editor);
     for (;;) {
-        for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
-            editor.FieldState[static_cast<std::size_t>(i)] = numberOnly ? 0 : 1;
-            if (numberOnly) editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
-        }
-        if (numberOnly) {
-            editor.FieldState[kHeadNumber] = 1;
-            editor.FieldWrong[kHeadNumber] = 1;
-        } else if (!warehouseEditable) {
-            editor.FieldState[kHeadWarehouse] = 0;
-        }
         editor.EditHeader();
         editor.ReopenDataFile();
         if (editor.RecordCount >= 1) editor.ReadRecord(1);
@@ -111,11 +106,16 @@ void TfPVHS::RunCommonLoop(bool warehouseEditable) {
         if (CheckDocumentNumber(header, Snapshot)) {
             editor.Header = header;
             editor.StoreHeader();
-            numberOnly = true;
-            continue;
+        } else if (FinishDocument() == tFinished::Done) {
+            break;
         }
-        if (FinishDocument() == tFinished::Done) break;
-        numberOnly = true;
+        // The number was changed: the user sees and confirms it, the only field open.
+        for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
+            editor.FieldState[static_cast<std::size_t>(i)] = 0;
+            editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
+        }
+        editor.FieldState[kHeadNumber] = 1;
+        editor.FieldWrong[kHeadNumber] = 1;
     }
     editor.CloseList();
     if (KeepWorkFiles || Choice == 'U') return;

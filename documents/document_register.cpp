@@ -162,7 +162,7 @@ void TfPVHS::SetCounters() {
         pairs.push_back(Utf8ToCp1250(kLabels[i]));
         pairs.push_back(FormatPic(kCounterPic, value));
     }
-    if (!PromptFields(35, 10, nullptr, " Nastavte hodnoty počítadel ", pairs)) return;
+    if (!PromptFields(35, 10, nullptr, " Nastavte hodnoty počítadel "_cp, pairs)) return;
     std::array<double, 4> receipt{}, issue{};
     bool changed = false;
     for (int i = 0; i < 8; ++i) {

@@ -14,6 +14,7 @@
 #include "platform/ui/basic_controls.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 class TfPVHS : public TfPVH, public tDocumentEntryView {
@@ -41,7 +42,8 @@ public:
     void EditAndPostDocument();
     // The header editor on skh<user>.dta, the number check and the finishing choice until the
     // document is posted, discarded or parked; then skh<user>.dta goes unless it is kept.
-    void RunCommonLoop(bool warehouseEditable);
+    // prepare runs once the editor is open, before it is first shown (a copy's wrong flags).
+    void RunCommonLoop(bool warehouseEditable, const std::function<void(TfPVH& editor)>& prepare = {});
 
     // Overrides.
     void CloseList() override;

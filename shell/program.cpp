@@ -18,6 +18,7 @@
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
 #include "shell/shutdown.h"
+#include "shell/closing_routines.h"
 #include "shell/generated_document_routines.h"
 #include "shell/stock_routines.h"
 #include "shell/unattended.h"
@@ -84,6 +85,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallStockRoutines();
     InstallCodebookRoutines();
     InstallGeneratedDocumentRoutines();
+    InstallClosingRoutines();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {

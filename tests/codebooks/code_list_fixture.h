@@ -14,6 +14,7 @@
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "runtime/users.h"
+#include "tests/codebooks/cost_centre_records.h"
 #include "tests/framework/data_folder_fixture.h"
 #include "tests/golden_bytes.h"
 #include "tests/record_bytes.h"
@@ -28,22 +29,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-inline tCostCentre Centre(const std::string& code, const std::string& name, const std::string& heading = " ",
-                          const std::string& account = "      ", const std::string& date = "250101") {
-    tCostCentre centre;
-    centre.Code.Set(code);
-    centre.Name.Set(Padded(name, 30));
-    centre.Name2.Set(std::string(30, ' '));
-    centre.Heading.Set(heading);
-    centre.Type.Set(" ");
-    centre.Account.Set(account);
-    centre.Activity.Set("   ");
-    centre.ItemFrom.Set(std::string(6, ' '));
-    centre.ItemTo.Set(std::string(6, ' '));
-    centre.ChangeDate.Set(date);
-    return centre;
-}
 
 inline tAccount Account(const std::string& number, const std::string& name, const std::string& date = "250101") {
     tAccount account;

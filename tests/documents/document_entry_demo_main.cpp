@@ -1,10 +1,11 @@
-// A receipt entered in a terminal, for the smoke test that drives the header and rows editors
-// through tmux: the data folder is the argument; the header starts as a receipt 101 into
-// warehouse 00001, and the program ends with the header editor.
+// Document entry in a terminal, for the smoke test that drives it through tmux: the data folder
+// is the argument; the program runs one document entry (the register until Esc) and ends.
 #include "codebooks/code_list_pickers.h"
-#include "documents/header_editor.h"
+#include "documents/document_entry.h"
 #include "framework/shell_state.h"
 #include "platform/ui/terminal.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
 #include "runtime/users.h"
 
 #include <cstdio>
@@ -16,13 +17,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     gUserCode = "01";
-    gCurrentItemFile = "sk03.dta";  // as document entry sets it
     tTerminal terminal;
-    tDocHeader header = NewDocHeader();
-    header.Warehouse.Set("00001");
-    header.CostCentre.Set("00001");
-    header.MovementKind.Set("101");
-    EnterNewDocument(header);
+    InstallReportFiles();
+    InstallReportViewer();
+    RunDocumentEntry();
     CloseCodeLists();
     return 0;
 }

@@ -63,7 +63,7 @@ protected:
 
     // F4 and the receipt of the walk: 00001 / 00001 / 101 with the number proposed,
     // the date cleared to the working date, text, job and outside number; rows 123: 4 at 13.00
-    // and 456: 2 at 5.00; Esc out of the rows; then the choice given (1-based line).
+    // and 456: 2 at 5.00; Esc out of the rows; then the choice given (1-based line; 0 none).
     void EnterReceipt(tHeadless& ui, int choice, const std::function<void()>& whileOpen = {}) {
         ui.Key(vkF4);
         for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
@@ -76,6 +76,7 @@ protected:
         EnterRow(ui, "456", {"2", "5"});
         if (whileOpen) ui.Do(whileOpen);
         ui.Key(vkEscape);
+        if (choice == 0) return;
         for (int i = 1; i < choice; ++i) ui.Key(vkDown);
         ui.Key(vkF2);
     }
@@ -357,6 +358,77 @@ TEST_F(DocumentRegisterTest, AnEmptyItemFileIsToldAndTheEntryKeepsItsLock) {
     RunDocumentEntry();
     EXPECT_TRUE(ui.ScriptDone());
     EXPECT_TRUE(Logged("Práci v systému RAVORO je vhodné zahájit akcí Aktualizace skl. položek"_cp));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentEntryTest, NotPostingADocumentTakesItsPendingMovementsBack) {
+    std::string items = ReadBytes("sk03.dta"), headers = ReadBytes(kDocHeaderFile), state = ReadBytes(kWarehouseStateFile);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    EnterReceipt(ui, 3);
+    ui.Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(ReadBytes("sk03.dta"), items);
+    EXPECT_EQ(ReadBytes(kDocHeaderFile), headers);
+    EXPECT_EQ(ReadBytes(kWarehouseStateFile), state);
+    EXPECT_TRUE(TakenSlots().empty());
+    EXPECT_FALSE(Exists("skh01.dta") || Exists("skr01.dta"));
+}
+
+TEST_F(DocumentEntryTest, ANumberTakenMeanwhileIsShownForConfirmationAndTheNextOnePosted) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    EnterReceipt(ui, 0, [&] {
+        // Another workstation posts PR0042 while this one enters its rows.
+        tWarehouseState state = ReadState();
+        state.LastReceiptNo.Set("PR0042");
+        tDocumentsTest::WriteState(state);
+    });
+    ui.Do([&] {
+        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
+    });
+    ui.Key(vkDown).Key(vkF2).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_TRUE(Logged("Pozor změna čísla příjemky"_cp));
+    EXPECT_EQ(Headers().back().DocNo.Get(), "PR0043");
+    EXPECT_EQ(ReadState().LastReceiptNo.Get(), "PR0043");
+}
+
+TEST_F(DocumentEntryTest, AParkedDocumentEndsTheEntryAndIsResumedByTheNext) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    EnterReceipt(ui, 4);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_TRUE(Exists("skh01.dta") && Exists("skr01.dta"));
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingReceipt, 4);
+    EXPECT_EQ(Headers().size(), 1u);
+
+    // The next entry opens the parked header with its warehouse fixed; Esc, then posted.
+    ui.Do([&] {
+          EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+          EXPECT_EQ(fPVH().FieldState[kHeadWarehouse], 0);
+      })
+        .Key(vkEscape)
+        .Key(vkUp).Key(vkUp).Key(vkUp)
+        .Key(vkF2)
+        .Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVHS"); })
+        .Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    ASSERT_EQ(Headers().size(), 2u);
+    EXPECT_EQ(Headers().back().DocNo.Get(), "PR0042");
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").Quantity, 14);
+    EXPECT_FALSE(Exists("skh01.dta") || Exists("skr01.dta"));
 }
 
 }  // namespace

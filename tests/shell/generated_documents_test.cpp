@@ -15,25 +15,15 @@
 #include "runtime/master_job.h"
 #include "shell/generated_document_routines.h"
 #include "stock/stock_item.h"
+#include "tests/codebooks/cost_centre_records.h"
 #include "tests/record_bytes.h"
 
 #include <cstring>
 
 namespace {
 
-tCostCentre Centre(const std::string& code, const std::string& account) {
-    tCostCentre centre;
-    centre.Code.Set(code);
-    centre.Name.Set(Padded("Středisko "_cp + code, 30));
-    centre.Name2.Set(Padded("", 30));
-    centre.Heading.Set(" ");
-    centre.Type.Set(" ");
-    centre.Account.Set(account);
-    centre.Activity.Set("   ");
-    centre.ItemFrom.Set(Padded("", 6));
-    centre.ItemTo.Set(Padded("", 6));
-    centre.ChangeDate.Set("250101");
-    return centre;
+tCostCentre StockCentre(const std::string& code, const std::string& account) {
+    return Centre(code, "Středisko "_cp + code, " ", account);
 }
 
 tAccount Account(const std::string& number) {
@@ -113,8 +103,8 @@ protected:
         WriteBytes(Data / "sk02.dta", std::string(reinterpret_cast<const char*>(&state), sizeof state));
         WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000000001", 500, 2),
                                                                    Item("00002", "000000001", 5, 3)}));
-        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "131000"), Centre("00002", "131000"),
-                                                                     Centre("00009", "      ")}));
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{StockCentre("00001", "131000"), StockCentre("00002", "131000"),
+                                                                     StockCentre("00009", "      ")}));
         WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("200"), Key("250")}));
         WriteBytes(Data / "CI10.DTA", Bytes(std::vector<tAccount>{Account("131000"), Account("501000")}));
         InstallReportFiles();

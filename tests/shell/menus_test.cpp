@@ -4,6 +4,7 @@
 #include "documents/document_entry.h"
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
+#include "shell/closing_routines.h"
 #include "shell/stock_routines.h"
 
 #include <deque>
@@ -30,6 +31,7 @@ protected:
         WriteBytes(Start / "sk04c.wrk", std::string(216, ' '));
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
         InstallStockRoutines();
+        InstallClosingRoutines();
         ShellRoutines().RunDocumentEntry = RunDocumentEntry;
     }
 

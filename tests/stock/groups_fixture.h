@@ -9,26 +9,13 @@
 #include "stock/reservations.h"
 #include "stock/stock_groups.h"
 #include "register_fixture.h"
+#include "tests/golden_file.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
-
-// Compares the bytes with tests/golden/<subsystem>/<name>, showing where they part on a
-// mismatch; RAVORO_UPDATE_GOLDEN=1 writes the file anew.
-inline void ExpectGolden(const std::string& actual, const std::string& subsystemAndName) {
-    std::filesystem::path file = std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden" / subsystemAndName;
-    if (std::getenv("RAVORO_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << actual;
-    std::ifstream in(file, std::ios::binary);
-    std::string golden{std::istreambuf_iterator<char>(in), {}};
-    std::size_t at = 0;
-    while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
-    EXPECT_TRUE(actual == golden) << subsystemAndName << " differs at byte " << at << ":\n"
-                                  << actual.substr(at > 40 ? at - 40 : 0, 120) << "\n--- golden:\n"
-                                  << golden.substr(at > 40 ? at - 40 : 0, 120);
-}
 
 inline tStockGroup TestGroup(const std::string& code, const std::string& name,
                              std::initializer_list<std::pair<const char*, double>> units = {}) {

@@ -1,0 +1,20 @@
+#include "shell/closing_routines.h"
+
+#include "closing/closing_reports.h"
+#include "closing/period_snapshot.h"
+#include "closing/turnover_outputs.h"
+#include "platform/codepage.h"
+#include "shell/routine_table.h"
+
+void InstallClosingRoutines() {
+    tShellRoutines& r = ShellRoutines();
+    // A fake that the test program put there before the start stays.
+    if (!r.PrepareClosingSnapshot)
+        r.PrepareClosingSnapshot = [](const std::string& itemFile) { PrepareClosingSnapshot(itemFile); };
+    r.RunTurnoverSummary = RunTurnoverSummary;
+    r.RunTurnoverSummaryInterval = RunTurnoverSummaryInterval;
+    // The inventory sheet is looked up when offered, so that it is the table's at that moment.
+    SetClosingInventorySheet([] {
+        RunOrStandIn(ShellRoutines().PrintClosingInventorySheet, " Inventurní soupis zásob [uzávěrkový] "_cp);
+    });
+}

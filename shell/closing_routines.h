@@ -1,0 +1,3 @@
+#pragma once
+// The period data and the closing reports, put into the routine table at start.
+void InstallClosingRoutines();

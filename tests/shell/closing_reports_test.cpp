@@ -1,0 +1,257 @@
+// The closing reports from the main form: the turnover summary of the open period, of a past
+// closing and of an interval, with its side outputs.
+#include "tests/shell/shell_fixture.h"
+
+#include "closing/period_files.h"
+#include "codebooks/code_list_pickers.h"
+#include "codebooks/cost_centres.h"
+#include "documents/document_records.h"
+#include "framework/report_output.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "runtime/master_job.h"
+#include "runtime/params.h"
+#include "shell/closing_routines.h"
+#include "stock/stock_groups.h"
+#include "stock/stock_item.h"
+#include "tests/codebooks/cost_centre_records.h"
+#include "tests/golden_file.h"
+#include "tests/record_bytes.h"
+
+namespace {
+
+tStockItem Item(const std::string& warehouse, const std::string& number, const std::string& name, double quantity,
+                double price, const std::string& group = "   ") {
+    tStockItem item = BlankStockItem(false);
+    item.Warehouse.Set(warehouse);
+    item.ItemNo.Set(number);
+    item.Name1.Set(Padded(name, 20));
+    item.Nomenclature.Set("NOM-1    ");
+    item.Unit.Set("ks  ");
+    item.Quantity = quantity;
+    item.Price = price;
+    item.Value = quantity * price;
+    item.Name2.Set(Padded("", 30));
+    item.Group.Set(group);
+    return item;
+}
+
+struct tDoc {
+    std::string Warehouse, Kind, Number, Date;
+    std::vector<std::tuple<std::string, double, double, double>> Rows;  // item, quantity, price, amount
+};
+
+std::pair<std::string, std::string> DocumentFiles(const std::vector<tDoc>& docs) {
+    std::vector<tDocHeader> headers;
+    std::vector<tDocRow> rows;
+    for (const tDoc& d : docs) {
+        tDocHeader h = NewDocHeader();
+        h.Warehouse.Set(d.Warehouse);
+        h.CostCentre.Set("00090");
+        h.MovementKind.Set(d.Kind);
+        h.DocNo.Set(d.Number);
+        h.DocDate.Set(d.Date);
+        h.Indicator.Set("   ");
+        h.FirstRow = static_cast<int32_t>(rows.size());
+        h.RowCount = static_cast<uint16_t>(d.Rows.size());
+        double amount = 0;
+        for (const auto& [item, quantity, price, rowAmount] : d.Rows) {
+            tDocRow row;
+            row.HeaderSeq = 0;
+            row.Warehouse.Set(d.Warehouse);
+            row.MovementKind.Set(d.Kind);
+            row.ItemNo.Set(item);
+            row.Quantity = quantity;
+            row.Price = price;
+            row.Amount = rowAmount;
+            rows.push_back(row);
+            amount += rowAmount;
+        }
+        h.Amount = amount;
+        headers.push_back(h);
+    }
+    return {Bytes(headers), Bytes(rows)};
+}
+
+// Two warehouses of account 131000 and one without a cost centre. Item 00001/2 receives 20
+// (deviation 1.00) and issues 5, item 00001/3 is revalued, a receipt names an item the file
+// lacks, and 00002/1 does not move. A receipt of 16.01.24 lies after every interval tested.
+std::vector<tDoc> PeriodDocuments() {
+    return {
+        {"00001", "100", "PR0001", "020124", {{"000000002", 20, 1.05, 20}, {"000000009", 1, 1, 1}}},
+        {"00001", "200", "VY0001", "050124", {{"000000002", 5, 1, 5}}},
+        {"00001", "300", "PC0001", "060124", {{"000000003", 0, 2.7, 3}}},
+        {"00003", "100", "PR0002", "070124", {{"000000001", 1, 7, 7}}},
+        {"00001", "100", "PR0003", "160124", {{"000000002", 4, 1, 4}}},
+    };
+}
+
+class ClosingReportsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        TallScreen();
+        gPageLines = 60;
+        WriteState("005", " ");
+        tStockItem second = Item("00001", "000000001", "Hřebík"_cp, 100, 2);
+        second.Name2.Set(Padded("Hřebík s plochou hlavou"_cp, 30));
+        WriteBytes(Data / "sk03.dta",
+                   Bytes(std::vector<tStockItem>{second, Item("00001", "000000002", "Šroub"_cp, 65, 1, "001"),
+                                                 Item("00001", "000000003", "Matice", 10, 2.7),
+                                                 Item("00002", "000000001", "Deska", 5, 10),
+                                                 Item("00003", "000000001", "Lepidlo", 1, 7)}));
+        auto [headers, rows] = DocumentFiles(PeriodDocuments());
+        WriteBytes(Data / "sk01h.dta", headers);
+        WriteBytes(Data / "sk01r.dta", rows);
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, " ", "131000"),
+                                                                     Centre("00002", "Sklad zboží"_cp, " ", "131000")}));
+        InstallReportFiles();
+        InstallReportViewer();
+        InstallClosingRoutines();
+    }
+    void TearDown() override {
+        CloseCodeLists();
+        SetReportViewer(nullptr);
+        SetReportOutput(nullptr);
+        ShellTest::TearDown();
+    }
+    // Takes a line of the closing reports menu; the report shown is checked and left with Esc.
+    void RunLine(int line, const std::function<void()>& dialogs = {}) {
+        Ui().Click("UZSEST");
+        for (int k = 1; k < line; ++k) Ui().Key(vkDown);
+        Ui().Key(vkEnter);
+        if (dialogs) dialogs();
+        Ui().Key(vkEscape);
+        EXPECT_EQ(Run(), kExitNormal);
+    }
+    void ViewerShows(const std::string& text) {
+        Ui().Do([this, text] {
+            EXPECT_EQ(Ui().ActiveFormName(), "fPozri");
+            EXPECT_TRUE(Ui().ScreenContains(text)) << Ui().Dump();
+        }).Key(vkEscape);
+    }
+    void Retype(int characters, const std::string& text) {
+        for (int k = 0; k < characters; ++k) Ui().Key(vkBack);
+        Ui().Text(text);
+    }
+    // The interval dialogs: conversion to "ks", the spreadsheet, 01.01.24-15.01.24, warehouses
+    // 00001 and 123.
+    void AnswerIntervalDialogs(bool workbook) {
+        Ui().Key('A', ssShift);
+        Retype(12, "ks");
+        Ui().Key(vkF2);
+        if (workbook) {
+            Ui().Key('A', ssShift);
+        } else {
+            Ui().Key('N');
+        }
+        Retype(10, "01.01.24");
+        Ui().Key(vkDown);
+        Retype(10, "15.01.24");
+        Ui().Key(vkF2);
+        Retype(7, "00001");
+        Ui().Key(vkDown);
+        Retype(7, "123");
+        Ui().Key(vkF2);
+    }
+    void WriteGroups() {
+        tStockGroup group{};
+        group.Code.Set("001");
+        group.Name.Set(Padded("Spojovací materiál"_cp, 25));
+        group.GroupUnit.Set("bal       ");
+        for (tGroupUnit& unit : group.Units) unit.Unit.Set(Padded("", 10));
+        group.Units[1].Unit.Set("KS        ");
+        group.Units[1].Factor = 2.0;
+        WriteBytes(Data / "DlSkup.DTA", Bytes(std::vector<tStockGroup>{group}));
+    }
+};
+
+TEST_F(ClosingReportsTest, TheTurnoverSummaryOfTheOpenPeriod) {
+    RunLine(1, [this] { ViewerShows("Sklad: 00003   Účet: ??????"_cp); });
+    ExpectGolden(ReadBytes(Start / "SK41.TXT"), "closing/SK41.TXT");
+    EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41.CSV"));
+    EXPECT_EQ(gCurrentItemFile, "=sk03.uzv");
+}
+
+TEST_F(ClosingReportsTest, AmountsOfBillionsAreWiderAndCutAt130) {
+    gBillions = true;
+    RunLine(1, [this] { ViewerShows("Sklad: 00003   Účet: ??????"_cp); });
+    std::string report = ReadBytes(Start / "SK41.TXT");
+    ExpectGolden(report, "closing/SK41-billions.TXT");
+    for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2)
+        EXPECT_EQ(report.substr(at + 130, end - at - 130), std::string(end - at - 130, ' '));
+}
+
+TEST_F(ClosingReportsTest, ProtectedOutputIsScrambled) {
+    gScrambleOutput = true;
+    RunLine(1, [this] { Ui().Key(vkEscape); });
+    ExpectGolden(ReadBytes(Start / "SK41.TXT"), "closing/SK41-scrambled.TXT");
+}
+
+TEST_F(ClosingReportsTest, APastClosingReadsItsArchiveAndValuation) {
+    auto [headers, rows] = DocumentFiles({{"00002", "200", "VY0009", "100124", {{"000000001", 2, 10, 20}}}});
+    WriteBytes(Data / "skn1h.004", headers);
+    WriteBytes(Data / "skn1r.004", rows);
+    WriteBytes(Data / "skn3.004", Bytes(std::vector<tStockItem>{Item("00002", "000000001", "Deska", 3, 10)}));
+    tWarehouseState state{};
+    state.Valuation.Set("A");
+    WriteBytes(Data / "sk02.004", std::string(reinterpret_cast<const char*>(&state), sizeof state));
+    Ui().Do([] { gSelectedClosingNo = "004"; });
+    RunLine(1, [this] { ViewerShows("Č.UZ:004"_cp); });
+    std::string report = ReadBytes(Start / "SK41.TXT");
+    EXPECT_NE(report.find(" Čís.pol. Název                Nomenklat  Prům.cena MJ"_cp), std::string::npos);
+    EXPECT_NE(report.find("Deska"), std::string::npos);
+    EXPECT_EQ(report.find("Hřebík"_cp), std::string::npos);
+    EXPECT_FALSE(fs::exists(Start / "sk03.uzv")) << "no snapshot for a past closing";
+    EXPECT_EQ(gCurrentItemFile, "skn3.004");
+}
+
+TEST_F(ClosingReportsTest, TheIntervalSummaryWritesItemStatesAndDeletesThemWhenTheSheetIsDeclined) {
+    WriteGroups();
+    RunLine(3, [this] {
+        AnswerIntervalDialogs(false);
+        ViewerShows("OD: 01.01.24  DO: 15.01.24"_cp);
+        Ui().Key('N');
+    });
+    EXPECT_EQ(GetJobParam("SLMJ1"), "KS");
+    EXPECT_EQ(GetReg("par\\Sklad.par", "Karty od"), "010124");
+    EXPECT_EQ(GetReg("par\\Sklad.par", "Karty do"), "150124");
+    EXPECT_EQ(GetReg("par\\Sklad.par", "SKV1"), "00001");
+    EXPECT_EQ(GetReg("par\\Sklad.par", "SKV2"), "") << "a code of 3 characters serves one run";
+    EXPECT_EQ(GetJobParamIn(DataPath(""), "SKDINV"), "240115");
+    ExpectGolden(ReadBytes(Start / "SK41V.TXT"), "closing/SK41V.TXT");
+    EXPECT_FALSE(fs::exists(Start / "sk03i.wrk")) << "No deletes the item states";
+}
+
+TEST_F(ClosingReportsTest, TheInventorySheetAcceptedPrintsFromTheItemStates) {
+    WriteGroups();
+    std::vector<std::string> sheets;
+    ShellRoutines().PrintClosingInventorySheet = [&] {
+        sheets.push_back(gSheetSource + " " + std::to_string(fs::file_size(Start / "sk03i.wrk")));
+    };
+    RunLine(3, [this] {
+        AnswerIntervalDialogs(false);
+        ViewerShows("OD: 01.01.24  DO: 15.01.24"_cp);
+        Ui().Key('A', ssShift);
+    });
+    EXPECT_EQ(sheets, (std::vector<std::string>{"S240115 " + std::to_string(4 * sizeof(tStockItem))}));
+
+    ExpectGolden(ReadBytes(Start / "sk03i.wrk"), "closing/sk03i.wrk");
+}
+
+TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbookWritten) {
+    WriteGroups();
+    SetDriveRoot('\\', Root.string());
+    SetJobParam("SKVELM", "A");
+    RunLine(3, [this] {
+        AnswerIntervalDialogs(true);
+        Ui().Do([this] { EXPECT_NE(Ui().ActiveFormName(), "fPozri"); });
+    });
+    EXPECT_EQ(GetJobParam("SKVELM"), "");
+    ExpectGolden(ReadBytes(Start / "skvelm.wrk"), "closing/skvelm.wrk");
+    ExpectGolden(ReadBytes(Root / "ORVENA3W" / "MORISTA.xls"), "closing/MORISTA.xls");
+    EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41V.CSV"));
+    EXPECT_TRUE(fs::exists(Start / "sk03i.wrk")) << "kept when a request was served";
+}
+
+}  // namespace
