@@ -13,7 +13,6 @@
 #include "reports/report_viewer.h"
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
-#include "shell/closing_check_routines.h"
 #include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -81,7 +80,6 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     InstallPartnerRegister();
     InstallPrinting();
     ShellRoutines().CloseCodeLists = CloseCodeLists;
-    InstallClosingCheckRoutines();
     InstallStockRoutines();
     InstallCodebookRoutines();
     InstallGeneratedDocumentRoutines();

@@ -8,12 +8,10 @@
 #include "framework/shell_state.h"
 #include "reports/report_files.h"
 #include "runtime/settings.h"
+#include "tests/golden_file.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -68,14 +66,6 @@ protected:
         PrintStockCards("UZ");
         return Local("SK42.TXT");
     }
-    void ExpectGolden(const std::string& actual, const std::string& name) {
-        std::filesystem::path file =
-            std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden/closing" / name;
-        if (std::getenv("RAVORO_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << actual;
-        std::ifstream in(file, std::ios::binary);
-        std::string golden{std::istreambuf_iterator<char>(in), {}};
-        EXPECT_TRUE(actual == golden) << "golden " << name << " differs:\n" << actual;
-    }
     static std::string LineWith(const std::string& report, const std::string& text) {
         std::size_t at = report.find(text);
         if (at == std::string::npos) return "";
@@ -86,7 +76,7 @@ protected:
 
 TEST_F(StockCardsTest, CardsAtStockPrices) {
     std::string report = Cards();
-    ExpectGolden(report, "SK42.TXT");
+    ExpectGolden(report, "closing/SK42.TXT");
     report = Unpadded(report);
     // Opening 6 / 60.00, then 11 / 110.00 after the receipt and 8 / 80.00 after the issue.
     EXPECT_NE(LineWith(report, " =PR0001/01").find("11.00        110.00"), std::string::npos) << report;
@@ -98,12 +88,12 @@ TEST_F(StockCardsTest, CardsAtStockPrices) {
 
 TEST_F(StockCardsTest, CardsAtAveragePricesAndInBillions) {
     gAveragePrices = true;
-    ExpectGolden(Cards(), "SK42-average.TXT");
+    ExpectGolden(Cards(), "closing/SK42-average.TXT");
     gAveragePrices = false;
     gBillions = true;
     std::string report = Cards();
     gBillions = false;
-    ExpectGolden(report, "SK42-billions.TXT");
+    ExpectGolden(report, "closing/SK42-billions.TXT");
 }
 
 TEST_F(StockCardsTest, AnIntervalIsNamedInTheHeading) {

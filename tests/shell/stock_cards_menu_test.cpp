@@ -6,7 +6,7 @@
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "runtime/params.h"
-#include "shell/closing_check_routines.h"
+#include "shell/closing_routines.h"
 #include "stock/stock_item.h"
 #include "tests/record_bytes.h"
 
@@ -55,7 +55,7 @@ protected:
         WriteBytes(Data / "sk01r.dta", Bytes(rows));
         InstallReportFiles();
         InstallReportViewer();
-        InstallClosingCheckRoutines();
+        InstallClosingRoutines();
     }
     void TearDown() override {
         SetReportViewer(nullptr);
