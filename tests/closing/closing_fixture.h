@@ -4,6 +4,7 @@
 // warehouse state, and the work files of the current folder read back.
 #include "closing/period_files.h"
 #include "framework/warehouse_state.h"
+#include "platform/clock.h"
 #include "tests/documents/documents_fixture.h"
 #include "tests/record_bytes.h"
 
@@ -98,4 +99,8 @@ protected:
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
     std::vector<tStockCardEntry> Entries() { return RecordsOf<tStockCardEntry>(Local("sk04.wrk")); }
+
+    // Reports carry the working date.
+    tVirtualClock Clock{{2026, 12, 14, 9, 5, 3, 0}};
+    tScopedClock ScopedClock{Clock};
 };
