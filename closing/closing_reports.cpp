@@ -1,7 +1,10 @@
 #include "closing/closing_reports.h"
 
+#include "closing/interval_dialog.h"
 #include "closing/period_snapshot.h"
+#include "closing/posting_check.h"
 #include "closing/stock_card_entries.h"
+#include "closing/stock_cards.h"
 #include "closing/turnover_summary.h"
 #include "framework/shell_state.h"
 
@@ -9,10 +12,11 @@ namespace {
 
 // The period's entries: the open period's through its snapshot of the whole item file, a past
 // closing's from its archive. True when the report can run.
-bool PreparePeriodEntries() {
-    if (gSelectedClosingNo != gCurrentClosingNo) return BuildStockCardEntries(" " + gSelectedClosingNo);
+// from and to (YYMMDD, both or neither) limit the entries to an interval.
+bool PreparePeriodEntries(const std::string& from = "", const std::string& to = "") {
+    if (gSelectedClosingNo != gCurrentClosingNo) return BuildStockCardEntries(" " + gSelectedClosingNo, from, to);
     DeleteSelectionFile();
-    return PrepareClosingSnapshot("sk03.dta") && BuildStockCardEntries(" ");
+    return PrepareClosingSnapshot("sk03.dta") && BuildStockCardEntries(" ", from, to);
 }
 
 bool PastClosing() { return gSelectedClosingNo != gCurrentClosingNo; }
@@ -25,4 +29,22 @@ void RunTurnoverSummary() {
 
 void RunTurnoverSummaryInterval() {
     if (PreparePeriodEntries()) PrintTurnoverSummary(PastClosing() ? "VY" + gSelectedClosingNo : "VY");
+}
+
+void RunStockCards() {
+    if (PreparePeriodEntries()) PrintStockCards(PastClosing() ? gSelectedClosingNo : "");
+}
+
+void RunStockCardsInterval() {
+    std::string from, to;
+    if (!AskCardInterval(from, to)) return;
+    if (PreparePeriodEntries(from, to)) PrintStockCards(PastClosing() ? gSelectedClosingNo : "", from, to);
+}
+
+void RunPostingCheck() {
+    if (!gClosingRangeFrom.empty()) {
+        CheckDocumentIntegrity(gSelectedClosingNo + gClosingRangeFrom);
+    } else {
+        CheckDocumentIntegrity(PastClosing() ? gSelectedClosingNo : "");
+    }
 }

@@ -4,3 +4,6 @@
 // archive) and then prints the report.
 void RunTurnoverSummary();
 void RunTurnoverSummaryInterval();
+void RunStockCards();
+void RunStockCardsInterval();
+void RunPostingCheck();

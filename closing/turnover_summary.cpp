@@ -1,5 +1,6 @@
 #include "closing/turnover_summary.h"
 
+#include "closing/interval_dialog.h"
 #include "closing/period_files.h"
 #include "closing/turnover_outputs.h"
 #include "closing/warehouse_names.h"
@@ -164,26 +165,7 @@ double tTurnoverSummary::Coefficient(const tStockItem& item) const {
     return 0;
 }
 
-bool tTurnoverSummary::AskInterval() {
-    std::string today = UnformatDate(WorkDate());
-    std::string from = GetReg(kSkladPar, "Karty od"), to = GetReg(kSkladPar, "Karty do");
-    if (from.empty()) from = today;
-    if (to.empty()) to = today;
-    for (;;) {
-        if (!PromptFields(30, 10, NoDialogCallback, "Datum Příjmu-Výdeje"_cp,
-                          {"Výběr od [DD.MM.RR]"_cp, FormatDate6(from), "        do [DD.MM.RR]", FormatDate6(to)}))
-            return false;
-        std::string a = ParseDate(gAnswers[0]), b = ParseDate(gAnswers[1]);
-        if (a.size() == 8) a = Date8To6(a);
-        if (b.size() == 8) b = Date8To6(b);
-        if (IsBadDate(a) || IsBadDate(b) || TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty()) continue;
-        SetReg(kSkladPar, "Karty od", a);
-        SetReg(kSkladPar, "Karty do", b);
-        From = SwapDate6(a);
-        To = SwapDate6(b);
-        return true;
-    }
-}
+bool tTurnoverSummary::AskInterval() { return AskCardInterval(From, To); }
 
 void tTurnoverSummary::AskWarehouses() {
     std::vector<std::string> pairs;

@@ -1,6 +1,8 @@
 #include "shell/closing_routines.h"
 
 #include "closing/closing_reports.h"
+#include "closing/continuity_check.h"
+#include "closing/item_stock_card.h"
 #include "closing/period_snapshot.h"
 #include "closing/turnover_outputs.h"
 #include "platform/codepage.h"
@@ -13,6 +15,11 @@ void InstallClosingRoutines() {
         r.PrepareClosingSnapshot = [](const std::string& itemFile) { PrepareClosingSnapshot(itemFile); };
     r.RunTurnoverSummary = RunTurnoverSummary;
     r.RunTurnoverSummaryInterval = RunTurnoverSummaryInterval;
+    r.RunStockCards = RunStockCards;
+    r.RunStockCardsInterval = RunStockCardsInterval;
+    r.RunPostingCheck = RunPostingCheck;
+    r.RunClosingContinuityCheck = RunClosingContinuityCheck;
+    InstallItemStockCard();
     // The inventory sheet is looked up when offered, so that it is the table's at that moment.
     SetClosingInventorySheet([] {
         RunOrStandIn(ShellRoutines().PrintClosingInventorySheet, " Inventurní soupis zásob [uzávěrkový] "_cp);

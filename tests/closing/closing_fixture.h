@@ -4,6 +4,7 @@
 // warehouse state, and the work files of the current folder read back.
 #include "closing/period_files.h"
 #include "framework/warehouse_state.h"
+#include "platform/clock.h"
 #include "tests/documents/documents_fixture.h"
 #include "tests/record_bytes.h"
 
@@ -35,6 +36,17 @@ inline tStockItem ValuedItem(const std::string& warehouse, const std::string& nu
     item.Value = quantity * price;
     item.Unit.Set("ks  ");
     return item;
+}
+
+// The report with the blanks that pad each line to the report's width taken off.
+inline std::string Unpadded(const std::string& report) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::size_t last = report.find_last_not_of(' ', end - 1);
+        out += report.substr(at, last == std::string::npos || last < at ? 0 : last + 1 - at) + "\r\n";
+    }
+    return out + report.substr(at);
 }
 
 class tClosingTest : public tDocumentsTest {
@@ -87,4 +99,8 @@ protected:
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
     std::vector<tStockCardEntry> Entries() { return RecordsOf<tStockCardEntry>(Local("sk04.wrk")); }
+
+    // Reports carry the working date.
+    tVirtualClock Clock{{2026, 12, 14, 9, 5, 3, 0}};
+    tScopedClock ScopedClock{Clock};
 };

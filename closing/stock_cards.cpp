@@ -1,0 +1,312 @@
+#include "closing/stock_cards.h"
+
+#include "closing/period_files.h"
+#include "closing/warehouse_names.h"
+#include "codebooks/cost_centres.h"
+#include "documents/stock_copy.h"
+#include "framework/report_output.h"
+#include "framework/shell_state.h"
+#include "framework/warehouse_state.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/record_file.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr std::size_t kLineWidth = 130;
+constexpr const char* kQuantityPic = "#######.##-";
+
+// What tells SK42V from SK42; everything else the two print alike.
+struct tCardLayout {
+    const char* ReportName;
+    const char* ColumnsHead;    // heading line 4 before the price label
+    const char* ColumnsTail;    // and after it
+    bool Billions;              // the wider amount picture under gBillions
+    bool Progress;              // the main form's progress bar
+    bool ShortPeriodParts;      // period label from the first 10 of UCDAT and 2 of UCROK
+    const char* AfterWarehouse; // in the warehouse total, before the opening value
+    std::array<int, 3> Gaps;    // blanks before receipts, issues and the closing value
+    const char* GrandLabel;
+    // Pictures of the summary's opening, receipt and issue quantities ('Q' prints zero, 'X'
+    // cuts trailing zeros), at stock prices [0] and at average prices [1].
+    std::array<std::array<char, 3>, 2> SummaryQuantities;
+};
+
+const tCardLayout kStockCards{"SK42",  " Čís.pol. Název                Nomenklat ",
+                              ".cena  MJ      *****", true, true, false, "  ", {9, 7, 8}, "Celkový součet",
+                              {{{'X', 'Q', 'X'}, {'X', 'X', 'X'}}}};
+const tCardLayout kSelectedCards{"SK42V", " Čís.pol. Název               Nomenklat ",
+                                 ".cena MJ      *****", false, false, true, "   ", {12, 11, 14}, "Celkový součet ",
+                                 {{{'X', 'X', 'Q'}, {'Q', 'X', 'X'}}}};
+
+Currency Cents(double x) { return Currency::FromDouble(x); }
+Currency Plus(Currency a, Currency b) { return Currency::FromRaw(a.Raw + b.Raw); }
+Currency Minus(Currency a, Currency b) { return Currency::FromRaw(a.Raw - b.Raw); }
+double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
+
+// Value sums of an item, a warehouse or the report.
+struct tValueSums {
+    Currency RV, IV, RE, CV, PD;
+    void Add(const tValueSums& s) {
+        RV = Plus(RV, s.RV), IV = Plus(IV, s.IV), RE = Plus(RE, s.RE), CV = Plus(CV, s.CV), PD = Plus(PD, s.PD);
+    }
+    Currency OpeningValue() const { return RoundCurr2(Plus(Plus(Minus(CV, RV), IV), RE)); }
+};
+
+class tStockCards {
+public:
+    tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
+                const std::string& from, const std::string& to);
+    void Run(bool show);
+
+private:
+    std::string Q(double x) const { return FormatPicZ(kQuantityPic, x); }
+    std::string X(double x) const { return FormatPicX(kQuantityPic, x); }
+    std::string A(Currency x) const { return FormatPicZ(AmountPic, x.ToDouble()); }
+    std::string ABlank(Currency x) const { return FormatPic(AmountPic, x.ToDouble()); }
+    std::string XA(double x) const { return FormatPicX(AmountPic, x); }
+    std::string SummaryQuantity(int column, double x) const {
+        return Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q' ? Q(x) : X(x);
+    }
+
+    void Labels();
+    void Line(const std::string& line);
+    void PageHeading();
+    void StartWarehouse(const std::string& warehouse);
+    void EndWarehouse();
+    void StartItem(const std::string& itemNo, int32_t firstEntry);
+    void AddMovement(const tStockCardEntry& entry);
+    void EndItem();
+    void PrintMovements(double quantity, Currency value);
+    std::string TotalLine(const std::string& label, const tValueSums& s) const;
+
+    const tCardLayout& Layout;
+    std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
+    tRecFile Entries;
+    tStockCopy Items;
+    int Page = 0, LineCount = 0;
+    std::string Warehouse, Account;
+    bool WarehouseStarted = false;
+    tStockItem Item{};
+    int32_t FirstEntry = 0, EntryCount = 0;
+    double RQ = 0, IQ = 0;
+    tValueSums ItemSums, WarehouseSums, GrandSums;
+};
+
+tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
+                         const std::string& from, const std::string& to)
+    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to) {
+    AmountPic = Layout.Billions && gBillions ? "###########.##-" : "#########.##-";
+}
+
+void tStockCards::Labels() {
+    if (Closing.empty()) {
+        std::string dataFolder = DataPath("");
+        std::string month = GetJobParamIn(dataFolder, "UCDAT"), year = GetJobParamIn(dataFolder, "UCROK");
+        if (Layout.ShortPeriodParts) {
+            month = month.empty() ? "  " : month.substr(0, std::min<std::size_t>(month.size(), 10));
+            year = year.empty() ? "  " : year.substr(0, std::min<std::size_t>(year.size(), 2));
+        }
+        PeriodLabel = month.empty() || month == "  " ? "  " : ("Obd.: " + month + year).substr(0, 10);
+        PriceLabel = gAveragePrices ? " Prům"_cp : "Sklad";
+    } else {
+        PeriodLabel = std::string(10, ' ');
+        tWarehouseState state{};
+        tRecFile f;
+        OpenRecFile(f, "sk02." + Closing, "i", sizeof state);
+        if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
+        PriceLabel = f.IsOpen() && state.Valuation.Get() == " " ? "Sklad" : " Prům"_cp;
+    }
+    CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency.substr(0, std::min<std::size_t>(gCurrency.size(), 3)), "L", " ", 3);
+}
+
+void tStockCards::PageHeading() {
+    ++Page;
+    PrintLine("\f");
+    std::string title = gFirmName + "           SKLADOVÉ KARTY         "_cp + PeriodLabel + "  Č.UZ:"_cp +
+                        gSelectedClosingNo + "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " +
+                        WorkDate() + " L:" + IntToStrW(Page, 4);
+    PrintLine(title.substr(0, std::min(title.size(), kLineWidth)));
+    PrintLine(From.empty() ? ""
+                           : "Zápisy vybrány z období "_cp + FormatDate6(SwapDate6(From)) + "-" +
+                                 FormatDate6(SwapDate6(To)));
+    PrintLine(Utf8ToCp1250(Layout.ColumnsHead) + PriceLabel + Layout.ColumnsTail);
+    PrintLine(" =Čís.PV/ČR Datum  Střed Poh"_cp);
+    const std::string& c = CurrencyLabel;
+    std::string third = gAveragePrices ? "    Prům.cena"_cp : "   Cen.odchyl";
+    std::string columns = "    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")" + third +
+                          "   Výdej(MJ)   Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")";
+    PrintLine(columns.substr(0, std::min(columns.size(), kLineWidth)));
+    PrintLine(std::string(kLineWidth, '='));
+    LineCount = 8;
+}
+
+void tStockCards::Line(const std::string& line) {
+    if (Page == 0 || LineCount > gPageLines) PageHeading();
+    PrintLine(line.substr(0, std::min(line.size(), kLineWidth)));
+    ++LineCount;
+}
+
+void tStockCards::StartWarehouse(const std::string& warehouse) {
+    Warehouse = warehouse;
+    LookupWarehouseName(warehouse);
+    bool known = gWarehouseName[0] != ' ';
+    Account = known ? gWarehouseAccount : "??????";
+    WarehouseStarted = true;
+    Line("");
+    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : std::string(30, ' ')));
+    Line("");
+}
+
+void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
+    FirstEntry = firstEntry;
+    EntryCount = 0;
+    int32_t at = Items.Find(Warehouse, itemNo);
+    if (at == 0) {
+        Item = BlankStockItem(false);
+        Item.Name1.Set("???" + std::string(17, ' '));
+        Item.Nomenclature.Set(std::string(9, ' '));
+        Item.Unit.Set("  ");
+        Item.Name2.Set(std::string(30, ' '));
+        Item.Quantity = 0.0, Item.Price = 0.0, Item.Value = 0.0;
+    } else {
+        Item = Items.Read(at);
+    }
+    Line(BlankLeadingZeros(itemNo) + " " + Item.Name1.Get() + " " + Item.Nomenclature.Get() + " " + Q(Item.Price) +
+         " " + Item.Unit.Get() + "    *****");
+    std::string name2 = Item.Name2.Get();
+    if (name2 != std::string(30, ' ')) Line(std::string(10, ' ') + name2);
+}
+
+void tStockCards::AddMovement(const tStockCardEntry& entry) {
+    ++EntryCount;
+    std::string kind = entry.MovementKind.Get();
+    if (kind == "000" || kind.empty()) return;
+    double quantity = Significant(entry.Quantity);
+    Currency amount = Cents(entry.Amount);
+    if (kind[0] == '1') RQ += quantity, ItemSums.RV = Plus(ItemSums.RV, amount),
+                        ItemSums.PD = Plus(ItemSums.PD, Cents(entry.PriceDeviation));
+    if (kind[0] == '2') IQ += quantity, ItemSums.IV = Plus(ItemSums.IV, amount);
+    if (kind[0] == '3') ItemSums.RE = Plus(ItemSums.RE, amount);
+}
+
+// The item's entries read again from its first one; the main pass goes on where it stood.
+void tStockCards::PrintMovements(double quantity, Currency value) {
+    int32_t resume = Entries.RecNo;
+    SeekRec(Entries, FirstEntry);
+    tStockCardEntry entry;
+    for (int32_t k = 0; k < EntryCount; ++k) {
+        ScanRec(Entries, &entry);
+        std::string kind = entry.MovementKind.Get();
+        if (kind == "000" || kind.empty()) continue;
+        double q = entry.Quantity;  // as stored, also below 0.001
+        Currency amount = Cents(entry.Amount);
+        std::string receipt = X(0) + ABlank({}), issue = X(0) + ABlank({}), revaluation = ABlank({});
+        if (kind[0] == '1') quantity += q, value = Plus(value, amount), receipt = X(q) + ABlank(amount);
+        if (kind[0] == '2') quantity -= q, value = Minus(value, amount), issue = X(q) + ABlank(amount);
+        if (kind[0] == '3') value = Minus(value, amount), revaluation = ABlank(amount);
+        std::string row = entry.RowNo.Get();
+        if (!row.empty() && row[0] == ' ') row[0] = '0';
+        Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
+        Line(" =" + entry.DocNo.Get() + "/" + row + " " + entry.DocDate.Get() + " " + entry.CostCentre.Get() + " " +
+             kind + " " + receipt + ABlank(third) + issue + revaluation + XA(quantity) + " " + A(value));
+    }
+    SeekRec(Entries, resume);
+}
+
+void tStockCards::EndItem() {
+    tValueSums& s = ItemSums;
+    WarehouseSums.RV = Plus(WarehouseSums.RV, s.RV);
+    WarehouseSums.IV = Plus(WarehouseSums.IV, s.IV);
+    WarehouseSums.RE = Plus(WarehouseSums.RE, s.RE);
+    double cq = Item.Quantity;
+    s.CV = Cents(Item.Value);
+    double oq = cq - RQ + IQ;
+    Currency ov = s.OpeningValue();
+    WarehouseSums.CV = Plus(WarehouseSums.CV, s.CV);
+    WarehouseSums.PD = Plus(WarehouseSums.PD, s.PD);
+    PrintMovements(oq, ov);
+    cq = RoundCurr2(Cents(cq)).ToDouble();
+    std::string third = gAveragePrices ? A(Cents(Item.Price)) : A(s.PD);
+    Line("    " + SummaryQuantity(0, oq) + A(ov) + " " + SummaryQuantity(1, RQ) + A(s.RV) + third +
+         SummaryQuantity(2, IQ) + A(s.IV) + A(s.RE) + XA(cq) + " " + A(s.CV));
+    Line(std::string(kLineWidth, '-'));
+    ItemSums = {};
+    RQ = IQ = 0;
+}
+
+std::string tStockCards::TotalLine(const std::string& label, const tValueSums& s) const {
+    return label + A(s.OpeningValue()) + std::string(static_cast<std::size_t>(Layout.Gaps[0]), ' ') + A(s.RV) +
+           ABlank(s.PD) + std::string(static_cast<std::size_t>(Layout.Gaps[1]), ' ') + A(s.IV) + A(s.RE) +
+           std::string(static_cast<std::size_t>(Layout.Gaps[2]), ' ') + A(s.CV);
+}
+
+void tStockCards::EndWarehouse() {
+    Line(TotalLine("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums));
+    GrandSums.Add(WarehouseSums);
+    WarehouseSums = {};
+}
+
+void tStockCards::Run(bool show) {
+    Labels();
+    OpenRecFile(Entries, kStockCardFile, "i", sizeof(tStockCardEntry));
+    Items.Open(ItemFile, "i");
+    OpenCostCentres();
+    OpenReport(Layout.ReportName, static_cast<int>(kLineWidth));
+    int32_t count = Entries.IsOpen() ? Entries.RecCount : 0;
+    if (Layout.Progress) MainFormControls().ShowProgress("Vstup   počet položek: "_cp + IntToStrW(count, 7), count);
+    std::string itemNo;
+    tStockCardEntry entry;
+    while (Entries.IsOpen() && !RecEof(Entries)) {
+        int32_t at = Entries.RecNo;
+        ScanRec(Entries, &entry);
+        if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
+        std::string warehouse = entry.Warehouse.Get(), number = entry.ItemNo.Get();
+        if (!WarehouseStarted || warehouse != Warehouse) {
+            if (WarehouseStarted) {
+                EndItem();
+                EndWarehouse();
+            }
+            StartWarehouse(warehouse);
+            StartItem(itemNo = number, at);
+        } else if (number != itemNo) {
+            EndItem();
+            StartItem(itemNo = number, at);
+        }
+        AddMovement(entry);
+    }
+    if (WarehouseStarted) {
+        EndItem();
+        EndWarehouse();
+    }
+    Line("");
+    Line(TotalLine(Utf8ToCp1250(Layout.GrandLabel), GrandSums));
+    Items.Close();
+    fCis30().CloseList();
+    if (Entries.IsOpen()) CloseRecFile(Entries);
+    CloseReport();
+    if (Layout.Progress) MainFormControls().HideProgress();
+    if (show) ShowReport(Layout.ReportName);
+}
+
+}  // namespace
+
+void PrintStockCards(const std::string& mode, const std::string& from, const std::string& to) {
+    std::string closing = mode.empty() || mode == "UZ" ? "" : mode;
+    std::string itemFile = closing.empty() ? kSnapshotFile : "skn3." + closing;
+    gCurrentItemFile = itemFile;
+    tStockCards(kStockCards, closing, itemFile, from, to).Run(mode != "UZ");
+}
+
+void PrintSelectedStockCards(const std::string& closing) {
+    tStockCards(kSelectedCards, closing == "UZ" ? "" : closing, kSnapshotFile, "", "").Run(true);
+}
