@@ -2,7 +2,6 @@
 
 #include "documents/document_print.h"
 #include "documents/document_records.h"
-#include "documents/document_register.h"
 #include "framework/dialog_results.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
@@ -17,6 +16,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stockreports/criteria_rows.h"
+#include "stockreports/register_choice.h"
 
 #include <algorithm>
 #include <vector>
@@ -232,19 +232,9 @@ std::string OpenPeriodLabel() {
 
 // The stretch marked in the register; false when nothing was marked.
 bool MarkStretch(const std::string& headerFile, tListingCriteria& c) {
-    TfPVHS& form = fPVHS();
-    form.RegisterFile = headerFile;
-    form.EntryAllowed = false;
-    form.ExclusionMode = false;
-    form.OpenDocumentRegister();
-    form.ListHelpLine = "  Ctrl Z - začátek úseku Ctrl K - konec úseku   F3-Hledej  Esc-konec  "_cp;
-    form.lHelp.SetText(form.ListHelpLine);
-    form.EditAllowed = form.DeleteAllowed = false;
-    form.ShowModal();
-    c.First = form.RangeStart == 0 ? 1 : form.RangeStart;
-    c.Last = form.RangeEnd;
-    form.CloseList();
-    form.RegisterFile = kDocHeaderFile;
+    tRegisterChoice choice(headerFile, "  Ctrl Z - začátek úseku Ctrl K - konec úseku   F3-Hledej  Esc-konec  "_cp);
+    c.First = choice.Form.RangeStart == 0 ? 1 : choice.Form.RangeStart;
+    c.Last = choice.Form.RangeEnd;
     return c.First <= c.Last;
 }
 

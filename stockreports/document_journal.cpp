@@ -2,7 +2,6 @@
 
 #include "documents/document_print.h"
 #include "documents/document_records.h"
-#include "documents/document_register.h"
 #include "documents/stock_copy.h"
 #include "framework/dialog_results.h"
 #include "framework/prompt_window.h"
@@ -18,6 +17,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stockreports/criteria_rows.h"
+#include "stockreports/register_choice.h"
 
 namespace {
 
@@ -127,24 +127,9 @@ private:
 
 // The register shown, the documents chosen and the report written; false when no report was.
 bool WriteJournal(const std::string& headerFile, const std::string& itemFile) {
-    TfPVHS& form = fPVHS();
-    form.RegisterFile = headerFile;
-    form.EntryAllowed = false;
-    form.ExclusionMode = false;
-    form.OpenDocumentRegister();
-    form.ListHelpLine = "  Ctrl Z - začátek úseku Ctrl K - konec úseku  nebo Ins-Označ pro tisk  F3-Hledej  Esc-konec  "_cp;
-    form.lHelp.SetText(form.ListHelpLine);
-    form.EditAllowed = form.DeleteAllowed = false;
-    form.ShowModal();
-    // The register's list stays open to the end of the report: its marks choose the documents.
-    struct tRegisterClose {
-        TfPVHS& Form;
-        ~tRegisterClose() {
-            Form.CloseList();
-            Form.RegisterFile = kDocHeaderFile;
-        }
-    } closeRegister{form};
-
+    tRegisterChoice shown(headerFile,
+                          "  Ctrl Z - začátek úseku Ctrl K - konec úseku  nebo Ins-Označ pro tisk  F3-Hledej  Esc-konec  "_cp);
+    TfPVHS& form = shown.Form;
     tJournalChoice choice;
     if (form.SortIndexState[0] == 0) {
         choice.First = form.RangeStart == 0 ? 1 : form.RangeStart;

@@ -117,28 +117,13 @@ double DocumentLineDeviation(const tDocRow& row, char kindClass, bool averagePri
 
 // ---- The window ----
 
-TfPVVK::TfPVVK() : TfSoub("fPVVK") {}
+TfPVVK::TfPVVK() : tCriteriaWindow("fPVVK", DocumentCriteriaColumns(), &Record, sizeof Record) {}
 
 std::string DocumentCriteriaFileName() { return "skpvvk" + gUserCode + ".dta"; }
 
-void TfPVVK::WriteDefaultRows(int from, int to) {
-    std::vector<std::string> rows(1, std::string(sizeof(tDocumentCriteria), ' '));
-    SetDefaultCriteria(DocumentCriteriaColumns(), rows);
-    std::memcpy(&Record, rows[0].data(), sizeof Record);
-    for (int n = from; n <= to; ++n) WriteRecord(n);
-}
-
 void TfPVVK::PrepareDocumentSelection() {
     std::string fileName = DocumentCriteriaFileName();
-    if (FileLength(DataPath(fileName)) < 1) {
-        std::vector<std::string> rows(kCriteriaRows, std::string(sizeof(tDocumentCriteria), ' '));
-        SetDefaultCriteria(DocumentCriteriaColumns(), rows);
-        tRecFile f;
-        OpenRecFile(f, fileName, "O", sizeof(tDocumentCriteria));
-        if (!f.IsOpen()) return;
-        for (const std::string& row : rows) WriteRec(f, row.data());
-        CloseRecFile(f);
-    }
+    if (!MakeCriteriaFile(fileName)) return;
     MainBuffer = reinterpret_cast<uint8_t*>(&Record);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     FieldDescriptors.Allocate(7);
@@ -169,45 +154,10 @@ void TfPVVK::PrepareDocumentSelection() {
     Prepared = true;
 }
 
-std::string TfPVVK::RowText(int n) {
-    TfSoub::RowText(n);
-    std::string text;
-    for (int i = 0; i < 7; ++i) text += ColumnText[static_cast<std::size_t>(i)] + "  ";
-    ColumnText[0] = text;
-    return text;
-}
-
-void TfPVVK::FieldExit(int field, std::string& text) {
-    text = UpperCz(text);
-    TfSoub::FieldExit(field, text);
-}
-
-void TfPVVK::KeyF5(int) {
-    EvaluateDocumentSelection(true);
-    Redraw();
-}
-
-void TfPVVK::KeyF7(int current) {
-    if (current < 1 || current > RecordCount) return;
-    WriteDefaultRows(current, current);
-    Redraw();
-}
-
-void TfPVVK::DeleteRecord(int) {
-    WriteDefaultRows(1, RecordCount);
+void TfPVVK::DeleteRecord(int current) {
     SetJobParam("SKDOD" + gUserCode, Spaces(6));
     SetJobParam("SKDDO" + gUserCode, kNoUpperDate);
-    Redraw();
-}
-
-void TfPVVK::ShowFormHelp(int) { ShowHelpTopic("\\2\\serv", "Výběrová"_cp); }
-
-void TfPVVK::CloseList() {
-    if (Prepared) {
-        Prepared = false;
-        EvaluateDocumentSelection(false);
-    }
-    TfSoub::CloseList();
+    tCriteriaWindow::DeleteRecord(current);
 }
 
 // ---- The selection ----
@@ -253,16 +203,7 @@ void TfPVVK::AskAmountAndDates() {
 }
 
 void TfPVVK::EvaluateDocumentSelection(bool compactOnly) {
-    std::vector<std::string> rows;
-    for (int n = 1; n <= RecordCount; ++n) {
-        ReadRecord(n);
-        rows.emplace_back(reinterpret_cast<const char*>(&Record), sizeof Record);
-    }
-    CompactCriteria(DocumentCriteriaColumns(), rows);
-    for (int n = 1; n <= RecordCount; ++n) {
-        std::memcpy(&Record, rows[static_cast<std::size_t>(n - 1)].data(), sizeof Record);
-        WriteRecord(n);
-    }
+    std::vector<std::string> rows = CompactRows();
     if (compactOnly) return;
     ColumnTests.clear();
     for (const tCriterionColumn& column : DocumentCriteriaColumns()) ColumnTests.push_back(ColumnValues(column, rows));

@@ -8,8 +8,8 @@
 // character 2 the overview ('1' cost centre, '2' job order, '3' movement kind, '5' designation,
 // '7' the job-order movements), then the closing NNN and, for a range, the last closing.
 #include "documents/document_records.h"
-#include "framework/record_window.h"
 #include "stockreports/criteria_rows.h"
+#include "stockreports/criteria_window.h"
 #include "stockreports/document_line.h"
 
 #include <functional>
@@ -29,7 +29,7 @@ std::string DocumentSelectionKey(const tDocumentLine& line, char overview, bool 
 // rounded to 2 decimals, minus the amount), 0 for other kinds; the row price at average prices.
 double DocumentLineDeviation(const tDocRow& row, char kindClass, bool averagePrices);
 
-class TfPVVK : public TfSoub {
+class TfPVVK : public tCriteriaWindow {
 public:
     TfPVVK();
     tDocumentCriteria Record{}, Shown{};
@@ -43,14 +43,8 @@ public:
     void EvaluateDocumentSelection(bool compactOnly);
     bool MatchDocumentCriteria(const tDocHeader& header) const;
 
-    void CloseList() override;
-    std::string RowText(int n) override;
-    void NewRecord(int) override {}  // the file always holds its 40 rows
-    void KeyF5(int) override;
-    void KeyF7(int) override;
+    // F8 also sets the date bounds back.
     void DeleteRecord(int) override;
-    void ShowFormHelp(int) override;
-    void FieldExit(int field, std::string& text) override;
 
     std::string Mode;
     bool AskBounds = false;
@@ -62,10 +56,9 @@ public:
     std::string DateFrom, DateTo;  // YYMMDD; DateTo empty: no upper limit
 
 private:
-    bool Prepared = false;
     std::vector<std::vector<std::string>> ColumnTests;  // per column its values; empty passes
 
-    void WriteDefaultRows(int from, int to);
+    void Evaluate(bool compactOnly) override { EvaluateDocumentSelection(compactOnly); }
     void AskAmountAndDates();
     int RunSelection(const std::string& itemFile);
 };
