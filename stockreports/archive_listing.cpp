@@ -180,8 +180,10 @@ private:
             SeekRec(rows, r);
             ScanRec(rows, &row);
             quantity = double(quantity) + double(row.Quantity);
-            entries.push_back(" " + Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9) + FormatPicX(kPicture, row.Quantity) +
-                              FormatPic(kPicture, row.Amount));
+            std::string entry(1, ' ');
+            entry += Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9) + FormatPicX(kPicture, row.Quantity) +
+                     FormatPic(kPicture, row.Amount);
+            entries.push_back(entry);
         }
         auto pair = [&](std::size_t line) {
             std::string text;

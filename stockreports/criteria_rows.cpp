@@ -74,7 +74,10 @@ std::vector<std::string> ColumnValues(const tCriterionColumn& column, const std:
 
 std::string ZeroFilledCode(std::string_view answer, std::size_t width) {
     std::string code = Fitted(answer, width);
-    for (std::size_t i = 0; i < width && code.back() == ' '; ++i) code = "0" + code.substr(0, width - 1);
+    for (std::size_t i = 0; i < width && code.back() == ' '; ++i) {
+        code.pop_back();
+        code.insert(code.begin(), '0');
+    }
     return code;
 }
 

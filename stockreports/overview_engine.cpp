@@ -64,7 +64,10 @@ bool tDocumentOverview::AskConversion() {
     SetJobParam("SLMJ2", unit.substr(8, 2));
     tRecFile groups;
     OpenRecFile(groups, kGroupFile, "i", sizeof(tStockGroup));
-    if (!groups.IsOpen()) return false;
+    if (!groups.IsOpen()) {
+        GroupsMissing = true;  // the open told the user; no report follows
+        return false;
+    }
     tStockGroup group;
     Groups.clear();
     while (!RecEof(groups)) {
@@ -146,15 +149,12 @@ void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     AfterBreak(level, *next);
 }
 
-bool tDocumentOverview::OpenFiles() {
-    if (NeedsItems && !Items.Open(ItemFile(), "i")) return false;
-    return true;
-}
+bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
 
 void tDocumentOverview::Run() {
     tRecFile lines;
     OpenRecFile(lines, kDocumentLinesFile, "i", sizeof(tDocumentLine));
-    if (!lines.IsOpen() || !OpenFiles()) return;
+    if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
     Sums.assign(static_cast<std::size_t>(Levels + 2), std::vector<Real6>(static_cast<std::size_t>(SumCount)));
     OpenReport(Code, Width);

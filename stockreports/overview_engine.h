@@ -110,6 +110,7 @@ private:
     std::string Closing, RangeFrom;
     tStockCopy Items;
     std::vector<tStockGroup> Groups;
+    bool GroupsMissing = false;  // the group file could not be opened after the conversion's yes
 
     void Break(int level, const tDocumentLine* next);
     bool OpenFiles();
