@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,8 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kCrashed = 7;
 
 tStockItem Item(const std::string& number, const std::string& name, double quantity, double price) {
     tStockItem item = TestItem("00001", number, name, quantity);
@@ -219,23 +215,17 @@ TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
     }
 }
 
-int ExitOf(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The import in a workstation of its own (the test process joins no lock session, so the locks
 // of a killed one count as gone), killed at the step or switch point when given.
 int ImportIn(std::optional<tExchangeStep> step, std::optional<std::pair<tSwitchPoint, int>> switchPoint) {
-    return ExitOf(StartWorkstation("01", [&] {
+    return ExitStatusOf(StartWorkstation("01", [&] {
         tRecordingMessages messages;
         SetMessageSink(&messages);
         SetExchangeHook([&](tExchangeStep at) {
-            if (step && at == *step) ::_exit(kCrashed);
+            if (step && at == *step) ::_exit(kCrashedExit);
         });
         SetFileSwitchHook([&](tSwitchPoint point, int index) {
-            if (switchPoint && point == switchPoint->first && index == switchPoint->second) ::_exit(kCrashed);
+            if (switchPoint && point == switchPoint->first && index == switchPoint->second) ::_exit(kCrashedExit);
         });
         fImpDl().bPrijmiClick();
         return messages.Log.size() == 1 && messages.Log[0] == "message: OK";
@@ -259,9 +249,9 @@ TEST_F(ExternalImportTest, AKilledImportLeavesTheDataBeforeOrAfterAndImportsOnce
     for (const Point& p : points) {
         SCOPED_TRACE(p.step ? static_cast<int>(*p.step) : 100 + static_cast<int>(p.switchPoint->first));
         Restore(fixture);
-        ASSERT_EQ(ImportIn(p.step, p.switchPoint), kCrashed);
+        ASSERT_EQ(ImportIn(p.step, p.switchPoint), kCrashedExit);
         // The next document entry recovers first.
-        ASSERT_EQ(ExitOf(StartWorkstation("01", [] { RecoverExchangeRun(); })), 0);
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("01", [] { RecoverExchangeRun(); })), 0);
         std::map<std::string, std::string> now = Files();
         if (p.committed) {
             EXPECT_EQ(now, after);
