@@ -6,6 +6,7 @@
 // the header's file set and the items through a look-up the caller gives, and writes through
 // the report calls (framework/report_output.h); the caller opens and closes the report.
 #include "documents/document_records.h"
+#include "framework/report_output.h"
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
@@ -80,3 +81,20 @@ private:
     void PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt);
     void PrintAccounts(const tDocHeader& header);
 };
+
+// Every marked header of a header window (TfPVH's kind), in file order, into the report SK19,
+// opened and closed here; the marks are removed. The caller shows the report.
+template <class tHeaderWindow>
+void PrintMarkedHeaders(tHeaderWindow& window, tDocumentPrint& print) {
+    OpenReport("SK19", 120);
+    for (int p = 1; p <= window.RecordCount; ++p) {
+        int record = window.OrderToRecord(window.RowToRecord(p));
+        if (!window.IsMarked(record)) continue;
+        window.ReadRecord(p);
+        window.UnmarkRecord(record);
+        print.PrintInBatch(window.Header);
+    }
+    CloseReport();
+    window.MarkedCount = 0;
+    window.RangeStart = window.RangeEnd = 0;
+}

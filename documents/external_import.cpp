@@ -27,9 +27,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
-#include <optional>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -46,8 +45,9 @@ struct tRefused {
     std::string Message;
 };
 
+// By value: the fields are members of packed records.
 template <std::size_t... N>
-bool LengthsFit(const CStr<N>&... texts) {
+bool LengthsFit(CStr<N>... texts) {
     return ((texts.Len <= N) && ...);
 }
 
@@ -125,6 +125,7 @@ public:
         }
     }
     std::string Imp(const std::string& side) const { return Folder + "sk01" + side + ".imp"; }
+    std::string LiteralImp(const std::string& side) const { return "=" + Folder + "sk01" + side + ".imp"; }
     std::string Dta(const std::string& side) const { return Folder + "sk01" + side + ".dta"; }
 
 private:
@@ -154,15 +155,20 @@ tExternalSet ReadExternalSet(const tClaim& claim, const std::string& folder) {
     return set;
 }
 
+tItemKeyIndex IndexOf(const std::vector<tStockItem>& items) {
+    tItemKeyIndex index;
+    index.Reserve(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) index.Add(items[n], static_cast<int32_t>(n + 1));
+    index.Sort();
+    return index;
+}
+
 // The own items with the external ones they lack appended at zero stock, sorted as the item
 // lookup sorts (cancelled items left out). False when nothing was to be added or sorted.
 bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockItem>& external) {
     if (external.empty()) return false;
     if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
-    tItemKeyIndex index;
-    index.Reserve(items.size());
-    for (std::size_t n = 0; n < items.size(); ++n) index.Add(items[n], static_cast<int32_t>(n + 1));
-    index.Sort();
+    tItemKeyIndex index = IndexOf(items);
     std::unordered_set<std::string> added;
     for (tStockItem item : external) {
         ++gImportItemLookups;
@@ -174,18 +180,21 @@ bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockIt
         added.insert(key);
     }
     std::erase_if(items, [](const tStockItem& item) { return item.MovedFlag.Get() == "Z"; });
-    std::stable_sort(items.begin(), items.end(),
-                     [](const tStockItem& a, const tStockItem& b) { return StockKey(&a) < StockKey(&b); });
+    // Keys made once: a comparison of two items' keys built afresh costs two strings each time.
+    std::vector<std::pair<std::string, std::size_t>> order(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) order[n] = {StockKey(&items[n]), n};
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<tStockItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [key, n] : order) sorted.push_back(items[n]);
+    items.swap(sorted);
     return true;
 }
 
 // The documents with rows appended behind the own ones, their quantities applied to the items.
 void AppendDocuments(const tExternalSet& set, std::vector<tStockItem>& items, tStagedFile& headers,
                      tStagedFile& rows) {
-    tItemKeyIndex index;
-    index.Reserve(items.size());
-    for (std::size_t n = 0; n < items.size(); ++n) index.Add(items[n], static_cast<int32_t>(n + 1));
-    index.Sort();
+    tItemKeyIndex index = IndexOf(items);
     int32_t rowCount = static_cast<int32_t>(rows.Size() / static_cast<int64_t>(sizeof(tDocRow)));
     for (tDocHeader header : set.Headers) {
         if (header.RowCount == 0) continue;
@@ -253,8 +262,8 @@ bool ImportClaimed(const std::string& folder, const tClaim& claim, const tProgre
     }
     // The other side gets the own items, and the sort indexes of neither file fit them any more.
     run.Stage("=" + folder + kItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
-    run.DeleteAfter("=" + claim.Imp("h"));
-    run.DeleteAfter("=" + claim.Imp("r"));
+    run.DeleteAfter(claim.LiteralImp("h"));
+    run.DeleteAfter(claim.LiteralImp("r"));
     for (char k : std::string("1234")) {
         run.DeleteAfter("=" + folder + "sk03.dt" + k);
         if (sorted) run.DeleteAfter(std::string("sk03.dt") + k);

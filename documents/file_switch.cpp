@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 
 namespace {
 
