@@ -212,3 +212,5 @@ bool RecoverFileSwitch(const std::string& name) {
 }
 
 void SetFileSwitchHook(tSwitchHook hook) { Hook() = std::move(hook); }
+
+void ReachSwitchPoint(tSwitchPoint point, int index) { At(point, index); }
