@@ -109,6 +109,7 @@ protected:
         WriteBytes(Data / "skvy.dta", Bytes(std::vector<tIssueLine>{line}));
         WriteBytes(Data / "skn1h.000", Bytes(std::vector<tDocHeader>{ClosingHeader(ClosingDocs()[0], 0, 0)}));
         WriteBytes(Data / "skn1r.000", Bytes(std::vector<tDocRow>{ClosingRow(ClosingDocs()[0], 0)}));
+        WriteBytes(Data / "CI30.DTA", "");  // the reports would make the cost-centre list
         InstallReportFiles();
         InstallClosingRoutines();
         ShellRoutines().PrintDocumentArchiveListing = [](const std::string&) {
