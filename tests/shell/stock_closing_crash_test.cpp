@@ -10,20 +10,12 @@
 
 namespace {
 
-constexpr int kKilled = 7;
-
 using tPoint = std::pair<tSwitchPoint, int>;
-
-int ExitOf(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 void KillAt(std::optional<tPoint> point) {
     if (!point) return SetFileSwitchHook({});
     SetFileSwitchHook([point](tSwitchPoint at, int index) {
-        if (at == point->first && index == point->second) ::_exit(kKilled);
+        if (at == point->first && index == point->second) ::_exit(kCrashedExit);
     });
 }
 
@@ -44,7 +36,7 @@ protected:
     int Close(std::optional<tPoint> point) {
         // Every run starts from the menus' first lines, not from where the last one left them.
         fs::remove(Start / "par" / "VYBER.IDX");
-        return ExitOf(StartWorkstation("01", [&] {
+        return ExitStatusOf(StartWorkstation("01", [&] {
             SetClock(&Ui().Clock);  // the script's events run on the front end's own clock
             KillAt(point);
             CloseFromMenu(false);
@@ -54,7 +46,7 @@ protected:
     }
     // A new start of the program, killed in its recovery at the point when given.
     int Restart(std::optional<tPoint> point = std::nullopt) {
-        return ExitOf(StartWorkstation("01", [&] {
+        return ExitStatusOf(StartWorkstation("01", [&] {
             SetClock(&Ui().Clock);
             KillAt(point);
             return Run() == kExitNormal;
@@ -82,7 +74,7 @@ TEST_F(StockClosingCrashTest, EveryStepLeavesThePeriodOrTheClosing) {
     for (const tPoint& point : points) {
         SCOPED_TRACE(static_cast<int>(point.first) * 100 + point.second);
         Restore(fixture);
-        ASSERT_EQ(Close(point), kKilled);
+        ASSERT_EQ(Close(point), kCrashedExit);
         ASSERT_EQ(Restart(), 0);
         bool committed = point.first != tSwitchPoint::RunStep && point.first != tSwitchPoint::Staged;
         std::map<std::string, std::string> found = DataFiles();
@@ -106,8 +98,8 @@ TEST_F(StockClosingCrashTest, ARecoveryKilledIsFinishedByTheNext) {
     std::map<std::string, std::string> after = DataFiles();
     TearDown();
     SetUp();
-    ASSERT_EQ(Close(tPoint{tSwitchPoint::Renamed, 2}), kKilled);
-    ASSERT_EQ(Restart(tPoint{tSwitchPoint::Renamed, 5}), kKilled);
+    ASSERT_EQ(Close(tPoint{tSwitchPoint::Renamed, 2}), kCrashedExit);
+    ASSERT_EQ(Restart(tPoint{tSwitchPoint::Renamed, 5}), kCrashedExit);
     ASSERT_EQ(Restart(), 0);
     EXPECT_EQ(DataFiles(), after);
     EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
@@ -115,7 +107,7 @@ TEST_F(StockClosingCrashTest, ARecoveryKilledIsFinishedByTheNext) {
 
 // A closing cut off after SKUZ was set leaves the reports of the open period refused.
 TEST_F(StockClosingCrashTest, AClosingCutOffRefusesTheTurnoverSummary) {
-    ASSERT_EQ(Close(tPoint{tSwitchPoint::RunStep, kClosingCardsPrinted}), kKilled);
+    ASSERT_EQ(Close(tPoint{tSwitchPoint::RunStep, kClosingCardsPrinted}), kCrashedExit);
     EXPECT_EQ(Job("SKUZ"), "A");
     Ui().Click("UZSEST").Key(vkEnter).Key(vkEscape);
     ASSERT_EQ(Run(), kExitNormal);
@@ -129,7 +121,7 @@ TEST_F(StockClosingCrashTest, AFullDiskWhileStagingLeavesThePeriod) {
     for (int k = 0; k < 20; ++k) items.push_back(ClosingItem("00000010" + std::to_string(k % 10), 1));
     WriteBytes(Data / "sk03.dta", Bytes(items));
     std::map<std::string, std::string> before = DataFiles();
-    int status = ExitOf(StartWorkstation("01", [&] {
+    int status = ExitStatusOf(StartWorkstation("01", [&] {
         SetClock(&Ui().Clock);
         // From here on no file may grow past 4096 bytes: master.job (3600) still can, the staged
         // copy of the 26 items (5616) cannot.

@@ -206,3 +206,52 @@ TEST_F(StockClosingTest, AStandInStepLocksAndWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main form's bar as the closing drives it: (label, maximum, positions) per phase.
+class tProgressLog : public tMainFormControls {
+public:
+    struct tPhase {
+        std::string Label;
+        int Maximum;
+        std::vector<int> Positions;
+    };
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void ShowProgress(const std::string& text, int maximum) override {
+        Phases.push_back({text, maximum, {}});
+        Shown = true;
+    }
+    void SetProgress(int position) override { Phases.back().Positions.push_back(position); }
+    void HideProgress() override { Shown = false; }
+    void EnableButton(const std::string&, bool) override {}
+
+    std::vector<tPhase> Phases;
+    bool Shown = false;
+};
+
+TEST_F(StockClosingTest, TheBarMovesForwardInEveryPhaseAndIsHiddenAtTheEnd) {
+    tProgressLog progress;
+    SetMainFormControls(&progress);
+    gCurrentClosingNo = gSelectedClosingNo = "004";
+    Ui().Key('A').Key(vkDown).Key(vkEnter).Key('N');
+    ShellRoutines().RunStockClosing();
+    SetMainFormControls(nullptr);
+    ASSERT_EQ(Job("SKCUZ"), "005");
+    std::vector<std::string> own;
+    for (const tProgressLog::tPhase& phase : progress.Phases) {
+        SCOPED_TRACE(Cp1250ToUtf8(phase.Label));
+        EXPECT_TRUE(std::is_sorted(phase.Positions.begin(), phase.Positions.end()));
+        for (int position : phase.Positions) EXPECT_LE(position, phase.Maximum);
+        if (phase.Label.rfind("Archivace"_cp, 0) == 0 || phase.Label.rfind("Zápis"_cp, 0) == 0) {
+            own.push_back(phase.Label);
+            ASSERT_FALSE(phase.Positions.empty());
+            EXPECT_EQ(phase.Positions.back(), phase.Maximum);
+        }
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"Archivace uzávěrky 004"_cp, "Zápis uzávěrky 004"_cp}));
+    EXPECT_FALSE(progress.Shown);
+}
+
+}  // namespace
