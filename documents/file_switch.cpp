@@ -229,3 +229,5 @@ bool RecoverFileSwitch(const std::string& name) {
 void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder) { RemoveTemporaries(name, folder); }
 
 void SetFileSwitchHook(tSwitchHook hook) { Hook() = std::move(hook); }
+
+void ReachSwitchPoint(tSwitchPoint point, int index) { At(point, index); }

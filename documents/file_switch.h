@@ -105,7 +105,10 @@ bool RecoverFileSwitch(const std::string& name);
 // removes them under its locks, as RecoverFileSwitch does in the data folder.
 void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder);
 
-// The points at which a test stops a switch. index: the rename's number from 0 for Renamed.
-enum class tSwitchPoint { Staged, Committed, Renamed, TailDone };
+// The points at which a test stops a switch. index: the rename's number from 0 for Renamed;
+// RunStep: a point of the run that uses the switch, index the run's own step number.
+enum class tSwitchPoint { Staged, Committed, Renamed, TailDone, RunStep };
 using tSwitchHook = std::function<void(tSwitchPoint point, int index)>;
 void SetFileSwitchHook(tSwitchHook hook);  // an empty function removes it
+// Calls the hook, if one is set: how a run reaches it at its own steps.
+void ReachSwitchPoint(tSwitchPoint point, int index);
