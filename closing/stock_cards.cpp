@@ -1,7 +1,7 @@
 #include "closing/stock_cards.h"
 
 #include "closing/period_files.h"
-#include "closing/warehouse_names.h"
+#include "closing/report_pages.h"
 #include "codebooks/cost_centres.h"
 #include "documents/stock_copy.h"
 #include "framework/report_output.h"
@@ -79,7 +79,7 @@ private:
     }
 
     void Labels();
-    void Line(const std::string& line);
+    void Line(const std::string& line) { Pages.Line(line); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -93,7 +93,7 @@ private:
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
     tRecFile Entries;
     tStockCopy Items;
-    int Page = 0, LineCount = 0;
+    tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
     std::string Warehouse, Account;
     bool WarehouseStarted = false;
     tStockItem Item{};
@@ -130,12 +130,10 @@ void tStockCards::Labels() {
 }
 
 void tStockCards::PageHeading() {
-    ++Page;
-    PrintLine("\f");
     std::string title = gFirmName + "           SKLADOVÉ KARTY         "_cp + PeriodLabel + "  Č.UZ:"_cp +
                         gSelectedClosingNo + "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " +
-                        WorkDate() + " L:" + IntToStrW(Page, 4);
-    PrintLine(title.substr(0, std::min(title.size(), kLineWidth)));
+                        WorkDate() + " L:" + IntToStrW(Pages.Page, 4);
+    PrintLine(Pages.Cut(title));
     PrintLine(From.empty() ? ""
                            : "Zápisy vybrány z období "_cp + FormatDate6(SwapDate6(From)) + "-" +
                                  FormatDate6(SwapDate6(To)));
@@ -145,26 +143,14 @@ void tStockCards::PageHeading() {
     std::string third = gAveragePrices ? "    Prům.cena"_cp : "   Cen.odchyl";
     std::string columns = "    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")" + third +
                           "   Výdej(MJ)   Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")";
-    PrintLine(columns.substr(0, std::min(columns.size(), kLineWidth)));
+    PrintLine(Pages.Cut(columns));
     PrintLine(std::string(kLineWidth, '='));
-    LineCount = 8;
-}
-
-void tStockCards::Line(const std::string& line) {
-    if (Page == 0 || LineCount > gPageLines) PageHeading();
-    PrintLine(line.substr(0, std::min(line.size(), kLineWidth)));
-    ++LineCount;
 }
 
 void tStockCards::StartWarehouse(const std::string& warehouse) {
     Warehouse = warehouse;
-    LookupWarehouseName(warehouse);
-    bool known = gWarehouseName[0] != ' ';
-    Account = known ? gWarehouseAccount : "??????";
     WarehouseStarted = true;
-    Line("");
-    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : std::string(30, ' ')));
-    Line("");
+    PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
 void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
