@@ -1,17 +1,12 @@
 // The closing reports from the main form: the turnover summary of the open period, of a past
 // closing and of an interval, with its side outputs.
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/report_menu_fixture.h"
 
 #include "closing/period_files.h"
-#include "codebooks/code_list_pickers.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
-#include "framework/report_output.h"
-#include "reports/report_files.h"
-#include "reports/report_viewer.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
-#include "shell/closing_routines.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
 #include "tests/codebooks/cost_centre_records.h"
@@ -86,12 +81,10 @@ std::vector<tDoc> PeriodDocuments() {
     };
 }
 
-class ClosingReportsTest : public ShellTest {
+class ClosingReportsTest : public ReportMenuTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        TallScreen();
-        gPageLines = 60;
+        ReportMenuTest::SetUp();
         WriteState("005", " ");
         tStockItem second = Item("00001", "000000001", "Hřebík"_cp, 100, 2);
         second.Name2.Set(Padded("Hřebík s plochou hlavou"_cp, 30));
@@ -105,34 +98,13 @@ protected:
         WriteBytes(Data / "sk01r.dta", rows);
         WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, " ", "131000"),
                                                                      Centre("00002", "Sklad zboží"_cp, " ", "131000")}));
-        InstallReportFiles();
-        InstallReportViewer();
-        InstallClosingRoutines();
-    }
-    void TearDown() override {
-        CloseCodeLists();
-        SetReportViewer(nullptr);
-        SetReportOutput(nullptr);
-        ShellTest::TearDown();
     }
     // Takes a line of the closing reports menu; the report shown is checked and left with Esc.
     void RunLine(int line, const std::function<void()>& dialogs = {}) {
-        Ui().Click("UZSEST");
-        for (int k = 1; k < line; ++k) Ui().Key(vkDown);
-        Ui().Key(vkEnter);
+        Pick("UZSEST", line);
         if (dialogs) dialogs();
         Ui().Key(vkEscape);
         EXPECT_EQ(Run(), kExitNormal);
-    }
-    void ViewerShows(const std::string& text) {
-        Ui().Do([this, text] {
-            EXPECT_EQ(Ui().ActiveFormName(), "fPozri");
-            EXPECT_TRUE(Ui().ScreenContains(text)) << Ui().Dump();
-        }).Key(vkEscape);
-    }
-    void Retype(int characters, const std::string& text) {
-        for (int k = 0; k < characters; ++k) Ui().Key(vkBack);
-        Ui().Text(text);
     }
     // The interval dialogs: conversion to "ks", the spreadsheet, 01.01.24-15.01.24, warehouses
     // 00001 and 123.
