@@ -91,6 +91,7 @@ private:
 
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
+    std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
     tRecFile Entries;
     tStockCopy Items;
     tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
@@ -106,6 +107,8 @@ tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, 
                          const std::string& from, const std::string& to)
     : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to) {
     AmountPic = Layout.Billions && gBillions ? "###########.##-" : "#########.##-";
+    NoQuantity = X(0);
+    NoAmount = ABlank({});
 }
 
 void tStockCards::Labels() {
@@ -196,7 +199,7 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind == "000" || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
-        std::string receipt = X(0) + ABlank({}), issue = X(0) + ABlank({}), revaluation = ABlank({});
+        std::string receipt = NoQuantity + NoAmount, issue = NoQuantity + NoAmount, revaluation = NoAmount;
         if (kind[0] == '1') quantity += q, value = Plus(value, amount), receipt = X(q) + ABlank(amount);
         if (kind[0] == '2') quantity -= q, value = Minus(value, amount), issue = X(q) + ABlank(amount);
         if (kind[0] == '3') value = Minus(value, amount), revaluation = ABlank(amount);
