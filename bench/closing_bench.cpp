@@ -184,6 +184,20 @@ void BM_StockCardEntries(benchmark::State& state) {
 }
 BENCHMARK(BM_StockCardEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The time SQLite takes to run the query to its last row; the database is closed afterwards.
+double QuerySecondsAndClose(sqlite3* db, const char* sql) {
+    double seconds = Seconds([db, sql] {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &query, nullptr);
+        int64_t rows = 0;
+        while (sqlite3_step(query) == SQLITE_ROW) ++rows;
+        sqlite3_finalize(query);
+        benchmark::DoNotOptimize(rows);
+    });
+    sqlite3_close(db);
+    return seconds;
+}
+
 double SqliteGroupBySeconds() {
     sqlite3* db = nullptr;
     sqlite3_open(":memory:", &db);
@@ -206,21 +220,10 @@ double SqliteGroupBySeconds() {
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    double seconds = Seconds([db] {
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db,
-                           "SELECT w, i, sum(CASE WHEN kind LIKE '1%' THEN qty END), sum(CASE WHEN kind LIKE '1%' "
-                           "THEN amount END), sum(dev), sum(CASE WHEN kind LIKE '2%' THEN qty END), sum(CASE WHEN "
-                           "kind LIKE '2%' THEN amount END), sum(CASE WHEN kind LIKE '3%' THEN amount END) FROM e "
-                           "GROUP BY w, i ORDER BY w, i",
-                           -1, &query, nullptr);
-        int64_t groups = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) ++groups;
-        sqlite3_finalize(query);
-        benchmark::DoNotOptimize(groups);
-    });
-    sqlite3_close(db);
-    return seconds;
+    return QuerySecondsAndClose(db, "SELECT w, i, sum(CASE WHEN kind LIKE '1%' THEN qty END), sum(CASE WHEN kind "
+                                    "LIKE '1%' THEN amount END), sum(dev), sum(CASE WHEN kind LIKE '2%' THEN qty "
+                                    "END), sum(CASE WHEN kind LIKE '2%' THEN amount END), sum(CASE WHEN kind LIKE "
+                                    "'3%' THEN amount END) FROM e GROUP BY w, i ORDER BY w, i");
 }
 
 void BM_TurnoverSummary(benchmark::State& state) {
@@ -277,16 +280,7 @@ double SqliteRowSumsSeconds() {
     }
     sqlite3_finalize(insert);
     sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-    double seconds = Seconds([db] {
-        sqlite3_stmt* query = nullptr;
-        sqlite3_prepare_v2(db, "SELECT h, round(sum(amount)) FROM r GROUP BY h", -1, &query, nullptr);
-        int64_t groups = 0;
-        while (sqlite3_step(query) == SQLITE_ROW) ++groups;
-        sqlite3_finalize(query);
-        benchmark::DoNotOptimize(groups);
-    });
-    sqlite3_close(db);
-    return seconds;
+    return QuerySecondsAndClose(db, "SELECT h, round(sum(amount)) FROM r GROUP BY h");
 }
 
 void BM_PostingCheck(benchmark::State& state) {

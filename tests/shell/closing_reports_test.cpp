@@ -31,43 +31,6 @@ tStockItem Item(const std::string& warehouse, const std::string& number, const s
     return item;
 }
 
-struct tDoc {
-    std::string Warehouse, Kind, Number, Date;
-    std::vector<std::tuple<std::string, double, double, double>> Rows;  // item, quantity, price, amount
-};
-
-std::pair<std::string, std::string> DocumentFiles(const std::vector<tDoc>& docs) {
-    std::vector<tDocHeader> headers;
-    std::vector<tDocRow> rows;
-    for (const tDoc& d : docs) {
-        tDocHeader h = NewDocHeader();
-        h.Warehouse.Set(d.Warehouse);
-        h.CostCentre.Set("00090");
-        h.MovementKind.Set(d.Kind);
-        h.DocNo.Set(d.Number);
-        h.DocDate.Set(d.Date);
-        h.Indicator.Set("   ");
-        h.FirstRow = static_cast<int32_t>(rows.size());
-        h.RowCount = static_cast<uint16_t>(d.Rows.size());
-        double amount = 0;
-        for (const auto& [item, quantity, price, rowAmount] : d.Rows) {
-            tDocRow row;
-            row.HeaderSeq = 0;
-            row.Warehouse.Set(d.Warehouse);
-            row.MovementKind.Set(d.Kind);
-            row.ItemNo.Set(item);
-            row.Quantity = quantity;
-            row.Price = price;
-            row.Amount = rowAmount;
-            rows.push_back(row);
-            amount += rowAmount;
-        }
-        h.Amount = amount;
-        headers.push_back(h);
-    }
-    return {Bytes(headers), Bytes(rows)};
-}
-
 // Two warehouses of account 131000 and one without a cost centre. Item 00001/2 receives 20
 // (deviation 1.00) and issues 5, item 00001/3 is revalued, a receipt names an item the file
 // lacks, and 00002/1 does not move. A receipt of 16.01.24 lies after every interval tested.

@@ -2,14 +2,10 @@
 // through the viewer.
 #include "tests/shell/report_menu_fixture.h"
 
-#include "documents/document_records.h"
 #include "runtime/params.h"
 #include "shell/stock_routines.h"
 #include "stock/stock_item.h"
 #include "tests/golden_file.h"
-#include "tests/record_bytes.h"
-
-#include <tuple>
 
 namespace {
 
@@ -23,34 +19,10 @@ tStockItem Item(const std::string& number, const std::string& name, double quant
     return item;
 }
 
-// One document of one row each: kind, number, date, item, quantity, amount.
-using tMovement = std::tuple<std::string, std::string, std::string, std::string, double, double>;
-
-std::pair<std::string, std::string> DocumentFiles(const std::vector<tMovement>& movements) {
-    std::vector<tDocHeader> headers;
-    std::vector<tDocRow> rows;
-    for (const auto& [kind, number, date, item, quantity, amount] : movements) {
-        tDocHeader h = NewDocHeader();
-        h.Warehouse.Set("00001");
-        h.CostCentre.Set("00090");
-        h.MovementKind.Set(kind);
-        h.DocNo.Set(number);
-        h.DocDate.Set(date);
-        h.Indicator.Set("   ");
-        h.Amount = amount;
-        h.FirstRow = static_cast<int32_t>(rows.size());
-        h.RowCount = 1;
-        h.Seq = static_cast<uint16_t>(headers.size() + 1);
-        tDocRow row;
-        row.HeaderSeq = h.Seq;
-        row.Warehouse.Set("00001");
-        row.MovementKind.Set(kind);
-        row.ItemNo.Set(item);
-        row.Quantity = quantity, row.Price = 10.0, row.Amount = amount;
-        rows.push_back(row);
-        headers.push_back(h);
-    }
-    return {Bytes(headers), Bytes(rows)};
+// A document of one row of item 00001/000000123 at the price 10.
+tDoc Movement(const std::string& kind, const std::string& number, const std::string& date, double quantity,
+              double amount) {
+    return {"00001", kind, number, date, {{"000000123", quantity, 10.0, amount}}};
 }
 
 // The open period 005: item 123 at 8 / 80.00 after a receipt of 5 for 50.00 and an issue of 3
@@ -63,11 +35,11 @@ protected:
         WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("000000123", "Šroub"_cp, 8, 10, 80),
                                                                     Item("000000456", "Kolík"_cp, 0, 0, 0),
                                                                     Item("000000789", "Matice", 4, 2.5, 10)}));
-        WriteDocuments("dta", {{"100", "PR0001", "020124", "000000123", 5, 50}, {"200", "VY0001", "200124", "000000123", 3, 30}});
+        WriteDocuments("dta", {Movement("100", "PR0001", "020124", 5, 50), Movement("200", "VY0001", "200124", 3, 30)});
     }
     // sk01h.dta and sk01r.dta, or the archive skn1h.NNN and skn1r.NNN.
-    void WriteDocuments(const std::string& closing, const std::vector<tMovement>& movements) {
-        auto [headers, rows] = DocumentFiles(movements);
+    void WriteDocuments(const std::string& closing, const std::vector<tDoc>& documents) {
+        auto [headers, rows] = DocumentFiles(documents);
         WriteBytes(Data / (closing == "dta" ? "sk01h.dta" : "skn1h." + closing), headers);
         WriteBytes(Data / (closing == "dta" ? "sk01r.dta" : "skn1r." + closing), rows);
     }
@@ -114,7 +86,7 @@ TEST_F(StockCardsMenuTest, TheIntervalIsAskedUntilItIsValid) {
 }
 
 TEST_F(StockCardsMenuTest, TheIntervalCardsOfAPastClosingReadItsArchive) {
-    WriteDocuments("004", {{"100", "PR0401", "100124", "000000123", 2, 20}, {"200", "VY0401", "200124", "000000123", 1, 10}});
+    WriteDocuments("004", {Movement("100", "PR0401", "100124", 2, 20), Movement("200", "VY0401", "200124", 1, 10)});
     WriteBytes(Data / "skn3.004", Bytes(std::vector<tStockItem>{Item("000000123", "Šroub"_cp, 6, 10, 60)}));
     tWarehouseState state{};
     state.Valuation.Set("A");
@@ -189,9 +161,9 @@ TEST_F(StockCardsMenuTest, TheContinuityOfARangeEndingInTheOpenPeriod) {
                                              Item("000000789", "Matice", 4, 2.5, 10)});
     };
     WriteBytes(Data / "skn3.001", items(10, 100));
-    WriteDocuments("002", {{"100", "PR0201", "020124", "000000123", 5, 50}, {"200", "VY0201", "030124", "000000123", 3, 30}});
+    WriteDocuments("002", {Movement("100", "PR0201", "020124", 5, 50), Movement("200", "VY0201", "030124", 3, 30)});
     WriteBytes(Data / "skn3.002", items(12, 120));
-    WriteDocuments("003", {{"100", "PR0301", "020224", "000000123", 1, 10}});
+    WriteDocuments("003", {Movement("100", "PR0301", "020224", 1, 10)});
     WriteBytes(Data / "skn3.003", items(6, 70));
     Ui().Do([] { gClosingRangeFrom = "002"; });
     Pick("PREHLPV", 13);
