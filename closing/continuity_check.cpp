@@ -2,8 +2,8 @@
 
 #include "closing/period_files.h"
 #include "closing/period_snapshot.h"
+#include "closing/report_pages.h"
 #include "closing/stock_card_entries.h"
-#include "closing/warehouse_names.h"
 #include "codebooks/cost_centres.h"
 #include "documents/stock_copy.h"
 #include "framework/flash_window.h"
@@ -64,7 +64,7 @@ public:
     void Run();
 
 private:
-    void Line(const std::string& line);
+    void Line(const std::string& line) { Pages.Line(line); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -75,7 +75,7 @@ private:
 
     std::string Closing, Previous, CurrentFile, CurrencyLabel;
     tStockCopy Current, Prior;
-    int Page = 0, LineCount = 0;
+    tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
     std::string Warehouse, Account, ItemNo;
     bool WarehouseStarted = false;
     tStockItem Item{};
@@ -87,35 +87,21 @@ tContinuityCheck::tContinuityCheck(const std::string& closing, const std::string
     : Closing(closing), Previous(ClosingNumber(StrToInt0(closing) - 1)), CurrentFile(currentFile) {}
 
 void tContinuityCheck::PageHeading() {
-    ++Page;
-    PrintLine("\f");
     std::string title = gFirmName + "    Kontrola návaznosti na minulou uzávěrku        Číslo uzávěrky:"_cp + Closing +
-                        "                 Datum: " + WorkDate() + " L:" + IntToStrW(Page, 3);
-    PrintLine(title.substr(0, std::min(title.size(), kLineWidth)));
+                        "                 Datum: " + WorkDate() + " L:" + IntToStrW(Pages.Page, 3);
+    PrintLine(Pages.Cut(title));
     PrintLine("");
     PrintLine(" Čís.pol. Název                  Skl.cena MJ   Nomenklat    *****"_cp);
     const std::string& c = CurrencyLabel;
     PrintLine("     P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
               "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")");
     PrintLine(std::string(kLineWidth, '='));
-    LineCount = 7;
-}
-
-void tContinuityCheck::Line(const std::string& line) {
-    if (Page == 0 || LineCount > gPageLines) PageHeading();
-    PrintLine(line.substr(0, std::min(line.size(), kLineWidth)));
-    ++LineCount;
 }
 
 void tContinuityCheck::StartWarehouse(const std::string& warehouse) {
     Warehouse = warehouse;
-    LookupWarehouseName(warehouse);
-    bool known = gWarehouseName[0] != ' ';
-    Account = known ? gWarehouseAccount : "??????";
     WarehouseStarted = true;
-    Line("");
-    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : std::string(30, ' ')));
-    Line("");
+    PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
 void tContinuityCheck::StartItem(const std::string& itemNo) {

@@ -1,5 +1,6 @@
 #include "closing/posting_check.h"
 
+#include "closing/report_pages.h"
 #include "documents/document_records.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
@@ -43,7 +44,7 @@ public:
     void Run();
 
 private:
-    void Line(const std::string& line);
+    void Line(const std::string& line) { Pages.Line(line); }
     void PageHeading();
     void CheckClosing(const std::string& closing, const std::string& headerFile, const std::string& rowFile);
     std::string DocumentLine(const tDocHeader& h, Currency sum) const;
@@ -51,7 +52,7 @@ private:
     std::string Closings, HeadingClosings;
     int First = 0, Last = -1;
     bool OpenPeriod = false;
-    int Page = 0, LineCount = 0;
+    tReportPages Pages{kReportWidth, 7, [this] { PageHeading(); }};
 };
 
 tPostingCheck::tPostingCheck(const std::string& closings) : Closings(closings) {
@@ -69,23 +70,14 @@ tPostingCheck::tPostingCheck(const std::string& closings) : Closings(closings) {
 }
 
 void tPostingCheck::PageHeading() {
-    ++Page;
-    PrintLine("\f");
     std::string title = gFirmName + "    KONTROLA regulérnosti zápisu Příjemek-Výdejek  "_cp;
     title = title.substr(0, std::min<std::size_t>(title.size(), 75));
-    title += "     DATUM: " + WorkDate() + "  L:" + IntToStrW(Page, 3);
-    PrintLine(title.substr(0, std::min(title.size(), kReportWidth)));
+    title += "     DATUM: " + WorkDate() + "  L:" + IntToStrW(Pages.Page, 3);
+    PrintLine(Pages.Cut(title));
     PrintLine(std::string(75, ' ') + "   Číslo uzávěrky: "_cp + HeadingClosings);
     PrintLine(" Poř. Čí.P-V Sklad Střed DP   Text                  Zakázka        Doklad     Řádky P-V  Hlavička P-V"_cp);
     PrintLine(std::string(kReportWidth, '='));
     PrintLine("");
-    LineCount = 7;
-}
-
-void tPostingCheck::Line(const std::string& line) {
-    if (Page == 0 || LineCount > gPageLines) PageHeading();
-    PrintLine(line.substr(0, std::min(line.size(), kReportWidth)));
-    ++LineCount;
 }
 
 std::string tPostingCheck::DocumentLine(const tDocHeader& h, Currency sum) const {

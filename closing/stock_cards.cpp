@@ -1,7 +1,7 @@
 #include "closing/stock_cards.h"
 
 #include "closing/period_files.h"
-#include "closing/warehouse_names.h"
+#include "closing/report_pages.h"
 #include "codebooks/cost_centres.h"
 #include "documents/stock_copy.h"
 #include "framework/report_output.h"
@@ -79,7 +79,7 @@ private:
     }
 
     void Labels();
-    void Line(const std::string& line);
+    void Line(const std::string& line) { Pages.Line(line); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -91,9 +91,10 @@ private:
 
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
+    std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
     tRecFile Entries;
     tStockCopy Items;
-    int Page = 0, LineCount = 0;
+    tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
     std::string Warehouse, Account;
     bool WarehouseStarted = false;
     tStockItem Item{};
@@ -106,6 +107,8 @@ tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, 
                          const std::string& from, const std::string& to)
     : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to) {
     AmountPic = Layout.Billions && gBillions ? "###########.##-" : "#########.##-";
+    NoQuantity = X(0);
+    NoAmount = ABlank({});
 }
 
 void tStockCards::Labels() {
@@ -130,12 +133,10 @@ void tStockCards::Labels() {
 }
 
 void tStockCards::PageHeading() {
-    ++Page;
-    PrintLine("\f");
     std::string title = gFirmName + "           SKLADOVÉ KARTY         "_cp + PeriodLabel + "  Č.UZ:"_cp +
                         gSelectedClosingNo + "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " +
-                        WorkDate() + " L:" + IntToStrW(Page, 4);
-    PrintLine(title.substr(0, std::min(title.size(), kLineWidth)));
+                        WorkDate() + " L:" + IntToStrW(Pages.Page, 4);
+    PrintLine(Pages.Cut(title));
     PrintLine(From.empty() ? ""
                            : "Zápisy vybrány z období "_cp + FormatDate6(SwapDate6(From)) + "-" +
                                  FormatDate6(SwapDate6(To)));
@@ -145,26 +146,14 @@ void tStockCards::PageHeading() {
     std::string third = gAveragePrices ? "    Prům.cena"_cp : "   Cen.odchyl";
     std::string columns = "    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")" + third +
                           "   Výdej(MJ)   Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")";
-    PrintLine(columns.substr(0, std::min(columns.size(), kLineWidth)));
+    PrintLine(Pages.Cut(columns));
     PrintLine(std::string(kLineWidth, '='));
-    LineCount = 8;
-}
-
-void tStockCards::Line(const std::string& line) {
-    if (Page == 0 || LineCount > gPageLines) PageHeading();
-    PrintLine(line.substr(0, std::min(line.size(), kLineWidth)));
-    ++LineCount;
 }
 
 void tStockCards::StartWarehouse(const std::string& warehouse) {
     Warehouse = warehouse;
-    LookupWarehouseName(warehouse);
-    bool known = gWarehouseName[0] != ' ';
-    Account = known ? gWarehouseAccount : "??????";
     WarehouseStarted = true;
-    Line("");
-    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : std::string(30, ' ')));
-    Line("");
+    PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
 void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
@@ -210,7 +199,7 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind == "000" || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
-        std::string receipt = X(0) + ABlank({}), issue = X(0) + ABlank({}), revaluation = ABlank({});
+        std::string receipt = NoQuantity + NoAmount, issue = NoQuantity + NoAmount, revaluation = NoAmount;
         if (kind[0] == '1') quantity += q, value = Plus(value, amount), receipt = X(q) + ABlank(amount);
         if (kind[0] == '2') quantity -= q, value = Minus(value, amount), issue = X(q) + ABlank(amount);
         if (kind[0] == '3') value = Minus(value, amount), revaluation = ABlank(amount);

@@ -2,8 +2,8 @@
 
 #include "closing/interval_dialog.h"
 #include "closing/period_files.h"
+#include "closing/report_pages.h"
 #include "closing/turnover_outputs.h"
-#include "closing/warehouse_names.h"
 #include "codebooks/cost_centres.h"
 #include "documents/stock_copy.h"
 #include "framework/dialog_results.h"
@@ -76,7 +76,7 @@ private:
     void AskWarehouses();
     void LoadGroups();
 
-    void Line(const std::string& line);
+    void Line(const std::string& line) { Pages.Line(line); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -102,7 +102,7 @@ private:
 
     tStockCopy Items;
     tTurnoverOutputs Outputs;
-    int Page = 0, LineCount = 0;
+    tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
     bool WarehouseStarted = false;
     std::string Warehouse, Account, ItemNo;
     tStockItem Item{};
@@ -195,11 +195,9 @@ bool tTurnoverSummary::AskDialogs() {
 }
 
 void tTurnoverSummary::PageHeading() {
-    ++Page;
-    PrintLine("\f");
     PrintLine(Cut(gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
                   "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
-                  IntToStrW(Page, 3)));
+                  IntToStrW(Pages.Page, 3)));
     std::string third;
     if (Interval) {
         third = std::string(74, ' ') + "OD: " + FormatDate6(SwapDate6(From)) + "  DO: " + FormatDate6(SwapDate6(To));
@@ -211,24 +209,12 @@ void tTurnoverSummary::PageHeading() {
     PrintLine(Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
                   "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"));
     PrintLine(std::string(kLineWidth, '='));
-    LineCount = 7;
-}
-
-void tTurnoverSummary::Line(const std::string& line) {
-    if (Page == 0 || LineCount > gPageLines) PageHeading();
-    PrintLine(Cut(line));
-    ++LineCount;
 }
 
 void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
     Warehouse = warehouse;
-    LookupWarehouseName(warehouse);
-    bool known = gWarehouseName[0] != ' ';
-    Account = known ? gWarehouseAccount : "??????";
     WarehouseStarted = true;
-    Line("");
-    Line("Sklad: " + Warehouse + "   Účet: "_cp + Account + "   " + (known ? gWarehouseName : ""));
-    Line("");
+    PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
 // The texts of an item's figures as the report prints them (the deviation with zero printed, as
@@ -252,7 +238,7 @@ void tTurnoverSummary::EndWarehouse() {
     const tSums& s = WarehouseSums;
     Line(TotalLine(s));
     GrandSums.Add(s);
-    Recap.push_back({Account, Warehouse, Page, s});
+    Recap.push_back({Account, Warehouse, Pages.Page, s});
     WarehouseSums = {};
 }
 
@@ -358,7 +344,7 @@ void tTurnoverSummary::PrintRecapitulation() {
     std::sort(Recap.begin(), Recap.end(), [](const tRecapRow& a, const tRecapRow& b) {
         return a.Account + a.Warehouse < b.Account + b.Warehouse;
     });
-    if (LineCount + static_cast<int>(Recap.size()) + 16 > gPageLines) {
+    if (Pages.LineCount + static_cast<int>(Recap.size()) + 16 > gPageLines) {
         PrintLine("\f");
     } else {
         for (int k = 0; k < 3; ++k) PrintLine("");

@@ -8,6 +8,7 @@
 #include "reports/report_files.h"
 #include "runtime/protocol.h"
 #include "runtime/settings.h"
+#include "tests/golden_file.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
 
 TEST_F(PostingCheckTest, ARangeOfClosings) {
     CheckDocumentIntegrity("009005");
+    ExpectGolden(Local("SKKONT.TXT"), "closing/SKKONT.TXT");
     std::string report = Unpadded(Local("SKKONT.TXT"));
     std::string dashes(102, '-');
     EXPECT_NE(report.find("   Číslo uzávěrky: 005-009\r\n"_cp), std::string::npos) << report;

@@ -96,6 +96,13 @@ TEST_F(StockCardsTest, CardsAtAveragePricesAndInBillions) {
     ExpectGolden(report, "closing/SK42-billions.TXT");
 }
 
+TEST_F(StockCardsTest, ProtectedOutputIsScrambled) {
+    gScrambleOutput = true;
+    std::string report = Cards();
+    gScrambleOutput = false;
+    ExpectGolden(report, "closing/SK42-scrambled.TXT");
+}
+
 TEST_F(StockCardsTest, AnIntervalIsNamedInTheHeading) {
     EXPECT_TRUE(BuildStockCardEntries(" ", "240101", "240115"));
     PrintStockCards("UZ", "240101", "240115");

@@ -1,17 +1,12 @@
 // The closing reports from the main form: the turnover summary of the open period, of a past
 // closing and of an interval, with its side outputs.
-#include "tests/shell/shell_fixture.h"
+#include "tests/shell/report_menu_fixture.h"
 
 #include "closing/period_files.h"
-#include "codebooks/code_list_pickers.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
-#include "framework/report_output.h"
-#include "reports/report_files.h"
-#include "reports/report_viewer.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
-#include "shell/closing_routines.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
 #include "tests/codebooks/cost_centre_records.h"
@@ -36,43 +31,6 @@ tStockItem Item(const std::string& warehouse, const std::string& number, const s
     return item;
 }
 
-struct tDoc {
-    std::string Warehouse, Kind, Number, Date;
-    std::vector<std::tuple<std::string, double, double, double>> Rows;  // item, quantity, price, amount
-};
-
-std::pair<std::string, std::string> DocumentFiles(const std::vector<tDoc>& docs) {
-    std::vector<tDocHeader> headers;
-    std::vector<tDocRow> rows;
-    for (const tDoc& d : docs) {
-        tDocHeader h = NewDocHeader();
-        h.Warehouse.Set(d.Warehouse);
-        h.CostCentre.Set("00090");
-        h.MovementKind.Set(d.Kind);
-        h.DocNo.Set(d.Number);
-        h.DocDate.Set(d.Date);
-        h.Indicator.Set("   ");
-        h.FirstRow = static_cast<int32_t>(rows.size());
-        h.RowCount = static_cast<uint16_t>(d.Rows.size());
-        double amount = 0;
-        for (const auto& [item, quantity, price, rowAmount] : d.Rows) {
-            tDocRow row;
-            row.HeaderSeq = 0;
-            row.Warehouse.Set(d.Warehouse);
-            row.MovementKind.Set(d.Kind);
-            row.ItemNo.Set(item);
-            row.Quantity = quantity;
-            row.Price = price;
-            row.Amount = rowAmount;
-            rows.push_back(row);
-            amount += rowAmount;
-        }
-        h.Amount = amount;
-        headers.push_back(h);
-    }
-    return {Bytes(headers), Bytes(rows)};
-}
-
 // Two warehouses of account 131000 and one without a cost centre. Item 00001/2 receives 20
 // (deviation 1.00) and issues 5, item 00001/3 is revalued, a receipt names an item the file
 // lacks, and 00002/1 does not move. A receipt of 16.01.24 lies after every interval tested.
@@ -86,12 +44,10 @@ std::vector<tDoc> PeriodDocuments() {
     };
 }
 
-class ClosingReportsTest : public ShellTest {
+class ClosingReportsTest : public ReportMenuTest {
 protected:
     void SetUp() override {
-        ShellTest::SetUp();
-        TallScreen();
-        gPageLines = 60;
+        ReportMenuTest::SetUp();
         WriteState("005", " ");
         tStockItem second = Item("00001", "000000001", "Hřebík"_cp, 100, 2);
         second.Name2.Set(Padded("Hřebík s plochou hlavou"_cp, 30));
@@ -105,34 +61,13 @@ protected:
         WriteBytes(Data / "sk01r.dta", rows);
         WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, " ", "131000"),
                                                                      Centre("00002", "Sklad zboží"_cp, " ", "131000")}));
-        InstallReportFiles();
-        InstallReportViewer();
-        InstallClosingRoutines();
-    }
-    void TearDown() override {
-        CloseCodeLists();
-        SetReportViewer(nullptr);
-        SetReportOutput(nullptr);
-        ShellTest::TearDown();
     }
     // Takes a line of the closing reports menu; the report shown is checked and left with Esc.
     void RunLine(int line, const std::function<void()>& dialogs = {}) {
-        Ui().Click("UZSEST");
-        for (int k = 1; k < line; ++k) Ui().Key(vkDown);
-        Ui().Key(vkEnter);
+        Pick("UZSEST", line);
         if (dialogs) dialogs();
         Ui().Key(vkEscape);
         EXPECT_EQ(Run(), kExitNormal);
-    }
-    void ViewerShows(const std::string& text) {
-        Ui().Do([this, text] {
-            EXPECT_EQ(Ui().ActiveFormName(), "fPozri");
-            EXPECT_TRUE(Ui().ScreenContains(text)) << Ui().Dump();
-        }).Key(vkEscape);
-    }
-    void Retype(int characters, const std::string& text) {
-        for (int k = 0; k < characters; ++k) Ui().Key(vkBack);
-        Ui().Text(text);
     }
     // The interval dialogs: conversion to "ks", the spreadsheet, 01.01.24-15.01.24, warehouses
     // 00001 and 123.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -78,7 +79,10 @@ std::vector<std::string> MarkedBlocks(const std::string& source) {
 }
 
 TEST(ReadmeSample, TheReadmeShowsTheseSamplesAsTheyAre) {
-    std::string here = __FILE__;
+    // __FILE__ is relative when the compiler cache rewrites the paths; the test's own source
+    // folder is not.
+    const char* folder = std::getenv("RAVORO_TEST_SOURCE");
+    std::string here = folder ? std::string(folder) + "/readme_sample_test.cpp" : std::string(__FILE__);
     std::string root = here.substr(0, here.rfind("/tests/platform/ui/"));
     std::ifstream in(root + "/platform/ui/README.md");
     ASSERT_TRUE(in) << root;

@@ -1,0 +1,33 @@
+#include "closing/report_pages.h"
+
+#include "closing/warehouse_names.h"
+#include "framework/report_output.h"
+#include "platform/codepage.h"
+#include "runtime/settings.h"
+
+#include <algorithm>
+#include <utility>
+
+tReportPages::tReportPages(std::size_t width, int headingLines, std::function<void()> heading)
+    : Width(width), HeadingLines(headingLines), Heading(std::move(heading)) {}
+
+std::string tReportPages::Cut(const std::string& line) const { return line.substr(0, std::min(line.size(), Width)); }
+
+void tReportPages::Line(const std::string& line) {
+    if (Page == 0 || LineCount > gPageLines) {
+        ++Page;
+        PrintLine("\f");
+        Heading();
+        LineCount = HeadingLines;
+    }
+    PrintLine(Cut(line));
+    ++LineCount;
+}
+
+void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std::string& account) {
+    LookupWarehouseName(warehouse);
+    account = gWarehouseName[0] != ' ' ? gWarehouseAccount : "??????";
+    pages.Line("");
+    pages.Line("Sklad: " + warehouse + "   Účet: "_cp + account + "   " + gWarehouseName);
+    pages.Line("");
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The paging the closing reports share: before a line, when no page has begun or the page holds
+// more than gPageLines lines, a form feed and the report's own page heading; every line cut to
+// the report's width. And the warehouse header their warehouse groups begin with.
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class tReportPages {
+public:
+    // heading prints the lines after the form feed (Page is already the new page's number); the
+    // line count then restarts at headingLines.
+    tReportPages(std::size_t width, int headingLines, std::function<void()> heading);
+    void Line(const std::string& line);
+    std::string Cut(const std::string& line) const;
+
+    int Page = 0;
+    int LineCount = 0;
+
+private:
+    std::size_t Width;
+    int HeadingLines;
+    std::function<void()> Heading;
+};
+
+// An empty line, "Sklad: " + warehouse + "   Účet: " + account + "   " + name, an empty line.
+// The account and name are the cost centre's of the warehouse's code; a warehouse that is no cost
+// centre has the account "??????" and a blank name. account is set before the lines are printed,
+// as the page heading they may start shows it. The cost-centre list must be open
+// (OpenCostCentres).
+void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std::string& account);
