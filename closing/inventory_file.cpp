@@ -96,6 +96,7 @@ bool RowsFromItems(std::vector<tInventoryRow>& rows) {
     OpenRecFile(items, "sk03.dta", "i", kStockItemSize);
     if (!items.IsOpen()) return false;
     bool fill = AskYesNo(35, 12, "Zjištěné množství nabít aktuálním množstvím A/N ?"_cp);
+    rows.reserve(static_cast<std::size_t>(items.RecCount));
     std::string warehouse;
     bool taken = false, first = true;
     tStockItem item;

@@ -111,7 +111,8 @@ void tInventoryList::Row(const tInventoryRow& row, tStockCopy& items) {
         LookupWarehouseName(warehouse);
     }
     if (warehouse != Warehouse) WarehouseTotal(warehouse);
-    std::string name = "Není položka        "_cp, nomenclature = Spaces(9), unit = Spaces(3);
+    static const std::string kMissing = "Není položka        "_cp, kItemLabel = "Č.pol.: "_cp, kNameLabel = " Název: "_cp;
+    std::string name = kMissing, nomenclature = Spaces(9), unit = Spaces(3);
     double price = 0;
     if (int32_t n = items.Find(warehouse, row.ItemNo.Get()); n >= 1) {
         tStockItem item = items.Read(n);
@@ -129,7 +130,7 @@ void tInventoryList::Row(const tInventoryRow& row, tStockCopy& items) {
     // Rows left out of the print still count in the totals.
     if (OnlyDifferences && quantities[2] == 0 && quantities[3] == 0) return;
     Print("");
-    Print("Č.pol.: "_cp + BlankLeadingZeros(row.ItemNo.Get()) + " Název: "_cp + name + " " + nomenclature + " " +
+    Print(kItemLabel + BlankLeadingZeros(row.ItemNo.Get()) + kNameLabel + name + " " + nomenclature + " " +
           PriceLabel + " cena: " + FormatPicZ("#######.##", price) + "/" + unit);
     std::string line = "  ";
     for (std::size_t k = 0; k < values.size(); ++k)

@@ -135,6 +135,14 @@ void tStagedFile::WriteAt(const void* bytes, std::size_t size, int64_t offset) {
     Written = std::max(Written, offset + static_cast<int64_t>(size));
 }
 
+void tStagedFile::AppendRange(const tHostFile& source, int64_t from, int64_t size) {
+    Flush();
+    int64_t copied = 0;
+    Raise(File->CopyRangeFrom(source, from, size, Written, copied), Temp);
+    Written += copied;
+    if (copied < size) Raise(kErrReadPastEnd, source.HostPath());
+}
+
 void tStagedFile::Flush() {
     if (Pending.empty()) return;
     Raise(File->WriteAt(Pending.data(), Pending.size(), Written), Temp);
@@ -176,9 +184,11 @@ tStagedFile& tFileSwitch::Stage(const std::string& target) {
 
 tStagedFile& tFileSwitch::StageCopy(const std::string& target) {
     tStagedFile& staged = Stage(target);
-    std::string bytes;
-    if (FileLength(staged.Target) > 0) Raise(ReadWholeFile(staged.Target, bytes), staged.Target);
-    staged.Append(bytes);
+    int64_t size = FileLength(staged.Target);
+    if (size <= 0) return staged;
+    tHostFile source;
+    Raise(source.Open(staged.Target, O_RDONLY), staged.Target);
+    staged.AppendRange(source, 0, size);
     return staged;
 }
 

@@ -39,6 +39,9 @@ public:
     void Append(const void* bytes, std::size_t size);  // the I/O error is raised
     void Append(const std::string& bytes) { Append(bytes.data(), bytes.size()); }
     void WriteAt(const void* bytes, std::size_t size, int64_t offset);
+    // size bytes of source from offset from, appended through a copy inside the kernel; a
+    // source that ends before raises the I/O error as a read past the end does.
+    void AppendRange(const tHostFile& source, int64_t from, int64_t size);
     int64_t Size() const { return Written + static_cast<int64_t>(Pending.size()); }
     const std::string& TargetName() const { return Target; }
 

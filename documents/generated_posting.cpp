@@ -22,6 +22,9 @@
 #include "runtime/users.h"
 #include "stock/stock_item.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -94,19 +97,66 @@ public:
         char kind = KindClass(row.MovementKind.Get());
         double sign = kind == '1' ? 1.0 : kind == '2' ? -1.0 : 0.0;
         if (sign == 0.0) return true;
+        Changed.push_back(recNo);
         (kind == '1' ? item.LastReceipt : item.LastIssue).Set(date);
         item.Quantity = double(item.Quantity) + sign * double(row.Quantity);
         item.Value = double(item.Value) + sign * double(row.Amount);
         return true;
     }
+    // The items as read, copied inside the kernel (the run's locks keep other writers out of
+    // the file), then the records the posting changed.
     void Stage(tFileSwitch& run) const {
         tStagedFile& file = run.Stage(kItemFile);
-        file.Append(Items.data(), Items.size() * sizeof(tStockItem));
+        if (Items.empty()) return;
+        tHostFile source;
+        if (int error = source.Open(DataPath(kItemFile), O_RDONLY)) throw tIoError(error, kItemFile);
+        file.AppendRange(source, 0, static_cast<int64_t>(Items.size() * sizeof(tStockItem)));
+        std::vector<int32_t> changed = Changed;
+        std::sort(changed.begin(), changed.end());
+        changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+        for (int32_t recNo : changed)
+            file.WriteAt(&Items[static_cast<std::size_t>(recNo - 1)], sizeof(tStockItem),
+                         static_cast<int64_t>(recNo - 1) * static_cast<int64_t>(sizeof(tStockItem)));
     }
 
 private:
     std::vector<tStockItem> Items;
     tItemKeyIndex Index;
+    std::vector<int32_t> Changed;  // record numbers of the items posted to
+};
+
+// The posted rows, appended to the staged rows file as runs of consecutive records copied
+// inside the kernel: the rows of a header nearly always follow those of the one before.
+class tPostedRowCopy {
+public:
+    explicit tPostedRowCopy(tStagedFile& target) : Target(target) {
+        int64_t size = FileLength(DataPath(kDocRowFile));
+        if (size <= 0) return;
+        if (int error = Source.Open(DataPath(kDocRowFile), O_RDONLY)) throw tIoError(error, kDocRowFile);
+        Count = static_cast<int32_t>(size / static_cast<int64_t>(sizeof(tDocRow)));
+    }
+    int32_t RowsInFile() const { return Count; }
+    void Add(int32_t first, int32_t last) {
+        if (first > last) return;
+        if (RunLast < RunFirst || first != RunLast + 1) {
+            Flush();
+            RunFirst = first;
+        }
+        RunLast = last;
+    }
+    void Flush() {
+        if (RunLast >= RunFirst)
+            Target.AppendRange(Source, static_cast<int64_t>(RunFirst - 1) * static_cast<int64_t>(sizeof(tDocRow)),
+                               static_cast<int64_t>(RunLast - RunFirst + 1) * static_cast<int64_t>(sizeof(tDocRow)));
+        RunFirst = 1;
+        RunLast = 0;
+    }
+
+private:
+    tStagedFile& Target;
+    tHostFile Source;
+    int32_t Count = 0;
+    int32_t RunFirst = 1, RunLast = 0;
 };
 
 // What both postings refuse on: other users in the documents or items, no warehouse state.
@@ -257,17 +307,18 @@ bool RebuildWithWaitingSet(const std::string& mode, const std::string& date) {
     tStagedFile& rows = run.Stage(kDocRowFile);
     // The posted documents, compacted: each header's rows follow those of the one before.
     std::vector<tDocHeader> posted = ReadRecords<tDocHeader>(kDocHeaderFile);
-    std::vector<tDocRow> postedRows = ReadRecords<tDocRow>(kDocRowFile);
+    tPostedRowCopy postedRows(rows);
     if (mode == "ROZP") MarkEvaluatedReceipts(posted);
     int32_t headerCount = 0, rowCount = 0;
     for (tDocHeader header : posted) {
-        tRowRange range = HeaderRows(header, static_cast<int32_t>(postedRows.size()));
+        tRowRange range = HeaderRows(header, postedRows.RowsInFile());
         header.FirstRow = rowCount;
-        for (int32_t n = range.First; n <= range.Last; ++n, ++rowCount)
-            AppendRecord(rows, postedRows[static_cast<std::size_t>(n - 1)]);
+        postedRows.Add(range.First, range.Last);
+        rowCount += std::max(range.Last - range.First + 1, 0);
         AppendRecord(headers, header);
         ++headerCount;
     }
+    postedRows.Flush();
     tPostingPass pass{mode, date};
     tDocHeader last = NewDocHeader();
     if (!PostWaitingSet(pass, items, headers, rows, headerCount, rowCount, last)) return false;

@@ -56,11 +56,24 @@ int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo
 }
 
 void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
-    Entries.push_back({KeyOf(item.Warehouse.Get(), item.ItemNo.Get()), recNo});
+    auto warehouse = item.Warehouse;
+    auto itemNo = item.ItemNo;
+    tEntry entry{{}, recNo};
+    entry.Key.fill(' ');
+    std::memcpy(entry.Key.data(), warehouse.Data, std::min<std::size_t>(warehouse.Len, 5));
+    std::memcpy(entry.Key.data() + 5, itemNo.Data, std::min<std::size_t>(itemNo.Len, 9));
+    if (Entries.size() == SortedPrefix && (Entries.empty() || !(entry.Key < Entries.back().Key))) ++SortedPrefix;
+    Entries.push_back(entry);
 }
 
+// An item file is sorted but for the items appended since: only those are sorted, then merged
+// (both steps keep equal keys in the order they were added).
 void tItemKeyIndex::Sort() {
-    std::stable_sort(Entries.begin(), Entries.end(), [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; });
+    auto less = [](const tEntry& a, const tEntry& b) { return a.Key < b.Key; };
+    auto tail = Entries.begin() + static_cast<std::ptrdiff_t>(SortedPrefix);
+    std::stable_sort(tail, Entries.end(), less);
+    std::inplace_merge(Entries.begin(), tail, Entries.end(), less);
+    SortedPrefix = Entries.size();
 }
 
 int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
@@ -73,16 +86,29 @@ int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& ite
 tStockItem tStockCopy::Read(int32_t recNo) {
     tStockItem item;
     SeekRec(File, recNo);
-    ReadRec(File, &item);
+    // The file is held under a lock that keeps other writers out (shared when read-only,
+    // exclusive for an update). The reports look their items up in key order, which is mostly
+    // the file's: until the copy is written through, a read a little ahead of the last comes
+    // from one block read for the records that follow (a write drops the block).
+    bool forward = recNo > LastRead && recNo - LastRead <= kForwardReach;
+    if (!WrittenTo && forward) {
+        ScanRec(File, &item);
+    } else {
+        ReadRec(File, &item);
+    }
+    LastRead = recNo;
     return item;
 }
 
 void tStockCopy::Write(int32_t recNo, const tStockItem& item) {
+    WrittenTo = true;
     SeekRec(File, recNo);
     WriteRec(File, &item);
 }
 
 void tStockCopy::Close() {
     if (File.IsOpen()) CloseRecFile(File);
+    LastRead = 0;
+    WrittenTo = false;
     Index.Clear();
 }

@@ -22,7 +22,10 @@ public:
     void Sort();
     // The record number (from 1), 0 when absent. Of equal keys the first added counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
-    void Clear() { Entries.clear(); }
+    void Clear() {
+        Entries.clear();
+        SortedPrefix = 0;
+    }
     void Reserve(std::size_t count) { Entries.reserve(count); }
 
 private:
@@ -31,6 +34,7 @@ private:
         int32_t RecNo;
     };
     std::vector<tEntry> Entries;
+    std::size_t SortedPrefix = 0;  // the leading entries added in key order
 };
 
 class tStockCopy {
@@ -56,6 +60,10 @@ public:
 private:
     void IndexFile();
 
+    static constexpr int32_t kForwardReach = 64;  // records; a longer jump reads just the one
+
     tRecFile File;
     tItemKeyIndex Index;
+    int32_t LastRead = 0;
+    bool WrittenTo = false;
 };

@@ -25,8 +25,10 @@ public:
 
     bool IsOpen() const { return File.IsOpen(); }
 
-    void WriteLine(const std::string& text) {
+    // The text, blanks up to width, and the line end.
+    void WriteLine(std::string_view text, std::size_t width = 0) {
         Buffer += text;
+        if (text.size() < width) Buffer.append(width - text.size(), ' ');
         Buffer += "\r\n";
         if (Buffer.size() >= kFlushSize) Flush();
     }
@@ -45,11 +47,13 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 64 * 1024;
 
+    // The buffer keeps its room for the next lines; after a failed write its bytes are gone.
     void Flush() {
-        std::string bytes = std::move(Buffer);
+        int error = File.WriteAt(Buffer.data(), Buffer.size(), Written);
+        std::size_t size = Buffer.size();
         Buffer.clear();
-        if (int error = File.WriteAt(bytes.data(), bytes.size(), Written); error != 0) throw tIoError(error, Path);
-        Written += static_cast<int64_t>(bytes.size());
+        if (error != 0) throw tIoError(error, Path);
+        Written += static_cast<int64_t>(size);
     }
 
     tHostFile File;
@@ -113,10 +117,11 @@ void tReportFiles::PrintLine(const std::string& line) {
     if (!line.empty() && line[0] == '\f') ++ReportPages;
     // The open has already told the user when the text file could not be created.
     if (!Txt->IsOpen()) return;
-    std::string text = line.substr(0, ReportWidth);
-    text.resize(ReportWidth, ' ');
-    if (gScrambleOutput) text = ScrambleText(text, gScrambleKey);
-    Txt->WriteLine(text);
+    std::size_t width = static_cast<std::size_t>(ReportWidth);
+    if (!gScrambleOutput) return Txt->WriteLine(std::string_view(line).substr(0, width), width);
+    std::string text = line.substr(0, width);
+    text.resize(width, ' ');
+    Txt->WriteLine(ScrambleText(text, gScrambleKey));
 }
 
 void tReportFiles::PrintCsvLine(const std::string& line) {

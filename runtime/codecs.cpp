@@ -1,6 +1,7 @@
 #include "runtime/codecs.h"
 
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -9,18 +10,23 @@ namespace {
 
 constexpr int kFractionBits = 39;
 constexpr int kBias = 129;
+constexpr int kDoubleFractionBits = 52;
+constexpr int kDoubleBias = 1023;
 
 }  // namespace
 
+// Both directions work on the double's bits: the conversions run for every figure of every
+// record a report or a posting reads, and the library's scaling calls cost more than the rest.
+// A Real6 exponent (bias 129) always gives a normal double (bias 1023), so reading is exact.
 double Real6::ToDouble() const {
     if (Bytes[0] == 0) return 0.0;
     uint64_t fraction = 0;
     for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | Bytes[i];
-    bool negative = (fraction >> kFractionBits) & 1;
+    uint64_t sign = (fraction >> kFractionBits) & 1;
     fraction &= (uint64_t{1} << kFractionBits) - 1;
-    double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -kFractionBits);
-    double value = std::ldexp(mantissa, Bytes[0] - kBias);
-    return negative ? -value : value;
+    uint64_t exponent = static_cast<uint64_t>(Bytes[0] - kBias + kDoubleBias);
+    return std::bit_cast<double>(sign << 63 | exponent << kDoubleFractionBits |
+                                 fraction << (kDoubleFractionBits - kFractionBits));
 }
 
 Real6 Real6::FromDouble(double value) {
@@ -28,14 +34,18 @@ Real6 Real6::FromDouble(double value) {
         throw std::domain_error("Real6: not a finite number");
     Real6 result;
     if (value == 0.0) return result;
-    bool negative = value < 0;
-    int exponent = 0;
-    double mantissa = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
-    // mantissa * 2^40 = 1.fraction * 2^39; the double's 53 bits fit in 64.
-    double scaled = std::ldexp(mantissa, kFractionBits + 1);
-    double whole = std::nearbyint(scaled);  // default rounding mode: nearest, ties to even
-    auto bits = static_cast<uint64_t>(whole);
-    int biased = exponent - 1 + kBias;
+    auto doubleBits = std::bit_cast<uint64_t>(value);
+    bool negative = doubleBits >> 63;
+    int doubleExponent = static_cast<int>((doubleBits >> kDoubleFractionBits) & 0x7FF);
+    if (doubleExponent == 0) return result;  // a subnormal double lies far below the smallest Real6
+    // 1.fraction in 53 bits, rounded to 40 (1 + 39) to nearest, ties to even.
+    constexpr int kDropped = kDoubleFractionBits - kFractionBits;
+    constexpr uint64_t kHalf = uint64_t{1} << (kDropped - 1);
+    uint64_t mantissa = (doubleBits & ((uint64_t{1} << kDoubleFractionBits) - 1)) | uint64_t{1} << kDoubleFractionBits;
+    uint64_t bits = mantissa >> kDropped;
+    uint64_t rest = mantissa & ((uint64_t{1} << kDropped) - 1);
+    if (rest > kHalf || (rest == kHalf && (bits & 1))) ++bits;
+    int biased = doubleExponent - kDoubleBias + kBias;
     if (bits >> (kFractionBits + 1)) {  // rounded up to the next power of two
         bits >>= 1;
         ++biased;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kCopyBlock = 10000;
 // A file in use is waited for, but not for ever: a file that stays busy this many tries is
 // given up (the caller sees the error).
 constexpr int kBusyTries = 100;
@@ -168,14 +168,7 @@ std::vector<tEntry> MatchingEntries(const std::string& mask, bool folders, int m
 int CopyIntoPlace(const tHostFile& source, const std::string& dstHost, bool keepDate) {
     tReplacementFile target;
     if (int error = target.CreateForHost(dstHost)) return error;
-    std::vector<char> block(kCopyBlock);
-    for (int64_t offset = 0;;) {
-        std::size_t got = 0;
-        if (int error = source.ReadAt(block.data(), block.size(), offset, got)) return error;
-        if (got == 0) break;
-        if (int error = target.Append(block.data(), got)) return error;
-        offset += static_cast<int64_t>(got);
-    }
+    if (int error = target.AppendCopyOf(source)) return error;
     struct stat info {};
     if (keepDate && fstat(source.Descriptor(), &info) == 0) {
         if (int error = target.Flush()) return error;  // a later write would change the date again
@@ -232,14 +225,8 @@ int AppendFile(const std::string& src, const std::string& dst) {
         if (result == 0)
             result = FileLength(dst) > 0 ? target.Open(dst, O_WRONLY | O_APPEND)
                                          : target.Open(dst, O_WRONLY | O_CREAT | O_TRUNC);
-        std::vector<char> block(kCopyBlock);
-        for (int64_t offset = 0; result == 0;) {
-            std::size_t got = 0;
-            result = source.ReadAt(block.data(), block.size(), offset, got);
-            if (result != 0 || got == 0) break;
-            result = target.WriteAt(block.data(), got, target.Size());
-            offset += static_cast<int64_t>(got);
-        }
+        int64_t copied = 0;
+        if (result == 0) result = target.CopyRangeFrom(source, 0, std::numeric_limits<int64_t>::max(), target.Size(), copied);
         if (int closeError = target.Close(); result == 0) result = closeError;
     }
     // The suite clears the source's attributes after an append; here: it is writable again.

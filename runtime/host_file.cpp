@@ -3,9 +3,11 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,9 @@ tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
 }
 
 namespace {
+
+// The buffer of a copy the kernel does not make itself.
+constexpr std::size_t kCopyBlock = 1 << 20;
 
 // Holds, while it lives, the right to create files in one folder: a lock on the folder itself,
 // so no file of ours lies in it. Two workstations creating one new file under two spellings
@@ -124,6 +129,32 @@ int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) con
     return 0;
 }
 
+int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const {
+    copied = 0;
+    while (copied < size) {
+        loff_t in = from + copied, out = to + copied;
+        ssize_t n = ::copy_file_range(source.Fd, &in, Fd, &out, static_cast<std::size_t>(size - copied), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) break;
+        if (n < 0) return ErrorNumberOfLastCall();
+        if (n == 0) return 0;
+        copied += n;
+    }
+    if (copied >= size) return 0;
+    // What the kernel would not copy (another file system, a target opened for appending) goes
+    // through a buffer.
+    std::vector<char> block(kCopyBlock);
+    while (copied < size) {
+        std::size_t got = 0;
+        std::size_t want = static_cast<std::size_t>(std::min<int64_t>(size - copied, static_cast<int64_t>(block.size())));
+        if (int error = source.ReadAt(block.data(), want, from + copied, got)) return error;
+        if (got == 0) break;
+        if (int error = WriteAt(block.data(), got, to + copied)) return error;
+        copied += static_cast<int64_t>(got);
+    }
+    return 0;
+}
+
 int tHostFile::Truncate(int64_t size) const {
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
@@ -182,6 +213,15 @@ int tReplacementFile::Flush() {
     int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
+    return error;
+}
+
+int tReplacementFile::AppendCopyOf(const tHostFile& source) {
+    if (!Temp.IsOpen()) return kErrWriteFailure;
+    if (int error = Flush()) return error;
+    int64_t copied = 0;
+    int error = Temp.CopyRangeFrom(source, 0, std::numeric_limits<int64_t>::max(), Written, copied);
+    Written += copied;
     return error;
 }
 

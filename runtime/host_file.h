@@ -29,6 +29,10 @@ public:
     // Reads up to size bytes at offset; got receives the count. 0 or the error number.
     int ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_t& got) const;
     int WriteAt(const void* buffer, std::size_t size, int64_t offset) const;  // short write = 101
+    // Up to size bytes of source from offset from, written here at offset to, copied inside the
+    // kernel where the file systems allow it; copied receives the count (less at the source's
+    // end). 0 or the error number.
+    int CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const;
     int Truncate(int64_t size) const;
 
     // Exclusive use between workstations: a write lock on the whole file, held by this open
@@ -63,6 +67,7 @@ public:
     int Append(const void* bytes, std::size_t size);
     int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
     int Flush();  // writes what Append gathered
+    int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
     const tHostFile& File() const { return Temp; }  // the temporary, e.g. to set its date
     int Commit();   // 0 or the error number; on an error the target is untouched
     void Discard();

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 
 #include "runtime/number_parse.h"
 
@@ -30,34 +31,57 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr auto kUpperCz = MakeUpperTable();
 
-// Decimal digits of a non-negative magnitude split at the point, rounded half away from zero
-// to `decimals` places on the digit string itself.
-std::string RoundDecimalDigits(std::string intDigits, std::string fracDigits, int decimals) {
-    bool roundUp = static_cast<int>(fracDigits.size()) > decimals && fracDigits[decimals] >= '5';
-    fracDigits.resize(decimals, '0');
-    std::string digits = intDigits + fracDigits;
+// Room for the digits of any double laid out by a picture: 309 integer digits, a carry and the
+// decimals of a picture of at most 80 characters.
+constexpr int kDigitRoom = 400;
+constexpr int kLongestInteger = 310;
+
+// Writes the decimal digits of n, returns the position after them.
+char* WriteDigits(char* out, uint64_t n) { return std::to_chars(out, out + 20, n).ptr; }
+
+// The digits of a non-negative number are built in room[1..] as its integer digits followed by
+// exactly `decimals` decimals; room[0] takes a carry. Rounding is half away from zero on the
+// digit text, when the first dropped digit is 5 or more (roundUp). The result drops the leading
+// zeros of the integer part (one stays).
+std::string_view FinishDigits(char* room, int intLength, int decimals, bool roundUp) {
+    int end = 1 + intLength + decimals;
+    int start = 1;
     if (roundUp) {
-        int k = static_cast<int>(digits.size()) - 1;
-        while (k >= 0 && digits[k] == '9') digits[k--] = '0';
-        if (k >= 0) {
-            ++digits[k];
+        int k = end - 1;
+        while (k >= 1 && room[k] == '9') room[k--] = '0';
+        if (k >= 1) {
+            ++room[k];
         } else {
-            digits.insert(digits.begin(), '1');
+            room[0] = '1';
+            start = 0;
         }
     }
-    std::size_t intLength = digits.size() - decimals;
-    std::string intPart = digits.substr(0, intLength);
-    std::size_t firstNonZero = intPart.find_first_not_of('0');
-    intPart = firstNonZero == std::string::npos ? "0" : intPart.substr(firstNonZero);
-    return decimals > 0 ? intPart + "." + digits.substr(intLength) : intPart;
+    while (start < end - decimals - 1 && room[start] == '0') ++start;
+    return {room + start, static_cast<std::size_t>(end - start)};
 }
 
-// x with exactly `decimals` decimals, "-" in front when negative, no padding. The binary value
-// is first written with 18 significant digits and then rounded as a decimal text.
-// The same text as the decimal rounding below whenever the scaled magnitude lies clearly off
-// the half: there the binary product rounds as the 18-digit text does. Reports lay out millions
-// of numbers through here.
-bool FastFixedPointText(double magnitude, int decimals, std::string& text) {
+// The binary value written with 18 significant digits (as "%.17e" writes it): the digits and
+// how many of them stand before the decimal point (can be 0 or less, or more than 18).
+struct tSignificant {
+    char Digits[18];
+    int PointAt = 0;
+};
+
+tSignificant SignificantDigits(double magnitude) {
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 17).ptr;
+    tSignificant s;  // text is d.ddddddddddddddddde+XX
+    s.Digits[0] = text[0];
+    std::memcpy(s.Digits + 1, text + 2, 17);
+    int exponent = 0;
+    for (const char* c = text + 21; c < end; ++c) exponent = exponent * 10 + (*c - '0');
+    s.PointAt = (text[20] == '-' ? -exponent : exponent) + 1;
+    return s;
+}
+
+// Where the scaled magnitude lies clearly off the half, the binary product rounds as the
+// 18-digit text does; reports lay out millions of numbers this way.
+bool FastDigits(double magnitude, int decimals, char* room, std::string_view& digits) {
     constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     if (decimals > 6) return false;
     double scaled = magnitude * kScale[decimals];
@@ -66,54 +90,58 @@ bool FastFixedPointText(double magnitude, int decimals, std::string& text) {
     double rest = scaled - whole;
     if (std::fabs(rest - 0.5) <= 1e-6 + scaled * 1e-15) return false;
     uint64_t n = static_cast<uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
-    uint64_t unit = static_cast<uint64_t>(kScale[decimals]);
-    text = std::to_string(n / unit);
-    if (decimals > 0) {
-        std::string fraction = std::to_string(n % unit);
-        text += '.';
-        text.append(static_cast<std::size_t>(decimals) - fraction.size(), '0');
-        text += fraction;
-    }
+    char decimalDigits[6];
+    for (int k = decimals - 1; k >= 0; --k, n /= 10) decimalDigits[k] = static_cast<char>('0' + n % 10);
+    char* at = WriteDigits(room + 1, n);
+    std::memcpy(at, decimalDigits, static_cast<std::size_t>(decimals));
+    digits = FinishDigits(room, static_cast<int>(at - room - 1), decimals, false);
     return true;
 }
 
-std::string FixedPointText(double x, int decimals) {
-    decimals = std::max(decimals, 0);
+// The digits of |x| with exactly `decimals` decimals; room holds kLongestInteger + decimals
+// characters. The binary value is first written with 18 significant digits and then rounded as
+// a decimal text, so a stored 2.675 (just below the half) gives 2.67.
+std::string_view MagnitudeDigits(double x, int decimals, char* room) {
     double magnitude = std::fabs(x);
-    if (std::string fast; FastFixedPointText(magnitude, decimals, fast))
-        return std::signbit(x) && x != 0 ? "-" + fast : fast;
-    std::string intDigits = "0";
-    std::string fracDigits;
-    if (magnitude != 0 && std::isfinite(magnitude)) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17e", magnitude);
-        std::string text = buffer;  // d.ddddddddddddddddde+XX
-        std::size_t e = text.find('e');
-        int exponent = std::atoi(text.c_str() + e + 1);
-        std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
-        int pointAt = exponent + 1;  // digits before the decimal point
-        if (pointAt <= 0) {
-            fracDigits = std::string(-pointAt, '0') + mantissa;
-        } else if (pointAt >= static_cast<int>(mantissa.size())) {
-            intDigits = mantissa + std::string(pointAt - mantissa.size(), '0');
-        } else {
-            intDigits = mantissa.substr(0, pointAt);
-            fracDigits = mantissa.substr(pointAt);
-        }
+    if (std::string_view fast; FastDigits(magnitude, decimals, room, fast)) return fast;
+    char* out = room + 1;
+    if (magnitude == 0 || !std::isfinite(magnitude)) {
+        out[0] = '0';
+        std::fill_n(out + 1, decimals, '0');
+        return FinishDigits(room, 1, decimals, false);
     }
-    std::string text = RoundDecimalDigits(intDigits, fracDigits, decimals);
-    return std::signbit(x) && x != 0 ? "-" + text : text;
+    tSignificant s = SignificantDigits(magnitude);
+    auto digitAt = [&](int i) { return i >= 0 && i < 18 ? s.Digits[i] : '0'; };
+    int intLength = std::max(s.PointAt, 1);
+    for (int k = 0; k < intLength; ++k) out[k] = s.PointAt > 0 ? digitAt(k) : '0';
+    for (int k = 0; k < decimals; ++k) out[intLength + k] = digitAt(s.PointAt + k);
+    return FinishDigits(room, intLength, decimals, digitAt(s.PointAt + decimals) >= '5');
 }
 
-// c / 10000 exactly, rounded half away from zero to `decimals` places.
-std::string FixedPointText(Currency c, int decimals) {
+// The digits of |c| / 10000 exactly, with exactly `decimals` decimals.
+std::string_view MagnitudeDigits(Currency c, int decimals, char* room) {
     uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
-    std::string digits = std::to_string(magnitude);
-    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
-    std::size_t intLength = digits.size() - 4;
-    std::string text = RoundDecimalDigits(digits.substr(0, intLength), digits.substr(intLength),
-                                          std::max(decimals, 0));
-    return c.Raw < 0 ? "-" + text : text;
+    char text[24];
+    int length = static_cast<int>(WriteDigits(text, magnitude) - text);
+    int intLength = std::max(length - 4, 1);
+    int padding = intLength + 4 - length;  // the leading zeros of "0.000d"
+    auto digitAt = [&](int i) { return i < padding ? '0' : text[i - padding]; };
+    char* out = room + 1;
+    for (int k = 0; k < intLength; ++k) out[k] = digitAt(k);
+    for (int k = 0; k < decimals; ++k) out[intLength + k] = k < 4 ? digitAt(intLength + k) : '0';
+    return FinishDigits(room, intLength, decimals, decimals < 4 && digitAt(intLength + decimals) >= '5');
+}
+
+// "-" when negative, the digits and, with decimals, the point before the last of them.
+std::string NumberText(std::string_view digits, int decimals, bool negative) {
+    std::string text;
+    if (negative) text += '-';
+    text.append(digits.substr(0, digits.size() - static_cast<std::size_t>(decimals)));
+    if (decimals > 0) {
+        text += '.';
+        text.append(digits.substr(digits.size() - static_cast<std::size_t>(decimals)));
+    }
+    return text;
 }
 
 std::string RightAlign(std::string text, int width) {
@@ -122,7 +150,6 @@ std::string RightAlign(std::string text, int width) {
 }
 
 struct tPictureShape {
-    int Places = 0;    // "#" and "@"
     int Decimals = 0;  // digit places after the first "." or ","
     int SignAt = -1;   // index of the last "-", -1 without a sign place
 };
@@ -133,7 +160,6 @@ tPictureShape ScanPicture(std::string_view picture) {
     for (std::size_t k = 0; k < picture.size(); ++k) {
         char c = picture[k];
         if (c == '#' || c == '@') {
-            ++shape.Places;
             if (afterPoint) ++shape.Decimals;
         } else if (c == '.' || c == ',') {
             afterPoint = true;
@@ -144,51 +170,64 @@ tPictureShape ScanPicture(std::string_view picture) {
     return shape;
 }
 
-// Fills the digit places of the picture from the right with the digits of the number text;
-// places the number does not reach become blanks ("#") or zeros ("@"), and the sign goes to
-// the sign place or, without one, in front of the first digit when there is room.
-std::string LayOut(std::string picture, const std::string& number, bool negative) {
-    tPictureShape shape = ScanPicture(picture);
-    int p = static_cast<int>(picture.size()) - 1;
-    int t = static_cast<int>(number.size()) - 1;
-    while (p >= 0 && t >= 0) {
-        char c = picture[p];
-        if (c == '#' || c == '@') {
-            if (IsDigit(number[t])) picture[p--] = number[t];
-            --t;
-        } else {
-            --p;
+// A picture laid out in a buffer of its own, so that a number costs no allocation beyond its
+// result (none for pictures that fit a short string).
+struct tLaidOut {
+    explicit tLaidOut(std::string_view picture) : Length(std::min(picture.size(), kMaxPicture)) {
+        std::memcpy(Text, picture.data(), Length);
+    }
+    std::string_view View() const { return {Text, Length}; }
+    std::string String() const { return std::string(Text, Length); }
+    bool EndsWithAt() const { return Length > 0 && Text[Length - 1] == '@'; }
+    std::string Blanks() const { return std::string(Length, ' '); }
+
+    // Fills the digit places from the right with the digits; places the number does not reach
+    // become blanks ("#") or zeros ("@"), and the sign goes to the sign place or, without one,
+    // in front of the first character that is not a blank when there is room.
+    void Fill(std::string_view digits, bool negative, int signAt) {
+        int p = static_cast<int>(Length) - 1;
+        for (int t = static_cast<int>(digits.size()) - 1; p >= 0 && t >= 0; --p) {
+            if (Text[p] == '#' || Text[p] == '@') Text[p] = digits[t--];
+        }
+        for (int k = 0; k <= p; ++k) {
+            if (Text[k] == '#') Text[k] = ' ';
+            if (Text[k] == '@') Text[k] = '0';
+        }
+        if (signAt >= 0) {
+            if (!negative) Text[signAt] = ' ';
+        } else if (negative) {
+            std::size_t first = View().find_first_not_of(' ');
+            if (first != std::string_view::npos && first > 0) Text[first - 1] = '-';
         }
     }
-    for (int k = 0; k <= p; ++k) {
-        if (picture[k] == '#') picture[k] = ' ';
-        if (picture[k] == '@') picture[k] = '0';
+    void FillReal(double x) {
+        tPictureShape shape = ScanPicture(View());
+        char room[kDigitRoom];
+        Fill(MagnitudeDigits(x, shape.Decimals, room), x < 0, shape.SignAt);
     }
-    if (shape.SignAt >= 0) {
-        if (!negative) picture[shape.SignAt] = ' ';
-    } else if (negative) {
-        std::size_t first = picture.find_first_not_of(' ');
-        if (first != std::string::npos && first > 0) picture[first - 1] = '-';
+    void InsertPlaces(std::size_t at, std::size_t count) {
+        std::memmove(Text + at + count, Text + at, Length - at);
+        std::memset(Text + at, '#', count);
+        Length += count;
     }
-    return picture;
-}
+    void Erase(std::size_t at) {
+        std::memmove(Text + at, Text + at + 1, Length - at - 1);
+        --Length;
+    }
+    // The first " 0.00-" or the like becomes blanks. Searched by hand: a library search stops at
+    // every blank of the picture.
+    void BlankFirst(std::string_view what) {
+        for (std::size_t at = 0; at + what.size() <= Length; ++at) {
+            if (Text[at + 1] == what[1] && std::memcmp(Text + at, what.data(), what.size()) == 0) {
+                std::memset(Text + at, ' ', what.size());
+                return;
+            }
+        }
+    }
 
-std::string CutPicture(std::string_view picture) {
-    return std::string(picture.substr(0, kMaxPicture));
-}
-
-std::string LayOutReal(std::string picture, double x) {
-    tPictureShape shape = ScanPicture(picture);
-    std::string number = RightAlign(FixedPointText(x, shape.Decimals), shape.Places);
-    return LayOut(std::move(picture), number, x < 0);
-}
-
-bool EndsWithAt(std::string_view picture) { return !picture.empty() && picture.back() == '@'; }
-
-void ReplaceFirst(std::string& text, std::string_view what, std::string_view with) {
-    std::size_t at = text.find(what);
-    if (at != std::string::npos) text.replace(at, what.size(), with);
-}
+    std::size_t Length;
+    char Text[kMaxPicture + 2];
+};
 
 std::string ExtractValue(std::string key, std::string text, std::string_view sep) {
     if (key.empty()) return "";
@@ -284,50 +323,57 @@ std::string IntToStrW(int64_t n, int width) {
 }
 
 std::string FixedStr(double x, int width, int decimals) {
-    return RightAlign(FixedPointText(x, decimals), std::min(width, kMaxFixed)).substr(0, kMaxFixed);
+    decimals = std::max(decimals, 0);
+    std::string room(static_cast<std::size_t>(kLongestInteger + decimals), ' ');
+    std::string text = NumberText(MagnitudeDigits(x, decimals, room.data()), decimals, std::signbit(x) && x != 0);
+    return RightAlign(std::move(text), std::min(width, kMaxFixed)).substr(0, kMaxFixed);
 }
 
 std::string FormatPic(std::string_view picture, double x) {
-    std::string pic = CutPicture(picture);
-    if (!EndsWithAt(pic) && std::fabs(x) < 0.000001) return std::string(pic.size(), ' ');
-    std::string result = LayOutReal(pic, x);
-    ReplaceFirst(result, " 0.00-", "      ");
-    return result;
+    tLaidOut pic(picture);
+    if (!pic.EndsWithAt() && std::fabs(x) < 0.000001) return pic.Blanks();
+    pic.FillReal(x);
+    pic.BlankFirst(" 0.00-");
+    return pic.String();
 }
 
 std::string FormatPicD(std::string_view picture, double x) { return FormatPic(picture, x); }
 
 std::string FormatPicC(std::string_view picture, Currency c) {
-    std::string pic = CutPicture(picture);
-    if (!EndsWithAt(pic) && c.Raw > -10 && c.Raw < 10) return std::string(pic.size(), ' ');
-    tPictureShape shape = ScanPicture(pic);
-    std::string number = RightAlign(FixedPointText(c, shape.Decimals), shape.Places);
-    std::string result = LayOut(pic, number, c.Raw < 0);
-    ReplaceFirst(result, " 0.00-", "      ");
-    return result;
+    tLaidOut pic(picture);
+    if (!pic.EndsWithAt() && c.Raw > -10 && c.Raw < 10) return pic.Blanks();
+    tPictureShape shape = ScanPicture(pic.View());
+    char room[kDigitRoom];
+    pic.Fill(MagnitudeDigits(c, shape.Decimals, room), c.Raw < 0, shape.SignAt);
+    pic.BlankFirst(" 0.00-");
+    return pic.String();
 }
 
-std::string FormatPicZ(std::string_view picture, double x) { return LayOutReal(CutPicture(picture), x); }
+std::string FormatPicZ(std::string_view picture, double x) {
+    tLaidOut pic(picture);
+    pic.FillReal(x);
+    return pic.String();
+}
 
 std::string FormatPicX(std::string_view picture, double x) {
-    std::string extended = CutPicture(picture);
-    std::size_t trailingSign = extended.ends_with('-') ? 1 : 0;
-    extended.insert(extended.size() - trailingSign, "##");
-    std::string result = LayOutReal(extended, x);
+    tLaidOut result(picture);
+    std::size_t trailingSign = result.View().ends_with('-') ? 1 : 0;
+    result.InsertPlaces(result.Length - trailingSign, 2);
+    result.FillReal(x);
 
-    auto lastDigitAt = [&] { return result.size() - trailingSign - 1; };
+    auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
     int kept = 2;
-    for (int k = 0; k < 2 && result.size() > trailingSign && result[lastDigitAt()] == '0'; ++k) {
-        result.erase(lastDigitAt(), 1);
+    for (int k = 0; k < 2 && result.Length > trailingSign && result.Text[lastDigitAt()] == '0'; ++k) {
+        result.Erase(lastDigitAt());
         --kept;
     }
-    for (int k = 0; k < kept && result.size() > trailingSign; ++k) {
-        result.erase(result[0] == ' ' ? 0 : lastDigitAt(), 1);
+    for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
+        result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
     }
-    ReplaceFirst(result, " 0.00 ", "      ");
-    ReplaceFirst(result, " 0.000 ", "       ");
-    ReplaceFirst(result, " 0.0000 ", "        ");
-    return result;
+    result.BlankFirst(" 0.00 ");
+    result.BlankFirst(" 0.000 ");
+    result.BlankFirst(" 0.0000 ");
+    return result.String();
 }
 
 std::string ExtractKeyValue(std::string_view key, std::string_view text, std::string_view sep) {

@@ -15,6 +15,8 @@
 #include "stock/item_file_sort.h"
 #include "stock/price_list_print.h"
 
+#include <algorithm>
+
 // ---- Price basis ----
 
 int AskPriceBasis(const std::vector<std::string>& entries) {
@@ -168,9 +170,11 @@ void tItemReport::PrintHeading() {
 }
 
 void tItemReport::PrintName2(const tStockItem& item, int indent) {
-    std::string name = Padded(item.Name2);
-    if (name.find_first_not_of(' ') == std::string::npos) return;
-    Print(Spaces(indent) + name);
+    auto name = item.Name2;
+    if (std::string_view(name.Data, std::min<std::size_t>(name.Len, name.Capacity)).find_first_not_of(' ') ==
+        std::string_view::npos)
+        return;
+    Print(Spaces(indent) + Padded(name));
 }
 
 std::string tItemReport::WarehouseLine(const std::string& warehouse) const {

@@ -16,6 +16,8 @@
 #include "stockreports/item_report_frame.h"
 #include "stockreports/item_selection.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kQuantityPicture = "#########.##-";
@@ -30,12 +32,39 @@ std::string ListingPriceLabel(int basis) {
 // The column heading's tail shared by the listings.
 std::string ListingColumns(const std::string& label) { return label + "cena MJ      Množství"_cp; }
 
-std::string PriceQuantityValue(const tStockItem& item, const char* amountPicture) {
-    return FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kQuantityPicture, item.Quantity) +
-           FormatPicZ(amountPicture, item.Value);
+// A field padded to its capacity, appended to the line without a text of its own: the listings
+// build a line for every item of the file.
+template <std::size_t N>
+void AppendPadded(std::string& line, CStr<N> field) {
+    std::size_t length = std::min<std::size_t>(field.Len, N);
+    line.append(field.Data, length);
+    line.append(N - length, ' ');
 }
 
-std::string Dates(const tStockItem& item) { return Padded(item.LastReceipt) + " " + Padded(item.LastIssue); }
+void AppendPriceQuantityValue(std::string& line, const tStockItem& item, const char* amountPicture) {
+    line += FormatPicX(kPricePicture, item.Price);
+    AppendPadded(line, item.Unit);
+    line += FormatPicX(kQuantityPicture, item.Quantity);
+    line += FormatPicZ(amountPicture, item.Value);
+}
+
+std::string PriceQuantityValue(const tStockItem& item, const char* amountPicture) {
+    std::string text;
+    AppendPriceQuantityValue(text, item, amountPicture);
+    return text;
+}
+
+void AppendDates(std::string& line, const tStockItem& item) {
+    AppendPadded(line, item.LastReceipt);
+    line += ' ';
+    AppendPadded(line, item.LastIssue);
+}
+
+std::string Dates(const tStockItem& item) {
+    std::string text;
+    AppendDates(text, item);
+    return text;
+}
 
 // SK50 and its designation variant.
 class tStockListing : public tItemReport {
@@ -99,15 +128,15 @@ private:
         std::string line = ItemNumberText(item);
         line.reserve(180);
         line += ' ';
-        line += Padded(item.Name1);
+        AppendPadded(line, item.Name1);
         line += ' ';
-        line += Designation ? Padded(item.Designation) : Padded(item.Nomenclature);
+        Designation ? AppendPadded(line, item.Designation) : AppendPadded(line, item.Nomenclature);
         line += ' ';
-        line += PriceQuantityValue(item, Amount);
+        AppendPriceQuantityValue(line, item, Amount);
         line += ' ';
-        line += Dates(item);
+        AppendDates(line, item);
         line += ' ';
-        line += Designation ? Padded(item.Nomenclature) : Padded(item.Designation);
+        Designation ? AppendPadded(line, item.Nomenclature) : AppendPadded(line, item.Designation);
         line += ' ';
         line += VatText(item);
         line += Padded(item.Group);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -51,6 +53,55 @@ TEST(Real6, RoundsToNearestEvenAndRefusesWhatItCannotHold) {
     EXPECT_THROW(Real6::FromDouble(INFINITY), std::domain_error);
     EXPECT_THROW(Real6::FromDouble(1e40), std::overflow_error);
     EXPECT_NO_THROW(Real6::FromDouble(1e38));
+}
+
+// The conversions work on bits; their arithmetic definition, kept here, must give the same
+// values and bytes everywhere: at ties, at the smallest and largest exponents, and between.
+double Real6ByDefinition(const Real6& r) {
+    if (r.Bytes[0] == 0) return 0.0;
+    uint64_t fraction = 0;
+    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | r.Bytes[i];
+    bool negative = (fraction >> 39) & 1;
+    fraction &= (uint64_t{1} << 39) - 1;
+    double value = std::ldexp(1.0 + std::ldexp(static_cast<double>(fraction), -39), r.Bytes[0] - 129);
+    return negative ? -value : value;
+}
+
+std::vector<uint8_t> Real6BytesByDefinition(double value) {
+    std::vector<uint8_t> bytes(6, 0);
+    if (value == 0.0) return bytes;
+    int exponent = 0;
+    auto bits = static_cast<uint64_t>(std::nearbyint(std::ldexp(std::frexp(std::fabs(value), &exponent), 40)));
+    int biased = exponent - 1 + 129;
+    if (bits >> 40) bits >>= 1, ++biased;
+    if (biased <= 0) return bytes;
+    uint64_t fraction = (bits & ((uint64_t{1} << 39) - 1)) | (value < 0 ? uint64_t{1} << 39 : 0);
+    bytes[0] = static_cast<uint8_t>(biased);
+    for (int i = 1; i <= 5; ++i, fraction >>= 8) bytes[i] = static_cast<uint8_t>(fraction & 0xFF);
+    return bytes;
+}
+
+TEST(Real6, ConversionsMatchTheirArithmeticDefinition) {
+    std::mt19937_64 random(6);
+    std::vector<double> values = {1.0, -1.0, 0.1, 2.675, 1e-300, std::numeric_limits<double>::denorm_min(),
+                                  std::ldexp(1.0, -129), std::ldexp(1.0 - std::ldexp(1.0, -45), -128),
+                                  std::ldexp(1.0, -128), std::ldexp(1.9, 126), std::ldexp(2.0 - std::ldexp(1.0, -39), 126)};
+    for (int k = 0; k < 200'000; ++k) {
+        double x = std::ldexp(1.0 + std::ldexp(static_cast<double>(random() >> 12), -52), static_cast<int>(random() % 256) - 130);
+        if (k % 4 == 0) x = std::ldexp(std::floor(std::ldexp(x, 40 - std::ilogb(x))) + 0.5, std::ilogb(x) - 40);  // a tie
+        values.push_back(k % 2 ? -x : x);
+    }
+    for (double x : values) {
+        Real6 r = Real6::FromDouble(x);
+        ASSERT_EQ(BytesOf(r.Bytes, 6), Real6BytesByDefinition(x)) << x;
+        ASSERT_EQ(r.ToDouble(), Real6ByDefinition(r)) << x;
+    }
+    for (int k = 0; k < 100'000; ++k) {
+        Real6 r;
+        uint64_t bits = random();
+        std::memcpy(r.Bytes, &bits, 6);
+        ASSERT_EQ(r.ToDouble(), Real6ByDefinition(r));
+    }
 }
 
 TEST(Currency, IsTenThousandthsLittleEndian) {
