@@ -23,6 +23,8 @@ namespace {
 
 constexpr const char* kMonitorFile = "skmon.dta";
 
+std::function<void()> gStornoMarkHook;
+
 double R(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 
 template <typename T>
@@ -150,6 +152,7 @@ std::string tCopyPreparation::CheckRow(const tDocRow& row, const std::vector<tMo
 }
 
 void tCopyPreparation::MarkSourceStornoed() {
+    if (gStornoMarkHook) gStornoMarkHook();
     bool already = false;
     ChangeHeaderIndicator(kDocHeaderFile, SourceRecNo, [&](std::string& indicator) {
         already = indicator[2] == 'S';
@@ -345,6 +348,8 @@ tPreparedCopy tCopyPreparation::Run() {
 }
 
 }  // namespace
+
+void SetStornoMarkHook(std::function<void()> hook) { gStornoMarkHook = std::move(hook); }
 
 tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind) {
     return tCopyPreparation(sourceRecNo, kind).Run();

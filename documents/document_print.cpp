@@ -45,11 +45,12 @@ std::string Title(char kindClass) {
     return "              PŘECENĚNÍ "_cp;
 }
 
-std::string HeadingTail(char kindClass, bool fixedReceipt) {
+std::string HeadingTail(char kindClass, bool fixedReceipt, bool priceCheck) {
     if (fixedReceipt) return " Př.množ. MJ        Cena Přij.částka "_cp + "    Cen.odch.  Cel.příjem |"_cp;
     if (kindClass == '1') return " Př.množ. MJ    Poř.cena Přij.částka |"_cp;
-    if (kindClass == '2') return " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
-    return " Přec.množ MJ   Nová cena  Část.rozd.|"_cp;
+    if (kindClass == '2')
+        return priceCheck ? " Vyd.množ. MJ        Cena  Vyd.částka |"_cp : " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
+    return priceCheck ? " Přec.množ MJ   Nová cena  Část.rozd. |"_cp : " Přec.množ MJ   Nová cena  Část.rozd.|"_cp;
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
               "             Zakázka: "_cp + header.Job.Get() + "  " + header.Text.Get() + " |");
     PrintLine(DashLine(frame));
     PrintLine("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
-              HeadingTail(kindClass, fixedReceipt));
+              HeadingTail(kindClass, fixedReceipt, PriceCheckHeadings));
     PrintLine(DashLine(frame));
     tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
     tDocRow row;
@@ -148,7 +149,9 @@ void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow
         deviation = Round2(quantity * double(row.Price)) - amount;
         line += FormatPic(kAmountPic, deviation) + FormatPic(kAmountPic, amount + deviation);
     }
-    PrintLine(line + "|");
+    line += "|";
+    if (RowNote) line += RowNote(row);
+    PrintLine(line);
     auto number = [](double x) { return TrimLeftBlanks(FixedStr(x, 14, 2)); };
     PrintCsvLine(header.DocNo.Get() + ";" + row.ItemNo.Get() + ";" + TrimRightBlanks(name) + ";" + number(quantity) + ";" +
                  TrimRightBlanks(unit) + ";" + number(price) + ";" + number(amount));

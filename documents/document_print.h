@@ -9,6 +9,7 @@
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
+#include <functional>
 #include <string>
 
 // Where the print finds a row's item.
@@ -59,6 +60,11 @@ public:
     void PrintInBatch(const tDocHeader& header);
 
     double TotalDeviation() const { return Deviation; }  // of the last document printed
+
+    // The price check SK99 prints the same form with its own headings of an issue and a
+    // revaluation, and a note after a row's line ('' for none).
+    bool PriceCheckHeadings = false;
+    std::function<std::string(const tDocRow& row)> RowNote;
 
 private:
     tItemLookup& Items;
