@@ -13,14 +13,6 @@
 
 namespace {
 
-constexpr int kCrashed = 7;
-
-int ExitOf(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class EntryRecoveryTest : public tPostingTest {
 protected:
     // What the entry does up to the register: the recovery, then the clearing when this user
@@ -34,18 +26,18 @@ protected:
             out << int(recovery) << "\n" << gDataEntryMask << "\n";
             for (const std::string& line : log.Log) out << line << "\n";
         });
-        return ExitOf(pid);
+        return ExitStatusOf(pid);
     }
     std::string EntryLog() { return ::ReadBytes(folder / "log.txt"); }
     void CrashedPostingAt(tPostingPoint point) {
         pid_t pid = StartWorkstation("01", [point] {
             SetPostingHook([point](tPostingPoint at, int) {
-                if (at == point) ::_exit(kCrashed);
+                if (at == point) ::_exit(kCrashedExit);
             });
             tNumberSnapshot snapshot{"PR0041", "000000"};
             PostDocument(snapshot);
         });
-        ASSERT_EQ(ExitOf(pid), kCrashed);
+        ASSERT_EQ(ExitStatusOf(pid), kCrashedExit);
     }
 };
 
@@ -139,8 +131,8 @@ TEST_F(EntryRecoveryTest, ALivePostingIsWaitedForNotTakenForACrash) {
     });
     EXPECT_FALSE(asked.Wait(300)) << "decided while the posting runs";
     release.Raise();
-    EXPECT_EQ(ExitOf(other), 0);
-    EXPECT_EQ(ExitOf(own), 0);
+    EXPECT_EQ(ExitStatusOf(other), 0);
+    EXPECT_EQ(ExitStatusOf(own), 0);
 }
 
 TEST_F(EntryRecoveryTest, TheMarkerStateTellsOwnAndOthersCrashes) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kCrashed = 7;
-
 class FileSwitchTest : public tDataFolderTest {
 protected:
     void SetUp() override {
@@ -64,9 +62,7 @@ protected:
             }
             ::_exit(0);
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return ExitStatusOf(pid);
     }
 };
 
@@ -117,11 +113,11 @@ TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
         for (const auto& [name, bytes] : before) WriteBytes(name, bytes);
         ASSERT_EQ(RunChild([&] {
                       SetFileSwitchHook([&](tSwitchPoint point, int index) {
-                          if (point == c.point && index == c.index) ::_exit(kCrashed);
+                          if (point == c.point && index == c.index) ::_exit(kCrashedExit);
                       });
                       Run();
                   }),
-                  kCrashed);
+                  kCrashedExit);
         EXPECT_TRUE(SwitchLeftovers("TS"));
         EXPECT_EQ(RunChild([] { RecoverFileSwitch("TS"); }), 0);
         EXPECT_EQ(Files(), c.committed ? done : before);

@@ -8,29 +8,21 @@
 
 namespace {
 
-constexpr int kCrashed = 7;
-
-int ExitOf(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class GeneratedPostingCrashTest : public GeneratedPostingTest {
 protected:
     // The posting in a workstation of its own, the date typed; killed at the point when given.
     int Post(const std::string& waitingSet, std::optional<std::pair<tSwitchPoint, int>> crash) {
-        return ExitOf(StartWorkstation("01", [&] {
+        return ExitStatusOf(StartWorkstation("01", [&] {
             if (crash)
                 SetFileSwitchHook([crash](tSwitchPoint point, int index) {
-                    if (point == crash->first && index == crash->second) ::_exit(kCrashed);
+                    if (point == crash->first && index == crash->second) ::_exit(kCrashedExit);
                 });
             ui.Key('A', ssCtrl).Text("20.01.24").Key(vkEnter);
             if (waitingSet == "RM") PostGeneratedDocuments("ROZP");
             else AddGeneratedIssuesToStock();
         }));
     }
-    int Recover() { return ExitOf(StartWorkstation("01", RecoverGeneratedPosting)); }
+    int Recover() { return ExitStatusOf(StartWorkstation("01", RecoverGeneratedPosting)); }
     // The files without the backup folders' traces: the posting in place names them by the time.
     std::map<std::string, std::string> Compared() {
         std::map<std::string, std::string> files = Files();
@@ -59,7 +51,7 @@ TEST_F(GeneratedPostingCrashTest, EveryPointOfBothPostings) {
             SCOPED_TRACE(static_cast<int>(point.first) * 10 + point.second);
             Restore(fixture);
             SetJob("VYDEJKY", waitingSet);
-            ASSERT_EQ(Post(waitingSet, point), kCrashed);
+            ASSERT_EQ(Post(waitingSet, point), kCrashedExit);
             ASSERT_EQ(Recover(), 0);
             bool committed = point.first != tSwitchPoint::Staged;
             EXPECT_EQ(Compared(), committed ? after : before);

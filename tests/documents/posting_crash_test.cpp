@@ -15,27 +15,13 @@
 
 namespace {
 
-constexpr int kCrashed = 7;
-
-// The exit code of a forked workstation; -1 when it was killed, or did not end within the time.
-int ExitOf(pid_t pid, int realMs = 60000) {
-    for (int waited = 0; waited < realMs; waited += 5) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        ::usleep(5000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 int RunAs(const std::string& user, std::function<void()> body, int realMs = 60000) {
-    return ExitOf(StartWorkstation(user, std::move(body)), realMs);
+    return ExitStatusOf(StartWorkstation(user, std::move(body)), realMs);
 }
 
 void CrashAt(tPostingPoint point, int row) {
     SetPostingHook([=](tPostingPoint at, int atRow) {
-        if (at == point && (row == 0 || atRow == row)) ::_exit(kCrashed);
+        if (at == point && (row == 0 || atRow == row)) ::_exit(kCrashedExit);
     });
 }
 
@@ -121,7 +107,7 @@ protected:
                           CrashAt(c.Point, c.Row);
                           PostNow();
                       }),
-                      kCrashed)
+                      kCrashedExit)
                 << c.Name;
             EXPECT_EQ(RunAs("01", EnterAgain), 0) << c.Name;
             ExpectSame(expected, c.Name);
@@ -190,12 +176,12 @@ TEST_F(PostingCrashTest, ACrashInsideTheRecoveryIsCompletedByTheNextEntry) {
                   CrashAt(tPostingPoint::RowAppended, 1);
                   PostNow();
               }),
-              kCrashed);
+              kCrashedExit);
     ASSERT_EQ(RunAs("01", [] {
                   CrashAt(tPostingPoint::ItemWritten, 2);
                   EnterAgain();
               }),
-              kCrashed);
+              kCrashedExit);
     EXPECT_EQ(RunAs("01", EnterAgain), 0);
     ExpectSame(expected, "crash in the recovery");
 }
@@ -206,7 +192,7 @@ TEST_F(PostingCrashTest, ANeverRecordedStateTakesItsCountsFromTheFiles) {
                   CrashAt(tPostingPoint::HeaderAppended, 0);
                   PostNow();
               }),
-              kCrashed);
+              kCrashedExit);
     tWarehouseState off = ReadState();
     off.RowCount = 99;
     off.DocCount = 7;

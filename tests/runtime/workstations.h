@@ -8,6 +8,7 @@
 #include "runtime_fixture.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,22 @@ pid_t StartWorkstation(const std::string& code, Body body) {
         status = 1;
     }
     ::_exit(status);
+}
+
+// The exit status test hooks give a workstation they kill mid-run.
+constexpr int kCrashedExit = 7;
+
+// The exit status of a forked workstation; -1 when it was killed, or did not end within the time
+// (then it is killed, so a stuck child fails the test instead of hanging it).
+inline int ExitStatusOf(pid_t pid, int realMs = 60000) {
+    for (int waited = 0; waited < realMs; waited += 5) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        ::usleep(5000);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 inline bool Finished(pid_t pid) {

@@ -1,42 +1,10 @@
 // The issue chain "Výdejky bílá hmota" as a user sees it: the test build ravoro_fakes (its import
 // faked) on the demo installation, in an 80 x 24 terminal (tmux).
-#include "platform/process.h"
-#include "tests/platform/ui/tmux_session.h"
-#include "tests/runtime/runtime_fixture.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "tests/shell/demo_terminal_fixture.h"
 
 namespace {
 
-class GeneratedDocumentsTerminalTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/ravoro_vydbh_XXXXXX";
-        Root = mkdtemp(pattern);
-        Demo = Root / "demo";
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value());
-    }
-    void TearDown() override {
-        if (!Root.empty()) RemoveProgramFolder(Root);
-    }
-    // The test build with the routine given in the demo start folder at 80 x 24; it prints
-    // EXIT=<status> when it ends.
-    void Start(tTmux& tmux, const std::string& routine) {
-        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24", "-c", (Demo / "start").string(),
-                          "sh", "-c", "\"$@\"; echo EXIT=$?; exec sleep 60", "sh", "env",
-                          "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
-                          "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
-                          tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}));
-        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
-    }
-
-    fs::path Root, Demo;
-};
+class GeneratedDocumentsTerminalTest : public tDemoTerminalTest {};
 
 TEST_F(GeneratedDocumentsTerminalTest, IssuesFromTheImportShowTheBoardThePromptAndRM19) {
     tTmux tmux("vydbh");

@@ -2,12 +2,10 @@
 // build ravoro_fakes on the demo installation, in a terminal (tmux), with the locks in FOT.tab
 // or at the project's lock server.
 #include "platform/clock.h"
-#include "platform/process.h"
 #include "runtime/master_job.h"
 #include "runtime/text_format.h"
 #include "tests/framework/record_form_fixture.h"
-#include "tests/platform/ui/tmux_session.h"
-#include "tests/runtime/runtime_fixture.h"
+#include "tests/shell/demo_terminal_fixture.h"
 #include "tests/shell/recording_relay.h"
 
 #include <gtest/gtest.h>
@@ -19,33 +17,10 @@
 
 namespace {
 
-class ShutdownTest : public ::testing::Test {
+class ShutdownTest : public tDemoTerminalTest {
 protected:
-    void SetUp() override {
-        if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/ravoro_shutdown_XXXXXX";
-        Root = mkdtemp(pattern);
-        Demo = Root / "demo";
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value());
-    }
-    void TearDown() override {
-        if (!Root.empty()) RemoveProgramFolder(Root);
-    }
-
-    // The test build in the demo start folder at 120 x 36 (room for the record editor), under a
-    // shell as a user starts it, the routine behind its first button.
-    void Start(tTmux& tmux, const std::string& routine) {
-        fs::remove(Root / "status");
-        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "36", "-c", (Demo / "start").string(),
-                          "sh", "-c", "\"$@\"; exec sleep 60", "sh", "env",
-                          "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
-                          "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
-                          "RAVORO_TEST_STATUS=" + (Root / "status").string(),
-                          tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}));
-        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
-    }
+    // Room for the record editor.
+    void Start(tTmux& tmux, const std::string& routine) { tDemoTerminalTest::Start(tmux, routine, 120, 36); }
     // The program under the pane's shell.
     pid_t Program(tTmux& tmux) {
         std::string shell = tmux.Format("#{pane_pid}");
@@ -78,8 +53,6 @@ protected:
         WriteBytes(Demo / "data" / "master.job", table);
     }
     std::string ShareTable() { return ReadBytes(Demo / "data" / "FOT.tab"); }
-
-    fs::path Root, Demo;
 };
 
 // An address of this test's own on the loopback network: the program always asks port 5050.

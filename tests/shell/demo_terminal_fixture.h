@@ -1,0 +1,39 @@
+#pragma once
+// The test build ravoro_fakes on a fresh demo installation, in a terminal (tmux): the routine
+// behind its first button runs under a shell as a user starts it. The program's exit status goes
+// to Root/status and the pane shows EXIT=<status> when it ends.
+#include "platform/process.h"
+#include "tests/platform/ui/tmux_session.h"
+#include "tests/runtime/runtime_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+class tDemoTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/ravoro_terminal_XXXXXX";
+        Root = mkdtemp(pattern);
+        Demo = Root / "demo";
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        ASSERT_TRUE(RunProgramOutput({tDemoFolder::Program("app/ravoro-demo"), Demo.string()}).has_value());
+    }
+    void TearDown() override {
+        if (!Root.empty()) RemoveProgramFolder(Root);
+    }
+    void Start(tTmux& tmux, const std::string& routine, int columns = 80, int rows = 24) {
+        fs::remove(Root / "status");
+        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", std::to_string(columns), "-y", std::to_string(rows),
+                          "-c", (Demo / "start").string(), "sh", "-c", "\"$@\"; echo EXIT=$?; exec sleep 60", "sh",
+                          "env", "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
+                          "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
+                          "RAVORO_TEST_STATUS=" + (Root / "status").string(),
+                          tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}));
+        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+    }
+
+    fs::path Root, Demo;
+};
