@@ -432,10 +432,12 @@ void TfPVHS::PrintDeliveryNote() {
 // ---- The job code repair ----
 
 void TfPVHS::RewriteJobCodes() {
-    // The posting lock first, as every writer of the headers takes it, then the file alone: a
-    // window of another user holds its shared lock and would keep showing the replaced file.
+    // The posting lock first, so that no posting appends while the file is replaced; then the
+    // file alone: a window of another user holds its shared lock and would go on showing the
+    // replaced file.
     tUnskippableLock posting(DataPath("ZAPIS P-V"));
     if (!LockExclusive(DataFilePath)) {
+        posting.Release();
         Messages().ShowMessage("S příjemkami se pracuje"_cp);
         return;
     }

@@ -74,8 +74,8 @@ public:
     // The popup's "Kontrola cen": the current or the marked documents as SK99, each row without
     // a price in its partner's price list noted, and the count of such rows at the end.
     void CheckPrices();
-    // The popup's "Tisk DL": the delivery-note report DL11 of the current document, opened
-    // empty (the delivery-note program fills it).
+    // The popup's "Tisk DL": the delivery-note report DL11 of the current document, opened and
+    // shown without lines.
     void PrintDeliveryNote();
     // The popup's "Úprava zakázky …": the job code repair of the register's file, alone on the
     // file and with no posting running; "S příjemkami se pracuje" when another user has it open.
