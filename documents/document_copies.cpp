@@ -16,6 +16,7 @@
 #include <fcntl.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,7 @@ private:
     std::vector<tDocRow> Rows;
     std::string IssueWarehouse;  // "150": where the items missing in the receiving one are
     TfSK& Items = fSK();
+    std::map<std::string, int> RecNos;  // item key -> record number, as found
 
     bool Storno() const { return Kind == tCopyKind::Storno; }
     bool Receipt() const { return KindClass(Head.MovementKind.Get()) == '1'; }
@@ -102,8 +104,12 @@ private:
     tMovementSlot SlotOf(int row, const tEditRow& edit) const;
 };
 
+// The check and the rows look up the same items: each is searched once (a search scans the
+// item file's unsorted tail), its record read anew every time.
 std::optional<tStockItem> tCopyPreparation::FindItem(const std::string& key, int* recNo) {
-    int n = Items.FindItemRecord(key);
+    auto known = RecNos.find(key);
+    int n = known != RecNos.end() ? known->second : Items.FindItemRecord(key);
+    if (n > 0) RecNos[key] = n;
     if (recNo) *recNo = n;
     if (n < 1) return std::nullopt;
     tStockItem item;
