@@ -4,9 +4,6 @@
 #include "documents/document_entry.h"
 #include "documents/document_register.h"
 #include "entry_fixture.h"
-#include "framework/report_output.h"
-#include "reports/report_files.h"
-#include "reports/report_viewer.h"
 #include "runtime/locks.h"
 #include "stock/price_list.h"
 #include "tests/golden_file.h"
@@ -16,7 +13,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -31,22 +27,8 @@ tHeadless& ChooseFromPopup(tHeadless& ui, tPopupLine line) {
     return ui.Key(vkEnter);
 }
 
-class RegisterPopupTest : public tEntryTest {
+class RegisterPopupTest : public tReportingEntryTest {
 protected:
-    void SetUp() override {
-        tEntryTest::SetUp();
-        InstallReportFiles();
-        InstallReportViewer();
-    }
-    void TearDown() override {
-        SetReportViewer(nullptr);
-        SetReportOutput(nullptr);
-        tEntryTest::TearDown();
-    }
-    std::string Report(const std::string& name) {
-        std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
     // The register with the script, Esc leaving it at the end.
     void RunRegister(tHeadless& ui) {
         ui.Key(vkEscape);
