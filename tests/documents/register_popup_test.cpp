@@ -157,10 +157,10 @@ protected:
     void SetUp() override {
         RegisterPopupTest::SetUp();
         std::vector<tDocHeader> headers;
-        for (auto [kind, warehouse, job] : Fixture()) {
-            tDocHeader header = TestHeader(kind, "PR0001", "100124");
-            header.Warehouse.Set(warehouse);
-            header.Job.Set(job);
+        for (const tRow& row : Table()) {
+            tDocHeader header = TestHeader(row.Kind, "PR0001", "100124");
+            header.Warehouse.Set(row.Warehouse);
+            header.Job.Set(row.Job);
             headers.push_back(header);
         }
         WriteBytes(kDocHeaderFile, BytesOf(headers));
@@ -174,11 +174,6 @@ protected:
                 {"151", "41600", "0012X6789A", "0012X6789A"}, {"151", "41600", "AB12X6789A", "AB12X6789A"},
                 {"151", "41600", "          ", "          "}, {"150", "41600", "12  X6789A", "12  X6789A"},
                 {"151", "41601", "12  X6789A", "12  X6789A"}};
-    }
-    static std::vector<std::tuple<const char*, const char*, const char*>> Fixture() {
-        std::vector<std::tuple<const char*, const char*, const char*>> rows;
-        for (const tRow& row : Table()) rows.emplace_back(row.Kind, row.Warehouse, row.Job);
-        return rows;
     }
     std::vector<std::string> Jobs() {
         std::vector<std::string> jobs;
