@@ -37,6 +37,11 @@ struct tDocumentPrintSetup {
     bool FormFeedFirst = false;   // every document starts on a new page
     std::string IssuedBy;         // "Vystavil:", 11 characters
     std::string ApprovedBy;       // "Schválil:", 11 characters
+    // The document journal's form: no empty line before the frame, no CSV lines, "Není položka"
+    // for a missing item, its own spacing of the issue and revaluation headings, and its lines
+    // through Emit (the journal pages them).
+    bool Journal = false;
+    std::function<void(const std::string& line)> Emit;
 };
 // From the globals: gAveragePrices, gInstallNo against the designation installation, gFirmName
 // against the BROVA prefix, and the user's name. approvedBy is cut or blank-padded to 11.
@@ -74,6 +79,7 @@ private:
     double Quantity = 0, Amount = 0, Deviation = 0, Received = 0;
 
     std::string DashLine(int dashes) const;
+    void Line(const std::string& line);
     void PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt);
     void PrintAccounts(const tDocHeader& header);
 };

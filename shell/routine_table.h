@@ -71,6 +71,7 @@ struct tShellRoutines {
         RunIssuesByCostCentre, RunReceiptsByCostCentre, RunReceiptsIssuesByCostCentre,
         RunMovementKindOverview, RunMovementOverviewByOrder, RunIssuesByDesignation,
         RunReceiptsByDesignation, RunPostingCheck, RunClosingContinuityCheck;
+    tShellTextAction PrintDocumentArchiveListing;  // "" for the closing's SK15, "V" or NNN for SK15A
 
     // Branches and the central office.
     tShellAction CombineCentralStock;    // builds =sk04c.wrk from the branches' files

@@ -1,6 +1,11 @@
 #include "shell/stock_report_routines.h"
 
+#include "runtime/folders.h"
+#include "shell/outside_programs.h"
 #include "shell/routine_table.h"
+#include "stockreports/archive_listing.h"
+#include "stockreports/cost_centre_overview.h"
+#include "stockreports/document_journal.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_movement_reports.h"
@@ -19,5 +24,12 @@ void InstallStockReportRoutines() {
     r.PrintSlowMovingStock = PrintSlowMovingStock;
     r.PrintMinMaxDeviations = PrintMinMaxDeviations;
     r.PrintPriceListReport = PrintPriceListReport;
+    r.RunDocumentJournal = RunDocumentJournal;
+    r.RunDocumentArchiveListing = RunDocumentArchiveListing;
+    r.PrintDocumentArchiveListing = PrintDocumentArchiveListing;
+    r.RunIssuesByCostCentre = RunIssuesByCostCentre;
+    r.RunReceiptsByCostCentre = RunReceiptsByCostCentre;
+    r.RunReceiptsIssuesByCostCentre = RunReceiptsIssuesByCostCentre;
+    SetReceiptTransfer([] { RunSuiteProgram(ProgPath("\\uz\\uz"), {"SK"}, false); });
     InstallItemSelection();
 }
