@@ -6,6 +6,7 @@
 // the header's file set and the items through a look-up the caller gives, and writes through
 // the report calls (framework/report_output.h); the caller opens and closes the report.
 #include "documents/document_records.h"
+#include "framework/report_output.h"
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
@@ -35,6 +36,7 @@ struct tDocumentPrintSetup {
     bool AveragePrices = false;   // prices printed as amount / quantity
     bool Designation = false;     // the item's designation instead of its nomenclature
     bool FormFeedFirst = false;   // every document starts on a new page
+    bool WideHeadings = false;    // the browsers' and SK99's issue and revaluation headings, one blank longer
     std::string IssuedBy;         // "Vystavil:", 11 characters
     std::string ApprovedBy;       // "Schválil:", 11 characters
     // The document journal's form: no empty line before the frame, no CSV lines, "Není položka"
@@ -43,6 +45,9 @@ struct tDocumentPrintSetup {
     bool Journal = false;
     std::function<void(const std::string& line)> Emit;
 };
+// The approver of the print: the own company's clerk ("Fakturant").
+std::string DocumentApprover();
+
 // From the globals: gAveragePrices, gInstallNo against the designation installation, gFirmName
 // against the BROVA prefix, and the user's name. approvedBy is cut or blank-padded to 11.
 tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy);
@@ -55,6 +60,11 @@ class tDocumentPrint {
 public:
     // headerFile names the file set (as DataPath takes it) whose rows the documents have.
     tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup);
+    // The rows from a rows file named as it is (a browser's file, "=" taken literally).
+    struct tRowsFile {
+        std::string Name;
+    };
+    tDocumentPrint(tItemLookup& items, const tRowsFile& rowsFile, tDocumentPrintSetup setup);
     ~tDocumentPrint();
     tDocumentPrint(const tDocumentPrint&) = delete;
     tDocumentPrint& operator=(const tDocumentPrint&) = delete;
@@ -66,9 +76,7 @@ public:
 
     double TotalDeviation() const { return Deviation; }  // of the last document printed
 
-    // The price check SK99 prints the same form with its own headings of an issue and a
-    // revaluation, and a note after a row's line ('' for none).
-    bool PriceCheckHeadings = false;
+    // The price check SK99 prints a note after a row's line ('' for none).
     std::function<std::string(const tDocRow& row)> RowNote;
 
 private:
@@ -83,3 +91,20 @@ private:
     void PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt);
     void PrintAccounts(const tDocHeader& header);
 };
+
+// Every marked header of a header window (TfPVH's kind), in file order, into the report SK19,
+// opened and closed here; the marks are removed. The caller shows the report.
+template <class tHeaderWindow>
+void PrintMarkedHeaders(tHeaderWindow& window, tDocumentPrint& print) {
+    OpenReport("SK19", 120);
+    for (int p = 1; p <= window.RecordCount; ++p) {
+        int record = window.OrderToRecord(window.RowToRecord(p));
+        if (!window.IsMarked(record)) continue;
+        window.ReadRecord(p);
+        window.UnmarkRecord(record);
+        print.PrintInBatch(window.Header);
+    }
+    CloseReport();
+    window.MarkedCount = 0;
+    window.RangeStart = window.RangeEnd = 0;
+}

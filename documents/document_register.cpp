@@ -1,7 +1,6 @@
 #include "documents/document_register.h"
 
 #include "codebooks/code_list_pickers.h"
-#include "codebooks/own_company.h"
 #include "documents/document_copies.h"
 #include "documents/document_print.h"
 #include "documents/job_code_repair.h"
@@ -32,18 +31,6 @@ namespace {
 
 constexpr const char* kCounterPic = "#######.##-";
 
-// The approver of the print: the own company's clerk ("Fakturant").
-std::string ApproverName() {
-    OpenOwnCompany();
-    TfFMA& company = fFMA();
-    std::string clerk;
-    if (company.RecordCount >= 1) {
-        company.ReadRecord(1);
-        clerk = company.Record.Clerk.Get();
-    }
-    company.CloseList();
-    return clerk;
-}
 
 // The state of a past closing, sk02.NNN; the open period's state stays where it is when absent.
 bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
@@ -363,11 +350,10 @@ void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tDocHea
     OpenReport(report, 120);
     {
         tSecondRegisterLookup items;
-        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(ApproverName()));
-        if (notes) {
-            print.PriceCheckHeadings = true;
-            print.RowNote = [notes](const tDocRow& row) { return notes->Note(row); };
-        }
+        tDocumentPrintSetup setup = DocumentPrintSetup(DocumentApprover());
+        setup.WideHeadings = notes != nullptr;  // SK99's headings
+        tDocumentPrint print(items, RegisterFile, setup);
+        if (notes) print.RowNote = [notes](const tDocRow& row) { return notes->Note(row); };
         for (const tDocHeader& header : headers) {
             if (notes) notes->StartDocument(header);
             if (batch) print.PrintInBatch(header);
