@@ -16,12 +16,15 @@
 #include <fcntl.h>
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr const char* kMonitorFile = "skmon.dta";
+
+std::function<void()> gStornoMarkHook;
 
 double R(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 
@@ -84,6 +87,7 @@ private:
     std::vector<tDocRow> Rows;
     std::string IssueWarehouse;  // "150": where the items missing in the receiving one are
     TfSK& Items = fSK();
+    std::map<std::string, int> RecNos;  // item key -> record number, as found
 
     bool Storno() const { return Kind == tCopyKind::Storno; }
     bool Receipt() const { return KindClass(Head.MovementKind.Get()) == '1'; }
@@ -100,8 +104,12 @@ private:
     tMovementSlot SlotOf(int row, const tEditRow& edit) const;
 };
 
+// The check and the rows look up the same items: each is searched once (a search scans the
+// item file's unsorted tail), its record read anew every time.
 std::optional<tStockItem> tCopyPreparation::FindItem(const std::string& key, int* recNo) {
-    int n = Items.FindItemRecord(key);
+    auto known = RecNos.find(key);
+    int n = known != RecNos.end() ? known->second : Items.FindItemRecord(key);
+    if (n > 0) RecNos[key] = n;
     if (recNo) *recNo = n;
     if (n < 1) return std::nullopt;
     tStockItem item;
@@ -150,6 +158,7 @@ std::string tCopyPreparation::CheckRow(const tDocRow& row, const std::vector<tMo
 }
 
 void tCopyPreparation::MarkSourceStornoed() {
+    if (gStornoMarkHook) gStornoMarkHook();
     bool already = false;
     ChangeHeaderIndicator(kDocHeaderFile, SourceRecNo, [&](std::string& indicator) {
         already = indicator[2] == 'S';
@@ -345,6 +354,8 @@ tPreparedCopy tCopyPreparation::Run() {
 }
 
 }  // namespace
+
+void SetStornoMarkHook(std::function<void()> hook) { gStornoMarkHook = std::move(hook); }
 
 tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind) {
     return tCopyPreparation(sourceRecNo, kind).Run();

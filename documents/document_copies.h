@@ -34,6 +34,10 @@ struct tPreparedCopy {
 // shown to the user; a revaluation is not copied (nothing shown).
 tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind);
 
+// Tests of the race with another workstation: runs after the checks of a storno, just before
+// its mark is written on the source. An empty function removes it.
+void SetStornoMarkHook(std::function<void()> hook);
+
 // Changes one character of a posted header in place: the record is read again under the
 // file's write lock, change gets its indicator and returns false to leave it, and only the
 // indicator goes back. A flag set from an older read would undo another workstation's

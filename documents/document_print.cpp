@@ -170,7 +170,9 @@ void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow
         deviation = Round2(Round2(quantity * double(row.Price)) - amount);
         line += FormatPic(kAmountPic, deviation) + FormatPic(kAmountPic, amount + deviation);
     }
-    Line(line + "|");
+    line += "|";
+    if (RowNote) line += RowNote(row);
+    Line(line);
     auto number = [](double x) { return TrimLeftBlanks(FixedStr(x, 14, 2)); };
     if (!Setup.Journal)
         PrintCsvLine(header.DocNo.Get() + ";" + row.ItemNo.Get() + ";" + TrimRightBlanks(name) + ";" + number(quantity) +

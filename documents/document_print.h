@@ -36,7 +36,7 @@ struct tDocumentPrintSetup {
     bool AveragePrices = false;   // prices printed as amount / quantity
     bool Designation = false;     // the item's designation instead of its nomenclature
     bool FormFeedFirst = false;   // every document starts on a new page
-    bool WideHeadings = false;    // the browsers' issue and revaluation headings, one blank longer
+    bool WideHeadings = false;    // the browsers' and SK99's issue and revaluation headings, one blank longer
     std::string IssuedBy;         // "Vystavil:", 11 characters
     std::string ApprovedBy;       // "Schválil:", 11 characters
     // The document journal's form: no empty line before the frame, no CSV lines, "Není položka"
@@ -75,6 +75,9 @@ public:
     void PrintInBatch(const tDocHeader& header);
 
     double TotalDeviation() const { return Deviation; }  // of the last document printed
+
+    // The price check SK99 prints a note after a row's line ('' for none).
+    std::function<std::string(const tDocRow& row)> RowNote;
 
 private:
     tItemLookup& Items;

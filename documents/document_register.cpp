@@ -3,20 +3,26 @@
 #include "codebooks/code_list_pickers.h"
 #include "documents/document_copies.h"
 #include "documents/document_print.h"
+#include "documents/job_code_repair.h"
 #include "documents/posting.h"
+#include "documents/price_check.h"
 #include "documents/register_sort.h"
+#include "framework/data_file.h"
 #include "framework/dialog_results.h"
 #include "framework/pick_list.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "runtime/users.h"
 #include "stock/item_register.h"
 
 #include <unistd.h>
@@ -25,7 +31,6 @@ namespace {
 
 constexpr const char* kCounterPic = "#######.##-";
 
-void StandIn(const std::string& caption) { Messages().ShowMessage(caption + " není k dispozici"_cp); }
 
 // The state of a past closing, sk02.NNN; the open period's state stays where it is when absent.
 bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
@@ -337,14 +342,27 @@ void TfPVHS::PrintRecord(int n) {
     if (n < 1 || DataFile.ReadAt(&header, sizeof header, static_cast<int64_t>(n - 1) * sizeof header, got) != 0 ||
         got != sizeof header)
         return;
-    OpenReport("SK19", 120);
+    PrintDocuments("SK19", {header}, false, nullptr);
+}
+
+void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
+                            tPriceCheckNotes* notes) {
+    OpenReport(report, 120);
     {
         tSecondRegisterLookup items;
-        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(DocumentApprover()));
-        print.PrintDocument(header);
+        tDocumentPrintSetup setup = DocumentPrintSetup(DocumentApprover());
+        setup.WideHeadings = notes != nullptr;  // SK99's headings
+        tDocumentPrint print(items, RegisterFile, setup);
+        if (notes) print.RowNote = [notes](const tDocRow& row) { return notes->Note(row); };
+        for (const tDocHeader& header : headers) {
+            if (notes) notes->StartDocument(header);
+            if (batch) print.PrintInBatch(header);
+            else print.PrintDocument(header);
+        }
     }
+    if (notes && !notes->CountLine().empty()) PrintLine(notes->CountLine());
     CloseReport();
-    ShowReport("SK19");
+    ShowReport(report);
 }
 
 void TfPVHS::PrintList(int) {
@@ -355,14 +373,77 @@ void TfPVHS::PrintList(int) {
     ReadRecord(CurrentRecord);
 }
 
-void TfPVHS::PrintMarked() {
-    {
-        tSecondRegisterLookup items;
-        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(DocumentApprover()));
-        PrintMarkedHeaders(*this, print);
+std::vector<tDocHeader> TfPVHS::TakeMarkedDocuments() {
+    std::vector<tDocHeader> headers;
+    for (int p = 1; p <= RecordCount; ++p) {
+        int record = OrderToRecord(RowToRecord(p));
+        if (!IsMarked(record)) continue;
+        ReadRecord(p);
+        UnmarkRecord(record);
+        headers.push_back(Header);
     }
-    ShowReport("SK19");
+    MarkedCount = 0;
+    RangeStart = RangeEnd = 0;
+    return headers;
+}
+
+void TfPVHS::PrintMarked() {
+    PrintDocuments("SK19", TakeMarkedDocuments(), true, nullptr);
     ReadRecord(CurrentRecord);
+    Redraw();
+}
+
+void TfPVHS::CheckPrices() {
+    if (RecordCount < 1) return;
+    tPriceCheckNotes notes;
+    if (MarkedCount > 0) {
+        PrintDocuments("SK99", TakeMarkedDocuments(), true, &notes);
+    } else {
+        ReadRecord(CurrentRecord);
+        PrintDocuments("SK99", {Header}, false, &notes);
+    }
+    ReadRecord(CurrentRecord);
+    Redraw();
+}
+
+void TfPVHS::PrintDeliveryNote() {
+    if (RecordCount < 1) return;
+    ReadRecord(CurrentRecord);
+    OpenReport("DL11", 140);
+    CloseReport();
+    ShowReport("DL11");
+    ReadRecord(CurrentRecord);
+}
+
+// ---- The job code repair ----
+
+void TfPVHS::RewriteJobCodes() {
+    // The posting lock first, so that no posting appends while the file is replaced; then the
+    // file alone: a window of another user holds its shared lock and would go on showing the
+    // replaced file.
+    tUnskippableLock posting(DataPath("ZAPIS P-V"));
+    if (!LockExclusive(DataFilePath)) {
+        posting.Release();
+        Messages().ShowMessage("S příjemkami se pracuje"_cp);
+        return;
+    }
+    {
+        struct tBackToShared {
+            TfPVHS& Window;
+            ~tBackToShared() {
+                UnlockFile(Window.DataFilePath);
+                Window.ReopenDataFile();
+                LockFile(Window.DataFilePath, "");
+            }
+        } backToShared{*this};
+        try {
+            tRecordWriteLock records(DataFilePath);
+            ::RewriteJobCodes(DataFilePath, JobRewriteSettings());
+        } catch (const tIoError& error) {
+            Messages().ShowMessage(UserPrefix() + "pise soubor: " + error.what() + " err " +
+                                   FormatPicD("######", error.Code));
+        }
+    }
     Redraw();
 }
 
@@ -379,8 +460,8 @@ void TfPVHS::SetUpPopup() {
         entry.OnClick = [run = std::move(run)](tMenuItem&) { run(); };
     };
     item(A1, "Tisk PV", [this] { PrintList(0); });
-    item(b1, "Tisk DL", [] { StandIn("Tisk DL"); });
-    item(c1, "Kontrola cen", [] { StandIn("Kontrola cen"); });
+    item(b1, "Tisk DL", [this] { PrintDeliveryNote(); });
+    item(c1, "Kontrola cen", [this] { CheckPrices(); });
     item(d1, "-----------------------------", [] {});
     d1.Enabled = false;
     item(e1, "Odstranění příznaku \"U\" u označených dokladů"_cp,
@@ -388,7 +469,5 @@ void TfPVHS::SetUpPopup() {
     item(f1, "Odstranění příznaku \"V\" u označených  dokladů"_cp,
          [this] { ChangeMarkedFlags([](char flag) { return flag == 'V' ? ' ' : flag; }); });
     item(g1, "Nastavení příznaku \"V\" u označených dokladů"_cp, [this] { ChangeMarkedFlags([](char) { return 'V'; }); });
-    std::string repair = "Úprava zakázky DP"_cp + InstallationSetting("JobRewriteKind", "151") + " SK" +
-                         InstallationSetting("JobRewriteWarehouse", "41600");
-    item(h1, repair, [repair] { StandIn(repair); });
+    item(h1, JobRewriteCaption(JobRewriteSettings()), [this] { RewriteJobCodes(); });
 }

@@ -17,6 +17,9 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
+
+class tPriceCheckNotes;
 
 class TfPVHS : public TfPVH, public tDocumentEntryView {
 public:
@@ -68,6 +71,15 @@ public:
 
     // Prints the header of record n (file order) as SK19 and shows it.
     void PrintRecord(int n);
+    // The popup's "Kontrola cen": the current or the marked documents as SK99, each row without
+    // a price in its partner's price list noted, and the count of such rows at the end.
+    void CheckPrices();
+    // The popup's "Tisk DL": the delivery-note report DL11 of the current document, opened and
+    // shown without lines.
+    void PrintDeliveryNote();
+    // The popup's "Úprava zakázky …": the job code repair of the register's file, alone on the
+    // file and with no posting running; "S příjemkami se pracuje" when another user has it open.
+    void RewriteJobCodes();
 
 protected:
     void LeaveLastField() override;
@@ -84,6 +96,12 @@ private:
     void SetUpPopup();
     void SetCounters();
     void PrintMarked();
+    // The marked documents in list order, their marks removed.
+    std::vector<tDocHeader> TakeMarkedDocuments();
+    // The documents into the report (SK19, or SK99 with notes), which is then shown; marked
+    // documents are paged as a batch.
+    void PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
+                        tPriceCheckNotes* notes);
     void CopyDocument(tCopyKind kind);
     // Exclusion mode's Space or Enter: the current document in or out of the closing.
     void ToggleExclusion();

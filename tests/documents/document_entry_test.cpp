@@ -29,10 +29,10 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
 
 // The data folder of a receipt on 15.01.24: one posted receipt PR0041 of three rows, the
 // series PR0041 / VY0010, P1 5, and the code lists and items of the entry fixture.
-class DocumentEntryTest : public tEntryTest {
+class DocumentEntryTest : public tReportingEntryTest {
 protected:
     void SetUp() override {
-        tEntryTest::SetUp();
+        tReportingEntryTest::SetUp();
         tWarehouseState state = EntryState(false);
         state.RowCount = 3;
         state.DocCount = 1;
@@ -47,17 +47,6 @@ protected:
         WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 1, 10, 10),
                                                              TestDocRow(1, "101", "000000123", 1, 10, 10),
                                                              TestDocRow(1, "101", "000000456", 2, 5, 10)}));
-        InstallReportFiles();
-        InstallReportViewer();
-    }
-    void TearDown() override {
-        SetReportViewer(nullptr);
-        SetReportOutput(nullptr);
-        tEntryTest::TearDown();
-    }
-    std::string Report(const std::string& name) {
-        std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(Data(name)); }
 

@@ -10,10 +10,15 @@
 #include "documents/header_editor.h"
 #include "documents/rows_editor.h"
 #include "documents_fixture.h"
+#include "framework/report_output.h"
 #include "platform/ui/headless.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
 #include "stock/item_register.h"
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <tuple>
 
 inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
@@ -167,5 +172,24 @@ protected:
         std::string all;
         for (const std::string& line : log.Log) all += line + "\n";
         return all;
+    }
+};
+
+// The same with the reports written as files and shown in the report viewer.
+class tReportingEntryTest : public tEntryTest {
+protected:
+    void SetUp() override {
+        tEntryTest::SetUp();
+        InstallReportFiles();
+        InstallReportViewer();
+    }
+    void TearDown() override {
+        SetReportViewer(nullptr);
+        SetReportOutput(nullptr);
+        tEntryTest::TearDown();
+    }
+    std::string Report(const std::string& name) {
+        std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
     }
 };

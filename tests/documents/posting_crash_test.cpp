@@ -1,5 +1,6 @@
 // A posting killed at every point where a crash leaves the data half-written: the next entry of
 // the same user, in a fresh process, must leave exactly what a posting without the crash does.
+#include "documents/document_copies.h"
 #include "documents/entry_recovery.h"
 #include "documents/posting.h"
 
@@ -129,6 +130,42 @@ TEST_F(PostingCrashTest, EveryCrashPointOfTheGoldenDocument) {
 
 TEST_F(PostingCrashTest, EveryCrashPointOfOneItemOnTwoRows) {
     RunMatrix([this] { WriteOneItemTwice(); }, 2);
+}
+
+// F8 at fixed prices on the receipt PR0041 of 4 × 000000123 at 13.00 (stock price 12.50, so
+// amount 50.00 and deviation 2.00): the storno is prepared in the work files, then posted.
+TEST_F(PostingCrashTest, EveryCrashPointOfAFixedPriceStorno) {
+    auto fixture = [this] {
+        tWarehouseState state = GoldenState();
+        state.RowCount = 1;
+        WriteState(state);
+        tStockItem item = Item123();
+        item.Quantity = 14.0;
+        item.Value = 175.0;
+        item.PendingReceipt = 0.0;
+        WriteItems({item});
+        WriteSlots({});
+        tDocHeader receipt = TestHeader("101", "PR0041", "140124", 50);
+        receipt.PriceDeviation = 2.0;
+        receipt.RowCount = 1;
+        receipt.Seq = 1;
+        WriteBytes(kDocHeaderFile, BytesOf(receipt));
+        WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 4, 13, 50)}));
+        // F8 in a workstation of its own, as the register prepares it.
+        ASSERT_EQ(RunAs("01", [] {
+                      if (!PrepareDocumentCopy(1, tCopyKind::Storno).Prepared) throw std::runtime_error("not prepared");
+                  }),
+                  0);
+    };
+    std::map<std::string, std::string> expected = Expected(fixture);
+    tStockItem item = RecordsOf<tStockItem>(expected.at("sk03.dta")).at(0);
+    EXPECT_EQ(BytesOf(item.Quantity), BytesOf(Real6(10.0)));
+    EXPECT_EQ(BytesOf(item.Value), BytesOf(Real6(125.0)));
+    tDocHeader storno = RecordsOf<tDocHeader>(expected.at(kDocHeaderFile)).at(1);
+    EXPECT_DOUBLE_EQ(storno.Amount, -50);
+    EXPECT_DOUBLE_EQ(storno.PriceDeviation, -2);
+    EXPECT_EQ(RecordsOf<tDocHeader>(expected.at(kDocHeaderFile)).at(0).Indicator.Get(), "  S");
+    RunMatrix(fixture, 1);
 }
 
 TEST_F(PostingCrashTest, ACrashInsideTheRecoveryIsCompletedByTheNextEntry) {
