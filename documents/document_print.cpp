@@ -1,5 +1,6 @@
 #include "documents/document_print.h"
 
+#include "codebooks/own_company.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "runtime/locks.h"
@@ -45,11 +46,11 @@ std::string Title(char kindClass) {
     return "              PŘECENĚNÍ "_cp;
 }
 
-std::string HeadingTail(char kindClass, bool fixedReceipt) {
+std::string HeadingTail(char kindClass, bool fixedReceipt, bool wide) {
     if (fixedReceipt) return " Př.množ. MJ        Cena Přij.částka "_cp + "    Cen.odch.  Cel.příjem |"_cp;
     if (kindClass == '1') return " Př.množ. MJ    Poř.cena Přij.částka |"_cp;
-    if (kindClass == '2') return " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
-    return " Přec.množ MJ   Nová cena  Část.rozd.|"_cp;
+    if (kindClass == '2') return wide ? " Vyd.množ. MJ        Cena  Vyd.částka |"_cp : " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
+    return wide ? " Přec.množ MJ   Nová cena  Část.rozd. |"_cp : " Přec.množ MJ   Nová cena  Část.rozd.|"_cp;
 }
 
 }  // namespace
@@ -60,6 +61,18 @@ tSecondRegisterLookup::~tSecondRegisterLookup() { fSK1().CloseList(); }
 
 bool tSecondRegisterLookup::FindItem(const std::string& warehouse, const std::string& itemNo, tStockItem& item) {
     return FindInItemFile(fSK1(), gSecondSearch, warehouse + itemNo, &item) > 0;
+}
+
+std::string DocumentApprover() {
+    OpenOwnCompany();
+    TfFMA& company = fFMA();
+    std::string clerk;
+    if (company.RecordCount >= 1) {
+        company.ReadRecord(1);
+        clerk = company.Record.Clerk.Get();
+    }
+    company.CloseList();
+    return clerk;
 }
 
 tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy) {
@@ -82,6 +95,11 @@ std::string RowsFileOf(const std::string& headerFile) {
 tDocumentPrint::tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup)
     : Items(items), Setup(std::move(setup)) {
     OpenRecFile(Rows, RowsFileOf(headerFile), "I", sizeof(tDocRow));
+}
+
+tDocumentPrint::tDocumentPrint(tItemLookup& items, const tRowsFile& rowsFile, tDocumentPrintSetup setup)
+    : Items(items), Setup(std::move(setup)) {
+    OpenRecFile(Rows, rowsFile.Name, "I", sizeof(tDocRow));
 }
 
 tDocumentPrint::~tDocumentPrint() {
@@ -108,7 +126,7 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
               "             Zakázka: "_cp + header.Job.Get() + "  " + header.Text.Get() + " |");
     PrintLine(DashLine(frame));
     PrintLine("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
-              HeadingTail(kindClass, fixedReceipt));
+              HeadingTail(kindClass, fixedReceipt, Setup.WideHeadings));
     PrintLine(DashLine(frame));
     tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
     tDocRow row;

@@ -34,9 +34,13 @@ struct tDocumentPrintSetup {
     bool AveragePrices = false;   // prices printed as amount / quantity
     bool Designation = false;     // the item's designation instead of its nomenclature
     bool FormFeedFirst = false;   // every document starts on a new page
+    bool WideHeadings = false;    // the browsers' issue and revaluation headings, one blank longer
     std::string IssuedBy;         // "Vystavil:", 11 characters
     std::string ApprovedBy;       // "Schválil:", 11 characters
 };
+// The approver of the print: the own company's clerk ("Fakturant").
+std::string DocumentApprover();
+
 // From the globals: gAveragePrices, gInstallNo against the designation installation, gFirmName
 // against the BROVA prefix, and the user's name. approvedBy is cut or blank-padded to 11.
 tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy);
@@ -49,6 +53,11 @@ class tDocumentPrint {
 public:
     // headerFile names the file set (as DataPath takes it) whose rows the documents have.
     tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup);
+    // The rows from a rows file named as it is (a browser's file, "=" taken literally).
+    struct tRowsFile {
+        std::string Name;
+    };
+    tDocumentPrint(tItemLookup& items, const tRowsFile& rowsFile, tDocumentPrintSetup setup);
     ~tDocumentPrint();
     tDocumentPrint(const tDocumentPrint&) = delete;
     tDocumentPrint& operator=(const tDocumentPrint&) = delete;

@@ -1,7 +1,6 @@
 #include "documents/document_register.h"
 
 #include "codebooks/code_list_pickers.h"
-#include "codebooks/own_company.h"
 #include "documents/document_copies.h"
 #include "documents/document_print.h"
 #include "documents/posting.h"
@@ -27,19 +26,6 @@ namespace {
 constexpr const char* kCounterPic = "#######.##-";
 
 void StandIn(const std::string& caption) { Messages().ShowMessage(caption + " není k dispozici"_cp); }
-
-// The approver of the print: the own company's clerk ("Fakturant").
-std::string ApproverName() {
-    OpenOwnCompany();
-    TfFMA& company = fFMA();
-    std::string clerk;
-    if (company.RecordCount >= 1) {
-        company.ReadRecord(1);
-        clerk = company.Record.Clerk.Get();
-    }
-    company.CloseList();
-    return clerk;
-}
 
 // The state of a past closing, sk02.NNN; the open period's state stays where it is when absent.
 bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
@@ -354,7 +340,7 @@ void TfPVHS::PrintRecord(int n) {
     OpenReport("SK19", 120);
     {
         tSecondRegisterLookup items;
-        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(ApproverName()));
+        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(DocumentApprover()));
         print.PrintDocument(header);
     }
     CloseReport();
@@ -373,7 +359,7 @@ void TfPVHS::PrintMarked() {
     OpenReport("SK19", 120);
     {
         tSecondRegisterLookup items;
-        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(ApproverName()));
+        tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(DocumentApprover()));
         for (int p = 1; p <= RecordCount; ++p) {
             int record = OrderToRecord(RowToRecord(p));
             if (!IsMarked(record)) continue;
