@@ -1,6 +1,7 @@
 #include "shell/stock_report_routines.h"
 
 #include "shell/routine_table.h"
+#include "stockreports/count_sheets.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_movement_reports.h"
@@ -19,5 +20,9 @@ void InstallStockReportRoutines() {
     r.PrintSlowMovingStock = PrintSlowMovingStock;
     r.PrintMinMaxDeviations = PrintMinMaxDeviations;
     r.PrintPriceListReport = PrintPriceListReport;
+    r.PrintInventorySheetWithState = PrintInventorySheetWithState;
+    r.PrintInventorySheetBlank = PrintInventorySheetBlank;
+    r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
+    r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
     InstallItemSelection();
 }

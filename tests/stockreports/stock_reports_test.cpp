@@ -5,6 +5,7 @@
 #include "reports/text_scrambler.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 #include "stock/item_selection.h"
 #include "stockreports/item_report_frame.h"
 
@@ -19,6 +20,7 @@ struct tReportCase {
     std::function<void(tHeadless&)> Answers;   // the report's questions
     std::string Settings = {};
     std::function<void()> Before = {};         // once the main form set its globals
+    int SubLine = 1;                           // of the designation submenu
 };
 
 class ReportsTest : public tReportTest {
@@ -29,7 +31,7 @@ protected:
         if (c.Before) Ui().Wait(100).Do(c.Before);
         if (c.Line == 19) {
             TakeLine("PREHLSKP", 19);
-            Ui().DblClick("Entry1");
+            Ui().DblClick("Entry" + std::to_string(c.SubLine));
         } else {
             TakeLine("PREHLSKP", c.Line);
         }
@@ -61,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
         {"sk56.txt", "SK56", 9, [](tHeadless& ui) { ui.Key(vkEnter); }},
         {"sk55.txt", "SK55", 10, [](tHeadless& ui) { ui.Key(vkEnter).Key(vkEnter).Key(vkEnter).Key(vkEnter); }},
         {"sk58.txt", "SK58", 11, [](tHeadless& ui) { ui.Key(vkDown).Key(vkEnter).Key(vkEnter); }, "", RoundDown},
+        // Recapitulation and paging on; no zero items.
+        {"sk53.txt", "SK53", 12, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('A').Key(vkEnter); }},
+        {"sk53a.txt", "SK53A", 13, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N').Key(vkEnter); }},
+        {"sk53_designation.txt", "SK53", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key('N').Key(vkEnter); },
+         "", {}, 2},
+        {"sk53a_designation.txt", "SK53A", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key(vkEnter); },
+         "", {}, 3},
 }),
                          [](const ::testing::TestParamInfo<tReportCase>& info) {
                              std::string name = info.param.Golden;
@@ -170,6 +179,64 @@ TEST_F(ReportsTest, TheCentralListingByItemSelectsTheCentralItems) {
     Ui().Key(vkEscape).Key(vkEnter).Key('N').Key(vkEscape);
     LeaveAndRun();
     EXPECT_EQ(ReadBytes(Start / "sk03v.wrk").size(), 2u * kStockItemSize);
+}
+
+}  // namespace
+
+namespace {
+
+// Answers of SK53: stock prices, no zero items, the recapitulation, no paging, the working date.
+void Sk53WithRecap(tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('N').Key(vkEnter); }
+
+TEST_F(ReportsTest, TheCountSheetsScrambledLinesUnscrambleToTheSheet) {
+    tReportCase c{"sk53.txt", "SK53", 12, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('A').Key(vkEnter); },
+                  "", [] { gScrambleOutput = true; }};
+    std::string text = RunReport(c);
+    std::string plain;
+    for (std::size_t at = 0; at + 131 <= text.size(); at += 131)
+        plain += UnscrambleText(text.substr(at, 129), gScrambleKey) + "\r\n";
+    EXPECT_NE(text, plain);
+    ExpectGolden(plain, "sk53.txt");
+}
+
+// A full table of units gives its last place to each new unit; the sum of the old one is lost.
+TEST_F(ReportsTest, TheFiftyFirstUnitTakesTheFiftiethsPlace) {
+    std::string text = RunReport({"", "SK53", 12, Sk53WithRecap, "", [this] {
+                                      std::vector<tStockItem> items;
+                                      for (int k = 1; k <= 51; ++k) {
+                                          tStockItem item = FixtureItems()[0];
+                                          item.Unit.Set("U" + IntToStrW(k, 2));
+                                          item.Quantity = k;
+                                          items.push_back(item);
+                                      }
+                                      WriteBytes(Start / "sk03v.wrk", std::string(reinterpret_cast<const char*>(items.data()),
+                                                                                  items.size() * sizeof(tStockItem)));
+                                      gListingItemFile = "=sk03v.wrk";
+                                  }});
+    std::size_t recap = text.find("Rekapitulace za druhy jednotek");
+    ASSERT_NE(recap, std::string::npos);
+    std::string tail = text.substr(recap);
+    EXPECT_NE(tail.find("     U49  :          49.000"), std::string::npos);
+    EXPECT_EQ(tail.find("U50"), std::string::npos);
+    EXPECT_NE(tail.find("     U51  :          51.000"), std::string::npos);
+}
+
+TEST_F(ReportsTest, TheCentralMenuPrintsTheCountSheetsOfTheCentralItems) {
+    UseFolder();
+    std::vector<tStockItem> items = FixtureItems();
+    WriteBytes(Start / "sk04c.wrk", std::string(reinterpret_cast<const char*>(items.data()), 2 * sizeof(tStockItem)));
+    TakeLine("SKCENT", 12);
+    Sk53WithRecap(Ui());
+    Ui().Key(vkEscape);
+    TakeLine("SKCENT", 13);
+    Ui().Key(vkEnter).Key('N').Key('N').Key(vkEnter).Key(vkEscape);
+    LeaveAndRun();
+    for (const char* code : {"SK53", "SK53A"}) {
+        std::string text = ReportText(code);
+        EXPECT_NE(text.find("      121 "), std::string::npos) << code;
+        EXPECT_EQ(text.find("      130 "), std::string::npos) << code;
+        EXPECT_NE(text.find("uzávěrky:   "_cp), std::string::npos) << code;
+    }
 }
 
 }  // namespace
