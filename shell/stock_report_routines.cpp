@@ -1,6 +1,7 @@
 #include "shell/stock_report_routines.h"
 
 #include "shell/routine_table.h"
+#include "stockreports/closing_sheets.h"
 #include "stockreports/count_sheets.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
@@ -24,5 +25,7 @@ void InstallStockReportRoutines() {
     r.PrintInventorySheetBlank = PrintInventorySheetBlank;
     r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
     r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
+    r.PrintClosingInventorySheet = PrintClosingInventorySheet;
+    r.PrintDesignationClosingInventorySheet = PrintDesignationClosingInventorySheet;
     InstallItemSelection();
 }

@@ -20,6 +20,7 @@ void tUnitRecap::Add(const std::string& unit, double quantity) {
     } else if (ReplaceLast) {
         Table.back() = {key, quantity};
     } else {
+        Table.back().Unit = key;
         Table.back().Sum = static_cast<double>(Table.back().Sum) + quantity;
     }
 }

@@ -14,7 +14,7 @@ public:
     // table takes the last entry's place, and that entry's sum is lost.
     static tUnitRecap CountSheet();
     // The closing sheets: 20 units keyed in upper case with their accents; a new unit on a full
-    // table is added into the last entry.
+    // table gives the last entry its name and is added into its sum.
     static tUnitRecap ClosingSheet();
 
     void Add(const std::string& unit, double quantity);

@@ -8,6 +8,9 @@
 #include "runtime/text_format.h"
 #include "stock/item_selection.h"
 #include "stockreports/item_report_frame.h"
+#include "stockreports/unit_recap.h"
+#include "runtime/master_job.h"
+#include "runtime/folders.h"
 
 #include <functional>
 
@@ -70,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
          "", {}, 2},
         {"sk53a_designation.txt", "SK53A", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key(vkEnter); },
          "", {}, 3},
+        {"sk54.txt", "SK54", 15, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N'); }},
+        {"sk54_designation.txt", "SK54", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('A'); }, "", {}, 4},
 }),
                          [](const ::testing::TestParamInfo<tReportCase>& info) {
                              std::string name = info.param.Golden;
@@ -237,6 +242,80 @@ TEST_F(ReportsTest, TheCentralMenuPrintsTheCountSheetsOfTheCentralItems) {
         EXPECT_EQ(text.find("      130 "), std::string::npos) << code;
         EXPECT_NE(text.find("uzávěrky:   "_cp), std::string::npos) << code;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UnitRecap, TheTwoSheetsKeyAndOverflowTheirOwnWay) {
+    tUnitRecap count = tUnitRecap::CountSheet(), closing = tUnitRecap::ClosingSheet();
+    for (tUnitRecap* recap : {&count, &closing}) {
+        recap->Add("ks  ", 1);
+        recap->Add("KS  "_cp, 2);
+        recap->Add("kš  "_cp, 4);
+    }
+    ASSERT_EQ(count.Entries().size(), 1u);
+    EXPECT_EQ(count.Entries()[0].Unit, "KS  ");
+    EXPECT_EQ(double(count.Entries()[0].Sum), 7);
+    ASSERT_EQ(closing.Entries().size(), 2u);
+    EXPECT_EQ(closing.Entries()[1].Unit, "KŠ  "_cp);
+
+    for (int k = 3; k <= 21; ++k) closing.Add("U" + std::to_string(k), k);
+    ASSERT_EQ(closing.Entries().size(), 20u);
+    EXPECT_EQ(closing.Entries()[19].Unit, "U21");
+    EXPECT_EQ(double(closing.Entries()[19].Sum), 20 + 21);
+    EXPECT_EQ(closing.Total(), 7 + 12 * 19);
+}
+
+// Answers of SK54 from the item states: no zero items, no paging.
+void Sk54FromStates(tHeadless& ui) { ui.Key('N').Key('N'); }
+
+class ClosingSheetTest : public ReportsTest {
+protected:
+    void WriteStates(const std::string& source) {
+        std::vector<tStockItem> items = FixtureItems();
+        items.resize(3);
+        WriteBytes(Start / "sk03i.wrk", std::string(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(tStockItem)));
+        Ui().Wait(100).Do([source] { gSheetSource = source; });
+    }
+};
+
+TEST_F(ClosingSheetTest, ConvertedStatesCarryTheIntervalsDateAndUnitAndStay) {
+    UseFolder();
+    SetJobParamIn(DataPath(""), "SLMJ1", "KG");
+    WriteStates("S250110");
+    TakeLine("PREHLSKP", 15);
+    Sk54FromStates(Ui());
+    Ui().Key(vkEscape);
+    LeaveAndRun();
+    std::string text = ReportText("SK54");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size() && lines.size() < 3; at = text.find("\r\n", at) + 2)
+        lines.push_back(text.substr(at, text.find("\r\n", at) - at));
+    EXPECT_NE(lines[1].find("SOUPIS ZÁSOB  k 10.01.25  "_cp), std::string::npos) << lines[1];
+    EXPECT_EQ(TrimRightBlanks(lines[2]), Spaces(41) + "Množství je přepočítáno na KG        "_cp + "    Číslo uzávěrky:007"_cp);
+    EXPECT_EQ(text.find("      130 "), std::string::npos) << "only the states are listed";
+    EXPECT_TRUE(fs::exists(Start / "sk03i.wrk"));
+    EXPECT_EQ(gSheetSource, "");
+}
+
+// Plain states serve one sheet; the next sheet from the menu lists the item file.
+TEST_F(ClosingSheetTest, PlainStatesAreDeletedAndTheNextSheetListsTheItemFile) {
+    UseFolder();
+    WriteStates("I250110");
+    TakeLine("PREHLSKP", 15);
+    Sk54FromStates(Ui());
+    Ui().Key(vkEscape).Do([this] {
+        EXPECT_FALSE(fs::exists(Start / "sk03i.wrk"));
+        EXPECT_EQ(gSheetSource, "");
+        EXPECT_EQ(ReportText("SK54").find("       50 "), std::string::npos);
+    });
+    TakeLine("PREHLSKP", 15);
+    Ui().Key(vkEnter).Key('N').Key('N').Key(vkEscape);
+    LeaveAndRun();
+    EXPECT_FALSE(Said("Chyba")) << ::testing::PrintToString(Log.Log);
+    EXPECT_NE(ReportText("SK54").find("       50 "), std::string::npos);
 }
 
 }  // namespace
