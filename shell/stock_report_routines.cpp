@@ -3,6 +3,7 @@
 #include "shell/routine_table.h"
 #include "stockreports/closing_sheets.h"
 #include "stockreports/count_sheets.h"
+#include "stockreports/item_browse_export.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_movement_reports.h"
@@ -27,5 +28,6 @@ void InstallStockReportRoutines() {
     r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
     r.PrintClosingInventorySheet = PrintClosingInventorySheet;
     r.PrintDesignationClosingInventorySheet = PrintDesignationClosingInventorySheet;
+    r.ExportInventoryListText = ExportInventoryListText;
     InstallItemSelection();
 }

@@ -319,3 +319,56 @@ TEST_F(ClosingSheetTest, PlainStatesAreDeletedAndTheNextSheetListsTheItemFile) {
 }
 
 }  // namespace
+
+namespace {
+
+class InventoryExportTest : public ReportsTest {
+protected:
+    // The second warehouse's ŠROUB priced at exactly 1.
+    void UseFolderWithAServiceLine() {
+        UseFolder();
+        std::vector<tStockItem> items = FixtureItems();
+        items[5].Price = 1;
+        WriteBytes(Data / "sk03.dta", std::string(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(tStockItem)));
+    }
+    std::string Export(const std::string& date, const std::string& mask) {
+        TakeLine("PREHLSKP", 17);
+        Type(date).Key(vkEnter);
+        Type(mask).Key(vkEnter);
+        LeaveAndRun();
+        return ReadBytes(Start / "XLS" / "InvSkExc.CSV");
+    }
+};
+
+TEST_F(InventoryExportTest, AMaskOrANumberTakesTheItemsToCount) {
+    for (const char* mask : {"***02", "2"}) {
+        SCOPED_TRACE(mask);
+        UseFolderWithAServiceLine();
+        // Names are written as stored. Prach holds almost nothing but was issued on the cut-off;
+        // Zrnko is in stock; the service line is never counted.
+        EXPECT_EQ(Export("10.01.25", mask), "sklad;polozka;nazev\r\n00002;000000300;Prach               \r\n00002;000000310;Zrnko               \r\n");
+        EXPECT_TRUE(Said("Inventurní soubor XLS\\InvSkExc.CSV pro EXCEL,WORD je hotov"_cp));
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(InventoryExportTest, MovementsBeforeTheCutOffLeaveAnEmptyItemOut) {
+    UseFolderWithAServiceLine();
+    EXPECT_EQ(Export("11.01.25", "00002"), "sklad;polozka;nazev\r\n00002;000000310;Zrnko               \r\n");
+}
+
+TEST_F(InventoryExportTest, EscAtEitherQuestionWritesNothing) {
+    for (int question : {1, 2}) {
+        UseFolder();
+        TakeLine("PREHLSKP", 17);
+        if (question == 2) Ui().Key(vkEnter);
+        Ui().Key(vkEscape);
+        LeaveAndRun();
+        EXPECT_FALSE(fs::exists(Start / "XLS" / "InvSkExc.CSV")) << question;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "stockreports/item_browse_export.h"
+
+#include "framework/prompt_window.h"
+#include "framework/report_output.h"
+#include "platform/codepage.h"
+#include "platform/messages.h"
+#include "runtime/dates.h"
+#include "runtime/number_parse.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+#include "stock/item_file_sort.h"
+#include "stock/stock_item.h"
+
+namespace {
+
+// A warehouse code as the mask is typed: five characters, "7" becomes "00007".
+std::string WarehouseKey(const std::string& code) { return PadStr(code, "P", "0", 5); }
+
+bool MatchesMask(std::string warehouse, const std::string& mask) {
+    for (std::size_t k = 0; k < warehouse.size() && k < mask.size(); ++k)
+        if (mask[k] == '*') warehouse[k] = '*';
+    return warehouse == mask;
+}
+
+// Counted are items in stock and those that moved on or after the cut-off (YYMMDD); an item
+// priced exactly 1 is a service line and never counted.
+bool ToBeCounted(const tStockItem& item, const std::string& mask, const std::string& cutOff) {
+    if (!MatchesMask(WarehouseKey(Padded(item.Warehouse)), mask)) return false;
+    if (static_cast<double>(item.Price) == 1) return false;
+    if (IsNonZero(item.Quantity)) return true;
+    return SwapDate6(Padded(item.LastReceipt)) >= cutOff || SwapDate6(Padded(item.LastIssue)) >= cutOff;
+}
+
+}  // namespace
+
+void ExportInventoryListText() {
+    std::string date = WorkDate();
+    if (!PromptText(35, 12, "Datum posledního pohybu prázdných položek"_cp, date)) return;
+    std::string mask = "*****";
+    if (!PromptText(35, 12, "Číslo vybíraného skladu"_cp, mask)) return;
+    mask = WarehouseKey(mask);
+    std::string cutOff = SwapDate6(ParseDate(date));
+
+    tRecFile file;
+    OpenRecFile(file, "sk03.dta", "I", kStockItemSize);
+    if (!file.IsOpen()) return;
+    OpenReport("InvSkExc", 100);
+    PrintCsvLine("sklad;polozka;nazev");
+    tStockItem item;
+    while (!RecEof(file)) {
+        ScanRec(file, &item);
+        if (ToBeCounted(item, mask, cutOff))
+            PrintCsvLine(item.Warehouse.Get() + ";" + item.ItemNo.Get() + ";" + item.Name1.Get());
+    }
+    CloseRecFile(file);
+    CloseReport();
+    Messages().ShowMessage("Inventurní soubor XLS\\InvSkExc.CSV pro EXCEL,WORD je hotov"_cp);
+}
