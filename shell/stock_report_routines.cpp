@@ -29,5 +29,6 @@ void InstallStockReportRoutines() {
     r.PrintClosingInventorySheet = PrintClosingInventorySheet;
     r.PrintDesignationClosingInventorySheet = PrintDesignationClosingInventorySheet;
     r.ExportInventoryListText = ExportInventoryListText;
+    r.ExportStockItemsText = ExportStockItemsText;
     InstallItemSelection();
 }

@@ -1,15 +1,22 @@
 #include "stockreports/item_browse_export.h"
 
+#include "closing/period_files.h"
 #include "framework/prompt_window.h"
+#include "framework/shell_state.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
 #include "runtime/number_parse.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
+#include "stock/item_register.h"
 #include "stock/stock_item.h"
+
+#include <functional>
 
 namespace {
 
@@ -31,7 +38,39 @@ bool ToBeCounted(const tStockItem& item, const std::string& mask, const std::str
     return SwapDate6(Padded(item.LastReceipt)) >= cutOff || SwapDate6(Padded(item.LastIssue)) >= cutOff;
 }
 
+// Texts joined by ";", without one after the last.
+std::string SemicolonLine(const tFieldList& fields, const std::function<std::string(const tFieldDescriptor&)>& text) {
+    std::string line;
+    for (int k = 1; k <= fields.Count(); ++k) {
+        if (k > 1) line += ';';
+        line += text(fields.Field(k));
+    }
+    return line;
+}
+
 }  // namespace
+
+void ExportStockItemsText() {
+    Messages().ShowMessage("Vytvoření souboru XLS\\SKPOL.CSV pro EXCEL,WORD"_cp);
+    // Only the side file is wanted: the text of width 1 stays empty and goes when closed.
+    OpenReport("SKPOL", 1);
+    std::string source = FileLength(DataPath(kItemSelectionFile)) >= 1 ? kItemSelectionFile
+                         : gCentralMode                                 ? "=sk04c.wrk"
+                                                                        : "sk03.dta";
+    TfSK& items = fSK1();
+    items.OpenItemRegister(source);
+    tFieldList& fields = items.FieldDescriptors;
+    PrintCsvLine(SemicolonLine(fields, [](const tFieldDescriptor& field) {
+        return (field.Caption + std::string(field.Width, ' ')).substr(0, field.Width);
+    }));
+    for (int n = 1; n <= items.RecordCount; ++n) {
+        items.ReadRecord(n);
+        items.UnpackRecord();
+        PrintCsvLine(SemicolonLine(fields, [](const tFieldDescriptor& field) { return field.Value; }));
+    }
+    CloseReport();
+    items.CloseList();
+}
 
 void ExportInventoryListText() {
     std::string date = WorkDate();

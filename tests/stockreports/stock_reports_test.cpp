@@ -372,3 +372,41 @@ TEST_F(InventoryExportTest, EscAtEitherQuestionWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class ItemExportTest : public ReportsTest {
+protected:
+    void WriteItems(const std::string& file, std::size_t count) {
+        std::vector<tStockItem> items = FixtureItems();
+        WriteBytes(Start / file, std::string(reinterpret_cast<const char*>(items.data()), count * sizeof(tStockItem)));
+    }
+    std::string Export(const std::string& button, int line) {
+        TakeLine(button, line);
+        Ui().Key(vkEscape);  // the menu again
+        LeaveAndRun();
+        EXPECT_TRUE(Said("Vytvoření souboru XLS\\SKPOL.CSV pro EXCEL,WORD"_cp));
+        EXPECT_FALSE(fs::exists(Start / "SKPOL.TXT"));
+        return ReadBytes(Start / "XLS" / "SKPOL.CSV");
+    }
+    static std::size_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+};
+
+TEST_F(ItemExportTest, TheSelectionIsExportedAsTheRegisterShowsIt) {
+    UseFolder();
+    WriteItems("sk03v.wrk", 2);
+    ExpectGolden(Export("PREHLSKP", 16), "skpol.csv");
+}
+
+TEST_F(ItemExportTest, AnEmptySelectionExportsTheItemFileAndTheCentreItsItems) {
+    UseFolder();
+    WriteItems("sk03v.wrk", 0);
+    EXPECT_EQ(Lines(Export("PREHLSKP", 16)), 1 + FixtureItems().size());
+    TearDown();
+    SetUp();
+    UseFolder();
+    WriteItems("sk04c.wrk", 3);
+    EXPECT_EQ(Lines(Export("SKCENT", 15)), 1u + 3u);
+}
+
+}  // namespace
