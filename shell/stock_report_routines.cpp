@@ -30,5 +30,6 @@ void InstallStockReportRoutines() {
     r.PrintDesignationClosingInventorySheet = PrintDesignationClosingInventorySheet;
     r.ExportInventoryListText = ExportInventoryListText;
     r.ExportStockItemsText = ExportStockItemsText;
+    r.BrowseStockItems = BrowseStockItems;
     InstallItemSelection();
 }

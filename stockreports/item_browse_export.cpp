@@ -9,6 +9,7 @@
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
@@ -48,7 +49,60 @@ std::string SemicolonLine(const tFieldList& fields, const std::function<std::str
     return line;
 }
 
+// The item file's copy for the browse and its first three sort indexes, so that the register
+// on the copy finds them.
+void CopyItemFileForBrowse() {
+    static const std::pair<const char*, const char*> kCopies[] = {
+        {"sk03.dta", "=sk33.wrk"}, {"sk03.dt1", "=sk33.wr1"}, {"sk03.dt2", "=sk33.wr2"}, {"sk03.dt3", "=sk33.wr3"}};
+    for (const auto& [source, copy] : kCopies) DeleteFiles(DataPath(copy));
+    for (const auto& [source, copy] : kCopies) AppendFile(DataPath(source), DataPath(copy));
+}
+
+void BrowseCentralItems() {
+    TfSK& items = fSK1();
+    items.OpenItemRegister("=sk04c.wrk");
+    items.EditMode = true;
+    items.ListColour = items.NaturalListColour = clSilver;
+    items.Caption = " Centrální skladové položky "_cp;
+    items.ListHelpLine = " F3-najdi  Esc-Konec  Alt F1 F2 F3 Seřadit dle Názvu-1, Nomenkl., Označ. "_cp;
+    if (items.ReservationsOn) items.ListHelpLine += " F6-Rezervace "_cp;
+    items.AddingOn = true;
+    items.ShowModal();
+    items.AddingOn = false;
+    items.CloseList();
+}
+
+void BrowsePeriodItems() {
+    TfSK& items = fSK();
+    items.OpenItemRegister();
+    items.EditMode = true;
+    items.ListHelpLine = " F3-najdi F5-Skladová_karta AltF1F2F3-Dle_Názvu_Nomenkl_Označ F10_Jiné_funkce Esc-Konec "_cp;
+    if (items.ReservationsOn) items.ListHelpLine += "  F6-rezervace"_cp;
+    items.BrowseMode = true;
+    items.ShowModal();
+    items.BrowseMode = false;
+    items.CloseList();
+}
+
 }  // namespace
+
+void BrowseStockItems() {
+    bool openPeriod = gSelectedClosingNo == gCurrentClosingNo;
+    {
+        tFileLock store(DataPath("SKxxx.DTA"), "");
+        // The central items have no closing of their own ("   "), and the registers keep
+        // working on the period's item file meanwhile.
+        if (!gCentralMode && openPeriod) {
+            CopyItemFileForBrowse();
+            gCurrentItemFile = "=sk33.wrk";
+        } else if (!gCentralMode) {
+            gCurrentItemFile = "skn3." + gSelectedClosingNo;
+        }
+    }
+    if (gCentralMode) BrowseCentralItems();
+    else BrowsePeriodItems();
+    if (openPeriod && !gCentralMode) gCurrentItemFile = "sk03.dta";
+}
 
 void ExportStockItemsText() {
     Messages().ShowMessage("Vytvoření souboru XLS\\SKPOL.CSV pro EXCEL,WORD"_cp);

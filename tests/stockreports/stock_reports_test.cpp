@@ -6,6 +6,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "stock/item_register.h"
 #include "stock/item_selection.h"
 #include "stockreports/item_report_frame.h"
 #include "stockreports/unit_recap.h"
@@ -407,6 +408,72 @@ TEST_F(ItemExportTest, AnEmptySelectionExportsTheItemFileAndTheCentreItsItems) {
     UseFolder();
     WriteItems("sk04c.wrk", 3);
     EXPECT_EQ(Lines(Export("SKCENT", 15)), 1u + 3u);
+}
+
+}  // namespace
+
+namespace {
+
+class BrowseTest : public ReportsTest {
+protected:
+    // Opens the browse from the menu line and checks the register shown.
+    void Browse(const std::string& button, const std::string& form, int records, const std::string& itemFile) {
+        TakeLine(button, 1);
+        Ui().Do([=, this] {
+            EXPECT_EQ(Ui().ActiveFormName(), form);
+            TfSK& items = form == "fSK" ? fSK() : fSK1();
+            EXPECT_EQ(items.RecordCount, records);
+            EXPECT_EQ(gCurrentItemFile, itemFile);
+        });
+    }
+};
+
+TEST_F(BrowseTest, TheOpenPeriodIsBrowsedInACopyThatTakesNoNewItems) {
+    UseFolder();
+    for (char k : {'1', '2', '3'}) WriteBytes(Data / (std::string("sk03.dt") + k), std::string(8, k));
+    std::string items = ReadBytes(Data / "sk03.dta");
+    Browse("PREHLSKP", "fSK", 10, "=sk33.wrk");
+    Ui().Key(vkF4).Do([this] { EXPECT_EQ(Ui().ActiveFormName(), "fSK"); });
+    Ui().Key(vkEscape).Key(vkEscape);
+    LeaveAndRun();
+    EXPECT_EQ(ReadBytes(Data / "sk03.dta"), items);
+    EXPECT_EQ(ReadBytes(Start / "sk33.wrk"), items);
+    for (char k : {'1', '2', '3'})
+        EXPECT_EQ(ReadBytes(Start / (std::string("sk33.wr") + k)), std::string(8, k)) << k;
+    EXPECT_EQ(gCurrentItemFile, "sk03.dta");
+}
+
+TEST_F(BrowseTest, APastClosingIsBrowsedInItsArchive) {
+    UseFolder();
+    Ui().Wait(100).Do([] { gSelectedClosingNo = "006"; });
+    Browse("PREHLSKP", "fSK", 3, "skn3.006");
+    Ui().Key(vkEscape).Key(vkEscape);
+    LeaveAndRun();
+    EXPECT_FALSE(fs::exists(Start / "sk33.wrk"));
+}
+
+// The centre has no closing number; the period's item file stays the registers' file.
+TEST_F(BrowseTest, TheCentralItemsAreBrowsedAndThePeriodsItemFileKept) {
+    UseFolder();
+    std::vector<tStockItem> items = FixtureItems();
+    WriteBytes(Start / "sk04c.wrk", std::string(reinterpret_cast<const char*>(items.data()), 2 * sizeof(tStockItem)));
+    std::string before;
+    Ui().Wait(100).Do([&before] { before = gCurrentItemFile; });
+    TakeLine("SKCENT", 1);
+    Ui().Do([this] {
+        EXPECT_EQ(Ui().ActiveFormName(), "fSK1");
+        EXPECT_EQ(fSK1().RecordCount, 2);
+    });
+    Ui().Key(vkEscape).Key(vkEscape);
+    Ui().Do([&before] { EXPECT_EQ(gCurrentItemFile, before); });
+    TakeLine("SKDATA", 2);
+    Ui().Do([this] {
+        EXPECT_EQ(Ui().ActiveFormName(), "fSK");
+        EXPECT_EQ(fSK().RecordCount, 10);
+    });
+    Ui().Key(vkEscape);
+    LeaveAndRun();
+    for (const fs::path& folder : {Start, Data}) EXPECT_FALSE(fs::exists(folder / "skn3.   ")) << folder;
 }
 
 }  // namespace
