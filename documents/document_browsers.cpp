@@ -148,22 +148,12 @@ void TfPVHlav::PrintList(int) {
 }
 
 void TfPVHlav::PrintMarked() {
-    OpenReport("SK19", 120);
     {
         tFirstLookupItems items;
         tDocumentPrint print(items, tDocumentPrint::tRowsFile{fPVRadk().DataFileName}, BrowserPrintSetup());
-        for (int p = 1; p <= RecordCount; ++p) {
-            int record = OrderToRecord(RowToRecord(p));
-            if (!IsMarked(record)) continue;
-            ReadRecord(p);
-            UnmarkRecord(record);
-            print.PrintInBatch(Header);
-        }
+        PrintMarkedHeaders(*this, print);
     }
-    CloseReport();
     ShowReport("SK19");
-    MarkedCount = 0;
-    RangeStart = RangeEnd = 0;
     if (CurrentRecord >= 1) ReadRecord(CurrentRecord);
     Redraw();
 }

@@ -2,6 +2,7 @@
 
 #include "documents/document_register.h"
 #include "documents/entry_recovery.h"
+#include "documents/exchange_run.h"
 #include "documents/generated_posting.h"
 #include "documents/posting.h"
 #include "framework/dialog_results.h"
@@ -55,6 +56,7 @@ void RunDocumentEntry() {
     // A generated-document posting that crashed after its commit is finished first; it takes
     // the warehouse lock exclusively itself, so it runs before the entry takes its shared one.
     RecoverGeneratedPosting();
+    RecoverExchangeRun();
     {
         tFileLock warehouses(DataPath("SKxxx.DTA"), "");
         form.EntryAllowed = true;

@@ -46,7 +46,9 @@ std::string Title(char kindClass) {
     return "              PŘECENĚNÍ "_cp;
 }
 
-std::string HeadingTail(char kindClass, bool fixedReceipt, bool wide) {
+std::string HeadingTail(char kindClass, bool fixedReceipt, bool journal, bool wide) {
+    if (journal && kindClass == '2') return "Vyd.množ. MJ        Cena  Vyd.částka |"_cp;
+    if (journal && kindClass == '3') return "Přec.množ MJ   Nová cena  Část.rozd. |"_cp;
     if (fixedReceipt) return " Př.množ. MJ        Cena Přij.částka "_cp + "    Cen.odch.  Cel.příjem |"_cp;
     if (kindClass == '1') return " Př.množ. MJ    Poř.cena Přij.částka |"_cp;
     if (kindClass == '2') return wide ? " Vyd.množ. MJ        Cena  Vyd.částka |"_cp : " Vyd.množ. MJ        Cena Vyd.částka |"_cp;
@@ -117,17 +119,17 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
     bool fixedReceipt = kindClass == '1' && !Setup.AveragePrices;
     int frame = fixedReceipt ? kFixedFrame : kFrame;
     Quantity = Amount = Deviation = Received = 0;
-    if (Setup.FormFeedFirst) PrintLine("\f");
-    PrintLine("");
-    PrintLine(FrameLine());
-    PrintLine("| Sklad: " + header.Warehouse.Get() + "  Střed: "_cp + header.CostCentre.Get() + "      Doklad: " +
-              header.OutsideDocNo.Get() + " " + Title(kindClass) + header.DocNo.Get() + " |");
-    PrintLine("| DP: " + header.MovementKind.Get() + "       Datum: " + header.DocDate.Get() +
-              "             Zakázka: "_cp + header.Job.Get() + "  " + header.Text.Get() + " |");
-    PrintLine(DashLine(frame));
-    PrintLine("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
-              HeadingTail(kindClass, fixedReceipt, Setup.WideHeadings));
-    PrintLine(DashLine(frame));
+    if (Setup.FormFeedFirst) Line("\f");
+    if (!Setup.Journal) Line("");
+    Line(FrameLine());
+    Line("| Sklad: " + header.Warehouse.Get() + "  Střed: "_cp + header.CostCentre.Get() + "      Doklad: " +
+         header.OutsideDocNo.Get() + " " + Title(kindClass) + header.DocNo.Get() + " |");
+    Line("| DP: " + header.MovementKind.Get() + "       Datum: " + header.DocDate.Get() +
+         "             Zakázka: "_cp + header.Job.Get() + "  " + header.Text.Get() + " |");
+    Line(DashLine(frame));
+    Line("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
+         HeadingTail(kindClass, fixedReceipt, Setup.Journal, Setup.WideHeadings));
+    Line(DashLine(frame));
     tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
     tDocRow row;
     for (int32_t n = range.First, rowNo = 1; n <= range.Last; ++n, ++rowNo) {
@@ -137,19 +139,19 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
     }
     std::string totals = "|  *" + Spaces(41 + (Setup.Designation ? kDesignationExtra : 0)) +
                          FormatPicX(kQuantityPic, Quantity) + "      Celkem : " + FormatPic(kAmountPic, Amount);
-    PrintLine(fixedReceipt ? totals + FormatPic(kAmountPic, Deviation) + FormatPic(kAmountPic, Received) + "|"
-                           : totals + "|");
-    PrintLine(DashLine(frame));
-    PrintLine("|  Vystavil:" + Setup.IssuedBy + " Schválil:"_cp + Setup.ApprovedBy +
-              " Přijal:             Vydal:             |"_cp);
-    PrintLine(FrameLine());
+    Line(fixedReceipt ? totals + FormatPic(kAmountPic, Deviation) + FormatPic(kAmountPic, Received) + "|"
+                      : totals + "|");
+    Line(DashLine(frame));
+    Line("|  Vystavil:" + Setup.IssuedBy + " Schválil:"_cp + Setup.ApprovedBy +
+         " Přijal:             Vydal:             |"_cp);
+    Line(FrameLine());
     PrintAccounts(header);
-    PrintLine("");
+    Line("");
 }
 
 void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt) {
     tStockItem item = BlankStockItem(false);
-    std::string name = Spaces(20), unit = Spaces(4);
+    std::string name = Setup.Journal ? "Není položka        "_cp : Spaces(20), unit = Spaces(4);
     std::string itemColumn = Spaces(Setup.Designation ? 15 : 9);
     if (Items.FindItem(header.Warehouse.Get(), row.ItemNo.Get(), item)) {
         name = item.Name1.Get();
@@ -163,13 +165,16 @@ void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow
                        Column(unit, 4) + FormatPic("#######.##", price) + FormatPic(kAmountPic, amount);
     double deviation = 0;
     if (fixedReceipt) {
-        deviation = Round2(quantity * double(row.Price)) - amount;
+        // Rounded again: the amount is a 6-byte real, and a difference of its last bits is no
+        // deviation (it would print an accounting line of no amount).
+        deviation = Round2(Round2(quantity * double(row.Price)) - amount);
         line += FormatPic(kAmountPic, deviation) + FormatPic(kAmountPic, amount + deviation);
     }
-    PrintLine(line + "|");
+    Line(line + "|");
     auto number = [](double x) { return TrimLeftBlanks(FixedStr(x, 14, 2)); };
-    PrintCsvLine(header.DocNo.Get() + ";" + row.ItemNo.Get() + ";" + TrimRightBlanks(name) + ";" + number(quantity) + ";" +
-                 TrimRightBlanks(unit) + ";" + number(price) + ";" + number(amount));
+    if (!Setup.Journal)
+        PrintCsvLine(header.DocNo.Get() + ";" + row.ItemNo.Get() + ";" + TrimRightBlanks(name) + ";" + number(quantity) +
+                     ";" + TrimRightBlanks(unit) + ";" + number(price) + ";" + number(amount));
     Quantity += quantity;
     Amount += amount;
     Deviation += deviation;
@@ -180,13 +185,21 @@ void tDocumentPrint::PrintAccounts(const tDocHeader& header) {
     std::string warehouse = header.Warehouse.Get(), centre = header.CostCentre.Get();
     if (header.DebitAccount.Get() != kBlankAccount) {
         bool issue = KindClass(header.MovementKind.Get()) == '2';
-        PrintLine("   Má dáti: "_cp + header.DebitAccount.Get() + "/" + (issue ? centre : warehouse) + "  Dal: " +
-                  header.CreditAccount.Get() + "/" + (issue ? warehouse : centre) + "    Částka: "_cp +
-                  FormatPic(kAccountPic, header.Amount));
+        Line("   Má dáti: "_cp + header.DebitAccount.Get() + "/" + (issue ? centre : warehouse) + "  Dal: " +
+             header.CreditAccount.Get() + "/" + (issue ? warehouse : centre) + "    Částka: "_cp +
+             FormatPic(kAccountPic, header.Amount));
     }
     if (header.DeviationAccount.Get() != kBlankAccount && Deviation != 0)
-        PrintLine("   Má dáti: "_cp + header.DeviationAccount.Get() + "/" + warehouse + "  Dal: " +
-                  header.CreditAccount.Get() + "/" + centre + "    Částka: "_cp + FormatPic(kAccountPic, Deviation));
+        Line("   Má dáti: "_cp + header.DeviationAccount.Get() + "/" + warehouse + "  Dal: " +
+             header.CreditAccount.Get() + "/" + centre + "    Částka: "_cp + FormatPic(kAccountPic, Deviation));
+}
+
+void tDocumentPrint::Line(const std::string& line) {
+    if (Setup.Emit) {
+        Setup.Emit(line);
+    } else {
+        PrintLine(line);
+    }
 }
 
 void tDocumentPrint::PrintInBatch(const tDocHeader& header) {

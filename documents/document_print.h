@@ -6,9 +6,11 @@
 // the header's file set and the items through a look-up the caller gives, and writes through
 // the report calls (framework/report_output.h); the caller opens and closes the report.
 #include "documents/document_records.h"
+#include "framework/report_output.h"
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
+#include <functional>
 #include <string>
 
 // Where the print finds a row's item.
@@ -37,6 +39,11 @@ struct tDocumentPrintSetup {
     bool WideHeadings = false;    // the browsers' issue and revaluation headings, one blank longer
     std::string IssuedBy;         // "Vystavil:", 11 characters
     std::string ApprovedBy;       // "Schválil:", 11 characters
+    // The document journal's form: no empty line before the frame, no CSV lines, "Není položka"
+    // for a missing item, its own spacing of the issue and revaluation headings, and its lines
+    // through Emit (the journal pages them).
+    bool Journal = false;
+    std::function<void(const std::string& line)> Emit;
 };
 // The approver of the print: the own company's clerk ("Fakturant").
 std::string DocumentApprover();
@@ -77,6 +84,24 @@ private:
     double Quantity = 0, Amount = 0, Deviation = 0, Received = 0;
 
     std::string DashLine(int dashes) const;
+    void Line(const std::string& line);
     void PrintRow(const tDocHeader& header, int rowNo, const tDocRow& row, bool fixedReceipt);
     void PrintAccounts(const tDocHeader& header);
 };
+
+// Every marked header of a header window (TfPVH's kind), in file order, into the report SK19,
+// opened and closed here; the marks are removed. The caller shows the report.
+template <class tHeaderWindow>
+void PrintMarkedHeaders(tHeaderWindow& window, tDocumentPrint& print) {
+    OpenReport("SK19", 120);
+    for (int p = 1; p <= window.RecordCount; ++p) {
+        int record = window.OrderToRecord(window.RowToRecord(p));
+        if (!window.IsMarked(record)) continue;
+        window.ReadRecord(p);
+        window.UnmarkRecord(record);
+        print.PrintInBatch(window.Header);
+    }
+    CloseReport();
+    window.MarkedCount = 0;
+    window.RangeStart = window.RangeEnd = 0;
+}

@@ -356,22 +356,12 @@ void TfPVHS::PrintList(int) {
 }
 
 void TfPVHS::PrintMarked() {
-    OpenReport("SK19", 120);
     {
         tSecondRegisterLookup items;
         tDocumentPrint print(items, RegisterFile, DocumentPrintSetup(DocumentApprover()));
-        for (int p = 1; p <= RecordCount; ++p) {
-            int record = OrderToRecord(RowToRecord(p));
-            if (!IsMarked(record)) continue;
-            ReadRecord(p);
-            UnmarkRecord(record);
-            print.PrintInBatch(Header);
-        }
+        PrintMarkedHeaders(*this, print);
     }
-    CloseReport();
     ShowReport("SK19");
-    MarkedCount = 0;
-    RangeStart = RangeEnd = 0;
     ReadRecord(CurrentRecord);
     Redraw();
 }

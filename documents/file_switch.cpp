@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -42,15 +43,24 @@ void Raise(int error, const std::string& path) {
     if (error != 0) throw tIoError(error, path);
 }
 
-// Makes the renames and removals in the data folder durable.
-void SyncDataFolder() {
-    std::string host = MapHostPath(DataPath(""));
+// The folder part of a program path, with its "\"; a file outside the data folder gets its
+// temporary beside it, since a rename does not cross file systems.
+std::string FolderOf(const std::string& path) {
+    std::size_t cut = path.find_last_of('\\');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// Makes the renames and removals in the folder durable.
+void SyncFolder(const std::string& folder) {
+    std::string host = MapHostPath(folder);
     int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) Raise(ErrorNumberOfLastCall(host), DataPath(""));
+    if (fd < 0) Raise(ErrorNumberOfLastCall(host), folder);
     int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(host);
     ::close(fd);
-    Raise(error, DataPath(""));
+    Raise(error, folder);
 }
+
+void SyncDataFolder() { SyncFolder(DataPath("")); }
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
@@ -61,21 +71,26 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-void RemoveTemporaries(const std::string& name) {
-    for (const tFolderEntry& entry : FolderEntries(DataPath("")))
-        if (!entry.IsFolder && MaskMatches(TempMask(name), entry.Name)) DeleteFiles(DataPath(entry.Name));
+void RemoveTemporaries(const std::string& name, const std::string& folder) {
+    for (const tFolderEntry& entry : FolderEntries(folder))
+        if (!entry.IsFolder && MaskMatches(TempMask(name), entry.Name)) DeleteFiles(folder + entry.Name);
 }
+
+void RemoveTemporaries(const std::string& name) { RemoveTemporaries(name, DataPath("")); }
 
 // Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before.
 void FinishRecord(const std::string& name, const std::vector<std::string>& lines) {
     int renames = 0;
+    std::set<std::string> outsideFolders;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] != "R" || f.size() != 3) continue;
         std::string from = MapHostPath(f[1]), to = MapHostPath(f[2]);
         if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
+        if (FolderOf(f[2]) != DataPath("")) outsideFolders.insert(FolderOf(f[2]));
         At(tSwitchPoint::Renamed, renames++);
     }
+    for (const std::string& folder : outsideFolders) SyncFolder(folder);
     SyncDataFolder();
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
@@ -150,7 +165,7 @@ tStagedFile& tFileSwitch::Stage(const std::string& target) {
     for (;;) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-        staged->Temp = DataPath("~" + Name + suffix + ".swt");
+        staged->Temp = FolderOf(staged->Target) + "~" + Name + suffix + ".swt";
         int error = staged->File->Open(staged->Temp, O_CREAT | O_EXCL | O_RDWR, 0666);
         if (error == 0) break;
         if (error != EEXIST) Raise(error, staged->Temp);  // EEXIST: a name in use, take the next
@@ -211,4 +226,8 @@ bool RecoverFileSwitch(const std::string& name) {
     return committed;
 }
 
+void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder) { RemoveTemporaries(name, folder); }
+
 void SetFileSwitchHook(tSwitchHook hook) { Hook() = std::move(hook); }
+
+void ReachSwitchPoint(tSwitchPoint point, int index) { At(point, index); }

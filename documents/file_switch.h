@@ -64,8 +64,8 @@ public:
     tFileSwitch(const tFileSwitch&) = delete;
     tFileSwitch& operator=(const tFileSwitch&) = delete;
 
-    // A new, empty temporary that is to replace the data file target ("sk03.dta"). The I/O
-    // error is raised.
+    // A new, empty temporary that is to replace the data file target ("sk03.dta", or a file
+    // elsewhere given with "="), beside it. The I/O error is raised.
     tStagedFile& Stage(const std::string& target);
     // A staged copy of the file's present bytes (none when it is missing), to be changed.
     tStagedFile& StageCopy(const std::string& target);
@@ -100,7 +100,15 @@ bool SwitchLeftovers(const std::string& name);
 // switch was finished.
 bool RecoverFileSwitch(const std::string& name);
 
-// The points at which a test stops a switch. index: the rename's number from 0 for Renamed.
-enum class tSwitchPoint { Staged, Committed, Renamed, TailDone };
+// A switch may replace files outside the data folder (an exchange folder's); their temporaries
+// lie beside them, and a run that crashed before its commit leaves them there. The run's owner
+// removes them under its locks, as RecoverFileSwitch does in the data folder.
+void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder);
+
+// The points at which a test stops a switch. index: the rename's number from 0 for Renamed;
+// RunStep: a point of the run that uses the switch, index the run's own step number.
+enum class tSwitchPoint { Staged, Committed, Renamed, TailDone, RunStep };
 using tSwitchHook = std::function<void(tSwitchPoint point, int index)>;
 void SetFileSwitchHook(tSwitchHook hook);  // an empty function removes it
+// Calls the hook, if one is set: how a run reaches it at its own steps.
+void ReachSwitchPoint(tSwitchPoint point, int index);

@@ -10,6 +10,7 @@
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/protocol.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -116,37 +117,52 @@ std::string ParkedDocumentUser() {
 }
 
 // The marker of a posting that no longer runs: true when the action may go on (another user left
-// it in a state other than "A").
-bool CrashedPostingAllows(const std::string& marker, bool planWording) {
+// it in a state other than "A"). logged: the refusal also goes to the protocol.
+bool CrashedPostingAllows(const std::string& marker, bool planWording, bool logged = false) {
     std::string state = marker.substr(0, 1);
     std::string user = marker.substr(1, 2);
     gPostingRecoveryState = state;
     if (user == gUserCode) {
         ShowWarning("Minulý zápis P-V skončil havárií -> spuťte Příjem-výdej a dokončete zápis"_cp);
+        if (logged) WriteProtocol("Minulý zápis P-V skončil havárií"_cp);
         return false;
     }
     if (state != "A") return true;
     std::string opening = planWording ? "Zápis P-V uživatelem "_cp : "Zápis dokladu uživatelem "_cp;
     ShowWarning(opening + user + " " + UserName(user) + " skončil havárií"_cp);
     ShowWarning("Až dokončí zápis budete moci opakovat"_cp);
+    if (logged) WriteProtocol(opening + user + " skončil havárií"_cp);
+    return false;
+}
+
+// PV-ZAPIS read under the posting lock: a posting that runs holds it, so its marker is not
+// taken for a crash; the reader waits until it is done. lockHeld: the caller holds the lock.
+std::string PostingMarker(bool lockHeld) {
+    if (lockHeld) return GetJobParamIn(DataPath(""), "PV-ZAPIS");
+    tFileLock posting(DataPath("ZAPIS P-V"), "W");
+    return GetJobParamIn(DataPath(""), "PV-ZAPIS");
+}
+
+bool NoParkedDocument(bool logged) {
+    std::string parked = ParkedDocumentUser();
+    if (parked.empty()) return true;
+    ShowWarning("Uživatel "_cp + parked + " " + UserName(parked) + " má dočasně uložený doklad -> nelze provést"_cp);
+    if (logged) WriteProtocol("Uživatel "_cp + parked + " má dočasně uložený doklad"_cp);
     return false;
 }
 
 }  // namespace
 
 bool PostingGuardPasses(bool planWording, bool parkedDocuments) {
-    std::string marker;
-    {
-        // Read under the posting lock: a posting that runs holds it, so its marker is not
-        // taken for a crash; the guard waits until it is done.
-        tFileLock posting(DataPath("ZAPIS P-V"), "W");
-        marker = GetJobParamIn(DataPath(""), "PV-ZAPIS");
-    }
+    std::string marker = PostingMarker(false);
     if (!marker.empty() && !CrashedPostingAllows(marker, planWording)) return false;
-    std::string parked = parkedDocuments ? ParkedDocumentUser() : "";
-    if (parked.empty()) return true;
-    ShowWarning("Uživatel "_cp + parked + " " + UserName(parked) + " má dočasně uložený doklad -> nelze provést"_cp);
-    return false;
+    return !parkedDocuments || NoParkedDocument(false);
+}
+
+bool ClosingGuardPasses(bool postingLockHeld) {
+    std::string marker = PostingMarker(postingLockHeld);
+    if (!marker.empty() && !CrashedPostingAllows(marker, false, true)) return false;
+    return NoParkedDocument(true);
 }
 
 void ResetShellState() {

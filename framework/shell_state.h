@@ -60,6 +60,10 @@ void InventoryMenuHelp(int entry);
 // crash "Zápis P-V uživatelem". parkedDocuments: also refused while a user has parked a
 // document (skh<user>.dta), whose rows would post against the stock the action changes.
 bool PostingGuardPasses(bool planWording = false, bool parkedDocuments = false);
+// The month-end closing's guard: the same refusals (parked documents always), each also written
+// to the protocol. postingLockHeld: the caller holds "ZAPIS P-V", so the marker is read as it
+// stands rather than under a lock of its own.
+bool ClosingGuardPasses(bool postingLockHeld);
 // The state character of PV-ZAPIS last seen by the guard, for the document register's recovery.
 extern std::string gPostingRecoveryState;
 

@@ -155,9 +155,39 @@ void FreeEntriesOfGoneWorkstation(const tLockTarget& target) {
         for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
 }
 
+tStoreLockCheck& StoreLockCheck() {
+    static tStoreLockCheck check;
+    return check;
+}
+
+bool IsStoreLock(const std::string& path) {
+    std::size_t cut = path.find_last_of('\\');
+    return UpperCz(path.substr(cut == std::string::npos ? 0 : cut + 1)) == "SKXXX.DTA";
+}
+
+void TakeLock(const std::string& path, const std::string& mode);
+
 }  // namespace
 
+void SetStoreLockCheck(tStoreLockCheck check) { StoreLockCheck() = std::move(check); }
+
 void LockFile(const std::string& path, const std::string& mode) {
+    TakeLock(path, mode);
+    static bool checking = false;
+    if (checking || !StoreLockCheck() || !IsStoreLock(path)) return;
+    checking = true;
+    try {
+        StoreLockCheck()(path, mode);
+    } catch (...) {
+        checking = false;
+        throw;
+    }
+    checking = false;
+}
+
+namespace {
+
+void TakeLock(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
     bool ownEntriesLeft = JoinFolderSession(target.OpenFolder, target.User);
@@ -206,6 +236,8 @@ void LockFile(const std::string& path, const std::string& mode) {
         return;
     }
 }
+
+}  // namespace
 
 void UnlockFile(const std::string& path) {
     tLockTarget target = PrepareLockPath(path);

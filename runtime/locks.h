@@ -3,6 +3,7 @@
 // it is written, and exclusive locks on invented names ("ZAPIS P-V") for work that must run
 // alone. A lock is a folder and a file name of 12 characters; it is kept in the FOT.tab of that
 // folder, or by the lock server when gLockServerAddress is set.
+#include <functional>
 #include <string>
 
 // The upper-cased folder of the path last prepared for locking, with its trailing "\".
@@ -16,6 +17,13 @@ void UnlockFile(const std::string& path);  // releases one lock of this user on 
 std::string LockHolder(const std::string& path);
 // Turns this user's locks on the file into one exclusive lock when nobody else holds it.
 bool LockExclusive(const std::string& path);
+
+// Run by LockFile each time it has taken the whole-store lock "SKxxx.DTA" (path and mode as
+// given), before the caller reads or writes anything under it: the closing installs the
+// completion of a closing that a crash cut off, so that nobody who waited for the store works
+// on half-switched files. Locks taken inside the check do not run it again. Empty removes it.
+using tStoreLockCheck = std::function<void(const std::string& path, const std::string& mode)>;
+void SetStoreLockCheck(tStoreLockCheck check);
 
 // The 24-character name of a user code, from JMENA.tab in the program folder.
 std::string UserName(const std::string& code);

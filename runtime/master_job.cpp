@@ -155,3 +155,12 @@ void SetJobParamIn(const std::string& folder, const std::string& key, const std:
     // Cut first: a value whose first 8 characters are blank frees the slot.
     UpdateTable(folder + "master.job", table, key, CutTo8(value), false);
 }
+
+int FreeJobSlotsIn(const std::string& folder) {
+    std::string file = folder + "master.job";
+    tJobTable table;
+    ReadTable(file, table);
+    int free = 0;
+    for (int slot = 0; slot < kJobSlots; ++slot) free += EntryAt(table, slot).KeyLength == 0 ? 1 : 0;
+    return free;
+}

@@ -32,5 +32,7 @@ void SetJobParam(const std::string& key, const std::string& value);
 // The master.job of a given folder (with its trailing "\"), never cached.
 std::string GetJobParamIn(const std::string& folder, const std::string& key);
 void SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value);
+// The slots of that master.job still free for new keys (all of them when it is missing).
+int FreeJobSlotsIn(const std::string& folder);
 
 std::string JobMasterFile();  // the start folder's master.job when it has 2 bytes, else the data folder's

@@ -4,6 +4,7 @@
 #include "closing/continuity_check.h"
 #include "closing/item_stock_card.h"
 #include "closing/period_snapshot.h"
+#include "closing/stock_closing.h"
 #include "closing/turnover_outputs.h"
 #include "platform/codepage.h"
 #include "shell/routine_table.h"
@@ -20,6 +21,15 @@ void InstallClosingRoutines() {
     r.RunPostingCheck = RunPostingCheck;
     r.RunClosingContinuityCheck = RunClosingContinuityCheck;
     InstallItemStockCard();
+    InstallClosingRecovery();
+    r.RecoverInterruptedClosing = RecoverInterruptedClosing;
+    // The chain's steps are checked first, as every chain of the shell: while the archive
+    // listing stands in, the closing shows that and locks and writes nothing.
+    r.RunStockClosing = [] {
+        const tShellRoutines& routines = ShellRoutines();
+        if (!ChainAvailable(" Archivní opis příjemek-výdejek "_cp, {bool(routines.PrintDocumentArchiveListing)})) return;
+        RunStockClosing([] { ShellRoutines().PrintDocumentArchiveListing(""); });
+    };
     // The inventory sheet is looked up when offered, so that it is the table's at that moment.
     SetClosingInventorySheet([] {
         RunOrStandIn(ShellRoutines().PrintClosingInventorySheet, " Inventurní soupis zásob [uzávěrkový] "_cp);

@@ -2,6 +2,8 @@
 
 #include "documents/document_entry.h"
 #include "documents/document_generator.h"
+#include "documents/exchange_run.h"
+#include "documents/external_import.h"
 #include "documents/generated_posting.h"
 #include "documents/generated_report.h"
 #include "documents/preliminary_lines.h"
@@ -17,7 +19,11 @@ void InstallGeneratedDocumentRoutines() {
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
     r.PostGeneratedDocuments = PostGeneratedDocuments;
     r.AddGeneratedIssuesToStock = AddGeneratedIssuesToStock;
-    r.RecoverInterruptedPosting = RecoverGeneratedPosting;
+    r.RecoverInterruptedPosting = [] {
+        RecoverGeneratedPosting();
+        RecoverExchangeRun();
+    };
+    r.ExternalWarehouseImport = ShowExternalImport;
     r.CreateIssuesFromSales = CreateIssuesFromSales;
     r.CollectPreliminaryLines = CollectPreliminaryLines;
     r.EditWarehouseParameters = EditWarehouseParameters;

@@ -17,6 +17,8 @@ struct tShellRoutines {
     // A posting of generated documents that a crash interrupted, finished (or its leftovers
     // removed): at start-up and before every generated-document chain.
     tShellAction RecoverInterruptedPosting;
+    // A month-end closing that a crash cut off, finished (or its leftovers removed): at start-up.
+    tShellAction RecoverInterruptedClosing;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;
@@ -71,6 +73,7 @@ struct tShellRoutines {
         RunIssuesByCostCentre, RunReceiptsByCostCentre, RunReceiptsIssuesByCostCentre,
         RunMovementKindOverview, RunMovementOverviewByOrder, RunIssuesByDesignation,
         RunReceiptsByDesignation, RunPostingCheck, RunClosingContinuityCheck;
+    tShellTextAction PrintDocumentArchiveListing;  // "" for the closing's SK15, "V" or NNN for SK15A
 
     // Branches and the central office.
     tShellAction CombineCentralStock;    // builds =sk04c.wrk from the branches' files

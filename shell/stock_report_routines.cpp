@@ -1,8 +1,13 @@
 #include "shell/stock_report_routines.h"
 
+#include "runtime/folders.h"
+#include "shell/outside_programs.h"
 #include "shell/routine_table.h"
+#include "stockreports/archive_listing.h"
 #include "stockreports/closing_sheets.h"
+#include "stockreports/cost_centre_overview.h"
 #include "stockreports/count_sheets.h"
+#include "stockreports/document_journal.h"
 #include "stockreports/item_browse_export.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
@@ -31,5 +36,12 @@ void InstallStockReportRoutines() {
     r.ExportInventoryListText = ExportInventoryListText;
     r.ExportStockItemsText = ExportStockItemsText;
     r.BrowseStockItems = BrowseStockItems;
+    r.RunDocumentJournal = RunDocumentJournal;
+    r.RunDocumentArchiveListing = RunDocumentArchiveListing;
+    r.PrintDocumentArchiveListing = PrintDocumentArchiveListing;
+    r.RunIssuesByCostCentre = RunIssuesByCostCentre;
+    r.RunReceiptsByCostCentre = RunReceiptsByCostCentre;
+    r.RunReceiptsIssuesByCostCentre = RunReceiptsIssuesByCostCentre;
+    SetReceiptTransfer([] { RunSuiteProgram(ProgPath("\\uz\\uz"), {"SK"}, false); });
     InstallItemSelection();
 }

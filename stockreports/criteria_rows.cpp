@@ -72,10 +72,25 @@ std::vector<std::string> ColumnValues(const tCriterionColumn& column, const std:
     return values;
 }
 
-tDesignationPart AskDesignationPart() {
+std::string ZeroFilledCode(std::string_view answer, std::size_t width) {
+    std::string code = Fitted(answer, width);
+    for (std::size_t i = 0; i < width && code.back() == ' '; ++i) {
+        code.pop_back();
+        code.insert(code.begin(), '0');
+    }
+    return code;
+}
+
+std::string PatternOfThree(std::string_view answer, bool zeroFill) {
+    std::string pattern(answer.substr(0, 3));
+    pattern.resize(3, '*');
+    return zeroFill ? ZeroFilledCode(pattern, 3) : pattern;
+}
+
+tDesignationPart AskDesignationPart(int column) {
     tDesignationPart part;
     for (;;) {
-        PromptFields(15, 12, NoDialogCallback, "Zadejte rozsah oznančení pro výběr"_cp,
+        PromptFields(column, 12, NoDialogCallback, "Zadejte rozsah oznančení pro výběr"_cp,
                      {"Zadejte číslo pozice [1 až 15] v označení, od které vytvářet součty"_cp, IntToStrW(part.Position, 2),
                       "Zadejte počet míst [1 až "_cp + IntToStrW(16 - part.Position, 2) + "] v označení, pro vytváření součtů"_cp,
                       IntToStrW(16 - part.Position, 2)});

@@ -43,10 +43,18 @@ bool MatchesText(std::string_view field, std::string_view value);
 // A compacted column's values from the first row down to the first default (at most rows).
 std::vector<std::string> ColumnValues(const tCriterionColumn& column, const std::vector<std::string>& rows);
 
+// The answers of the documents' criteria dialogs. A code completed with blanks to its width
+// and, while it ends in a blank, shifted right behind a "0": "12" becomes "00012", an empty
+// answer all zeros.
+std::string ZeroFilledCode(std::string_view answer, std::size_t width);
+// A pattern of three: the answer's first three characters, "*" where it is shorter ("1" is
+// "1**"); with zeroFill a pattern ending in blanks is then shifted behind zeros like a code.
+std::string PatternOfThree(std::string_view answer, bool zeroFill);
+
 // Asks the part of the designation that orders and sums items: a position 1..15 and a length
 // 1..16 - position, asked again until both fit; a typed sign is ignored.
 struct tDesignationPart {
     int Position = 1;
     int Length = 15;
 };
-tDesignationPart AskDesignationPart();
+tDesignationPart AskDesignationPart(int column = 15);

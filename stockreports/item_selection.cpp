@@ -121,30 +121,15 @@ std::string ItemSelectionKey(const tStockItem& item, char order, const tDesignat
 
 // ---- The window ----
 
-TfSKVK::TfSKVK() : TfSoub("fSKVK") {}
+TfSKVK::TfSKVK() : tCriteriaWindow("fSKVK", ItemCriteriaColumns(), &Record, sizeof Record) {}
 
 std::string CriteriaFileName() { return "skvk" + gUserCode + ".dta"; }
-
-void TfSKVK::WriteDefaultRows(int from, int to) {
-    std::vector<std::string> rows(1, std::string(sizeof(tItemCriteria), ' '));
-    SetDefaultCriteria(ItemCriteriaColumns(), rows);
-    std::memcpy(&Record, rows[0].data(), sizeof Record);
-    for (int n = from; n <= to; ++n) WriteRecord(n);
-}
 
 void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::string& flags) {
     SourceFile = sourceFile;
     Flags = FittedText(flags, 5);
     std::string fileName = CriteriaFileName();
-    if (FileLength(DataPath(fileName)) < 1) {
-        std::vector<std::string> rows(kCriteriaRows, std::string(sizeof(tItemCriteria), ' '));
-        SetDefaultCriteria(ItemCriteriaColumns(), rows);
-        tRecFile f;
-        OpenRecFile(f, fileName, "O", sizeof(tItemCriteria));
-        if (!f.IsOpen()) return;
-        for (const std::string& row : rows) WriteRec(f, row.data());
-        CloseRecFile(f);
-    }
+    if (!MakeCriteriaFile(fileName)) return;
     Order = Flags[2];
     if (Flags[4] == '1') gSelActive = true;
     IncludeZeroQuantity = true;
@@ -180,45 +165,6 @@ void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::stri
     sgRol.Font = {"Courier", 10, 0, clBlack};
     EditMode = true;
     Prepared = true;
-}
-
-std::string TfSKVK::RowText(int n) {
-    TfSoub::RowText(n);
-    std::string text;
-    for (int i = 0; i < 11; ++i) text += ColumnText[static_cast<std::size_t>(i)] + "  ";
-    ColumnText[0] = text;
-    return text;
-}
-
-void TfSKVK::FieldExit(int field, std::string& text) {
-    text = UpperCz(text);
-    TfSoub::FieldExit(field, text);
-}
-
-void TfSKVK::KeyF5(int) {
-    EvaluateItemSelection(true);
-    Redraw();
-}
-
-void TfSKVK::KeyF7(int current) {
-    if (current < 1 || current > RecordCount) return;
-    WriteDefaultRows(current, current);
-    Redraw();
-}
-
-void TfSKVK::DeleteRecord(int) {
-    WriteDefaultRows(1, RecordCount);
-    Redraw();
-}
-
-void TfSKVK::ShowFormHelp(int) { ShowHelpTopic("\\2\\serv", "Výběrová"_cp); }
-
-void TfSKVK::CloseList() {
-    if (Prepared) {
-        Prepared = false;
-        EvaluateItemSelection(false);
-    }
-    TfSoub::CloseList();
 }
 
 // ---- The selection ----
@@ -267,16 +213,7 @@ bool TfSKVK::SourceInKeyOrder() const {
 }
 
 void TfSKVK::EvaluateItemSelection(bool compactOnly) {
-    std::vector<std::string> rows;
-    for (int n = 1; n <= RecordCount; ++n) {
-        ReadRecord(n);
-        rows.emplace_back(reinterpret_cast<const char*>(&Record), sizeof Record);
-    }
-    CompactCriteria(ItemCriteriaColumns(), rows);
-    for (int n = 1; n <= RecordCount; ++n) {
-        std::memcpy(&Record, rows[static_cast<std::size_t>(n - 1)].data(), sizeof Record);
-        WriteRecord(n);
-    }
+    std::vector<std::string> rows = CompactRows();
     if (compactOnly) return;
     Criteria = rows;
     ColumnTests.clear();

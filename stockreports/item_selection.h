@@ -8,10 +8,10 @@
 // of SK50A) point gListingItemFile at it. Every other evaluation that rewrites it first sends the
 // listings back to the period's item file (ForgetListingSelection), so no listing prints another
 // routine's selection as the user's.
-#include "framework/record_window.h"
 #include "runtime/codecs.h"
 #include "stock/stock_item.h"
 #include "stockreports/criteria_rows.h"
+#include "stockreports/criteria_window.h"
 
 #include <cstddef>
 #include <string>
@@ -44,8 +44,6 @@ static_assert(offsetof(tItemCriteria, RevenueCentre) == 61);
 static_assert(offsetof(tItemCriteria, BarCode) == 67);
 static_assert(offsetof(tItemCriteria, Name) == 84);
 
-constexpr int kCriteriaRows = 40;
-
 // The eleven columns in record order.
 const std::vector<tCriterionColumn>& ItemCriteriaColumns();
 
@@ -63,7 +61,7 @@ struct tItemBounds {
 // as text: negative ones, most negative first, before the others in ascending order.
 std::string ItemSelectionKey(const tStockItem& item, char order, const tDesignationPart& part);
 
-class TfSKVK : public TfSoub {
+class TfSKVK : public tCriteriaWindow {
 public:
     TfSKVK();
     tItemCriteria Record{}, Shown{};
@@ -80,15 +78,6 @@ public:
     // The item against the compacted criteria.
     bool MatchItemCriteria(const tStockItem& item) const;
 
-    void CloseList() override;
-    std::string RowText(int n) override;
-    void NewRecord(int) override {}  // the file always holds its 40 rows
-    void KeyF5(int) override;
-    void KeyF7(int) override;
-    void DeleteRecord(int) override;
-    void ShowFormHelp(int) override;
-    void FieldExit(int field, std::string& text) override;
-
     // The state of the last evaluation.
     char Order = '1';
     tItemBounds Bounds;
@@ -99,11 +88,10 @@ public:
 
 private:
     std::string SourceFile, Flags;
-    bool Prepared = false;
     std::vector<std::string> Criteria;  // the compacted rows
     std::vector<std::vector<std::string>> ColumnTests;  // per column its values; empty passes
 
-    void WriteDefaultRows(int from, int to);
+    void Evaluate(bool compactOnly) override { EvaluateItemSelection(compactOnly); }
     void AskBounds();
     bool SourceInKeyOrder() const;
     int RunSelection();

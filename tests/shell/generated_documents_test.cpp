@@ -14,6 +14,7 @@
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "runtime/master_job.h"
+#include "runtime/params.h"
 #include "shell/generated_document_routines.h"
 #include "shell/menus.h"
 #include "stock/stock_item.h"
@@ -516,6 +517,37 @@ TEST_F(SalesIssuesTest, PreliminaryMovementsOfTwoKindsStayTwoLinesAndOnlyTheColl
     EXPECT_TRUE(Logged("warning: " + "P-V jsou přidány ke skladům"_cp));
     EXPECT_EQ(ReadBytes(Data / "skpv.dta"), Bytes(std::vector<tPreliminaryMovement>{Movement("201", 9)}));
     EXPECT_EQ(Records<tDocRow>(ReadBytes(Data / "sk01r.dta")).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GeneratedDocumentsTest, TheExternalWarehouseImportIsReachedFromTheDataEntryMenu) {
+    fs::create_directories(Root / "EXCH");
+    SetReg("SK.par", "ImpDlVarl", "D:\\EXCH\\");
+    tDocHeader header = NewDocHeader();
+    header.Warehouse.Set("00001");
+    header.MovementKind.Set("101");
+    header.DocNo.Set("PR0500");
+    header.DocDate.Set("020224");
+    header.RowCount = 1;
+    header.Seq = 1;
+    tDocRow row{};
+    row.HeaderSeq = 1;
+    row.Warehouse.Set("00001");
+    row.MovementKind.Set("101");
+    row.ItemNo.Set("000000001");
+    row.Quantity = 3.0;
+    WriteBytes(Root / "EXCH" / "sk01h.dta", Bytes(std::vector<tDocHeader>{header}));
+    WriteBytes(Root / "EXCH" / "sk01r.dta", Bytes(std::vector<tDocRow>{row}));
+    TallScreen();
+    Ui().Click("Entry20").Key(vkEnter).Click("bPrijmi").Key(vkEscape).Key(vkEscape);
+    MenuSKDATA();
+    EXPECT_TRUE(Logged("message: OK"));
+    EXPECT_EQ(ReadBytes(Data / "sk01h.dta"), Bytes(std::vector<tDocHeader>{header}));
+    EXPECT_EQ(double(Records<tStockItem>(ReadBytes(Data / "sk03.dta"))[0].Quantity), 503.0);
+    EXPECT_EQ(ReadBytes(Root / "EXCH" / "sk03.dta"), ReadBytes(Data / "sk03.dta"));
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+#include "closing/stock_closing.h"
+
+#include "closing/continuity_check.h"
+#include "closing/period_files.h"
+#include "closing/period_snapshot.h"
+#include "closing/stock_card_entries.h"
+#include "closing/stock_cards.h"
+#include "closing/turnover_summary.h"
+#include "closing/warehouse_closing.h"
+#include "documents/file_switch.h"
+#include "runtime/host_file.h"
+#include "framework/prompt_window.h"
+#include "framework/question_window.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/master_job.h"
+#include "runtime/protocol.h"
+#include "runtime/settings.h"
+
+#include <optional>
+
+namespace {
+
+constexpr const char* kStoreLock = "SKxxx.DTA";
+constexpr const char* kPostingLock = "ZAPIS P-V";
+
+// True while this process runs a closing under its locks: its own staged temporaries are no
+// leftovers of a crash.
+bool gClosingUnderWay = false;
+
+class tClosingUnderWay {
+public:
+    tClosingUnderWay() { gClosingUnderWay = true; }
+    ~tClosingUnderWay() { gClosingUnderWay = false; }
+    tClosingUnderWay(const tClosingUnderWay&) = delete;
+    tClosingUnderWay& operator=(const tClosingUnderWay&) = delete;
+};
+
+// However the run ends: the closing-only checks of the snapshot are off again and the bar gone.
+class tClosingRunEnd {
+public:
+    tClosingRunEnd() = default;
+    ~tClosingRunEnd() {
+        gClosingRun = false;
+        MainFormControls().HideProgress();
+    }
+    tClosingRunEnd(const tClosingRunEnd&) = delete;
+    tClosingRunEnd& operator=(const tClosingRunEnd&) = delete;
+};
+
+void Reach(tClosingStep step) { ReachSwitchPoint(tSwitchPoint::RunStep, step); }
+
+// SKUZ and, unless it is there already, SKCUZ must find a slot in the data folder's master.job.
+bool MarkersFit() {
+    std::string folder = DataPath("");
+    int needed = (GetJobParamIn(folder, "SKUZ").empty() ? 1 : 0) + (GetJobParamIn(folder, "SKCUZ").empty() ? 1 : 0);
+    if (FreeJobSlotsIn(folder) >= needed) return true;
+    std::string text = "Soubor master.job je plný -> uzávěrku nelze provést"_cp;
+    ShowWarning(text);
+    WriteProtocol(text);
+    return false;
+}
+
+// A report step: its outcome is the report written.
+bool ReportWritten(const std::string& name, const std::function<void()>& print) {
+    DeleteFiles(name + ".TXT");
+    print();
+    return FileLength(name + ".TXT") > 0;
+}
+
+// Steps 2 to 5 of the chain; false with the reason when one of them failed.
+bool PrintClosingReports(const std::function<void()>& printArchiveListing, std::string& reason) {
+    if (!BuildStockCardEntries(" ")) {
+        reason = "pohyby pro skladové karty nebyly vytvořeny"_cp;
+        return false;
+    }
+    Reach(kClosingEntriesBuilt);
+    struct tReport {
+        const char* Name;
+        std::function<void()> Print;
+        tClosingStep Done;
+    };
+    for (const tReport& report : {tReport{"SK41", [] { PrintTurnoverSummary("UZ"); }, kClosingSummaryPrinted},
+                                  tReport{"SK42", [] { PrintStockCards("UZ"); }, kClosingCardsPrinted},
+                                  tReport{"SK15", printArchiveListing, kClosingListingPrinted}}) {
+        if (!ReportWritten(report.Name, report.Print)) {
+            reason = "sestava "_cp + report.Name + " nebyla vytvořena"_cp;
+            return false;
+        }
+        Reach(report.Done);
+    }
+    return true;
+}
+
+void ChainFailed(const std::string& reason) {
+    ShowWarning("Uzávěrka skladů nebyla provedena"_cp);
+    if (!reason.empty()) ShowWarning(reason);
+    WriteProtocol("Uzávěrka skladů nebyla provedena"_cp);
+    SetJobParamIn(DataPath(""), "SKUZ", "");
+    DeleteFiles(DataPath(kStockCardFile));
+}
+
+// The chain from the snapshot to the archiving, SKUZ set after the snapshot and read back.
+bool RunChain(const std::function<void()>& printArchiveListing) {
+    std::string folder = DataPath("");
+    SetJobParamIn(folder, "SKUZ", "");
+    gClosingRun = true;
+    if (!PrepareClosingSnapshot("sk03.dta") || !gClosingRun) return false;
+    SetJobParamIn(folder, "SKUZ", "A");
+    std::string reason;
+    if (GetJobParamIn(folder, "SKUZ") != "A") {
+        ChainFailed("Značku SKUZ nelze zapsat do master.job"_cp);
+        return false;
+    }
+    Reach(kClosingMarked);
+    try {
+        if (PrintClosingReports(printArchiveListing, reason) && RunWarehouseClosing()) return true;
+    } catch (const tIoError& error) {
+        reason = WriteErrorText(error);
+    }
+    ChainFailed(reason);
+    return false;
+}
+
+// Everything under the two exclusive locks: the guards again (a document parked or a posting
+// begun since the first look), the closing number, the room for the markers, the chain, and
+// this workstation's work files.
+bool CloseUnderLocks(const std::function<void()>& printArchiveListing) {
+    tUnskippableLock store(DataPath(kStoreLock));  // completes a closing a crash cut off
+    tUnskippableLock posting(DataPath(kPostingLock));
+    tClosingUnderWay underWay;
+    Reach(kClosingLocked);
+    std::string closingNo;
+    if (!ClosingGuardPasses(true) || !ClosingNumberValid(closingNo) || !MarkersFit()) return false;
+    if (!RunChain(printArchiveListing)) return false;
+    DeleteFiles(DataPath(kStockCardFile));
+    DeleteFiles(DataPath(kSnapshotFile));
+    return true;
+}
+
+// The check every taker of SKxxx.DTA runs: a closing switch left behind is finished under the
+// store lock held exclusively and "ZAPIS P-V"; a shared holder lets go and waits for that.
+void CompleteClosingUnderStoreLock(const std::string& path, const std::string& mode) {
+    if (gClosingUnderWay || !SwitchLeftovers(kClosingSwitch)) return;
+    bool exclusive = mode == "W";
+    if (!exclusive) UnlockFile(path);
+    try {
+        std::optional<tUnskippableLock> store;
+        if (!exclusive) store.emplace(path);
+        tUnskippableLock posting(DataPath(kPostingLock));
+        CompleteInterruptedClosing();
+    } catch (const tIoError& error) {
+        Messages().ShowWarning(WriteErrorText(error));
+    }
+    if (!exclusive) LockFile(path, mode);
+}
+
+}  // namespace
+
+void RunStockClosing(const std::function<void()>& printArchiveListing) {
+    tClosingRunEnd end;
+    if (!ClosingGuardPasses(false)) return;
+    Reach(kClosingGuarded);
+    gSelectedClosingNo = gCurrentClosingNo;
+    gClosingRangeFrom.clear();
+    if (gSelectedClosingNo != "001") RunClosingContinuityCheck();
+    if (!AskYesNo(35, 12, " Opravdu udělat uzávěrku skladů"_cp)) {
+        WriteProtocol("Zastaveno uživatelem"_cp);
+        return;
+    }
+    if (!CloseUnderLocks(printArchiveListing)) return;
+    MainFormControls().SetClosingLabel("Uzávěrka aktuálni:  "_cp + gSelectedClosingNo);
+    gCurrentClosingNo = gSelectedClosingNo;
+    if (gDataEntryMask.size() < 4) gDataEntryMask.resize(4, ' ');
+    gDataEntryMask[3] = '-';
+    ShowWarning("Uzávěrka skladu je OK, poř. číslo další skl. uzávěrky je: "_cp + gSelectedClosingNo);
+    ShowWarning("Nezapomeňte vytisknout a založit sestavy: SK15, SK41 a SK42"_cp);
+}
+
+void InstallClosingRecovery() { SetStoreLockCheck(CompleteClosingUnderStoreLock); }
+
+void RecoverInterruptedClosing() {
+    if (!SwitchLeftovers(kClosingSwitch)) return;
+    InstallClosingRecovery();
+    tFileLock store(DataPath(kStoreLock), "W");
+}

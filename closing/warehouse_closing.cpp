@@ -1,0 +1,318 @@
+#include "closing/warehouse_closing.h"
+
+#include "closing/period_files.h"
+#include "documents/document_records.h"
+#include "documents/file_switch.h"
+#include "documents/issue_line.h"
+#include "framework/prompt_window.h"
+#include "framework/question_window.h"
+#include "framework/shell_state.h"
+#include "framework/warehouse_state.h"
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/locks.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/users.h"
+#include "runtime/protocol.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "stock/stock_item.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kTailAction = "ClosingNumbers";  // argument: NNN + the next number
+constexpr std::size_t kBlockBytes = 1 << 20;
+
+// The closing whose tail ran last in this process, for the recovery's protocol line.
+std::string& TailClosing() {
+    static std::string closing;
+    return closing;
+}
+
+// The tail names its protocol line; a recovery in a new process finds it registered as well.
+void RegisterClosingActions() {
+    static const bool registered = [] {
+        RegisterSwitchAction(kTailAction, [](const std::string& numbers) {
+            TailClosing() = numbers.substr(0, 3);
+            WriteProtocol("Nové číslo skladové uzávěrky: "_cp + numbers.substr(3));
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+std::string BlanksAsZeros(std::string number) {
+    number.resize(3, ' ');
+    for (char& c : number)
+        if (c == ' ') c = '0';
+    return number;
+}
+
+// The bar and label of the main form, moved at most every 100 ms of the Clock.
+class tArchiveProgress {
+public:
+    tArchiveProgress(const std::string& label, int maximum) : Maximum(maximum) {
+        MainFormControls().ShowProgress(label, maximum);
+        Shown = TheClock().MonotonicMs();
+    }
+    void Move(int position) {
+        int64_t now = TheClock().MonotonicMs();
+        if (position < Maximum && now - Shown < 100) return;
+        Shown = now;
+        MainFormControls().SetProgress(position);
+    }
+
+private:
+    int Maximum;
+    int64_t Shown;
+};
+
+std::string ReadDataFile(const std::string& name) {
+    std::string bytes;
+    if (FileLength(DataPath(name)) > 0)
+        if (int error = ReadWholeFile(DataPath(name), bytes)) throw tIoError(error, name);
+    return bytes;
+}
+
+template <class tRecord>
+tRecord RecordAt(const std::string& bytes, std::size_t n) {
+    tRecord record;
+    std::memcpy(static_cast<void*>(&record), bytes.data() + n * sizeof record, sizeof record);
+    return record;
+}
+
+std::string StockKey(const std::string& warehouse, const std::string& itemNo) { return warehouse + "|" + itemNo; }
+
+// The items that keep the moved flag "A": those of the pending sales issue lines (any line of an
+// item, whatever its cost centre).
+std::unordered_set<std::string> PendingSalesItems() {
+    std::unordered_set<std::string> items;
+    std::string lines = ReadDataFile(kPendingSalesIssuesFile);
+    for (std::size_t n = 0; n < lines.size() / sizeof(tIssueLine); ++n) {
+        tIssueLine line = RecordAt<tIssueLine>(lines, n);
+        items.insert(StockKey(line.Warehouse.Get(), line.ItemNo.Get()));
+    }
+    return items;
+}
+
+// Appends a file of the current folder in large blocks: the snapshot may lie on another file
+// system than the data folder, so it is copied, not moved.
+void AppendFileBytes(tStagedFile& staged, const std::string& source) {
+    tHostFile file;
+    if (int error = file.Open(source, O_RDONLY)) throw tIoError(error, source);
+    std::string block(kBlockBytes, '\0');
+    for (int64_t at = 0;;) {
+        std::size_t got = 0;
+        if (int error = file.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, source);
+        if (got == 0) break;
+        staged.Append(block.data(), got);
+        at += static_cast<int64_t>(got);
+    }
+}
+
+// One run of the archiving. The four data files are held exclusively from before their first
+// read to the commit.
+class tArchiving {
+public:
+    explicit tArchiving(const std::string& closingNo)
+        : No(closingNo), Next(NextClosingNumber(closingNo)), HeaderLock(DataPath(kDocHeaderFile)),
+          RowLock(DataPath(kDocRowFile)), ItemLock(DataPath(kItemFile)), StateLock(DataPath(kWarehouseStateFile)) {}
+
+    bool Run() {
+        std::string headers = ReadDataFile(kDocHeaderFile);
+        Rows = ReadDataFile(kDocRowFile);
+        std::string stateBytes = ReadDataFile(kWarehouseStateFile);
+        if (stateBytes.size() < sizeof(tWarehouseState)) throw tIoError(kErrReadPastEnd, kWarehouseStateFile);
+        tWarehouseState state = RecordAt<tWarehouseState>(stateBytes, 0);
+        int32_t headerCount = static_cast<int32_t>(headers.size() / sizeof(tDocHeader));
+        int64_t itemBytes = FileLength(DataPath(kItemFile));
+        int32_t itemCount = static_cast<int32_t>(std::max<int64_t>(itemBytes, 0) / kStockItemSize);
+        RegisterClosingActions();
+        tFileSwitch run(kClosingSwitch);
+        // Renamed in this order, the state record last: a folder that shows the new sk02.dta
+        // shows every other new file too.
+        for (const std::string& target : {"skn1h." + No, "skn1r." + No, "skn3." + No, "sk02." + No,
+                                          std::string(kDocHeaderFile), std::string(kDocRowFile),
+                                          std::string(kItemFile), std::string(kWarehouseStateFile)})
+            Staged.push_back(&run.Stage(target));
+        tArchiveProgress progress("Archivace uzávěrky "_cp + No, std::max(headerCount + itemCount, 1));
+        for (int32_t n = 0; n < headerCount; ++n) {
+            if (!TakeDocument(RecordAt<tDocHeader>(headers, static_cast<std::size_t>(n)))) return false;
+            progress.Move(n + 1);
+        }
+        StagedFileDone(0);
+        StagedFileDone(1);
+        AppendFileBytes(*Staged[2], DataPath(kSnapshotFile));
+        StagedFileDone(2);
+        tWarehouseState archived = state;
+        archived.RowCount = ArchivedRows;
+        archived.DocCount = ArchivedDocs;
+        archived.ClosingDate.Set(SwapDate6(UnformatDate(WorkDate())));
+        Staged[3]->Append(&archived, sizeof archived);
+        StagedFileDone(3);
+        StagedFileDone(4);
+        StagedFileDone(5);
+        StageItems(itemBytes, headerCount, progress);
+        StagedFileDone(6);
+        StageOpenState(state);
+        StagedFileDone(7);
+        run.SetDataKeyAfter("SKCUZ", Next);
+        run.SetDataKeyAfter("SKUZ", "");
+        run.RunAfter(kTailAction, No + Next);
+        MainFormControls().ShowProgress("Zápis uzávěrky "_cp + No, 1);
+        run.Commit();
+        MainFormControls().SetProgress(1);
+        gSelectedClosingNo = Next;
+        return true;
+    }
+
+private:
+    void StagedFileDone(int index) { ReachSwitchPoint(tSwitchPoint::RunStep, kClosingStagedFile + index); }
+
+    // A document of the period goes to the archive; one excluded from the closing stays, and its
+    // items move in the open period.
+    bool TakeDocument(tDocHeader header) {
+        int32_t rowsInFile = static_cast<int32_t>(Rows.size() / sizeof(tDocRow));
+        tRowRange range = HeaderRows(header, rowsInFile);
+        if (range.Clipped) return false;
+        std::string rows = Rows.substr(static_cast<std::size_t>(range.First - 1) * sizeof(tDocRow),
+                                       static_cast<std::size_t>(range.Last - range.First + 1) * sizeof(tDocRow));
+        std::string flags = header.Indicator.Get();
+        flags.resize(3, ' ');
+        if (flags[0] != 'V' && flags[0] != 'X') {
+            header.FirstRow = ArchivedRows;
+            Staged[1]->Append(rows);
+            Staged[0]->Append(&header, sizeof header);
+            ArchivedRows += header.RowCount;
+            ++ArchivedDocs;
+            return true;
+        }
+        if (!Asked) {
+            Asked = true;
+            TakeBack = AskYesNo(30, 10, "Zařadit do další uzávěrky vyřazené doklady ?"_cp);
+        }
+        header.FirstRow = KeptRows;
+        Staged[5]->Append(rows);
+        for (std::size_t k = 0; k < rows.size() / sizeof(tDocRow); ++k)
+            MovedItems.insert(StockKey(header.Warehouse.Get(), RecordAt<tDocRow>(rows, k).ItemNo.Get()));
+        if (TakeBack) {
+            if (flags[0] == 'X') ExcludedTakenBack = true;
+            flags[0] = flags[0] == 'X' ? 'U' : ' ';
+            header.Indicator.Set(flags);
+        }
+        Staged[4]->Append(&header, sizeof header);
+        KeptRows += header.RowCount;
+        ++KeptDocs;
+        return true;
+    }
+
+    // Every item with its moved flag anew: "A" when it moves in a document kept in the open
+    // period or has a pending sales issue line, else a blank. A torn last record is kept as it is.
+    void StageItems(int64_t itemBytes, int32_t progressBase, tArchiveProgress& progress) {
+        std::unordered_set<std::string> pending = PendingSalesItems();
+        tHostFile items;
+        std::string path = DataPath(kItemFile);
+        if (itemBytes <= 0) return;
+        if (int error = items.Open(path, O_RDONLY)) throw tIoError(error, kItemFile);
+        std::string block((kBlockBytes / kStockItemSize) * kStockItemSize, '\0');
+        int32_t done = 0;
+        for (int64_t at = 0; at < itemBytes;) {
+            std::size_t got = 0;
+            if (int error = items.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, kItemFile);
+            if (got == 0) break;
+            std::size_t whole = got / kStockItemSize;
+            for (std::size_t k = 0; k < whole; ++k) {
+                tStockItem item = RecordAt<tStockItem>(block, k);
+                std::string key = StockKey(item.Warehouse.Get(), item.ItemNo.Get());
+                item.MovedFlag.Set(MovedItems.count(key) || pending.count(key) ? "A" : " ");
+                std::memcpy(block.data() + k * kStockItemSize, &item, sizeof item);
+            }
+            Staged[6]->Append(block.data(), got);
+            at += static_cast<int64_t>(got);
+            done += static_cast<int32_t>(whole);
+            progress.Move(progressBase + done);
+        }
+    }
+
+    void StageOpenState(tWarehouseState state) {
+        state.ClosingNo.Set(Next);
+        state.RowCount = KeptRows;
+        state.DocCount = KeptDocs;
+        if (ExcludedTakenBack) {
+            std::string pending = state.AccountingPending.Get();
+            pending.resize(2, ' ');
+            pending[0] = 'U';
+            state.AccountingPending.Set(pending);
+        }
+        state.ClosingDate.Set("000000");
+        Staged[7]->Append(&state, sizeof state);
+    }
+
+    std::string No, Next;
+    tUnskippableLock HeaderLock, RowLock, ItemLock, StateLock;
+    std::string Rows;
+    std::vector<tStagedFile*> Staged;
+    std::unordered_set<std::string> MovedItems;
+    int32_t ArchivedDocs = 0, ArchivedRows = 0, KeptDocs = 0, KeptRows = 0;
+    bool Asked = false, TakeBack = false, ExcludedTakenBack = false;
+};
+
+}  // namespace
+
+std::string NextClosingNumber(const std::string& closingNo) {
+    int next = StrToInt0(closingNo) + 1;
+    if (next > 999) next = 1;
+    return BlanksAsZeros(IntToStrW(next, 3));
+}
+
+bool ClosingNumberValid(std::string& closingNo, const std::string* closingKey) {
+    tWarehouseState state{};
+    if (!ReadWarehouseState(state)) return false;
+    closingNo = BlanksAsZeros(state.ClosingNo.Get());
+    bool digits = closingNo.find_first_not_of("0123456789") == std::string::npos;
+    bool valid = digits && closingNo != "000" && (!closingKey || BlanksAsZeros(*closingKey) == closingNo);
+    if (valid) return true;
+    std::string text = "Chybné číslo uzávěrky "_cp + closingNo + " -> uzávěrku nelze provést"_cp;
+    ShowWarning(text);
+    WriteProtocol(text);
+    return false;
+}
+
+bool RunWarehouseClosing() {
+    std::string closingNo, key = GetJobParamIn(DataPath(""), "SKCUZ");
+    if (!ClosingNumberValid(closingNo, &key)) return false;
+    try {
+        return tArchiving(closingNo).Run();
+    } catch (const tIoError& error) {
+        Messages().ShowWarning(WriteErrorText(error));
+        // A failure after the commit record is finished here; before it, the switch removed its
+        // temporaries and nothing is left to do.
+        return CompleteInterruptedClosing();
+    }
+}
+
+bool CompleteInterruptedClosing() {
+    RegisterClosingActions();
+    TailClosing().clear();
+    if (!RecoverFileSwitch(kClosingSwitch)) return false;
+    WriteProtocol("Dokončení uzávěrky "_cp + TailClosing() + " po havárii"_cp);
+    LoadCurrentClosing();
+    return true;
+}
+
+std::string WriteErrorText(const tIoError& error) {
+    return "Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code);
+}

@@ -1,0 +1,384 @@
+#include "documents/external_import.h"
+
+#include "documents/document_browsers.h"
+#include "documents/document_records.h"
+#include "documents/exchange_run.h"
+#include "documents/file_switch.h"
+#include "documents/stock_copy.h"
+#include "framework/folder_pickers.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "platform/ui/key_input.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+#include "stock/item_lookup.h"
+#include "stock/stock_item.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+long gImportItemLookups = 0;
+
+namespace {
+
+constexpr const char* kParFile = "SK.par";
+constexpr const char* kFolderKey = "ImpDlVarl";
+constexpr const char* kItemFile = "sk03.dta";
+
+// A refusal: the message the user sees; nothing is changed.
+struct tRefused {
+    std::string Message;
+};
+
+// By value: the fields are members of packed records.
+template <std::size_t... N>
+bool LengthsFit(CStr<N>... texts) {
+    return ((texts.Len <= N) && ...);
+}
+
+bool LengthsFit(const tDocHeader& h) {
+    return LengthsFit(h.Warehouse, h.CostCentre, h.MovementKind, h.DocNo, h.DocDate, h.Text, h.Job, h.OutsideDocNo,
+                      h.DebitAccount, h.CreditAccount, h.DeviationAccount, h.Indicator);
+}
+
+bool LengthsFit(const tDocRow& r) { return LengthsFit(r.Warehouse, r.MovementKind, r.ItemNo); }
+
+bool LengthsFit(const tStockItem& i) {
+    return LengthsFit(i.Warehouse, i.ItemNo, i.Name1, i.Nomenclature, i.Unit, i.VatRateNo, i.Designation,
+                      i.LastReceipt, i.LastIssue, i.Name2, i.BarCode, i.Group, i.ExpiryDays, i.RevenueAccount,
+                      i.RevenueCentre, i.MovedFlag, i.Spare);
+}
+
+std::string RecordError(const std::string& name, std::size_t n, const char* reason) {
+    return "Soubor "_cp + name + ", věta "_cp + std::to_string(n) + ": " + Utf8ToCp1250(reason);
+}
+
+// The records of a file's bytes, every counted string within its capacity.
+template <class tRecord>
+std::vector<tRecord> ParseRecords(const std::string& bytes, const std::string& name) {
+    if (bytes.size() % sizeof(tRecord) != 0)
+        throw tRefused{RecordError(name, bytes.size() / sizeof(tRecord) + 1, "neúplná věta")};
+    std::vector<tRecord> records(bytes.size() / sizeof(tRecord));
+    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), bytes.size());
+    for (std::size_t n = 0; n < records.size(); ++n)
+        if (!LengthsFit(records[n])) throw tRefused{RecordError(name, n + 1, "chybná délka textu")};
+    return records;
+}
+
+std::string ReadOwn(const std::string& name) {
+    std::string bytes;
+    if (FileLength(DataPath(name)) > 0)
+        if (int error = ReadWholeFile(DataPath(name), bytes)) throw tIoError(error, name);
+    return bytes;
+}
+
+// An outside file's bytes; a missing one is empty, a link or anything but a plain file refuses.
+std::string ReadOutside(const std::string& path, const std::string& shownName) {
+    std::string bytes;
+    int error = ReadOutsideFile(path, bytes);
+    if (error == 2) return {};
+    if (error == 5) throw tRefused{"Soubor "_cp + shownName + " není obyčejný soubor -> nelze provést"_cp};
+    if (error != 0) throw tIoError(error, path);
+    return bytes;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(MapHostPath(path).c_str(), &st) == 0;
+}
+
+// The external documents, claimed: sk01h.dta / sk01r.dta renamed to .imp in their folder. Files
+// claimed by an earlier run that did not finish are taken first; new ones then wait.
+class tClaim {
+public:
+    explicit tClaim(const std::string& folder) : Folder(folder) {}
+    void Take() {
+        if (Exists(Imp("h")) || Exists(Imp("r"))) return;
+        for (const char* side : {"h", "r"}) {
+            if (!Exists(Dta(side))) continue;
+            if (!RegularOutsideFile(Dta(side)))
+                throw tRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
+            std::string from = MapHostPath(Dta(side)), to = MapHostPath(Imp(side));
+            if (::rename(from.c_str(), to.c_str()) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
+        }
+    }
+    // The claimed files back under their names, but never over a file that arrived meanwhile.
+    void GiveBack() {
+        for (const char* side : {"h", "r"}) {
+            std::string from = MapHostPath(Imp(side)), to = MapHostPath(Dta(side));
+            if (Exists(Imp(side)) && ::link(from.c_str(), to.c_str()) == 0) ::unlink(from.c_str());
+        }
+    }
+    std::string Imp(const std::string& side) const { return Folder + "sk01" + side + ".imp"; }
+    std::string LiteralImp(const std::string& side) const { return "=" + Folder + "sk01" + side + ".imp"; }
+    std::string Dta(const std::string& side) const { return Folder + "sk01" + side + ".dta"; }
+
+private:
+    std::string Folder;
+};
+
+struct tExternalSet {
+    std::vector<tDocHeader> Headers;
+    std::vector<tDocRow> Rows;
+    std::vector<tStockItem> Items;
+    std::string HeaderBytes, RowBytes;
+};
+
+tExternalSet ReadExternalSet(const tClaim& claim, const std::string& folder) {
+    tExternalSet set;
+    set.HeaderBytes = ReadOutside(claim.Imp("h"), "sk01h.dta");
+    set.RowBytes = ReadOutside(claim.Imp("r"), "sk01r.dta");
+    set.Headers = ParseRecords<tDocHeader>(set.HeaderBytes, "sk01h.dta");
+    set.Rows = ParseRecords<tDocRow>(set.RowBytes, "sk01r.dta");
+    set.Items = ParseRecords<tStockItem>(ReadOutside(folder + kItemFile, kItemFile), kItemFile);
+    for (std::size_t n = 0; n < set.Headers.size(); ++n) {
+        const tDocHeader& h = set.Headers[n];
+        if (h.RowCount == 0) continue;
+        if (h.FirstRow < 0 || int64_t(h.FirstRow) + h.RowCount > static_cast<int64_t>(set.Rows.size()))
+            throw tRefused{RecordError("sk01h.dta", n + 1, "řádky mimo soubor řádků")};
+    }
+    return set;
+}
+
+tItemKeyIndex IndexOf(const std::vector<tStockItem>& items) {
+    tItemKeyIndex index;
+    index.Reserve(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) index.Add(items[n], static_cast<int32_t>(n + 1));
+    index.Sort();
+    return index;
+}
+
+// The own items with the external ones they lack appended at zero stock, sorted as the item
+// lookup sorts (cancelled items left out). False when nothing was to be added or sorted.
+bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockItem>& external) {
+    if (external.empty()) return false;
+    if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
+    tItemKeyIndex index = IndexOf(items);
+    std::unordered_set<std::string> added;
+    for (tStockItem item : external) {
+        ++gImportItemLookups;
+        std::string key = StockKey(&item);
+        if (index.Find(item.Warehouse.Get(), item.ItemNo.Get()) != 0 || added.count(key)) continue;
+        item.Quantity = 0.0;
+        item.Value = 0.0;
+        items.push_back(item);
+        added.insert(key);
+    }
+    std::erase_if(items, [](const tStockItem& item) { return item.MovedFlag.Get() == "Z"; });
+    // Keys made once: a comparison of two items' keys built afresh costs two strings each time.
+    std::vector<std::pair<std::string, std::size_t>> order(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) order[n] = {StockKey(&items[n]), n};
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<tStockItem> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [key, n] : order) sorted.push_back(items[n]);
+    items.swap(sorted);
+    return true;
+}
+
+// The documents with rows appended behind the own ones, their quantities applied to the items.
+void AppendDocuments(const tExternalSet& set, std::vector<tStockItem>& items, tStagedFile& headers,
+                     tStagedFile& rows) {
+    tItemKeyIndex index = IndexOf(items);
+    int32_t rowCount = static_cast<int32_t>(rows.Size() / static_cast<int64_t>(sizeof(tDocRow)));
+    for (tDocHeader header : set.Headers) {
+        if (header.RowCount == 0) continue;
+        int32_t first = header.FirstRow;
+        header.FirstRow = rowCount;
+        char kind = KindClass(header.MovementKind.Get());
+        for (int32_t n = first; n < first + header.RowCount; ++n) {
+            const tDocRow& row = set.Rows[static_cast<std::size_t>(n)];
+            rows.Append(&row, sizeof row);
+            ++rowCount;
+            ++gImportItemLookups;
+            int32_t recNo = index.Find(row.Warehouse.Get(), row.ItemNo.Get());
+            if (recNo == 0) continue;
+            tStockItem& item = items[static_cast<std::size_t>(recNo - 1)];
+            if (kind == '1') {
+                item.Quantity = double(item.Quantity) + double(row.Quantity);
+                item.LastReceipt = header.DocDate;
+            } else if (kind == '2') {
+                item.Quantity = double(item.Quantity) - double(row.Quantity);
+                item.LastIssue = header.DocDate;
+            }
+            item.Value = RoundCurr2(Currency::FromDouble(double(item.Price) * double(item.Quantity))).ToDouble();
+        }
+        headers.Append(&header, sizeof header);
+    }
+}
+
+using tProgress = std::function<void(const std::string& text)>;
+
+// The files before the import in SKXXX\<time stamp>\ of the current folder.
+void BackUp(const tExternalSet& set, const tProgress& progress) {
+    progress("Zbezpečuji doklady  do složky SKXXX"_cp);
+    std::string backup = "SKXXX\\" + TimeStamp() + "\\";
+    MakeDirPath(backup + kItemFile);
+    auto copy = [&](const std::string& name, const std::string& as, const char* done) {
+        if (int error = CopyFile(DataPath(name), backup + as)) throw tIoError(error, name);
+        progress(Utf8ToCp1250(done));
+    };
+    auto write = [&](const std::string& bytes, const std::string& as, const char* done) {
+        if (int error = WriteFileAtomically(backup + as, bytes)) throw tIoError(error, as);
+        progress(Utf8ToCp1250(done));
+    };
+    copy(kItemFile, kItemFile, "Ravoro OK ");
+    copy(kDocHeaderFile, "sk01H.DTA", "Hlavičky OK ");
+    copy(kDocRowFile, "sk01R.DTA", "Řádky OK ");
+    write(set.HeaderBytes, "sk01hHx.DTA", "Externí hlavičky OK ");
+    write(set.RowBytes, "sk01rRx.DTA", "Externí řádky OK, teď přenesem doklady");
+}
+
+// Steps 2 to 4 of the run on the claimed files; true when there were documents.
+bool ImportClaimed(const std::string& folder, const tClaim& claim, const tProgress& progress) {
+    tExternalSet set = ReadExternalSet(claim, folder);
+    std::vector<tStockItem> items = ParseRecords<tStockItem>(ReadOwn(kItemFile), kItemFile);
+    bool documents = !set.Headers.empty();
+    bool sorted = documents && AddExternalItems(items, set.Items);
+    ExchangeHook(tExchangeStep::Checked);
+    tFileSwitch run(kExchangeSwitch);
+    if (documents) {
+        BackUp(set, progress);
+        ExchangeHook(tExchangeStep::BackedUp);
+        tStagedFile& headers = run.StageCopy(kDocHeaderFile);
+        tStagedFile& rows = run.StageCopy(kDocRowFile);
+        AppendDocuments(set, items, headers, rows);
+        run.Stage(kItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
+    }
+    // The other side gets the own items, and the sort indexes of neither file fit them any more.
+    run.Stage("=" + folder + kItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
+    run.DeleteAfter(claim.LiteralImp("h"));
+    run.DeleteAfter(claim.LiteralImp("r"));
+    for (char k : std::string("1234")) {
+        run.DeleteAfter("=" + folder + "sk03.dt" + k);
+        if (sorted) run.DeleteAfter(std::string("sk03.dt") + k);
+    }
+    if (sorted) run.SetDataKeyAfter("SK03", "");
+    run.Commit();
+    return documents;
+}
+
+}  // namespace
+
+TfImpDl::TfImpDl() : tForm("fImpDl") {
+    Caption = "Import dodacích listů"_cp;
+    SetBounds(120, 80, 560, 330);
+    KeyPreview = true;
+    OnKeyDown = KeyAction(vkEscape, [this] { Close(); });
+    OnActivate = [this](tForm&) { FormActivate(); };
+    Image1.SetBounds(16, 16, 160, 144);
+    lSlozka.SetBounds(192, 16, 340, 18);
+    Label1.Caption = "Zpracovávaná data"_cp;
+    Label1.SetBounds(192, 52, 340, 18);
+    bSlozka.Caption = "Nastav složku"_cp;
+    bSlozka.SetBounds(192, 90, 340, 25);
+    bPrijmi.Caption = "Přijmi skl. položky a příjemky"_cp;
+    bPrijmi.SetBounds(192, 126, 340, 25);
+    bProhl.Caption = "Prohlížení a tisk PV"_cp;
+    bProhl.SetBounds(192, 162, 340, 25);
+    bPosli.Caption = "Prohlížení externího skladu"_cp;
+    bPosli.SetBounds(192, 198, 340, 25);
+    bSlozka.OnClick = [this](tControl&) { bSlozkaClick(); };
+    bPrijmi.OnClick = [this](tControl&) { bPrijmiClick(); };
+    bProhl.OnClick = [this](tControl&) { bProhlClick(); };
+    bPosli.OnClick = [this](tControl&) { bPosliClick(); };
+}
+
+TfImpDl& fImpDl() {
+    static TfImpDl form;
+    return form;
+}
+
+void ShowExternalImport() { fImpDl().ShowModal(); }
+
+void TfImpDl::FormActivate() {
+    std::string picture = MapHostPath(ProgPath("\\sk\\impDl.jpg"));
+    if (::access(picture.c_str(), R_OK) == 0) {
+        try {
+            Image1.LoadFromFile(picture);
+        } catch (const std::exception&) {
+            Image1.Clear();  // a picture that cannot be read leaves the frame empty
+        }
+    }
+    Folder = GetReg(kParFile, kFolderKey);
+    lSlozka.Caption = Folder;
+}
+
+void TfImpDl::Progress(const std::string& text) {
+    Label1.Caption = text;
+}
+
+void TfImpDl::bSlozkaClick() {
+    if (!PickFolder("Složka pro import dod.listů"_cp, Folder)) return;
+    Folder = fDirDialog().FolderPath;
+    if (!Folder.empty() && Folder.back() != '\\') Folder += '\\';
+    lSlozka.Caption = Folder;
+    SetReg(kParFile, kFolderKey, Folder);
+}
+
+void TfImpDl::bPrijmiClick() {
+    Folder = GetReg(kParFile, kFolderKey);
+    if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
+        return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
+    gImportItemLookups = 0;
+    tExchangeLocks locks;
+    if (!locks.Take({kItemFile, kDocHeaderFile, kDocRowFile})) return;
+    ExchangeHook(tExchangeStep::Locked);
+    tClaim claim(Folder);
+    try {
+        claim.Take();
+        ExchangeHook(tExchangeStep::Claimed);
+        bool documents = false;
+        try {
+            documents = ImportClaimed(Folder, claim, [this](const std::string& text) { Progress(text); });
+        } catch (const tRefused&) {
+            claim.GiveBack();
+            throw;
+        }
+        Messages().ShowMessage(documents ? "OK" : "Nejsou žádné doklady ke zpracování"_cp);
+    } catch (const tRefused& refused) {
+        ShowWarning(refused.Message);
+    } catch (const tIoError& error) {
+        ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+    }
+}
+
+void TfImpDl::bProhlClick() {
+    Folder = GetReg(kParFile, kFolderKey);
+    if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
+        return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
+    for (const char* name : {"sk01h.dta", "sk01r.dta"})
+        if (!RegularOutsideFile(Folder + name))
+            return ShowWarning("Soubor "_cp + Folder + name + " není obyčejný soubor -> nelze provést"_cp);
+    fPVHlav().OpenDocumentHeaders("=" + Folder + "sk01h.dta");
+    fPVRadk().OpenDocumentRows("=" + Folder + "sk01r.dta");
+    fSK3().OpenItemFile(kItemFile);
+    fPVHlav().ShowModal();
+    fSK3().CloseList();
+    fPVRadk().CloseList();
+    fPVHlav().CloseList();
+}
+
+void TfImpDl::bPosliClick() {
+    Folder = GetReg(kParFile, kFolderKey);
+    if (TrimRightBlanks(Folder).empty() || !RegularOutsideFile(Folder + kItemFile))
+        return ShowWarning("Soubor "_cp + Folder + kItemFile + " není obyčejný soubor -> nelze provést"_cp);
+    fSK3_3().OpenItemFile("=" + Folder + kItemFile);
+    fSK3_3().ShowModal();
+    fSK3_3().CloseList();
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The engine of the document overviews: one pass over the lines of =sk01.wrk in the order the
+// document selection sorted them, with groups nested in levels (level 1 the deepest, the item;
+// level Levels the highest) and a grand total. A change of a higher group's key first closes
+// the groups below it; closing a group prints its total and adds its sums into the next level,
+// which starts from zero. A report is a client: it asks its dialog, then fills the hooks.
+//
+// The engine owns what every overview shares: the paging rule, the item lookup (the whole item
+// file indexed once, so items appended unsorted are found too), the tracked unit of measure and
+// its factor through the item groups, the rule for items kept in money, the print choice and
+// the dates-and-closing line of the heading. After the pass =sk01.wrk is deleted: every overview
+// run makes a fresh selection.
+#include "documents/stock_copy.h"
+#include "runtime/codecs.h"
+#include "stock/stock_groups.h"
+#include "stock/stock_item.h"
+#include "stockreports/document_line.h"
+
+#include <string>
+#include <vector>
+
+// " Tisk ": 1 every document and total, 2 item totals only, 3 the higher totals only (the third
+// entry names them); Esc counts as 1.
+int AskOverviewPrintChoice(const std::string& thirdEntry);
+
+// The item found for a line, or what the reports print in its place.
+struct tOverviewItem {
+    bool Found = false;
+    std::string Name;            // "NENÍ POLOŽKA        " when not found
+    std::string Nomenclature = std::string(9, ' ');
+    std::string Unit = std::string(4, ' ');
+    double Price = 0;
+    std::string Group;
+};
+
+// The group and factor of an item for the tracked unit.
+struct tTrackedFactor {
+    std::string Group = "???";
+    std::string GroupName = std::string(25, ' ');
+    double Factor = 0;
+};
+
+class tDocumentOverview {
+public:
+    virtual ~tDocumentOverview() = default;
+    // After the report's dialog: the pass, the report written and shown. Nothing is shown when
+    // a file cannot be opened (the open told the user).
+    void Run();
+
+protected:
+    // closing: the closing part of the report's argument, NNN or NNN + FFF (empty for the open
+    // period).
+    tDocumentOverview(std::string code, int width, const std::string& closing);
+
+    // Set by the report before Run.
+    std::string Code;
+    int Width;
+    int Levels = 3;              // group levels below the grand total
+    int SumCount = 3;            // figures summed per level
+    int HeadingCount = 8;        // the line count after a heading
+    bool NeedsItems = true;      // the item file is opened and indexed
+    bool Conversion = false;     // quantities converted to the tracked unit
+    std::string TrackedUnit;     // 10 characters
+
+    // State of the run.
+    int Page = 0, Lines = 0;
+    bool Final = false;          // while the grand total runs
+    std::vector<std::string> Keys;            // [level], 1..Levels
+    std::vector<std::vector<Real6>> Sums;     // [level][figure], levels 1..Levels + 1
+    tDocumentLine Current{};                  // the line most recently read
+
+    // Through the paging rule: the heading when no page was begun or the page is full, then
+    // BeforeLine, then the line cut to the width.
+    void Print(const std::string& line);
+    void PrintHeading();
+    void Add(int level, int figure, double x);
+    double Sum(int level, int figure) const { return Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)]; }
+    void SetSum(int level, int figure, double x) { Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)] = x; }
+
+    // The dialog's shared questions.
+    // "Přejete si provést přepočet ..." (only when the group file holds something) and the unit;
+    // true with Conversion on and the group file read.
+    bool AskConversion();
+    std::string ItemFile() const;           // =sk03v.wrk, or skn3.NNN of a past closing
+    std::string ClosingText() const;        // FFF-NNN, NNN, or the closing worked on
+    // Line 3 of the headings: the tracked unit (with conversion), the selection's dates and the
+    // closing.
+    std::string DatesLine() const;
+
+    tOverviewItem ItemFor(const std::string& warehouse, const std::string& itemNo);
+    tTrackedFactor FactorFor(const std::string& warehouse, const std::string& itemNo);
+    // The unit begins with the home currency: the item's quantity counts on its own line only.
+    static bool KeptInMoney(const std::string& unit);
+
+    // Hooks.
+    virtual std::string KeyOf(const tDocumentLine& line, int level) const = 0;
+    virtual std::vector<std::string> Heading() = 0;     // the lines after the form feed
+    virtual void Start() {}                             // after the report opened: CSV heading
+    virtual void FirstLine(const tDocumentLine&) {}     // the keys are set
+    virtual void Line(tDocumentLine& line) = 0;         // sums into level 1, the detail line
+    // Group level closes: its total lines. next is the line that closed it, null at the end.
+    // The engine then rolls the level up and sets its key from next.
+    virtual void CloseGroup(int level, const tDocumentLine* next) = 0;
+    virtual void AfterBreak(int, const tDocumentLine&) {}  // the keys are set from the line
+    virtual void GrandTotal() = 0;                      // after the highest group closed
+    virtual void BeforeLine() {}                        // inside Print, after the heading
+    virtual void Finished() {}                          // after the report closed, before it is shown
+
+private:
+    std::string Closing, RangeFrom;
+    tStockCopy Items;
+    std::vector<tStockGroup> Groups;
+    bool GroupsMissing = false;  // the group file could not be opened after the conversion's yes
+
+    void Break(int level, const tDocumentLine* next);
+    bool OpenFiles();
+};
