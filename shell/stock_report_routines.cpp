@@ -4,8 +4,11 @@
 #include "shell/outside_programs.h"
 #include "shell/routine_table.h"
 #include "stockreports/archive_listing.h"
+#include "stockreports/closing_sheets.h"
 #include "stockreports/cost_centre_overview.h"
+#include "stockreports/count_sheets.h"
 #include "stockreports/document_journal.h"
+#include "stockreports/item_browse_export.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_movement_reports.h"
@@ -24,6 +27,15 @@ void InstallStockReportRoutines() {
     r.PrintSlowMovingStock = PrintSlowMovingStock;
     r.PrintMinMaxDeviations = PrintMinMaxDeviations;
     r.PrintPriceListReport = PrintPriceListReport;
+    r.PrintInventorySheetWithState = PrintInventorySheetWithState;
+    r.PrintInventorySheetBlank = PrintInventorySheetBlank;
+    r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
+    r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
+    r.PrintClosingInventorySheet = PrintClosingInventorySheet;
+    r.PrintDesignationClosingInventorySheet = PrintDesignationClosingInventorySheet;
+    r.ExportInventoryListText = ExportInventoryListText;
+    r.ExportStockItemsText = ExportStockItemsText;
+    r.BrowseStockItems = BrowseStockItems;
     r.RunDocumentJournal = RunDocumentJournal;
     r.RunDocumentArchiveListing = RunDocumentArchiveListing;
     r.PrintDocumentArchiveListing = PrintDocumentArchiveListing;

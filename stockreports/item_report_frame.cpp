@@ -198,6 +198,8 @@ void tItemReport::ChangeGroup(const tStockItem& item) {
         LookupWarehouseName(next);
         if (PageOnChange) PrintHeading();
         Print(WarehouseLine(next));
+    } else if (PageOnChange && PageBeforeGrandTotal) {
+        PrintHeading();
     }
     if (!LastGroup || EmptyLineAfterLastTotal) Print("");
     RollTotals();

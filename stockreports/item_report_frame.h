@@ -87,6 +87,7 @@ protected:
     int HeadingCount = 8;
     bool WarehouseOnFirstPage = true;
     bool PageOnChange = false;     // a new page at every change of warehouse
+    bool PageBeforeGrandTotal = false;  // with PageOnChange: also before the grand total
     bool EmptyLineAfterLastTotal = true;
     bool UsesCostCentres = true;   // the warehouse names and accounts are looked up
 

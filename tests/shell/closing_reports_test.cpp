@@ -7,6 +7,8 @@
 #include "documents/document_records.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
+#include "shell/closing_routines.h"
+#include "shell/stock_report_routines.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
 #include "tests/codebooks/cost_centre_records.h"
@@ -187,6 +189,27 @@ TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbo
     ExpectGolden(ReadBytes(Root / "ORVENA3W" / "MORISTA.xls"), "closing/MORISTA.xls");
     EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41V.CSV"));
     EXPECT_TRUE(fs::exists(Start / "sk03i.wrk")) << "kept when a request was served";
+}
+
+}  // namespace
+
+namespace {
+
+// Yes to the offer prints the closing sheet of the interval's converted states; the next sheet
+// from the menu is the item file's again.
+TEST_F(ClosingReportsTest, TheOfferedInventorySheetIsPrintedFromTheIntervalsStates) {
+    InstallStockReportRoutines();
+    WriteGroups();
+    RunLine(3, [this] {
+        AnswerIntervalDialogs(false);
+        ViewerShows("OD: 01.01.24  DO: 15.01.24"_cp);
+        Ui().Key('A', ssShift).Key('N').Key('N');
+        ViewerShows("SOUPIS ZÁSOB  k 15.01.24"_cp);
+    });
+    std::string sheet = ReadBytes(Start / "SK54.TXT");
+    EXPECT_NE(sheet.find("Množství je přepočítáno na KS        "_cp), std::string::npos);
+    EXPECT_EQ(gSheetSource, "");
+    EXPECT_TRUE(fs::exists(Start / "sk03i.wrk"));
 }
 
 }  // namespace

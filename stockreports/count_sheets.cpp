@@ -1,0 +1,215 @@
+#include "stockreports/count_sheets.h"
+
+#include "framework/prompt_window.h"
+#include "framework/question_window.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/number_parse.h"
+#include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "stock/item_file_sort.h"
+#include "stockreports/item_report_frame.h"
+#include "stockreports/unit_recap.h"
+
+namespace {
+
+constexpr const char* kQuantityPicture = "#########.##-";
+constexpr const char* kPricePicture = "#######.##-";
+constexpr const char* kSumPicture = "### ### ###.##-";
+constexpr const char* kUnitSumPicture = "### ### ###.###-";
+
+bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+
+// The questions every sheet asks, in their order.
+struct tCountSheetAnswers {
+    int Basis = 0;
+    std::string Label;         // of the price column
+    bool Zeros = false;        // items of no quantity are listed
+    bool Recap = false;        // the recapitulation per unit
+    bool PageOnChange = false;
+    bool States = false;       // the grouped sheet prints the book state
+    std::string Date;          // of the heading, 8 characters
+};
+
+tCountSheetAnswers AskCountSheetQuestions(bool recap, bool states = false) {
+    tCountSheetAnswers a;
+    a.Basis = AskPriceBasis(PriceBasisEntries(false));
+    if (a.Basis == 2 || a.Basis == 3) a.Label = SalesPriceLabel(a.Basis);
+    else a.Label = a.Basis == 1 ? StockPriceLabel("Sklad.", " Prům."_cp) : "Sklad.";
+    a.Zeros = AskYesNo(35, 12, "Tisknout nulové položky"_cp);
+    if (recap) a.Recap = AskYesNo(35, 12, "Tisknout rekapitulaci za MJ");
+    a.PageOnChange = AskYesNo(35, 12, " Stránkovat při změně skladu"_cp);
+    if (states) a.States = AskYesNo(35, 12, " Tisk stavů položek skladu"_cp);
+    std::string date = WorkDate();
+    PromptText(35, 12, "Zadejte datum do hlavičky sestavy", date);
+    a.Date = (date + Spaces(8)).substr(0, 8);
+    return a;
+}
+
+std::string CountSheetTitle(const tCountSheetAnswers& a) {
+    return gFirmName + "          I N V E N T U R N Í  SOUPIS ZÁSOB    k  "_cp + a.Date + "   ";
+}
+
+// The second name when it is not blank, then the designation.
+std::string CountSheetSecondLine(const tStockItem& item) {
+    std::string name = Padded(item.Name2);
+    return (IsBlank(name) ? std::string() : Spaces(10) + name + " ") + Spaces(10) + Padded(item.Designation);
+}
+
+std::string CountSheetSignature() {
+    return "   Datum provedení inventury:                  Inventuru provedl:                        Odpovědný pracovník:"_cp;
+}
+
+// The heading of the sheets of width 130, without its form feed and closing empty line.
+std::vector<std::string> BlankSheetHeading(const tCountSheetAnswers& a, const std::string& warehouse, int page,
+                                           bool designation) {
+    return {CountSheetTitle(a) + "                        Datum: " + WorkDate() + " L:" + IntToStrW(page, 3),
+            "Sklad: " + warehouse + Spaces(100) + "Číslo uzávěrky:"_cp + gSelectedClosingNo,
+            (designation ? " Čís.pol. Název                Označení        "_cp
+                         : " Čís.pol. Název                Nomenklat "_cp) +
+                "Posl.P Posl.V " + a.Label + "cena MJ" + "      Inventurní stav        Účetní stav          Rozdíl"_cp,
+            FillStr(130, '=')};
+}
+
+// An item of a sheet of width 130 up to its unit and the two blanks after it.
+std::string BlankSheetLineStart(const tStockItem& item, bool designation) {
+    return ItemNumberText(item) + " " + Padded(item.Name1) + " " +
+           (designation ? Padded(item.Designation) : Padded(item.Nomenclature)) + " " + Padded(item.LastReceipt) + " " +
+           Padded(item.LastIssue) + " " + FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + "  ";
+}
+
+// SK53 and its designation variant: the book state, totals per warehouse and in all.
+class tSheetWithState : public tItemReport {
+public:
+    explicit tSheetWithState(bool designation)
+        : tItemReport("SK53", 129), Designation(designation),
+          Amount(designation ? "### ### ###.##-" : "###########.##-"), Lead(designation ? 46 : 40) {
+        PageBeforeGrandTotal = true;
+    }
+
+    void Ask() {
+        Answers = AskCountSheetQuestions(true);
+        PageOnChange = Answers.PageOnChange;
+    }
+
+private:
+    bool Designation;
+    const char* Amount;
+    int Lead;
+    tCountSheetAnswers Answers;
+    tUnitRecap Recap = tUnitRecap::CountSheet();
+
+    std::vector<std::string> Heading() override {
+        return {CountSheetTitle(Answers) + "                       Datum: " + WorkDate() + " L:" + IntToStrW(Page, 3),
+                "Sklad: " + Warehouse + Spaces(89) + "Číslo uzávěrky:"_cp + gSelectedClosingNo,
+                (Designation ? " Čís.pol. Název                Označení        "_cp
+                             : " Čís.pol. Název                Nomenklat "_cp) +
+                    Answers.Label + "cena MJ      Množství"_cp + "         Částka       Inventurní stav           Rozdíl"_cp,
+                FillStr(129, '=')};
+    }
+
+    bool Listed(tStockItem& item) override { return Answers.Zeros || IsNonZero(item.Quantity); }
+
+    void Item(tStockItem& item) override {
+        Recap.Add(Padded(item.Unit), item.Quantity);
+        ApplyPriceBasis(item, Answers.Basis);
+        Level1.Add(0, item.Quantity);
+        Level1.Add(1, item.Value);
+        Print(ItemNumberText(item) + " " + Padded(item.Name1) + " " +
+              (Designation ? Padded(item.Designation) : Padded(item.Nomenclature)) + " " +
+              FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kQuantityPicture, item.Quantity) +
+              FormatPicZ(Amount, item.Value) + "   .................... I .................... ");
+        if (Designation) {
+            std::string name = Padded(item.Name2);
+            Print(IsBlank(name) ? "" : Spaces(10) + name + " ");
+        } else {
+            Print(CountSheetSecondLine(item));
+        }
+    }
+
+    std::vector<std::string> GroupTotal() override {
+        return {FillStr(129, '-'),
+                Spaces(Lead) + "Celkem   " + Group + FormatPicD(kSumPicture, Level1[0]) + FormatPicZ(Amount, Level1[1])};
+    }
+
+    std::string GrandTotal() override {
+        return Spaces(Lead) + "Celkem        " + FormatPicD(kSumPicture, Level2[0]) + FormatPicZ(Amount, Level2[1]);
+    }
+
+    void Finish() override {
+        tItemReport::Finish();
+        if (Answers.Recap && !Recap.Entries().empty()) {
+            // The recapitulation wants a page of its own unless the pages are very long.
+            Lines = 100;
+            Print("Rekapitulace za druhy jednotek");
+            Print("==============================");
+            for (const tUnitRecap::tEntry& entry : Recap.Entries())
+                Print("     " + entry.Unit + " : " + FormatPicD(kUnitSumPicture, entry.Sum));
+            Print("   Celkem : " + FormatPicD(kUnitSumPicture, Recap.Total()));
+        }
+        Print("");
+        Print(CountSheetSignature());
+    }
+};
+
+// SK53A and its designation variant: three dotted fields in place of the book state.
+class tBlankSheet : public tItemReport {
+public:
+    explicit tBlankSheet(bool designation) : tItemReport("SK53A", 130), Designation(designation) {}
+
+    void Ask() {
+        Answers = AskCountSheetQuestions(false);
+        PageOnChange = Answers.PageOnChange;
+    }
+
+private:
+    bool Designation;
+    tCountSheetAnswers Answers;
+
+    std::vector<std::string> Heading() override { return BlankSheetHeading(Answers, Warehouse, Page, Designation); }
+
+    bool Listed(tStockItem& item) override { return Answers.Zeros || IsNonZero(item.Quantity); }
+
+    void Item(tStockItem& item) override {
+        ApplyPriceBasis(item, Answers.Basis);
+        Print(BlankSheetLineStart(item, Designation) + " ................. I ................... I .................. ");
+        Print(CountSheetSecondLine(item));
+    }
+
+    std::vector<std::string> GroupTotal() override { return {FillStr(130, '-'), ""}; }
+
+    void Finish() override {
+        Print(FillStr(130, '-'));
+        for (int k = 0; k < 3; ++k) Print("");
+        Print(CountSheetSignature());
+    }
+
+    std::string GrandTotal() override { return ""; }
+};
+
+}  // namespace
+
+void PrintInventorySheetWithState() {
+    tSheetWithState sheet(false);
+    sheet.Ask();
+    sheet.Run();
+}
+
+void PrintInventorySheetBlank() {
+    tBlankSheet sheet(false);
+    sheet.Ask();
+    sheet.Run();
+}
+
+void PrintDesignationInventorySheet() {
+    tSheetWithState sheet(true);
+    sheet.Ask();
+    sheet.Run();
+}
+
+void PrintDesignationBlankInventorySheet() {
+    tBlankSheet sheet(true);
+    sheet.Ask();
+    sheet.Run();
+}
