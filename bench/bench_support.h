@@ -24,10 +24,26 @@
 #include <unistd.h>
 #include <vector>
 
+// The bench folders made so far, removed when the program ends: a large run's data would
+// otherwise stay behind in /tmp, a gigabyte a run.
+inline std::vector<std::filesystem::path>& BenchFolders() {
+    static struct tFolders {
+        std::vector<std::filesystem::path> Paths;
+        ~tFolders() {
+            for (const std::filesystem::path& path : Paths) {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        }
+    } folders;
+    return folders.Paths;
+}
+
 // A new folder under /tmp, mapped as drive D:.
 inline std::filesystem::path MakeBenchFolder() {
     char pattern[] = "/tmp/ravoro_bench_XXXXXX";
     std::filesystem::path root = mkdtemp(pattern);
+    BenchFolders().push_back(root);
     SetDriveRoot('D', root.string());
     return root;
 }

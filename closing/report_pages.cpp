@@ -1,8 +1,10 @@
 #include "closing/report_pages.h"
 
 #include "closing/warehouse_names.h"
+#include "framework/warehouse_state.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "runtime/record_file.h"
 #include "runtime/settings.h"
 
 #include <algorithm>
@@ -30,4 +32,13 @@ void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std
     pages.Line("");
     pages.Line("Sklad: " + warehouse + "   Účet: "_cp + account + "   " + gWarehouseName);
     pages.Line("");
+}
+
+std::string PastClosingPriceLabel(const std::string& closing) {
+    tWarehouseState state{};
+    tRecFile f;
+    OpenRecFile(f, "sk02." + closing, "i", sizeof state);
+    if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
+    bool fixed = f.IsOpen() && state.Valuation.Get() == " ";
+    return fixed ? "Sklad" : " Prům"_cp;
 }

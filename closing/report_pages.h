@@ -29,3 +29,7 @@ private:
 // as the page heading they may start shows it. The cost-centre list must be open
 // (OpenCostCentres).
 void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std::string& account);
+
+// The price column's caption of a past closing's report: "Sklad" when its sk02.NNN kept fixed
+// prices, " Prům" otherwise (also when the file is missing).
+std::string PastClosingPriceLabel(const std::string& closing);

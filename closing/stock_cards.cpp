@@ -123,11 +123,7 @@ void tStockCards::Labels() {
         PriceLabel = gAveragePrices ? " Prům"_cp : "Sklad";
     } else {
         PeriodLabel = std::string(10, ' ');
-        tWarehouseState state{};
-        tRecFile f;
-        OpenRecFile(f, "sk02." + Closing, "i", sizeof state);
-        if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
-        PriceLabel = f.IsOpen() && state.Valuation.Get() == " " ? "Sklad" : " Prům"_cp;
+        PriceLabel = PastClosingPriceLabel(Closing);
     }
     CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency.substr(0, std::min<std::size_t>(gCurrency.size(), 3)), "L", " ", 3);
 }

@@ -382,11 +382,7 @@ void tTurnoverSummary::Run() {
         PriceLabel = gAveragePrices ? " Prům"_cp : "Sklad";
     } else {
         PeriodLabel = std::string(10, ' ');
-        tWarehouseState state{};
-        tRecFile f;
-        OpenRecFile(f, "sk02." + Closing, "i", sizeof state);
-        if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
-        PriceLabel = f.IsOpen() && state.Valuation.Get() == " " ? "Sklad" : " Prům"_cp;
+        PriceLabel = PastClosingPriceLabel(Closing);
     }
     CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency, "L", " ", 3);
     if (Interval && !AskDialogs()) {
