@@ -245,9 +245,4 @@ BENCHMARK(BM_SqliteGroupByCentreAndWarehouse)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    int result = RunBenchmarks(argc, argv, Prepare);
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(gRoot);
-    return result;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, Prepare); }

@@ -3,6 +3,7 @@
 // it the baseline: a cp of the three own files plus an LC_ALL=C sort of the 105,000 item keys;
 // and the item look-ups of one run (one per external item and row).
 #include "bench_support.h"
+#include "document_bench_records.h"
 #include "documents/document_records.h"
 #include "documents/external_import.h"
 #include "framework/shell_state.h"
@@ -26,53 +27,15 @@ constexpr int kExternalRowsPerHeader = 5;
 
 fs::path gRoot;
 
-std::string Number(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%09d", n);
-    return text;
-}
-
-template <class tRecord>
-void Append(std::string& bytes, const tRecord& record) {
-    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
 tStockItem Item(int n) {
     tStockItem item = BlankStockItem(false);
     item.Warehouse.Set("00001");
-    item.ItemNo.Set(Number(n));
+    item.ItemNo.Set(BenchItemNumber(n));
     item.Quantity = 1000.0;
     item.Price = 2.0;
     item.Value = 2000.0;
     return item;
 }
-
-tDocRow Row(uint16_t seq, const char* kind, int item) {
-    tDocRow row{};
-    row.HeaderSeq = seq;
-    row.Warehouse.Set("00001");
-    row.MovementKind.Set(kind);
-    row.ItemNo.Set(Number(item));
-    row.Quantity = 1.0;
-    row.Price = 2.0;
-    row.Amount = 2.0;
-    return row;
-}
-
-tDocHeader Header(int n, const char* kind, int32_t firstRow, uint16_t rows, uint16_t seq) {
-    tDocHeader header = NewDocHeader();
-    header.Warehouse.Set("00001");
-    header.CostCentre.Set("00009");
-    header.MovementKind.Set(kind);
-    header.DocNo.Set(Number(n).substr(3));
-    header.DocDate.Set("150124");
-    header.FirstRow = firstRow;
-    header.RowCount = rows;
-    header.Seq = seq;
-    return header;
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 void Prepare() {
     gRoot = MakeBenchDataFolder();
@@ -80,28 +43,28 @@ void Prepare() {
     fs::create_directories(gRoot / "external");
     fs::create_directories(gRoot / "EXCH");
     std::string items, headers, rows, keys;
-    for (int i = 0; i < kItems; ++i) Append(items, Item(i * 2));  // even numbers: the new ones are odd
+    for (int i = 0; i < kItems; ++i) AppendRecord(items, Item(i * 2));  // even numbers: the new ones are odd
     for (int h = 0; h < kHeaders; ++h) {
-        Append(headers, Header(h, "200", h * kRowsPerHeader, kRowsPerHeader, static_cast<uint16_t>(h + 1)));
-        for (int r = 0; r < kRowsPerHeader; ++r) Append(rows, Row(static_cast<uint16_t>(h + 1), "200", ((h * 7 + r) % kItems) * 2));
+        AppendRecord(headers, BenchHeader(h, "200", h * kRowsPerHeader, kRowsPerHeader, static_cast<uint16_t>(h + 1)));
+        for (int r = 0; r < kRowsPerHeader; ++r) AppendRecord(rows, BenchRow(static_cast<uint16_t>(h + 1), "200", ((h * 7 + r) % kItems) * 2));
     }
-    WriteFile(gRoot / "own" / "sk03.dta", items);
-    WriteFile(gRoot / "own" / "sk01h.dta", headers);
-    WriteFile(gRoot / "own" / "sk01r.dta", rows);
+    WriteBenchFile(gRoot / "own" / "sk03.dta", items);
+    WriteBenchFile(gRoot / "own" / "sk01h.dta", headers);
+    WriteBenchFile(gRoot / "own" / "sk01r.dta", rows);
     std::string extItems, extHeaders, extRows;
-    for (int i = 0; i < kExternalItems; ++i) Append(extItems, Item(i < kExternalItems / 2 ? i * 2 : i * 2 + 1));
+    for (int i = 0; i < kExternalItems; ++i) AppendRecord(extItems, Item(i < kExternalItems / 2 ? i * 2 : i * 2 + 1));
     for (int h = 0; h < kExternalHeaders; ++h) {
         const char* kind = h % 2 ? "200" : "100";
-        Append(extHeaders, Header(kHeaders + h, kind, h * kExternalRowsPerHeader, kExternalRowsPerHeader,
+        AppendRecord(extHeaders, BenchHeader(kHeaders + h, kind, h * kExternalRowsPerHeader, kExternalRowsPerHeader,
                                   static_cast<uint16_t>(h + 1)));
         for (int r = 0; r < kExternalRowsPerHeader; ++r)
-            Append(extRows, Row(static_cast<uint16_t>(h + 1), kind, ((h * 13 + r) * 7) % (2 * kItems)));
+            AppendRecord(extRows, BenchRow(static_cast<uint16_t>(h + 1), kind, ((h * 13 + r) * 7) % (2 * kItems)));
     }
-    WriteFile(gRoot / "external" / "sk03.dta", extItems);
-    WriteFile(gRoot / "external" / "sk01h.dta", extHeaders);
-    WriteFile(gRoot / "external" / "sk01r.dta", extRows);
-    for (int i = 0; i < kItems + kExternalItems / 2; ++i) keys += "00001" + Number(i) + "\n";
-    WriteFile(gRoot / "keys.txt", keys);
+    WriteBenchFile(gRoot / "external" / "sk03.dta", extItems);
+    WriteBenchFile(gRoot / "external" / "sk01h.dta", extHeaders);
+    WriteBenchFile(gRoot / "external" / "sk01r.dta", extRows);
+    for (int i = 0; i < kItems + kExternalItems / 2; ++i) keys += "00001" + BenchItemNumber(i) + "\n";
+    WriteBenchFile(gRoot / "keys.txt", keys);
     SetReg("SK.par", "ImpDlVarl", "D:\\EXCH\\");
 }
 

@@ -3,6 +3,7 @@
 // sk03.dta, sk01h.dta and sk01r.dta on the same file system; with the syncs and the system calls
 // per waiting row of one traced run of each.
 #include "bench_support.h"
+#include "document_bench_records.h"
 #include "documents/document_records.h"
 #include "documents/generated_posting.h"
 #include "documents/issue_line.h"
@@ -28,44 +29,6 @@ constexpr int kWaitingRowsPerHeader = 10;
 fs::path gRoot;
 const char* const kFiles[] = {"sk03.dta", "sk01h.dta", "sk01r.dta", "sk02.dta", "skn1h.000", "skn1r.000"};
 
-std::string Number(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%09d", n);
-    return text;
-}
-
-template <class tRecord>
-void Append(std::string& bytes, const tRecord& record) {
-    bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-tDocRow Row(uint16_t seq, int item) {
-    tDocRow row{};
-    row.HeaderSeq = seq;
-    row.Warehouse.Set("00001");
-    row.MovementKind.Set("200");
-    row.ItemNo.Set(Number(item));
-    row.Quantity = 1.0;
-    row.Price = 2.0;
-    row.Amount = 2.0;
-    return row;
-}
-
-tDocHeader Header(int n, int32_t firstRow, uint16_t rows, uint16_t seq) {
-    tDocHeader header = NewDocHeader();
-    header.Warehouse.Set("00001");
-    header.CostCentre.Set("00009");
-    header.MovementKind.Set("200");
-    header.DocNo.Set(Number(n).substr(3));
-    header.DocDate.Set("150124");
-    header.FirstRow = firstRow;
-    header.RowCount = rows;
-    header.Seq = seq;
-    return header;
-}
-
-void WriteFile(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-
 void Prepare() {
     gRoot = MakeBenchDataFolder();
     fs::path originals = gRoot / "originals";
@@ -74,32 +37,32 @@ void Prepare() {
     for (int i = 0; i < kItems; ++i) {
         tStockItem item = BlankStockItem(false);
         item.Warehouse.Set("00001");
-        item.ItemNo.Set(Number(i));
+        item.ItemNo.Set(BenchItemNumber(i));
         item.Quantity = 1000.0;
         item.Price = 2.0;
         item.Value = 2000.0;
-        Append(items, item);
+        AppendRecord(items, item);
     }
     for (int h = 0; h < kHeaders; ++h) {
-        Append(headers, Header(h, h * kRowsPerHeader, kRowsPerHeader, static_cast<uint16_t>(h + 1)));
-        for (int r = 0; r < kRowsPerHeader; ++r) Append(rows, Row(static_cast<uint16_t>(h + 1), (h * 7 + r) % kItems));
+        AppendRecord(headers, BenchHeader(h, "200", h * kRowsPerHeader, kRowsPerHeader, static_cast<uint16_t>(h + 1)));
+        for (int r = 0; r < kRowsPerHeader; ++r) AppendRecord(rows, BenchRow(static_cast<uint16_t>(h + 1), "200", (h * 7 + r) % kItems));
     }
     for (int h = 0; h < kWaitingRows / kWaitingRowsPerHeader; ++h) {
-        Append(waitingHeaders, Header(kHeaders + h, h * kWaitingRowsPerHeader, kWaitingRowsPerHeader, 0));
+        AppendRecord(waitingHeaders, BenchHeader(kHeaders + h, "200", h * kWaitingRowsPerHeader, kWaitingRowsPerHeader, 0));
         for (int r = 0; r < kWaitingRowsPerHeader; ++r)
-            Append(waitingRows, Row(0, static_cast<int>((static_cast<int64_t>(h * 10 + r) * 7919) % kItems)));
+            AppendRecord(waitingRows, BenchRow(0, "200", static_cast<int>((static_cast<int64_t>(h * 10 + r) * 7919) % kItems)));
     }
     tWarehouseState state = NewWarehouseState();
     state.DocCount = kHeaders;
     state.RowCount = kHeaders * kRowsPerHeader;
     std::string stateBytes;
-    Append(stateBytes, state);
-    WriteFile(originals / "sk03.dta", items);
-    WriteFile(originals / "sk01h.dta", headers);
-    WriteFile(originals / "sk01r.dta", rows);
-    WriteFile(originals / "sk02.dta", stateBytes);
-    WriteFile(originals / "skn1h.000", waitingHeaders);
-    WriteFile(originals / "skn1r.000", waitingRows);
+    AppendRecord(stateBytes, state);
+    WriteBenchFile(originals / "sk03.dta", items);
+    WriteBenchFile(originals / "sk01h.dta", headers);
+    WriteBenchFile(originals / "sk01r.dta", rows);
+    WriteBenchFile(originals / "sk02.dta", stateBytes);
+    WriteBenchFile(originals / "skn1h.000", waitingHeaders);
+    WriteBenchFile(originals / "skn1r.000", waitingRows);
 }
 
 // The files as prepared, the waiting set marked for the posting, the backups of earlier runs gone.

@@ -196,9 +196,4 @@ BENCHMARK(BM_SystemSortOfListLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    int result = RunBenchmarks(argc, argv, Prepare);
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(gRoot);
-    return result;
-}
+int main(int argc, char** argv) { return RunBenchmarks(argc, argv, Prepare); }
