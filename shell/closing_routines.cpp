@@ -3,6 +3,7 @@
 #include "closing/closing_reports.h"
 #include "closing/continuity_check.h"
 #include "closing/document_exclusion.h"
+#include "closing/item_maintenance.h"
 #include "closing/item_stock_card.h"
 #include "closing/open_period_copy.h"
 #include "closing/past_closings.h"
@@ -32,6 +33,8 @@ void InstallClosingRoutines() {
     r.ChooseWorkingClosing = ChooseWorkingClosing;
     r.DeletePastClosings = DeletePastClosings;
     r.ExcludeDocumentsFromClosing = ExcludeDocumentsFromClosing;
+    r.DeleteStockItems = DeleteStockItems;
+    r.RenumberStockItems = RenumberStockItems;
     r.OldClosingsList = ShowOldClosingsList;
     // The chain's steps are checked first, as every chain of the shell: while the archive
     // listing stands in, the closing shows that and locks and writes nothing.

@@ -84,6 +84,7 @@ tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& recor
                 if (e) throw tIoError(e, "read " + window.DataFilePath);
                 for (int i = 0; i < count; ++i) {
                     tStockItem item = StockItemFromBytes(block.data() + static_cast<std::size_t>(i) * kStockItemSize);
+                    if (sort.LeaveOut && sort.LeaveOut(first + i + 1, item)) continue;
                     bool keep = true;
                     std::string key = sort.Prepare(item, keep);
                     if (!keep) continue;

@@ -20,6 +20,9 @@ struct tItemSort {
     std::function<std::string(tStockItem& item, bool& keep)> Prepare;
     // Shown with the sort's error code when the sort fails ("Třízení skončilo chybou ").
     std::string FailureText;
+    // Records (numbered from 1 in the file) to leave out besides those Prepare drops; asked with
+    // the item as read under the exclusive lock.
+    std::function<bool(int record, const tStockItem& item)> LeaveOut;
     // Runs once the exclusive lock is held, before the first record is read.
     std::function<void(int records)> Started;
 };

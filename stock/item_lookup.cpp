@@ -120,7 +120,7 @@ double TfSK3::FindItemPrice(const std::string& key, const std::string& priceCode
     return 0;
 }
 
-bool TfSK3::SortItemFile() {
+bool TfSK3::SortItemFile(const std::function<bool(int record, const tStockItem& item)>& leaveOut) {
     if (RecordCount < 1) return true;
     bool itemFile = IsCurrentItemFile(*this);
     if (itemFile && ClosingUnfinished()) {
@@ -137,6 +137,7 @@ bool TfSK3::SortItemFile() {
         return key;
     };
     sort.FailureText = "Třízení skončilo chybou "_cp;
+    sort.LeaveOut = leaveOut;
     int records = 0;
     tItemSortResult result = SortItemFileOf(*this, sort, records);
     if (result == tItemSortResult::Refused) Messages().ShowMessage("Se souborem se pracuje"_cp);

@@ -6,6 +6,7 @@
 #include "stock/item_search.h"
 #include "stock/stock_item.h"
 
+#include <functional>
 #include <string>
 
 class TfSK3 : public TfSoub {
@@ -23,9 +24,10 @@ public:
     std::string FindItemName(const std::string& key);
     // "P1" sales price 1, "P2" sales price 2, "S" the stock price (blanks ignored); else 0.
     double FindItemPrice(const std::string& key, const std::string& priceCode);
-    // Re-sorts the open file in SortOrder, leaving out cancelled items ("Z"). False when the
-    // file was not sorted (the reason was shown).
-    bool SortItemFile();
+    // Re-sorts the open file in SortOrder, leaving out cancelled items ("Z") and the records
+    // leaveOut names (asked with each item as the sort reads it). False when the file was not
+    // sorted (the reason was shown).
+    bool SortItemFile(const std::function<bool(int record, const tStockItem& item)>& leaveOut = {});
     // "Změna skladu": every record, or the marked ones, get a warehouse typed by the user.
     void ChangeWarehouse();
 
