@@ -1,5 +1,6 @@
 // The program as `make run` starts it: the demo preparer, then ravoro in a terminal (tmux) and
 // without one.
+#include "framework/warehouse_state.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "tests/platform/ui/tmux_session.h"
@@ -174,6 +175,39 @@ TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineOpensItsWindow) {
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
+// Two closings in the demo's data folder, the open period 003: "Výběr uzávěrky" lists them and
+// Enter on 001 makes it the closing worked on.
+TEST_F(ProgramTest, ChoosingAPastClosingShowsItOnTheMainForm) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    Prepare();
+    auto state = [](const char* closing, const char* date) {
+        tWarehouseState s = NewWarehouseState();
+        s.ClosingNo.Set(closing);
+        s.ClosingDate.Set(date);
+        return std::string(reinterpret_cast<const char*>(&s), sizeof s);
+    };
+    fs::path data = Demo / "data";
+    WriteBytes(data / "sk02.dta", state("003", "000000"));
+    for (const auto& [no, date] : {std::pair{"001", "240131"}, std::pair{"002", "240229"}}) {
+        WriteBytes(data / (std::string("skn3.") + no), ReadBytes(data / "sk03.dta"));
+        WriteBytes(data / (std::string("skn1h.") + no), std::string(118, ' '));
+        WriteBytes(data / (std::string("skn1r.") + no), std::string(40, ' '));
+        WriteBytes(data / (std::string("sk02.") + no), state(no, date));
+    }
+    tTmux tmux("closings");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "100", "-y", "30",
+                      Command() + "; echo EXIT=$?; sleep 30"}));
+    ASSERT_TRUE(tmux.WaitFor("Uzávěrka aktuální: 003")) << tmux.Screen();
+    for (int i = 0; i < 3; ++i) tmux.Send({"Tab"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("002 29.02.24")) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("001 31.01.24")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("Číslo uzávěrky 001")) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
 }
