@@ -6,8 +6,13 @@
 // (beside a plain buffered read of =sk04.wrk and sk03.uzv, and beside SQLite running the same
 // GROUP BY warehouse, item ORDER BY over the entries loaded beforehand). Then the reports and
 // checks over the same period: the stock cards SK42, the posting check SKKONT and the
-// continuity check SK41NNN.
+// continuity check SK41NNN. Last the past closings: the copy of the open period (beside cp of
+// its four files), the list of 300 closings, and the row check of the item deletion (beside a
+// buffered read of sk01h.dta and sk01r.dta).
 #include "bench_support.h"
+#include "closing/closing_list.h"
+#include "closing/item_maintenance.h"
+#include "closing/open_period_copy.h"
 #include "closing/period_files.h"
 #include "closing/continuity_check.h"
 #include "closing/period_snapshot.h"
@@ -350,6 +355,57 @@ void BM_ContinuityCheck(benchmark::State& state) {
     gCurrentClosingNo = gSelectedClosingNo = "001";
 }
 BENCHMARK(BM_ContinuityCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The open period into skn3.NNN, skn1h.NNN, skn1r.NNN and sk02.NNN as one switch, beside cp of
+// the same four files into a folder.
+void BM_OpenPeriodCopy(benchmark::State& state) {
+    UseHeaders(true);
+    gCurrentClosingNo = "301";
+    for (auto _ : state)
+        if (!CopyOpenPeriod()) state.SkipWithError("the copy failed");
+    fs::create_directories(gRoot / "cp");
+    fs::path data = gRoot / "DATA";
+    state.counters["cp_seconds"] = Seconds([&] {
+        RunToEnd({"/bin/cp", (data / "sk03.dta").string(), (data / "sk01h.dta").string(), (data / "sk01r.dta").string(),
+                  (data / "sk02.dta").string(), (gRoot / "cp").string()});
+    });
+    gCurrentClosingNo = "001";
+}
+BENCHMARK(BM_OpenPeriodCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The list of 300 closings (001-300, small archive files: the list reads only the folder and
+// each sk02.NNN) and the open period's copy 301.
+void BM_ClosingList(benchmark::State& state) {
+    fs::path data = gRoot / "DATA";
+    tWarehouseState archived = NewWarehouseState();
+    for (int n = 1; n <= 300; ++n) {
+        std::string no = Code(n, 3);
+        archived.ClosingNo.Set(no);
+        archived.DocCount = n;
+        Write(data / ("sk02." + no), std::vector<tWarehouseState>{archived});
+        for (const char* family : {"skn3.", "skn1h.", "skn1r."}) std::ofstream(data / (family + no)) << "x";
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) rows = ListClosings("").size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ClosingList)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The deletion's row check over the 1,000,000 rows of the 100,000 headers with 1,000 marked
+// items that no row names (every row is looked at), beside a buffered read of both files.
+void BM_ItemDeletionRowCheck(benchmark::State& state) {
+    UseHeaders(true);
+    for (auto _ : state) {
+        tMarkedItems marked;
+        for (int i = 1; i <= 1000; ++i) marked[Code(99, 5) + Code(i, 9)].push_back(i);
+        FindItemsInDocuments(marked, [](const std::string&) {});
+        benchmark::DoNotOptimize(marked.size());
+    }
+    state.counters["buffered_read_seconds"] = Seconds([] {
+        benchmark::DoNotOptimize(ReadWhole(gRoot / "DATA" / "sk01h.dta") + ReadWhole(gRoot / "DATA" / "sk01r.dta"));
+    });
+}
+BENCHMARK(BM_ItemDeletionRowCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "runtime/master_job.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 
 #include <fcntl.h>
 
@@ -57,7 +58,9 @@ void ChooseWorkingClosing() {
     list.ShowModal();
     gClosingRangeFrom.clear();
     int first = list.RangeStart, last = list.RangeEnd;
-    if (first >= 1 && last >= 1 && first <= last) {
+    // A row blanked by F8 names no closing any more.
+    auto listed = [&list](int row) { return !TrimRightBlanks(list.ClosingAt(row)).empty(); };
+    if (first >= 1 && last >= 1 && first <= last && listed(first) && listed(last)) {
         gClosingRangeFrom = list.ClosingAt(first);
         gSelectedClosingNo = list.ClosingAt(last);
         std::string label = "Uzávěrky: "_cp + gClosingRangeFrom + " až "_cp + gSelectedClosingNo;
@@ -69,7 +72,7 @@ void ChooseWorkingClosing() {
             LoadCurrentClosing();
             MainFormControls().SetClosingLabel(label);
         }
-    } else if (list.LastKey == vkEnter) {
+    } else if (list.LastKey == vkEnter && listed(list.CurrentRecord)) {
         std::string closing = list.ClosingAt(list.CurrentRecord);
         gSelectedClosingNo = closing;
         MainFormControls().SetClosingLabel("Číslo uzávěrky "_cp + closing);
