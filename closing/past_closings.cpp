@@ -76,7 +76,7 @@ void ChooseWorkingClosing() {
         std::string closing = list.ClosingAt(list.CurrentRecord);
         gSelectedClosingNo = closing;
         MainFormControls().SetClosingLabel("Číslo uzávěrky "_cp + closing);
-        gSelOrder = "1";
+        gSelOrder = '1';
         gAveragePrices = AveragePricesOfOpenPeriod();
         if (closing != gCurrentClosingNo) {
             gListingItemFile = "skn3." + closing;
