@@ -20,7 +20,6 @@
 #include <fcntl.h>
 
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -28,15 +27,6 @@ constexpr const char* kStoreLock = "SKxxx.DTA";
 constexpr const char* kPostingLock = "ZAPIS P-V";
 // The first character of the accounting-pending flag in sk02.dta.
 constexpr int64_t kPendingFlagOffset = offsetof(tWarehouseState, AccountingPending) + 1;
-
-std::vector<tDocHeader> ReadHeaders() {
-    std::string bytes;
-    if (int error = ReadWholeFile(DataPath(kDocHeaderFile), bytes); error != 0 && error != kErrFileMissing)
-        throw tIoError(error, kDocHeaderFile);
-    std::vector<tDocHeader> headers(bytes.size() / sizeof(tDocHeader));
-    if (!headers.empty()) std::memcpy(static_cast<void*>(headers.data()), bytes.data(), headers.size() * sizeof(tDocHeader));
-    return headers;
-}
 
 // The record of the last revaluation in the window's order; 0 for none.
 int32_t LastRevaluation(TfPVHS& form) {
@@ -90,7 +80,7 @@ void ExcludeByDates(TfPVHS& form, int32_t lastRevaluation) {
     char direction = AskDirection();
     std::string from, to;
     if (direction == '\0' || !AskDates(from, to)) return;
-    std::vector<tDocHeader> headers = ReadHeaders();
+    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
     for (int32_t recNo = lastRevaluation + 1; recNo <= static_cast<int32_t>(headers.size()); ++recNo) {
         std::string date = SwapDate6(headers[static_cast<std::size_t>(recNo - 1)].DocDate.Get());
         if (date < SwapDate6(from) || date > SwapDate6(to)) continue;
@@ -109,7 +99,7 @@ void ExcludeByDates(TfPVHS& form, int32_t lastRevaluation) {
 void MarkAccountingPending() {
     tUnskippableLock posting(DataPath(kPostingLock));
     bool pending = false;
-    for (const tDocHeader& header : ReadHeaders()) {
+    for (const tDocHeader& header : ReadDocHeaders(kDocHeaderFile)) {
         std::string flags = header.Indicator.Get();
         if (!flags.empty() && flags[0] == ' ' && header.DebitAccount.Get() != "      ") pending = true;
     }

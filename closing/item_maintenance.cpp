@@ -15,7 +15,6 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "stock/item_lookup.h"
-#include "stock/item_register.h"
 
 #include <fcntl.h>
 
@@ -71,15 +70,6 @@ private:
     std::string Block;
     int32_t First = 0, Loaded = 0;
 };
-
-std::vector<tDocHeader> ReadHeaders() {
-    std::string bytes;
-    if (int error = ReadWholeFile(DataPath(kDocHeaderFile), bytes); error != 0 && error != kErrFileMissing)
-        throw tIoError(error, kDocHeaderFile);
-    std::vector<tDocHeader> headers(bytes.size() / sizeof(tDocHeader));
-    if (!headers.empty()) std::memcpy(static_cast<void*>(headers.data()), bytes.data(), headers.size() * sizeof(tDocHeader));
-    return headers;
-}
 
 // "SKXXX\<YYMMDD-hhmmss>\sk03.DTA" under the current folder, with the bytes of sk03.dta.
 bool BackUpItems() {
@@ -167,7 +157,7 @@ bool DeleteUnderStoreLock() {
 
 void FindItemsInDocuments(tMarkedItems& marked, const std::function<void(const std::string& key)>& found) {
     if (marked.empty()) return;
-    std::vector<tDocHeader> headers = ReadHeaders();
+    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
     if (headers.empty()) return;
     tRowBlocks rows;
     for (const tDocHeader& header : headers) {
@@ -190,18 +180,4 @@ void DeleteStockItems() {
         return;
     }
     if (DeleteUnderStoreLock()) ShowReport(kReport);
-}
-
-void RenumberStockItems() {
-    tFileLock store(DataPath(kStoreLock), "W");
-    gSelectedClosingNo = gCurrentClosingNo;
-    gCurrentItemFile = kItemFile;
-    TfSK& form = fSK();
-    form.OpenItemRegister();
-    form.RenumberMode = true;
-    form.ListHelpLine = " F3-najdi  Mezera-přečísluj položku  F8-přečísluj sklad   Esc-Konec    Alt F1 F2 F3 "
-                        "Seřadit dle Názvu-1, Nomenkl., Označ. "_cp;
-    form.ShowModal();
-    form.RenumberMode = false;
-    form.CloseList();
 }

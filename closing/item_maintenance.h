@@ -1,6 +1,6 @@
 #pragma once
-// The maintenance of the stock items before a closing, alone in the warehouses (the whole-store
-// lock "SKxxx.DTA" exclusively): deleting dead items and renumbering items or warehouses.
+// The deletion of dead stock items before a closing, alone in the warehouses (the whole-store
+// lock "SKxxx.DTA" exclusively). Their renumbering is the item register's (stock/item_register.h).
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -11,8 +11,6 @@
 // sk03.dta, which goes from its old bytes to the new in one replacement. The protocol report
 // RuseneSK names each marked item kept for its rows.
 void DeleteStockItems();
-// " Přečíslování skladových položek ": the item register in its renumbering mode.
-void RenumberStockItems();
 
 // Warehouse + item number (14 characters) -> the records of sk03.dta that carry it.
 using tMarkedItems = std::unordered_map<std::string, std::vector<int>>;

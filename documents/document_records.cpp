@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 
+#include <cstring>
+
 std::string HeaderWorkFile(const std::string& user) { return "skh" + user + ".dta"; }
 std::string RowsWorkFile(const std::string& user) { return "skr" + user + ".dta"; }
 
@@ -73,6 +75,15 @@ tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile) {
 int32_t RecordsIn(const std::string& file, int32_t recordSize) {
     int64_t length = FileLength(DataPath(file));
     return length <= 0 ? 0 : static_cast<int32_t>(length / recordSize);
+}
+
+std::vector<tDocHeader> ReadDocHeaders(const std::string& headerFile) {
+    std::string bytes;
+    if (int error = ReadWholeFile(DataPath(headerFile), bytes); error != 0 && error != kErrFileMissing)
+        throw tIoError(error, headerFile);
+    std::vector<tDocHeader> headers(bytes.size() / sizeof(tDocHeader));
+    if (!headers.empty()) std::memcpy(static_cast<void*>(headers.data()), bytes.data(), headers.size() * sizeof(tDocHeader));
+    return headers;
 }
 
 uint16_t NextHeaderSequence(const std::string& headerFile) {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #pragma pack(push, 1)
 struct tDocHeader {               // one posted receipt, issue or revaluation, 118 bytes
@@ -128,6 +129,9 @@ inline uint16_t NextSequence(uint16_t last) { return static_cast<uint16_t>(last 
 uint16_t NextHeaderSequence(const std::string& headerFile);
 // Whole records in a record file: a torn last record (a crash in an append) does not count.
 int32_t RecordsIn(const std::string& file, int32_t recordSize);
+// Every whole header of a header file (a data file name); none when the file is missing. The
+// program's I/O error when it cannot be read.
+std::vector<tDocHeader> ReadDocHeaders(const std::string& headerFile);
 
 // Reads sk02.dta. False after telling the user when it is missing, shorter than its record or
 // unreadable; such a file is never rewritten from a guess.

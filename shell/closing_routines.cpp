@@ -34,7 +34,6 @@ void InstallClosingRoutines() {
     r.DeletePastClosings = DeletePastClosings;
     r.ExcludeDocumentsFromClosing = ExcludeDocumentsFromClosing;
     r.DeleteStockItems = DeleteStockItems;
-    r.RenumberStockItems = RenumberStockItems;
     r.OldClosingsList = ShowOldClosingsList;
     // The chain's steps are checked first, as every chain of the shell: while the archive
     // listing stands in, the closing shows that and locks and writes nothing.

@@ -9,6 +9,7 @@
 void InstallStockRoutines() {
     tShellRoutines& r = ShellRoutines();
     r.UpdateStockItems = UpdateStockItems;
+    r.RenumberStockItems = RenumberStockItems;
     r.MoveItemsToArchive = MoveItemsToArchive;
     r.ReturnItemsFromArchive = ReturnItemsFromArchive;
     r.ViewLivingStock = ShowLivingStock;

@@ -331,6 +331,20 @@ void UpdateStockItems() {
     SortGroupFile();
 }
 
+void RenumberStockItems() {
+    tFileLock store(DataPath("SKxxx.DTA"), "W");
+    gSelectedClosingNo = gCurrentClosingNo;
+    gCurrentItemFile = "sk03.dta";
+    TfSK& form = fSK();
+    form.OpenItemRegister();
+    form.RenumberMode = true;
+    form.ListHelpLine = " F3-najdi  Mezera-přečísluj položku  F8-přečísluj sklad   Esc-Konec    Alt F1 F2 F3 "
+                        "Seřadit dle Názvu-1, Nomenkl., Označ. "_cp;
+    form.ShowModal();
+    form.RenumberMode = false;
+    form.CloseList();
+}
+
 void ResortItemRegister() {
     TfSK& form = fSK();
     form.OpenItemRegister();

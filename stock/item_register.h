@@ -155,6 +155,9 @@ TfSK& fSK1();
 
 // The data-entry menu's "Aktualizace skladových položek".
 void UpdateStockItems();
+// The data-entry menu's " Přečíslování skladových položek ": the register in its renumbering
+// mode, alone in the warehouses ("SKxxx.DTA" exclusively) until Esc.
+void RenumberStockItems();
 // The main form's closing label: the register's files opened (the warehouse state read and
 // the valuation set) and closed again at once.
 void OpenItemRegisterFiles();

@@ -4,6 +4,7 @@
 
 #include "closing/item_maintenance.h"
 #include "framework/flash_window.h"
+#include "shell/stock_routines.h"
 #include "stock/item_register.h"
 #include "tests/golden_file.h"
 
@@ -116,6 +117,7 @@ TEST_F(ItemMaintenanceTest, TheRowCheckUsesTheRowsWarehouse) {
 TEST_F(ItemMaintenanceTest, RenumberingHoldsTheStoreUntilEsc) {
     std::string holder;
     bool renumbering = false;
+    InstallStockRoutines();
     Ui().Click("SKDATA");
     for (int k = 1; k < 12; ++k) Ui().Key(vkDown);
     Ui().Key(vkEnter).Do([&] {

@@ -10,21 +10,6 @@
 
 namespace {
 
-// What the closing's menu entry "Přečíslování skladových položek" does around the register.
-void RenumberLauncher() {
-    LockFile(DataPath("SKxxx.DTA"), "W");
-    gSelectedClosingNo = gCurrentClosingNo;
-    TfSK& form = fSK();
-    form.OpenItemRegister();
-    form.RenumberMode = true;
-    form.ListHelpLine = " F3-najdi  Mezera-přečísluj položku  F8-přečísluj sklad   Esc-Konec    Alt F1 F2 F3 "
-                        "Seřadit dle Názvu-1, Nomenkl., Označ. "_cp;
-    form.ShowModal();
-    form.RenumberMode = false;
-    form.CloseList();
-    UnlockFile(DataPath("SKxxx.DTA"));
-}
-
 tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 TEST_F(ItemRegisterTest, RenumberingLeavesTheOldRecordMarkedAndSortsTheNewOne) {
@@ -38,7 +23,7 @@ TEST_F(ItemRegisterTest, RenumberingLeavesTheOldRecordMarkedAndSortsTheNewOne) {
     Type(ui, "7").Key(vkF2);
     ui.Key(vkHome).Key(vkDown).Key(vkDown).Key(vkSpace).Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSK") << "a moved item is not renumbered"; });
     ui.Key(vkEscape);
-    RenumberLauncher();
+    RenumberStockItems();
     std::vector<tStockItem> items = ReadItems();
     ASSERT_EQ(items.size(), 4u);
     EXPECT_EQ(Keys(), (std::vector<std::string>{"00100000000001", "00100000000002", "00100000000003",
