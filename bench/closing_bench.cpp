@@ -357,7 +357,8 @@ void BM_ContinuityCheck(benchmark::State& state) {
 BENCHMARK(BM_ContinuityCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The open period into skn3.NNN, skn1h.NNN, skn1r.NNN and sk02.NNN as one switch, beside cp of
-// the same four files into a folder.
+// the same four files into a folder, and beside cp followed by sync of the copies (the switch
+// syncs what it stages before its commit).
 void BM_OpenPeriodCopy(benchmark::State& state) {
     UseHeaders(true);
     gCurrentClosingNo = "301";
@@ -365,9 +366,15 @@ void BM_OpenPeriodCopy(benchmark::State& state) {
         if (!CopyOpenPeriod()) state.SkipWithError("the copy failed");
     fs::create_directories(gRoot / "cp");
     fs::path data = gRoot / "DATA";
-    state.counters["cp_seconds"] = Seconds([&] {
+    auto cp = [&] {
         RunToEnd({"/bin/cp", (data / "sk03.dta").string(), (data / "sk01h.dta").string(), (data / "sk01r.dta").string(),
                   (data / "sk02.dta").string(), (gRoot / "cp").string()});
+    };
+    state.counters["cp_seconds"] = Seconds(cp);
+    state.counters["cp_sync_seconds"] = Seconds([&] {
+        cp();
+        RunToEnd({"/bin/sync", (gRoot / "cp" / "sk03.dta").string(), (gRoot / "cp" / "sk01h.dta").string(),
+                  (gRoot / "cp" / "sk01r.dta").string(), (gRoot / "cp" / "sk02.dta").string()});
     });
     gCurrentClosingNo = "001";
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -28,47 +29,76 @@ namespace {
 constexpr const char* kStoreLock = "SKxxx.DTA";
 constexpr const char* kItemFile = "sk03.dta";
 constexpr const char* kReport = "RuseneSK";
-constexpr int32_t kRowsPerBlock = 32768;
+constexpr std::size_t kBlockBytes = 256 * 1024;  // a block stays in the cache while it is walked
 
 // Nothing on stock and no value worth keeping, either way of zero.
 bool WithoutStock(const tStockItem& item) {
     return std::fabs(double(item.Quantity)) < 0.0001 && std::fabs(double(item.Value)) < 0.1;
 }
 
-// The rows of sk01r.dta by number, read in large blocks: headers name their rows in rising order,
-// so each block is read once.
-class tRowBlocks {
+// The records of a data file by number, read in blocks into one buffer:
+// headers are walked in order and name their rows in rising order, so each block is read once.
+class tRecordBlocks {
 public:
-    tRowBlocks() {
-        int error = File.Open(DataPath(kDocRowFile), O_RDONLY);
+    tRecordBlocks(const char* file, std::size_t recordSize) : Name(file), Size(recordSize) {
+        int error = File.Open(DataPath(file), O_RDONLY);
         if (error == kErrFileMissing) return;
-        if (error != 0) throw tIoError(error, kDocRowFile);
-        Count = static_cast<int32_t>(std::max<int64_t>(File.Size(), 0) / static_cast<int64_t>(sizeof(tDocRow)));
+        if (error != 0) throw tIoError(error, file);
+        Count = static_cast<int32_t>(std::max<int64_t>(File.Size(), 0) / static_cast<int64_t>(recordSize));
     }
     int32_t Count = 0;
 
-    tDocRow Row(int32_t n) {
+    // The bytes of record n, valid until the next call.
+    const char* Bytes(int32_t n) {
         if (n < First || n >= First + Loaded) Load(n);
-        tDocRow row;
-        std::memcpy(static_cast<void*>(&row), Block.data() + static_cast<std::size_t>(n - First) * sizeof row, sizeof row);
-        return row;
+        return Block.data() + static_cast<std::size_t>(n - First) * Size;
     }
 
 private:
     void Load(int32_t n) {
-        int32_t count = std::min(kRowsPerBlock, Count - n + 1);
-        Block.resize(static_cast<std::size_t>(count) * sizeof(tDocRow));
+        int32_t count = std::min(static_cast<int32_t>(kBlockBytes / Size), Count - n + 1);
+        Block.resize(static_cast<std::size_t>(count) * Size);
         std::size_t got = 0;
-        int64_t at = static_cast<int64_t>(n - 1) * static_cast<int64_t>(sizeof(tDocRow));
-        if (int error = File.ReadAt(Block.data(), Block.size(), at, got)) throw tIoError(error, kDocRowFile);
-        if (got != Block.size()) throw tIoError(kErrReadPastEnd, kDocRowFile);
+        int64_t at = static_cast<int64_t>(n - 1) * static_cast<int64_t>(Size);
+        if (int error = File.ReadAt(Block.data(), Block.size(), at, got)) throw tIoError(error, Name);
+        if (got != Block.size()) throw tIoError(kErrReadPastEnd, Name);
         First = n;
         Loaded = count;
     }
 
+    std::string Name;
+    std::size_t Size;
     tHostFile File;
     std::string Block;
     int32_t First = 0, Loaded = 0;
+};
+
+// A bit per hash of the marked keys, some 64 bits per key (a small table stays in the cache):
+// a million rows are mostly told apart from them without a look into the map.
+class tKeyFilter {
+public:
+    explicit tKeyFilter(const tMarkedItems& marked) {
+        while ((std::size_t{1} << BitsLog2) < 64 * marked.size() && BitsLog2 < 30) ++BitsLog2;
+        Bits.assign((std::size_t{1} << BitsLog2) / 64, 0);
+        for (const auto& [key, records] : marked)
+            if (key.size() == kStockKeyLength) Set(Hash(key.data()));
+    }
+    bool MayHold(const char* key) const {
+        uint64_t h = Hash(key);
+        return (Bits[h / 64] >> (h % 64)) & 1;
+    }
+
+private:
+    uint64_t Hash(const char* key) const {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, key, 8);
+        std::memcpy(&b, key + kStockKeyLength - 8, 8);
+        // The high bits of a product depend on every bit of the key.
+        return ((a ^ (b * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull) >> (64 - BitsLog2);
+    }
+    void Set(uint64_t h) { Bits[h / 64] |= uint64_t{1} << (h % 64); }
+    int BitsLog2 = 16;
+    std::vector<uint64_t> Bits;
 };
 
 // "SKXXX\<YYMMDD-hhmmss>\sk03.DTA" under the current folder, with the bytes of sk03.dta.
@@ -157,15 +187,20 @@ bool DeleteUnderStoreLock() {
 
 void FindItemsInDocuments(tMarkedItems& marked, const std::function<void(const std::string& key)>& found) {
     if (marked.empty()) return;
-    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
-    if (headers.empty()) return;
-    tRowBlocks rows;
-    for (const tDocHeader& header : headers) {
+    tRecordBlocks headers(kDocHeaderFile, sizeof(tDocHeader));
+    if (headers.Count == 0) return;
+    tKeyFilter filter(marked);
+    tRecordBlocks rows(kDocRowFile, sizeof(tDocRow));
+    std::string key(kStockKeyLength, ' ');
+    for (int32_t h = 1; h <= headers.Count; ++h) {
+        tDocHeader header;
+        std::memcpy(static_cast<void*>(&header), headers.Bytes(h), sizeof header);
         int32_t last = std::min<int32_t>(header.FirstRow + header.RowCount, rows.Count);
         for (int32_t n = std::max<int32_t>(header.FirstRow + 1, 1); n <= last; ++n) {
-            tDocRow row = rows.Row(n);
-            std::string key = row.Warehouse.Get() + row.ItemNo.Get();
-            if (marked.find(key) == marked.end()) continue;
+            const char* row = rows.Bytes(n);
+            std::memcpy(key.data(), row + offsetof(tDocRow, Warehouse) + 1, 5);
+            std::memcpy(key.data() + 5, row + offsetof(tDocRow, ItemNo) + 1, 9);
+            if (!filter.MayHold(key.data()) || marked.find(key) == marked.end()) continue;
             found(key);
             marked.erase(key);
             if (marked.empty()) return;

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 
 std::string HeaderWorkFile(const std::string& user) { return "skh" + user + ".dta"; }
@@ -78,11 +79,22 @@ int32_t RecordsIn(const std::string& file, int32_t recordSize) {
 }
 
 std::vector<tDocHeader> ReadDocHeaders(const std::string& headerFile) {
-    std::string bytes;
-    if (int error = ReadWholeFile(DataPath(headerFile), bytes); error != 0 && error != kErrFileMissing)
-        throw tIoError(error, headerFile);
-    std::vector<tDocHeader> headers(bytes.size() / sizeof(tDocHeader));
-    if (!headers.empty()) std::memcpy(static_cast<void*>(headers.data()), bytes.data(), headers.size() * sizeof(tDocHeader));
+    tHostFile file;
+    int error = file.Open(DataPath(headerFile), O_RDONLY);
+    if (error == kErrFileMissing) return {};
+    if (error != 0) throw tIoError(error, headerFile);
+    // Read straight into the records: the file may hold a period of a hundred thousand headers.
+    std::vector<tDocHeader> headers(static_cast<std::size_t>(std::max<int64_t>(file.Size(), 0)) / sizeof(tDocHeader));
+    char* into = reinterpret_cast<char*>(headers.data());
+    std::size_t wanted = headers.size() * sizeof(tDocHeader), done = 0;
+    while (done < wanted) {
+        std::size_t got = 0;
+        if ((error = file.ReadAt(into + done, wanted - done, static_cast<int64_t>(done), got)) != 0)
+            throw tIoError(error, headerFile);
+        if (got == 0) break;
+        done += got;
+    }
+    headers.resize(done / sizeof(tDocHeader));
     return headers;
 }
 
