@@ -1,0 +1,136 @@
+// Document entry beside another workstation, each a process of its own user on one data folder
+// with the real locks: two receipts of one proposed number, a receipt left while another posts.
+// A wait for the other's lock is held in real time: this workstation's first wait blocks until
+// the other has been let go and has ended, so the script never runs ahead of it.
+#include "documents/document_entry.h"
+#include "documents/document_register.h"
+#include "entry_fixture.h"
+#include "platform/ui/application.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+constexpr int kRealMs = 60000;
+
+class DocumentEntryWorkstationsTest : public DocumentEntryTest {
+protected:
+    void TearDown() override {
+        SetPostingHook({});
+        DocumentEntryTest::TearDown();
+    }
+    void SetUp() override {
+        DocumentEntryTest::SetUp();
+        // Item 777 for the other workstation: 123 and 456 are this one's while its rows are open.
+        std::vector<tStockItem> items = Items();
+        items.insert(items.begin() + 2, Item("000000777", "Podložka"_cp, 0, 3, 0));
+        WriteBytes("sk03.dta", ItemsBytes(items));
+    }
+    // User 02's receipt through its register, started once told: one row, 777: 1 at 3.00,
+    // posted without printing. Its posting is held once its marker is set when held is given.
+    pid_t OtherReceipt(const tSignal& start, const tSignal* held = nullptr, const tSignal* go = nullptr) {
+        return StartWorkstation("02", [this, &start, held, go] {
+            if (!start.Wait(kRealMs)) return false;
+            if (held)
+                SetPostingHook([held, go](tPostingPoint at, int) {
+                    if (at != tPostingPoint::MarkerSet) return;
+                    held->Raise();
+                    go->Wait(kRealMs);
+                });
+            tHeadless ui(132, 43);
+            SetMessageSink(&log);
+            StartAt15January(ui);
+            ui.Key(vkF4);
+            for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
+            Type(ui.Key(vkDown), "00.00.00");
+            for (int field = 5; field <= 8; ++field) ui.Key(vkDown);
+            EnterRow(ui, "777", {"1", "3"}).Key(vkEscape).Key(vkF2).Key(vkEscape);
+            try {
+                RunDocumentEntry();
+            } catch (const std::exception& error) {
+                std::cerr << "workstation 02: " << error.what() << "\n" << Warnings();
+                return false;
+            }
+            return ui.ScriptDone() && Headers().back().DocNo.Get() == "PR0042";
+        });
+    }
+    std::vector<std::string> Numbers() {
+        std::vector<std::string> numbers;
+        for (const tDocHeader& header : Headers()) numbers.push_back(header.DocNo.Get());
+        return numbers;
+    }
+};
+
+// Both receipts were proposed PR0042; the other posts first while this one's rows are open:
+// this one is told the number changed, confirms it in field 4 and posts PR0043.
+TEST_F(DocumentEntryWorkstationsTest, TheSecondOfTwoReceiptsOfOneNumberIsRenumberedInItsWindow) {
+    tSignal start;
+    pid_t other = OtherReceipt(start);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    int otherStatus = -2;
+    EnterReceipt(ui, 0, [&] {
+        start.Raise();
+        otherStatus = ExitStatusOf(other, kRealMs);
+    });
+    ui.Do([&] {
+        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
+    });
+    ui.Key(vkDown).Key(vkF2).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(otherStatus, 0);
+    EXPECT_TRUE(Logged("Pozor změna čísla příjemky"_cp));
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"PR0041", "PR0042", "PR0043"}));
+    EXPECT_EQ(Rows().size(), 6u);
+    EXPECT_EQ(ReadState().LastReceiptNo.Get(), "PR0043");
+    EXPECT_DOUBLE_EQ(ReadItem("000000777").Quantity, 1);
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").Quantity, 14);
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingReceipt, 0);
+    EXPECT_TRUE(TakenSlots().empty());
+}
+
+// This workstation leaves its rows while the other's posting is held under "ZAPIS P-V": it waits
+// in the waiting window naming the other, and then posts (renumbered), not parks.
+TEST_F(DocumentEntryWorkstationsTest, AReceiptLeftWhileAnotherPostsWaitsAndIsNotParked) {
+    tSignal start, held, go;
+    pid_t other = OtherReceipt(start, &held, &go);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    std::string waitText;
+    int otherStatus = -2;
+    ui.Clock.OnAdvance = [&](int64_t) {
+        if (!waitText.empty() || Application().ActiveForm() != &fErr()) return;
+        waitText = Cp1250ToUtf8(fErr().Label1.Caption);
+        go.Raise();
+        otherStatus = ExitStatusOf(other, kRealMs);
+    };
+    EnterReceipt(ui, 0, [&] {
+        start.Raise();
+        EXPECT_TRUE(held.Wait(kRealMs));
+    });
+    ui.Wait(5000);  // room for the wait that leaving the rows meets
+    ui.Key(vkF2);   // "Zápis dokladu": the posting finds the number taken under its lock
+    ui.Do([&] {
+        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
+    });
+    ui.Key(vkDown).Key(vkF2);
+    ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVHS") << "posted"; });
+    ui.Key(vkEscape);
+    RunDocumentEntry();
+    ui.Clock.OnAdvance = nullptr;
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(otherStatus, 0);
+    EXPECT_NE(waitText.find("užívá 02"), std::string::npos) << waitText;
+    EXPECT_FALSE(Exists("skh01.dta") || Exists("skr01.dta")) << "parked";
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"PR0041", "PR0042", "PR0043"}));
+    EXPECT_EQ(Job("PV-ZAPIS"), "");
+}
+
+}  // namespace
