@@ -1,5 +1,6 @@
 // Document entry beside another workstation, each a process of its own user on one data folder
-// with the real locks: two receipts of one proposed number, a receipt left while another posts.
+// with the real locks: two receipts of one proposed number, a receipt left and F5 used while
+// another posts.
 // A wait for the other's lock is held in real time: this workstation's first wait blocks until
 // the other has been let go and has ended, so the script never runs ahead of it.
 #include "documents/document_entry.h"
@@ -56,11 +57,24 @@ protected:
             return ui.ScriptDone() && Headers().back().DocNo.Get() == "PR0042";
         });
     }
+    // The first wait of this workstation for a lock lets the other go and waits, in real time,
+    // until it has ended; the wait window's text is kept.
+    void LetTheOtherGoAtTheFirstWait(tHeadless& ui, pid_t other, const tSignal& go) {
+        ui.Clock.OnAdvance = [this, other, &go](int64_t) {
+            if (!WaitText.empty() || Application().ActiveForm() != &fErr()) return;
+            WaitText = Cp1250ToUtf8(fErr().Label1.Caption);
+            go.Raise();
+            OtherStatus = ExitStatusOf(other, kRealMs);
+        };
+    }
     std::vector<std::string> Numbers() {
         std::vector<std::string> numbers;
         for (const tDocHeader& header : Headers()) numbers.push_back(header.DocNo.Get());
         return numbers;
     }
+
+    std::string WaitText;  // UTF-8
+    int OtherStatus = -2;
 };
 
 // Both receipts were proposed PR0042; the other posts first while this one's rows are open:
@@ -102,14 +116,7 @@ TEST_F(DocumentEntryWorkstationsTest, AReceiptLeftWhileAnotherPostsWaitsAndIsNot
     tHeadless ui(132, 43);
     SetMessageSink(&log);
     StartAt15January(ui);
-    std::string waitText;
-    int otherStatus = -2;
-    ui.Clock.OnAdvance = [&](int64_t) {
-        if (!waitText.empty() || Application().ActiveForm() != &fErr()) return;
-        waitText = Cp1250ToUtf8(fErr().Label1.Caption);
-        go.Raise();
-        otherStatus = ExitStatusOf(other, kRealMs);
-    };
+    LetTheOtherGoAtTheFirstWait(ui, other, go);
     EnterReceipt(ui, 0, [&] {
         start.Raise();
         EXPECT_TRUE(held.Wait(kRealMs));
@@ -126,11 +133,37 @@ TEST_F(DocumentEntryWorkstationsTest, AReceiptLeftWhileAnotherPostsWaitsAndIsNot
     RunDocumentEntry();
     ui.Clock.OnAdvance = nullptr;
     EXPECT_TRUE(ui.ScriptDone());
-    EXPECT_EQ(otherStatus, 0);
-    EXPECT_NE(waitText.find("užívá 02"), std::string::npos) << waitText;
+    EXPECT_EQ(OtherStatus, 0);
+    EXPECT_TRUE(WaitText.starts_with("Soubor ZAPIS P-V ") && WaitText.find(" užívá 02 ") != std::string::npos) << WaitText;
     EXPECT_FALSE(Exists("skh01.dta") || Exists("skr01.dta")) << "parked";
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"PR0041", "PR0042", "PR0043"}));
     EXPECT_EQ(Job("PV-ZAPIS"), "");
+}
+
+// F5 while the other's posting is held under "ZAPIS P-V": the counters' write waits for it, and
+// then writes the eight counters only, so the other's posting stands beside them.
+TEST_F(DocumentEntryWorkstationsTest, F5DuringAPostingWaitsAndBothWritesStand) {
+    tSignal start, held, go;
+    pid_t other = OtherReceipt(start, &held, &go);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    LetTheOtherGoAtTheFirstWait(ui, other, go);
+    ui.Do([&] {
+        start.Raise();
+        EXPECT_TRUE(held.Wait(kRealMs));
+    });
+    ui.Key(vkF5);
+    Type(ui, "7").Key(vkF2).Wait(5000).Key(vkEscape);
+    RunDocumentEntry();
+    ui.Clock.OnAdvance = nullptr;
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(OtherStatus, 0);
+    EXPECT_TRUE(WaitText.starts_with("Soubor ZAPIS P-V ")) << WaitText;
+    tWarehouseState state = ReadState();
+    EXPECT_DOUBLE_EQ(state.ReceiptCounter[0], 7);
+    EXPECT_EQ(state.LastReceiptNo.Get(), "PR0042");
+    EXPECT_EQ(state.DocCount, 2);
+    EXPECT_EQ(state.RowCount, 4);
 }
 
 }  // namespace
