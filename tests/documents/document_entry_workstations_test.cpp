@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -164,6 +167,91 @@ TEST_F(DocumentEntryWorkstationsTest, F5DuringAPostingWaitsAndBothWritesStand) {
     EXPECT_EQ(state.LastReceiptNo.Get(), "PR0042");
     EXPECT_EQ(state.DocCount, 2);
     EXPECT_EQ(state.RowCount, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class RegisterWorkstationsTest : public DocumentRegisterTest {
+protected:
+    void SetUp() override {
+        DocumentRegisterTest::SetUp();
+        // Year 99 after year 24, records 1 and 3 tie; record 3 is excluded.
+        WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199")});
+    }
+    // User code's register, opened once told; it tells when open and stays until let go.
+    pid_t OtherRegister(const std::string& user, const tSignal& start, const tSignal* open = nullptr,
+                        const tSignal* leave = nullptr) {
+        return StartWorkstation(user, [this, &start, open, leave] {
+            if (!start.Wait(kRealMs)) return false;
+            tHeadless ui(132, 43);
+            SetMessageSink(&log);
+            // A wait for another's lock passes a millisecond of real time for each of its
+            // rounds, and the script stands still for a virtual hour, so no key of it goes to
+            // the waiting window.
+            ui.Clock.OnAdvance = [](int64_t) {
+                if (Application().ActiveForm() == &fErr()) ::usleep(1000);
+            };
+            ui.Wait(3'600'000);
+            bool excluded = false;
+            ui.Do([&] {
+                excluded = fPVHS().ExcludedCount == 1;
+                if (open) open->Raise();
+                if (leave) leave->Wait(kRealMs);
+            });
+            ui.Key(vkEscape);
+            RunDocumentEntry();
+            return ui.ScriptDone() && excluded;
+        });
+    }
+    const std::vector<std::pair<int32_t, int32_t>> kSorted = {{2, 2}, {1, 1}, {3, 3}, {4, 4}};
+};
+
+// The register open on another workstation: this one opens without sorting again, leaves the
+// index as it stands (the same file, not rewritten), and still counts the excluded document.
+TEST_F(RegisterWorkstationsTest, ASecondRegisterLeavesTheIndexAndCountsTheExcluded) {
+    tSignal start, open, leave;
+    pid_t other = OtherRegister("02", start, &open, &leave);
+    start.Raise();
+    ASSERT_TRUE(open.Wait(kRealMs));
+    ASSERT_EQ(Index(), kSorted);
+    struct stat before {};
+    ::stat(Data("sk01h.dt1").c_str(), &before);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    ui.Do([&] {
+          EXPECT_EQ(fPVHS().ExcludedCount, 1);
+          EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
+      })
+        .Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    struct stat after {};
+    ::stat(Data("sk01h.dt1").c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec * 1000000000LL + after.st_mtim.tv_nsec,
+              before.st_mtim.tv_sec * 1000000000LL + before.st_mtim.tv_nsec);
+    leave.Raise();
+    EXPECT_EQ(ExitStatusOf(other, kRealMs), 0);
+    EXPECT_EQ(Index(), kSorted);
+}
+
+// Three workstations open the register at the same moment: the index is whole, and no private
+// copy of it is left behind.
+TEST_F(RegisterWorkstationsTest, RegistersOpenedAtOnceLeaveOneWholeIndex) {
+    std::filesystem::remove(Data("sk01h.dt1"));
+    tSignal starts[3];
+    pid_t others[3];
+    for (int k = 0; k < 3; ++k) others[k] = OtherRegister("0" + std::to_string(k + 2), starts[k]);
+    for (const tSignal& start : starts) start.Raise();
+    for (pid_t other : others) EXPECT_EQ(ExitStatusOf(other, kRealMs), 0);
+    EXPECT_EQ(Index(), kSorted);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA")) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& name) { return name.starts_with("sk01h"); }), 2)
+        << ::testing::PrintToString(files);
 }
 
 }  // namespace
