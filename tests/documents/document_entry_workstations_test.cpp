@@ -7,13 +7,19 @@
 #include "documents/document_register.h"
 #include "entry_fixture.h"
 #include "platform/ui/application.h"
+#include "reports/print_services.h"
+#include "runtime/params.h"
+#include "tests/reports/print_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iostream>
+
+RAVORO_FONTCONFIG_LIVES_ON
 
 namespace {
 
@@ -252,6 +258,43 @@ TEST_F(RegisterWorkstationsTest, RegistersOpenedAtOnceLeaveOneWholeIndex) {
     std::sort(files.begin(), files.end());
     EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& name) { return name.starts_with("sk01h"); }), 2)
         << ::testing::PrintToString(files);
+}
+
+}  // namespace
+
+namespace {
+
+// The receipt's SK19 printed from the viewer with F10 goes to the spooler as one job (a fake
+// `lp` first on PATH keeps it): a PDF of the document.
+class DocumentPrintingTest : public DocumentEntryTest, protected tFakeSpooler {
+protected:
+    void SetUp() override {
+        DocumentEntryTest::SetUp();
+        StartSpooler(folder);
+        InstallPrinting();
+        SetReg("sys.par", "TiskDefault", "q1");
+    }
+    void TearDown() override {
+        SetReportPrinting(nullptr);
+        StopSpooler();
+        DocumentEntryTest::TearDown();
+    }
+};
+
+TEST_F(DocumentPrintingTest, F10InTheViewerSendsTheReceiptToTheSpooler) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    EnterReceipt(ui, 2);
+    ui.Key(vkF10).Key(vkEscape).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    ASSERT_EQ(Jobs(), 1);
+    EXPECT_EQ(JobArgs(0), (std::vector<std::string>{"-d", "q1", "-t", "SK19.txt"}));
+    // The text of the PDF without its layout: the heading's line is longer than the page.
+    std::string text = PdfText(JobData(0));
+    std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+    EXPECT_NE(text.find("PŘÍJEMKAPR0042"), std::string::npos) << PdfText(JobData(0));
 }
 
 }  // namespace
