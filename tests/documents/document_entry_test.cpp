@@ -227,15 +227,7 @@ TEST_F(DocumentRegisterTest, F5WithTheValuesShownWritesNothing) {
 TEST_F(DocumentRegisterTest, TheStartUpIndexOrdersByWarehouseDateAndKindAndCountsTheExcluded) {
     // Year 99 after year 24; records 1 and 3 tie and keep file order; record 3 is excluded.
     WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199")});
-    tHeadless ui(132, 43);
-    SetMessageSink(&log);
-    ui.Do([&] {
-          EXPECT_EQ(fPVHS().ExcludedCount, 1);
-          EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
-      })
-        .Key(vkEscape);
-    RunDocumentEntry();
-    EXPECT_TRUE(ui.ScriptDone());
+    OpenSeeingOneExcluded();
     EXPECT_EQ(Index(), (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {1, 1}, {3, 3}, {4, 4}}));
 }
 

@@ -224,15 +224,7 @@ TEST_F(RegisterWorkstationsTest, ASecondRegisterLeavesTheIndexAndCountsTheExclud
     ASSERT_EQ(Index(), kSorted);
     struct stat before {};
     ::stat(Data("sk01h.dt1").c_str(), &before);
-    tHeadless ui(132, 43);
-    SetMessageSink(&log);
-    ui.Do([&] {
-          EXPECT_EQ(fPVHS().ExcludedCount, 1);
-          EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
-      })
-        .Key(vkEscape);
-    RunDocumentEntry();
-    EXPECT_TRUE(ui.ScriptDone());
+    OpenSeeingOneExcluded();
     struct stat after {};
     ::stat(Data("sk01h.dt1").c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);

@@ -7,6 +7,8 @@
 #include "codebooks/chart_of_accounts.h"
 #include "codebooks/cost_centres.h"
 #include "codebooks/movement_keys.h"
+#include "documents/document_entry.h"
+#include "documents/document_register.h"
 #include "documents/header_editor.h"
 #include "documents/rows_editor.h"
 #include "documents_fixture.h"
@@ -262,6 +264,18 @@ protected:
         header.Text.Set(text);
         header.Indicator.Set(indicator);
         return header;
+    }
+    // The register opened and left; on the way it shows one excluded document.
+    void OpenSeeingOneExcluded() {
+        tHeadless ui(132, 43);
+        SetMessageSink(&log);
+        ui.Do([&] {
+              EXPECT_EQ(fPVHS().ExcludedCount, 1);
+              EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
+          })
+            .Key(vkEscape);
+        RunDocumentEntry();
+        EXPECT_TRUE(ui.ScriptDone());
     }
     // Index entries as (record, second) pairs.
     std::vector<std::pair<int32_t, int32_t>> Index() {
