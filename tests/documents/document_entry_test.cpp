@@ -290,11 +290,8 @@ TEST_F(DocumentEntryTest, ANumberTakenMeanwhileIsShownForConfirmationAndTheNextO
         state.LastReceiptNo.Set("PR0042");
         tDocumentsTest::WriteState(state);
     });
-    ui.Do([&] {
-        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
-        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
-    });
-    ui.Key(vkDown).Key(vkF2).Key(vkEscape);
+    ConfirmMovedNumber(ui);
+    ui.Key(vkEscape);
     RunDocumentEntry();
     EXPECT_TRUE(ui.ScriptDone());
     EXPECT_TRUE(Logged("Pozor změna čísla příjemky"_cp));

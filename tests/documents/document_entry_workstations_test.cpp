@@ -99,11 +99,8 @@ TEST_F(DocumentEntryWorkstationsTest, TheSecondOfTwoReceiptsOfOneNumberIsRenumbe
         start.Raise();
         otherStatus = ExitStatusOf(other, kRealMs);
     });
-    ui.Do([&] {
-        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
-        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
-    });
-    ui.Key(vkDown).Key(vkF2).Key(vkEscape);
+    ConfirmMovedNumber(ui);
+    ui.Key(vkEscape);
     RunDocumentEntry();
     EXPECT_TRUE(ui.ScriptDone());
     EXPECT_EQ(otherStatus, 0);
@@ -132,11 +129,7 @@ TEST_F(DocumentEntryWorkstationsTest, AReceiptLeftWhileAnotherPostsWaitsAndIsNot
     });
     ui.Wait(5000);  // room for the wait that leaving the rows meets
     ui.Key(vkF2);   // "Zápis dokladu": the posting finds the number taken under its lock
-    ui.Do([&] {
-        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
-        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
-    });
-    ui.Key(vkDown).Key(vkF2);
+    ConfirmMovedNumber(ui);
     ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVHS") << "posted"; });
     ui.Key(vkEscape);
     RunDocumentEntry();

@@ -240,6 +240,15 @@ protected:
         for (int i = 1; i < choice; ++i) ui.Key(vkDown);
         ui.Key(vkF2);
     }
+    // After "Pozor změna čísla …": the header editor on the number alone, whose new number is
+    // taken with F2.
+    static void ConfirmMovedNumber(tHeadless& ui) {
+        ui.Do([&ui] {
+            EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+            EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
+        });
+        ui.Key(vkDown).Key(vkF2);
+    }
 };
 
 // The register on sk01h.dta as document entry opens it, with the movement key 102 besides the
