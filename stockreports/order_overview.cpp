@@ -20,6 +20,7 @@
 #include "stockreports/overview_engine.h"
 #include "stockreports/overview_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,6 +115,7 @@ public:
         }
         Pad = Spaces(Mode >= 3 ? 16 : 53);
         if (Mode <= 2) AskConversion();
+        NeedsItems = Mode <= 2;  // the other modes print no item
         if (FileLength(DataPath(kLimitsFile)) > 0) {
             LimitsOn = true;
             Limits = ContractLimitsByKey(Position, Count);
@@ -135,7 +137,7 @@ private:
         return choice >= 1 && choice <= 4 ? choice : 1;
     }
 
-    // Asked again until the part fits the ten characters; a position of 0 does not.
+    // Asked again until the part fits the ten characters; a position of 0 does not fit.
     void AskOrderPart() {
         int p = 1;
         for (;;) {
@@ -150,7 +152,7 @@ private:
                 Count = count;
                 return;
             }
-            if (position >= 1 && position <= 10) p = position;
+            p = std::min(position, 10);  // offered again with the count that fits it
         }
     }
 

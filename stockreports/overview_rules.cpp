@@ -25,7 +25,10 @@ std::string MaskedPart(const std::string& text, std::size_t width, int position,
 }
 
 std::string JobKey(const std::string& job) {
-    return (job.size() >= 5 ? job.substr(4, 1) : "") + job.substr(0, 4);
+    std::string key;
+    if (job.size() >= 5) key.push_back(job[4]);
+    key.append(job, 0, 4);
+    return key;
 }
 
 bool SalesPriceVariantOn() {

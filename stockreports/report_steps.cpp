@@ -69,7 +69,7 @@ void RunSelectedItemStockCards() {
     bool past = gSelectedClosingNo != gCurrentClosingNo;
     if (past) {
         gPeriodDataReady = true;
-        steps.SelectItems(PeriodItemFile(), "$1110", true);
+        steps.SelectItems("skn3." + gSelectedClosingNo, "$1110", true);
         if (FileLength(DataPath(kItemSelectionFile)) < 1) {
             Messages().ShowMessage("Pro zadaný výběr položek nenalezeny položky"_cp);
             return;
