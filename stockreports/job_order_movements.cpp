@@ -2,7 +2,6 @@
 
 #include "closing/period_files.h"
 #include "framework/pick_list.h"
-#include "framework/prompt_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
 #include "runtime/dates.h"
@@ -21,12 +20,6 @@ enum tFigure { kReceived = 0, kIssued = 1 };
 
 constexpr const char* kWide = "#########.##-";
 
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
-
 class tJobOrderMovements : public tDocumentOverview {
 public:
     explicit tJobOrderMovements(const std::string& param) : tDocumentOverview("SK18", 130, param) {
@@ -44,9 +37,7 @@ public:
         // The unit asked is only kept as the next overview's default: this report converts nothing.
         if (Mode != 3) AskConversion();
         Conversion = false;
-        int found = FilterSelectedLines(false);
-        if (found == 0) ShowWarning("Podle zadaného výběru nenalezeny záznamy"_cp);
-        return found > 0;
+        return FilterSelectedLines(false);
     }
 
 private:
@@ -81,12 +72,7 @@ private:
         if (kindClass == '1') Add(kItem, kReceived, q);
         if (kindClass == '2') Add(kItem, kIssued, q);
         if (Mode != 1) return;
-        switch (kindClass) {
-        case '1': Label = "Příj"_cp; break;
-        case '2': Label = " Výd"_cp; break;
-        case '3': Label = "Přec"_cp; break;
-        default: break;  // an unknown kind keeps the label before it
-        }
+        UpdateKindLabel(line, Label);
         std::string text = Label + "./ČŘ: "_cp + line.DocNo.Get() + "/" + line.RowNo.Get() + " " +
                            FormatDate6(line.DocDate.Get()) + " " + Fitted(line.Text.Get(), 20) + " Zak:" +
                            Fitted(line.Job.Get(), 10) + " ";
@@ -98,9 +84,7 @@ private:
     void CloseGroup(int level, const tDocumentLine*) override {
         if (level == kItem) {
             if (Mode == 3) return;
-            tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
-            Print(BlankLeadingZeros(Key(kItem)) + " " + Fitted(item.Name, 20) + " " + Fitted(item.Nomenclature, 9) + " " +
-                  FormatPic("########.##", item.Price) + "/" + Fitted(item.Unit, 4) + " " + Spaces(7) + Figures(kItem));
+            Print(ItemColumns(Key(kItem), ItemFor(Key(kWarehouse), Key(kItem))) + " " + Spaces(7) + Figures(kItem));
             return;
         }
         if (level == kWarehouse) return;

@@ -1,7 +1,6 @@
 #include "stockreports/movement_kind_overview.h"
 
 #include "closing/period_files.h"
-#include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
@@ -22,12 +21,6 @@ enum tLevel { kItem = 1, kWarehouse = 2, kKind = 3, kClass = 4 };
 enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
 
 constexpr const char* kWide = "#########.##-";
-
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
 
 char ClassOf(const tDocumentLine& line) {
     std::string kind = line.MovementKind.Get();
@@ -52,9 +45,7 @@ public:
             PriceLabel = "Prod.cena1";
         }
         if (Choice != 3) AskConversion();
-        int found = FilterSelectedLines(SalesPrice);
-        if (found == 0) ShowWarning("Podle zadaného výběru nenalezeny záznamy"_cp);
-        return found > 0;
+        return FilterSelectedLines(SalesPrice);
     }
 
 private:
@@ -116,12 +107,7 @@ private:
         Add(kItem, kQuantity, q);
         if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
         if (Choice != 1) return;
-        switch (ClassOf(line)) {
-        case '1': Label = "Příj"_cp; break;
-        case '2': Label = " Výd"_cp; break;
-        case '3': Label = "Přec"_cp; break;
-        default: break;  // an unknown class keeps the label before it
-        }
+        UpdateKindLabel(line, Label);
         Print(Label + "./ČŘ: "_cp + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " + line.DocDate.Get() + " " +
               Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) + Spaces(9) + FormatPicX(kWide, q) +
               "  " + FormatPic(kWide, line.Deviation) + "  " + FormatPic(kWide, line.Amount));
@@ -158,9 +144,7 @@ private:
             ItemTotalPrinted = true;
             if (Choice == 1) Print(FillStr(119, '-'));
             if (Choice != 3) {
-                std::string line = BlankLeadingZeros(Key(kItem)) + " " + Fitted(Item.Name, 20) + " " +
-                                   Fitted(Item.Nomenclature, 9) + " " + FormatPic("########.##", Item.Price) + "/" +
-                                   Fitted(Item.Unit, 4);
+                std::string line = ItemColumns(Key(kItem), Item);
                 line += Conversion ? " " + Factor.Group + " " + FormatPic("#######.#####", Factor.Factor) + " " : Spaces(19);
                 Print(line + FormatPic(kWide, Sum(kItem, kQuantity)) + "  " + FormatPicX(kWide, Sum(kItem, kDeviation)) +
                       "  " + FormatPic(kWide, Sum(kItem, kAmount)));

@@ -31,12 +31,6 @@ enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
 constexpr const char* kWide = "#########.##-";
 constexpr const char* kLimitsFile = "zakmuv.dta";
 
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
-
 // What both overviews share: receipts or issues, the print mode, the pad of the total lines,
 // the item's factor and the detail and item lines.
 class tGroupedOverview : public tDocumentOverview {
@@ -73,8 +67,7 @@ protected:
     }
     // The item line of the group closing; convertedX: the converted quantity shows more decimals.
     void PrintItemLine(const tOverviewItem& item, bool convertedX) {
-        std::string line = BlankLeadingZeros(Key(kItem)) + " " + Fitted(item.Name, 20) + " " + Fitted(item.Nomenclature, 9) +
-                           " " + FormatPic("########.##", item.Price) + "/" + Fitted(item.Unit, 4);
+        std::string line = ItemColumns(Key(kItem), item);
         double q = Sum(kItem, kQuantity);
         if (Conversion) {
             line += "  " + Factor.Group + " " + FormatPic("########.#####", Factor.Factor) + "  " +
@@ -257,9 +250,7 @@ public:
         }
         Pad = Spaces(Mode == 3 ? 10 : 48);
         if (Mode != 3) AskConversion();
-        int found = FilterSelectedLines(SalesPrice);
-        if (found == 0) ShowWarning("Podle zadaného výběru nenalezeny záznamy"_cp);
-        return found > 0;
+        return FilterSelectedLines(SalesPrice);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "closing/period_files.h"
 #include "documents/stock_copy.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
 #include "runtime/codecs.h"
 #include "runtime/text_format.h"
 #include "runtime/number_parse.h"
@@ -55,13 +57,13 @@ void RevalueAtSalesPrice(tDocumentLine& line, double salesPrice1) {
     line.Amount = Rounded(quantity * salesPrice1);
 }
 
-int FilterSelectedLines(bool atSalesPrice) {
+bool FilterSelectedLines(bool atSalesPrice) {
     tStockCopy items;
     tRecFile lines, selected;
     OpenRecFile(lines, kDocumentLinesFile, "i", sizeof(tDocumentLine));
-    if (!lines.IsOpen() || !items.Open(kItemSelectionFile, "i")) return -1;
+    if (!lines.IsOpen() || !items.Open(kItemSelectionFile, "i")) return false;
     OpenRecFile(selected, kSelectedLinesFile, "o", sizeof(tDocumentLine));
-    if (!selected.IsOpen()) return -1;
+    if (!selected.IsOpen()) return false;
     int written = 0;
     std::vector<tDocumentLine> block;
     auto flush = [&] {
@@ -82,5 +84,27 @@ int FilterSelectedLines(bool atSalesPrice) {
     CloseRecFile(selected);
     CloseRecFile(lines);
     items.Close();
-    return written;
+    if (written == 0) ShowWarning("Podle zadaného výběru nenalezeny záznamy"_cp);
+    return written > 0;
+}
+
+std::string Fitted(const std::string& text, std::size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
+}
+
+std::string ItemColumns(const std::string& itemNo, const tOverviewItem& item) {
+    return BlankLeadingZeros(itemNo) + " " + Fitted(item.Name, 20) + " " + Fitted(item.Nomenclature, 9) + " " +
+           FormatPic("########.##", item.Price) + "/" + Fitted(item.Unit, 4);
+}
+
+void UpdateKindLabel(const tDocumentLine& line, std::string& label) {
+    std::string kind = line.MovementKind.Get();
+    switch (kind.empty() ? ' ' : kind[0]) {
+    case '1': label = "Příj"_cp; break;
+    case '2': label = " Výd"_cp; break;
+    case '3': label = "Přec"_cp; break;
+    default: break;
+    }
 }

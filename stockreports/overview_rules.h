@@ -5,6 +5,7 @@
 // the selected items in =sk02.wrk.
 #include "stock/stock_item.h"
 #include "stockreports/document_line.h"
+#include "stockreports/overview_engine.h"
 
 #include <string>
 
@@ -29,6 +30,18 @@ bool SalesPriceVariantOn();
 void RevalueAtSalesPrice(tDocumentLine& line, double salesPrice1);
 
 // The lines of =sk01.wrk whose item is in the item selection =sk03v.wrk, in their order, into
-// =sk02.wrk, each revalued at its item's sales price 1 when asked. The count written, or -1 when
-// a file could not be opened (the open told the user).
-int FilterSelectedLines(bool atSalesPrice);
+// =sk02.wrk, each revalued at its item's sales price 1 when asked. True when a line was kept;
+// otherwise the user was told (no line: "Podle zadaného výběru nenalezeny záznamy"; a file that
+// could not be opened: by the open) and the work files stay for another try.
+bool FilterSelectedLines(bool atSalesPrice);
+
+// The first columns of an item line: number without leading zeros, name, nomenclature, price
+// ("########.##") and unit.
+std::string ItemColumns(const std::string& itemNo, const tOverviewItem& item);
+
+// text cut or blank-padded to width.
+std::string Fitted(const std::string& text, std::size_t width);
+
+// The label of a detail line by the class of its movement kind: "Příj", " Výd", "Přec"; a line of
+// another class keeps the label of the line before.
+void UpdateKindLabel(const tDocumentLine& line, std::string& label);
