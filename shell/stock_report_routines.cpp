@@ -10,6 +10,10 @@
 #include "stockreports/document_journal.h"
 #include "stockreports/item_browse_export.h"
 #include "stockreports/item_selection.h"
+#include "stockreports/job_order_movements.h"
+#include "stockreports/movement_kind_overview.h"
+#include "stockreports/order_overview.h"
+#include "stockreports/report_steps.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_movement_reports.h"
 #include "stockreports/stock_value_reports.h"
@@ -42,6 +46,13 @@ void InstallStockReportRoutines() {
     r.RunIssuesByCostCentre = RunIssuesByCostCentre;
     r.RunReceiptsByCostCentre = RunReceiptsByCostCentre;
     r.RunReceiptsIssuesByCostCentre = RunReceiptsIssuesByCostCentre;
+    r.RunIssuesByOrder = RunIssuesByOrder;
+    r.RunReceiptsByOrder = RunReceiptsByOrder;
+    r.RunMovementKindOverview = RunMovementKindOverview;
+    r.RunMovementOverviewByOrder = RunMovementOverviewByOrder;
+    r.RunIssuesByDesignation = RunIssuesByDesignation;
+    r.RunReceiptsByDesignation = RunReceiptsByDesignation;
+    r.RunSelectedItemStockCards = RunSelectedItemStockCards;
     SetReceiptTransfer([] { RunSuiteProgram(ProgPath("\\uz\\uz"), {"SK"}, false); });
     InstallItemSelection();
 }

@@ -347,10 +347,15 @@ void PrintCostCentreReceiptsIssues(const std::string& param) {
     if (report.Ask()) report.Run();
 }
 
-void RunIssuesByCostCentre() { RunDocumentOverview("V1", tOverviewItems::AfterDocuments, PrintCostCentreOverview); }
+void RunIssuesByCostCentre() {
+    RunDocumentOverview("V1", tOverviewItems::AfterDocuments, "PrintCostCentreOverview", PrintCostCentreOverview);
+}
 
-void RunReceiptsByCostCentre() { RunDocumentOverview("P1", tOverviewItems::AfterDocuments, PrintCostCentreOverview); }
+void RunReceiptsByCostCentre() {
+    RunDocumentOverview("P1", tOverviewItems::AfterDocuments, "PrintCostCentreOverview", PrintCostCentreOverview);
+}
 
 void RunReceiptsIssuesByCostCentre() {
-    RunDocumentOverview("X1", tOverviewItems::AfterDocuments, PrintCostCentreReceiptsIssues);
+    RunDocumentOverview("X1", tOverviewItems::AfterDocuments, "PrintCostCentreReceiptsIssues",
+                        PrintCostCentreReceiptsIssues);
 }

@@ -21,6 +21,8 @@
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 #include "stockreports/item_selection.h"
+#include "stockreports/overview_rules.h"
+#include "stockreports/report_steps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -102,7 +104,7 @@ std::string DocumentSelectionKey(const tDocumentLine& line, char overview, bool 
     case '7': {
         std::string padded = job;
         padded.resize(10, ' ');
-        return padded.substr(4, 1) + padded.substr(0, 4) + padded.substr(5) + warehouse + item + line.MovementKind.Get() + doc;
+        return JobKey(padded) + padded.substr(5) + warehouse + item + line.MovementKind.Get() + doc;
     }
     default: return warehouse + item + doc + row;
     }
@@ -319,13 +321,8 @@ private:
     bool MaskDesignation(tDocumentLine& line) {
         int32_t recNo = Items.Find(line.Warehouse.Get(), line.ItemNo.Get());
         if (recNo == 0) return false;
-        std::string designation = Items.Read(recNo).Designation.Get();
-        designation.resize(15, ' ');
-        std::string masked(15, '*');
-        std::size_t at = static_cast<std::size_t>(Window.DesignationPart.Position - 1);
-        std::size_t length = static_cast<std::size_t>(Window.DesignationPart.Length);
-        masked.replace(at, length, designation.substr(at, length));
-        line.Designation.Set(masked.substr(0, 15));
+        line.Designation.Set(MaskedPart(Items.Read(recNo).Designation.Get(), 15, Window.DesignationPart.Position,
+                                        Window.DesignationPart.Length));
         return true;
     }
 };
@@ -403,8 +400,9 @@ TfPVVK& fPVVK() { return TheForm<TfPVVK>(); }
 
 // ---- The launchers ----
 
-void RunDocumentOverview(const std::string& kindAndOverview, tOverviewItems items,
+void RunDocumentOverview(const std::string& kindAndOverview, tOverviewItems items, const std::string& reportName,
                          const std::function<void(const std::string& argument)>& report) {
+    tReportSteps& steps = ReportSteps();
     bool range = !gClosingRangeFrom.empty();
     bool openPeriod = !range && gSelectedClosingNo == gCurrentClosingNo;
     std::string mode = kindAndOverview;
@@ -416,24 +414,8 @@ void RunDocumentOverview(const std::string& kindAndOverview, tOverviewItems item
         mode += gSelectedClosingNo;
         argument += gSelectedClosingNo;
     }
-    if (items == tOverviewItems::BeforeDocuments) {
-        TfSKVK& selection = fSKVK();
-        selection.PrepareItemSelection(PeriodItemFile(), "$1110");
-        selection.ShowModal();
-        selection.CloseList();
-    }
-    TfPVVK& window = fPVVK();
-    window.DocumentsFound = false;
-    window.PrepareDocumentSelection();
-    window.ShowModal();
-    window.Mode = mode;
-    window.AskBounds = true;
-    window.CloseList();
-    if (!window.DocumentsFound) return;
-    if (items == tOverviewItems::AfterDocuments && openPeriod) {
-        TfSKVK& selection = fSKVK();
-        selection.PrepareItemSelection("sk03.dta", "$0100");
-        selection.CloseList();
-    }
-    report(argument);
+    if (items == tOverviewItems::BeforeDocuments) steps.SelectItems(PeriodItemFile(), "$1110", true);
+    if (!steps.SelectDocuments(mode)) return;
+    if (items == tOverviewItems::AfterDocuments && openPeriod) steps.SelectItems("sk03.dta", "$0100", false);
+    steps.Report(reportName, report, argument);
 }

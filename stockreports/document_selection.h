@@ -72,7 +72,8 @@ std::string DocumentCriteriaFileName();  // skpvvk<user>.dta
 // documents, hidden, over sk03.dta and only for the open period; or before them, shown, over the
 // period's items (for a range its last closing).
 enum class tOverviewItems { AfterDocuments, BeforeDocuments };
-// kindAndOverview as "V1"; the report gets its argument: the kind letter (none for " "), then
-// for a past closing NNN, for a range NNN + the first closing.
-void RunDocumentOverview(const std::string& kindAndOverview, tOverviewItems items,
+// kindAndOverview as "V1"; the report (reportName its routine's name) gets its argument: the kind
+// letter (none for " "), then for a past closing NNN, for a range NNN + the first closing. The
+// steps go through ReportSteps().
+void RunDocumentOverview(const std::string& kindAndOverview, tOverviewItems items, const std::string& reportName,
                          const std::function<void(const std::string& argument)>& report);

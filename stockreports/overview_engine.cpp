@@ -41,7 +41,9 @@ tDocumentOverview::tDocumentOverview(std::string code, int width, const std::str
     : Code(std::move(code)), Width(width), Closing(closing.substr(0, 3)),
       RangeFrom(closing.size() > 3 ? closing.substr(3, 3) : "") {}
 
-std::string tDocumentOverview::ItemFile() const { return Closing.empty() ? "=sk03v.wrk" : "skn3." + Closing; }
+std::string tDocumentOverview::ItemFile() const {
+    return Closing.empty() || ItemsFromSelection ? "=sk03v.wrk" : "skn3." + Closing;
+}
 
 std::string tDocumentOverview::ClosingText() const {
     return RangeFrom.empty() ? gSelectedClosingNo : RangeFrom + "-" + Closing;
@@ -93,6 +95,7 @@ tOverviewItem tDocumentOverview::ItemFor(const std::string& warehouse, const std
     found.Nomenclature = item.Nomenclature.Get();
     found.Unit = item.Unit.Get();
     found.Price = item.Price;
+    found.SalesPrice1 = item.SalesPrice1;
     found.Group = item.Group.Get();
     return found;
 }
@@ -153,7 +156,7 @@ bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(
 
 void tDocumentOverview::Run() {
     tRecFile lines;
-    OpenRecFile(lines, kDocumentLinesFile, "i", sizeof(tDocumentLine));
+    OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
     if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
     Sums.assign(static_cast<std::size_t>(Levels + 2), std::vector<Real6>(static_cast<std::size_t>(SumCount)));

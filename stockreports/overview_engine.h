@@ -30,6 +30,7 @@ struct tOverviewItem {
     std::string Nomenclature = std::string(9, ' ');
     std::string Unit = std::string(4, ' ');
     double Price = 0;
+    double SalesPrice1 = 0;
     std::string Group;
 };
 
@@ -59,6 +60,8 @@ protected:
     int SumCount = 3;            // figures summed per level
     int HeadingCount = 8;        // the line count after a heading
     bool NeedsItems = true;      // the item file is opened and indexed
+    bool ItemsFromSelection = false;  // the items always come from =sk03v.wrk
+    std::string LinesFile = kDocumentLinesFile;  // the lines read; =sk01.wrk is deleted after them
     bool Conversion = false;     // quantities converted to the tracked unit
     std::string TrackedUnit;     // 10 characters
 

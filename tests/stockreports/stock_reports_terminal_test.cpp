@@ -2,6 +2,10 @@
 // (tmux) of 132 x 43, which the criteria window needs (it reaches column 113).
 #include "tests/stock/demo_terminal.h"
 
+#include "documents/document_records.h"
+#include "platform/codepage.h"
+#include "tests/record_bytes.h"
+
 namespace {
 
 TEST(StockReportsTerminal, AnItemPatternSelectsTheItemsTheListingShows) {
@@ -47,6 +51,64 @@ TEST(StockReportsTerminal, AnItemPatternSelectsTheItemsTheListingShows) {
     ASSERT_TRUE(tmux.WaitFor(" Opis skladových položek ")) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor(" Výběr skladových položek pro opisy", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    RemoveProgramFolder(demo.parent_path());
+}
+
+// An issue on a job order posted into the demo's open period, then its overview by job order.
+TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_orders");
+    ASSERT_FALSE(demo.empty());
+    tDocHeader header = NewDocHeader();
+    header.Warehouse.Set("00001");
+    header.CostCentre.Set("00010");
+    header.MovementKind.Set("200");
+    header.DocNo.Set("VY0001");
+    header.DocDate.Set("050125");
+    header.Text.Set("Výdej na zakázku    "_cp);
+    header.Job.Set("ZAK0100001");
+    header.Amount = 25.0;
+    header.RowCount = 1;
+    header.Seq = 1;
+    tDocRow row{};
+    row.HeaderSeq = 1;
+    row.Warehouse.Set("00001");
+    row.MovementKind.Set("200");
+    row.ItemNo.Set("000001001");
+    row.Quantity = 10.0;
+    row.Price = 2.5;
+    row.Amount = 25.0;
+    WriteBytes(demo / "data" / "sk01h.dta", Bytes(std::vector<tDocHeader>{header}));
+    WriteBytes(demo / "data" / "sk01r.dta", Bytes(std::vector<tDocRow>{row}));
+    tTmux tmux("orders");
+    ASSERT_TRUE(StartDemo(tmux, demo));
+    ASSERT_TRUE(tmux.WaitFor("Přehledy z příjemek-výdejek")) << tmux.Screen();
+    ASSERT_TRUE(ClickText(tmux, "Přehledy z příjemek-výdejek"));
+    ASSERT_TRUE(tmux.WaitFor(" Přehled výdeje podle zakázek ")) << tmux.Screen();
+    tmux.Send({"Down"});
+    tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Výběrová kritéria pro výběr příjemek-výdejek")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Zadejte hranice hodnot pro výběr")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Přejete si tisk seznamu dokladů podle zakázek")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("Zadejte rozsah zakázky pro součtování")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("10")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" Tisk ")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Přejete si provést přepočet na zvolenou měrnou jednotku")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("VÝDEJ PODLE ZAKÁZEK")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("Celkem Zak. :   ZAK0100001"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("VÝDEJ PODLE ZAKÁZEK", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Přehled výdeje podle zakázek ", false)) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
     RemoveProgramFolder(demo.parent_path());
