@@ -89,8 +89,7 @@ void TFORM1::IssuesFromWhiteMass() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     std::optional<tFileLock> store = StoreLockAtAveragePrices();
-    r.ImportIssueLinesFromText();
-    r.CollectProductionReceiptLines(0);
+    if (!r.ImportIssueLinesFromText() || !r.CollectProductionReceiptLines(0)) return;
     DocumentsFromLines(r.GenerateIssueDocuments, false, "Nulová plasma -> nelze vytvořit výdejky"_cp);
 }
 
@@ -101,6 +100,6 @@ void TFORM1::ReceiptsFromFiles() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     std::optional<tFileLock> store = StoreLockAtAveragePrices();
-    r.ImportReceiptLinesFromText();
+    if (!r.ImportReceiptLinesFromText()) return;
     DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, "Nulové DF -> nelze vytvořit příjemky"_cp);
 }

@@ -119,8 +119,9 @@ protected:
             lines.push_back(Line("00002"));
             WriteBytes(Start / "rm09.wrk", Bytes(lines));
             SetJobParam("SKBIHM", "A");
+            return true;
         };
-        r.CollectProductionReceiptLines = [](int) {};
+        r.CollectProductionReceiptLines = [](int) { return true; };
     }
     void TearDown() override {
         CloseCodeLists();
@@ -205,6 +206,7 @@ TEST_F(GeneratedDocumentsTest, AnErrorRunLeavesTheSetUnpostableAndListsTheErrors
         missing.ItemNo.Set("000000002");
         missing.OutsideDocNo.Set("BH00000002");
         WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{Line("00001"), missing}));
+        return true;
     };
     std::string errorLine = Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112);
     TallScreen();  // the viewer's whole last page
