@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr const char* kBreakdownFile = "=rm04.wrk";
-
 #pragma pack(push, 1)
 struct tProductionSortRecord {  // 156 bytes
     tIssueLine Line;
@@ -62,23 +60,26 @@ bool AskReceiptParameters(tProductionMode& mode) {
 
 std::vector<tIssueLine> BreakdownLines() {
     std::string bytes;
-    ReadWholeFile(DataPath(kBreakdownFile), bytes);  // missing: no lines
+    ReadWholeFile(DataPath(kBreakdownLineFile), bytes);  // missing: no lines
     std::vector<tIssueLine> lines(bytes.size() / sizeof(tIssueLine));
     if (!lines.empty()) std::memcpy(static_cast<void*>(lines.data()), bytes.data(), lines.size() * sizeof(tIssueLine));
     return lines;
 }
 
+// The override that gives the line a movement kind of its own: "DP" + kind, nine characters.
+std::string KindOverride(const std::string& kind) { return ("DP" + kind + Spaces(9)).substr(0, 9); }
+
 // The line's movement kind as the mode and its item decide.
 void ApplyMode(tIssueLine& line, const tProductionMode& mode, tStockCopy& items) {
     std::string override = Spaces(9);
     if (mode.ReceiptImport) {
-        override = "DP100    ";
+        override = KindOverride("100");
     } else if (mode.PlanReceipts) {
-        override = ("DP" + mode.Kind + Spaces(9)).substr(0, 9);
+        override = KindOverride(mode.Kind);
         line.Text.Set(mode.Text);
     } else if (int32_t n = items.Find(line.Warehouse.Get(), line.ItemNo.Get())) {
         std::string kind = items.Read(n).ExpiryDays.Get();
-        if (kind != "   ") override = ("DP" + kind + Spaces(9)).substr(0, 9);
+        if (kind != "   ") override = KindOverride(kind);
     }
     line.KindOverride.Set(override);
 }
@@ -155,7 +156,7 @@ bool CollectProductionReceiptLines(int) {
             ClearPipelineKey(key);
         return false;
     }
-    DeleteFiles(DataPath(kBreakdownFile));
+    DeleteFiles(DataPath(kBreakdownLineFile));
     // Only a breakdown is marked: a receipt run's mark would give the next sales run the
     // breakdown's text and a waiting set of kind "RM".
     if (!mode.ReceiptImport && !mode.PlanReceipts) SetPipelineKey(tPipelineKey::Breakdown, "A");

@@ -1,5 +1,6 @@
 #include "documents/text_imports.h"
 
+#include "documents/issue_line.h"
 #include "documents/pipeline_keys.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -13,10 +14,11 @@
 #include "runtime/text_format.h"
 
 #include <cctype>
+#include <optional>
+#include <vector>
 
 namespace {
 
-constexpr const char* kBreakdownFile = "=rm04.wrk";
 constexpr char kCtrlZ = '\x1a';
 
 // The text cut or blank-padded to the width.
@@ -100,7 +102,7 @@ tIssueLine BlankImportLine(const std::string& date) {
     return line;
 }
 
-// One line of the file: nothing with the reason when it is malformed; a quantity of 0 is the
+// One line of the file, or why it is malformed (Error not empty); a quantity of 0 is the
 // caller's to skip.
 struct tParsedLine {
     tIssueLine Line;
@@ -136,6 +138,24 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
         line.Reference.Set("00000");
     }
     return parsed;
+}
+
+// The file's lines with a quantity, checked whole: nothing, after telling the user, when a line
+// is malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
+std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::string& bytes,
+                                                       bool receipt, const std::string& date) {
+    std::vector<tIssueLine> lines;
+    std::vector<std::string> texts = TextLines(bytes);
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        if (IsBlankLine(texts[n])) continue;
+        tParsedLine parsed = ParseLine(texts[n], receipt, date);
+        if (!parsed.Error.empty()) {
+            ShowWarning("Soubor "_cp + name + ", řádek "_cp + std::to_string(n + 1) + ": " + parsed.Error);
+            return std::nullopt;
+        }
+        if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);
+    }
+    return lines;
 }
 
 // The text file's checked lines with a quantity, or nothing after telling the user.
@@ -183,22 +203,6 @@ bool AskDate(const std::string& label, std::string& answer) {
 
 }  // namespace
 
-std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::string& bytes,
-                                                       bool receipt, const std::string& date) {
-    std::vector<tIssueLine> lines;
-    std::vector<std::string> texts = TextLines(bytes);
-    for (std::size_t n = 0; n < texts.size(); ++n) {
-        if (IsBlankLine(texts[n])) continue;
-        tParsedLine parsed = ParseLine(texts[n], receipt, date);
-        if (!parsed.Error.empty()) {
-            ShowWarning("Soubor "_cp + name + ", řádek "_cp + std::to_string(n + 1) + ": " + parsed.Error);
-            return std::nullopt;
-        }
-        if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);
-    }
-    return lines;
-}
-
 bool ImportIssueLinesFromText() {
     std::string answer, drive;
     if (!AskDate(" Zadejte datum pro výdejky: "_cp, answer)) return false;
@@ -207,14 +211,14 @@ bool ImportIssueLinesFromText() {
     std::optional<std::vector<tIssueLine>> lines =
         ReadImportFile(drive + ":\\vydejka\\vydejka.txt", "vydejka.txt", false, date);
     if (!lines) {
-        DeleteFiles(DataPath(kBreakdownFile));
+        DeleteFiles(DataPath(kBreakdownLineFile));
         return false;
     }
     // Every line without a cost centre makes a document of its own.
     int counter = 0;
     for (tIssueLine& line : *lines)
         if (line.CostCentre.Get() == "00000") line.CostCentre.Set(".." + FormatPicD("@@@", ++counter));
-    WriteLines(kBreakdownFile, *lines);
+    WriteLines(kBreakdownLineFile, *lines);
     SetPipelineKey(tPipelineKey::IssueImport, "A");
     return true;
 }

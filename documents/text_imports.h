@@ -5,11 +5,6 @@
 // checked whole before a line is taken from it, and one bad line refuses the import with
 // "Soubor <name>, řádek <n>: <reason>". Lines end in CR LF or LF; blank lines and a final
 // Ctrl+Z are skipped.
-#include "documents/issue_line.h"
-
-#include <optional>
-#include <string>
-#include <vector>
 
 // "vydejka.txt" of the folder "\vydejka\" of the drive kept in par\Sklad.par (DiskBilaHmota) to
 // =rm04.wrk, for the production-line collection; sets SKBIHM. False, after its message, when
@@ -20,9 +15,3 @@ bool ImportIssueLinesFromText();
 // The receipt files of "h:\prijem\" to =rm09.wrk; sets SKPRIDF. False as above (Esc at the
 // date, a file that cannot be read, a bad line); =rm09.wrk is then deleted and no key is set.
 bool ImportReceiptLinesFromText();
-
-// The lines of one text file, checked: the lines, or nothing after telling the user.
-// receipt: the receipt layout (five fields), else the consumption layout (four). Exposed for
-// the tests of the line rules.
-std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::string& bytes,
-                                                       bool receipt, const std::string& date);

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kPlanLinesFile = "=rm04.wrk";
-
 #pragma pack(push, 1)
 struct tPlanReceiptSortRecord {  // 128 bytes
     tIssueLine Line;
@@ -101,7 +99,7 @@ bool EmitPlan(tPlanReceipts& receipts, const std::string& plan) {
 // 0 or the sort's error.
 int32_t SortByItemAndPlan(const std::vector<tIssueLine>& lines) {
     tRecFile out;
-    OpenRecFile(out, kPlanLinesFile, "o", sizeof(tIssueLine));
+    OpenRecFile(out, kBreakdownLineFile, "o", sizeof(tIssueLine));
     tSrtRecord sort;
     sort.SortInput = [&] {
         for (const tIssueLine& line : lines) {
@@ -129,7 +127,7 @@ int32_t SortByItemAndPlan(const std::vector<tIssueLine>& lines) {
 }  // namespace
 
 bool CollectPlanReceiptLines() {
-    DeleteFiles(DataPath(kPlanLinesFile));
+    DeleteFiles(DataPath(kBreakdownLineFile));
     if (FileLength(DataPath(kPlanRowFile)) < 1) {
         ShowWarning("Nejsou vytvořeny plány výroby"_cp);
         return false;
@@ -140,7 +138,7 @@ bool CollectPlanReceiptLines() {
     if (!EmitPlan(receipts, plan)) return false;
     if (int32_t status = SortByItemAndPlan(receipts.Lines)) {
         ShowWarning("Třízení skončilo chybou "_cp + FormatPic("###", status));
-        DeleteFiles(DataPath(kPlanLinesFile));
+        DeleteFiles(DataPath(kBreakdownLineFile));
         return false;
     }
     SetPipelineKey(tPipelineKey::PlanReceipts, "A");
