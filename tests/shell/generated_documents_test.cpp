@@ -745,35 +745,46 @@ tIssueLine PlanReceipt(const std::string& plan, const std::string& product, doub
     return line;
 }
 
-// A plan evaluation with the planning steps faked: its breakdown becomes issues of the kind
-// its item asks for, the composite plan's products receipts, and entry 10 posts both.
-TEST_F(SalesIssuesTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceivesItsProducts) {
-    tStockItem material = Item("00001", "000000001", 500, 2);
-    material.ExpiryDays.Set("251");
-    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{material, Item("00001", "000000011", 0, 10),
-                                                               Item("00001", "000000012", 0, 20)}));
-    WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("101"), Key("200"), Key("251")}));
-    WriteBytes(Data / "pl01h.dta", Bytes(std::vector<tPlanHeader>{PlanHeader<tPlanHeader>("A00001", 0, 1),
-                                                                  PlanHeader<tPlanHeader>("B00001", 1, 1)}));
-    WriteBytes(Data / "pl01r.dta", Bytes(std::vector<tPlanRow>{PlanRow("000000011", 10), PlanRow("000000012", 4)}));
-    WriteBytes(Data / "plsh.dta", Bytes(std::vector<tCompositePlanHeader>{PlanHeader<tCompositePlanHeader>("S00001", 0, 2)}));
-    tCompositePlanRow a{CStr<6>("A00001"), Real6(2.0)}, b{CStr<6>("B00001"), Real6(0.5)};
-    WriteBytes(Data / "plsr.dta", Bytes(std::vector<tCompositePlanRow>{b, a}));
-    SetJobParamIn(DataPath(""), "PLAN", "S00001");
-    SetJobParamIn(DataPath(""), "PLANPR", "S00001");
-    tShellRoutines& r = ShellRoutines();
-    r.ExplodePlan = [this](const std::string&) { WriteBytes(Start / "rm03.wrk", "b"); };
-    r.SortBreakdownByItem = [this] {
-        tIssueLine consumed = Line("00001");
-        consumed.Quantity = 3.0;
-        WriteBytes(Start / "rm04.wrk", Bytes(std::vector<tIssueLine>{consumed}));
-    };
-    r.AddBreakdownToStockCopy = r.PrintPlanVsStockReport = r.LaunchDeliveryNotes = [] {};
+// A plan evaluation with the planning steps faked: its breakdown (one material whose item asks
+// for kind 251) becomes issues, the composite plan S00001 = B00001 x 0.5 + A00001 x 2 receipts.
+class PlanEvaluationTest : public SalesIssuesTest {
+protected:
+    void SetUp() override {
+        SalesIssuesTest::SetUp();
+        tStockItem material = Item("00001", "000000001", 500, 2);
+        material.ExpiryDays.Set("251");
+        WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{material, Item("00001", "000000011", 0, 10),
+                                                                   Item("00001", "000000012", 0, 20)}));
+        WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("101"), Key("200"), Key("251")}));
+        WriteBytes(Data / "pl01h.dta", Bytes(std::vector<tPlanHeader>{PlanHeader<tPlanHeader>("A00001", 0, 1),
+                                                                      PlanHeader<tPlanHeader>("B00001", 1, 1)}));
+        WriteBytes(Data / "pl01r.dta", Bytes(std::vector<tPlanRow>{PlanRow("000000011", 10), PlanRow("000000012", 4)}));
+        WriteBytes(Data / "plsh.dta",
+                   Bytes(std::vector<tCompositePlanHeader>{PlanHeader<tCompositePlanHeader>("S00001", 0, 2)}));
+        tCompositePlanRow a{CStr<6>("A00001"), Real6(2.0)}, b{CStr<6>("B00001"), Real6(0.5)};
+        WriteBytes(Data / "plsr.dta", Bytes(std::vector<tCompositePlanRow>{b, a}));
+        SetJobParamIn(DataPath(""), "PLAN", "S00001");
+        SetJobParamIn(DataPath(""), "PLANPR", "S00001");
+        tShellRoutines& r = ShellRoutines();
+        r.ExplodePlan = [this](const std::string&) { WriteBytes(Start / "rm03.wrk", "b"); };
+        r.SortBreakdownByItem = [this] {
+            tIssueLine consumed = Line("00001");
+            consumed.Quantity = 3.0;
+            WriteBytes(Start / "rm04.wrk", Bytes(std::vector<tIssueLine>{consumed}));
+        };
+        r.AddBreakdownToStockCopy = r.PrintPlanVsStockReport = r.LaunchDeliveryNotes = [] {};
+    }
+    // Entry 9 projected into stock, its issues made and viewed, receipts wanted.
+    tHeadless& EvaluateWithReceipts() {
+        Take(9).Key('A');
+        return GenerateAndView().Key('A');
+    }
+};
 
+TEST_F(PlanEvaluationTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceivesItsProducts) {
     std::string receiptLines;
     bool keysClearedBetween = false;
-    Take(9).Key('A');
-    GenerateAndView().Key('A').Do([&] {  // receipts wanted: the receipts' parameters are asked
+    EvaluateWithReceipts().Do([&] {  // the receipts' parameters are asked
         receiptLines = ReadBytes(Start / "rm04.wrk");
         keysClearedBetween = GetJobParam("SKROZP").empty() && DataJob("PLANPR").empty();
     });
@@ -798,6 +809,18 @@ TEST_F(SalesIssuesTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceivesIt
     EXPECT_EQ(double(items[2].Quantity), 2.0);
     for (const char* key : {"SKROZP", "SKPRIRO", "SKBIHM"}) EXPECT_EQ(GetJobParam(key), "") << key;
     EXPECT_EQ(DataJob("VYDEJKY"), "");
+}
+
+// Esc at the receipts' parameters stops the chain: no lines, no mark left for a later run; the
+// issues made before wait to be posted.
+TEST_F(PlanEvaluationTest, EscAtTheReceiptParametersStopsTheChainWithNothingLeft) {
+    EvaluateWithReceipts().Key(vkEscape);  // the menu is left with the chain
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKPRIRO"), "");
+    EXPECT_EQ(DataJob("VYDEJKY"), "RM");
+    EXPECT_EQ(Records<tDocHeader>(ReadBytes(Data / "skn1h.000")).size(), 1u);
 }
 
 }  // namespace
