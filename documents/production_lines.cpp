@@ -6,6 +6,7 @@
 #include "documents/issue_line.h"
 #include "documents/pipeline_keys.h"
 #include "documents/stock_copy.h"
+#include "documents/summed_groups.h"
 #include "framework/dialog_results.h"
 #include "framework/flash_window.h"
 #include "framework/merge_sort.h"
@@ -101,25 +102,14 @@ int32_t SortBreakdown(std::vector<tIssueLine>& lines) {
                static_cast<const tProductionSortRecord*>(b)->Key.Get();
     };
     sort.SortOutput = [&] {
-        std::optional<tIssueLine> group;
-        double sum = 0;
-        auto flush = [&] {
-            if (!group || sum == 0) return;
-            group->Quantity = sum;
-            WriteRec(out, &*group);
-        };
-        tProductionSortRecord record;
-        while (!sort.SortDone()) {
-            sort.SortGet(&record);
-            if (group && KeyOf(*group) == KeyOf(record.Line)) {
-                sum += double(record.Line.Quantity);
-                continue;
-            }
-            flush();
-            group = record.Line;
-            sum = double(record.Line.Quantity);
-        }
-        flush();
+        TakeSummedGroups<tProductionSortRecord>(
+            sort, [](const tProductionSortRecord& r) { return double(r.Line.Quantity); },
+            [](const tProductionSortRecord& a, const tProductionSortRecord& b) { return a.Key.Get() == b.Key.Get(); },
+            [&](tProductionSortRecord& first, double sum) {
+                if (sum == 0) return;
+                first.Line.Quantity = sum;
+                WriteRec(out, &first.Line);
+            });
     };
     int32_t status;
     {

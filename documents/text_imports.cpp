@@ -39,21 +39,13 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 
 bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
 
-// The lines of the file without their CR LF or LF, a final Ctrl+Z dropped.
-std::vector<std::string> TextLines(std::string bytes) {
-    std::size_t last = bytes.find_last_not_of("\r\n");
-    if (last != std::string::npos && bytes[last] == kCtrlZ) bytes.erase(last, 1);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
+// A final Ctrl+Z ends the text, not a line.
+void DropEndOfText(std::vector<std::string>& lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->empty()) continue;
+        if (line->back() == kCtrlZ) line->pop_back();
+        return;
     }
-    return lines;
 }
 
 // An item number of 1 to 9 digits (blanks around it allowed), right-aligned with leading zeros.
@@ -142,10 +134,9 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
 
 // The file's lines with a quantity, checked whole: nothing, after telling the user, when a line
 // is malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
-std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::string& bytes,
+std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::vector<std::string>& texts,
                                                        bool receipt, const std::string& date) {
     std::vector<tIssueLine> lines;
-    std::vector<std::string> texts = TextLines(bytes);
     for (std::size_t n = 0; n < texts.size(); ++n) {
         if (IsBlankLine(texts[n])) continue;
         tParsedLine parsed = ParseLine(texts[n], receipt, date);
@@ -161,12 +152,13 @@ std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, 
 // The text file's checked lines with a quantity, or nothing after telling the user.
 std::optional<std::vector<tIssueLine>> ReadImportFile(const std::string& path, const std::string& name, bool receipt,
                                                       const std::string& date) {
-    std::string bytes;
-    if (int error = ReadWholeFile(path, bytes)) {
+    std::vector<std::string> texts;
+    if (int error = ReadTextLines(path, texts)) {
         ShowWarning("Chyba " + IntToStrW(error, 3) + " při čtení "_cp + path);
         return std::nullopt;
     }
-    return ParseImportText(name, bytes, receipt, date);
+    DropEndOfText(texts);
+    return ParseImportText(name, texts, receipt, date);
 }
 
 void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {
