@@ -85,15 +85,15 @@ int32_t SortMovements(const std::vector<tPreliminaryMovement>& movements) {
 
 }  // namespace
 
-void CollectPreliminaryLines() {
+bool CollectPreliminaryLines() {
     DeleteFiles(DataPath(kIssueLineFile));
     if (FileLength(DataPath(kPreliminaryFile)) < 1) {
         ShowWarning("Žádné příjmy-výdeje pro vytvoření příjemek-výdejek"_cp);
-        return;
+        return false;
     }
     std::string records;
     if (!ReadSourceRecords(kPreliminaryFile, sizeof(tPreliminaryMovement), offsetof(tPreliminaryMovement, Date), records))
-        return;
+        return false;
     std::vector<tPreliminaryMovement> movements(records.size() / sizeof(tPreliminaryMovement));
     if (!movements.empty()) std::memcpy(static_cast<void*>(movements.data()), records.data(), records.size());
     if (int32_t status = SortMovements(movements)) {
@@ -101,7 +101,8 @@ void CollectPreliminaryLines() {
         WriteProtocol(message);
         ShowWarning(message);
         DeleteFiles(DataPath(kIssueLineFile));
-        return;
+        return false;
     }
     NoteLineSource({kPreliminaryFile, static_cast<int32_t>(movements.size()), "", ""});
+    return true;
 }

@@ -77,7 +77,7 @@ void TFORM1::DocumentsFromPreliminary() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     tFileLock store(DataPath(kStoreLock), "R");
-    r.CollectPreliminaryLines();
+    if (!r.CollectPreliminaryLines()) return;
     std::string noLines = "Prázný předběžný PV -> nelze vytvořit PV"_cp;
     if (!DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, noLines)) WriteProtocol(noLines);
 }

@@ -45,9 +45,9 @@ struct tShellRoutines {
     tShellAction OpenMunicipalities, OpenCountries;  // fObce, fStaty opened, shown modally and closed
 
     // Generated documents.
-    tShellAction CollectPreliminaryLines;
     // An import or a collection that fails says why and returns false: its chain stops there.
-    std::function<bool()> ImportIssueLinesFromText, ImportReceiptLinesFromText, CollectPlanReceiptLines;
+    std::function<bool()> CollectPreliminaryLines, ImportIssueLinesFromText, ImportReceiptLinesFromText,
+        CollectPlanReceiptLines;
     std::function<bool(int mode)> CollectProductionReceiptLines;
     tShellAction GenerateReceiptIssueDocuments, GenerateIssueDocuments, PrintGeneratedDocuments;
     tShellTextAction PostGeneratedDocuments;  // the mode, "ROZP" for a plan evaluation's documents

@@ -50,8 +50,7 @@ TEST_F(ShellTest, GeneratedDocumentButtonsRefuseAndAlwaysLeaveTheStoreUnlocked) 
     WriteNames(Start);
     tShellRoutines& r = ShellRoutines();
     int generated = 0;
-    r.CollectPreliminaryLines = [] {};
-    r.ImportIssueLinesFromText = r.ImportReceiptLinesFromText = [] { return true; };
+    r.CollectPreliminaryLines = r.ImportIssueLinesFromText = r.ImportReceiptLinesFromText = [] { return true; };
     r.CollectProductionReceiptLines = [](int) { return true; };
     r.GenerateReceiptIssueDocuments = r.GenerateIssueDocuments = [&] { ++generated; };
     r.PrintGeneratedDocuments = [] {};
@@ -95,8 +94,7 @@ TEST_F(ShellTest, GeneratedDocumentChainsGenerateAndPrintUnderTheStoreLock) {
         calls.push_back(name + (fs::exists(Data / "skn1h.000") ? ", old set" : ", set emptied") +
                         (storeHeld ? ", store held" : ""));
     };
-    r.CollectPreliminaryLines = writeLines;
-    r.ImportReceiptLinesFromText = [&] {
+    r.CollectPreliminaryLines = r.ImportReceiptLinesFromText = [&] {
         writeLines();
         return true;
     };

@@ -254,6 +254,7 @@ TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountSto
         tIssueLine other = Line("00001");
         other.KindOverride.Set("DP301    ");
         WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{receipt, issue, other}));
+        return true;
     };
     WriteBytes(Data / "skpv.dta", "x");
     WriteBytes(Data / "skn1h.000", std::string(118, 'h'));
