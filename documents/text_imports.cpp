@@ -170,8 +170,8 @@ void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {
 
 // The drive letter of the consumption file, asked with the one kept last: false on Esc.
 bool AskDrive(std::string& drive) {
-    std::string answer = GetReg("par\\Sklad.par", "DiskBilaHmota");
-    if (answer.empty()) answer = "H";
+    std::string kept = GetReg("par\\Sklad.par", "DiskBilaHmota");
+    std::string answer = kept.empty() ? std::string(1, 'H') : kept;
     for (;;) {
         if (!PromptText(30, 10, " Zadejte disk s výdejkami: "_cp, answer)) return false;
         std::string letter = TrimLeftBlanks(TrimRightBlanks(answer));
