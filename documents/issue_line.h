@@ -41,6 +41,9 @@ static_assert(offsetof(tIssueLine, Reference) == 100);
 
 // The work files of the pipeline ("=" names the working folder).
 inline constexpr const char* kIssueLineFile = "=rm09.wrk";
+// The lines before the production-line collection: a plan's breakdown or receipts, the
+// consumption import.
+inline constexpr const char* kBreakdownLineFile = "=rm04.wrk";
 inline constexpr const char* kStockCopyFile = "=sk03.www";
 inline constexpr const char* kWaitingHeaderFile = "skn1h.000";
 inline constexpr const char* kWaitingRowFile = "skn1r.000";

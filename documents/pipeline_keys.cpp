@@ -16,6 +16,7 @@ tKeyPlace PlaceOf(tPipelineKey key) {
         case tPipelineKey::WaitingSet: return {"VYDEJKY", true};
         case tPipelineKey::PrintPending: return {"RM10", true};
         case tPipelineKey::Plan: return {"PLAN", true};
+        case tPipelineKey::ReceiptPlan: return {"PLANPR", true};
         case tPipelineKey::NoNegativeStock: return {"SKZAPOR", true};
         case tPipelineKey::StockTaking: return {"SKINVE", false};
         case tPipelineKey::RetailLink: return {"SKMOPR", false};

@@ -11,6 +11,7 @@ enum class tPipelineKey {
     WaitingSet,       // VYDEJKY: "SK", "RM" or "PPV" names a postable waiting set; '' none
     PrintPending,     // RM10: "A" while the waiting set waits to be printed
     Plan,             // PLAN: the evaluated plan's number
+    ReceiptPlan,      // PLANPR: the plan whose products are received
     NoNegativeStock,  // SKZAPOR: '' stock may go negative, "N" it may not
     // Working folder.
     StockTaking,      // SKINVE: "1", "2", "3"

@@ -2,6 +2,7 @@
 
 #include "documents/issue_line.h"
 #include "documents/source_lines.h"
+#include "documents/summed_groups.h"
 #include "documents/waiting_set_origin.h"
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
@@ -64,25 +65,14 @@ int32_t SortMovements(const std::vector<tPreliminaryMovement>& movements) {
                static_cast<const tPreliminarySortRecord*>(b)->Key.Get();
     };
     sort.SortOutput = [&] {
-        std::optional<tPreliminaryMovement> group;
-        double sum = 0;
-        auto flush = [&] {
-            if (!group || sum == 0) return;
-            tIssueLine line = LineOf(*group, sum);
-            WriteRec(out, &line);
-        };
-        tPreliminarySortRecord record;
-        while (!sort.SortDone()) {
-            sort.SortGet(&record);
-            if (group && KeyOf(*group) == KeyOf(record.Movement)) {
-                sum += double(record.Movement.Quantity);
-                continue;
-            }
-            flush();
-            group = record.Movement;
-            sum = double(record.Movement.Quantity);
-        }
-        flush();
+        TakeSummedGroups<tPreliminarySortRecord>(
+            sort, [](const tPreliminarySortRecord& r) { return double(r.Movement.Quantity); },
+            [](const tPreliminarySortRecord& a, const tPreliminarySortRecord& b) { return a.Key.Get() == b.Key.Get(); },
+            [&](const tPreliminarySortRecord& first, double sum) {
+                if (sum == 0) return;
+                tIssueLine line = LineOf(first.Movement, sum);
+                WriteRec(out, &line);
+            });
     };
     int32_t status;
     {
@@ -95,15 +85,15 @@ int32_t SortMovements(const std::vector<tPreliminaryMovement>& movements) {
 
 }  // namespace
 
-void CollectPreliminaryLines() {
+bool CollectPreliminaryLines() {
     DeleteFiles(DataPath(kIssueLineFile));
     if (FileLength(DataPath(kPreliminaryFile)) < 1) {
         ShowWarning("Žádné příjmy-výdeje pro vytvoření příjemek-výdejek"_cp);
-        return;
+        return false;
     }
     std::string records;
     if (!ReadSourceRecords(kPreliminaryFile, sizeof(tPreliminaryMovement), offsetof(tPreliminaryMovement, Date), records))
-        return;
+        return false;
     std::vector<tPreliminaryMovement> movements(records.size() / sizeof(tPreliminaryMovement));
     if (!movements.empty()) std::memcpy(static_cast<void*>(movements.data()), records.data(), records.size());
     if (int32_t status = SortMovements(movements)) {
@@ -111,7 +101,8 @@ void CollectPreliminaryLines() {
         WriteProtocol(message);
         ShowWarning(message);
         DeleteFiles(DataPath(kIssueLineFile));
-        return;
+        return false;
     }
     NoteLineSource({kPreliminaryFile, static_cast<int32_t>(movements.size()), "", ""});
+    return true;
 }

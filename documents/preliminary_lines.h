@@ -27,5 +27,5 @@ static_assert(offsetof(tPreliminaryMovement, Date) == 64);
 inline constexpr const char* kPreliminaryFile = "skpv.dta";
 
 // skpv.dta to =rm09.wrk. On a refusal (no movements, a damaged record) or a sort error it tells
-// the user, leaves no =rm09.wrk and notes no source.
-void CollectPreliminaryLines();
+// the user, leaves no =rm09.wrk, notes no source and returns false.
+bool CollectPreliminaryLines();

@@ -5,6 +5,7 @@
 #include "documents/generated_report.h"
 #include "documents/issue_line.h"
 #include "documents/source_lines.h"
+#include "documents/summed_groups.h"
 #include "documents/waiting_set_origin.h"
 #include "framework/dialog_results.h"
 #include "framework/merge_sort.h"
@@ -121,26 +122,14 @@ private:
         return x.compare(y);
     }
     void WriteGroups(tSrtRecord& sort, tRecFile& out) {
-        std::optional<tIssueLine> group;
-        double sum = 0;
-        auto flush = [&] {
-            if (group && sum != 0 && group->ItemNo.Get() != Spaces(9)) {
-                group->Quantity = sum;
-                WriteRec(out, &*group);
-            }
-        };
-        tSalesSortRecord record;
-        while (!sort.SortDone()) {
-            sort.SortGet(&record);
-            if (group && SameGroup(*group, record.Line, DateKey)) {
-                sum += double(record.Line.Quantity);
-                continue;
-            }
-            flush();
-            group = record.Line;
-            sum = double(record.Line.Quantity);
-        }
-        flush();
+        TakeSummedGroups<tSalesSortRecord>(
+            sort, [](const tSalesSortRecord& r) { return double(r.Line.Quantity); },
+            [this](const tSalesSortRecord& a, const tSalesSortRecord& b) { return SameGroup(a.Line, b.Line, DateKey); },
+            [&](tSalesSortRecord& first, double sum) {
+                if (sum == 0 || first.Line.ItemNo.Get() == Spaces(9)) return;
+                first.Line.Quantity = sum;
+                WriteRec(out, &first.Line);
+            });
     }
 
     std::vector<tIssueLine> Lines;

@@ -77,7 +77,7 @@ void TFORM1::DocumentsFromPreliminary() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     tFileLock store(DataPath(kStoreLock), "R");
-    r.CollectPreliminaryLines();
+    if (!r.CollectPreliminaryLines()) return;
     std::string noLines = "Prázný předběžný PV -> nelze vytvořit PV"_cp;
     if (!DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, noLines)) WriteProtocol(noLines);
 }
@@ -89,8 +89,7 @@ void TFORM1::IssuesFromWhiteMass() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     std::optional<tFileLock> store = StoreLockAtAveragePrices();
-    r.ImportIssueLinesFromText();
-    r.CollectProductionReceiptLines(0);
+    if (!r.ImportIssueLinesFromText() || !r.CollectProductionReceiptLines(0)) return;
     DocumentsFromLines(r.GenerateIssueDocuments, false, "Nulová plasma -> nelze vytvořit výdejky"_cp);
 }
 
@@ -101,6 +100,6 @@ void TFORM1::ReceiptsFromFiles() {
         return;
     gSelectedClosingNo = gCurrentClosingNo;
     std::optional<tFileLock> store = StoreLockAtAveragePrices();
-    r.ImportReceiptLinesFromText();
+    if (!r.ImportReceiptLinesFromText()) return;
     DocumentsFromLines(r.GenerateReceiptIssueDocuments, true, "Nulové DF -> nelze vytvořit příjemky"_cp);
 }

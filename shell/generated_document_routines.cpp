@@ -7,8 +7,11 @@
 #include "documents/generated_posting.h"
 #include "documents/generated_report.h"
 #include "documents/preliminary_lines.h"
+#include "documents/production_lines.h"
 #include "documents/sales_issues.h"
+#include "documents/text_imports.h"
 #include "documents/warehouse_parameters.h"
+#include "production/plan_receipt_lines.h"
 #include "shell/routine_table.h"
 
 void InstallGeneratedDocumentRoutines() {
@@ -26,6 +29,11 @@ void InstallGeneratedDocumentRoutines() {
     r.ExternalWarehouseImport = ShowExternalImport;
     r.CreateIssuesFromSales = CreateIssuesFromSales;
     r.CollectPreliminaryLines = CollectPreliminaryLines;
+    r.ImportIssueLinesFromText = ImportIssueLinesFromText;
+    r.ImportReceiptLinesFromText = ImportReceiptLinesFromText;
+    r.CollectProductionReceiptLines = CollectProductionReceiptLines;
+    r.CollectPlanReceiptLines = CollectPlanReceiptLines;
+    r.CreateIssuesFromPlanEvaluation = CreateIssuesFromPlanEvaluation;
     r.EditWarehouseParameters = EditWarehouseParameters;
     r.SwitchToAveragePrices = SwitchToAveragePrices;
 }

@@ -215,8 +215,7 @@ void tPlanningMenu::EvaluatePlan() {
     if (DataJob("VYDEJKY") == "RM" && AskYesNo(10, 10, "Přejete si udělat příjemky z vyhodnocení plánu"_cp)) {
         std::optional<tFileLock> store;
         if (gAveragePrices) store.emplace(DataPath(kStoreLock), "W");
-        r.CollectPlanReceiptLines();
-        r.CollectProductionReceiptLines(0);
+        if (!r.CollectPlanReceiptLines() || !r.CollectProductionReceiptLines(0)) return LeaveTextMenu();
         if (!HasBytes("=rm09.wrk")) {
             ShowWarning("Nulový plán -> nelze vytvořit příjemky"_cp);
             return LeaveTextMenu();

@@ -45,8 +45,10 @@ struct tShellRoutines {
     tShellAction OpenMunicipalities, OpenCountries;  // fObce, fStaty opened, shown modally and closed
 
     // Generated documents.
-    tShellAction CollectPreliminaryLines, ImportIssueLinesFromText, ImportReceiptLinesFromText;
-    std::function<void(int mode)> CollectProductionReceiptLines;
+    // An import or a collection that fails says why and returns false: its chain stops there.
+    std::function<bool()> CollectPreliminaryLines, ImportIssueLinesFromText, ImportReceiptLinesFromText,
+        CollectPlanReceiptLines;
+    std::function<bool(int mode)> CollectProductionReceiptLines;
     tShellAction GenerateReceiptIssueDocuments, GenerateIssueDocuments, PrintGeneratedDocuments;
     tShellTextAction PostGeneratedDocuments;  // the mode, "ROZP" for a plan evaluation's documents
 
@@ -89,7 +91,7 @@ struct tShellRoutines {
     tShellTextAction ExplodePlan;                  // '' or "PR"
     tShellTextAction SelectReceiptsForEvaluation;  // '' or "P"
     tShellAction AddBreakdownToStockCopy, SortBreakdownByItem, PrintPlanVsStockReport,
-        CreateIssuesFromPlanEvaluation, CollectPlanReceiptLines;
+        CreateIssuesFromPlanEvaluation;
     tShellAction SortNormRowsByItem, PrintWhereUsedReport, PrintWhereUsedNamesReport;
     tShellAction WorkingDayCalendar;  // the calendar from the working date; the date picked is not used
     tShellAction CreatePlansFromRequests, MarkRequestsPlanned;

@@ -50,8 +50,8 @@ TEST_F(ShellTest, GeneratedDocumentButtonsRefuseAndAlwaysLeaveTheStoreUnlocked) 
     WriteNames(Start);
     tShellRoutines& r = ShellRoutines();
     int generated = 0;
-    r.CollectPreliminaryLines = r.ImportIssueLinesFromText = r.ImportReceiptLinesFromText = [] {};
-    r.CollectProductionReceiptLines = [](int) {};
+    r.CollectPreliminaryLines = r.ImportIssueLinesFromText = r.ImportReceiptLinesFromText = [] { return true; };
+    r.CollectProductionReceiptLines = [](int) { return true; };
     r.GenerateReceiptIssueDocuments = r.GenerateIssueDocuments = [&] { ++generated; };
     r.PrintGeneratedDocuments = [] {};
     WriteBytes(Data / "skpv.dta", "x");
@@ -94,11 +94,15 @@ TEST_F(ShellTest, GeneratedDocumentChainsGenerateAndPrintUnderTheStoreLock) {
         calls.push_back(name + (fs::exists(Data / "skn1h.000") ? ", old set" : ", set emptied") +
                         (storeHeld ? ", store held" : ""));
     };
-    r.CollectPreliminaryLines = r.ImportReceiptLinesFromText = writeLines;
-    r.ImportIssueLinesFromText = [] {};
+    r.CollectPreliminaryLines = r.ImportReceiptLinesFromText = [&] {
+        writeLines();
+        return true;
+    };
+    r.ImportIssueLinesFromText = [] { return true; };
     r.CollectProductionReceiptLines = [&](int mode) {
         EXPECT_EQ(mode, 0);
         writeLines();
+        return true;
     };
     r.GenerateReceiptIssueDocuments = [&] { step("receipts and issues"); };
     r.GenerateIssueDocuments = [&] { step("issues"); };

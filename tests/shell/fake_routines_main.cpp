@@ -8,14 +8,11 @@
 //                   ProcessMessages after each, and SIGTERM sent to itself after the 500th;
 //   waste           the steps of the waste chain, each saying its name as a message;
 //   waste-question  the same, but the third step asks a question;
-//   vydbh           behind "Výdejky bílá hmota" (VYDBH), an issue import that writes three lines
-//                   of the demo's items 00001/000001001 and 000001002 to =rm09.wrk.
+//   anything else   no fakes: the program as it is.
 // The exit status also goes to the file RAVORO_TEST_STATUS names: a killed terminal takes the
 // shell that would print it along.
-#include "documents/issue_line.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
-#include "runtime/master_job.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
 #include "shell/program.h"
@@ -66,32 +63,6 @@ void FakeWasteChain(bool asking) {
     r.PrintWasteReport = [say](const std::string& closing) { say("PrintWasteReport " + closing); };
 }
 
-void FakeIssueImport() {
-    ShellRoutines().ImportIssueLinesFromText = [] {
-        tRecFile f;
-        OpenRecFile(f, kIssueLineFile, "O", sizeof(tIssueLine));
-        for (const char* item : {"000001001", "000001002", "000001001"}) {
-            tIssueLine line;
-            line.Warehouse.Set("00001");
-            line.ItemNo.Set(item);
-            line.CostCentre.Set("00001");
-            line.Job.Set("          ");
-            line.OutsideDocNo.Set("          ");
-            line.Text.Set("                    ");
-            line.Date.Set("150124");
-            line.Indicator.Set("B");
-            line.Quantity = 2.0;
-            line.ReferenceItem.Set("000000000");
-            line.KindOverride.Set("000000000");
-            line.Reference.Set("00000 ");
-            WriteRec(f, &line);
-        }
-        CloseRecFile(f);
-        SetJobParam("SKBIHM", "A");
-    };
-    ShellRoutines().CollectProductionReceiptLines = [](int) {};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,7 +70,6 @@ int main(int argc, char** argv) {
     if (routine == "window") ShellRoutines().SKINV = ShowTestWindow;
     if (routine == "writes") ShellRoutines().SKINV = WriteThousandRecords;
     if (routine == "waste" || routine == "waste-question") FakeWasteChain(routine == "waste-question");
-    if (routine == "vydbh") FakeIssueImport();
     int status = RunRavoro(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
     if (const char* file = std::getenv("RAVORO_TEST_STATUS")) std::ofstream(file) << status << '\n';
     return status;

@@ -10,11 +10,15 @@
 #include "documents/generated_report.h"
 #include "documents/issue_line.h"
 #include "documents/preliminary_lines.h"
+#include "platform/host_path.h"
+#include "production/plan_records.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "runtime/master_job.h"
+#include "runtime/dates.h"
 #include "runtime/params.h"
+#include "runtime/text_format.h"
 #include "shell/generated_document_routines.h"
 #include "shell/menus.h"
 #include "stock/stock_item.h"
@@ -119,8 +123,9 @@ protected:
             lines.push_back(Line("00002"));
             WriteBytes(Start / "rm09.wrk", Bytes(lines));
             SetJobParam("SKBIHM", "A");
+            return true;
         };
-        r.CollectProductionReceiptLines = [](int) {};
+        r.CollectProductionReceiptLines = [](int) { return true; };
     }
     void TearDown() override {
         CloseCodeLists();
@@ -205,6 +210,7 @@ TEST_F(GeneratedDocumentsTest, AnErrorRunLeavesTheSetUnpostableAndListsTheErrors
         missing.ItemNo.Set("000000002");
         missing.OutsideDocNo.Set("BH00000002");
         WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{Line("00001"), missing}));
+        return true;
     };
     std::string errorLine = Padded("Doklad: VY0009     CHYBY: " + Padded("POL ", 20) + " na listu:  1", 112);
     TallScreen();  // the viewer's whole last page
@@ -248,6 +254,7 @@ TEST_F(GeneratedDocumentsTest, ReceiptAndIssueRunsAppendToTheSetUntilAnAmountSto
         tIssueLine other = Line("00001");
         other.KindOverride.Set("DP301    ");
         WriteBytes(Start / "rm09.wrk", Bytes(std::vector<tIssueLine>{receipt, issue, other}));
+        return true;
     };
     WriteBytes(Data / "skpv.dta", "x");
     WriteBytes(Data / "skn1h.000", std::string(118, 'h'));
@@ -548,6 +555,273 @@ TEST_F(GeneratedDocumentsTest, TheExternalWarehouseImportIsReachedFromTheDataEnt
     EXPECT_EQ(ReadBytes(Data / "sk01h.dta"), Bytes(std::vector<tDocHeader>{header}));
     EXPECT_EQ(double(Records<tStockItem>(ReadBytes(Data / "sk03.dta"))[0].Quantity), 503.0);
     EXPECT_EQ(ReadBytes(Root / "EXCH" / "sk03.dta"), ReadBytes(Data / "sk03.dta"));
+}
+
+}  // namespace
+
+namespace {
+
+// The text imports, on drive H: as the outside production system leaves their files.
+class TextImportsTest : public SalesIssuesTest {
+protected:
+    void SetUp() override {
+        SalesIssuesTest::SetUp();
+        fs::create_directories(Root / "H" / "vydejka");
+        fs::create_directories(Root / "H" / "prijem");
+        SetDriveRoot('H', (Root / "H").string());
+    }
+    // The button as the installation shows it; the form's start hides it.
+    tHeadless& Click(const std::string& button) {
+        return Ui().Do([this] { Form1().PRIJDF.Enabled = true; }).Click(button);
+    }
+    void Consumption(const std::string& text) { WriteBytes(Root / "H" / "vydejka" / "vydejka.txt", text); }
+    void Receipts(int n, const std::string& text) {
+        WriteBytes(Root / "H" / "prijem" / ("prijem" + FormatPicD("@@", n) + ".txt"), text);
+    }
+    // The date typed over today's, then the drive (consumption only) as offered.
+    tHeadless& Import(const std::string& button, const std::string& date = "") {
+        Click(button);
+        if (!date.empty()) {
+            for (int k = 0; k < 8; ++k) Ui().Key(vkBack);
+            Ui().Text(date);
+        }
+        Ui().Key(vkF2);
+        return button == "VYDBH" ? Ui().Key(vkF2) : Ui();
+    }
+    std::vector<tIssueLine> Lines() { return Records<tIssueLine>(ReadBytes(Start / "rm09.wrk")); }
+};
+
+TEST_F(TextImportsTest, TheConsumptionFileBecomesIssuesEachLineWithoutCentreADocumentOfItsOwn) {
+    Consumption("00001\t1\t\t2,5\r\n00001\t1\t\t0\r\n\r\n00002\t000000001\t00009\t-1.25   \tx\n00001\t1\t\t1\r\n\x1a");
+    std::vector<tIssueLine> lines;
+    Import("VYDBH").Do([&] { lines = Lines(); });  // at the generator's board
+    GenerateAndView();
+    EXPECT_EQ(Run(), kExitNormal);
+    ASSERT_EQ(lines.size(), 3u);
+    struct Expected {
+        std::string warehouse, centre;
+        double quantity;
+    };
+    std::vector<Expected> expected = {{"00001", "..001", 2.5}, {"00001", "..002", 1}, {"00002", "00009", -1.25}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].Warehouse.Get(), expected[i].warehouse);
+        EXPECT_EQ(lines[i].ItemNo.Get(), "000000001");
+        EXPECT_EQ(lines[i].CostCentre.Get(), expected[i].centre);
+        EXPECT_EQ(double(lines[i].Quantity), expected[i].quantity);
+        EXPECT_EQ(lines[i].Indicator.Get(), "B");
+        EXPECT_EQ(lines[i].Date.Get(), UnformatDate(WorkDate()));
+        EXPECT_EQ(lines[i].KindOverride.Get(), Spaces(9));  // the item asks for no kind of its own
+        EXPECT_EQ(lines[i].Reference.Get(), "00000");
+    }
+    EXPECT_EQ(GetReg("par\\Sklad.par", "DiskBilaHmota"), "H");
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "skn1h.000"));
+    ASSERT_EQ(headers.size(), 3u);
+    EXPECT_EQ(headers[2].Text.Get(), "Spotřeba bílé hmoty "_cp);
+    for (const char* key : {"SKBIHM", "SKROZP"}) EXPECT_EQ(GetJobParam(key), "") << key;
+    EXPECT_TRUE(fs::exists(Root / "H" / "vydejka" / "vydejka.txt"));
+}
+
+TEST_F(TextImportsTest, OnlyTheReceiptFilesThatExistAreReadAndTheDateIsKeptAsTyped) {
+    Receipts(1, "00001\tDL00000001\tDodávka\t1\t3\t\r\n00001\tDL00000001\tDodávka\t1\t4\r\n"_cp);
+    Receipts(7, "00002\tDL7\tDodávka 7\t1\t2,5\tnavíc\n"_cp);
+    Receipts(8, "");
+    std::vector<tIssueLine> lines;
+    Import("PRIJDF", "15.01.24").Do([&] { lines = Lines(); });
+    GenerateAndView();
+    EXPECT_EQ(Run(), kExitNormal);
+    ASSERT_EQ(lines.size(), 2u);  // the line without a tab after its quantity is skipped
+    EXPECT_EQ(lines[0].OutsideDocNo.Get(), "DL00000001");
+    EXPECT_EQ(lines[1].OutsideDocNo.Get(), "DL7       ");
+    EXPECT_EQ(lines[1].Text.Get(), Padded("Dodávka 7"_cp, 20));
+    EXPECT_EQ(lines[1].CostCentre.Get(), "00002");
+    EXPECT_EQ(double(lines[1].Quantity), 2.5);
+    for (const tIssueLine& line : lines) {
+        EXPECT_EQ(line.Date.Get(), "150124");
+        EXPECT_EQ(line.Indicator.Get(), "F");
+        EXPECT_EQ(line.Reference.Get(), "100   ");
+    }
+    EXPECT_EQ(GetJobParam("SKPRIDF"), "");
+    EXPECT_EQ(Records<tDocHeader>(ReadBytes(Data / "skn1h.000")).size(), 2u);
+}
+
+// One bad line refuses its whole file: nothing is written, no key set, the waiting set stays.
+TEST_F(TextImportsTest, AMalformedLineRefusesTheWholeImport) {
+    struct Case {
+        bool receipt;
+        std::string text, message;
+    };
+    std::vector<Case> cases = {
+        {false, "0001\t1\t\t2\r\n", "Soubor vydejka.txt, řádek 1: chybný sklad"},
+        {false, "00001\t1\t\t2\r\n\r\n00001\t1\t2\r\n", "Soubor vydejka.txt, řádek 3: chybí pole"},
+        {false, "00001\t1\t\t2\n00001\tA1\t\t2\n", "Soubor vydejka.txt, řádek 2: chybné číslo položky"},
+        {false, "00001\t1234567890\t\t2\n", "Soubor vydejka.txt, řádek 1: chybné číslo položky"},
+        {false, "00001\t1\t\t2,5,1\n", "Soubor vydejka.txt, řádek 1: chybné množství"},
+        {false, "00001\t1\t\t2-\n", "Soubor vydejka.txt, řádek 1: chybné množství"},
+        {true, "00001\tDL1\tText\t1\n", "Soubor prijem02.txt, řádek 1: chybí pole"},
+        {true, "00001\tDL1\tText\t\t1\t\n", "Soubor prijem02.txt, řádek 1: chybné číslo položky"},
+        {true, "00001\tDL1\tText\t1\t1x\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},
+    };
+    Receipts(1, "00001\tDL1\tText\t1\t3\t\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        WriteBytes(Data / "skn1h.000", "waiting");
+        WriteBytes(Start / "rm09.wrk", "old lines");
+        if (c.receipt) Receipts(2, c.text);
+        else Consumption(c.text);
+        Import(c.receipt ? "PRIJDF" : "VYDBH");
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_TRUE(Logged("warning: " + Utf8ToCp1250(c.message)));
+        EXPECT_FALSE(fs::exists(Start / "rm04.wrk"));
+        EXPECT_FALSE(fs::exists(Start / (c.receipt ? "rm09.wrk" : "rm04.wrk")));
+        for (const char* key : {"SKBIHM", "SKPRIDF", "SKROZP"}) EXPECT_EQ(GetJobParam(key), "") << key;
+        EXPECT_EQ(ReadBytes(Data / "skn1h.000"), "waiting");
+        EXPECT_TRUE(Ui().ScriptDone()) << "the chain went on after the message";
+        Log.Log.clear();
+    }
+}
+
+// Esc at the date or the drive writes nothing; the drive is one letter, kept upper-cased.
+TEST_F(TextImportsTest, EscWritesNothingAndTheDriveIsOneLetter) {
+    Consumption("00001\t1\t\t2\r\n");
+    Click("VYDBH").Key(vkEscape);
+    Click("PRIJDF").Key(vkEscape);
+    Click("VYDBH").Key(vkF2).Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_FALSE(fs::exists(Start / "rm04.wrk"));
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKBIHM"), "");
+
+    bool refused = false;
+    Click("VYDBH").Key(vkF2).Key(vkBack).Text("..\\x").Key(vkF2).Do([&] {
+        refused = Logged("warning: " + "Chybný disk"_cp);
+    });
+    for (int k = 0; k < 4; ++k) Ui().Key(vkBack);
+    Ui().Text("h").Key(vkF2);
+    GenerateAndView();
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(GetReg("par\\Sklad.par", "DiskBilaHmota"), "H");
+    EXPECT_EQ(Records<tDocHeader>(ReadBytes(Data / "skn1h.000")).size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+tPlanRow PlanRow(const std::string& product, double quantity) {
+    tPlanRow row;
+    row.Warehouse.Set("00001");
+    row.Product.Set(product);
+    row.Quantity = quantity;
+    row.CostCentre.Set("00009");
+    row.Job.Set("ZAK0000001");
+    return row;
+}
+
+template <class tHeader>
+tHeader PlanHeader(const std::string& plan, int32_t firstRow, uint16_t rows) {
+    tHeader header;
+    header.PlanNo.Set(plan);
+    header.Name.Set(Padded("Plán "_cp + plan, 20));
+    header.RowCount = rows;
+    header.FirstRow = firstRow;
+    return header;
+}
+
+// The receipt line a plan's product row gives.
+tIssueLine PlanReceipt(const std::string& plan, const std::string& product, double quantity) {
+    tIssueLine line;
+    line.Warehouse.Set("00001");
+    line.ItemNo.Set(product);
+    line.CostCentre.Set("00009");
+    line.Job.Set("ZAK0000001");
+    line.OutsideDocNo.Set("    " + plan);
+    line.Text.Set(Padded("Produkce " + plan, 20));
+    line.Date.Set(UnformatDate(WorkDate()));
+    line.Indicator.Set("R");
+    line.Quantity = quantity;
+    line.ReferenceItem.Set(product);
+    line.Reference.Set(plan);
+    return line;
+}
+
+// A plan evaluation with the planning steps faked: its breakdown (one material whose item asks
+// for kind 251) becomes issues, the composite plan S00001 = B00001 x 0.5 + A00001 x 2 receipts.
+class PlanEvaluationTest : public SalesIssuesTest {
+protected:
+    void SetUp() override {
+        SalesIssuesTest::SetUp();
+        tStockItem material = Item("00001", "000000001", 500, 2);
+        material.ExpiryDays.Set("251");
+        WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{material, Item("00001", "000000011", 0, 10),
+                                                                   Item("00001", "000000012", 0, 20)}));
+        WriteBytes(Data / "CI15.DTA", Bytes(std::vector<tMovementKey>{Key("101"), Key("200"), Key("251")}));
+        WriteBytes(Data / "pl01h.dta", Bytes(std::vector<tPlanHeader>{PlanHeader<tPlanHeader>("A00001", 0, 1),
+                                                                      PlanHeader<tPlanHeader>("B00001", 1, 1)}));
+        WriteBytes(Data / "pl01r.dta", Bytes(std::vector<tPlanRow>{PlanRow("000000011", 10), PlanRow("000000012", 4)}));
+        WriteBytes(Data / "plsh.dta",
+                   Bytes(std::vector<tCompositePlanHeader>{PlanHeader<tCompositePlanHeader>("S00001", 0, 2)}));
+        tCompositePlanRow a{CStr<6>("A00001"), Real6(2.0)}, b{CStr<6>("B00001"), Real6(0.5)};
+        WriteBytes(Data / "plsr.dta", Bytes(std::vector<tCompositePlanRow>{b, a}));
+        SetJobParamIn(DataPath(""), "PLAN", "S00001");
+        SetJobParamIn(DataPath(""), "PLANPR", "S00001");
+        tShellRoutines& r = ShellRoutines();
+        r.ExplodePlan = [this](const std::string&) { WriteBytes(Start / "rm03.wrk", "b"); };
+        r.SortBreakdownByItem = [this] {
+            tIssueLine consumed = Line("00001");
+            consumed.Quantity = 3.0;
+            WriteBytes(Start / "rm04.wrk", Bytes(std::vector<tIssueLine>{consumed}));
+        };
+        r.AddBreakdownToStockCopy = r.PrintPlanVsStockReport = r.LaunchDeliveryNotes = [] {};
+    }
+    // Entry 9 projected into stock, its issues made and viewed, receipts wanted.
+    tHeadless& EvaluateWithReceipts() {
+        Take(9).Key('A');
+        return GenerateAndView().Key('A');
+    }
+};
+
+TEST_F(PlanEvaluationTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceivesItsProducts) {
+    std::string receiptLines;
+    bool keysClearedBetween = false;
+    EvaluateWithReceipts().Do([&] {  // the receipts' parameters are asked
+        receiptLines = ReadBytes(Start / "rm04.wrk");
+        keysClearedBetween = GetJobParam("SKROZP").empty() && DataJob("PLANPR").empty();
+    });
+    Ui().Key(vkF2);
+    GenerateAndView();
+    Take(10).Key(vkEnter).Key(vkEscape);
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_EQ(receiptLines, Bytes(std::vector<tIssueLine>{PlanReceipt("A00001", "000000011", 20),
+                                                          PlanReceipt("B00001", "000000012", 2)}));
+    EXPECT_TRUE(keysClearedBetween);
+    EXPECT_TRUE(Logged("warning: " + "P-V jsou přidány ke skladům"_cp));
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "sk01h.dta"));
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0].MovementKind.Get(), "251");
+    EXPECT_EQ(headers[0].Text.Get(), Padded("Rozpis S00001", 20));
+    EXPECT_EQ(headers[1].MovementKind.Get(), "101");
+    EXPECT_EQ(headers[1].Text.Get(), Padded("Produkce S00001", 20));
+    std::vector<tStockItem> items = Records<tStockItem>(ReadBytes(Data / "sk03.dta"));
+    EXPECT_EQ(double(items[0].Quantity), 497.0);
+    EXPECT_EQ(double(items[1].Quantity), 20.0);
+    EXPECT_EQ(double(items[2].Quantity), 2.0);
+    for (const char* key : {"SKROZP", "SKPRIRO", "SKBIHM"}) EXPECT_EQ(GetJobParam(key), "") << key;
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
+}
+
+// Esc at the receipts' parameters stops the chain: no lines, no mark left for a later run; the
+// issues made before wait to be posted.
+TEST_F(PlanEvaluationTest, EscAtTheReceiptParametersStopsTheChainWithNothingLeft) {
+    EvaluateWithReceipts().Key(vkEscape);  // the menu is left with the chain
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKPRIRO"), "");
+    EXPECT_EQ(DataJob("VYDEJKY"), "RM");
+    EXPECT_EQ(Records<tDocHeader>(ReadBytes(Data / "skn1h.000")).size(), 1u);
 }
 
 }  // namespace

@@ -121,8 +121,14 @@ TEST_F(MenuChainsTest, PlanEvaluationWithoutProjectionLeavesNoIssuesToPost) {
         SetDataJob("VYDEJKY", "RM");
     };
     r.LaunchDeliveryNotes = Note("LaunchDeliveryNotes");
-    r.CollectPlanReceiptLines = Note("CollectPlanReceiptLines");
-    r.CollectProductionReceiptLines = [&](int) { Calls.push_back("CollectProductionReceiptLines"); };
+    r.CollectPlanReceiptLines = [&] {
+        Calls.push_back("CollectPlanReceiptLines");
+        return true;
+    };
+    r.CollectProductionReceiptLines = [&](int) {
+        Calls.push_back("CollectProductionReceiptLines");
+        return true;
+    };
     r.GenerateReceiptIssueDocuments = Note("GenerateReceiptIssueDocuments");
     r.PrintGeneratedDocuments = Note("PrintGeneratedDocuments");
     for (const char* file : {"rmukpr.wrk", "plhpr.wrk", "plrpr.wrk", "sk03ro.wrk"}) WriteBytes(Start / file, "old");
@@ -158,10 +164,14 @@ TEST_F(MenuChainsTest, PlanEvaluationReceiptsFromAnEmptyPlanAreRefused) {
                                &r.LaunchDeliveryNotes, &r.GenerateReceiptIssueDocuments, &r.PrintGeneratedDocuments})
         *step = Note("step");
     r.CreateIssuesFromPlanEvaluation = [&] { SetDataJob("VYDEJKY", "RM"); };
-    r.CollectPlanReceiptLines = Note("CollectPlanReceiptLines");
+    r.CollectPlanReceiptLines = [&] {
+        Calls.push_back("CollectPlanReceiptLines");
+        return true;
+    };
     r.CollectProductionReceiptLines = [&](int mode) {
         Calls.push_back("CollectProductionReceiptLines " + std::to_string(mode));
         for (const std::string& lock : OwnLocks()) Calls.push_back("  holds " + lock);
+        return true;
     };
     gAveragePrices = true;
     Take(9).Key('A').Key('A');  // projected, receipts wanted

@@ -1,0 +1,238 @@
+#include "documents/text_imports.h"
+
+#include "documents/issue_line.h"
+#include "documents/pipeline_keys.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr char kCtrlZ = '\x1a';
+
+// The text cut or blank-padded to the width.
+std::string Fit(const std::string& text, std::size_t width) {
+    std::string fitted = text.substr(0, width);
+    fitted.resize(width, ' ');
+    return fitted;
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (char c : line) {
+        if (c == '\t') fields.emplace_back();
+        else fields.back() += c;
+    }
+    return fields;
+}
+
+bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
+
+// A final Ctrl+Z ends the text, not a line.
+void DropEndOfText(std::vector<std::string>& lines) {
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->empty()) continue;
+        if (line->back() == kCtrlZ) line->pop_back();
+        return;
+    }
+}
+
+// An item number of 1 to 9 digits (blanks around it allowed), right-aligned with leading zeros.
+std::optional<std::string> ItemNumber(const std::string& field) {
+    std::string digits = TrimLeftBlanks(TrimRightBlanks(field));
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return std::string(9 - digits.size(), '0') + digits;
+}
+
+// Blanks, an optional "-" before the digits, digits with at most one "," or ".": rounded to
+// three decimals. All blanks is 0.
+std::optional<double> Quantity(const std::string& field) {
+    std::string text = RemoveSpaces(field);
+    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    bool point = false, digit = false;
+    for (; at < text.size(); ++at) {
+        char c = text[at];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            digit = true;
+        } else if ((c == ',' || c == '.') && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!text.empty() && !digit) return std::nullopt;
+    return RoundCurr3(Currency::FromDouble(StrToReal(text))).ToDouble();
+}
+
+// The consumption file's quantity: the 12 characters after the third tab, up to a tab.
+std::string ConsumptionQuantity(const std::string& text) {
+    std::size_t at = 0;
+    for (int k = 0; k < 3; ++k) at = text.find('\t', at) + 1;
+    std::string quantity = text.substr(at, 12);
+    return quantity.substr(0, quantity.find('\t'));
+}
+
+tIssueLine BlankImportLine(const std::string& date) {
+    tIssueLine line;
+    line.Job.Set(Spaces(10));
+    line.ReferenceItem.Set("000000000");
+    line.KindOverride.Set("000000000");
+    line.Date.Set(date);
+    return line;
+}
+
+// One line of the file, or why it is malformed (Error not empty); a quantity of 0 is the
+// caller's to skip.
+struct tParsedLine {
+    tIssueLine Line;
+    std::string Error;
+};
+
+tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date) {
+    tParsedLine parsed{BlankImportLine(date), ""};
+    if (text.size() < 6 || text[5] != '\t') return {parsed.Line, "chybný sklad"_cp};
+    std::vector<std::string> fields = SplitTabs(text);
+    if (fields.size() < (receipt ? 5u : 4u)) return {parsed.Line, "chybí pole"_cp};
+    std::optional<std::string> item = ItemNumber(fields[receipt ? 3 : 1]);
+    if (!item) return {parsed.Line, "chybné číslo položky"_cp};
+    std::optional<double> quantity = Quantity(receipt ? fields[4] : ConsumptionQuantity(text));
+    if (!quantity) return {parsed.Line, "chybné množství"_cp};
+    tIssueLine& line = parsed.Line;
+    std::string warehouse = text.substr(0, 5);
+    line.Warehouse.Set(warehouse);
+    line.ItemNo.Set(*item);
+    // A receipt quantity counts only when a tab ends it.
+    line.Quantity = receipt && fields.size() < 6 ? 0.0 : *quantity;
+    if (receipt) {
+        line.CostCentre.Set(warehouse);
+        line.OutsideDocNo.Set(Fit(fields[1], 10));
+        line.Text.Set(Fit(fields[2], 20));
+        line.Indicator.Set("F");
+        line.Reference.Set("100   ");
+    } else {
+        line.CostCentre.Set((fields[2] + "00000").substr(0, 5));
+        line.OutsideDocNo.Set(Spaces(10));
+        line.Text.Set(Spaces(20));
+        line.Indicator.Set("B");
+        line.Reference.Set("00000");
+    }
+    return parsed;
+}
+
+// The file's lines with a quantity, checked whole: nothing, after telling the user, when a line
+// is malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
+std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::vector<std::string>& texts,
+                                                       bool receipt, const std::string& date) {
+    std::vector<tIssueLine> lines;
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        if (IsBlankLine(texts[n])) continue;
+        tParsedLine parsed = ParseLine(texts[n], receipt, date);
+        if (!parsed.Error.empty()) {
+            ShowWarning("Soubor "_cp + name + ", řádek "_cp + std::to_string(n + 1) + ": " + parsed.Error);
+            return std::nullopt;
+        }
+        if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);
+    }
+    return lines;
+}
+
+// The text file's checked lines with a quantity, or nothing after telling the user.
+std::optional<std::vector<tIssueLine>> ReadImportFile(const std::string& path, const std::string& name, bool receipt,
+                                                      const std::string& date) {
+    std::vector<std::string> texts;
+    if (int error = ReadTextLines(path, texts)) {
+        ShowWarning("Chyba " + IntToStrW(error, 3) + " při čtení "_cp + path);
+        return std::nullopt;
+    }
+    DropEndOfText(texts);
+    return ParseImportText(name, texts, receipt, date);
+}
+
+void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {
+    tRecFile out;
+    OpenRecFile(out, file, "o", sizeof(tIssueLine));
+    for (const tIssueLine& line : lines) WriteRec(out, &line);
+    CloseRecFile(out);
+}
+
+// The drive letter of the consumption file, asked with the one kept last: false on Esc.
+bool AskDrive(std::string& drive) {
+    std::string kept = GetReg("par\\Sklad.par", "DiskBilaHmota");
+    std::string answer = kept.empty() ? std::string(1, 'H') : kept;
+    for (;;) {
+        if (!PromptText(30, 10, " Zadejte disk s výdejkami: "_cp, answer)) return false;
+        std::string letter = TrimLeftBlanks(TrimRightBlanks(answer));
+        if (letter.size() == 2 && letter[1] == ':') letter.pop_back();
+        // The letter names a folder: nothing else may reach the path.
+        if (letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0]))) {
+            drive = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(letter[0]))));
+            SetReg("par\\Sklad.par", "DiskBilaHmota", drive);
+            return true;
+        }
+        ShowWarning("Chybný disk"_cp);
+    }
+}
+
+// The issue date (DDMMYY through ParseDate) or the receipt date (DDMMYY as typed), asked
+// with today's: false on Esc.
+bool AskDate(const std::string& label, std::string& answer) {
+    answer = WorkDate();
+    return PromptText(30, 10, label, answer);
+}
+
+}  // namespace
+
+bool ImportIssueLinesFromText() {
+    std::string answer, drive;
+    if (!AskDate(" Zadejte datum pro výdejky: "_cp, answer)) return false;
+    std::string date = ParseDate(answer);
+    if (!AskDrive(drive)) return false;
+    std::optional<std::vector<tIssueLine>> lines =
+        ReadImportFile(drive + ":\\vydejka\\vydejka.txt", "vydejka.txt", false, date);
+    if (!lines) {
+        DeleteFiles(DataPath(kBreakdownLineFile));
+        return false;
+    }
+    // Every line without a cost centre makes a document of its own.
+    int counter = 0;
+    for (tIssueLine& line : *lines)
+        if (line.CostCentre.Get() == "00000") line.CostCentre.Set(".." + FormatPicD("@@@", ++counter));
+    WriteLines(kBreakdownLineFile, *lines);
+    SetPipelineKey(tPipelineKey::IssueImport, "A");
+    return true;
+}
+
+bool ImportReceiptLinesFromText() {
+    std::string answer;
+    if (!AskDate(" Zadejte datum pro příjemky: "_cp, answer)) return false;
+    std::string date = UnformatDate(answer);
+    if (date.size() > 4 && date[4] == '0') date[4] = 'O';
+    std::vector<tIssueLine> lines;
+    for (int n = 1; n <= 99; ++n) {
+        std::string name = "prijem" + FormatPicD("@@", n) + ".txt";
+        std::string path = "h:\\prijem\\" + name;
+        if (FileLength(path) < 1) continue;
+        std::optional<std::vector<tIssueLine>> file = ReadImportFile(path, name, true, date);
+        if (!file) {
+            DeleteFiles(DataPath(kIssueLineFile));
+            return false;
+        }
+        lines.insert(lines.end(), file->begin(), file->end());
+    }
+    WriteLines(kIssueLineFile, lines);
+    SetPipelineKey(tPipelineKey::ReceiptImport, "A");
+    return true;
+}

@@ -1,0 +1,146 @@
+#include "production/plan_receipt_lines.h"
+
+#include "documents/issue_line.h"
+#include "documents/pipeline_keys.h"
+#include "framework/merge_sort.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "production/plan_records.h"
+#include "runtime/dates.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/locks.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+
+#include <vector>
+
+namespace {
+
+#pragma pack(push, 1)
+struct tPlanReceiptSortRecord {  // 128 bytes
+    tIssueLine Line;
+    CStr<20> Key;
+};
+#pragma pack(pop)
+static_assert(sizeof(tPlanReceiptSortRecord) == 128);
+
+template <class tRecord>
+std::vector<tRecord> ReadAll(const char* name) {
+    tRecFile f;
+    OpenRecFile(f, name, "i", sizeof(tRecord));
+    std::vector<tRecord> records;
+    if (!f.IsOpen()) return records;
+    records.resize(static_cast<std::size_t>(f.RecCount));
+    for (tRecord& record : records) ReadRec(f, &record);
+    CloseRecFile(f);
+    return records;
+}
+
+class tPlanReceipts {
+public:
+    std::vector<tIssueLine> Lines;
+
+    // The product rows of every header of the plan ("######": the first plan), each quantity
+    // times the multiplier. False after "Plán … nenalezen".
+    bool Emit(std::string plan, double multiplier) {
+        bool found = false;
+        for (const tPlanHeader& header : Headers) {
+            if (plan == "######") plan = header.PlanNo.Get();
+            if (header.PlanNo.Get() != plan) continue;
+            found = true;
+            for (int32_t n = header.FirstRow; n < header.FirstRow + header.RowCount; ++n)
+                if (n >= 0 && n < static_cast<int32_t>(Rows.size())) Lines.push_back(LineOf(Rows[n], plan, multiplier));
+        }
+        if (!found) ShowWarning("Plán "_cp + plan + " nenalezen");
+        return found;
+    }
+
+private:
+    std::vector<tPlanHeader> Headers = ReadAll<tPlanHeader>(kPlanHeaderFile);
+    std::vector<tPlanRow> Rows = ReadAll<tPlanRow>(kPlanRowFile);
+    std::string Today = UnformatDate(WorkDate());
+
+    tIssueLine LineOf(const tPlanRow& row, const std::string& plan, double multiplier) const {
+        tIssueLine line;
+        line.Warehouse = row.Warehouse;
+        line.ItemNo = row.Product;
+        line.CostCentre = row.CostCentre;
+        line.Job = row.Job;
+        line.OutsideDocNo.Set("    " + plan);
+        std::string text = "Produkce " + plan;
+        text.resize(20, ' ');
+        line.Text.Set(text);
+        line.Date.Set(Today);
+        line.Indicator.Set("R");
+        line.Quantity = double(row.Quantity) * multiplier;
+        line.ReferenceItem = row.Product;
+        line.Reference.Set(plan);
+        return line;
+    }
+};
+
+// The plan's lines; a composite plan of that number stands for its plans.
+bool EmitPlan(tPlanReceipts& receipts, const std::string& plan) {
+    if (FileLength(DataPath(kCompositePlanHeaderFile)) > 1) {
+        std::vector<tCompositePlanRow> rows = ReadAll<tCompositePlanRow>(kCompositePlanRowFile);
+        for (const tCompositePlanHeader& header : ReadAll<tCompositePlanHeader>(kCompositePlanHeaderFile)) {
+            if (header.PlanNo.Get() != plan) continue;
+            for (int32_t n = header.FirstRow; n < header.FirstRow + header.RowCount; ++n) {
+                if (n < 0 || n >= static_cast<int32_t>(rows.size())) continue;
+                if (!receipts.Emit(rows[n].PlanNo.Get(), double(rows[n].Count))) return false;
+            }
+            return true;
+        }
+    }
+    return receipts.Emit(plan, 1);
+}
+
+// 0 or the sort's error.
+int32_t SortByItemAndPlan(const std::vector<tIssueLine>& lines) {
+    tRecFile out;
+    OpenRecFile(out, kBreakdownLineFile, "o", sizeof(tIssueLine));
+    tSrtRecord sort;
+    sort.SortInput = [&] {
+        for (const tIssueLine& line : lines) {
+            tPlanReceiptSortRecord record{line, {}};
+            record.Key.Set(line.Warehouse.Get() + line.ItemNo.Get() + line.Reference.Get());
+            sort.SortPut(&record);
+        }
+    };
+    sort.SortLess = [](const void* a, const void* b) {
+        return static_cast<const tPlanReceiptSortRecord*>(a)->Key.Get() <
+               static_cast<const tPlanReceiptSortRecord*>(b)->Key.Get();
+    };
+    sort.SortOutput = [&] {
+        tPlanReceiptSortRecord record;
+        while (!sort.SortDone()) {
+            sort.SortGet(&record);
+            WriteRec(out, &record.Line);
+        }
+    };
+    int32_t status = sort.RunSort(sizeof(tPlanReceiptSortRecord));
+    CloseRecFile(out);
+    return status;
+}
+
+}  // namespace
+
+bool CollectPlanReceiptLines() {
+    DeleteFiles(DataPath(kBreakdownLineFile));
+    if (FileLength(DataPath(kPlanRowFile)) < 1) {
+        ShowWarning("Nejsou vytvořeny plány výroby"_cp);
+        return false;
+    }
+    std::string plan = PipelineKey(tPipelineKey::ReceiptPlan);
+    tFileLock items(DataPath("sk03.dta"), "R");
+    tPlanReceipts receipts;
+    if (!EmitPlan(receipts, plan)) return false;
+    if (int32_t status = SortByItemAndPlan(receipts.Lines)) {
+        ShowWarning("Třízení skončilo chybou "_cp + FormatPic("###", status));
+        DeleteFiles(DataPath(kBreakdownLineFile));
+        return false;
+    }
+    SetPipelineKey(tPipelineKey::PlanReceipts, "A");
+    return true;
+}
