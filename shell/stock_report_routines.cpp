@@ -29,6 +29,7 @@ void InstallStockReportRoutines() {
     r.PrintPriceListReport = PrintPriceListReport;
     r.PrintInventorySheetWithState = PrintInventorySheetWithState;
     r.PrintInventorySheetBlank = PrintInventorySheetBlank;
+    r.PrintCustomerInventorySheet = PrintMainItemInventorySheet;
     r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
     r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
     r.PrintClosingInventorySheet = PrintClosingInventorySheet;

@@ -1,16 +1,29 @@
 #include "stockreports/count_sheets.h"
 
+#include "closing/warehouse_names.h"
+#include "framework/flash_window.h"
+#include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
+#include "framework/report_output.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/dates.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/record_file.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
+#include "runtime/users.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
 #include "stockreports/item_report_frame.h"
 #include "stockreports/unit_recap.h"
+
+#include <fcntl.h>
+
+#include <cstring>
 
 namespace {
 
@@ -188,6 +201,171 @@ private:
     std::string GrandTotal() override { return ""; }
 };
 
+
+// The key of the grouped sheet's order: warehouse and bar code cut to 21 characters, then the
+// item number, cut to 30, compared as counted strings.
+struct tGroupedKey {
+    std::array<char, 30> Bytes{};
+    std::size_t Len = 0;
+    void Append(const char* text, std::size_t len, std::size_t limit) {
+        len = std::min(len, limit - Len);
+        std::memcpy(Bytes.data() + Len, text, len);
+        Len += len;
+    }
+    bool operator<(const tGroupedKey& other) const {
+        int c = std::memcmp(Bytes.data(), other.Bytes.data(), std::min(Len, other.Len));
+        return c < 0 || (c == 0 && Len < other.Len);
+    }
+};
+
+tGroupedKey GroupedKey(const void* record) {
+    tStockItem item;
+    std::memcpy(static_cast<void*>(&item), record, sizeof item);
+    tGroupedKey key;
+    for (auto [text, len, limit] : {std::tuple{item.Warehouse.Data, item.Warehouse.Len, 21},
+                                    std::tuple{item.BarCode.Data, item.BarCode.Len, 21},
+                                    std::tuple{item.ItemNo.Data, item.ItemNo.Len, 30}})
+        key.Append(text, std::min<std::size_t>(len, sizeof item.BarCode.Data), static_cast<std::size_t>(limit));
+    return key;
+}
+
+// sk03.dta sorted into =sk03.wrk, written in large blocks. False after telling the user.
+bool SortIntoGroupedCopy() {
+    tSrtRecord sort;
+    tHostFile copy;
+    if (int error = copy.Open(DataPath("=sk03.wrk"), O_CREAT | O_TRUNC | O_WRONLY)) {
+        ShowWarning("Uz: " + gUserCode + " pise soubor: sk03.wrk err " + std::to_string(error));
+        return false;
+    }
+    std::string block;
+    int64_t written = 0;
+    int error = 0;
+    auto flush = [&] {
+        if (error == 0 && !block.empty()) error = copy.WriteAt(block.data(), block.size(), written);
+        written += static_cast<int64_t>(block.size());
+        block.clear();
+    };
+    sort.SortInput = [&] {
+        ShowWaitWindow(" Třídím skladové položky "_cp);
+        tRecFile file;
+        OpenRecFile(file, "sk03.dta", "I", kStockItemSize);
+        if (!file.IsOpen()) return;
+        tStockItem item;
+        while (!RecEof(file)) {
+            ScanRec(file, &item);
+            sort.SortPut(&item);
+        }
+        CloseRecFile(file);
+    };
+    sort.SortLess = [](const void* a, const void* b) { return GroupedKey(a) < GroupedKey(b); };
+    sort.SortOutput = [&] {
+        tStockItem item;
+        while (!sort.SortDone()) {
+            sort.SortGet(&item);
+            block.append(reinterpret_cast<const char*>(&item), sizeof item);
+            if (block.size() >= (1u << 20)) flush();
+        }
+        flush();
+        CloseWaitWindow();
+    };
+    int32_t status = sort.RunSort(kStockItemSize);
+    CloseWaitWindow();
+    if (error == 0) error = copy.Close();
+    if (status != 0 || error != 0) {
+        ShowWarning("Třízení skončilo chybou "_cp + std::to_string(status != 0 ? status : error));
+        return false;
+    }
+    return true;
+}
+
+// The grouped sheet: "=sk03.wrk" (sk03.dta by warehouse and bar code), a group per main item,
+// whose number is the first nine characters of the bar code. Group lines and second lines are
+// printed without the page test; a warehouse's line comes once, before its first printed item.
+class tGroupedSheet : public tItemReport {
+public:
+    tGroupedSheet() : tItemReport("SK53A", 130) {
+        ItemFile = "=sk03.wrk";
+        WarehouseOnFirstPage = false;
+    }
+
+    void Ask() {
+        Answers = AskCountSheetQuestions(false, true);
+        PageOnChange = Answers.PageOnChange;
+    }
+
+private:
+    tCountSheetAnswers Answers;
+    std::string MainNo, MainName = std::string(20, '*');
+    std::string Account, Name;
+    bool WarehouseShown = false;
+    double GroupQuantity = 0, GroupValue = 0;
+
+    static std::string MainNoOf(const tStockItem& item) { return Padded(item.BarCode).substr(0, 9); }
+
+    std::vector<std::string> Heading() override { return BlankSheetHeading(Answers, Warehouse, Page, false); }
+
+    bool Listed(tStockItem& item) override { return Answers.Zeros || IsNonZero(item.Quantity); }
+
+    void FirstGroup(const tStockItem& item) override { MainNo = MainNoOf(item); }
+
+    void ChangeGroup(const tStockItem& item) override {
+        GroupChange(item);
+        if (PageOnChange) PrintHeading();
+        WarehouseShown = false;
+        Group = GroupOf(item);
+    }
+
+    void Item(tStockItem& item) override {
+        LookupWarehouseName(Padded(item.Warehouse));
+        Account = gWarehouseAccount;
+        Name = gWarehouseName;
+        if (MainNoOf(item) != MainNo) GroupChange(item);
+        if (MainNoOf(item) == Padded(item.ItemNo)) MainName = Padded(item.Name1);
+        ApplyPriceBasis(item, Answers.Basis);
+        std::string line = BlankSheetLineStart(item, false);
+        line += Answers.States ? FormatPicD("    ### ### ###.##", item.Quantity) +
+                                     FormatPicD("    ### ### ###.##", item.Value) + "   .................. "
+                               : " ................. I ................... I .................. ";
+        if (Page == 0 || Lines > gPageLines) PrintHeading();
+        if (!WarehouseShown) {
+            Now("Sklad: " + Padded(item.Warehouse) + "  Účet: "_cp + Account + "   " + Name + "   ++++++++++++");
+            Now("");
+            WarehouseShown = true;
+        }
+        Now(line);
+        Now(CountSheetSecondLine(item));
+        GroupQuantity = Round2(GroupQuantity + double(item.Quantity));
+        GroupValue = Round2(GroupValue + double(item.Value));
+    }
+
+    // A line printed at once, without the page test.
+    void Now(const std::string& line) {
+        PrintLine(line);
+        ++Lines;
+    }
+
+    void GroupChange(const tStockItem& next) {
+        std::string line = BlankLeadingZeros(MainNo) + " *** hlavní položka ***"_cp + " " + MainName;
+        line += Answers.States ? Spaces(23) + FormatPicD("    ### ###.##", GroupQuantity) + "     " +
+                                     FormatPicD("## ### ###.##", GroupValue)
+                               : Spaces(38) + "I     " + Spaces(15) + " I";
+        Now(line);
+        Now(FillStr(130, '-'));
+        MainName = std::string(20, '*');
+        MainNo = MainNoOf(next);
+        GroupQuantity = GroupValue = 0;
+    }
+
+    void Finish() override {
+        tStockItem none;
+        ChangeGroup(none);
+        for (int k = 0; k < 3; ++k) Print("");
+        Print(CountSheetSignature());
+    }
+
+    std::string GrandTotal() override { return ""; }
+};
+
 }  // namespace
 
 void PrintInventorySheetWithState() {
@@ -212,4 +390,10 @@ void PrintDesignationBlankInventorySheet() {
     tBlankSheet sheet(true);
     sheet.Ask();
     sheet.Run();
+}
+
+void PrintMainItemInventorySheet() {
+    tGroupedSheet sheet;
+    sheet.Ask();
+    if (SortIntoGroupedCopy()) sheet.Run();
 }

@@ -74,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
          "", {}, 2},
         {"sk53a_designation.txt", "SK53A", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key(vkEnter); },
          "", {}, 3},
+        // The grouped sheet: paging on, without and with the book state.
+        {"sk53a_grouped.txt", "SK53A", 14, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('N').Key(vkEnter); }},
+        {"sk53a_grouped_states.txt", "SK53A", 14,
+         [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key('A').Key(vkEnter); }},
         {"sk54.txt", "SK54", 15, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N'); }},
         {"sk54_designation.txt", "SK54", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('A'); }, "", {}, 4},
 }),
