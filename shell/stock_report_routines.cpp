@@ -32,6 +32,7 @@ void InstallStockReportRoutines() {
     r.PrintInventorySheetBlank = PrintInventorySheetBlank;
     r.PrintCustomerInventorySheet = PrintMainItemInventorySheet;
     r.StockCoverOutlook = ShowStockOutlook;
+    r.PrintInventorySheetWithoutExcluded = PrintInventorySheetWithoutExcluded;
     r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
     r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
     r.PrintClosingInventorySheet = PrintClosingInventorySheet;
