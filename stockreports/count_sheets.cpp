@@ -202,31 +202,41 @@ private:
 };
 
 
-// The key of the grouped sheet's order: warehouse and bar code cut to 21 characters, then the
-// item number, cut to 30, compared as counted strings.
-struct tGroupedKey {
-    std::array<char, 30> Bytes{};
-    std::size_t Len = 0;
-    void Append(const char* text, std::size_t len, std::size_t limit) {
-        len = std::min(len, limit - Len);
-        std::memcpy(Bytes.data() + Len, text, len);
-        Len += len;
-    }
-    bool operator<(const tGroupedKey& other) const {
-        int c = std::memcmp(Bytes.data(), other.Bytes.data(), std::min(Len, other.Len));
-        return c < 0 || (c == 0 && Len < other.Len);
-    }
-};
+// The order of the grouped sheet: warehouse and bar code cut to 21 characters, then the item
+// number, cut to 30, compared as counted strings. The three fields hold at most 5 + 16 + 9
+// characters, so the cuts never bite and the key is the three texts one after the other. The
+// sort compares twenty million pairs of a million items: the keys are read straight from the
+// records' bytes, field by field when every text fills its field (as stored texts do).
+constexpr std::size_t kWarehouseAt = offsetof(tStockItem, Warehouse), kBarCodeAt = offsetof(tStockItem, BarCode),
+                      kItemNoAt = offsetof(tStockItem, ItemNo);
 
-tGroupedKey GroupedKey(const void* record) {
-    tStockItem item;
-    std::memcpy(static_cast<void*>(&item), record, sizeof item);
-    tGroupedKey key;
-    for (auto [text, len, limit] : {std::tuple{item.Warehouse.Data, item.Warehouse.Len, 21},
-                                    std::tuple{item.BarCode.Data, item.BarCode.Len, 21},
-                                    std::tuple{item.ItemNo.Data, item.ItemNo.Len, 30}})
-        key.Append(text, std::min<std::size_t>(len, sizeof item.BarCode.Data), static_cast<std::size_t>(limit));
-    return key;
+std::size_t GroupedKey(const char* bytes, char* key) {
+    std::size_t n = 0;
+    for (auto [offset, capacity] : {std::pair{kWarehouseAt, std::size_t{5}}, std::pair{kBarCodeAt, std::size_t{16}},
+                                    std::pair{kItemNoAt, std::size_t{9}}}) {
+        std::size_t len = std::min<std::size_t>(static_cast<unsigned char>(bytes[offset]), capacity);
+        std::memcpy(key + n, bytes + offset + 1, len);
+        n += len;
+    }
+    return n;
+}
+
+bool FullFields(const char* bytes) {
+    return bytes[kWarehouseAt] == 5 && bytes[kBarCodeAt] == 16 && bytes[kItemNoAt] == 9;
+}
+
+bool GroupedLess(const void* first, const void* second) {
+    const auto* x = static_cast<const char*>(first);
+    const auto* y = static_cast<const char*>(second);
+    if (FullFields(x) && FullFields(y)) {
+        for (auto [offset, length] : {std::pair{kWarehouseAt, 5}, std::pair{kBarCodeAt, 16}, std::pair{kItemNoAt, 9}})
+            if (int c = std::memcmp(x + offset + 1, y + offset + 1, static_cast<std::size_t>(length))) return c < 0;
+        return false;
+    }
+    char a[30], b[30];
+    std::size_t na = GroupedKey(x, a), nb = GroupedKey(y, b);
+    int c = std::memcmp(a, b, std::min(na, nb));
+    return c < 0 || (c == 0 && na < nb);
 }
 
 // sk03.dta sorted into =sk03.wrk, written in large blocks. False after telling the user.
@@ -257,7 +267,7 @@ bool SortIntoGroupedCopy() {
         }
         CloseRecFile(file);
     };
-    sort.SortLess = [](const void* a, const void* b) { return GroupedKey(a) < GroupedKey(b); };
+    sort.SortLess = GroupedLess;
     sort.SortOutput = [&] {
         tStockItem item;
         while (!sort.SortDone()) {
@@ -296,7 +306,7 @@ public:
 private:
     tCountSheetAnswers Answers;
     std::string MainNo, MainName = std::string(20, '*');
-    std::string Account, Name;
+    std::string LookedUp, Account, Name;
     bool WarehouseShown = false;
     double GroupQuantity = 0, GroupValue = 0;
 
@@ -316,9 +326,13 @@ private:
     }
 
     void Item(tStockItem& item) override {
-        LookupWarehouseName(Padded(item.Warehouse));
-        Account = gWarehouseAccount;
-        Name = gWarehouseName;
+        // The name and account of a warehouse are the same for each of its items.
+        if (Padded(item.Warehouse) != LookedUp) {
+            LookedUp = Padded(item.Warehouse);
+            LookupWarehouseName(LookedUp);
+            Account = gWarehouseAccount;
+            Name = gWarehouseName;
+        }
         if (MainNoOf(item) != MainNo) GroupChange(item);
         if (MainNoOf(item) == Padded(item.ItemNo)) MainName = Padded(item.Name1);
         ApplyPriceBasis(item, Answers.Basis);

@@ -300,7 +300,16 @@ bool TfVize::AskInterval(std::string& from, std::string& to) {
 }
 
 void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::string& from, const std::string& to) {
-    std::vector<tDocRow> taken;
+    tRecFile out;
+    OpenRecFile(out, kRowsFile, "O", sizeof(tDocRow));
+    if (!out.IsOpen()) return;
+    // Written a block at a time: the rows of a long interval run into millions.
+    std::vector<tDocRow> block;
+    block.reserve(8192);
+    auto flush = [&] {
+        if (!block.empty()) WriteRecs(out, block.data(), static_cast<int32_t>(block.size()));
+        block.clear();
+    };
     for (const std::string& name : periods) {
         tRecFile headers, rows;
         OpenRecFile(headers, name, "I", sizeof(tDocHeader));
@@ -314,17 +323,16 @@ void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::s
             for (int n = 1; !RecEof(headers); ++n) {
                 ScanRec(headers, &header);
                 if (n % 100 == 0) BarSrt.Position = n;
+                if (header.MovementKind.Len == 0 || header.MovementKind.Data[0] != '2' || !rows.IsOpen()) continue;
                 std::string date = SwapDate6(header.DocDate.Get());
-                if (header.MovementKind.Get().substr(0, 1) != "2" || date < from || date > to ||
-                    !IsWarehouseChosen(header.Warehouse.Get()) || !rows.IsOpen())
-                    continue;
+                if (date < from || date > to || !IsWarehouseChosen(header.Warehouse.Get())) continue;
                 tRowRange range = HeaderRows(header, rows.RecCount);
                 if (range.Last < range.First) continue;
                 SeekRec(rows, range.First);
-                tDocRow row;
                 for (int32_t r = range.First; r <= range.Last; ++r) {
-                    ScanRec(rows, &row);
-                    taken.push_back(row);
+                    block.emplace_back();
+                    ScanRec(rows, &block.back());
+                    if (block.size() == block.capacity()) flush();
                 }
             }
             if (rows.IsOpen()) CloseRecFile(rows);
@@ -332,10 +340,7 @@ void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::s
         }
         CloseRecFile(headers);
     }
-    tRecFile out;
-    OpenRecFile(out, kRowsFile, "O", sizeof(tDocRow));
-    if (!out.IsOpen()) return;
-    if (!taken.empty()) WriteRecs(out, taken.data(), static_cast<int32_t>(taken.size()));
+    flush();
     CloseRecFile(out);
 }
 
