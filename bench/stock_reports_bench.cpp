@@ -1,9 +1,11 @@
-// The item reports and the item selection over 1,000,000 items in 50 warehouses. The reference of
+// The item reports, the count sheets and the item selection over 1,000,000 items in 50
+// warehouses, a main item for every ten by the bar code. The reference of
 // each is a plain sequential read of the same file through the buffered reader (ScanRec) that
 // decodes the summed fields and writes nothing. SK56 is also measured against SQLite's GROUP BY
 // over the same items, with and without an index; SK50 against the read plus a buffered write of
-// the same output; the selection in order 1 against cp, in order 2 against the read plus the
-// system sort of the same keys.
+// the same output, and so SK53; the grouped count sheet (its sort into =sk03.wrk and the report)
+// against the read plus the system sort of its keys; the selection in order 1 against cp, in
+// order 2 against the read plus the system sort of the same keys.
 #include "bench_support.h"
 #include "codebooks/cost_centres.h"
 #include "framework/report_output.h"
@@ -16,6 +18,7 @@
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
 #include "stock/stock_item.h"
+#include "stockreports/count_sheets.h"
 #include "stockreports/item_selection.h"
 #include "stockreports/stock_listings.h"
 #include "stockreports/stock_value_reports.h"
@@ -42,6 +45,10 @@ tStockItem BenchItem(int i) {
     std::string name = text;
     name.resize(20, ' ');
     item.Name1.Set(name);
+    // Groups of ten under the number of their first item, in an order unlike the file's.
+    char code[24];
+    std::snprintf(code, sizeof code, "%09lld%07d", (static_cast<long long>(i) * 7919 % kItems) / 10 * 10 + 1, i);
+    item.BarCode.Set(code);
     item.Quantity = i % 7 == 0 ? 0.0 : i % 13;
     item.Price = 1 + i % 101;
     item.Value = static_cast<double>(item.Quantity) * static_cast<double>(item.Price);
@@ -54,11 +61,12 @@ void Prepare() {
     gRoot = MakeBenchDataFolder();
     {
         std::ofstream out(gRoot / "DATA" / "sk03.dta", std::ios::binary);
-        std::ofstream keys(gRoot / "keys.txt", std::ios::binary);
+        std::ofstream keys(gRoot / "keys.txt", std::ios::binary), groupKeys(gRoot / "groupkeys.txt", std::ios::binary);
         for (int i = 0; i < kItems; ++i) {
             tStockItem item = BenchItem(i);
             out.write(reinterpret_cast<const char*>(&item), sizeof item);
             keys << Padded(item.Warehouse) << UpperCz(Padded(item.Name1)) << '\n';
+            groupKeys << Padded(item.Warehouse) << Padded(item.BarCode) << Padded(item.ItemNo) << '\n';
         }
     }
     tCostCentre centre;
@@ -149,11 +157,12 @@ void BM_StockListingSK50(benchmark::State& state) {
 }
 BENCHMARK(BM_StockListingSK50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The read and a buffered write of as many bytes as SK50 wrote.
-void BM_ScanRecPassAndWriteOfSK50(benchmark::State& state) {
+// The read and a buffered write of as many bytes as the report wrote, in lines of its width,
+// up to perItem of them for each item.
+void ScanRecPassAndWriteOf(benchmark::State& state, const char* report, std::size_t width, int perItem) {
     std::error_code missing;
-    auto size = std::filesystem::file_size(gRoot / "SK50.TXT", missing);
-    std::string line(133, ' ');
+    auto size = std::filesystem::file_size(gRoot / report, missing);
+    std::string line(width + 2, ' ');
     tStockItem item;
     for (auto _ : state) {
         tRecFile f;
@@ -164,7 +173,7 @@ void BM_ScanRecPassAndWriteOfSK50(benchmark::State& state) {
         while (!RecEof(f)) {
             ScanRec(f, &item);
             value += item.Value;
-            if (written < size) {
+            for (int k = 0; k < perItem && written < size; ++k) {
                 out.write(line.data(), static_cast<std::streamsize>(line.size()));
                 written += line.size();
             }
@@ -173,6 +182,7 @@ void BM_ScanRecPassAndWriteOfSK50(benchmark::State& state) {
         benchmark::DoNotOptimize(value);
     }
 }
+void BM_ScanRecPassAndWriteOfSK50(benchmark::State& state) { ScanRecPassAndWriteOf(state, "SK50.TXT", 131, 1); }
 BENCHMARK(BM_ScanRecPassAndWriteOfSK50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Select(benchmark::State& state, const char* flags) {
@@ -195,12 +205,49 @@ void BM_CpOfItemFile(benchmark::State& state) {
 }
 BENCHMARK(BM_CpOfItemFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void SystemSort(const std::string& file) {
+    std::string keys = (gRoot / file).string();
+    RunToEnd({"/usr/bin/env", "LC_ALL=C", "sort", "-S", "32M", "--parallel=1", "-s", "-o", keys + ".out", keys});
+}
+
 void BM_SystemSortOfNameKeys(benchmark::State& state) {
-    std::string keys = (gRoot / "keys.txt").string();
-    for (auto _ : state)
-        RunToEnd({"/usr/bin/env", "LC_ALL=C", "sort", "-S", "32M", "--parallel=1", "-s", "-o", keys + ".out", keys});
+    for (auto _ : state) SystemSort("keys.txt");
 }
 BENCHMARK(BM_SystemSortOfNameKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Stock prices, no zero items, no paging, the book state, the working date.
+void BM_GroupedCountSheet(benchmark::State& state) {
+    RunReport(state, PrintMainItemInventorySheet,
+              [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N').Key('A').Key(vkEnter); });
+}
+BENCHMARK(BM_GroupedCountSheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScanRecPassAndSystemSortOfGroupKeys(benchmark::State& state) {
+    tStockItem item;
+    for (auto _ : state) {
+        tRecFile f;
+        OpenRecFile(f, "sk03.dta", "i", sizeof item);
+        double value = 0;
+        while (!RecEof(f)) {
+            ScanRec(f, &item);
+            value += item.Value;
+        }
+        CloseRecFile(f);
+        benchmark::DoNotOptimize(value);
+        SystemSort("groupkeys.txt");
+    }
+}
+BENCHMARK(BM_ScanRecPassAndSystemSortOfGroupKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Stock prices, no zero items, the recapitulation, no paging, the working date.
+void BM_CountSheetSK53(benchmark::State& state) {
+    RunReport(state, PrintInventorySheetWithState,
+              [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('N').Key(vkEnter); });
+}
+BENCHMARK(BM_CountSheetSK53)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ScanRecPassAndWriteOfSK53(benchmark::State& state) { ScanRecPassAndWriteOf(state, "SK53.TXT", 129, 2); }
+BENCHMARK(BM_ScanRecPassAndWriteOfSK53)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/params.h"
+#include "runtime/text_format.h"
 #include "runtime/users.h"
 
 #include <fcntl.h>
@@ -91,7 +92,7 @@ void RecoverExchangeRun(const std::vector<std::string>& outsideFolders) {
         tFileLock store(DataPath(kStoreLock), "W");
         tUnskippableLock posting(DataPath(kPostingLock));
         tFileLock items(DataPath("sk03.dta"), "W"), headers(DataPath("sk01h.dta"), "W"),
-            rows(DataPath("sk01r.dta"), "W");
+            rows(DataPath("sk01r.dta"), "W"), state(DataPath("sk02.dta"), "W");
         RecoverFileSwitch(kExchangeSwitch);
         RemoveOutsideTemporaries(outsideFolders.empty() ? ExchangeFolders() : outsideFolders);
     } catch (const tIoError& error) {
@@ -100,12 +101,16 @@ void RecoverExchangeRun(const std::vector<std::string>& outsideFolders) {
     }
 }
 
-std::vector<std::string> ExchangeFolders() { return {GetReg("SK.par", "ImpDlVarl")}; }
+std::vector<std::string> ExchangeFolders() {
+    // The consignment runs stage the store file, the invoicing file and "\d2\sorfa.txt".
+    return {GetReg("SK.par", "ImpDlVarl"), RemoveSpaces(GetReg("par\\sklad.par", "Konsig")),
+            RemoveSpaces(GetReg("par\\sklad.par", "kFakturaci")), "\\d2\\"};
+}
 
 bool PlainOutsideName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '\\' || c == '/' || c == ':') return false;
+        if (c < 32 || c == 127 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
     return true;
 }
 

@@ -92,15 +92,22 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     }
     for (const std::string& folder : outsideFolders) SyncFolder(folder);
     SyncDataFolder();
+    std::set<std::string> removedIn;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] == "D" && f.size() == 2) DeleteFiles(f[1]);
+        if (f[0] == "U" && f.size() == 2) {
+            std::string host = MapHostPath(f[1]);
+            if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
+            removedIn.insert(FolderOf(f[1]));
+        }
         if (f[0] == "K" && f.size() == 3) SetJobParamIn(DataPath(""), f[1], f[2]);
         if (f[0] == "A" && f.size() == 3) {
             auto action = Actions().find(f[1]);
             if (action != Actions().end() && action->second) action->second(f[2]);
         }
     }
+    for (const std::string& folder : removedIn) SyncFolder(folder);
     At(tSwitchPoint::TailDone);
     DeleteFiles(DataPath(RecordName(name)));
     SyncDataFolder();
@@ -193,6 +200,8 @@ tStagedFile& tFileSwitch::StageCopy(const std::string& target) {
 }
 
 void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }
+
+void tFileSwitch::RemoveAfter(const std::string& path) { Tail.push_back("U\t" + DataPath(path)); }
 
 void tFileSwitch::SetDataKeyAfter(const std::string& key, const std::string& value) {
     Tail.push_back("K\t" + key + "\t" + value);

@@ -76,6 +76,9 @@ public:
     // The tail, run in this order after the renames. Program paths are taken as given (a name
     // without a folder is in the data folder).
     void DeleteAfter(const std::string& path);
+    // One file under exactly this name: DeleteAfter takes a mask, blind to letter case, which
+    // would also take another file of a folder that outside parties fill.
+    void RemoveAfter(const std::string& path);
     void SetDataKeyAfter(const std::string& key, const std::string& value);
     void RunAfter(const std::string& action, const std::string& argument);
 

@@ -1,5 +1,6 @@
 #include "shell/generated_document_routines.h"
 
+#include "documents/consignment.h"
 #include "documents/document_entry.h"
 #include "documents/document_generator.h"
 #include "documents/exchange_run.h"
@@ -27,6 +28,7 @@ void InstallGeneratedDocumentRoutines() {
         RecoverExchangeRun();
     };
     r.ExternalWarehouseImport = ShowExternalImport;
+    r.bKonsig = ShowConsignmentStore;
     r.CreateIssuesFromSales = CreateIssuesFromSales;
     r.CollectPreliminaryLines = CollectPreliminaryLines;
     r.ImportIssueLinesFromText = ImportIssueLinesFromText;

@@ -7,6 +7,7 @@
 #include "stockreports/closing_sheets.h"
 #include "stockreports/cost_centre_overview.h"
 #include "stockreports/count_sheets.h"
+#include "stockreports/stock_outlook.h"
 #include "stockreports/document_journal.h"
 #include "stockreports/item_browse_export.h"
 #include "stockreports/item_selection.h"
@@ -33,6 +34,9 @@ void InstallStockReportRoutines() {
     r.PrintPriceListReport = PrintPriceListReport;
     r.PrintInventorySheetWithState = PrintInventorySheetWithState;
     r.PrintInventorySheetBlank = PrintInventorySheetBlank;
+    r.PrintCustomerInventorySheet = PrintMainItemInventorySheet;
+    r.StockCoverOutlook = ShowStockOutlook;
+    r.PrintInventorySheetWithoutExcluded = PrintInventorySheetWithoutExcluded;
     r.PrintDesignationInventorySheet = PrintDesignationInventorySheet;
     r.PrintDesignationBlankInventorySheet = PrintDesignationBlankInventorySheet;
     r.PrintClosingInventorySheet = PrintClosingInventorySheet;

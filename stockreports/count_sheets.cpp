@@ -1,16 +1,29 @@
 #include "stockreports/count_sheets.h"
 
+#include "closing/warehouse_names.h"
+#include "framework/flash_window.h"
+#include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
+#include "framework/report_output.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/dates.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/record_file.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
+#include "runtime/users.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
 #include "stockreports/item_report_frame.h"
 #include "stockreports/unit_recap.h"
+
+#include <fcntl.h>
+
+#include <cstring>
 
 namespace {
 
@@ -188,6 +201,185 @@ private:
     std::string GrandTotal() override { return ""; }
 };
 
+
+// The order of the grouped sheet: warehouse and bar code cut to 21 characters, then the item
+// number, cut to 30, compared as counted strings. The three fields hold at most 5 + 16 + 9
+// characters, so the cuts never bite and the key is the three texts one after the other. The
+// sort compares twenty million pairs of a million items: the keys are read straight from the
+// records' bytes, field by field when every text fills its field (as stored texts do).
+constexpr std::size_t kWarehouseAt = offsetof(tStockItem, Warehouse), kBarCodeAt = offsetof(tStockItem, BarCode),
+                      kItemNoAt = offsetof(tStockItem, ItemNo);
+
+std::size_t GroupedKey(const char* bytes, char* key) {
+    std::size_t n = 0;
+    for (auto [offset, capacity] : {std::pair{kWarehouseAt, std::size_t{5}}, std::pair{kBarCodeAt, std::size_t{16}},
+                                    std::pair{kItemNoAt, std::size_t{9}}}) {
+        std::size_t len = std::min<std::size_t>(static_cast<unsigned char>(bytes[offset]), capacity);
+        std::memcpy(key + n, bytes + offset + 1, len);
+        n += len;
+    }
+    return n;
+}
+
+bool FullFields(const char* bytes) {
+    return bytes[kWarehouseAt] == 5 && bytes[kBarCodeAt] == 16 && bytes[kItemNoAt] == 9;
+}
+
+bool GroupedLess(const void* first, const void* second) {
+    const auto* x = static_cast<const char*>(first);
+    const auto* y = static_cast<const char*>(second);
+    if (FullFields(x) && FullFields(y)) {
+        for (auto [offset, length] : {std::pair{kWarehouseAt, 5}, std::pair{kBarCodeAt, 16}, std::pair{kItemNoAt, 9}})
+            if (int c = std::memcmp(x + offset + 1, y + offset + 1, static_cast<std::size_t>(length))) return c < 0;
+        return false;
+    }
+    char a[30], b[30];
+    std::size_t na = GroupedKey(x, a), nb = GroupedKey(y, b);
+    int c = std::memcmp(a, b, std::min(na, nb));
+    return c < 0 || (c == 0 && na < nb);
+}
+
+// sk03.dta sorted into =sk03.wrk, written in large blocks. False after telling the user.
+bool SortIntoGroupedCopy() {
+    tSrtRecord sort;
+    tHostFile copy;
+    if (int error = copy.Open(DataPath("=sk03.wrk"), O_CREAT | O_TRUNC | O_WRONLY)) {
+        ShowWarning("Uz: " + gUserCode + " pise soubor: sk03.wrk err " + std::to_string(error));
+        return false;
+    }
+    std::string block;
+    int64_t written = 0;
+    int error = 0;
+    auto flush = [&] {
+        if (error == 0 && !block.empty()) error = copy.WriteAt(block.data(), block.size(), written);
+        written += static_cast<int64_t>(block.size());
+        block.clear();
+    };
+    sort.SortInput = [&] {
+        ShowWaitWindow(" Třídím skladové položky "_cp);
+        tRecFile file;
+        OpenRecFile(file, "sk03.dta", "I", kStockItemSize);
+        if (!file.IsOpen()) return;
+        tStockItem item;
+        while (!RecEof(file)) {
+            ScanRec(file, &item);
+            sort.SortPut(&item);
+        }
+        CloseRecFile(file);
+    };
+    sort.SortLess = GroupedLess;
+    sort.SortOutput = [&] {
+        tStockItem item;
+        while (!sort.SortDone()) {
+            sort.SortGet(&item);
+            block.append(reinterpret_cast<const char*>(&item), sizeof item);
+            if (block.size() >= (1u << 20)) flush();
+        }
+        flush();
+        CloseWaitWindow();
+    };
+    int32_t status = sort.RunSort(kStockItemSize);
+    CloseWaitWindow();
+    if (error == 0) error = copy.Close();
+    if (status != 0 || error != 0) {
+        ShowWarning("Třízení skončilo chybou "_cp + std::to_string(status != 0 ? status : error));
+        return false;
+    }
+    return true;
+}
+
+// The grouped sheet: "=sk03.wrk" (sk03.dta by warehouse and bar code), a group per main item,
+// whose number is the first nine characters of the bar code. Group lines and second lines are
+// printed without the page test; a warehouse's line comes once, before its first printed item.
+class tGroupedSheet : public tItemReport {
+public:
+    tGroupedSheet() : tItemReport("SK53A", 130) {
+        ItemFile = "=sk03.wrk";
+        WarehouseOnFirstPage = false;
+    }
+
+    void Ask() {
+        Answers = AskCountSheetQuestions(false, true);
+        PageOnChange = Answers.PageOnChange;
+    }
+
+private:
+    tCountSheetAnswers Answers;
+    std::string MainNo, MainName = std::string(20, '*');
+    std::string LookedUp, Account, Name;
+    bool WarehouseShown = false;
+    double GroupQuantity = 0, GroupValue = 0;
+
+    static std::string MainNoOf(const tStockItem& item) { return Padded(item.BarCode).substr(0, 9); }
+
+    std::vector<std::string> Heading() override { return BlankSheetHeading(Answers, Warehouse, Page, false); }
+
+    bool Listed(tStockItem& item) override { return Answers.Zeros || IsNonZero(item.Quantity); }
+
+    void FirstGroup(const tStockItem& item) override { MainNo = MainNoOf(item); }
+
+    void ChangeGroup(const tStockItem& item) override {
+        GroupChange(item);
+        if (PageOnChange) PrintHeading();
+        WarehouseShown = false;
+        Group = GroupOf(item);
+    }
+
+    void Item(tStockItem& item) override {
+        // The name and account of a warehouse are the same for each of its items.
+        if (Padded(item.Warehouse) != LookedUp) {
+            LookedUp = Padded(item.Warehouse);
+            LookupWarehouseName(LookedUp);
+            Account = gWarehouseAccount;
+            Name = gWarehouseName;
+        }
+        if (MainNoOf(item) != MainNo) GroupChange(item);
+        if (MainNoOf(item) == Padded(item.ItemNo)) MainName = Padded(item.Name1);
+        ApplyPriceBasis(item, Answers.Basis);
+        std::string line = BlankSheetLineStart(item, false);
+        line += Answers.States ? FormatPicD("    ### ### ###.##", item.Quantity) +
+                                     FormatPicD("    ### ### ###.##", item.Value) + "   .................. "
+                               : " ................. I ................... I .................. ";
+        if (Page == 0 || Lines > gPageLines) PrintHeading();
+        if (!WarehouseShown) {
+            Now("Sklad: " + Padded(item.Warehouse) + "  Účet: "_cp + Account + "   " + Name + "   ++++++++++++");
+            Now("");
+            WarehouseShown = true;
+        }
+        Now(line);
+        Now(CountSheetSecondLine(item));
+        GroupQuantity = Round2(GroupQuantity + double(item.Quantity));
+        GroupValue = Round2(GroupValue + double(item.Value));
+    }
+
+    // A line printed at once, without the page test.
+    void Now(const std::string& line) {
+        PrintLine(line);
+        ++Lines;
+    }
+
+    void GroupChange(const tStockItem& next) {
+        std::string line = BlankLeadingZeros(MainNo) + " *** hlavní položka ***"_cp + " " + MainName;
+        line += Answers.States ? Spaces(23) + FormatPicD("    ### ###.##", GroupQuantity) + "     " +
+                                     FormatPicD("## ### ###.##", GroupValue)
+                               : Spaces(38) + "I     " + Spaces(15) + " I";
+        Now(line);
+        Now(FillStr(130, '-'));
+        MainName = std::string(20, '*');
+        MainNo = MainNoOf(next);
+        GroupQuantity = GroupValue = 0;
+    }
+
+    void Finish() override {
+        tStockItem none;
+        ChangeGroup(none);
+        for (int k = 0; k < 3; ++k) Print("");
+        Print(CountSheetSignature());
+    }
+
+    std::string GrandTotal() override { return ""; }
+};
+
 }  // namespace
 
 void PrintInventorySheetWithState() {
@@ -212,4 +404,10 @@ void PrintDesignationBlankInventorySheet() {
     tBlankSheet sheet(true);
     sheet.Ask();
     sheet.Run();
+}
+
+void PrintMainItemInventorySheet() {
+    tGroupedSheet sheet;
+    sheet.Ask();
+    if (SortIntoGroupedCopy()) sheet.Run();
 }

@@ -5,3 +5,6 @@ void PrintInventorySheetWithState();         // SK53, the book state, totals and
 void PrintInventorySheetBlank();             // SK53A, without the book state
 void PrintDesignationInventorySheet();       // SK53 with the designation for the nomenclature
 void PrintDesignationBlankInventorySheet();  // SK53A likewise
+// SK53A of sk03.dta by warehouse and bar code, a group per main item (the first nine characters
+// of the bar code), optionally with the book state; leaves its sorted copy =sk03.wrk behind.
+void PrintMainItemInventorySheet();

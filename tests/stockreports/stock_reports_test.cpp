@@ -14,6 +14,7 @@
 #include "runtime/folders.h"
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -74,13 +75,36 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
          "", {}, 2},
         {"sk53a_designation.txt", "SK53A", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key(vkEnter); },
          "", {}, 3},
+        // The grouped sheet: paging on, without and with the book state.
+        {"sk53a_grouped.txt", "SK53A", 14, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('A').Key('N').Key(vkEnter); }},
+        {"sk53a_grouped_states.txt", "SK53A", 14,
+         [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('N').Key('A').Key(vkEnter); }},
         {"sk54.txt", "SK54", 15, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N'); }},
+        {"sk54_without_excluded.txt", "SK54", 21, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N'); }},
         {"sk54_designation.txt", "SK54", 19, [](tHeadless& ui) { ui.Key(vkEnter).Key('A').Key('A'); }, "", {}, 4},
 }),
                          [](const ::testing::TestParamInfo<tReportCase>& info) {
                              std::string name = info.param.Golden;
                              return name.substr(0, name.find('.'));
                          });
+
+// The excluded receipt (5 at 10.00 of 20 worth 230.00) and issue (10 at 12.00 of 5) are backed
+// out of a copy: the files themselves stay as they were.
+TEST_F(ReportsTest, TheSheetWithoutExcludedDocumentsBacksThemOutOfACopy) {
+    UseFolder();
+    std::map<std::string, std::string> before;
+    for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta"}) before[name] = ReadBytes(Data / name);
+    std::string text = RunReport({"", "SK54", 21, [](tHeadless& ui) { ui.Key(vkEnter).Key('N').Key('N'); }});
+    for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(Data / name), bytes) << name;
+    auto lineOf = [&](const std::string& number) {
+        for (std::size_t at = 0; at + 101 <= text.size(); at += 103)
+            if (text.substr(at, 9) == number) return TrimRightBlanks(text.substr(at, 101));
+        return std::string();
+    };
+    std::string washer = lineOf("      125"), peg = lineOf("       50");
+    EXPECT_EQ(washer.substr(58), "  10.00 ks          15.00           180.00") << washer;
+    EXPECT_EQ(peg.substr(58), "  12.00 ks          15.00           180.00") << peg;
+}
 
 TEST_F(ReportsTest, ScrambledLinesUnscrambleToTheListing) {
     tReportCase c{"sk50.txt", "SK50", 3, [](tHeadless& ui) { ui.Key(vkDown).Key(vkEnter).Key('A'); }, "", [] {
