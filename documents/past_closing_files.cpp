@@ -38,6 +38,14 @@ bool CopyClosingIntoWorkFiles(const std::string& closingNo) {
     return true;
 }
 
+void StartPastClosingDocument(const tDocHeader& header) {
+    std::string path = DataPath(kPastHeaderWork);
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
+    if (int error = file.WriteAt(&header, sizeof header, 0)) throw tIoError(error, path);
+    DeleteFiles(DataPath(kPastRowsWork));
+}
+
 bool ReadPastState(tWarehouseState& state) {
     std::string bytes;
     if (ReadWholeFile(DataPath(kPastStateFile), bytes) != 0 || bytes.size() < sizeof state) return false;

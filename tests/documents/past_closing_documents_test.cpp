@@ -1,0 +1,141 @@
+// Documents added to a past closing through its list: the work copies of closing 005, F4 and
+// the posting, the copies and the storno, the refusals.
+#include "documents/document_register.h"
+#include "documents/past_closing_files.h"
+#include "documents/past_closing_items.h"
+#include "entry_fixture.h"
+#include "framework/shell_state.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Closing 005 of the entry fixture's warehouse: receipt PR0007 (sequence 7, rows 1..2) and
+// issue VY0003 of 250 into warehouse 00002 (sequence 8, row 3); its state at fixed prices.
+class PastClosingDocumentsTest : public tEntryTest {
+protected:
+    void SetUp() override {
+        tEntryTest::SetUp();
+        gCurrentClosingNo = gSelectedClosingNo = "006";
+        WriteArchive(false);
+    }
+    void TearDown() override {
+        SetPostingHook({});
+        tEntryTest::TearDown();
+    }
+    void WriteArchive(bool averagePrices) {
+        std::vector<tStockItem> items = Items();
+        items.push_back(Item("000000456", "Matice", 6, 5, 30));
+        items.erase(items.begin() + 1);
+        tStockItem other = Item("000000123", "Šroub M8"_cp, 1, 12.5, 12.5);
+        other.Warehouse.Set("00002");
+        items.push_back(other);
+        WriteItems(items, "skn3.005");
+        tWarehouseState state = EntryState(averagePrices);
+        state.RowCount = 3;
+        state.DocCount = 2;
+        state.LastReceiptNo.Set("PR0007");
+        state.LastIssueNo.Set("VY0003");
+        state.ClosingNo.Set("005");
+        WriteBytes("sk02.005", BytesOf(state));
+        tDocHeader receipt = TestHeader("101", "PR0007", "100624", 50);
+        receipt.CostCentre.Set("00001");
+        receipt.RowCount = 2;
+        receipt.Seq = 7;
+        tDocHeader transfer = TestHeader("250", "VY0003", "200624", 25);
+        transfer.FirstRow = 2;
+        transfer.RowCount = 1;
+        transfer.Seq = 8;
+        WriteBytes("skn1h.005", BytesOf(receipt) + BytesOf(transfer));
+        WriteBytes("skn1r.005", BytesOf(std::vector<tDocRow>{TestDocRow(7, "101", "000000123", 2, 12.5, 25),
+                                                             TestDocRow(7, "101", "000000456", 5, 5, 25),
+                                                             TestDocRow(8, "250", "000000456", 5, 5, 25)}));
+    }
+    std::string Work(const std::string& name) const {
+        std::ifstream in(folder / name.substr(1), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<tDocHeader> WorkHeaders() { return RecordsOf<tDocHeader>(Work(kPastHeadersFile)); }
+    std::vector<tDocRow> WorkRows() { return RecordsOf<tDocRow>(Work(kPastRowsFile)); }
+    std::vector<tStockItem> WorkItems() { return RecordsOf<tStockItem>(Work(kPastItemsFile)); }
+    tWarehouseState WorkState() { return RecordsOf<tWarehouseState>(Work(kPastStateFile)).at(0); }
+    tStockItem WorkItem(const std::string& warehouse, const std::string& number) {
+        for (const tStockItem& item : WorkItems())
+            if (item.Warehouse.Get() == warehouse && item.ItemNo.Get() == number) return item;
+        return BlankStockItem(false);
+    }
+    std::string Archive() {
+        return ReadBytes("skn3.005") + ReadBytes("skn1h.005") + ReadBytes("skn1r.005") + ReadBytes("sk02.005");
+    }
+    std::string OpenPeriod() {
+        return ReadBytes("sk03.dta") + ReadBytes("sk01h.dta") + ReadBytes("sk01r.dta") + ReadBytes("sk02.dta");
+    }
+    // Fields 1 and 2 are left through the cost-centre list, which Enter takes.
+    static void EnterHeader(tHeadless& ui, const std::string& kind) {
+        for (const char* centre : {"1", "1"}) Type(ui, centre).Key(vkDown).Key(vkEnter);
+        Type(ui, kind).Key(vkDown);
+        ui.Key(vkDown);
+        Type(ui, "00.00.00").Key(vkDown);
+        ui.Key(vkDown).Key(vkDown).Key(vkDown);
+    }
+    static void Post(tHeadless& ui) { ui.Key(vkEscape).Key(vkF2); }
+};
+
+TEST_F(PastClosingDocumentsTest, AReceiptAddedByF4GoesIntoTheCopiesOnly) {
+    tHeadless ui(132, 43);
+    StartAt15January(ui);
+    std::string archive = Archive(), openPeriod = OpenPeriod();
+    std::string caption, copiesWhenOpen;
+    std::vector<std::string> markers;
+    SetPostingHook([&](tPostingPoint point, int) {
+        if (point == tPostingPoint::RowAppended) markers.push_back(Job("PV-ZAPIS"));
+    });
+    ui.Do([&] {
+        caption = fPVHSM().Caption;
+        copiesWhenOpen = Work(kPastItemsFile) + Work(kPastHeadersFile) + Work(kPastRowsFile) + Work(kPastStateFile);
+    });
+    ui.Key(vkF4);
+    EnterHeader(ui, "101");
+    EnterRow(ui, "123", {"3", "10"});
+    Post(ui);
+    ui.Key(vkEscape);
+
+    ASSERT_TRUE(RunPastClosingDocuments("005"));
+    EXPECT_TRUE(ui.ScriptDone()) << Warnings();
+    EXPECT_EQ(caption, "Opravy hlaviček P-V     Oceňování:   předem stanovené ceny   "_cp);
+    EXPECT_EQ(copiesWhenOpen, archive);
+
+    std::vector<tDocHeader> headers = WorkHeaders();
+    ASSERT_EQ(headers.size(), 3u) << Warnings();
+    EXPECT_EQ(headers[2].DocNo.Get(), "PR0008");
+    EXPECT_EQ(int(headers[2].Seq), 9);
+    EXPECT_EQ(int(headers[2].FirstRow), 3);
+    EXPECT_EQ(int(headers[2].RowCount), 1);
+    std::vector<tDocRow> rows = WorkRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(BytesOf(rows[3]), BytesOf(TestDocRow(9, "101", "000000123", 3, 10, 37.5)));
+    tStockItem item = WorkItem("00001", "000000123");
+    EXPECT_DOUBLE_EQ(item.Quantity, 13);
+    EXPECT_DOUBLE_EQ(item.Value, 162.5);
+    EXPECT_EQ(item.MovedFlag.Get(), "A");
+    EXPECT_DOUBLE_EQ(item.PendingReceipt, 0);
+    tWarehouseState state = WorkState();
+    EXPECT_EQ(int(state.DocCount), 3);
+    EXPECT_EQ(int(state.RowCount), 4);
+    EXPECT_EQ(state.LastReceiptNo.Get() + state.LastReceiptDate.Get(), "PR0008150124");
+    EXPECT_EQ(state.AccountingPending.Get(), "U ");
+    EXPECT_DOUBLE_EQ(state.ReceiptCounter[0], 8);
+
+    EXPECT_EQ(markers, std::vector<std::string>{""});
+    EXPECT_EQ(Archive(), archive);
+    EXPECT_EQ(OpenPeriod(), openPeriod);
+    EXPECT_FALSE(std::filesystem::exists(Data("skmon.dta")));
+    EXPECT_EQ(gCurrentItemFile, "sk03.dta");
+    EXPECT_FALSE(std::filesystem::exists(folder / "skrM.wrk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "skhM.wrk"));
+}
+
+}  // namespace
