@@ -4,6 +4,7 @@
 #include "closing/continuity_check.h"
 #include "closing/item_stock_card.h"
 #include "closing/open_period_copy.h"
+#include "closing/past_closing_entry.h"
 #include "closing/past_closings.h"
 #include "closing/period_snapshot.h"
 #include "closing/stock_closing.h"
@@ -30,6 +31,7 @@ void InstallClosingRoutines() {
     };
     r.ChooseWorkingClosing = ChooseWorkingClosing;
     r.DeletePastClosings = DeletePastClosings;
+    r.WriteDocumentsIntoPastClosing = WriteDocumentsIntoPastClosing;
     r.OldClosingsList = ShowOldClosingsList;
     // The chain's steps are checked first, as every chain of the shell: while the archive
     // listing stands in, the closing shows that and locks and writes nothing.
