@@ -1,5 +1,6 @@
 // Documents added to a past closing through its list: the work copies of closing 005, F4 and
 // the posting, the copies and the storno, the refusals.
+#include "documents/document_copies.h"
 #include "documents/document_register.h"
 #include "documents/past_closing_files.h"
 #include "documents/past_closing_items.h"
@@ -86,6 +87,7 @@ protected:
 
 TEST_F(PastClosingDocumentsTest, AReceiptAddedByF4GoesIntoTheCopiesOnly) {
     tHeadless ui(132, 43);
+    SetMessageSink(&log);
     StartAt15January(ui);
     std::string archive = Archive(), openPeriod = OpenPeriod();
     std::string caption, copiesWhenOpen;
@@ -136,6 +138,91 @@ TEST_F(PastClosingDocumentsTest, AReceiptAddedByF4GoesIntoTheCopiesOnly) {
     EXPECT_EQ(gCurrentItemFile, "sk03.dta");
     EXPECT_FALSE(std::filesystem::exists(folder / "skrM.wrk"));
     EXPECT_FALSE(std::filesystem::exists(folder / "skhM.wrk"));
+}
+
+// F8 twice on receipt PR0007: the second storno is warned about and built all the same.
+TEST_F(PastClosingDocumentsTest, AStornoTwiceWarnsAndPostsBoth) {
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    auto storno = [&ui] {
+        ui.Key(vkF8);
+        ui.Key(vkDown).Key(vkEnter);  // the centre, through the cost-centre list
+        for (int i = 0; i < 7; ++i) ui.Key(vkDown);
+        Post(ui);
+    };
+    ui.Key(vkUp);
+    storno();
+    ui.Key(vkUp).Key(vkUp);
+    storno();
+    ui.Key(vkEscape);
+    ASSERT_TRUE(RunPastClosingDocuments("005"));
+    EXPECT_TRUE(ui.ScriptDone()) << Warnings();
+
+    EXPECT_TRUE(Logged("Doklad už byl stornován"_cp));
+    EXPECT_FALSE(Logged("Doklad už byl stornován nebo"_cp));
+    std::vector<tDocHeader> headers = WorkHeaders();
+    ASSERT_EQ(headers.size(), 4u) << Warnings();
+    EXPECT_EQ(headers[0].Indicator.Get(), "  S");
+    EXPECT_EQ(headers[2].Text.Get(), "STORNO PŘÍJ. PR0007 "_cp);
+    EXPECT_EQ(headers[2].DocNo.Get(), "PR0008");
+    EXPECT_EQ(headers[3].DocNo.Get(), "PR0009");
+    EXPECT_EQ(int(headers[3].FirstRow), 5);
+    EXPECT_EQ(WorkRows().size(), 7u);
+    EXPECT_DOUBLE_EQ(WorkItem("00001", "000000123").Quantity, 6);
+    EXPECT_DOUBLE_EQ(WorkItem("00001", "000000123").Value, 75);
+    EXPECT_DOUBLE_EQ(WorkItem("00001", "000000456").Quantity, -4);
+    EXPECT_EQ(WorkState().LastReceiptNo.Get(), "PR0009");
+}
+
+// F6 on the transfer issue as a receipt "150", and F7 on it, prepared in the copies.
+TEST_F(PastClosingDocumentsTest, ACopyOfTheTransferIssue) {
+    ASSERT_TRUE(CopyClosingIntoWorkFiles("005"));
+    gCurrentItemFile = kPastItemsFile;
+    tPreparedCopy receipt = PrepareDocumentCopy(2, tCopyKind::Receipt150, tDocumentPolicy{true});
+    ASSERT_TRUE(receipt.Prepared) << Warnings();
+    EXPECT_EQ(receipt.Header.Warehouse.Get() + receipt.Header.MovementKind.Get() + receipt.Header.DocNo.Get(),
+              "00002150VY0003");
+    tStockItem created = WorkItem("00002", "000000456");
+    ASSERT_EQ(created.ItemNo.Get(), "000000456");
+    EXPECT_DOUBLE_EQ(created.Quantity, 0);
+    EXPECT_DOUBLE_EQ(created.Value, 0);
+    EXPECT_EQ(created.LastReceipt.Get(), "      ");
+    std::vector<tEditRow> rows = RecordsOf<tEditRow>(Work(kPastRowsWork));
+    EXPECT_EQ(rows.at(0).ItemNo.Get(), "000000456");
+    EXPECT_DOUBLE_EQ(rows.at(0).Quantity, 5);
+
+    tPreparedCopy opposite = PrepareDocumentCopy(2, tCopyKind::OppositeKind, tDocumentPolicy{true});
+    ASSERT_TRUE(opposite.Prepared);
+    EXPECT_EQ(opposite.Header.MovementKind.Get() + opposite.Header.DocNo.Get(), "100PR0008");
+    EXPECT_FALSE(std::filesystem::exists(Data("skmon.dta")));
+    EXPECT_FALSE(std::filesystem::exists(Data("skh01.dta")));
+}
+
+// What the windows refuse: a revaluation, and an issue below the stock at average prices, whose
+// row is edited again.
+TEST_F(PastClosingDocumentsTest, RefusalsOfTheWindows) {
+    WriteArchive(true);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    ui.Key(vkF4);
+    for (const char* centre : {"1", "1"}) Type(ui, centre).Key(vkDown).Key(vkEnter);
+    Type(ui, "301").Key(vkDown);
+    ui.Key(vkEscape);
+    ui.Key(vkF4);
+    EnterHeader(ui, "201");
+    ui.Key(vkEnter);
+    Type(ui, "123").Key(vkDown);
+    Type(ui, "11").Key(vkDown);
+    ui.Do([&] { EXPECT_TRUE(Logged("Výdej do mínusu      1.00- ks  "_cp)) << Warnings(); });
+    ui.Key(vkEscape).Key(vkEscape);
+    ui.Key(vkEscape);
+    ASSERT_TRUE(RunPastClosingDocuments("005"));
+    EXPECT_TRUE(ui.ScriptDone()) << Warnings();
+    EXPECT_TRUE(Logged("V minulé uzávěrce nelze přeceňovat"_cp));
+    EXPECT_EQ(WorkHeaders().size(), 2u);
+    EXPECT_DOUBLE_EQ(WorkItem("00001", "000000123").Quantity, 10);
 }
 
 }  // namespace
