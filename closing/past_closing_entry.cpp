@@ -57,7 +57,7 @@ void WriteDocumentsIntoPastClosing() {
     std::string chosen = PickClosing();
     if (chosen.empty()) return;
     gSelectedClosingNo = chosen;
-    gSelOrder = "1";
+    gSelOrder.assign(1, '1');  // not = "1": gcc 12 at -O3 sees a false overlap (-Wrestrict)
     gAveragePrices = AveragePricesOfOpenPeriod();
     if (chosen != gCurrentClosingNo) RunPastClosingDocuments(chosen);
 }

@@ -23,6 +23,8 @@ bool CopyClosingIntoWorkFiles(const std::string& closingNo) {
         {"skn1r.", kPastRowsFile, "Chyba při kopírování P-V "},
         {"sk02.", kPastStateFile, "Chyba při kopírování P-V ukazovátek "},
     };
+    // The item register's sort indexes of an earlier copy would order records it no longer has.
+    DeleteFiles(DataPath("=skM3.wr?"));
     for (const tCopy& copy : kCopies) {
         std::string source = DataPath(copy.Archive + closingNo), target = DataPath(copy.WorkFile);
         DeleteFiles(target);
