@@ -39,10 +39,10 @@ inline std::vector<std::filesystem::path>& BenchFolders() {
     return folders.Paths;
 }
 
-// A new folder under /tmp, mapped as drive D:.
-inline std::filesystem::path MakeBenchFolder() {
-    char pattern[] = "/tmp/ravoro_bench_XXXXXX";
-    std::filesystem::path root = mkdtemp(pattern);
+// A new folder under /tmp (or the base given), mapped as drive D:.
+inline std::filesystem::path MakeBenchFolder(const std::string& base = "/tmp") {
+    std::string pattern = base + "/ravoro_bench_XXXXXX";
+    std::filesystem::path root = mkdtemp(pattern.data());
     BenchFolders().push_back(root);
     SetDriveRoot('D', root.string());
     return root;
@@ -50,8 +50,8 @@ inline std::filesystem::path MakeBenchFolder() {
 
 // A bench folder as the program's start folder, its data folder D:\DATA\ named by data.adr,
 // and no protocol lines: the place of the benchmarks that work on data files.
-inline std::filesystem::path MakeBenchDataFolder() {
-    std::filesystem::path root = MakeBenchFolder();
+inline std::filesystem::path MakeBenchDataFolder(const std::string& base = "/tmp") {
+    std::filesystem::path root = MakeBenchFolder(base);
     std::filesystem::create_directories(root / "DATA");
     std::filesystem::current_path(root);
     std::ofstream("data.adr") << "D:\\DATA\\\r\n";

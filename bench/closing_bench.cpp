@@ -14,20 +14,30 @@
 #include "closing/posting_check.h"
 #include "closing/stock_card_entries.h"
 #include "closing/stock_cards.h"
+#include "closing/stock_closing.h"
 #include "closing/turnover_summary.h"
+#include "closing/warehouse_closing.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
+#include "documents/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/shell_state.h"
 #include "framework/warehouse_state.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
+#include "runtime/master_job.h"
 #include "runtime/settings.h"
+#include "runtime/users.h"
 #include "stock/stock_item.h"
+#include "stockreports/archive_listing.h"
 
+#include <linux/magic.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/statfs.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -350,6 +360,166 @@ void BM_ContinuityCheck(benchmark::State& state) {
     gCurrentClosingNo = gSelectedClosingNo = "001";
 }
 BENCHMARK(BM_ContinuityCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole month-end closing of the period above (RunStockClosing, headless: the reports SK41,
+// SK42 and SK15, the archive 001 and the next period), on the bench folder's file system (0) and
+// on tmpfs, /dev/shm (1), where a sync costs nothing. Beside it: cp of every file the run wrote
+// to the same file system. Counters: the seconds of each step, the bytes the process read and
+// wrote (rchar, wchar), the syncs (counted in one traced run besides the timed ones), the peak
+// resident memory of the process (the generated period in memory included) and the longest
+// time the bar stood still.
+
+// The steps as the closing reaches them (through the file switch's hook), timed from the last.
+class tClosingWatch : public tMainFormControls {
+public:
+    using tTime = std::chrono::steady_clock::time_point;
+    std::map<std::string, double> Steps;
+    double LongestStill = 0;
+
+    void Start() {
+        Last = LastMove = std::chrono::steady_clock::now();
+        LongestStill = 0;
+    }
+    void Mark(const std::string& step) {
+        tTime now = std::chrono::steady_clock::now();
+        Steps[step] += std::chrono::duration<double>(now - Last).count();
+        Last = now;
+    }
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void ShowProgress(const std::string&, int) override { Moved(); }
+    void SetProgress(int) override { Moved(); }
+    void HideProgress() override { Moved(); }
+    void EnableButton(const std::string&, bool) override {}
+
+private:
+    tTime Last, LastMove;
+    void Moved() {
+        tTime now = std::chrono::steady_clock::now();
+        LongestStill = std::max(LongestStill, std::chrono::duration<double>(now - LastMove).count());
+        LastMove = now;
+    }
+};
+
+struct tClosingMark {
+    tSwitchPoint Point;
+    int Step;
+    const char* Name;
+};
+constexpr tClosingMark kClosingMarks[] = {
+    {tSwitchPoint::RunStep, kClosingLocked, "guards_s"},     {tSwitchPoint::RunStep, kClosingMarked, "snapshot_s"},
+    {tSwitchPoint::RunStep, kClosingEntriesBuilt, "entries_s"}, {tSwitchPoint::RunStep, kClosingSummaryPrinted, "sk41_s"},
+    {tSwitchPoint::RunStep, kClosingCardsPrinted, "sk42_s"},  {tSwitchPoint::RunStep, kClosingListingPrinted, "sk15_s"},
+    {tSwitchPoint::Staged, 0, "archive_staged_s"},            {tSwitchPoint::TailDone, 0, "commit_s"},
+};
+
+// The open period 001 of the generated data, 5 % excluded, in the data folder of root.
+void WriteOpenPeriod(const fs::path& root) {
+    fs::path data = root / "DATA";
+    for (const auto& entry : fs::directory_iterator(data)) fs::remove(entry.path());
+    for (const char* name : {"sk03.dta", "sk01r.dta", "CI30.DTA"})
+        fs::copy_file(gRoot / "DATA" / name, data / name);
+    Write(data / "sk01h.dta", gHeaders);
+    tWarehouseState state = NewWarehouseState();
+    state.RowCount = kDocuments * kRowsPerDocument;
+    state.DocCount = kDocuments;
+    Write(data / "sk02.dta", std::vector<tWarehouseState>{state});
+    SetJobParamIn(DataPath(""), "SKCUZ", "001");
+    for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) fs::remove(root / report);
+}
+
+std::pair<int64_t, int64_t> BytesReadAndWritten() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0, read = 0, written = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") read = value;
+        if (key == "wchar:") written = value;
+    }
+    return {read, written};
+}
+
+// One closing; the stock-card entries and the snapshot, deleted at its end, are kept as links
+// in kept/ for the reference copy.
+bool CloseThePeriod(const fs::path& root, tClosingWatch& watch) {
+    fs::create_directories(root / "kept");
+    SetFileSwitchHook([&](tSwitchPoint point, int step) {
+        if (point == tSwitchPoint::RunStep && step == kClosingListingPrinted)
+            for (const char* name : {"sk04.wrk", "sk03.uzv"}) {
+                fs::remove(root / "kept" / name);
+                fs::create_hard_link(root / name, root / "kept" / name);
+            }
+        for (const tClosingMark& mark : kClosingMarks)
+            if (mark.Point == point && mark.Step == step) watch.Mark(mark.Name);
+    });
+    tHeadless ui;
+    SetMessageSink(&gMessages);
+    SetMainFormControls(&watch);
+    ui.Key('A').Key(vkDown).Key(vkEnter).Key('N');
+    gCurrentClosingNo = gSelectedClosingNo = "001";
+    watch.Start();
+    RunStockClosing([] { PrintDocumentArchiveListing(""); });
+    watch.Mark("end_s");
+    SetMainFormControls(nullptr);
+    SetFileSwitchHook({});
+    return GetJobParamIn(DataPath(""), "SKCUZ") == "002";
+}
+
+void BM_StockClosing(benchmark::State& state) {
+    fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
+    struct statfs system {};
+    ::statfs(root.c_str(), &system);
+    gUserCode = "01";
+    tClosingWatch watch;
+    double longestStill = 0;
+    auto [readBefore, writtenBefore] = BytesReadAndWritten();
+    int64_t runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteOpenPeriod(root);
+        state.ResumeTiming();
+        if (!CloseThePeriod(root, watch)) {
+            state.SkipWithError("the closing did not complete");
+            break;
+        }
+        longestStill = std::max(longestStill, watch.LongestStill);
+        ++runs;
+    }
+    auto [readAfter, writtenAfter] = BytesReadAndWritten();
+    for (const auto& [step, seconds] : watch.Steps) state.counters[step] = seconds / std::max<int64_t>(runs, 1);
+    state.counters["longest_still_bar_s"] = longestStill;
+    // Reads and writes of the timed runs, the rewrites of the open period between them included.
+    state.counters["read_mb"] = double(readAfter - readBefore) / 1e6 / std::max<int64_t>(runs, 1);
+    state.counters["written_mb"] = double(writtenAfter - writtenBefore) / 1e6 / std::max<int64_t>(runs, 1);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
+    state.counters["tmpfs"] = system.f_type == TMPFS_MAGIC ? 1 : 0;
+    state.counters["fs_type_hex"] = double(system.f_type);
+
+    std::vector<std::string> cp = {"/bin/cp"};
+    for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) cp.push_back((root / report).string());
+    for (const char* kept : {"sk04.wrk", "sk03.uzv"}) cp.push_back((root / "kept" / kept).string());
+    for (const char* name : {"skn1h.001", "skn1r.001", "skn3.001", "sk02.001", "sk01h.dta", "sk01r.dta", "sk03.dta",
+                             "sk02.dta"})
+        cp.push_back((root / "DATA" / name).string());
+    int64_t bytes = 0;
+    for (std::size_t k = 1; k < cp.size(); ++k) bytes += static_cast<int64_t>(fs::file_size(cp[k]));
+    fs::create_directories(root / "cp");
+    cp.push_back((root / "cp").string());
+    state.counters["cp_seconds"] = Seconds([&] { RunToEnd(cp); });
+    state.counters["files_mb"] = double(bytes) / 1e6;
+
+    WriteOpenPeriod(root);
+    state.counters["syncs"] = static_cast<double>(TraceSyscalls([&] { CloseThePeriod(root, watch); }).Syncs);
+
+    // The other benchmarks' folder again.
+    fs::remove_all(root);
+    SetDriveRoot('D', gRoot.string());
+    fs::current_path(gRoot);
+    ResetFolderCaches();
+}
+BENCHMARK(BM_StockClosing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -76,7 +76,7 @@ void ChooseWorkingClosing() {
         std::string closing = list.ClosingAt(list.CurrentRecord);
         gSelectedClosingNo = closing;
         MainFormControls().SetClosingLabel("Číslo uzávěrky "_cp + closing);
-        gSelOrder = "1";
+        gSelOrder.assign(1, '1');  // not = "1": gcc 12 at -O3 sees a false overlap (-Wrestrict)
         gAveragePrices = AveragePricesOfOpenPeriod();
         if (closing != gCurrentClosingNo) {
             gListingItemFile = "skn3." + closing;

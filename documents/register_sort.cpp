@@ -51,6 +51,10 @@ bool OthersHave(const std::string& registerFile) {
     return !LockHolder(DataPath(registerFile)).empty() || !LockHolder(DataPath(kIndexFile)).empty();
 }
 
+// No one reads an index that is not there: a register opened beside others still makes it
+// (registers opened at once would otherwise each leave it to the others).
+bool IndexMissing() { return FileLength(DataPath(kIndexFile)) < 0; }
+
 void ShowSortFailure(int status) {
     Messages().ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
 }
@@ -68,7 +72,7 @@ int WriteStartUpIndex(const std::string& registerFile, const std::vector<int32_t
     }
     // Another workstation that opened the register since the check reads the index: leave it.
     tFileLock lock(DataPath(kIndexFile), "W");
-    if (!LockHolder(DataPath(registerFile)).empty()) return 0;
+    if (!LockHolder(DataPath(registerFile)).empty() && !IndexMissing()) return 0;
     return WriteFileAtomically(DataPath(kIndexFile), bytes);
 }
 
@@ -101,7 +105,7 @@ tHeaderSortResult SortDocumentHeaders(const std::string& registerFile, bool sort
         Messages().ShowWarning("Práci v systému RAVORO je vhodné zahájit akcí Aktualizace skl. položek"_cp);
         sort = false;
     }
-    if (sort && (FileLength(DataPath(registerFile)) <= 0 || OthersHave(registerFile))) sort = false;
+    if (sort && (FileLength(DataPath(registerFile)) <= 0 || (OthersHave(registerFile) && !IndexMissing()))) sort = false;
     tRecFile headers;
     OpenRecFile(headers, registerFile, "I", sizeof(tDocHeader));
     if (!headers.IsOpen()) return result;

@@ -20,6 +20,9 @@ constexpr int64_t kGatherBytes = 256 * 1024;
 // to 255 characters, more than the record holds.
 constexpr std::size_t kCompareSlack = 256;
 
+int32_t gTestRunLimit = 0;
+std::function<void(int32_t)> gTestRunWritten;
+
 }  // namespace
 
 // The sort's work file, in the current folder. Several workstations may sort in one shared
@@ -190,6 +193,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     RecordSize = recordSize;
     SortStatus = 0;
     RunCapacity = std::min(BufferSize / RecordSize, kMaxRunCapacity);
+    if (gTestRunLimit > 0) RunCapacity = std::min(RunCapacity, gTestRunLimit);
     // Whatever leaves this sort, by return or by an exception from the client or the merge,
     // frees the memory and removes the work file.
     struct tCleanup {
@@ -316,6 +320,7 @@ void tSrtRecord::WriteSortRun() {
         }
     }
     ++RunsWritten;
+    if (gTestRunWritten) gTestRunWritten(RunsWritten);
 }
 
 // The runs fill the work file (records 0 .. n-1) and are merged while SortGet takes the
@@ -344,6 +349,11 @@ void tSrtRecord::SortGet(void* record) {
         Merge->Pop();
     }
     ++TakenCount;
+}
+
+void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWritten) {
+    gTestRunLimit = runLimit;
+    gTestRunWritten = std::move(runWritten);
 }
 
 bool SortKeyLess(const void* first, const void* second) {

@@ -84,6 +84,12 @@ private:
     std::unique_ptr<char[]> GatherBuffer;  // a sorted run on its way to the work file
 };
 
+// For tests of the sorting clients: every sort started afterwards holds at most runLimit records
+// a run (0: as many as the buffer takes), so a handful of records already spills to the work
+// file, and calls runWritten with the number of runs written after each run (a crash test ends
+// the process there). SetSortTestHooks(0, {}) restores the normal sort.
+void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWritten);
+
 // For records that begin with a counted-string key: byte order of the key characters (code
 // page order, no accent folding), a proper prefix first; bytes after the key do not count.
 bool SortKeyLess(const void* first, const void* second);

@@ -4,6 +4,7 @@
 #include "closing/stock_card_entries.h"
 
 #include "closing_fixture.h"
+#include "framework/merge_sort.h"
 #include "framework/shell_state.h"
 
 #include <sys/wait.h>
@@ -48,12 +49,14 @@ protected:
 };
 
 TEST_F(StockCardEntriesCrashTest, AKilledBuildLeavesThePreviousEntries) {
-    for (const char* point : {"feeding", "taking back", "written"}) {
+    for (const char* point : {"feeding", "in the sort", "taking back", "written"}) {
         WriteLocal("sk04.wrk", "previous");
         pid_t pid = ::fork();
         if (pid == 0) {
             tCrashingProgress progress(point);
             SetMainFormControls(&progress);
+            // Runs of two entries: the first run goes to the sort's work file, and the build ends there.
+            if (point == std::string("in the sort")) SetSortTestHooks(2, [](int32_t) { ::_exit(kCrashed); });
             BuildStockCardEntries(" ");
             ::_exit(0);
         }

@@ -1,6 +1,7 @@
 #include "closing/stock_card_entries.h"
 
 #include "closing_fixture.h"
+#include "framework/merge_sort.h"
 #include "framework/shell_state.h"
 
 #include <filesystem>
@@ -78,6 +79,24 @@ TEST_F(StockCardEntriesTest, AtAveragePricesRowsKeepPostingOrder) {
                                  "00001/000000003 VY0001 1 200 100124",
                              }));
     for (const tStockCardEntry& e : entries) EXPECT_EQ(double(e.PriceDeviation), 0.0);
+}
+
+// Entries spread over several runs of the sort come out byte for byte as from one run: equal
+// keys keep the order the reports rely on across the runs too.
+TEST_F(StockCardEntriesTest, RunsOfFourRecordsGiveTheSameEntries) {
+    for (bool average : {false, true}) {
+        SCOPED_TRACE(average ? "average prices" : "stock prices");
+        gAveragePrices = average;
+        ASSERT_TRUE(BuildStockCardEntries(" "));
+        std::string oneRun = Local("sk04.wrk");
+        int32_t runs = 0;
+        SetSortTestHooks(4, [&runs](int32_t written) { runs = written; });
+        bool built = BuildStockCardEntries(" ");
+        SetSortTestHooks(0, {});
+        ASSERT_TRUE(built);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(Local("sk04.wrk"), oneRun);
+    }
 }
 
 TEST_F(StockCardEntriesTest, ADateWindowIncludesBothBounds) {

@@ -27,50 +27,6 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
     EXPECT_TRUE(actual == expected) << "golden " << name << " differs:\n" << actual;
 }
 
-// The data folder of a receipt on 15.01.24: one posted receipt PR0041 of three rows, the
-// series PR0041 / VY0010, P1 5, and the code lists and items of the entry fixture.
-class DocumentEntryTest : public tReportingEntryTest {
-protected:
-    void SetUp() override {
-        tReportingEntryTest::SetUp();
-        tWarehouseState state = EntryState(false);
-        state.RowCount = 3;
-        state.DocCount = 1;
-        state.LastReceiptDate.Set("100124");
-        state.LastIssueDate.Set("050124");
-        tDocumentsTest::WriteState(state);
-        tDocHeader posted = TestHeader("101", "PR0041", "100124", 30);
-        posted.CostCentre.Set("00001");
-        posted.RowCount = 3;
-        posted.Seq = 1;
-        WriteBytes(kDocHeaderFile, BytesOf(posted));
-        WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000456", 2, 5, 10)}));
-    }
-    bool Exists(const std::string& name) { return std::filesystem::exists(Data(name)); }
-
-    // F4 and the receipt of the issue's walk: 00001 / 00001 / 101 with the number proposed,
-    // the date cleared to the working date, text, job and outside number; rows 123: 4 at 13.00
-    // and 456: 2 at 5.00; Esc out of the rows; then the choice given (1-based line; 0 none).
-    void EnterReceipt(tHeadless& ui, int choice, const std::function<void()>& whileOpen = {}) {
-        ui.Key(vkF4);
-        for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
-        ui.Key(vkDown);
-        Type(ui, "00.00.00").Key(vkDown);
-        Type(ui, "Dodávka šroubů"_cp).Key(vkDown);
-        Type(ui, "ZAK01").Key(vkDown);
-        Type(ui, "DL-77").Key(vkDown);
-        EnterRow(ui, "123", {"4", "13"});
-        EnterRow(ui, "456", {"2", "5"});
-        if (whileOpen) ui.Do(whileOpen);
-        ui.Key(vkEscape);
-        if (choice == 0) return;
-        for (int i = 1; i < choice; ++i) ui.Key(vkDown);
-        ui.Key(vkF2);
-    }
-};
-
 TEST_F(DocumentEntryTest, AReceiptIsEnteredPostedAndPrinted) {
     tHeadless ui(132, 43);
     SetMessageSink(&log);
@@ -228,43 +184,6 @@ TEST_F(DocumentEntryTest, APastClosingIsShownWithoutALockAndWithoutEntries) {
 
 namespace {
 
-// The register on sk01h.dta as document entry opens it, with the movement key 102 besides the
-// fixture's keys.
-class DocumentRegisterTest : public DocumentEntryTest {
-protected:
-    void SetUp() override {
-        DocumentEntryTest::SetUp();
-        std::string keys = ReadBytes("CI15.DTA");
-        keys += BytesOf(EntryKey("102", {{"131000", "321000", "      ", " "}}));
-        WriteBytes("CI15.DTA", keys);
-        std::string accounts = ReadBytes("CI10.DTA");
-        tAccount account{};
-        account.Account.Set("321000");
-        account.Name.Set("Účet"_cp);
-        account.ChangeDate.Set("240101");
-        WriteBytes("CI10.DTA", accounts + BytesOf(account));
-    }
-    void WriteHeaders(const std::vector<tDocHeader>& headers) { WriteBytes(kDocHeaderFile, BytesOf(headers)); }
-    static tDocHeader Dated(const std::string& date, const std::string& text = "", const std::string& indicator = "   ") {
-        tDocHeader header = TestHeader("101", "PR0001", date, 1);
-        header.Text.Set(text);
-        header.Indicator.Set(indicator);
-        return header;
-    }
-    // Index entries as (record, second) pairs.
-    std::vector<std::pair<int32_t, int32_t>> Index() {
-        std::string bytes = ReadBytes("sk01h.dt1");
-        std::vector<std::pair<int32_t, int32_t>> entries;
-        for (std::size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-            int32_t record, second;
-            std::memcpy(&record, &bytes[at], 4);
-            std::memcpy(&second, &bytes[at + 4], 4);
-            entries.emplace_back(record, second);
-        }
-        return entries;
-    }
-};
-
 TEST_F(DocumentRegisterTest, AHeaderCorrectionKeepsTheDirectionOfTheDocument) {
     tHeadless ui(132, 43);
     SetMessageSink(&log);
@@ -308,15 +227,7 @@ TEST_F(DocumentRegisterTest, F5WithTheValuesShownWritesNothing) {
 TEST_F(DocumentRegisterTest, TheStartUpIndexOrdersByWarehouseDateAndKindAndCountsTheExcluded) {
     // Year 99 after year 24; records 1 and 3 tie and keep file order; record 3 is excluded.
     WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199")});
-    tHeadless ui(132, 43);
-    SetMessageSink(&log);
-    ui.Do([&] {
-          EXPECT_EQ(fPVHS().ExcludedCount, 1);
-          EXPECT_NE(fPVHS().StatusLine1.Caption.find("/    1"), std::string::npos);
-      })
-        .Key(vkEscape);
-    RunDocumentEntry();
-    EXPECT_TRUE(ui.ScriptDone());
+    OpenSeeingOneExcluded();
     EXPECT_EQ(Index(), (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {1, 1}, {3, 3}, {4, 4}}));
 }
 
@@ -379,11 +290,8 @@ TEST_F(DocumentEntryTest, ANumberTakenMeanwhileIsShownForConfirmationAndTheNextO
         state.LastReceiptNo.Set("PR0042");
         tDocumentsTest::WriteState(state);
     });
-    ui.Do([&] {
-        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
-        EXPECT_EQ(fPVH().EditorFieldIndex, kHeadNumber);
-    });
-    ui.Key(vkDown).Key(vkF2).Key(vkEscape);
+    ConfirmMovedNumber(ui);
+    ui.Key(vkEscape);
     RunDocumentEntry();
     EXPECT_TRUE(ui.ScriptDone());
     EXPECT_TRUE(Logged("Pozor změna čísla příjemky"_cp));

@@ -3,6 +3,7 @@
 // gives) or the closing complete (killed from the commit on), never a mixture.
 #include "tests/shell/stock_closing_fixture.h"
 
+#include "framework/merge_sort.h"
 #include "tests/runtime/workstations.h"
 
 #include <signal.h>
@@ -12,8 +13,17 @@ namespace {
 
 using tPoint = std::pair<tSwitchPoint, int>;
 
+// A point of its own, after SKUZ is set: inside the sort of the stock-card entries, once it has
+// written its first run (of two records) to its work file.
+constexpr auto kInTheSort = tClosingStep(kClosingListingPrinted + 1);
+
 void KillAt(std::optional<tPoint> point) {
     if (!point) return SetFileSwitchHook({});
+    if (*point == tPoint{tSwitchPoint::RunStep, kInTheSort})
+        return SetFileSwitchHook([](tSwitchPoint at, int index) {
+            if (at == tSwitchPoint::RunStep && index == kClosingMarked)
+                SetSortTestHooks(2, [](int32_t) { ::_exit(kCrashedExit); });
+        });
     SetFileSwitchHook([point](tSwitchPoint at, int index) {
         if (at == point->first && index == point->second) ::_exit(kCrashedExit);
     });
@@ -62,8 +72,8 @@ TEST_F(StockClosingCrashTest, EveryStepLeavesThePeriodOrTheClosing) {
     ASSERT_EQ(after.at("SKCUZ"), "005");
 
     std::vector<tPoint> points;
-    for (int step : {kClosingGuarded, kClosingLocked, kClosingMarked, kClosingEntriesBuilt, kClosingSummaryPrinted,
-                     kClosingCardsPrinted, kClosingListingPrinted})
+    for (int step : {kClosingGuarded, kClosingLocked, kClosingMarked, kInTheSort, kClosingEntriesBuilt,
+                     kClosingSummaryPrinted, kClosingCardsPrinted, kClosingListingPrinted})
         points.push_back({tSwitchPoint::RunStep, step});
     for (int file = 0; file < 8; ++file) points.push_back({tSwitchPoint::RunStep, kClosingStagedFile + file});
     points.push_back({tSwitchPoint::Staged, 0});

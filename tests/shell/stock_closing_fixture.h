@@ -2,8 +2,8 @@
 // A period to close, for the month-end closing from the data-entry menu: closing 004 with seven
 // documents (PR0041 " ", PR0042 "V", VY0012 "U", VY0013 "X", the revaluation PC0005, PR0043,
 // VY0014, one row each), six items, a pending sales line of item Q, one generated document
-// waiting in skn1h.000, and a fake archive listing that writes SK15.TXT. The clock stands at
-// 31.01.24.
+// waiting in skn1h.000, and the report routines, the archive listing SK15 among them. The clock
+// stands at 31.01.24.
 #include "tests/shell/shell_fixture.h"
 
 #include "closing/period_files.h"
@@ -19,6 +19,7 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "shell/closing_routines.h"
+#include "shell/stock_report_routines.h"
 #include "stock/stock_item.h"
 #include "tests/record_bytes.h"
 
@@ -112,9 +113,7 @@ protected:
         WriteBytes(Data / "CI30.DTA", "");  // the reports would make the cost-centre list
         InstallReportFiles();
         InstallClosingRoutines();
-        ShellRoutines().PrintDocumentArchiveListing = [](const std::string&) {
-            std::ofstream("SK15.TXT", std::ios::binary) << "SK15\r\n";
-        };
+        InstallStockReportRoutines();
     }
     void TearDown() override {
         SetFileSwitchHook({});

@@ -2,6 +2,8 @@
 // that follows, the keys, the messages and the main form afterwards.
 #include "tests/shell/stock_closing_fixture.h"
 
+#include "tests/golden_file.h"
+
 namespace {
 
 // The headers and rows of the documents named, rebased from row 0, with their flags changed as
@@ -92,7 +94,12 @@ TEST_F(StockClosingRunTest, TheGoldenClosingArchivesThePeriodAndOpensTheNext) {
     EXPECT_TRUE(fs::exists(Data / "skvy.dta"));
     EXPECT_FALSE(fs::exists(Start / "sk04.wrk"));
     EXPECT_FALSE(fs::exists(Start / "sk03.uzv"));
-    for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) EXPECT_TRUE(fs::exists(Start / report)) << report;
+    for (const char* report : {"SK41.TXT", "SK42.TXT"}) EXPECT_TRUE(fs::exists(Start / report)) << report;
+    // The archive listing of the closed period, printed and not shown: every document but the
+    // two excluded ones.
+    std::string listing = ReadBytes(Start / "SK15.TXT");
+    ExpectGolden(listing, "shell/closing_sk15.txt");
+    for (const char* kept : {"PR0042", "VY0013"}) EXPECT_EQ(listing.find(kept), std::string::npos) << kept;
     EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
     EXPECT_FALSE(gClosingRun);
     EXPECT_TRUE(NoLockLeft());

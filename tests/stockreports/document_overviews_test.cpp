@@ -3,13 +3,18 @@
 #include "report_fixture.h"
 
 #include "documents/document_records.h"
+#include "framework/merge_sort.h"
 #include "framework/shell_state.h"
+#include "platform/io_error.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "stockreports/archive_listing.h"
 #include "stockreports/document_selection.h"
 #include "tests/record_bytes.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -209,6 +214,32 @@ TEST_F(DocumentSelectionTest, NothingFoundLeavesTheFileEmptyAndUnlocked) {
     EXPECT_TRUE(Said("Podle zadaných kritérií nenalezeny žádné doklady"_cp));
     EXPECT_FALSE(fPVVK().DocumentsFound);
     EXPECT_EQ(ReadBytes(Data / "FOT.tab").find("SK01.WRK"), std::string::npos);
+}
+
+// The disk fills while the sort spills its runs (runs of four lines, the work file turned into
+// /dev/full once the first is written): the failure is told, and the selection leaves an empty
+// file, no lock and nothing found, so no report follows.
+TEST_F(DocumentSelectionTest, AFullDiskInTheSortEndsTheSelectionEmptyAndUnlocked) {
+    SetSortTestHooks(4, [](int32_t runs) {
+        if (runs != 1) return;
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            std::string target = fs::read_symlink(fd.path(), error).filename().string();
+            if (!target.starts_with("SORT") || !target.ends_with(".WRK")) continue;
+            int full = ::open("/dev/full", O_WRONLY);
+            ::dup2(full, std::stoi(fd.path().filename().string()));
+            ::close(full);
+        }
+    });
+    Ui().Key(vkEnter);
+    std::string bytes = Select("X1");
+    SetSortTestHooks(0, {});
+    EXPECT_EQ(bytes, "");
+    std::string failure = "Havárie - chyba "_cp + IntToStrW(ErrorNumberFromErrno(ENOSPC), 3) + " při třízení"_cp;
+    EXPECT_TRUE(Said(failure)) << ::testing::PrintToString(Log.Log);
+    EXPECT_FALSE(fPVVK().DocumentsFound);
+    EXPECT_EQ(ReadBytes(Data / "FOT.tab").find("SK01.WRK"), std::string::npos);
+    for (const auto& file : fs::directory_iterator(Start)) EXPECT_FALSE(file.path().filename().string().starts_with("SORT"));
 }
 
 TEST_F(DocumentSelectionTest, AHeaderWhoseRowsRunPastTheFileIsToldAndTheRunGoesOn) {
