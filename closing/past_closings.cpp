@@ -26,7 +26,8 @@ bool CopyFirst() {
     return CopyOpenPeriod();
 }
 
-// The valuation of sk02.dta, not of the chosen closing's sk02.NNN.
+}  // namespace
+
 bool AveragePricesOfOpenPeriod() {
     tWarehouseState state{};
     tHostFile file;
@@ -36,6 +37,8 @@ bool AveragePricesOfOpenPeriod() {
         return gAveragePrices;
     return state.Valuation.Get() != " ";
 }
+
+namespace {
 
 void ReadOnlyMode(const std::string& closing) {
     gFirstEntryCaption = (" Opravy hlaviček P-V, uzávěrka "_cp + closing).substr(0, 45);

@@ -14,5 +14,9 @@ void DeletePastClosings();
 // "Rušení starých dat": the list alone, without the copy of the open period.
 void ShowOldClosingsList();
 
+// The valuation of sk02.dta (anything but a blank: average prices), not of a chosen closing's
+// sk02.NNN; gAveragePrices when it cannot be read.
+bool AveragePricesOfOpenPeriod();
+
 // gFirstEntryCaption and the buttons of the open period ("CTENI" empty: the buttons enabled).
 void OpenPeriodMode();

@@ -1,5 +1,7 @@
 #include "documents/document_copies.h"
 
+#include "documents/past_closing_files.h"
+#include "documents/past_closing_items.h"
 #include "framework/data_file.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
@@ -46,12 +48,12 @@ void OpenOrThrow(tHostFile& file, const std::string& path, int flags) {
     if (int error = file.Open(path, flags)) throw tIoError(error, path);
 }
 
-std::vector<tDocRow> SourceRows(const tDocHeader& header) {
+std::vector<tDocRow> SourceRows(const tDocHeader& header, const std::string& rowFile) {
     std::vector<tDocRow> rows;
-    tRowRange range = HeaderRows(header, RecordsIn(kDocRowFile, sizeof(tDocRow)));
+    tRowRange range = HeaderRows(header, RecordsIn(rowFile, sizeof(tDocRow)));
     if (range.Last < range.First) return rows;
     tHostFile file;
-    OpenOrThrow(file, DataPath(kDocRowFile), O_RDONLY);
+    OpenOrThrow(file, DataPath(rowFile), O_RDONLY);
     for (int32_t n = range.First; n <= range.Last; ++n) {
         tDocRow row;
         ReadAt(file, n, row);
@@ -76,20 +78,23 @@ std::string SlotConflictText(const std::string& item, const tMovementSlot& slot)
 // One preparation: the source, the copy's header and the items it reads and writes.
 class tCopyPreparation {
 public:
-    tCopyPreparation(int32_t sourceRecNo, tCopyKind kind) : SourceRecNo(sourceRecNo), Kind(kind) {}
+    tCopyPreparation(int32_t sourceRecNo, tCopyKind kind, tDocumentPolicy policy)
+        : SourceRecNo(sourceRecNo), Kind(kind), Past(policy.PastClosing) {}
 
     tPreparedCopy Run();
 
 private:
     int32_t SourceRecNo;
     tCopyKind Kind;
+    bool Past;  // a past closing's work copies
     tDocHeader Source = NewDocHeader(), Head = NewDocHeader();
     std::vector<tDocRow> Rows;
     std::string IssueWarehouse;  // "150": where the items missing in the receiving one are
-    TfSK& Items = fSK();
+    TfSK& Items = Past ? fSKM() : fSK();
     std::map<std::string, int> RecNos;  // item key -> record number, as found
 
     bool Storno() const { return Kind == tCopyKind::Storno; }
+    std::string HeaderFile() const { return Past ? kPastHeadersFile : kDocHeaderFile; }
     bool Receipt() const { return KindClass(Head.MovementKind.Get()) == '1'; }
     std::string KeyIn(const std::string& warehouse, const tDocRow& row) const {
         return warehouse + row.ItemNo.Get();
@@ -127,7 +132,7 @@ std::string tCopyPreparation::CheckRows(const std::vector<tMovementSlot>& slots)
         if (IsNonZero(row.Quantity)) ++slotsNeeded;
     }
     // A full table is not waited for: the lock is held, so nobody could free a slot meanwhile.
-    if (slotsNeeded > FreeMovementSlots(slots)) return "Přetečení skladové kontrolní tabulky"_cp;
+    if (!Past && slotsNeeded > FreeMovementSlots(slots)) return "Přetečení skladové kontrolní tabulky"_cp;
     return {};
 }
 
@@ -139,7 +144,7 @@ std::string tCopyPreparation::CheckRow(const tDocRow& row, const std::vector<tMo
         if (Kind == tCopyKind::Receipt150 && FindItem(KeyIn(IssueWarehouse, row))) return {};
         return "Položka "_cp + number + " nenalezena"_cp;
     }
-    if (IsNonZero(item->PendingReceipt) || IsNonZero(item->PendingIssue)) {
+    if (!Past && (IsNonZero(item->PendingReceipt) || IsNonZero(item->PendingIssue))) {
         tMovementSlot own = SlotOf(0, EmptyEditRow());
         own.ItemNo.Set(number);
         for (const tMovementSlot& slot : slots)
@@ -160,12 +165,14 @@ std::string tCopyPreparation::CheckRow(const tDocRow& row, const std::vector<tMo
 void tCopyPreparation::MarkSourceStornoed() {
     if (gStornoMarkHook) gStornoMarkHook();
     bool already = false;
-    ChangeHeaderIndicator(kDocHeaderFile, SourceRecNo, [&](std::string& indicator) {
+    ChangeHeaderIndicator(HeaderFile(), SourceRecNo, [&](std::string& indicator) {
         already = indicator[2] == 'S';
         indicator[2] = 'S';
         return !already;
     });
-    if (already) Messages().ShowWarning("Doklad už byl stornován nebo byl proveden pouze pokus o storno"_cp);
+    if (already)
+        Messages().ShowWarning(Past ? "Doklad už byl stornován"_cp
+                                    : "Doklad už byl stornován nebo byl proveden pouze pokus o storno"_cp);
 }
 
 // The row's item in the copy's warehouse; a "150" receipt creates the one the receiving
@@ -223,7 +230,7 @@ tEditRow tCopyPreparation::EditRowFor(const tDocRow& row) {
         return average == 0 ? itemPrice : average;
     };
     if (Storno()) {
-        if (!Receipt() && gAveragePrices && itemQuantity == 0 && !IsNonZero(item.PendingIssue)) {
+        if (!Past && !Receipt() && gAveragePrices && itemQuantity == 0 && !IsNonZero(item.PendingIssue)) {
             itemPrice = price = rowPrice;
             WriteItemPrice(recNo, rowPrice);
         }
@@ -283,7 +290,7 @@ tPreparedCopy tCopyPreparation::Run() {
     tPreparedCopy result;
     {
         tHostFile headers;
-        OpenOrThrow(headers, DataPath(kDocHeaderFile), O_RDONLY);
+        OpenOrThrow(headers, DataPath(HeaderFile()), O_RDONLY);
         ReadAt(headers, SourceRecNo, Source);
     }
     if (KindClass(Source.MovementKind.Get()) == '3') return result;
@@ -295,21 +302,27 @@ tPreparedCopy tCopyPreparation::Run() {
     } else if (Kind == tCopyKind::OppositeKind) {
         Head.MovementKind.Set(KindClass(Source.MovementKind.Get()) == '1' ? "200" : "100");
     }
-    Rows = SourceRows(Source);
+    Rows = SourceRows(Source, Past ? kPastRowsFile : kDocRowFile);
 
-    tFileLock monitor(DataPath(kMonitorFile), "W");
-    Items.OpenItemRegister();
+    std::optional<tFileLock> monitor;
+    if (Past) {
+        SetUpPastClosingItems(Items);
+    } else {
+        monitor.emplace(DataPath(kMonitorFile), "W");
+        Items.OpenItemRegister();
+    }
     struct tCloseItems {
         TfSK& Items;
         ~tCloseItems() { Items.CloseList(); }
     } closeItems{Items};
-    if (std::string refusal = CheckRows(Items.ReadMovementSlots()); !refusal.empty()) {
+    if (std::string refusal = CheckRows(Past ? std::vector<tMovementSlot>() : Items.ReadMovementSlots());
+        !refusal.empty()) {
         Messages().ShowWarning(refusal);
         return result;
     }
 
     tWarehouseState state{};
-    if (!ReadWarehouseState(state)) return result;
+    if (!(Past ? ReadPastState(state) : ReadWarehouseState(state))) return result;
     result.Snapshot = SnapshotOf(state);
     if (Storno()) {
         MarkSourceStornoed();
@@ -335,7 +348,7 @@ tPreparedCopy tCopyPreparation::Run() {
         edits.push_back(edit);
         if (IsNonZero(edit.Quantity)) slots.push_back(SlotOf(static_cast<int>(edits.size()), edit));
     }
-    Items.RegisterMovementSlots(slots);
+    if (!Past) Items.RegisterMovementSlots(slots);
     edits.resize(kEditRows, EmptyEditRow());
     Head.Amount = amount;
     Head.PriceDeviation = deviation;
@@ -344,9 +357,9 @@ tPreparedCopy tCopyPreparation::Run() {
     Head.OutsideDocNo.Set("          ");
 
     tHostFile header, rows;
-    OpenOrThrow(header, DataPath(HeaderWorkFile(gUserCode)), O_RDWR | O_CREAT | O_TRUNC);
+    OpenOrThrow(header, DataPath(Past ? kPastHeaderWork : HeaderWorkFile(gUserCode)), O_RDWR | O_CREAT | O_TRUNC);
     WriteAt(header, 1, Head);
-    OpenOrThrow(rows, DataPath(RowsWorkFile(gUserCode)), O_RDWR | O_CREAT | O_TRUNC);
+    OpenOrThrow(rows, DataPath(Past ? kPastRowsWork : RowsWorkFile(gUserCode)), O_RDWR | O_CREAT | O_TRUNC);
     if (int error = rows.WriteAt(edits.data(), edits.size() * sizeof(tEditRow), 0)) throw tIoError(error, rows.HostPath());
     result.Prepared = true;
     result.Header = Head;
@@ -357,8 +370,8 @@ tPreparedCopy tCopyPreparation::Run() {
 
 void SetStornoMarkHook(std::function<void()> hook) { gStornoMarkHook = std::move(hook); }
 
-tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind) {
-    return tCopyPreparation(sourceRecNo, kind).Run();
+tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind, tDocumentPolicy policy) {
+    return tCopyPreparation(sourceRecNo, kind, policy).Run();
 }
 
 bool ChangeHeaderIndicator(const std::string& headerFile, int32_t recNo,

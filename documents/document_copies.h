@@ -32,7 +32,10 @@ struct tPreparedCopy {
 
 // Prepares the copy of header record sourceRecNo of sk01h.dta for gUserCode. Refusals are
 // shown to the user; a revaluation is not copied (nothing shown).
-tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind);
+// In a past closing (policy) the source is a header of =skM1h.wrk, the copy goes to =skhM.wrk
+// and =skrM.wrk with the items of fSKM, and nothing is registered: no other workstation enters
+// rows there. A storno of an issue at average prices then takes an empty item's price as it is.
+tPreparedCopy PrepareDocumentCopy(int32_t sourceRecNo, tCopyKind kind, tDocumentPolicy policy = {});
 
 // Tests of the race with another workstation: runs after the checks of a storno, just before
 // its mark is written on the source. An empty function removes it.

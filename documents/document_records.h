@@ -98,6 +98,14 @@ inline constexpr const char* kDocRowFile = "sk01r.dta";
 inline constexpr const char* kNoItem = "000000000";
 constexpr int kEditRows = 99;  // skr<user>.dta always holds 99 rows
 
+// What the document windows and the copies do in a past closing (TfPVHM, TfPVRM, TfPVHSM):
+// they work on the closing's work copies (documents/past_closing_files.h) and its item register
+// fSKM (documents/past_closing_items.h), register no pending movement, offer no partner for the
+// text, always pick the cost centre when fields 1 and 2 are left, and take no revaluation.
+struct tDocumentPolicy {
+    bool PastClosing = false;
+};
+
 // The work files of user <user> (the 2-digit user code) in the data folder.
 std::string HeaderWorkFile(const std::string& user);  // skh<user>.dta
 std::string RowsWorkFile(const std::string& user);    // skr<user>.dta

@@ -5,6 +5,7 @@
 #include "documents/document_print.h"
 #include "documents/job_code_repair.h"
 #include "documents/posting.h"
+#include "documents/past_closing_files.h"
 #include "documents/price_check.h"
 #include "documents/register_sort.h"
 #include "framework/data_file.h"
@@ -52,7 +53,9 @@ TfPVHS& fPVHS() {
 // ---- Opening ----
 
 void TfPVHS::ReloadState() {
-    if (PastClosing()) {
+    if (Policy.PastClosing) {
+        RereadWarehouseState();
+    } else if (PastClosing()) {
         if (!ReadClosingState(RegisterFile.substr(6), State)) RereadWarehouseState();
     } else {
         RereadWarehouseState();
@@ -121,7 +124,7 @@ void TfPVHS::AfterRowsDrawn() {
                         "  " + FormatDate6(State.LastReceiptDate.Get()) + "             Posl.výdejka: "_cp +
                         State.LastIssueNo.Get() + "  " + FormatDate6(State.LastIssueDate.Get()) +
                         "             Počet dokladů/vyřazeno: "_cp + FormatPic("####@", State.DocCount) + "/" +
-                        FormatPic("####@", ExcludedCount) + "   Poč. řádků: "_cp + FormatPic("#####@", State.RowCount);
+                        FormatPic(Policy.PastClosing ? "###@" : "####@", ExcludedCount) + "   Poč. řádků: "_cp + FormatPic("#####@", State.RowCount);
     std::string second;
     for (int i = 0; i < 4; ++i)
         second += " P" + std::to_string(i + 1) + ": " + counter(ShownReceipt[static_cast<std::size_t>(i)]);
@@ -166,7 +169,7 @@ void TfPVHS::SetCounters() {
     // Unchanged values are not written: a posting may have moved the counters since they were
     // shown, and writing them back would undo it.
     if (!changed) return;
-    if (!StoreCounters(receipt, issue)) return;
+    if (!(Policy.PastClosing ? StorePastCounters(receipt, issue) : StoreCounters(receipt, issue))) return;
     ShownReceipt = receipt;
     ShownIssue = issue;
     if (!PastClosing()) RereadWarehouseState();
@@ -183,8 +186,11 @@ void TfPVHS::EditRecord() {
     HeaderAsRead = Header;
     std::fill(FieldWrong.begin(), FieldWrong.end(), 0);
     FieldState[kHeadWarehouse] = 0;
+    bool issueInPast = Policy.PastClosing && KindClass(KindBefore) == '2';
+    if (issueInPast) FieldState[kHeadOutsideNo] = 0;
     TfPVH::EditRecord();
     FieldState[kHeadWarehouse] = 1;
+    if (issueInPast) FieldState[kHeadOutsideNo] = 1;
     CloseCodeLists();
 }
 
@@ -271,27 +277,35 @@ void TfPVHS::ChangeMarkedFlags(const std::function<char(char)>& change) {
 
 // ---- New documents ----
 
+tDocHeader TfPVHS::HeaderAfterLast() {
+    tDocHeader header = NewDocHeader();
+    ReopenDataFile();
+    if (RecordCount < 1) return header;
+    ReadRecord(RecordCount);
+    header = Header;
+    header.DocNo.Set("      ");
+    header.FirstRow = 0;
+    header.RowCount = 0;
+    header.Amount = 0.0;
+    header.PriceDeviation = 0.0;
+    header.Indicator.Set("   ");
+    header.OutsideDocNo.Set("          ");
+    header.Seq = 0;
+    return header;
+}
+
 void TfPVHS::NewRecord(int) {
     if (!EntryAllowed) return;
     UseNaturalOrder(0);
     RereadWarehouseState();
     Snapshot = SnapshotOf(State);
-    tDocHeader header = NewDocHeader();
-    ReopenDataFile();
-    if (RecordCount > 0) {
-        ReadRecord(RecordCount);
-        header = Header;
-        header.DocNo.Set("      ");
-        header.FirstRow = 0;
-        header.RowCount = 0;
-        header.Amount = 0.0;
-        header.PriceDeviation = 0.0;
-        header.Indicator.Set("   ");
-        header.OutsideDocNo.Set("          ");
-        header.Seq = 0;
+    if (Policy.PastClosing) {
+        StartPastClosingDocument(HeaderAfterLast());
+        RunPastClosingLoop(true, false);
+    } else {
+        StartDocumentFiles(HeaderAfterLast());
+        RunCommonLoop(true);
     }
-    StartDocumentFiles(header);
-    RunCommonLoop(true);
     CloseCodeLists();
 }
 
@@ -320,17 +334,19 @@ void TfPVHS::DeleteRecord(int) {
 void TfPVHS::CopyDocument(tCopyKind kind) {
     ReadRecord(CurrentRecord);
     if (KindClass(Header.MovementKind.Get()) == '3') return;
-    tPreparedCopy copy = PrepareDocumentCopy(LastPhysicalRecord, kind);
+    tPreparedCopy copy = PrepareDocumentCopy(LastPhysicalRecord, kind, Policy);
     UseNaturalOrder(0);
     ReopenDataFile();
     Redraw();
     if (!copy.Prepared) return;
     Snapshot = copy.Snapshot;
     (KindClass(copy.Header.MovementKind.Get()) == '1' ? ShownReceipt : ShownIssue) = copy.Counters;
-    RunCommonLoop(false, [](TfPVH& editor) {
+    auto prepare = [](TfPVH& editor) {
         for (int field : {kHeadCentre, kHeadKind, kHeadNumber}) editor.FieldWrong[static_cast<std::size_t>(field)] = 1;
         editor.FieldWrong[kHeadOutsideNo] = 1;
-    });
+    };
+    if (Policy.PastClosing) RunPastClosingLoop(false, true, prepare);
+    else RunCommonLoop(false, prepare);
     CloseCodeLists();
 }
 
@@ -366,7 +382,7 @@ void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tDocHea
 }
 
 void TfPVHS::PrintList(int) {
-    if (RecordCount < 1) return;
+    if (Policy.PastClosing || RecordCount < 1) return;
     if (MarkedCount > 0) return PrintMarked();
     ReadRecord(CurrentRecord);
     PrintRecord(LastPhysicalRecord);
@@ -449,7 +465,10 @@ void TfPVHS::RewriteJobCodes() {
 
 // ---- The column sort ----
 
-void TfPVHS::SortByColumn(int column) { SortRegisterByColumn(*this, column); }
+void TfPVHS::SortByColumn(int column) {
+    if (Policy.PastClosing) return TfPVH::SortByColumn(column);
+    SortRegisterByColumn(*this, column);
+}
 
 // ---- The popup ----
 

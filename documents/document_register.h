@@ -24,6 +24,9 @@ class tPriceCheckNotes;
 class TfPVHS : public TfPVH, public tDocumentEntryView {
 public:
     TfPVHS();
+    // TfPVHSM, the documents of a past closing (documents/past_closing_documents.cpp): the
+    // register over the closing's work copies, without monitor, parking, printing or exclusion.
+    explicit TfPVHS(tDocumentPolicy policy);
 
     std::string RegisterFile = kDocHeaderFile;  // or "skn1h." + closing number
     bool EntryAllowed = false;    // F4 (and the copies) work only in the open period
@@ -41,6 +44,8 @@ public:
     // Reads (or creates) the warehouse state, sorts the headers into the register's index 1,
     // declares the fields and opens the list on the last document.
     void OpenDocumentRegister();
+    // TfPVHSM: the list of =skM1h.wrk on its last document, valued as the closing's state copy.
+    void OpenPastClosingDocuments();
     // sk02.dta read again into the status lines and the shown counters.
     void ReloadState();
     // The parked document of this user taken up again (its warehouse stays), then finished.
@@ -88,7 +93,8 @@ private:
     std::string KindBefore;       // of the header being corrected
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
-    bool PastClosing() const { return RegisterFile != kDocHeaderFile; }
+    // An archive shown read-only by document entry (TfPVHSM works on its own copies).
+    bool PastClosing() const { return !Policy.PastClosing && RegisterFile != kDocHeaderFile; }
     enum class tFinished { Done, Renumbered };
     tFinished FinishDocument();
     void AfterPosting(int32_t headerRecNo);
@@ -103,6 +109,14 @@ private:
     void PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
                         tPriceCheckNotes* notes);
     void CopyDocument(tCopyKind kind);
+    // The next document's header: the last posted one with its number, flags, outside number,
+    // amounts and rows cleared (the blank header in an empty list).
+    tDocHeader HeaderAfterLast();
+    // TfPVHSM's loop of one document: the header editor, the number check of a copy, then
+    // "Zápis dokladu" or "Nezapsat doklad".
+    void RunPastClosingLoop(bool warehouseEditable, bool checkNumber,
+                            const std::function<void(TfPVH& editor)>& prepare = {});
+    void FinishPastClosingDocument();
     // Exclusion mode's Space or Enter: the current document in or out of the closing.
     void ToggleExclusion();
     // The popup's flag entries: character 1 of the indicator of every marked document.
@@ -110,3 +124,10 @@ private:
 };
 
 TfPVHS& fPVHS();
+TfPVHS& fPVHSM();
+
+// The documents of past closing closingNo, whose archive the caller holds under "SKxxx.DTA"
+// exclusively: the work copies made afresh, the list shown with entries allowed, and
+// gCurrentItemFile back at "sk03.dta" afterwards, so that no report reads a scratch copy. False
+// when the copies could not be made (the user was told).
+bool RunPastClosingDocuments(const std::string& closingNo);

@@ -5,6 +5,7 @@
 #include "codebooks/partners.h"
 #include "documents/editor_boxes.h"
 #include "documents/numbering.h"
+#include "documents/past_closing_files.h"
 #include "documents/rows_editor.h"
 #include "framework/help_calls.h"
 #include "platform/codepage.h"
@@ -46,20 +47,31 @@ const tMovementAccounts* RowForAccount(const tMovementKey& key, const std::strin
 
 TfPVH::TfPVH() : TfSoub("fPVH") {}
 
-TfPVH::TfPVH(std::string name) : TfSoub(std::move(name)) {}
+TfPVH::TfPVH(tDocumentPolicy policy) : TfSoub("fPVHM"), Policy(policy) {}
+
+TfPVH::TfPVH(std::string name, tDocumentPolicy policy) : TfSoub(std::move(name)), Policy(policy) {}
 
 TfPVH& fPVH() {
     static TfPVH form;
     return form;
 }
 
+TfPVH& fPVHM() {
+    static TfPVH form(tDocumentPolicy{true});
+    return form;
+}
+
+bool TfPVH::ReadState(tWarehouseState& state) const {
+    return Policy.PastClosing ? ReadPastState(state) : ReadWarehouseState(state);
+}
+
 bool TfPVH::OpenHeader() {
-    if (!ReadWarehouseState(State)) return false;
+    if (!ReadState(State)) return false;
     gAveragePrices = State.Valuation.Get() == "A";
     DeclareHeaderFields("Ind ");
     std::string caption = gAveragePrices ? "Příjem-Výdej  Oceňování: průměrné ceny   "_cp
                                          : "Příjem-Výdej-Přecenění   Oceňování:   předem stanovené ceny   "_cp;
-    OpenRecordWindow(HeaderWorkFile(gUserCode), caption, "", caption, " Enter-Číselník Esc-nic "_cp, 1, 1, 88, 20,
+    OpenRecordWindow(Policy.PastClosing ? kPastHeaderWork : HeaderWorkFile(gUserCode), caption, "", caption, " Enter-Číselník Esc-nic "_cp, 1, 1, 88, 20,
                      clWhite, clBlack, 1, 1, 88, 6, Rgb(208, 255, 208), clBlack, 99999,
                      static_cast<int>(sizeof(tDocHeader)) + kWithSortIndexes, kHeaderFieldCount, -1);
     Caption = caption;
@@ -106,7 +118,7 @@ void TfPVH::DeclareHeaderFields(const std::string& indicatorCaption) {
 
 void TfPVH::RereadWarehouseState() {
     tWarehouseState state{};
-    if (ReadWarehouseState(state)) State = state;
+    if (ReadState(state)) State = state;
 }
 
 void TfPVH::EditHeader() {
@@ -158,7 +170,9 @@ void TfPVH::FieldExit(int field, std::string& text) {
 
 void TfPVH::FieldChanged(int field, std::string& text) {
     std::size_t at = static_cast<std::size_t>(field);
-    if ((field == kHeadWarehouse || field == kHeadCentre) && !gCashBookMode) {
+    if ((field == kHeadWarehouse || field == kHeadCentre) && Policy.PastClosing) {
+        // Leaving the field picks the centre anyway.
+    } else if ((field == kHeadWarehouse || field == kHeadCentre) && !gCashBookMode) {
         FieldWrong[at] = PickCostCentre(text) ? 1 : 0;
     } else if (field == kHeadKind) {
         OpenMovementKeys();
@@ -172,7 +186,7 @@ void TfPVH::FieldChanged(int field, std::string& text) {
             FieldWrong[at] = 0;
         }
         keys.CloseList();
-    } else if (field == kHeadText) {
+    } else if (field == kHeadText && !Policy.PastClosing) {
         OpenPartners("org.dta");
         TfOrg& partners = fOrg();
         partners.ShowModal();
@@ -222,9 +236,17 @@ void TfPVH::CheckHeaderField(int field, std::string& text) {
 
 // The warehouse and the cost centre are checked again with the movement kind, which decides
 // what each may be.
-void TfPVH::CheckWarehouseField(const std::string& code) {
+void TfPVH::PickPastClosingCentre(int field, std::string& code) {
+    PickCostCentre(code);
+    SetBox(field, code);
+    FieldWrong[static_cast<std::size_t>(field)] = 0;
+}
+
+void TfPVH::CheckWarehouseField(std::string& code) {
     FieldWrong[kHeadCentre] = FieldWrong[kHeadKind] = 1;
+    if (Policy.PastClosing) PickPastClosingCentre(kHeadWarehouse, code);
     tWarehouseCode warehouse = LookupWarehouse(code);
+    if (!warehouse.Found && Policy.PastClosing) return;
     if (!warehouse.Found) return Refuse(kHeadWarehouse, "Sklad "_cp + code + " není v čís. 30"_cp);
     if (warehouse.Account == kBlankAccount)
         return Refuse(kHeadWarehouse, code + " není sklad - nemá v číselníku 30 nastaven účet"_cp);
@@ -234,9 +256,11 @@ void TfPVH::CheckWarehouseField(const std::string& code) {
     FieldWrong[kHeadWarehouse] = 0;
 }
 
-void TfPVH::CheckCentreField(const std::string& code) {
+void TfPVH::CheckCentreField(std::string& code) {
     FieldWrong[kHeadWarehouse] = FieldWrong[kHeadKind] = 1;
+    if (Policy.PastClosing) PickPastClosingCentre(kHeadCentre, code);
     tWarehouseCode centre = LookupWarehouse(code);
+    if (!centre.Found && Policy.PastClosing) return;
     if (!centre.Found) return Refuse(kHeadCentre, "Středisko "_cp + code + " není v čís. 30"_cp);
     CentreAccount = centre.Account;
     FieldWrong[kHeadCentre] = 0;
@@ -277,6 +301,8 @@ void TfPVH::CheckKindField(std::string& text) {
     if (!row)
         return Refuse(kHeadKind, "Druh pohybu "_cp + text + " nelze použít u skladu "_cp + warehouseCode +
                                      " - učet skladu "_cp + WarehouseAccount + " není u tohoto DP uveden"_cp);
+    if (std::string refusal = Policy.PastClosing ? PastClosingKindRefusal(text) : std::string(); !refusal.empty())
+        return Refuse(kHeadKind, refusal);
     if (KindClass(text) == '3' && gAveragePrices)
         return Refuse(kHeadKind, "U metody průměrných cen NELZE PŘECEŇOVAT !!!"_cp);
     tMovementAccounts accounts = *row;
@@ -379,7 +405,7 @@ void TfPVH::LeaveLastField() {
         return;
     }
     StoreHeader();
-    TfPVR& rows = fPVR();
+    TfPVR& rows = Policy.PastClosing ? fPVRM() : fPVR();
     if (!rows.OpenRows()) return;
     rows.ShowModal();
     rows.CloseList();

@@ -26,6 +26,9 @@ constexpr int kHeaderFieldCount = 16;
 class TfPVH : public TfSoub {
 public:
     TfPVH();
+    explicit TfPVH(tDocumentPolicy policy);
+
+    const tDocumentPolicy Policy;
 
     tDocHeader Header = NewDocHeader(), Shown = NewDocHeader();
     tDocHeader HeaderAsRead = NewDocHeader();  // the record as it was when the editor opened
@@ -34,7 +37,8 @@ public:
     std::string CentreAccount = "      ";      // six blanks: the cost centre is no warehouse
 
     // Reads sk02.dta (the valuation sets gAveragePrices), declares the fields and opens
-    // skh<user>.dta. False when sk02.dta cannot be read (the user was told).
+    // skh<user>.dta (a past closing: =skM2.wrk and =skhM.wrk). False when the state cannot be
+    // read (the user was told).
     bool OpenHeader();
     void RereadWarehouseState();
     // Reads the header and shows the editor on it; a confirmed editor writes the header. The
@@ -55,7 +59,7 @@ public:
 protected:
     // The document register (documents/document_register.h) is a header window over the posted
     // headers, with these fields and checks.
-    explicit TfPVH(std::string name);
+    explicit TfPVH(std::string name, tDocumentPolicy policy = {});
     // The sixteen fields of tDocHeader in record order, places as in the editor; in cash-book
     // mode the accounts' captions are blanks.
     void DeclareHeaderFields(const std::string& indicatorCaption);
@@ -66,8 +70,12 @@ protected:
     void SetBox(int field, const std::string& text);
 
 private:
-    void CheckWarehouseField(const std::string& code);
-    void CheckCentreField(const std::string& code);
+    bool ReadState(tWarehouseState& state) const;
+    void CheckWarehouseField(std::string& code);
+    void CheckCentreField(std::string& code);
+    // A past closing picks the code in the cost-centre list whatever was typed; a code that is
+    // not there is refused only by the movement-kind check.
+    void PickPastClosingCentre(int field, std::string& code);
     void CheckKindField(std::string& text);
     bool DeriveAccounts(const std::string& kind, const std::string& warehouse, const std::string& centre,
                         const std::string& centreFlag, const std::string& rowAccount, const std::string& rowDeviation);
@@ -76,6 +84,7 @@ private:
 };
 
 TfPVH& fPVH();
+TfPVH& fPVHM();  // the header editor of a document added to a past closing
 
 // The work files of a document a user starts: the header written into skh<user>.dta,
 // skr<user>.dta removed (the rows editor makes its 99 free rows).

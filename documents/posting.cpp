@@ -88,6 +88,8 @@ void ShowMissingItem(const std::string& warehouse, const std::string& item) {
     Messages().ShowWarning("Závažná chyba při zápisu do skladů položka: "_cp + warehouse + "/" + item);
 }
 
+}  // namespace
+
 // ---- What a row does to its item ----
 
 tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices) {
@@ -112,6 +114,8 @@ tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& d
     }
     return image;
 }
+
+namespace {
 
 void TakeBackPending(tStockItem& item, char kind, double quantity) {
     switch (kind) {
@@ -174,16 +178,17 @@ std::array<double, 4> ClassQuantities(const tWarehouseState& before, const tWare
     return delta;
 }
 
-// The document added to a state: counts, its series' number and date, the accounting flag, and
-// its rows' quantities per counter class on the receipt or issue counters.
-tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, const std::array<double, 4>& classes) {
+}  // namespace
+
+tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, const std::array<double, 4>& classes,
+                            bool pastClosing) {
     std::string kind = header.MovementKind.Get();
     if (header.RowCount > 0) {
         state.RowCount += header.RowCount;
         state.DocCount += 1;
     }
     if (KindClass(kind) == '1') {
-        if (kind != "150") state.LastReceiptNo = header.DocNo;
+        if (kind != "150" || pastClosing) state.LastReceiptNo = header.DocNo;
         state.LastReceiptDate = header.DocDate;
         for (int i = 0; i < 4; ++i) state.ReceiptCounter[i] = state.ReceiptCounter[i] + classes[static_cast<std::size_t>(i)];
     } else if (KindClass(kind) == '2') {
@@ -191,9 +196,11 @@ tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, con
         state.LastIssueDate = header.DocDate;
         for (int i = 0; i < 4; ++i) state.IssueCounter[i] = state.IssueCounter[i] + classes[static_cast<std::size_t>(i)];
     }
-    if (!gCashBookMode && header.DebitAccount.Get() != "      ") state.AccountingPending.Set("U ");
+    if (!gCashBookMode && (pastClosing || header.DebitAccount.Get() != "      ")) state.AccountingPending.Set("U ");
     return state;
 }
+
+namespace {
 
 void WriteWarehouseState(const tWarehouseState& state) {
     std::string path = DataPath(kWarehouseStateFile);
@@ -203,12 +210,15 @@ void WriteWarehouseState(const tWarehouseState& state) {
     Sync(file);
 }
 
-// The row's quantity on the counter its class names ("1".."4"; " " none).
+}  // namespace
+
 void AddToClass(std::array<double, 4>& classes, const tEditRow& row) {
     std::string counter = row.Counter.Get();
     if (counter.size() == 1 && counter[0] >= '1' && counter[0] <= '4')
         classes[static_cast<std::size_t>(counter[0] - '1')] += row.Quantity;
 }
+
+namespace {
 
 bool SameState(const tWarehouseState& a, const tWarehouseState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -223,7 +233,7 @@ void CompleteState(const std::string& user, tJournal& journal) {
     if (SameState(now, journal.Head.StateAfter)) return;
     if (!SameState(now, journal.Head.StateBefore)) {
         tWarehouseState rebuilt =
-            AddDocument(now, journal.Head.Header, ClassQuantities(journal.Head.StateBefore, journal.Head.StateAfter));
+            AddDocument(now, journal.Head.Header, ClassQuantities(journal.Head.StateBefore, journal.Head.StateAfter), false);
         rebuilt.RowCount = RecordsIn(kDocRowFile, sizeof(tDocRow));
         rebuilt.DocCount = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
         journal.Head.StateAfter = rebuilt;
@@ -359,8 +369,8 @@ bool StoppedByCrash(const std::string& user) {
     return true;
 }
 
-// Edit rows that a posting or discard takes: rows with an item, zero rows only in a
-// revaluation or in a warehouse whose account is "000000" (the document's own warehouse).
+}  // namespace
+
 std::vector<int> RowsToTake(const tDocHeader& header, const std::vector<tEditRow>& rows) {
     std::vector<int> taken;
     bool revaluation = KindClass(header.MovementKind.Get()) == '3';
@@ -376,6 +386,8 @@ std::vector<int> RowsToTake(const tDocHeader& header, const std::vector<tEditRow
     }
     return taken;
 }
+
+namespace {
 
 std::vector<std::string> KeysOf(const tDocHeader& header, const std::vector<tEditRow>& rows,
                                 const std::vector<int>& taken) {
@@ -447,17 +459,20 @@ void WriteHeaderWork(const std::string& user, const tDocHeader& header) {
     WriteRecordAt(file, 1, header);
 }
 
-std::vector<tEditRow> ReadEditRows(const std::string& user) {
+std::vector<tEditRow> ReadEditRows(const std::string& user) { return ReadEditRowsAt(DataPath(RowsWorkFile(user))); }
+
+std::vector<tEditRow> ReadEditRowsAt(const std::string& path) {
     std::vector<tEditRow> rows(kEditRows, EmptyEditRow());
     std::string bytes;
-    if (ReadWholeFile(DataPath(RowsWorkFile(user)), bytes) != 0) return rows;
+    if (ReadWholeFile(path, bytes) != 0) return rows;
     std::size_t whole = std::min<std::size_t>(bytes.size() / sizeof(tEditRow), kEditRows);
     if (whole > 0) std::memcpy(rows.data(), bytes.data(), whole * sizeof(tEditRow));
     return rows;
 }
 
-void BlankEditRow(const std::string& user, int editRow) {
-    std::string path = DataPath(RowsWorkFile(user));
+void BlankEditRow(const std::string& user, int editRow) { BlankEditRowAt(DataPath(RowsWorkFile(user)), editRow); }
+
+void BlankEditRowAt(const std::string& path, int editRow) {
     tHostFile file;
     if (file.Open(path, O_RDWR) != 0) return;  // gone with a posting completed before
     CStr<9> free(kNoItem);
@@ -515,7 +530,7 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
     journal.Head.Header.FirstRow = firstRow;
     journal.Head.Header.RowCount = static_cast<uint16_t>(alreadyPosted + taken.size());
     journal.Head.StateBefore = state;
-    journal.Head.StateAfter = AddDocument(state, journal.Head.Header, classes);
+    journal.Head.StateAfter = AddDocument(state, journal.Head.Header, classes, false);
     journal.Head.Done = ' ';
     journal.Head.StateRebuilt = ' ';
     return true;

@@ -1,7 +1,9 @@
 #pragma once
 // What the posting (posting.cpp) and the recovery at document entry (entry_recovery.cpp) share:
-// the marker, the work files, the preparation of a journal and its completion. Not for other
-// callers: they go through documents/posting.h and documents/entry_recovery.h.
+// the marker, the work files, the preparation of a journal and its completion, and the rules of
+// a row and of the warehouse state that the posting into a past closing's work copies
+// (past_closing_posting.cpp) follows too. Not for other callers: they go through
+// documents/posting.h, documents/entry_recovery.h and documents/past_closing_posting.h.
 #include "documents/posting.h"
 #include "documents/posting_journal.h"
 #include "runtime/locks.h"
@@ -24,9 +26,26 @@ void SetPostingMarker(const std::string& value);  // written and synced
 bool ReadHeaderWork(const std::string& user, tDocHeader& header);
 void WriteHeaderWork(const std::string& user, const tDocHeader& header);
 std::vector<tEditRow> ReadEditRows(const std::string& user);  // 99 rows; free rows past the file's end
+std::vector<tEditRow> ReadEditRowsAt(const std::string& path);
 void DeleteWorkFiles(const std::string& user);
 // Marks the edit row (from 1) posted: its item number becomes "000000000", the rest stays.
 void BlankEditRow(const std::string& user, int editRow);
+void BlankEditRowAt(const std::string& path, int editRow);
+
+// Edit rows (from 1) that a posting or discard takes: rows with an item, zero rows only in a
+// revaluation or in a warehouse whose account is "000000" (the document's own warehouse).
+std::vector<int> RowsToTake(const tDocHeader& header, const std::vector<tEditRow>& rows);
+// The item's stock fields as a posted row leaves them (the row's kind; the date is the
+// document's).
+tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices);
+// The row's quantity on the counter its class names ("1".."4"; " " none).
+void AddToClass(std::array<double, 4>& classes, const tEditRow& row);
+// The document added to a state: counts, its series' number and date, the accounting flag, and
+// its rows' quantities per counter class on the receipt or issue counters. A past closing's
+// copy also takes the number of a "150" and is flagged "U " after any document outside
+// cash-book mode (the open period only when the document has a debit account).
+tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, const std::array<double, 4>& classes,
+                            bool pastClosing);
 
 // sk03.dta and sk01r.dta, open with shared locks as the record windows hold them, for one
 // posting, discard or recovery.

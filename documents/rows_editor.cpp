@@ -3,6 +3,8 @@
 #include "documents/editor_boxes.h"
 #include "documents/entry_view.h"
 #include "documents/header_editor.h"
+#include "documents/past_closing_files.h"
+#include "documents/past_closing_items.h"
 #include "framework/help_calls.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -90,13 +92,27 @@ void SetRowSaveHook(tRowSaveHook hook) { RowSaveHook() = std::move(hook); }
 
 TfPVR::TfPVR() : TfSoub("fPVR") {}
 
+TfPVR::TfPVR(tDocumentPolicy policy) : TfSoub("fPVRM"), Policy(policy) {}
+
 TfPVR& fPVR() {
     static TfPVR form;
     return form;
 }
 
-tStockItem ReadItemNow(const std::string& key) {
-    TfSK& items = fSK();
+TfPVR& fPVRM() {
+    static TfPVR form(tDocumentPolicy{true});
+    return form;
+}
+
+TfSK& TfPVR::Items() const { return Policy.PastClosing ? fSKM() : fSK(); }
+
+TfPVH& TfPVR::HeaderEditor() const { return Policy.PastClosing ? fPVHM() : fPVH(); }
+
+std::string TfPVR::RowsFile() const { return Policy.PastClosing ? kPastRowsWork : RowsWorkFile(gUserCode); }
+
+tStockItem ReadItemNow(const std::string& key) { return ReadItemNow(fSK(), key); }
+
+tStockItem ReadItemNow(TfSK& items, const std::string& key) {
     int n = items.FindItemRecord(key);
     tStockItem item = BlankStockItem(gCashBookMode);
     if (n < 1) return item;
@@ -110,23 +126,32 @@ tStockItem ReadItemNow(const std::string& key) {
 // ---- Opening ----
 
 bool TfPVR::OpenRows() {
-    Header = fPVH().Header;
-    std::string path = DataPath(RowsWorkFile(gUserCode));
+    Header = HeaderEditor().Header;
+    std::string path = DataPath(RowsFile());
     if (FileLength(path) < 1) {
         std::vector<tEditRow> rows(kEditRows, EmptyEditRow());
         tHostFile file;
         if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
         if (int error = file.WriteAt(rows.data(), rows.size() * sizeof(tEditRow), 0)) throw tIoError(error, path);
     }
-    TfSK& items = fSK();
-    items.OpenItemRegister();
+    TfSK& items = Items();
+    if (Policy.PastClosing) SetUpPastClosingItems(items);
+    else items.OpenItemRegister();
     items.EditMode = false;
-    DeclareFields();
     std::string title = " " + gDocTitle;
-    OpenRecordWindow(RowsWorkFile(gUserCode), title,
-                     "   Mezera-Výběr řádku   F8-Výmaz řádku          Esc-Zápis dokladu    "_cp,
-                     gDocTitle + " - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 6, 98, 21, clWhite, clBlack, 2, 9,
-                     40, 19, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)), kRowFieldCount, -1);
+    if (Policy.PastClosing) {
+        DeclarePastClosingFields();
+        OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku             Esc-Zápis dokladu    "_cp,
+                         gDocTitle + " - zápis řádku  "_cp, "  Enter-Skl.položky  ", 1, 9, 113, 31, Rgb(240, 240, 240),
+                         clBlack, 1, 12, 99, 15, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)),
+                         kRowFieldCount, -1);
+    } else {
+        DeclareFields();
+        OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku   F8-Výmaz řádku          Esc-Zápis dokladu    "_cp,
+                         gDocTitle + " - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 6, 98, 21, clWhite, clBlack, 2,
+                         9, 40, 19, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)), kRowFieldCount,
+                         -1);
+    }
     Caption = title;
     std::vector<int> editable = EditableFields(Kind());
     for (int i = 1; i <= kRowFieldCount; ++i) {
@@ -158,6 +183,39 @@ void TfPVR::DeclareFields() {
     DefineField(f.Field(8), "Počítadlo    "_cp, 1, 8, "X", " ", 0, 0, "");
 }
 
+// A past closing's row editor is one line of boxes under a heading line of the kind.
+void TfPVR::DeclarePastClosingFields() {
+    DeclareFields();
+    static const int kColumns[] = {0, 4, 15, 30, 42, 48, 63, 85, 97};
+    for (int i = 1; i <= kRowFieldCount; ++i) {
+        tFieldDescriptor& field = FieldDescriptors.Field(i);
+        field.Caption.clear();
+        field.Column = static_cast<uint8_t>(kColumns[i]);
+        field.Row = 1;
+    }
+    const char* heading = "";
+    if (Kind() == '1' && gAveragePrices)
+        heading = "     Čís.pol.    Přij.množ.   Prům. cena  MJ     Přij.částka   Název                               P";
+    else if (Kind() == '1')
+        heading = "     Čís.pol.    Přij.množ.    Poř. cena  MJ     Přij.částka   Název                Cen.odchylka   P";
+    else if (Kind() == '2' && gAveragePrices)
+        heading = "       Čís.pol.   Vyd.množ.   Prům. cena  MJ      Vyd.částka   Název                               P";
+    else if (Kind() == '2')
+        heading = "     Čís.pol.     Vyd.množ.    Skl. cena  MJ      Vyd.částka   Název                               P";
+    PresetHeads = true;
+    ColumnCount = 1;
+    ColumnHeads = {Utf8ToCp1250(heading)};
+}
+
+std::string TfPVR::RowText(int n) {
+    std::string text = TfSoub::RowText(n);
+    if (!Policy.PastClosing) return text;
+    std::string line = IntToStrW(n, 2) + ". ";
+    for (int i = 1; i <= kRowFieldCount; ++i) line += ColumnText[static_cast<std::size_t>(i - 1)] + "  ";
+    ColumnText[0] = line;
+    return line;
+}
+
 // Every opening of the row editor starts with the kind's fields wrong: a row is saved only
 // after each of them has been checked on this row.
 void TfPVR::PresetWrongFlags() {
@@ -166,7 +224,7 @@ void TfPVR::PresetWrongFlags() {
 }
 
 void TfPVR::CloseList() {
-    TfSK& items = fSK();
+    TfSK& items = Items();
     items.CloseEmbeddedEditor();
     items.CloseList();
     TfSoub::CloseList();
@@ -205,7 +263,7 @@ void TfPVR::FieldExit(int field, std::string& text) {
 
 void TfPVR::FieldChanged(int field, std::string& text) {
     if (field == kRowItem) {
-        TfSK& items = fSK();
+        TfSK& items = Items();
         std::string warehouse = Header.Warehouse.Get();
         std::string key = TakenKey.empty() ? warehouse + text : TakenKey;
         items.ReopenDataFile();
@@ -225,6 +283,7 @@ void TfPVR::FieldChanged(int field, std::string& text) {
 }
 
 void TfPVR::PutScannedCode(int editorField) {
+    if (Policy.PastClosing) return;  // a past closing takes no scanned code
     if (editorField == kRowItem) ScannedCode = CodeText;
     TfSoub::PutScannedCode(editorField);
 }
@@ -265,7 +324,7 @@ void TfPVR::EmptyRowInEditor() {
 // A scanned code: the first item of the document's warehouse whose bar code begins with it,
 // in the sorted part from the warehouse's first item, then in the appended tail.
 bool TfPVR::FindScannedItem(const std::string& code, std::string& itemNo) {
-    TfSK& items = fSK();
+    TfSK& items = Items();
     items.ReopenDataFile();
     std::string warehouse = Header.Warehouse.Get();
     auto matches = [&](const tStockItem& item) {
@@ -318,12 +377,13 @@ void TfPVR::CheckItem(std::string& text) {
         }
     }
     std::string key = Header.Warehouse.Get() + text;
-    tStockItem item = ReadItemNow(key);
+    tStockItem item = ReadItemNow(Items(), key);
     if (StockKey(&item) != key) return Refuse(kRowItem, "Položka "_cp + text + " nenalezena"_cp);
     if (item.MovedFlag.Get() == "Z") return Refuse(kRowItem, "Položka "_cp + text + " byla zrušena"_cp);
     OthersIssue = 0;
-    if (IsNonZero(item.PendingReceipt) || IsNonZero(item.PendingIssue)) {
-        TfSK& items = fSK();
+    // A past closing's copy knows no rows being entered; its pending fields are history.
+    if (!Policy.PastClosing && (IsNonZero(item.PendingReceipt) || IsNonZero(item.PendingIssue))) {
+        TfSK& items = Items();
         items.OwnSlot = SlotImage(row, text, 0);
         TfSK::tMonitorAnswer answer;
         {
@@ -349,7 +409,8 @@ void TfPVR::CheckItem(std::string& text) {
         return Refuse(kRowItem, "Příliš velká částka na řádku"_cp);
     TakenKey = key;
     FieldWrong[kRowItem] = 0;
-    TfSK& items = fSK();
+    if (Policy.PastClosing) return;
+    TfSK& items = Items();
     items.Item = item;
     items.UnpackRecord();
     items.ShowEmbeddedEditor(EditorControls.size() > kRowItem ? EditorControls[kRowItem].Edit : nullptr);
@@ -420,7 +481,7 @@ void TfPVR::CheckQuantity(const std::string& text) {
     }
     if (std::fabs(Number(kRowAmount)) > kMaxRowAmount) return Refuse(kRowQuantity, "Příliš velká částka na řádku"_cp);
     FieldWrong[kRowQuantity] = 0;
-    if (Kind() == '2') fSK().CloseEmbeddedEditor();
+    if (Kind() == '2') Items().CloseEmbeddedEditor();
 }
 
 void TfPVR::CheckPrice(const std::string& text) {
@@ -434,10 +495,10 @@ void TfPVR::CheckPrice(const std::string& text) {
     if (std::fabs(Number(kRowAmount)) > kMaxRowAmount) return Refuse(kRowPrice, "Příliš velká částka na řádku"_cp);
     WarnOnLastRow();
     bool withItem = BoxText(kRowItem) != kNoItem;
-    if (Round2(price) <= 0 && withItem && fPVH().WarehouseAccount != "000000")
+    if (Round2(price) <= 0 && withItem && HeaderEditor().WarehouseAccount != "000000")
         return Refuse(kRowPrice, "Chybná pořizovací cena"_cp);
     FieldWrong[kRowPrice] = 0;
-    fSK().CloseEmbeddedEditor();
+    Items().CloseEmbeddedEditor();
 }
 
 void TfPVR::CheckAmount(std::string& text) {
@@ -456,7 +517,7 @@ void TfPVR::CheckAmount(std::string& text) {
     WarnOnLastRow();
     if (OppositeSigns(amount, quantity)) return Refuse(kRowAmount, "Chybná hodnota"_cp);
     FieldWrong[kRowAmount] = 0;
-    fSK().CloseEmbeddedEditor();
+    Items().CloseEmbeddedEditor();
 }
 
 void TfPVR::WarnOnLastRow() {
@@ -481,10 +542,10 @@ tMovementSlot TfPVR::SlotImage(int row, const std::string& item, double quantity
 bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
     if (IsFreeRow(edit)) return true;
     std::string item = edit.ItemNo.Get();
-    tStockItem stock = ReadItemNow(Header.Warehouse.Get() + item);
+    tStockItem stock = ReadItemNow(Items(), Header.Warehouse.Get() + item);
     double quantity = edit.Quantity;
     std::string unit = edit.Unit.Get();
-    if (!IsNonZero(stock.PendingReceipt) && !IsNonZero(stock.PendingIssue)) {
+    if (Policy.PastClosing || (!IsNonZero(stock.PendingReceipt) && !IsNonZero(stock.PendingIssue))) {
         double left = static_cast<double>(stock.Quantity) - quantity;
         if (Kind() == '2' && NoNegativeStock && Round2(left) < 0) {
             refusal = Shortfall(left, unit);
@@ -492,7 +553,7 @@ bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
         }
         return true;
     }
-    TfSK& items = fSK();
+    TfSK& items = Items();
     items.OwnSlot = SlotImage(row, item, 0);
     TfSK::tMonitorAnswer answer = items.QueryMovementMonitor();
     if (answer.OtherFound) {
@@ -513,11 +574,14 @@ bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
 // Checks the row and registers it in one hold of "skmon.dta", then writes it. False (nothing
 // written or registered) with the reason when the check refused it.
 bool TfPVR::SaveRowChecked(int row, const tEditRow& edit, std::string& refusal) {
-    {
+    if (Policy.PastClosing) {
+        // Nothing to register: nobody else enters rows into this copy.
+        if (!StockVerdict(row, edit, refusal)) return false;
+    } else {
         tFileLock lock(DataPath(kMonitorFile), "W");
         if (!StockVerdict(row, edit, refusal)) return false;
         if (RowSaveHook()) RowSaveHook()(tRowSavePoint::Checked, row);
-        TfSK& items = fSK();
+        TfSK& items = Items();
         double quantity = Kind() == '3' ? 1.0 : static_cast<double>(edit.Quantity);
         items.OwnSlot = SlotImage(row, edit.ItemNo.Get(), IsFreeRow(edit) ? 0.0 : quantity);
         items.UpdateMovementMonitor(1);
@@ -539,7 +603,7 @@ void TfPVR::EditRecord() {
     for (;;) {
         PresetWrongFlags();
         ShowRecordEditor();
-        fSK().CloseEmbeddedEditor();
+        Items().CloseEmbeddedEditor();
         if (EditorCancelledFlag) return;
         for (int i = 1; i <= kRowFieldCount; ++i)
             if (FieldWrong[static_cast<std::size_t>(i)] == 1) return;
@@ -553,7 +617,7 @@ void TfPVR::EditRecord() {
 }
 
 void TfPVR::DeleteRecord(int) {
-    if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
+    if (Policy.PastClosing || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     int row = CurrentRecord;
     ReopenDataFile();
     ReadRecord(row);
@@ -563,7 +627,7 @@ void TfPVR::DeleteRecord(int) {
         tFileLock lock(DataPath(kMonitorFile), "W");
         accepted = StockVerdict(row, Row, refusal);
         if (accepted) {
-            TfSK& items = fSK();
+            TfSK& items = Items();
             items.OwnSlot = SlotImage(row, kNoItem, 0);
             items.UpdateMovementMonitor(1);
         }
@@ -579,9 +643,9 @@ void TfPVR::DeleteRecord(int) {
 // The code entry: the item of a scanned or typed bar code, with the quantity asked, saved as
 // any row of the document.
 void TfPVR::FindByCode() {
-    if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
+    if (Policy.PastClosing || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     int row = CurrentRecord;
-    TfSK& items = fSK();
+    TfSK& items = Items();
     items.CodeText = CodeText;
     items.CurrentRecord = 0;
     items.FindByCode();
@@ -630,7 +694,7 @@ tDocumentTotals TfPVR::RecomputeTotals() {
 
 void TfPVR::UpdateDocument() {
     tDocumentTotals totals = RecomputeTotals();
-    TfPVH& head = fPVH();
+    TfPVH& head = HeaderEditor();
     head.Header.Amount = totals.Amount;
     head.Header.RowCount = static_cast<uint16_t>(totals.Rows);
     head.Header.PriceDeviation = totals.Deviation;

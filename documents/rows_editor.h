@@ -12,6 +12,7 @@
 // the lock is held. After every saved or freed row the document's totals are written into
 // the header.
 #include "documents/document_records.h"
+#include "documents/header_editor.h"
 #include "framework/record_window.h"
 #include "stock/stock_item.h"
 
@@ -33,9 +34,14 @@ struct tDocumentTotals {
     std::array<double, 4> Counters{};  // quantities of the counter classes 1..4
 };
 
+class TfSK;
+
 class TfPVR : public TfSoub {
 public:
     TfPVR();
+    explicit TfPVR(tDocumentPolicy policy);
+
+    const tDocumentPolicy Policy;
 
     tEditRow Row = EmptyEditRow(), Shown = EmptyEditRow();
     tDocHeader Header = NewDocHeader();  // the header editor's, copied at opening and after each row
@@ -56,6 +62,7 @@ public:
     void CheckRowField(int field, std::string& text);
 
     void CloseList() override;
+    std::string RowText(int n) override;
     void FindByCode() override;
     void EditRecord() override;  // the row editor and the save of the row
     void ShowFormHelp(int field) override;
@@ -70,7 +77,11 @@ private:
     std::string ScannedCode;  // the bar code the pen put into the item field
 
     char Kind() const { return KindClass(Header.MovementKind.Get()); }
+    TfSK& Items() const;          // fSK, or the past closing's fSKM
+    TfPVH& HeaderEditor() const;  // fPVH, or fPVHM
+    std::string RowsFile() const;
     void DeclareFields();
+    void DeclarePastClosingFields();
     void PresetWrongFlags();
     void Refuse(int field, const std::string& message);
     std::string BoxText(int field) const;
@@ -95,9 +106,12 @@ private:
 };
 
 TfPVR& fPVR();
+TfPVR& fPVRM();  // the rows of a document added to a past closing
 
-// The item as the file holds it now (the blank template when it is not there).
+// The item as the file holds it now (the blank template when it is not there): of the open
+// item register fSK, or of the register given.
 tStockItem ReadItemNow(const std::string& key);
+tStockItem ReadItemNow(TfSK& items, const std::string& key);
 
 // Where a row's save can be held by a test: inside the lock "skmon.dta", after the row passed
 // its check and before it is registered.

@@ -385,6 +385,7 @@ void TfSoub::AppendRecord() {
         // Raised before the write: a counter one too high only lengthens the key search's
         // scan, while a record beyond the counter would be searched as if it were sorted.
         if (!CounterKey.empty()) UnsortedCount = RaiseAppendCounter(CounterKey);
+        else ++UnsortedCount;  // a file without a counter: the window counts its own appends
         // The new record goes to the end of the file whatever the order table or a sort
         // index in use would make of its position.
         PlaceAppendedRecord();

@@ -6,6 +6,7 @@
 #include "closing/item_maintenance.h"
 #include "closing/item_stock_card.h"
 #include "closing/open_period_copy.h"
+#include "closing/past_closing_entry.h"
 #include "closing/past_closings.h"
 #include "closing/period_snapshot.h"
 #include "closing/stock_closing.h"
@@ -34,6 +35,7 @@ void InstallClosingRoutines() {
     r.DeletePastClosings = DeletePastClosings;
     r.ExcludeDocumentsFromClosing = ExcludeDocumentsFromClosing;
     r.DeleteStockItems = DeleteStockItems;
+    r.WriteDocumentsIntoPastClosing = WriteDocumentsIntoPastClosing;
     r.OldClosingsList = ShowOldClosingsList;
     // The chain's steps are checked first, as every chain of the shell: while the archive
     // listing stands in, the closing shows that and locks and writes nothing.

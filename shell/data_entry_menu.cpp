@@ -5,6 +5,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/read_only_mode.h"
+#include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "shell/menus.h"
 #include "shell/text_menu.h"
@@ -47,13 +48,16 @@ void MenuSKDATA() {
                        line(" Nastavení parametrů ", r.EditWarehouseParameters, false),
                        line(" Přechod na oceňování v průměrných cenách ", r.SwitchToAveragePrices, true),
                        line(" Výmaz minulých skladových uzávěrek ", r.DeletePastClosings, true),
-                       line("---------------------------------------------", RunsNothing, false),
+                       line("---------------------------------------------", r.WriteDocumentsIntoPastClosing, false),
                        line(" Odkládání skladových položek do archívu", r.MoveItemsToArchive, false),
                        line(" Vracení skladových položek z archívu", r.ReturnItemsFromArchive, false),
                        line(" Příjem dokladů z externího skladu (PERKO)", r.ExternalWarehouseImport, false),
                        line(" Příjem z Francie (Dorsk) do skladu", RunsNothing, false),
                    }};
-    menu.Entries[16].Mark = 0;  // the dashes are their own mark: never taken
+    // The dashes are their own mark: the line is never taken, unless the installation opens
+    // the entry into past closings behind it.
+    if (InstallationSetting("PastClosingEntry", "") == "A") menu.Entries[16].Mark = ' ';
+    else menu.Entries[16].Mark = 0;
     menu.Help = MenuHelp("\\sk\\sk", {"Příjem"_cp, "Aktualizace", "Vyřazení"_cp, "Uzávěrka"_cp, "Vytvoření"_cp,
                                        "Přidání"_cp, "Dodací listy"_cp, "Objednávky"_cp, "Objednávky"_cp, "",
                                        "Přečíslování"_cp, "Přečíslování"_cp, "", "Nastavení"_cp, "Přechod"_cp,

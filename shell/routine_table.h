@@ -56,7 +56,7 @@ struct tShellRoutines {
     tShellAction RunDocumentEntry, UpdateStockItems, ExcludeDocumentsFromClosing, RunStockClosing,
         CreateIssuesFromSales, AddGeneratedIssuesToStock, LaunchDeliveryNotes, LaunchReceivedOrders,
         LaunchIssuedOrders, LaunchOffers, DeleteStockItems, RenumberStockItems, EditWarehouseParameters,
-        SwitchToAveragePrices, DeletePastClosings;
+        SwitchToAveragePrices, DeletePastClosings, WriteDocumentsIntoPastClosing;
     tShellAction MoveItemsToArchive, ReturnItemsFromArchive;  // sk03.dta to sk04.dta and back
     tShellAction ExternalWarehouseImport;                     // fImpDl shown modally
 

@@ -11,7 +11,7 @@ void DeclareItemFields(TfSoub& form, const tItemFieldStyle& style) {
     form.FieldCount = kItemFieldCount;
     tFieldList& f = form.FieldDescriptors;
     f.Allocate(kItemFieldCount);
-    std::string salesPicture = style.Lookup ? "#######.##R" : "#######.####R";
+    std::string salesPicture = style.Lookup || style.PastClosing ? "#######.##R" : "#######.####R";
     std::string dateType = style.Lookup ? "d" : "X";
     std::string priceCaption = style.AveragePrices && !style.Lookup ? "Prům. cena "_cp : "Skl. cena  ";
     bool cashKey = style.CashBookKey && !style.Lookup;
@@ -27,7 +27,7 @@ void DeclareItemFields(TfSoub& form, const tItemFieldStyle& style) {
                 0, "");
     DefineField(f.Field(10), "P.cena2 ", style.Lookup ? 25 : 28, 6, salesPicture,
                 Blanks(static_cast<int>(salesPicture.size()) - 1), 0, 0, "");
-    DefineField(f.Field(11), "Čí.saz.DPH "_cp, 2, 7, "P", "00", 0, 0, "");
+    DefineField(f.Field(11), style.PastClosing ? "Daň.sazba  "_cp : "Čí.saz.DPH "_cp, 2, 7, "P", "00", 0, 0, "");
     DefineField(f.Field(12), "Označení        "_cp, 2, 8, "X", Blanks(15), 0, 0, "123456789012345");
     DefineField(f.Field(13), "Posl.příj. "_cp, 2, 9, dateType, Blanks(6), 0, 0, "");
     DefineField(f.Field(14), "Posl.výd. "_cp, style.LastIssueColumn, 9, dateType, Blanks(6), 0, 0, "");
@@ -45,7 +45,7 @@ void DeclareItemFields(TfSoub& form, const tItemFieldStyle& style) {
         DefineField(f.Field(23), "Účet trž.  "_cp, 2, 15, "L", "000000", 0, 0, "");
     DefineField(f.Field(24), "Střed. trž. "_cp, 25, 15, "P", "00000", 0, 0, "");
     DefineField(f.Field(25), "Pohyb ", 38, 14, "X", " ", 0, 0, "");
-    DefineField(f.Field(26), "     ", 2, 16, "X", Blanks(5), 0, 0, "");
+    DefineField(f.Field(26), style.PastClosing ? "Rezerva  " : "     ", 2, 16, "X", Blanks(5), 0, 0, "");
 }
 
 std::vector<std::string> ItemColumnTitles(bool averagePrices, bool cashBookKey) {

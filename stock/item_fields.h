@@ -12,6 +12,8 @@ struct tItemFieldStyle {
     bool CashBookKey = false;     // the revenue field is the cash-book key "Klíč trž."
     bool Lookup = false;          // TfSK3: sales prices "#######.##", dates "d", price 2 at 25
     int LastIssueColumn = 22;     // 23 in the second register
+    bool PastClosing = false;     // a past closing's items: "Daň.sazba", sales prices "#######.##R",
+                                  // the spare text captioned "Rezerva"
 };
 
 // Allocates and declares the fields on the form (FieldCount, FieldDescriptors).

@@ -135,6 +135,10 @@ void TfSK::OpenItemRegister(const std::string& fileName) {
                      kStockItemSize + kWithSortIndexes, kItemFieldCount, -1);
     Caption = "Skladové položky "_cp + (gAveragePrices ? "  Oceňování: průměrné ceny   "_cp
                                                         : "  Oceňování:   předem stanovené ceny   "_cp);
+    StartOpenedFile();
+}
+
+void TfSK::StartOpenedFile() {
     Blank = BlankStockItem(gCashBookMode);
     Item = Blank;
     UnpackRecord();

@@ -47,6 +47,9 @@ public:
 
     // Opens the register on gCurrentItemFile (the second register on fileName).
     void OpenItemRegister(const std::string& fileName = {});
+    // After a window of this class was opened on an item file: the blank item, the editor's
+    // state and the modes as a fresh register starts them.
+    void StartOpenedFile();
     // Re-sorts sk03.dta by key and rebuilds sk03.dt1..dt4; false when nothing was sorted.
     bool SortItemFile();
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
