@@ -118,5 +118,6 @@ int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [] {
         fs::path root = MakeBenchDataFolder();
         WriteItems(root / "DATA" / "sk03.dta");
+        gPageLines = 64;  // the program's default; 0 would begin a page before every line
     });
 }

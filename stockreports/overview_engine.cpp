@@ -84,7 +84,8 @@ tOverviewItem tDocumentOverview::ItemFor(const std::string& warehouse, const std
     tOverviewItem found;
     int32_t recNo = Items.Find(warehouse, itemNo);
     if (recNo == 0) {
-        found.Name = "NENÍ POLOŽKA        "_cp;
+        static const std::string missing = "NENÍ POLOŽKA        "_cp;
+        found.Name = missing;
         return found;
     }
     tStockItem item = Items.Read(recNo);
@@ -133,7 +134,11 @@ void tDocumentOverview::PrintHeading() {
 void tDocumentOverview::Print(const std::string& line) {
     if (Page == 0 || Lines > gPageLines) PrintHeading();
     BeforeLine();
-    PrintLine(line.substr(0, static_cast<std::size_t>(Width)));
+    if (line.size() <= static_cast<std::size_t>(Width)) {
+        PrintLine(line);
+    } else {
+        PrintLine(line.substr(0, static_cast<std::size_t>(Width)));
+    }
     ++Lines;
 }
 
