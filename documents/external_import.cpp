@@ -170,6 +170,7 @@ bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockIt
     if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
     tItemKeyIndex index = IndexOf(items);
     std::unordered_set<std::string> added;
+    items.reserve(items.size() + external.size());
     for (tStockItem item : external) {
         ++gImportItemLookups;
         std::string key = StockKey(&item);

@@ -205,11 +205,18 @@ int tReplacementFile::CreateForHost(const std::string& targetHost) {
 
 int tReplacementFile::Append(const void* bytes, std::size_t size) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
+    if (size >= kReplacementBlock) {  // a whole file's content: written as it is, not copied first
+        if (int error = Flush()) return error;
+        int error = Temp.WriteAt(bytes, size, Written);
+        Written += static_cast<int64_t>(size);
+        return error;
+    }
     Pending.append(static_cast<const char*>(bytes), size);
     return Pending.size() >= kReplacementBlock ? Flush() : 0;
 }
 
 int tReplacementFile::Flush() {
+    if (Pending.empty()) return 0;
     int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
@@ -256,13 +263,21 @@ int ReadWholeFile(const std::string& programPath, std::string& bytes) {
     bytes.clear();
     tHostFile file;
     if (int error = file.Open(programPath, O_RDONLY)) return error;
-    char block[65536];
-    for (int64_t offset = 0;;) {
-        std::size_t got = 0;
-        if (int error = file.ReadAt(block, sizeof block, offset, got)) return error;
-        if (got == 0) return 0;
-        bytes.append(block, got);
-        offset += static_cast<int64_t>(got);
+    // Read straight into the string, sized once by the length at the open; a file that grows
+    // meanwhile is read on to its end.
+    constexpr std::size_t kBlock = 65536;
+    struct stat st {};
+    std::size_t expected = ::fstat(file.Descriptor(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t have = 0;
+    for (;;) {
+        if (bytes.size() < have + kBlock) bytes.resize(std::max(have + kBlock, expected + 1));
+        std::size_t wanted = bytes.size() - have, got = 0;
+        int error = file.ReadAt(bytes.data() + have, wanted, static_cast<int64_t>(have), got);
+        have += got;
+        if (error != 0 || got < wanted) {  // short only at the end
+            bytes.resize(have);
+            return error;
+        }
     }
 }
 
