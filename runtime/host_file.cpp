@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -259,26 +260,35 @@ int WriteFileAtomically(const std::string& programPath, const std::string& bytes
     return error != 0 ? error : file.Commit();
 }
 
-int ReadWholeFile(const std::string& programPath, std::string& bytes) {
-    bytes.clear();
+int ReadWholeFileInto(const std::string& programPath, const std::function<char*(std::size_t)>& room, std::size_t& size) {
+    size = 0;
     tHostFile file;
     if (int error = file.Open(programPath, O_RDONLY)) return error;
-    // Read straight into the string, sized once by the length at the open; a file that grows
-    // meanwhile is read on to its end.
+    // Room asked once for the length at the open; a file that grows meanwhile is read on to its
+    // end.
     constexpr std::size_t kBlock = 65536;
     struct stat st {};
-    std::size_t expected = ::fstat(file.Descriptor(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
-    std::size_t have = 0;
+    std::size_t capacity = ::fstat(file.Descriptor(), &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0;
     for (;;) {
-        if (bytes.size() < have + kBlock) bytes.resize(std::max(have + kBlock, expected + 1));
-        std::size_t wanted = bytes.size() - have, got = 0;
-        int error = file.ReadAt(bytes.data() + have, wanted, static_cast<int64_t>(have), got);
-        have += got;
-        if (error != 0 || got < wanted) {  // short only at the end
-            bytes.resize(have);
-            return error;
-        }
+        if (capacity < size + kBlock) capacity = std::max(size + kBlock, capacity);
+        char* buffer = room(capacity);
+        std::size_t wanted = capacity - size, got = 0;
+        int error = file.ReadAt(buffer + size, wanted, static_cast<int64_t>(size), got);
+        size += got;
+        if (error != 0 || got < wanted) return error;  // short only at the end
+        capacity += kBlock;
     }
+}
+
+int ReadWholeFile(const std::string& programPath, std::string& bytes) {
+    std::size_t size = 0;
+    int error = ReadWholeFileInto(
+        programPath, [&](std::size_t capacity) {
+            bytes.resize(capacity);
+            return bytes.data();
+        }, size);
+    bytes.resize(size);
+    return error;
 }
 
 int ReadTextLines(const std::string& programPath, std::vector<std::string>& lines) {

@@ -122,7 +122,11 @@ bool tDocumentOverview::KeptInMoney(const std::string& unit) {
     return Folded(Fitted(unit, 3)) == Folded(Fitted(gCurrency, 3));
 }
 
-void tDocumentOverview::Add(int level, int figure, double x) { SetSum(level, figure, Sum(level, figure) + x); }
+// Adding zero leaves the stored sum as it is (a Real6 survives the way through double), so the
+// conversions are spared: the higher levels receive a rolled-up zero at every break.
+void tDocumentOverview::Add(int level, int figure, double x) {
+    if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
+}
 
 void tDocumentOverview::PrintHeading() {
     ++Page;
@@ -147,7 +151,7 @@ void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     CloseGroup(level, next);
     for (int k = 0; k < SumCount; ++k) {
         Add(level + 1, k, Sum(level, k));
-        SetSum(level, k, 0);
+        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(k)] = Real6();
     }
     if (!next) return;
     Keys[static_cast<std::size_t>(level)] = KeyOf(*next, level);
