@@ -1,6 +1,7 @@
 #include "closing/stock_closing.h"
 
 #include "closing/continuity_check.h"
+#include "closing/open_period_copy.h"
 #include "closing/period_files.h"
 #include "closing/period_snapshot.h"
 #include "closing/stock_card_entries.h"
@@ -137,6 +138,8 @@ bool CloseUnderLocks(const std::function<void()>& printArchiveListing) {
     Reach(kClosingLocked);
     std::string closingNo;
     if (!ClosingGuardPasses(true) || !ClosingNumberValid(closingNo) || !MarkersFit()) return false;
+    // A copy of the open period that a crash cut off must not land over the real archive later.
+    RecoverOpenPeriodCopyUnderPostingLock();
     if (!RunChain(printArchiveListing)) return false;
     DeleteFiles(DataPath(kStockCardFile));
     DeleteFiles(DataPath(kSnapshotFile));

@@ -3,6 +3,8 @@
 #include "closing/closing_reports.h"
 #include "closing/continuity_check.h"
 #include "closing/item_stock_card.h"
+#include "closing/open_period_copy.h"
+#include "closing/past_closings.h"
 #include "closing/period_snapshot.h"
 #include "closing/stock_closing.h"
 #include "closing/turnover_outputs.h"
@@ -22,7 +24,13 @@ void InstallClosingRoutines() {
     r.RunClosingContinuityCheck = RunClosingContinuityCheck;
     InstallItemStockCard();
     InstallClosingRecovery();
-    r.RecoverInterruptedClosing = RecoverInterruptedClosing;
+    r.RecoverInterruptedClosing = [] {
+        RecoverInterruptedClosing();
+        RecoverOpenPeriodCopy();
+    };
+    r.ChooseWorkingClosing = ChooseWorkingClosing;
+    r.DeletePastClosings = DeletePastClosings;
+    r.OldClosingsList = ShowOldClosingsList;
     // The chain's steps are checked first, as every chain of the shell: while the archive
     // listing stands in, the closing shows that and locks and writes nothing.
     r.RunStockClosing = [] {

@@ -154,7 +154,7 @@ TEST_F(ProgramTest, AMissingDriveTableOrSettingsFileStopsTheStart) {
     }
 }
 
-TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineWithoutItsFunctionSaysSo) {
+TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineOpensItsWindow) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     Prepare();
     tTmux tmux("menu");
@@ -168,9 +168,9 @@ TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineWithoutItsFunctionSay
     ASSERT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
     for (int i = 0; i < 14; ++i) tmux.Send({"Down"});
     tmux.Send({"Enter"});
-    EXPECT_TRUE(tmux.WaitFor("Výmaz minulých skladových uzávěrek není k dispozici")) << tmux.Screen();
-    tmux.Send({"Enter"});
-    EXPECT_TRUE(tmux.WaitFor("Výmaz minulých skladových uzávěrek není k dispozici", false)) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("F8-Výmaz uzávěrky")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("F8-Výmaz uzávěrky", false)) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ")) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor(" RAVORO  - Zvolte akci ", false)) << tmux.Screen();
