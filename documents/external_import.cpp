@@ -20,6 +20,7 @@
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "runtime/whole_file.h"
 #include "stock/item_lookup.h"
 #include "stock/stock_item.h"
 

@@ -20,6 +20,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "runtime/whole_file.h"
 #include "stock/stock_item.h"
 
 #include <fcntl.h>

@@ -4,7 +4,6 @@
 // show and test them as the suite does.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,20 +83,5 @@ private:
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes);
 // The whole content of a file; 0 or the error number of the open or the read.
 int ReadWholeFile(const std::string& programPath, std::string& bytes);
-// The same into the caller's buffer: room(n) makes it hold n bytes and returns its start; size
-// is the length read, also after an error.
-int ReadWholeFileInto(const std::string& programPath, const std::function<char*(std::size_t)>& room, std::size_t& size);
-// The whole file as records; size is the length read in bytes (a partial last record is left
-// out of records).
-template <class tRecord>
-int ReadWholeRecords(const std::string& programPath, std::vector<tRecord>& records, std::size_t& size) {
-    auto room = [&](std::size_t bytes) {
-        records.resize((bytes + sizeof(tRecord) - 1) / sizeof(tRecord));
-        return reinterpret_cast<char*>(records.data());
-    };
-    int error = ReadWholeFileInto(programPath, room, size);
-    records.resize(size / sizeof(tRecord));
-    return error;
-}
 // The lines of a text file, ended by CR LF or LF (the end marks dropped); 0 or the error number.
 int ReadTextLines(const std::string& programPath, std::vector<std::string>& lines);
