@@ -73,7 +73,7 @@ void ChooseWorkingClosing() {
         std::string closing = list.ClosingAt(list.CurrentRecord);
         gSelectedClosingNo = closing;
         MainFormControls().SetClosingLabel("Číslo uzávěrky "_cp + closing);
-        gSelOrder = "1";
+        gSelOrder.assign(1, '1');  // not = "1": gcc 12 -O3 warns falsely here (-Wrestrict)
         gAveragePrices = AveragePricesOfOpenPeriod();
         if (closing != gCurrentClosingNo) {
             gListingItemFile = "skn3." + closing;
