@@ -3,8 +3,9 @@
 // the posting writes them. Measured: the snapshot (without exclusions, beside cp of sk03.dta;
 // with them), the stock-card entries (beside LC_ALL=C sort of the same 97-byte records plus a
 // read of sk01h, sk01r and sk03.uzv), and the turnover summary SK41 over the 1.1 million entries
-// (beside a plain buffered read of =sk04.wrk and sk03.uzv, and beside SQLite running the same
-// GROUP BY warehouse, item ORDER BY over the entries loaded beforehand). Then the reports and
+// (beside a plain buffered read of =sk04.wrk and sk03.uzv, that read plus a plain write of the
+// report's bytes, and SQLite running the same GROUP BY warehouse, item ORDER BY over the entries
+// loaded beforehand). Then the reports and
 // checks over the same period: the stock cards SK42, the posting check SKKONT and the
 // continuity check SK41NNN. Then the past closings: the copy of the open period (beside cp of
 // its four files), the list of 300 closings, and the row check of the item deletion (beside a
@@ -251,6 +252,14 @@ void BM_TurnoverSummary(benchmark::State& state) {
     state.counters["plain_read_seconds"] =
         Seconds([] { benchmark::DoNotOptimize(ReadWhole(gRoot / "sk04.wrk") + ReadWhole(gRoot / "sk03.uzv")); });
     state.counters["sqlite_group_by_seconds"] = SqliteGroupBySeconds();
+    // The floor of a report that writes its text: the read plus a plain write of its bytes.
+    std::ifstream in(gRoot / "SK41.TXT", std::ios::binary);
+    std::string report{std::istreambuf_iterator<char>(in), {}};
+    state.counters["report_bytes"] = static_cast<double>(report.size());
+    state.counters["read_and_write_seconds"] = Seconds([&] {
+        benchmark::DoNotOptimize(ReadWhole(gRoot / "sk04.wrk") + ReadWhole(gRoot / "sk03.uzv"));
+        std::ofstream(gRoot / "copy.txt", std::ios::binary) << report;
+    });
 }
 BENCHMARK(BM_TurnoverSummary)->Unit(benchmark::kMillisecond)->Iterations(3);
 

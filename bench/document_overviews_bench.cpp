@@ -6,10 +6,12 @@
 // the read plus a buffered write of as many bytes as it wrote.
 #include "bench_support.h"
 #include "documents/document_records.h"
+#include "framework/pick_list.h"
 #include "framework/shell_state.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
+#include "runtime/file_helpers.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/users.h"
@@ -153,12 +155,15 @@ void BM_SystemSortOfTheKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_SystemSortOfTheKeys)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// SK16 of the receipts; the report deletes =sk01.wrk, so each run gets a fresh copy first.
+// SK16 of the receipts; the report deletes =sk01.wrk, so each run gets a fresh copy first. The
+// print choice list offers the entry picked last: forgetting it lets every script start at the
+// first entry.
 void RunCostCentreOverview(benchmark::State& state, const std::function<void(tHeadless&)>& answers) {
     tRecordingMessages log;
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::copy_file(gRoot / "lines.wrk", gRoot / "sk01.wrk", std::filesystem::copy_options::overwrite_existing);
+        DeleteFiles(kLastPicksFile);
         tHeadless ui;
         SetMessageSink(&log);
         answers(ui);

@@ -1,7 +1,8 @@
 // The import of an external warehouse's documents: 10,000 external items (5,000 of them new),
 // 2,000 documents of 10,000 rows, into 100,000 items, 50,000 headers and 250,000 rows. Beside
-// it the baseline: a cp of the three own files plus an LC_ALL=C sort of the 105,000 item keys;
-// and the item look-ups of one run (one per external item and row).
+// it the baseline: a cp of the three own files plus an LC_ALL=C sort of the 105,000 item keys; a
+// baseline of the copies and syncs the run must make; and the item look-ups of one run (one per
+// external item and row).
 #include "bench_support.h"
 #include "document_bench_records.h"
 #include "documents/document_records.h"
@@ -84,12 +85,39 @@ double BaselineSeconds() {
     });
 }
 
+// The baseline that writes what the run must write: the import stages and syncs the three own
+// files and the exchange folder's sk03.dta (the crash-safe switch), and backs up the own and the
+// external documents first. The same copies by cp, synced by sync, plus the sort of the keys.
+double SameWritesSeconds() {
+    fs::path copies = gRoot / "copies";
+    fs::create_directories(copies);
+    double seconds = Seconds([&] {
+        std::vector<std::string> written;
+        auto copy = [&](const fs::path& from, const std::string& as) {
+            written.push_back((copies / as).string());
+            RunToEnd({"cp", from.string(), written.back()});
+        };
+        for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta"}) {
+            copy(gRoot / "DATA" / name, std::string("staged.") + name);
+            copy(gRoot / "DATA" / name, std::string("backup.") + name);
+        }
+        copy(gRoot / "DATA" / "sk03.dta", "exchange.sk03.dta");
+        copy(gRoot / "EXCH" / "sk01h.dta", "backup.sk01hHx.dta");
+        copy(gRoot / "EXCH" / "sk01r.dta", "backup.sk01rRx.dta");
+        written.insert(written.begin(), "sync");
+        RunToEnd(written);
+        RunToEnd({"env", "LC_ALL=C", "sort", "-o", (gRoot / "keys.sorted").string(), (gRoot / "keys.txt").string()});
+    });
+    fs::remove_all(copies);
+    return seconds;
+}
+
 void BM_ImportExternalDocuments(benchmark::State& state) {
     tHeadless ui;
     tRecordingMessages log;
     tScopedMessageSink sink(log);
     Restore();
-    double baseline = BaselineSeconds();
+    double baseline = BaselineSeconds(), sameWrites = SameWritesSeconds();
     double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -101,6 +129,8 @@ void BM_ImportExternalDocuments(benchmark::State& state) {
     if (log.Log.empty() || log.Log.back() != "message: OK") state.SkipWithError("not imported");
     state.counters["baseline_ms"] = baseline * 1000;
     state.counters["times_baseline"] = seconds / static_cast<double>(state.iterations()) / baseline;
+    state.counters["same_writes_ms"] = sameWrites * 1000;
+    state.counters["times_same_writes"] = seconds / static_cast<double>(state.iterations()) / sameWrites;
     state.counters["item_lookups"] = static_cast<double>(gImportItemLookups);
 }
 BENCHMARK(BM_ImportExternalDocuments)->Unit(benchmark::kMillisecond)->Iterations(5);

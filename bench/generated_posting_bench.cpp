@@ -1,7 +1,8 @@
 // Posting a waiting set of 1,000 rows onto 500,000 rows in 50,000 headers and 100,000 items: the
 // rebuilding posting (mode "PPV") and the posting in place (its backup included), beside a cp of
-// sk03.dta, sk01h.dta and sk01r.dta on the same file system; with the syncs and the system calls
-// per waiting row of one traced run of each.
+// sk03.dta, sk01h.dta and sk01r.dta on the same file system, and beside the same copies synced
+// (what the crash-safe posting must write); with the syncs and the system calls per waiting row
+// of one traced run of each.
 #include "bench_support.h"
 #include "document_bench_records.h"
 #include "documents/document_records.h"
@@ -81,12 +82,32 @@ double CopySeconds() {
     });
 }
 
+// The baseline that writes what the posting must write: its crash-safe switch stages a new
+// sk03.dta, sk01h.dta and sk01r.dta and syncs them (cp syncs nothing), and the posting in place
+// first backs the three files up, synced as well. The same copies by cp, synced by sync.
+double SameWritesSeconds(bool backup) {
+    fs::path copies = gRoot / "copies";
+    fs::create_directories(copies);
+    double seconds = Seconds([&] {
+        std::vector<std::string> written = {"sync"};
+        for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta"})
+            for (const char* as : {"staged.", "backup."}) {
+                if (!backup && as[0] == 'b') continue;
+                written.push_back((copies / (std::string(as) + name)).string());
+                RunToEnd({"cp", (gRoot / "DATA" / name).string(), written.back()});
+            }
+        RunToEnd(written);
+    });
+    fs::remove_all(copies);
+    return seconds;
+}
+
 void RunPosting(benchmark::State& state, const std::string& waitingSet, const std::function<void()>& post) {
     tHeadless ui;
     tRecordingMessages log;
     tScopedMessageSink sink(log);
     Restore(waitingSet);
-    double copy = CopySeconds();
+    double copy = CopySeconds(), sameWrites = SameWritesSeconds(waitingSet == "SK");
     tSyscalls calls = TraceSyscalls([&] {
         ui.Key(vkEnter);  // the posting date: the one offered
         post();
@@ -102,6 +123,8 @@ void RunPosting(benchmark::State& state, const std::string& waitingSet, const st
     if (FileLength(DataPath("skn1h.000")) > 0) state.SkipWithError("not posted");
     state.counters["cp_3_files_ms"] = copy * 1000;
     state.counters["times_cp"] = seconds / static_cast<double>(state.iterations()) / copy;
+    state.counters["same_writes_ms"] = sameWrites * 1000;
+    state.counters["times_same_writes"] = seconds / static_cast<double>(state.iterations()) / sameWrites;
     state.counters["syncs"] = static_cast<double>(calls.Syncs);
     state.counters["syscalls_per_row"] = static_cast<double>(calls.All) / kWaitingRows;
 }

@@ -1,7 +1,7 @@
 // The stock-taking over 100,000 items in two warehouses: the preparation of skinv.dta, the list
 // SKINV and the overwrite with the book state. Beside each what it cannot avoid: the copy of
-// sk03.dta (cp) for the preparation, a buffered read of skinv.dta and sk03.dta for the list, and
-// the copy of both files for the overwrite.
+// sk03.dta (cp) for the preparation, a buffered read of skinv.dta and sk03.dta for the list (and
+// that read plus a write of the list's bytes), and the copy of both files for the overwrite.
 #include "bench_support.h"
 #include "closing/inventory_file.h"
 #include "closing/inventory_list.h"
@@ -90,8 +90,14 @@ void BM_PrintInventoryList(benchmark::State& state) {
         ui.Key('N').Key(vkF2);
         seconds += Seconds(PrintInventoryList);  // no viewer installed: the list stays in SKINV.TXT
     }
+    // The floor of any list: the read, and writing its bytes at all.
+    std::ifstream in("SKINV.TXT", std::ios::binary);
+    std::string report{std::istreambuf_iterator<char>(in), {}};
+    double readAndWrite = read + Seconds([&] { std::ofstream("copy.txt", std::ios::binary) << report; });
     state.counters["read_ms"] = read * 1000;
     state.counters["times_read"] = seconds / static_cast<double>(state.iterations()) / read;
+    state.counters["read_write_ms"] = readAndWrite * 1000;
+    state.counters["times_read_write"] = seconds / static_cast<double>(state.iterations()) / readAndWrite;
     SetReportOutput(nullptr);
 }
 BENCHMARK(BM_PrintInventoryList)->Unit(benchmark::kMillisecond);
@@ -118,5 +124,6 @@ int main(int argc, char** argv) {
     return RunBenchmarks(argc, argv, [] {
         fs::path root = MakeBenchDataFolder();
         WriteItems(root / "DATA" / "sk03.dta");
+        gPageLines = 64;  // the program's default; 0 would begin a page before every line
     });
 }

@@ -65,9 +65,10 @@ bool ReplaceInventoryFile(const std::function<bool(std::vector<tInventoryRow>&)>
     }
     std::vector<tInventoryRow> rows;
     if (!build(rows)) return false;
-    std::string bytes;
-    if (!rows.empty()) bytes.assign(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(tInventoryRow));
-    int error = WriteFileAtomically(path, bytes);
+    tReplacementFile file;
+    int error = file.Create(path);
+    if (error == 0 && !rows.empty()) error = file.Append(rows.data(), rows.size() * sizeof(tInventoryRow));
+    if (error == 0) error = file.Commit();
     if (error == 0) return true;
     ShowWarning(UserPrefix() + "pise soubor: " + kInventoryFile + " err " + IntToStrW(error, 6));
     return false;

@@ -20,6 +20,7 @@
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "runtime/whole_file.h"
 #include "stock/item_lookup.h"
 #include "stock/stock_item.h"
 
@@ -68,23 +69,30 @@ std::string RecordError(const std::string& name, std::size_t n, const char* reas
     return "Soubor "_cp + name + ", věta "_cp + std::to_string(n) + ": " + Utf8ToCp1250(reason);
 }
 
-// The records of a file's bytes, every counted string within its capacity.
+// The records of a file of size bytes: whole, every counted string within its capacity.
 template <class tRecord>
-std::vector<tRecord> ParseRecords(const std::string& bytes, const std::string& name) {
-    if (bytes.size() % sizeof(tRecord) != 0)
-        throw tRefused{RecordError(name, bytes.size() / sizeof(tRecord) + 1, "neúplná věta")};
-    std::vector<tRecord> records(bytes.size() / sizeof(tRecord));
-    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), bytes.size());
+void CheckRecords(const std::vector<tRecord>& records, std::size_t size, const std::string& name) {
+    if (size % sizeof(tRecord) != 0) throw tRefused{RecordError(name, size / sizeof(tRecord) + 1, "neúplná věta")};
     for (std::size_t n = 0; n < records.size(); ++n)
         if (!LengthsFit(records[n])) throw tRefused{RecordError(name, n + 1, "chybná délka textu")};
+}
+
+template <class tRecord>
+std::vector<tRecord> ParseRecords(const std::string& bytes, const std::string& name) {
+    std::vector<tRecord> records(bytes.size() / sizeof(tRecord));
+    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(tRecord));
+    CheckRecords(records, bytes.size(), name);
     return records;
 }
 
-std::string ReadOwn(const std::string& name) {
-    std::string bytes;
+template <class tRecord>
+std::vector<tRecord> ReadOwn(const std::string& name) {
+    std::vector<tRecord> records;
+    std::size_t size = 0;
     if (FileLength(DataPath(name)) > 0)
-        if (int error = ReadWholeFile(DataPath(name), bytes)) throw tIoError(error, name);
-    return bytes;
+        if (int error = ReadWholeRecords(DataPath(name), records, size)) throw tIoError(error, name);
+    CheckRecords(records, size, name);
+    return records;
 }
 
 // An outside file's bytes; a missing one is empty, a link or anything but a plain file refuses.
@@ -163,6 +171,24 @@ tItemKeyIndex IndexOf(const std::vector<tStockItem>& items) {
     return index;
 }
 
+// Item from[k] moved to place k, cycle by cycle within the vector: the item file is large, a
+// sorted second copy of it costs more than the sort.
+void PutInOrder(std::vector<tStockItem>& items, std::vector<std::size_t>& from) {
+    for (std::size_t start = 0; start < from.size(); ++start) {
+        if (from[start] == start) continue;
+        tStockItem held = items[start];
+        std::size_t k = start;
+        while (from[k] != start) {
+            std::size_t next = from[k];
+            items[k] = items[next];
+            from[k] = k;
+            k = next;
+        }
+        items[k] = held;
+        from[k] = k;
+    }
+}
+
 // The own items with the external ones they lack appended at zero stock, sorted as the item
 // lookup sorts (cancelled items left out). False when nothing was to be added or sorted.
 bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockItem>& external) {
@@ -170,6 +196,7 @@ bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockIt
     if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
     tItemKeyIndex index = IndexOf(items);
     std::unordered_set<std::string> added;
+    items.reserve(items.size() + external.size());
     for (tStockItem item : external) {
         ++gImportItemLookups;
         std::string key = StockKey(&item);
@@ -184,10 +211,9 @@ bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockIt
     std::vector<std::pair<std::string, std::size_t>> order(items.size());
     for (std::size_t n = 0; n < items.size(); ++n) order[n] = {StockKey(&items[n]), n};
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<tStockItem> sorted;
-    sorted.reserve(items.size());
-    for (const auto& [key, n] : order) sorted.push_back(items[n]);
-    items.swap(sorted);
+    std::vector<std::size_t> from(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) from[k] = order[k].second;
+    PutInOrder(items, from);
     return true;
 }
 
@@ -247,7 +273,7 @@ void BackUp(const tExternalSet& set, const tProgress& progress) {
 // Steps 2 to 4 of the run on the claimed files; true when there were documents.
 bool ImportClaimed(const std::string& folder, const tClaim& claim, const tProgress& progress) {
     tExternalSet set = ReadExternalSet(claim, folder);
-    std::vector<tStockItem> items = ParseRecords<tStockItem>(ReadOwn(kItemFile), kItemFile);
+    std::vector<tStockItem> items = ReadOwn<tStockItem>(kItemFile);
     bool documents = !set.Headers.empty();
     bool sorted = documents && AddExternalItems(items, set.Items);
     ExchangeHook(tExchangeStep::Checked);

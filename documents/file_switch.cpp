@@ -132,6 +132,12 @@ bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
 tStagedFile::~tStagedFile() = default;
 
 void tStagedFile::Append(const void* bytes, std::size_t size) {
+    if (size >= kStageBlock) {  // a whole file's content: written as it is, not copied first
+        Flush();
+        Raise(File->WriteAt(bytes, size, Written), Temp);
+        Written += static_cast<int64_t>(size);
+        return;
+    }
     Pending.append(static_cast<const char*>(bytes), size);
     if (Pending.size() >= kStageBlock) Flush();
 }

@@ -20,12 +20,12 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "runtime/whole_file.h"
 #include "stock/stock_item.h"
 
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -63,11 +63,10 @@ void ShowIoError(const tIoError& error) {
 
 template <class tRecord>
 std::vector<tRecord> ReadRecords(const std::string& name) {
-    std::string bytes;
+    std::vector<tRecord> records;
+    std::size_t size = 0;
     if (FileLength(DataPath(name)) > 0)
-        if (int error = ReadWholeFile(DataPath(name), bytes)) throw tIoError(error, name);
-    std::vector<tRecord> records(bytes.size() / sizeof(tRecord));
-    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(tRecord));
+        if (int error = ReadWholeRecords(DataPath(name), records, size)) throw tIoError(error, name);
     return records;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -72,15 +73,24 @@ char32_t Cp1250ToUnicode(unsigned char c) {
 
 int UnicodeToCp1250(char32_t u) {
     if (u < 0x80) return static_cast<int>(u);
-    for (std::size_t k = 0; k < kUpperHalf.size(); ++k)
-        if (kUpperHalf[k] == u) return static_cast<int>(0x80 + k);
-    return -1;
+    // The upper half inverted once: reports convert their literals line by line.
+    static const auto kByteOf = [] {
+        std::array<uint8_t, 0x2200> byteOf{};
+        for (std::size_t k = 0; k < kUpperHalf.size(); ++k) byteOf[kUpperHalf[k]] = static_cast<uint8_t>(0x80 + k);
+        return byteOf;
+    }();
+    if (u >= kByteOf.size() || kByteOf[u] == 0) return -1;
+    return kByteOf[u];
 }
 
 std::string Utf8ToCp1250(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            out += utf8[i++];
+            continue;
+        }
         int c = UnicodeToCp1250(NextCodePoint(utf8, i));
         out += c < 0 ? '?' : static_cast<char>(c);
     }

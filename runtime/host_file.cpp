@@ -2,6 +2,7 @@
 
 #include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "runtime/whole_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -205,11 +206,18 @@ int tReplacementFile::CreateForHost(const std::string& targetHost) {
 
 int tReplacementFile::Append(const void* bytes, std::size_t size) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
+    if (size >= kReplacementBlock) {  // a whole file's content: written as it is, not copied first
+        if (int error = Flush()) return error;
+        int error = Temp.WriteAt(bytes, size, Written);
+        Written += static_cast<int64_t>(size);
+        return error;
+    }
     Pending.append(static_cast<const char*>(bytes), size);
     return Pending.size() >= kReplacementBlock ? Flush() : 0;
 }
 
 int tReplacementFile::Flush() {
+    if (Pending.empty()) return 0;
     int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
@@ -253,17 +261,14 @@ int WriteFileAtomically(const std::string& programPath, const std::string& bytes
 }
 
 int ReadWholeFile(const std::string& programPath, std::string& bytes) {
-    bytes.clear();
-    tHostFile file;
-    if (int error = file.Open(programPath, O_RDONLY)) return error;
-    char block[65536];
-    for (int64_t offset = 0;;) {
-        std::size_t got = 0;
-        if (int error = file.ReadAt(block, sizeof block, offset, got)) return error;
-        if (got == 0) return 0;
-        bytes.append(block, got);
-        offset += static_cast<int64_t>(got);
-    }
+    std::size_t size = 0;
+    int error = ReadWholeFileInto(
+        programPath, [&](std::size_t capacity) {
+            bytes.resize(capacity);
+            return bytes.data();
+        }, size);
+    bytes.resize(size);
+    return error;
 }
 
 int ReadTextLines(const std::string& programPath, std::vector<std::string>& lines) {

@@ -14,7 +14,9 @@
 #include "stockreports/document_selection.h"
 #include "stockreports/overview_engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -22,10 +24,12 @@ tReceiptTransfer gReceiptTransfer;
 
 enum tLevel { kItem = 1, kWarehouse = 2, kCentre = 3, kGrand = 4 };
 
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
+// The lines below are built by appending to one string: SK16 writes one or two of them for
+// every line of =sk01.wrk.
+void AppendFitted(std::string& line, std::string_view text, std::size_t width) {
+    text = text.substr(0, std::min(text.size(), width));
+    line += text;
+    line.append(width - text.size(), ' ');
 }
 
 // The groups of both reports: cost centre, warehouse, item; the print choice, the conversion
@@ -61,21 +65,43 @@ protected:
         double q = line.Quantity;
         return Conversion && std::fabs(Factor.Factor) > 0.00001 ? q / Factor.Factor : q;
     }
-    std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
+    const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
 
     // The item line's first columns: number, name, nomenclature, price and unit.
     std::string ItemColumns(const tOverviewItem& item, const char* pricePicture) const {
-        return BlankLeadingZeros(Key(kItem)) + " " + Fitted(item.Name, 20) + " " + Fitted(item.Nomenclature, 9) + " " +
-               FormatPic(pricePicture, item.Price) + "/" + Fitted(item.Unit, 4);
+        std::string line = BlankLeadingZeros(Key(kItem));
+        line.reserve(static_cast<std::size_t>(Width) + 16);
+        line += ' ';
+        AppendFitted(line, item.Name, 20);
+        line += ' ';
+        AppendFitted(line, item.Nomenclature, 9);
+        line += ' ';
+        line += FormatPic(pricePicture, item.Price);
+        line += '/';
+        AppendFitted(line, item.Unit, 4);
+        return line;
     }
     std::string CsvStart(const tOverviewItem& item) const {
-        return Key(kCentre) + ";" + Key(kWarehouse) + ";" + Key(kItem) + ";" + item.Name + ";" +
-               FormatPic("######,##", item.Price) + ";" + item.Unit + ";";
+        std::string line;
+        line.reserve(96);
+        for (const std::string* field : {&Key(kCentre), &Key(kWarehouse), &Key(kItem), &item.Name}) (line += *field) += ';';
+        line += FormatPic("######,##", item.Price);
+        ((line += ';') += item.Unit) += ';';
+        return line;
     }
-    // The detail line's document part.
-    static std::string DocumentPart(const tDocumentLine& line, const char* dateLabel, const char* jobLabel) {
-        return line.DocNo.Get() + "/" + line.RowNo.Get() + dateLabel + line.DocDate.Get() + " " + Fitted(line.Text.Get(), 20) +
-               jobLabel + Fitted(line.Job.Get(), 10);
+    // The detail line: its label, then the document part.
+    static std::string DocumentPart(const std::string& label, const tDocumentLine& line, const char* dateLabel,
+                                    const char* jobLabel) {
+        std::string text;
+        text.reserve(160);
+        text += label;
+        (text += line.DocNo.Get()) += '/';
+        ((text += line.RowNo.Get()) += dateLabel) += line.DocDate.Get();
+        text += ' ';
+        AppendFitted(text, line.Text.Get(), 20);
+        text += jobLabel;
+        AppendFitted(text, line.Job.Get(), 10);
+        return text;
     }
 };
 
@@ -149,8 +175,11 @@ private:
         Add(kItem, kQuantity, q);
         if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
         if (Choice != 1) return;
-        std::string text = (Receipts ? "Příj/Čř: "_cp : "Výd./Čř: "_cp) + DocumentPart(line, " Dat: ", " Zak:") + Spaces(10) +
-                           FormatPicX(kWide, q) + "  " + FormatPic(kWide, line.Amount);
+        static const std::string receipt = "Příj/Čř: "_cp, issue = "Výd./Čř: "_cp;
+        std::string text = DocumentPart(Receipts ? receipt : issue, line, " Dat: ", " Zak:");
+        text.append(10, ' ');
+        (text += FormatPicX(kWide, q)) += "  ";
+        text += FormatPic(kWide, line.Amount);
         if (Receipts || gAveragePrices) text += FormatPic(kWide, line.Deviation);
         Print(text);
     }
@@ -177,7 +206,8 @@ private:
     }
 
     void CloseItem() {
-        if (Choice == 1) Print(FillStr(116, '-'));
+        static const std::string rule = FillStr(116, '-');
+        if (Choice == 1) Print(rule);
         if (Choice == 3) return;
         tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
         std::string line = ItemColumns(item, "########.##");
@@ -285,14 +315,15 @@ private:
             Add(kItem, kOutQuantity, q);
         }
         if (Choice != 1) return;
-        std::string document = DocumentPart(line, " D:", " Z:");
+        static const std::string receiptLabel = "P/ČŘ:"_cp, issueLabel = "V/ČŘ:"_cp;
+        std::string document = DocumentPart(receipt ? receiptLabel : issueLabel, line, " D:", " Z:");
         if (receipt) {
-            std::string text = "P/ČŘ:"_cp + document + Spaces(13) + FormatPicX("######.##-", q) + "   " +
+            std::string text = document + Spaces(13) + FormatPicX("######.##-", q) + "   " +
                                FormatPic("########.##-", line.Amount);
             if (!gAveragePrices) text += Spaces(25) + FormatPic("######.##-", line.Deviation);
             Print(text);
         } else {
-            Print("V/ČŘ:"_cp + document + Spaces(39) + FormatPicX("######.##-", q) + " " + FormatPic("########.##-", line.Amount));
+            Print(document + Spaces(39) + FormatPicX("######.##-", q) + " " + FormatPic("########.##-", line.Amount));
         }
     }
 

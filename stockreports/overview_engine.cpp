@@ -86,7 +86,8 @@ tOverviewItem tDocumentOverview::ItemFor(const std::string& warehouse, const std
     tOverviewItem found;
     int32_t recNo = Items.Find(warehouse, itemNo);
     if (recNo == 0) {
-        found.Name = "NENÍ POLOŽKA        "_cp;
+        static const std::string missing = "NENÍ POLOŽKA        "_cp;
+        found.Name = missing;
         return found;
     }
     tStockItem item = Items.Read(recNo);
@@ -124,7 +125,11 @@ bool tDocumentOverview::KeptInMoney(const std::string& unit) {
     return Folded(Fitted(unit, 3)) == Folded(Fitted(gCurrency, 3));
 }
 
-void tDocumentOverview::Add(int level, int figure, double x) { SetSum(level, figure, Sum(level, figure) + x); }
+// Adding zero leaves the stored sum as it is (a Real6 survives the way through double), so the
+// conversions are spared: the higher levels receive a rolled-up zero at every break.
+void tDocumentOverview::Add(int level, int figure, double x) {
+    if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
+}
 
 void tDocumentOverview::PrintHeading() {
     ++Page;
@@ -136,7 +141,11 @@ void tDocumentOverview::PrintHeading() {
 void tDocumentOverview::Print(const std::string& line) {
     if (Page == 0 || Lines > gPageLines) PrintHeading();
     BeforeLine();
-    PrintLine(line.substr(0, static_cast<std::size_t>(Width)));
+    if (line.size() <= static_cast<std::size_t>(Width)) {
+        PrintLine(line);
+    } else {
+        PrintLine(line.substr(0, static_cast<std::size_t>(Width)));
+    }
     ++Lines;
 }
 
@@ -145,7 +154,7 @@ void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     CloseGroup(level, next);
     for (int k = 0; k < SumCount; ++k) {
         Add(level + 1, k, Sum(level, k));
-        SetSum(level, k, 0);
+        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(k)] = Real6();
     }
     if (!next) return;
     Keys[static_cast<std::size_t>(level)] = KeyOf(*next, level);
