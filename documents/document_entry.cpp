@@ -112,12 +112,7 @@ void TfPVHS::RunCommonLoop(bool warehouseEditable, const std::function<void(TfPV
             break;
         }
         // The number was changed: the user sees and confirms it, the only field open.
-        for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
-            editor.FieldState[static_cast<std::size_t>(i)] = 0;
-            editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
-        }
-        editor.FieldState[kHeadNumber] = 1;
-        editor.FieldWrong[kHeadNumber] = 1;
+        editor.OpenOnlyTheNumber();
     }
     editor.CloseList();
     if (KeepWorkFiles || Choice == 'U') return;

@@ -52,6 +52,19 @@ TfPVHS& fPVHS() {
 
 // ---- Opening ----
 
+// The register's header fields: the numbering fields shown, the first row hidden, the accounts
+// hidden in cash-book mode.
+void TfPVHS::SetHeaderFieldStates() {
+    for (int i = 1; i <= kHeaderFieldCount; ++i) {
+        std::size_t at = static_cast<std::size_t>(i);
+        FieldWrong[at] = 0;
+        if (i <= kHeadOutsideNo) FieldState[at] = 1;
+        else if (i == kHeadFirstRow) FieldState[at] = -1;
+        else if (i >= kHeadDebit && i <= kHeadDeviationAccount) FieldState[at] = gCashBookMode ? -1 : 0;
+        else FieldState[at] = 0;
+    }
+}
+
 void TfPVHS::ReloadState() {
     if (Policy.PastClosing) {
         RereadWarehouseState();
@@ -86,14 +99,7 @@ void TfPVHS::OpenDocumentRegister() {
                      25, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6, Rgb(255, 255, 160), clBlack, 99999,
                      static_cast<int>(sizeof(tDocHeader)) + kWithSortIndexes, kHeaderFieldCount, -1);
     Caption = caption;
-    for (int i = 1; i <= kHeaderFieldCount; ++i) {
-        std::size_t at = static_cast<std::size_t>(i);
-        FieldWrong[at] = 0;
-        if (i <= kHeadOutsideNo) FieldState[at] = 1;
-        else if (i == kHeadFirstRow) FieldState[at] = -1;
-        else if (i >= kHeadDebit && i <= kHeadDeviationAccount) FieldState[at] = gCashBookMode ? -1 : 0;
-        else FieldState[at] = 0;
-    }
+    SetHeaderFieldStates();
     if (PastClosing()) EditAllowed = DeleteAllowed = false;
     EditMode = true;
     ReservedRows = 3;

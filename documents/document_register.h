@@ -100,6 +100,7 @@ private:
     void AfterPosting(int32_t headerRecNo);
     void EndEntry();
     void SetUpPopup();
+    void SetHeaderFieldStates();
     void SetCounters();
     void PrintMarked();
     // The marked documents in list order, their marks removed.

@@ -90,6 +90,15 @@ bool TfPVH::OpenHeader() {
     return true;
 }
 
+void TfPVH::OpenOnlyTheNumber() {
+    for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
+        FieldState[static_cast<std::size_t>(i)] = 0;
+        FieldWrong[static_cast<std::size_t>(i)] = 0;
+    }
+    FieldState[kHeadNumber] = 1;
+    FieldWrong[kHeadNumber] = 1;
+}
+
 void TfPVH::DeclareHeaderFields(const std::string& indicatorCaption) {
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);

@@ -49,6 +49,8 @@ public:
     virtual void CheckHeaderField(int field, std::string& text);
     // Writes the header record as it stands in Header to skh<user>.dta.
     void StoreHeader();
+    // After a renumbering: the number is the only field open, for the user to confirm.
+    void OpenOnlyTheNumber();
 
     void ShowFormHelp(int field) override;
     void FieldExit(int field, std::string& text) override;

@@ -35,14 +35,7 @@ void TfPVHS::OpenPastClosingDocuments() {
                      " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 99, 29, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6,
                      Rgb(255, 255, 160), clBlack, 99999, static_cast<int>(sizeof(tDocHeader)), kHeaderFieldCount, -1);
     Caption = caption;
-    for (int i = 1; i <= kHeaderFieldCount; ++i) {
-        std::size_t at = static_cast<std::size_t>(i);
-        FieldWrong[at] = 0;
-        if (i <= kHeadOutsideNo) FieldState[at] = 1;
-        else if (i == kHeadFirstRow) FieldState[at] = -1;
-        else if (i >= kHeadDebit && i <= kHeadDeviationAccount) FieldState[at] = gCashBookMode ? -1 : 0;
-        else FieldState[at] = 0;
-    }
+    SetHeaderFieldStates();
     EditMode = true;
     ReservedRows = 3;
     SetDocumentEntryView(this);
@@ -69,12 +62,7 @@ void TfPVHS::RunPastClosingLoop(bool warehouseEditable, bool checkNumber,
             // The number was changed: the user sees and confirms it, the only field open.
             editor.Header = header;
             editor.StoreHeader();
-            for (int i = kHeadWarehouse; i <= kHeadOutsideNo; ++i) {
-                editor.FieldState[static_cast<std::size_t>(i)] = 0;
-                editor.FieldWrong[static_cast<std::size_t>(i)] = 0;
-            }
-            editor.FieldState[kHeadNumber] = 1;
-            editor.FieldWrong[kHeadNumber] = 1;
+            editor.OpenOnlyTheNumber();
         }
     }
     editor.CloseList();

@@ -36,20 +36,6 @@ void SyncPath(const std::string& path) {
     Sync(file);
 }
 
-template <typename T>
-void ReadRecordAt(const tHostFile& file, int32_t n, T& record) {
-    std::size_t got = 0;
-    if (int error = file.ReadAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record, got))
-        throw tIoError(error, file.HostPath());
-    if (got != sizeof record) throw tIoError(kErrReadPastEnd, file.HostPath());
-}
-
-template <typename T>
-void WriteRecordAt(const tHostFile& file, int32_t n, const T& record) {
-    if (int error = file.WriteAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record))
-        throw tIoError(error, file.HostPath());
-}
-
 std::string KeyOf(const tDocRow& row) { return row.Warehouse.Get() + row.ItemNo.Get(); }
 
 // ---- Finding the items ----

@@ -6,6 +6,8 @@
 // documents/posting.h, documents/entry_recovery.h and documents/past_closing_posting.h.
 #include "documents/posting.h"
 #include "documents/posting_journal.h"
+#include "platform/io_error.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/record_file.h"
 
@@ -17,6 +19,21 @@ inline constexpr const char* kItemFile = "sk03.dta";
 inline constexpr const char* kMonitorFile = "skmon.dta";
 
 void PostingHook(tPostingPoint point, int row);
+
+// Record n (from 1) of an open data file; a short read is an error.
+template <typename T>
+void ReadRecordAt(const tHostFile& file, int32_t n, T& record) {
+    std::size_t got = 0;
+    if (int error = file.ReadAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record, got))
+        throw tIoError(error, file.HostPath());
+    if (got != sizeof record) throw tIoError(kErrReadPastEnd, file.HostPath());
+}
+
+template <typename T>
+void WriteRecordAt(const tHostFile& file, int32_t n, const T& record) {
+    if (int error = file.WriteAt(&record, sizeof record, static_cast<int64_t>(n - 1) * sizeof record))
+        throw tIoError(error, file.HostPath());
+}
 
 std::string PostingLockPath();  // "ZAPIS P-V" in the data folder
 std::string PostingMarker();    // PV-ZAPIS of the data folder's master.job
