@@ -5,6 +5,7 @@
 #include "documents/exchange_run.h"
 #include "documents/file_switch.h"
 #include "documents_fixture.h"
+#include "exchange_kill_hooks.h"
 #include "framework/report_output.h"
 #include "platform/host_path.h"
 #include "platform/ui/headless.h"
@@ -354,12 +355,7 @@ int ReceiveIn(std::optional<tExchangeStep> step, std::optional<std::pair<tSwitch
     return ExitStatusOf(StartWorkstation("01", [&] {
         tRecordingMessages messages;
         SetMessageSink(&messages);
-        SetExchangeHook([&](tExchangeStep at) {
-            if (step && at == *step) ::_exit(kCrashedExit);
-        });
-        SetFileSwitchHook([&](tSwitchPoint point, int index) {
-            if (switchPoint && point == switchPoint->first && index == switchPoint->second) ::_exit(kCrashedExit);
-        });
+        KillExchangeAt(step, switchPoint);
         tHeadless ui;
         ui.Click("bPrijRun").Key(vkEnter).Key(vkEscape);
         TfKonsig konsig;

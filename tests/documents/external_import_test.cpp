@@ -4,6 +4,7 @@
 #include "documents/external_import.h"
 #include "documents/file_switch.h"
 #include "documents_fixture.h"
+#include "exchange_kill_hooks.h"
 #include "platform/ui/headless.h"
 #include "runtime/params.h"
 #include "tests/runtime/other_holder.h"
@@ -221,12 +222,7 @@ int ImportIn(std::optional<tExchangeStep> step, std::optional<std::pair<tSwitchP
     return ExitStatusOf(StartWorkstation("01", [&] {
         tRecordingMessages messages;
         SetMessageSink(&messages);
-        SetExchangeHook([&](tExchangeStep at) {
-            if (step && at == *step) ::_exit(kCrashedExit);
-        });
-        SetFileSwitchHook([&](tSwitchPoint point, int index) {
-            if (switchPoint && point == switchPoint->first && index == switchPoint->second) ::_exit(kCrashedExit);
-        });
+        KillExchangeAt(step, switchPoint);
         fImpDl().bPrijmiClick();
         return messages.Log.size() == 1 && messages.Log[0] == "message: OK";
     }));
