@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "runtime/folders.h"
 #include "runtime/protocol.h"
+#include "runtime/record_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,22 @@ inline std::filesystem::path MakeBenchDataFolder(const std::string& base = "/tmp
 }
 
 // Runs the program to its end, its output thrown away; false when it did not start or failed.
+// A plain buffered pass over a data file, summing one figure a record so that the read is not
+// optimized away: the baseline the reports reading that file are measured against.
+template <typename T, typename Figure>
+double SumOverRecords(const std::string& file, Figure figure) {
+    tRecFile f;
+    T record;
+    OpenRecFile(f, file, "i", sizeof record);
+    double sum = 0;
+    while (!RecEof(f)) {
+        ScanRec(f, &record);
+        sum += figure(record);
+    }
+    CloseRecFile(f);
+    return sum;
+}
+
 inline bool RunToEnd(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     if (SpawnProgram(argv, pid) != 0) return false;

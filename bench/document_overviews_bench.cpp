@@ -127,21 +127,10 @@ void BM_ReadOfTheRangesFiles(benchmark::State& state) {
     for (auto _ : state) {
         double sum = 0;
         for (const char* closing : kClosings) {
-            tRecFile headers, rows;
-            OpenRecFile(headers, std::string("skn1h.") + closing, "i", sizeof(tDocHeader));
-            OpenRecFile(rows, std::string("skn1r.") + closing, "i", sizeof(tDocRow));
-            tDocHeader header;
-            tDocRow row;
-            while (!RecEof(headers)) {
-                ScanRec(headers, &header);
-                sum += header.Amount;
-            }
-            while (!RecEof(rows)) {
-                ScanRec(rows, &row);
-                sum += row.Quantity;
-            }
-            CloseRecFile(rows);
-            CloseRecFile(headers);
+            sum += SumOverRecords<tDocHeader>(std::string("skn1h.") + closing,
+                                              [](const tDocHeader& header) { return double(header.Amount); });
+            sum += SumOverRecords<tDocRow>(std::string("skn1r.") + closing,
+                                           [](const tDocRow& row) { return double(row.Quantity); });
         }
         benchmark::DoNotOptimize(sum);
     }

@@ -121,21 +121,11 @@ void BM_ReadOfTheLinesAndLimits(benchmark::State& state) {
     for (auto _ : state) {
         FreshLines(state);
         double sum = 0;
-        tRecFile lines, limits;
-        OpenRecFile(lines, kDocumentLinesFile, "i", sizeof(tDocumentLine));
-        OpenRecFile(limits, "zakmuv.dta", "i", sizeof(tContractLimit));
-        tDocumentLine line;
-        tContractLimit contract;
-        while (!RecEof(lines)) {
-            ScanRec(lines, &line);
-            sum += double(line.Quantity) + double(line.Amount);
-        }
-        while (!RecEof(limits)) {
-            ScanRec(limits, &contract);
-            sum += contract.MaterialLimit;
-        }
-        CloseRecFile(limits);
-        CloseRecFile(lines);
+        sum += SumOverRecords<tDocumentLine>(kDocumentLinesFile, [](const tDocumentLine& line) {
+            return double(line.Quantity) + double(line.Amount);
+        });
+        sum += SumOverRecords<tContractLimit>("zakmuv.dta",
+                                              [](const tContractLimit& c) { return double(c.MaterialLimit); });
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -111,21 +111,10 @@ void BM_ReadAndSystemSortOfRowKeys(benchmark::State& state) {
         double quantity = 0;
         for (int a = 0; a <= kArchives; ++a) {
             std::string suffix = a < kArchives ? Digits(3, a + 1) : "";
-            tRecFile h, r;
-            tDocHeader header;
-            tDocRow row;
-            OpenRecFile(h, a < kArchives ? "skn1h." + suffix : "sk01h.dta", "i", sizeof header);
-            while (!RecEof(h)) {
-                ScanRec(h, &header);
-                quantity += header.RowCount;
-            }
-            CloseRecFile(h);
-            OpenRecFile(r, a < kArchives ? "skn1r." + suffix : "sk01r.dta", "i", sizeof row);
-            while (!RecEof(r)) {
-                ScanRec(r, &row);
-                quantity += row.Quantity;
-            }
-            CloseRecFile(r);
+            quantity += SumOverRecords<tDocHeader>(a < kArchives ? "skn1h." + suffix : "sk01h.dta",
+                                                   [](const tDocHeader& header) { return double(header.RowCount); });
+            quantity += SumOverRecords<tDocRow>(a < kArchives ? "skn1r." + suffix : "sk01r.dta",
+                                                [](const tDocRow& row) { return double(row.Quantity); });
         }
         benchmark::DoNotOptimize(quantity);
         RunToEnd({"/usr/bin/env", "LC_ALL=C", "sort", "-S", "32M", "--parallel=1", "-s", "-o", keys + ".out", keys});
