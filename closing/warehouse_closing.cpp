@@ -248,7 +248,7 @@ private:
             return true;
         }
         std::string rows(static_cast<std::size_t>(size), '\0');
-        ReadFully(RowFile, kDocRowFile, rows.data(), rows.size(), from);
+        if (size > 0) ReadFully(RowFile, kDocRowFile, rows.data(), rows.size(), from);
         if (!Asked) {
             Asked = true;
             TakeBack = AskYesNo(30, 10, "Zařadit do další uzávěrky vyřazené doklady ?"_cp);
