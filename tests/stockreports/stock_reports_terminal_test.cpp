@@ -56,32 +56,39 @@ TEST(StockReportsTerminal, AnItemPatternSelectsTheItemsTheListingShows) {
     RemoveProgramFolder(demo.parent_path());
 }
 
-// An issue on a job order posted into the demo's open period, then its overview by job order.
-TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
-    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    fs::path demo = MakeDemo("ravoro_orders");
-    ASSERT_FALSE(demo.empty());
+// A document of one row, 10 of item 1001 at 2.50, written into the demo's open period as its
+// only document.
+void WriteDemoDocument(const fs::path& demo, const std::string& kind, const std::string& number,
+                       const std::string& text, const std::string& job) {
     tDocHeader header = NewDocHeader();
     header.Warehouse.Set("00001");
     header.CostCentre.Set("00010");
-    header.MovementKind.Set("200");
-    header.DocNo.Set("VY0001");
+    header.MovementKind.Set(kind);
+    header.DocNo.Set(number);
     header.DocDate.Set("050125");
-    header.Text.Set("Výdej na zakázku    "_cp);
-    header.Job.Set("ZAK0100001");
+    header.Text.Set(text);
+    header.Job.Set(job);
     header.Amount = 25.0;
     header.RowCount = 1;
     header.Seq = 1;
     tDocRow row{};
     row.HeaderSeq = 1;
     row.Warehouse.Set("00001");
-    row.MovementKind.Set("200");
+    row.MovementKind.Set(kind);
     row.ItemNo.Set("000001001");
     row.Quantity = 10.0;
     row.Price = 2.5;
     row.Amount = 25.0;
     WriteBytes(demo / "data" / "sk01h.dta", Bytes(std::vector<tDocHeader>{header}));
     WriteBytes(demo / "data" / "sk01r.dta", Bytes(std::vector<tDocRow>{row}));
+}
+
+// An issue on a job order posted into the demo's open period, then its overview by job order.
+TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_orders");
+    ASSERT_FALSE(demo.empty());
+    WriteDemoDocument(demo, "200", "VY0001", "Výdej na zakázku    "_cp, "ZAK0100001");
     tTmux tmux("orders");
     ASSERT_TRUE(StartDemo(tmux, demo));
     ASSERT_TRUE(tmux.WaitFor("Přehledy z příjemek-výdejek")) << tmux.Screen();
@@ -109,6 +116,40 @@ TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
     ASSERT_TRUE(tmux.WaitFor("VÝDEJ PODLE ZAKÁZEK", false)) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor(" Přehled výdeje podle zakázek ", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    RemoveProgramFolder(demo.parent_path());
+}
+
+// A receipt posted into the demo's open period, then its overview by cost centre.
+TEST(StockReportsTerminal, TheReceiptsByCostCentreReachTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_centres");
+    ASSERT_FALSE(demo.empty());
+    WriteDemoDocument(demo, "100", "PR0001", "Příjem na středisko "_cp, "");
+    tTmux tmux("centres");
+    ASSERT_TRUE(StartDemo(tmux, demo));
+    ASSERT_TRUE(tmux.WaitFor("Přehledy z příjemek-výdejek")) << tmux.Screen();
+    ASSERT_TRUE(ClickText(tmux, "Přehledy z příjemek-výdejek"));
+    ASSERT_TRUE(tmux.WaitFor(" Přehled příjmu podle středisek")) << tmux.Screen();
+    for (int line = 1; line < 6; ++line) tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Výběrová kritéria pro výběr příjemek-výdejek")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Zadejte hranice hodnot pro výběr")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" Tisk ")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Stránkovat při změně střediska")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("Přejete si provést přepočet na zvolenou měrnou jednotku")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("PŘÍJEM PODLE STŘEDISEK")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("PR0001"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("PŘÍJEM PODLE STŘEDISEK", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Přehled příjmu podle středisek", false)) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
     RemoveProgramFolder(demo.parent_path());
