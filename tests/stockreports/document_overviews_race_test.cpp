@@ -1,21 +1,19 @@
 // The document selection and the archive listing while another workstation posts: a forked
 // process of user 02 appends receipts of three rows in a loop through the posting, with the real
 // locks, while this one selects and lists the open period on the report fixture.
-#include "report_fixture.h"
+#include "document_selection_fixture.h"
 
 #include "documents/document_records.h"
 #include "documents/numbering.h"
 #include "documents/posting.h"
 #include "documents/posting_engine.h"
-#include "framework/shell_state.h"
+#include "stockreports/document_line.h"
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
-#include "stockreports/document_line.h"
-#include "stockreports/document_selection.h"
+#include "tests/record_bytes.h"
 #include "tests/runtime/workstations.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -51,8 +49,7 @@ tPostOutcome PostReceipt(const fs::path& data, int n) {
     std::vector<tEditRow> rows;
     for (const auto& [item, quantity] : kPostedRows) rows.push_back(EditRow(item, quantity));
     rows.resize(kEditRows, EmptyEditRow());
-    WriteBytes(data / RowsWorkFile(gUserCode),
-               std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(tEditRow)));
+    WriteBytes(data / RowsWorkFile(gUserCode), Bytes(rows));
     tWarehouseState state;
     if (!ReadWarehouseState(state)) return tPostOutcome::Failed;
     tNumberSnapshot snapshot = SnapshotOf(state);
@@ -82,13 +79,10 @@ bool PostReceiptsUntil(const fs::path& data, const tSignal& stop) {
     }
 }
 
-class DocumentOverviewsRaceTest : public tReportTest {
+class DocumentOverviewsRaceTest : public DocumentSelectionTest {
 protected:
     void SetUp() override {
-        tReportTest::SetUp();
-        UseFolder();
-        gCurrentClosingNo = gSelectedClosingNo = "007";
-        gClosingRangeFrom = "";
+        DocumentSelectionTest::SetUp();
         // This workstation meets the poster's locks (sk02.dta most often) in the waiting window.
         // Its wait is made real, so the poster goes on meanwhile, and the keys are spaced
         // further apart than the window stays up, so that none of them lands in it.
@@ -97,16 +91,10 @@ protected:
             if (Application().ActiveForm() == &fErr()) ::usleep(20000);
         };
     }
-    // One selection "X1" of the open period; its file.
+    // One selection "X1" of the open period, the bounds as offered; its file.
     std::string SelectAll() {
-        TfPVVK& window = fPVVK();
-        window.DocumentsFound = false;
-        window.PrepareDocumentSelection();
-        window.Mode = "X1";
-        window.AskBounds = true;
-        Ui().Key(vkEnter).Wait(5000);  // the bounds as offered; room for a wait, else passed later
-        window.CloseList();
-        return ReadBytes(Start / "sk01.wrk");
+        Ui().Key(vkEnter).Wait(5000);  // room for a wait, else passed later
+        return Select("X1");
     }
     // In the listing's register: the stretch from the first document to the last, the criteria
     // as offered, and out of the viewer.
@@ -115,13 +103,9 @@ protected:
     }
     // Row counts of the headers of sk01h.dta by document number.
     std::map<std::string, int> RowCounts() {
-        std::string bytes = ReadBytes(Data / "sk01h.dta");
         std::map<std::string, int> counts;
-        for (std::size_t at = 0; at + sizeof(tDocHeader) <= bytes.size(); at += sizeof(tDocHeader)) {
-            tDocHeader header;
-            std::memcpy(&header, bytes.data() + at, sizeof header);
+        for (const tDocHeader& header : Records<tDocHeader>(ReadBytes(Data / "sk01h.dta")))
             counts[header.DocNo.Get()] = header.RowCount;
-        }
         return counts;
     }
 };
@@ -163,11 +147,7 @@ TEST_F(DocumentOverviewsRaceTest, ASelectionAndAListingBesideAPostingTakeWholeDo
     std::map<std::string, int> rowCounts = RowCounts();
     for (const std::string& bytes : selections) {
         std::map<std::string, std::vector<tDocumentLine>> documents;
-        for (std::size_t at = 0; at + sizeof(tDocumentLine) <= bytes.size(); at += sizeof(tDocumentLine)) {
-            tDocumentLine line;
-            std::memcpy(&line, bytes.data() + at, sizeof line);
-            documents[line.DocNo.Get()].push_back(line);
-        }
+        for (const tDocumentLine& line : Records<tDocumentLine>(bytes)) documents[line.DocNo.Get()].push_back(line);
         EXPECT_GT(documents.size(), 7u);
         for (const auto& [number, lines] : documents) {
             SCOPED_TRACE(number);
