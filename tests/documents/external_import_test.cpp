@@ -221,8 +221,6 @@ TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
     }
 }
 
-// The import in a workstation of its own (the test process joins no lock session, so the locks
-// of a killed one count as gone), killed at the step or switch point when given.
 // The import button pressed in a workstation; true when the import said only "OK".
 bool ImportSaysOk() {
     tRecordingMessages messages;
@@ -231,6 +229,8 @@ bool ImportSaysOk() {
     return messages.Log.size() == 1 && messages.Log[0] == "message: OK";
 }
 
+// The import in a workstation of its own (the test process joins no lock session, so the locks
+// of a killed one count as gone), killed at the step or switch point when given.
 int ImportIn(std::optional<tExchangeStep> step, std::optional<std::pair<tSwitchPoint, int>> switchPoint) {
     return ExitStatusOf(StartWorkstation("01", [&] {
         KillExchangeAt(step, switchPoint);

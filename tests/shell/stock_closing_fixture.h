@@ -1,9 +1,9 @@
 #pragma once
 // A period to close, for the month-end closing from the data-entry menu: closing 004 with seven
 // documents (PR0041 " ", PR0042 "V", VY0012 "U", VY0013 "X", the revaluation PC0005, PR0043 of
-// five rows, VY0014; the others of one row each), six items, a pending sales line of item Q, one generated document
-// waiting in skn1h.000, and the report routines, the archive listing SK15 among them. The clock
-// stands at 31.01.24.
+// five rows, VY0014; the others of one row each), six items, a pending sales line of item Q, one
+// generated document waiting in skn1h.000, and the report routines, the archive listing SK15
+// among them. The clock stands at 31.01.24.
 #include "tests/shell/shell_fixture.h"
 
 #include "closing/period_files.h"
