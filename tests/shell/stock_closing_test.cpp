@@ -250,7 +250,7 @@ TEST_F(StockClosingTest, TheBarMovesForwardInEveryPhaseAndIsHiddenAtTheEnd) {
     bool listing = false;  // the archive listing moves the bar too: its pass is as long as the archiving's
     for (const tProgressLog::tPhase& phase : progress.Phases) {
         SCOPED_TRACE(Cp1250ToUtf8(phase.Label));
-        listing = listing || phase.Label == "Vstup   počet dokladů:       7"_cp;
+        listing = listing || phase.Label.rfind("Vstup   počet dokladů:"_cp, 0) == 0;
         EXPECT_TRUE(std::is_sorted(phase.Positions.begin(), phase.Positions.end()));
         for (int position : phase.Positions) EXPECT_LE(position, phase.Maximum);
         if (phase.Label.rfind("Archivace"_cp, 0) == 0 || phase.Label.rfind("Zápis"_cp, 0) == 0) {
