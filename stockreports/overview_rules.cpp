@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-// Runs for every line of SK17: the part is copied straight from the text, blanks past its end.
+// The part is copied straight from the text, read as blanks past its end.
 std::string MaskedPart(const std::string& text, std::size_t width, int position, int count) {
     std::string masked(width, '*');
     std::size_t at = static_cast<std::size_t>(std::max(position, 1) - 1);
