@@ -50,10 +50,10 @@ protected:
         if (Choice != 3) AskConversion();
     }
 
-    std::string KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return line.ItemNo.Get();
-        if (level == kWarehouse) return line.Warehouse.Get();
-        return line.CostCentre.Get();
+    std::string_view KeyOf(const tDocumentLine& line, int level) const override {
+        if (level == kItem) return FieldKey(line.ItemNo);
+        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        return FieldKey(line.CostCentre);
     }
     void FirstLine(const tDocumentLine& line) override { LookUpFactor(line); }
     void AfterBreak(int, const tDocumentLine& line) override { LookUpFactor(line); }

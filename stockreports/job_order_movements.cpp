@@ -43,6 +43,7 @@ public:
 private:
     int Mode = 1;
     std::string Label = "Příj"_cp;
+    mutable std::string AskedJobKey;  // what KeyOf gave last for the job level
 
     std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string Figures(int level) const {
@@ -50,10 +51,11 @@ private:
                FormatPic(kWide, Sum(level, kReceived) - Sum(level, kIssued));
     }
 
-    std::string KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return line.ItemNo.Get();
-        if (level == kWarehouse) return line.Warehouse.Get();
-        return JobKey(line.Job.Get());
+    std::string_view KeyOf(const tDocumentLine& line, int level) const override {
+        if (level == kItem) return FieldKey(line.ItemNo);
+        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        AskedJobKey = JobKey(line.Job.Get());
+        return AskedJobKey;
     }
 
     std::vector<std::string> Heading() override {

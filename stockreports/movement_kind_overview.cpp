@@ -65,11 +65,12 @@ private:
                FormatPic(kWide, Sum(level, kAmount));
     }
 
-    std::string KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return line.ItemNo.Get();
-        if (level == kWarehouse) return line.Warehouse.Get();
-        if (level == kKind) return line.MovementKind.Get();
-        return std::string(1, ClassOf(line));
+    std::string_view KeyOf(const tDocumentLine& line, int level) const override {
+        if (level == kItem) return FieldKey(line.ItemNo);
+        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        std::string_view kind = FieldKey(line.MovementKind);
+        if (level == kKind) return kind;
+        return kind.empty() ? std::string_view(" ") : kind.substr(0, 1);  // the class, as ClassOf
     }
 
     void LookUp(const tDocumentLine& line) {

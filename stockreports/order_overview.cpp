@@ -154,7 +154,7 @@ private:
     }
 
     // Asked for every line, and the lines of one job order come together: the last key is kept.
-    std::string OrderKey(const tDocumentLine& line) const {
+    const std::string& OrderKey(const tDocumentLine& line) const {
         auto job = line.Job;
         if (!OrderKeyKept || std::memcmp(&job, &KeptJob, sizeof job) != 0) {
             KeptJob = job;
@@ -164,9 +164,9 @@ private:
         return KeptOrderKey;
     }
 
-    std::string KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return Mode == 5 ? line.DocNo.Get() : line.ItemNo.Get();
-        if (level == kWarehouse) return line.Warehouse.Get();
+    std::string_view KeyOf(const tDocumentLine& line, int level) const override {
+        if (level == kItem) return Mode == 5 ? FieldKey(line.DocNo) : FieldKey(line.ItemNo);
+        if (level == kWarehouse) return FieldKey(line.Warehouse);
         return OrderKey(line);
     }
 
@@ -276,10 +276,10 @@ private:
         return FillStr(Receipts && !gAveragePrices && (allModes || Mode != 3) ? 121 : 111, '-');
     }
 
-    std::string KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return line.ItemNo.Get();
-        if (level == kWarehouse) return line.Warehouse.Get();
-        return line.Designation.Get();
+    std::string_view KeyOf(const tDocumentLine& line, int level) const override {
+        if (level == kItem) return FieldKey(line.ItemNo);
+        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        return FieldKey(line.Designation);
     }
 
     void FirstLine(const tDocumentLine& line) override {

@@ -31,7 +31,7 @@ std::string Folded(const std::string& text) { return UpperCz(StripAccents(text))
 
 // Group keys are a few bytes compared at every level of every line: a byte loop costs less
 // than the library's comparison call.
-bool SameKey(const std::string& a, const std::string& b) {
+bool SameKey(std::string_view a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)
         if (a[k] != b[k]) return false;
@@ -138,11 +138,6 @@ bool tDocumentOverview::KeptInMoney(const std::string& unit) const {
     return LastKeptInMoney;
 }
 
-// The higher levels receive a rolled-up zero at most breaks; a kept sum plus zero is itself.
-void tDocumentOverview::Add(int level, int figure, double x) {
-    if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
-}
-
 void tDocumentOverview::PrintHeading() {
     ++Page;
     PrintLine("\f");
@@ -161,16 +156,23 @@ void tDocumentOverview::Print(const std::string& line) {
     ++Lines;
 }
 
-void tDocumentOverview::Break(int level, const tDocumentLine* next) {
-    if (level > 1) Break(level - 1, next);
-    CloseGroup(level, next);
+// The level's sums into the next level; the level starts again from zero.
+void tDocumentOverview::RollUp(int level) {
     for (int k = 0; k < SumCount; ++k) {
         Add(level + 1, k, Sum(level, k));
-        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(k)] = 0;
+        Sums[SumIndex(level, k)] = 0;
     }
-    if (!next) return;
-    Keys[static_cast<std::size_t>(level)] = KeyOf(*next, level);
-    AfterBreak(level, *next);
+}
+
+// The groups from the deepest up to level close in turn, each rolled up and keyed from next.
+void tDocumentOverview::Break(int level, const tDocumentLine* next) {
+    for (int closing = 1; closing <= level; ++closing) {
+        CloseGroup(closing, next);
+        RollUp(closing);
+        if (!next) continue;
+        Keys[static_cast<std::size_t>(closing)].assign(KeyOf(*next, closing));
+        AfterBreak(closing, *next);
+    }
 }
 
 bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
@@ -180,7 +182,7 @@ void tDocumentOverview::Run() {
     OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
     if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
-    Sums.assign(static_cast<std::size_t>(Levels + 2), std::vector<double>(static_cast<std::size_t>(SumCount)));
+    Sums.assign(SumIndex(Levels + 2, 0), 0.0);
     MoneyUnit = Folded(Fitted(gCurrency, 3));
     LastUnit.clear();
     LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
@@ -191,7 +193,7 @@ void tDocumentOverview::Run() {
         ScanRec(lines, &Current);
         if (first) {
             first = false;
-            for (int level = 1; level <= Levels; ++level) Keys[static_cast<std::size_t>(level)] = KeyOf(Current, level);
+            for (int level = 1; level <= Levels; ++level) Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
             FirstLine(Current);
         } else {
             for (int level = Levels; level >= 1; --level)

@@ -16,7 +16,9 @@
 #include "stock/stock_item.h"
 #include "stockreports/document_line.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // " Tisk ": 1 every document and total, 2 item totals only, 3 the higher totals only (the third
@@ -69,21 +71,22 @@ protected:
     int Page = 0, Lines = 0;
     bool Final = false;          // while the grand total runs
     std::vector<std::string> Keys;            // [level], 1..Levels
-    // [level][figure], levels 1..Levels + 1: each sum rounded as its Real6 would hold it after
-    // every addition (the totals printed are those of the stored format), kept as a double
-    // because it is read at every line and break.
-    std::vector<std::vector<double>> Sums;
+    // [level * SumCount + figure], levels 1..Levels + 1: each sum rounded as its Real6 would hold
+    // it after every addition (the totals printed are those of the stored format), kept as a
+    // double because it is read at every line and break.
+    std::vector<double> Sums;
     tDocumentLine Current{};                  // the line most recently read
 
     // Through the paging rule: the heading when no page was begun or the page is full, then
     // BeforeLine, then the line cut to the width.
     void Print(const std::string& line);
     void PrintHeading();
-    void Add(int level, int figure, double x);
-    double Sum(int level, int figure) const { return Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)]; }
-    void SetSum(int level, int figure, double x) {
-        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)] = RoundedAsReal6(x);
+    // The higher levels receive a rolled-up zero at most breaks; a kept sum plus zero is itself.
+    void Add(int level, int figure, double x) {
+        if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
     }
+    double Sum(int level, int figure) const { return Sums[SumIndex(level, figure)]; }
+    void SetSum(int level, int figure, double x) { Sums[SumIndex(level, figure)] = RoundedAsReal6(x); }
 
     // The dialog's shared questions.
     // "Přejete si provést přepočet ..." (only when the group file holds something) and the unit;
@@ -97,11 +100,19 @@ protected:
 
     tOverviewItem ItemFor(const std::string& warehouse, const std::string& itemNo);
     tTrackedFactor FactorFor(const std::string& warehouse, const std::string& itemNo);
+    // A key that is a field of the line. CStr is byte-aligned, so its bytes may be viewed inside
+    // the packed record.
+    template <std::size_t N>
+    static std::string_view FieldKey(const CStr<N>& field) {
+        return {field.Data, std::min<std::size_t>(field.Len, N)};
+    }
     // The unit begins with the home currency: the item's quantity counts on its own line only.
     bool KeptInMoney(const std::string& unit) const;
 
     // Hooks.
-    virtual std::string KeyOf(const tDocumentLine& line, int level) const = 0;
+    // The line's key at a level, asked up to four times for every line: a view, valid while the
+    // line is and until the next call, so that a key which is a field costs no copy.
+    virtual std::string_view KeyOf(const tDocumentLine& line, int level) const = 0;
     virtual std::vector<std::string> Heading() = 0;     // the lines after the form feed
     virtual void Start() {}                             // after the report opened: CSV heading
     virtual void FirstLine(const tDocumentLine&) {}     // the keys are set
@@ -124,6 +135,8 @@ private:
     mutable std::string LastUnit;
     mutable bool LastKeptInMoney = false;
 
+    std::size_t SumIndex(int level, int figure) const { return static_cast<std::size_t>(level * SumCount + figure); }
     void Break(int level, const tDocumentLine* next);
+    void RollUp(int level);
     bool OpenFiles();
 };
