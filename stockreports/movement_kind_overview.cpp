@@ -59,6 +59,8 @@ private:
     bool ItemTotalPrinted = false, WarehouseTotalPrinted = false, KindTotalPrinted = false;
     bool PageAfterKind = false;
 
+    mutable char AskedClass = ' ';  // what KeyOf gave last for the class level
+
     std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string Figures(int level) const {
         return FormatPic(kWide, Sum(level, kQuantity)) + "  " + FormatPic(kWide, Sum(level, kDeviation)) + "  " +
@@ -68,9 +70,9 @@ private:
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
         if (level == kItem) return FieldKey(line.ItemNo);
         if (level == kWarehouse) return FieldKey(line.Warehouse);
-        std::string_view kind = FieldKey(line.MovementKind);
-        if (level == kKind) return kind;
-        return kind.empty() ? std::string_view(" ") : kind.substr(0, 1);  // the class, as ClassOf
+        if (level == kKind) return FieldKey(line.MovementKind);
+        AskedClass = ClassOf(line);
+        return {&AskedClass, 1};
     }
 
     void LookUp(const tDocumentLine& line) {
