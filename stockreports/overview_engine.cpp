@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -29,11 +31,27 @@ std::string Fitted(const std::string& text, std::size_t width) {
 
 std::string Folded(const std::string& text) { return UpperCz(StripAccents(text)); }
 
-// Group keys are a few bytes compared at every level of every line: a byte loop costs less
-// than the library's comparison call.
+// The first and the last sizeof(T) of n bytes, which overlap and so cover them all.
+template <class T>
+bool SameEnds(const char* a, const char* b, std::size_t n) {
+    T a0, b0, a1, b1;
+    std::memcpy(&a0, a, sizeof a0);
+    std::memcpy(&b0, b, sizeof b0);
+    std::memcpy(&a1, a + n - sizeof a1, sizeof a1);
+    std::memcpy(&b1, b + n - sizeof b1, sizeof b1);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Group keys are 1-15 bytes compared at every level of every line, and item numbers differ in
+// their last bytes: two word comparisons cost less than the library's call or a byte loop,
+// whose exit at an unforeseen byte was most of the pass's own time.
 bool SameKey(std::string_view a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k)
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return a == b;
+    if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
+    if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
+    for (std::size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
 }
