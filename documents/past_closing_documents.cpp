@@ -48,11 +48,7 @@ void TfPVHS::RunPastClosingLoop(bool warehouseEditable, bool checkNumber,
     if (editor.OpenHeader()) {
         if (!warehouseEditable) editor.FieldState[kHeadWarehouse] = 0;
         if (prepare) prepare(editor);
-        for (;;) {
-            editor.EditHeader();
-            editor.ReopenDataFile();
-            if (editor.RecordCount >= 1) editor.ReadRecord(1);
-            if (editor.Header.RowCount == 0) break;
+        while (editor.EditDocumentHeader()) {
             tWarehouseState state{};
             tDocHeader header = editor.Header;
             if (!checkNumber || !ReadPastState(state) || !RenumberDocument(state, header, Snapshot)) {
