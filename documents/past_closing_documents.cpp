@@ -8,10 +8,12 @@
 #include "framework/pick_list.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "runtime/czech_text.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 
 TfPVHS::TfPVHS(tDocumentPolicy policy) : TfPVH("fPVHSM", policy) {}
 
@@ -77,6 +79,12 @@ void TfPVHS::FinishPastClosingDocument() {
     ReloadState();
     if (result.HeaderRecNo > 0) GoToRecord(result.HeaderRecNo, 2);
     Redraw();
+}
+
+std::string TfPVHS::SearchText(int n) {
+    if (!Policy.PastClosing) return TfPVH::SearchText(n);
+    ReadRecord(n);
+    return UpperCz(StripAccents(Header.DocNo.Get() + Header.Job.Get() + Header.Text.Get() + Header.OutsideDocNo.Get()));
 }
 
 bool RunPastClosingDocuments(const std::string& closingNo) {

@@ -216,6 +216,12 @@ std::string TfPVR::RowText(int n) {
     return line;
 }
 
+std::string TfPVR::SearchText(int n) {
+    if (!Policy.PastClosing) return TfSoub::SearchText(n);
+    ReadRecord(n);
+    return Row.ItemNo.Get();
+}
+
 // Every opening of the row editor starts with the kind's fields wrong: a row is saved only
 // after each of them has been checked on this row.
 void TfPVR::PresetWrongFlags() {
