@@ -2,8 +2,9 @@
 // What the posting (posting.cpp) and the recovery at document entry (entry_recovery.cpp) share:
 // the marker, the work files, the preparation of a journal and its completion, and the rules of
 // a row and of the warehouse state that the posting into a past closing's work copies and its
-// counters (past_closing_posting.cpp, past_closing_files.cpp) follow too. Not for other callers: they go through
-// documents/posting.h, documents/entry_recovery.h and documents/past_closing_posting.h.
+// counters (past_closing_posting.cpp, past_closing_files.cpp) follow too. Not for other
+// callers: they go through documents/posting.h, documents/entry_recovery.h and
+// documents/past_closing_posting.h.
 #include "documents/posting.h"
 #include "documents/posting_journal.h"
 #include "platform/io_error.h"

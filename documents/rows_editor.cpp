@@ -142,9 +142,9 @@ bool TfPVR::OpenRows() {
     if (Policy.PastClosing) {
         DeclarePastClosingFields();
         OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku             Esc-Zápis dokladu    "_cp,
-                         gDocTitle + " - zápis řádku  "_cp, "  Enter-Skl.položky  "_cp, 1, 9, 113, 31, Rgb(240, 240, 240),
-                         clBlack, 1, 12, 99, 15, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)),
-                         kRowFieldCount, -1);
+                         gDocTitle + " - zápis řádku  "_cp, "  Enter-Skl.položky  "_cp, 1, 9, 113, 31,
+                         Rgb(240, 240, 240), clBlack, 1, 12, 99, 15, Rgb(208, 255, 208), clBlack, 1,
+                         static_cast<int>(sizeof(tEditRow)), kRowFieldCount, -1);
     } else {
         DeclareFields();
         OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku   F8-Výmaz řádku          Esc-Zápis dokladu    "_cp,

@@ -244,7 +244,8 @@ TEST_F(PastClosingDocumentsTest, TheSearchLooksAtTheDocumentsOwnTexts) {
     // From the last header; "101" is the receipt's kind, shown in its line but not searched.
     std::vector<Case> cases = {{"dodavka sroubu", 1}, {"zak42", 2}, {"PR0007", 1}, {"dl-9", 2}, {"101", 2}};
     std::vector<int> lines, rowLines;
-    for (const Case& c : cases) ui.Key(vkF3).Text(c.text).Key(vkF3).Do([&] { lines.push_back(fPVHSM().CurrentRecord); });
+    for (const Case& c : cases)
+        ui.Key(vkF3).Text(c.text).Key(vkF3).Do([&] { lines.push_back(fPVHSM().CurrentRecord); });
     // Row 1 costs 123: only its item number is searched, so "123" finds row 2.
     ui.Key(vkF4);
     EnterHeader(ui, "101");

@@ -5,8 +5,9 @@
 
 #include "documents/document_records.h"
 #include "framework/warehouse_state.h"
-#include "stock/stock_item.h"
 #include "tests/record_bytes.h"
+
+#include <sstream>
 
 namespace {
 
@@ -66,7 +67,7 @@ protected:
         for (const char* name : {"skn3.", "skn1h.", "skn1r.", "sk02."}) bytes += ReadBytes(Data() / (name + no));
         return bytes;
     }
-    // The list's rows above its two status lines: the last one that shows a document number.
+    // The lowest line of the list that shows one of the receipts of warehouse 00001.
     static std::string LastListedHeader(const std::string& screen) {
         std::string last;
         std::istringstream in(screen);
