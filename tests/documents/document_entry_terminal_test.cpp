@@ -26,20 +26,15 @@ TEST(DocumentEntryTerminal, AReceiptIsEnteredPostedShownAsSK19AndCancelled) {
     ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0041")) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("Enter-Číselník Esc-nic")) << tmux.Screen();
-    auto type = [&](const char* value) {
-        tmux.Send({"C-a"});
-        tmux.Send({"-l", value});
-        tmux.Send({"Down"});
-    };
-    for (const char* value : {"1", "1", "101"}) type(value);
+    for (const char* value : {"1", "1", "101"}) tmux.Fill(value);
     ASSERT_TRUE(tmux.WaitFor("PR0042")) << tmux.Screen();
     tmux.Send({"Down"});
-    for (const char* value : {"00.00.00", "Dodavka", "ZAK01", "DL-77"}) type(value);
+    for (const char* value : {"00.00.00", "Dodavka", "ZAK01", "DL-77"}) tmux.Fill(value);
     ASSERT_TRUE(tmux.WaitFor(" PŘÍJEMKA")) << tmux.Screen();
     for (auto [item, quantity, price] : {std::tuple{"123", "4", "13"}, std::tuple{"456", "2", "5"}}) {
         tmux.Send({"Enter"});
         ASSERT_TRUE(tmux.WaitFor("zápis řádku")) << tmux.Screen();
-        for (const char* value : {item, quantity, price}) type(value);
+        for (const char* value : {item, quantity, price}) tmux.Fill(value);
         ASSERT_TRUE(tmux.WaitFor(std::string("00000") + item + "      ")) << tmux.Screen();
     }
     tmux.Send({"Escape"});

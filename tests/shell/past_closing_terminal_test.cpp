@@ -95,22 +95,17 @@ TEST_F(PastClosingTerminalTest, AReceiptIsAddedToClosingFiveAndTheListShowsItLas
 
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("Enter-Číselník Esc-nic")) << tmux.Screen();
-    auto type = [&](const char* value) {
-        tmux.Send({"C-a"});
-        tmux.Send({"-l", value});
-        tmux.Send({"Down"});
-    };
     // Leaving the warehouse and the centre opens the cost-centre list, which Enter takes.
     for (const char* centre : {"1", "1"}) {
-        type(centre);
+        tmux.Fill(centre);
         ASSERT_TRUE(tmux.WaitFor("Střediska")) << tmux.Screen();
         tmux.Send({"Enter"});
         ASSERT_TRUE(tmux.WaitFor("Střediska", false)) << tmux.Screen();
     }
-    type("101");
+    tmux.Fill("101");
     ASSERT_TRUE(tmux.WaitFor("PR0002")) << tmux.Screen();
     tmux.Send({"Down"});
-    for (const char* value : {"00.00.00", "Dodavka", "ZAK01", "DL-77"}) type(value);
+    for (const char* value : {"00.00.00", "Dodavka", "ZAK01", "DL-77"}) tmux.Fill(value);
     ASSERT_TRUE(tmux.WaitFor(" PŘÍJEMKA")) << tmux.Screen();
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("zápis řádku")) << tmux.Screen();
@@ -123,7 +118,7 @@ TEST_F(PastClosingTerminalTest, AReceiptIsAddedToClosingFiveAndTheListShowsItLas
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("F3-najdi F4-přidej Mezera-oprav", false)) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("Enter-Skl.položky"), std::string::npos) << tmux.Screen();
-    for (const char* value : {"3", "10"}) type(value);
+    for (const char* value : {"3", "10"}) tmux.Fill(value);
     ASSERT_TRUE(tmux.WaitFor("1. 000001003         3.000")) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Nezapsat doklad")) << tmux.Screen();
