@@ -29,6 +29,7 @@
 #include "documents/stock_copy.h"
 #include "framework/shell_state.h"
 #include "framework/warehouse_state.h"
+#include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
@@ -439,7 +440,7 @@ BENCHMARK(BM_ItemDeletionRowCheck)->Unit(benchmark::kMillisecond)->Iterations(3)
 // to the same file system. Counters: the seconds of each step, the bytes the process read and
 // wrote (rchar, wchar), the syncs (counted in one traced run besides the timed ones), the peak
 // resident memory of the process (the generated period in memory included) and the longest
-// time the bar stood still.
+// time the bar stood still (where it stood is printed: the label shown and its position).
 
 // The steps as the closing reaches them (through the file switch's hook), timed from the last.
 class tClosingWatch : public tMainFormControls {
@@ -447,10 +448,13 @@ public:
     using tTime = std::chrono::steady_clock::time_point;
     std::map<std::string, double> Steps;
     double LongestStill = 0;
+    std::string LongestStillWhere;  // the bar's label and position when it stood still longest
 
     void Start() {
         Last = LastMove = std::chrono::steady_clock::now();
         LongestStill = 0;
+        Label = "(none)";
+        Position = 0;
     }
     void Mark(const std::string& step) {
         tTime now = std::chrono::steady_clock::now();
@@ -459,16 +463,33 @@ public:
     }
     void SetClosingLabel(const std::string&) override {}
     void SetNormsLabel(const std::string&) override {}
-    void ShowProgress(const std::string&, int) override { Moved(); }
-    void SetProgress(int) override { Moved(); }
-    void HideProgress() override { Moved(); }
+    void ShowProgress(const std::string& text, int) override {
+        Moved();
+        Label = Cp1250ToUtf8(text);
+        Position = 0;
+    }
+    void SetProgress(int position) override {
+        Moved();
+        Position = position;
+    }
+    void HideProgress() override {
+        Moved();
+        Label = "(hidden)";
+        Position = 0;
+    }
     void EnableButton(const std::string&, bool) override {}
 
 private:
     tTime Last, LastMove;
+    std::string Label;
+    int Position = 0;
     void Moved() {
         tTime now = std::chrono::steady_clock::now();
-        LongestStill = std::max(LongestStill, std::chrono::duration<double>(now - LastMove).count());
+        double still = std::chrono::duration<double>(now - LastMove).count();
+        if (still > LongestStill) {
+            LongestStill = still;
+            LongestStillWhere = Label + " at " + std::to_string(Position);
+        }
         LastMove = now;
     }
 };
@@ -544,6 +565,7 @@ void BM_StockClosing(benchmark::State& state) {
     gUserCode = "01";
     tClosingWatch watch;
     double longestStill = 0;
+    std::string longestStillWhere;
     auto [readBefore, writtenBefore] = BytesReadAndWritten();
     int64_t runs = 0;
     for (auto _ : state) {
@@ -554,12 +576,16 @@ void BM_StockClosing(benchmark::State& state) {
             state.SkipWithError("the closing did not complete");
             break;
         }
-        longestStill = std::max(longestStill, watch.LongestStill);
+        if (watch.LongestStill > longestStill) {
+            longestStill = watch.LongestStill;
+            longestStillWhere = watch.LongestStillWhere;
+        }
         ++runs;
     }
     auto [readAfter, writtenAfter] = BytesReadAndWritten();
     for (const auto& [step, seconds] : watch.Steps) state.counters[step] = seconds / std::max<int64_t>(runs, 1);
     state.counters["longest_still_bar_s"] = longestStill;
+    std::fprintf(stderr, "The bar stood still longest (%.2f s) in: %s\n", longestStill, longestStillWhere.c_str());
     // Reads and writes of the timed runs, the rewrites of the open period between them included.
     state.counters["read_mb"] = double(readAfter - readBefore) / 1e6 / std::max<int64_t>(runs, 1);
     state.counters["written_mb"] = double(writtenAfter - writtenBefore) / 1e6 / std::max<int64_t>(runs, 1);

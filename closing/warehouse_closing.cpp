@@ -87,6 +87,35 @@ std::string ReadDataFile(const std::string& name) {
     return bytes;
 }
 
+void OpenDataFile(tHostFile& file, const std::string& name) {
+    if (int error = file.Open(DataPath(name), O_RDONLY)) throw tIoError(error, name);
+}
+
+// size bytes at offset, all of them: a file that ends before raises the read past the end.
+void ReadFully(const tHostFile& file, const std::string& name, char* bytes, std::size_t size, int64_t offset) {
+    std::size_t got = 0;
+    if (int error = file.ReadAt(bytes, size, offset, got)) throw tIoError(error, name);
+    if (got < size) throw tIoError(kErrReadPastEnd, name);
+}
+
+// A data file from its start in blocks of whole records (a torn last record comes alone at the
+// end), through one buffer for the whole pass: the period's files are far larger than what is
+// worth holding at once. take(bytes, size) may change the block.
+template <class tTake>
+void ReadInBlocks(const std::string& name, std::size_t recordSize, tTake take) {
+    if (FileLength(DataPath(name)) <= 0) return;
+    tHostFile file;
+    OpenDataFile(file, name);
+    std::string block((kBlockBytes / recordSize) * recordSize, '\0');
+    for (int64_t at = 0;;) {
+        std::size_t got = 0;
+        if (int error = file.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, name);
+        if (got == 0) return;
+        take(block.data(), got);
+        at += static_cast<int64_t>(got);
+    }
+}
+
 template <class tRecord>
 tRecord RecordAt(const std::string& bytes, std::size_t n) {
     tRecord record;
@@ -108,19 +137,12 @@ std::unordered_set<std::string> PendingSalesItems() {
     return items;
 }
 
-// Appends a file of the current folder in large blocks: the snapshot may lie on another file
-// system than the data folder, so it is copied, not moved.
+// Appends a file of the current folder whole: the snapshot may lie on another file system than
+// the data folder, so it is copied, not moved.
 void AppendFileBytes(tStagedFile& staged, const std::string& source) {
     tHostFile file;
     if (int error = file.Open(source, O_RDONLY)) throw tIoError(error, source);
-    std::string block(kBlockBytes, '\0');
-    for (int64_t at = 0;;) {
-        std::size_t got = 0;
-        if (int error = file.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, source);
-        if (got == 0) break;
-        staged.Append(block.data(), got);
-        at += static_cast<int64_t>(got);
-    }
+    staged.AppendRange(file, 0, std::max<int64_t>(file.Size(), 0));
 }
 
 // One run of the archiving. The four data files are held exclusively from before their first
@@ -132,14 +154,14 @@ public:
           RowLock(DataPath(kDocRowFile)), ItemLock(DataPath(kItemFile)), StateLock(DataPath(kWarehouseStateFile)) {}
 
     bool Run() {
-        std::string headers = ReadDataFile(kDocHeaderFile);
-        Rows = ReadDataFile(kDocRowFile);
+        int32_t headerCount = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
+        int32_t itemCount = RecordsIn(kItemFile, kStockItemSize);
+        tArchiveProgress progress("Archivace uzávěrky "_cp + No, std::max(headerCount + itemCount, 1));
         std::string stateBytes = ReadDataFile(kWarehouseStateFile);
         if (stateBytes.size() < sizeof(tWarehouseState)) throw tIoError(kErrReadPastEnd, kWarehouseStateFile);
         tWarehouseState state = RecordAt<tWarehouseState>(stateBytes, 0);
-        int32_t headerCount = static_cast<int32_t>(headers.size() / sizeof(tDocHeader));
-        int64_t itemBytes = FileLength(DataPath(kItemFile));
-        int32_t itemCount = static_cast<int32_t>(std::max<int64_t>(itemBytes, 0) / kStockItemSize);
+        RowsInFile = RecordsIn(kDocRowFile, sizeof(tDocRow));
+        if (RowsInFile > 0) OpenDataFile(RowFile, kDocRowFile);
         RegisterClosingActions();
         tFileSwitch run(kClosingSwitch);
         // Renamed in this order, the state record last: a folder that shows the new sk02.dta
@@ -148,11 +170,7 @@ public:
                                           std::string(kDocHeaderFile), std::string(kDocRowFile),
                                           std::string(kItemFile), std::string(kWarehouseStateFile)})
             Staged.push_back(&run.Stage(target));
-        tArchiveProgress progress("Archivace uzávěrky "_cp + No, std::max(headerCount + itemCount, 1));
-        for (int32_t n = 0; n < headerCount; ++n) {
-            if (!TakeDocument(RecordAt<tDocHeader>(headers, static_cast<std::size_t>(n)))) return false;
-            progress.Move(n + 1);
-        }
+        if (!TakeDocuments(progress)) return false;
         StagedFileDone(0);
         StagedFileDone(1);
         AppendFileBytes(*Staged[2], DataPath(kSnapshotFile));
@@ -165,7 +183,7 @@ public:
         StagedFileDone(3);
         StagedFileDone(4);
         StagedFileDone(5);
-        StageItems(itemBytes, headerCount, progress);
+        StageItems(headerCount, progress);
         StagedFileDone(6);
         StageOpenState(state);
         StagedFileDone(7);
@@ -182,24 +200,55 @@ public:
 private:
     void StagedFileDone(int index) { ReachSwitchPoint(tSwitchPoint::RunStep, kClosingStagedFile + index); }
 
+    // Every header in file order; false when one points outside the rows file.
+    bool TakeDocuments(tArchiveProgress& progress) {
+        bool whole = true;
+        int32_t taken = 0;
+        ReadInBlocks(kDocHeaderFile, sizeof(tDocHeader), [&](const char* bytes, std::size_t size) {
+            std::size_t headers = size / sizeof(tDocHeader);
+            for (std::size_t k = 0; k < headers && whole; ++k) {
+                tDocHeader header;
+                std::memcpy(static_cast<void*>(&header), bytes + k * sizeof header, sizeof header);
+                whole = TakeDocument(header);
+                progress.Move(++taken);
+            }
+        });
+        if (!whole) return false;
+        ArchiveRows(0, 0);
+        return true;
+    }
+
+    // The archived documents' rows go across inside the kernel, the rows of consecutive
+    // documents in one copy; size 0 ends the stretch gathered so far.
+    void ArchiveRows(int64_t from, int64_t size) {
+        if (size > 0 && RowStretchSize > 0 && RowStretchFrom + RowStretchSize == from) {
+            RowStretchSize += size;
+            return;
+        }
+        if (RowStretchSize > 0) Staged[1]->AppendRange(RowFile, RowStretchFrom, RowStretchSize);
+        RowStretchFrom = from;
+        RowStretchSize = size;
+    }
+
     // A document of the period goes to the archive; one excluded from the closing stays, and its
     // items move in the open period.
     bool TakeDocument(tDocHeader header) {
-        int32_t rowsInFile = static_cast<int32_t>(Rows.size() / sizeof(tDocRow));
-        tRowRange range = HeaderRows(header, rowsInFile);
+        tRowRange range = HeaderRows(header, RowsInFile);
         if (range.Clipped) return false;
-        std::string rows = Rows.substr(static_cast<std::size_t>(range.First - 1) * sizeof(tDocRow),
-                                       static_cast<std::size_t>(range.Last - range.First + 1) * sizeof(tDocRow));
+        int64_t from = static_cast<int64_t>(range.First - 1) * sizeof(tDocRow);
+        int64_t size = std::max<int64_t>(range.Last - range.First + 1, 0) * sizeof(tDocRow);
         std::string flags = header.Indicator.Get();
         flags.resize(3, ' ');
         if (flags[0] != 'V' && flags[0] != 'X') {
             header.FirstRow = ArchivedRows;
-            Staged[1]->Append(rows);
+            ArchiveRows(from, size);
             Staged[0]->Append(&header, sizeof header);
             ArchivedRows += header.RowCount;
             ++ArchivedDocs;
             return true;
         }
+        std::string rows(static_cast<std::size_t>(size), '\0');
+        if (size > 0) ReadFully(RowFile, kDocRowFile, rows.data(), rows.size(), from);
         if (!Asked) {
             Asked = true;
             TakeBack = AskYesNo(30, 10, "Zařadit do další uzávěrky vyřazené doklady ?"_cp);
@@ -221,30 +270,22 @@ private:
 
     // Every item with its moved flag anew: "A" when it moves in a document kept in the open
     // period or has a pending sales issue line, else a blank. A torn last record is kept as it is.
-    void StageItems(int64_t itemBytes, int32_t progressBase, tArchiveProgress& progress) {
+    void StageItems(int32_t progressBase, tArchiveProgress& progress) {
         std::unordered_set<std::string> pending = PendingSalesItems();
-        tHostFile items;
-        std::string path = DataPath(kItemFile);
-        if (itemBytes <= 0) return;
-        if (int error = items.Open(path, O_RDONLY)) throw tIoError(error, kItemFile);
-        std::string block((kBlockBytes / kStockItemSize) * kStockItemSize, '\0');
         int32_t done = 0;
-        for (int64_t at = 0; at < itemBytes;) {
-            std::size_t got = 0;
-            if (int error = items.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, kItemFile);
-            if (got == 0) break;
-            std::size_t whole = got / kStockItemSize;
+        ReadInBlocks(kItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
+            std::size_t whole = size / kStockItemSize;
             for (std::size_t k = 0; k < whole; ++k) {
-                tStockItem item = RecordAt<tStockItem>(block, k);
+                tStockItem item;
+                std::memcpy(static_cast<void*>(&item), bytes + k * kStockItemSize, sizeof item);
                 std::string key = StockKey(item.Warehouse.Get(), item.ItemNo.Get());
                 item.MovedFlag.Set(MovedItems.count(key) || pending.count(key) ? "A" : " ");
-                std::memcpy(block.data() + k * kStockItemSize, &item, sizeof item);
+                std::memcpy(bytes + k * kStockItemSize, &item, sizeof item);
             }
-            Staged[6]->Append(block.data(), got);
-            at += static_cast<int64_t>(got);
+            Staged[6]->Append(bytes, size);
             done += static_cast<int32_t>(whole);
             progress.Move(progressBase + done);
-        }
+        });
     }
 
     void StageOpenState(tWarehouseState state) {
@@ -263,7 +304,9 @@ private:
 
     std::string No, Next;
     tUnskippableLock HeaderLock, RowLock, ItemLock, StateLock;
-    std::string Rows;
+    tHostFile RowFile;
+    int32_t RowsInFile = 0;
+    int64_t RowStretchFrom = 0, RowStretchSize = 0;
     std::vector<tStagedFile*> Staged;
     std::unordered_set<std::string> MovedItems;
     int32_t ArchivedDocs = 0, ArchivedRows = 0, KeptDocs = 0, KeptRows = 0;

@@ -99,11 +99,15 @@ public:
         if (headers.IsOpen() && rows.IsOpen()) {
             tDocHeader header;
             int32_t last = std::min(Criteria.Last, headers.RecCount);
+            int32_t count = std::max(last - Criteria.First + 1, 0);
+            MainFormControls().ShowProgress("Vstup   počet dokladů: "_cp + IntToStrW(count, 7), count);
             if (Criteria.First <= last) SeekRec(headers, Criteria.First);
             for (int32_t n = Criteria.First; n <= last; ++n) {
                 ScanRec(headers, &header);
                 if (Criteria.Takes(header)) Document(n, header, rows);
+                if ((n - Criteria.First + 1) % 1024 == 0) MainFormControls().SetProgress(n - Criteria.First + 1);
             }
+            MainFormControls().HideProgress();
         }
         if (rows.IsOpen()) CloseRecFile(rows);
         if (headers.IsOpen()) CloseRecFile(headers);

@@ -247,8 +247,10 @@ TEST_F(StockClosingTest, TheBarMovesForwardInEveryPhaseAndIsHiddenAtTheEnd) {
     SetMainFormControls(nullptr);
     ASSERT_EQ(Job("SKCUZ"), "005");
     std::vector<std::string> own;
+    bool listing = false;  // the archive listing moves the bar too: its pass is as long as the archiving's
     for (const tProgressLog::tPhase& phase : progress.Phases) {
         SCOPED_TRACE(Cp1250ToUtf8(phase.Label));
+        listing = listing || phase.Label.rfind("Vstup   počet dokladů:"_cp, 0) == 0;
         EXPECT_TRUE(std::is_sorted(phase.Positions.begin(), phase.Positions.end()));
         for (int position : phase.Positions) EXPECT_LE(position, phase.Maximum);
         if (phase.Label.rfind("Archivace"_cp, 0) == 0 || phase.Label.rfind("Zápis"_cp, 0) == 0) {
@@ -257,6 +259,7 @@ TEST_F(StockClosingTest, TheBarMovesForwardInEveryPhaseAndIsHiddenAtTheEnd) {
             EXPECT_EQ(phase.Positions.back(), phase.Maximum);
         }
     }
+    EXPECT_TRUE(listing);
     EXPECT_EQ(own, (std::vector<std::string>{"Archivace uzávěrky 004"_cp, "Zápis uzávěrky 004"_cp}));
     EXPECT_FALSE(progress.Shown);
 }
