@@ -198,26 +198,45 @@ protected:
     }
 };
 
+// The state, header and rows of one posted receipt PR0041 of three rows: the series PR0041 /
+// VY0010, P1 5.
+inline tWarehouseState OnePostedState() {
+    tWarehouseState state = EntryState(false);
+    state.RowCount = 3;
+    state.DocCount = 1;
+    state.LastReceiptDate.Set("100124");
+    state.LastIssueDate.Set("050124");
+    return state;
+}
+inline tDocHeader OnePostedHeader() {
+    tDocHeader posted = TestHeader("101", "PR0041", "100124", 30);
+    posted.CostCentre.Set("00001");
+    posted.RowCount = 3;
+    posted.Seq = 1;
+    return posted;
+}
+inline std::vector<tDocRow> OnePostedRows() {
+    return {TestDocRow(1, "101", "000000123", 1, 10, 10), TestDocRow(1, "101", "000000123", 1, 10, 10),
+            TestDocRow(1, "101", "000000456", 2, 5, 10)};
+}
+
+// The data folder's files with that receipt posted, name and bytes.
+inline std::vector<std::pair<std::string, std::string>> OnePostedFiles() {
+    std::vector<std::pair<std::string, std::string>> files = EntryFiles();
+    for (auto& [name, bytes] : files)
+        if (name == kWarehouseStateFile) bytes = BytesOf(OnePostedState());
+    files.emplace_back(kDocHeaderFile, BytesOf(OnePostedHeader()));
+    files.emplace_back(kDocRowFile, BytesOf(OnePostedRows()));
+    return files;
+}
+
 // The data folder of a receipt on 15.01.24: one posted receipt PR0041 of three rows, the
 // series PR0041 / VY0010, P1 5, and the code lists and items of the entry fixture.
 class DocumentEntryTest : public tReportingEntryTest {
 protected:
     void SetUp() override {
         tReportingEntryTest::SetUp();
-        tWarehouseState state = EntryState(false);
-        state.RowCount = 3;
-        state.DocCount = 1;
-        state.LastReceiptDate.Set("100124");
-        state.LastIssueDate.Set("050124");
-        tDocumentsTest::WriteState(state);
-        tDocHeader posted = TestHeader("101", "PR0041", "100124", 30);
-        posted.CostCentre.Set("00001");
-        posted.RowCount = 3;
-        posted.Seq = 1;
-        WriteBytes(kDocHeaderFile, BytesOf(posted));
-        WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000456", 2, 5, 10)}));
+        for (const auto& [name, bytes] : OnePostedFiles()) WriteBytes(name, bytes);
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(Data(name)); }
 
