@@ -244,15 +244,24 @@ protected:
     // the date cleared to the working date, text, job and outside number; rows 123: 4 at 13.00
     // and 456: 2 at 5.00; Esc out of the rows; then the choice given (1-based line; 0 none).
     void EnterReceipt(tHeadless& ui, int choice, const std::function<void()>& whileOpen = {}) {
+        EnterDocument(ui, {"1", "1", "101"}, {{"123", {"4", "13"}}, {"456", {"2", "5"}}}, choice, whileOpen);
+    }
+    // The same walk with the warehouse, cost centre and kind given, and the rows given (item, then
+    // the values of its editable fields).
+    struct tRowKeys {
+        std::string Item;
+        std::vector<std::string> Values;
+    };
+    void EnterDocument(tHeadless& ui, const std::vector<std::string>& head, const std::vector<tRowKeys>& rows,
+                       int choice, const std::function<void()>& whileOpen = {}) {
         ui.Key(vkF4);
-        for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
+        for (const std::string& value : head) Type(ui, value).Key(vkDown);
         ui.Key(vkDown);
         Type(ui, "00.00.00").Key(vkDown);
         Type(ui, "Dodávka šroubů"_cp).Key(vkDown);
         Type(ui, "ZAK01").Key(vkDown);
         Type(ui, "DL-77").Key(vkDown);
-        EnterRow(ui, "123", {"4", "13"});
-        EnterRow(ui, "456", {"2", "5"});
+        for (const tRowKeys& row : rows) EnterRow(ui, row.Item, row.Values);
         if (whileOpen) ui.Do(whileOpen);
         ui.Key(vkEscape);
         if (choice == 0) return;
