@@ -41,15 +41,19 @@ protected:
         DocumentEntryTest::TearDown();
     }
 
-    // The program's start on this folder: its settings loaded, then the main form until the
-    // script's last Esc ends it.
-    void RunProgram(tHeadless& ui) {
+    // The program's start on this folder: its settings loaded, then the main form until an Esc
+    // of the script ends it.
+    void RunProgram() {
         ResetGlobalSettings();
         LoadGlobalSettings();
         SetMessageSink(&log);
         TFORM1 form;
-        ui.Key(vkEscape);
         Application().Run(form);
+    }
+    // Esc n times: four leave the viewer, the register, the menu and the main form; three start
+    // at the register.
+    static void LeaveAll(tHeadless& ui, int n = 4) {
+        for (int i = 0; i < n; ++i) ui.Key(vkEscape);
     }
     // " Příjem-Výdej-Přecenění", the first line of "* Vstup dat".
     static tHeadless& OpenDocumentEntry(tHeadless& ui) {
@@ -73,11 +77,12 @@ protected:
     }
     // A document of the walk's header fields, the first three given, and of the rows given, posted
     // and printed from the menu; the viewer, the register and the menu left with Esc.
-    void EnterAndPrint(const std::vector<std::string>& head, const std::vector<tRowKeys>& rows) {
+    void EnterAndPrint(const std::vector<std::string>& head, const std::vector<tRowKeys>& rows,
+                       const std::function<void()>& whileOpen = {}) {
         tHeadless ui(132, 43);
-        EnterDocument(OpenDocumentEntry(ui), head, rows, 2);
-        ui.Key(vkEscape).Key(vkEscape).Key(vkEscape);
-        RunProgram(ui);
+        EnterDocument(OpenDocumentEntry(ui), head, rows, 2, whileOpen);
+        LeaveAll(ui);
+        RunProgram();
         EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
     }
     void ExpectPosted(const std::map<std::string, std::string>& expected) {
@@ -102,8 +107,8 @@ TEST_F(ReceiptFromMenuTest, AReceiptFromTheDataEntryMenuIsPostedPrintedAndSpoole
         statusWhileOpen = fPVHS().StatusLine2.Caption;
     });
     ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("PŘÍJEMKA PR0042"_cp)) << ui.Dump(); });
-    ui.Key(vkF10).Key(vkEscape).Key(vkEscape).Key(vkEscape);
-    RunProgram(ui);
+    LeaveAll(ui.Key(vkF10));
+    RunProgram();
     EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
 
     ASSERT_EQ(slots.size(), 2u);
@@ -177,6 +182,86 @@ TEST_F(ReceiptFromMenuTest, OtherDocumentsAndSettingsFromTheMenu) {
         c.setUp();
         EnterAndPrint(c.head, c.rows);
         c.check();
+    }
+}
+
+// The keys in use in master.job's bytes and their values: slots of 18 bytes, a counted key of
+// 8 and a counted value of 8; a key of length 0 is a free slot.
+std::map<std::string, std::string> LiveJobKeys(const std::string& bytes) {
+    std::map<std::string, std::string> keys;
+    for (std::size_t at = 0; at + 18 <= bytes.size(); at += 18) {
+        std::size_t keyLength = static_cast<unsigned char>(bytes[at]);
+        std::size_t valueLength = static_cast<unsigned char>(bytes[at + 9]);
+        if (keyLength > 0) keys[bytes.substr(at + 1, std::min<std::size_t>(keyLength, 8))] = bytes.substr(at + 10, std::min<std::size_t>(valueLength, 8));
+    }
+    return keys;
+}
+
+int RunAs(const std::string& user, const std::function<void()>& body) {
+    return ExitStatusOf(StartWorkstation(user, body), 60000);
+}
+
+// The receipt's posting killed at each point where a crash leaves it half done; the same user's
+// next entry from the menu (in a fresh process) completes it, or resumes the document that the
+// kill left untouched and posts it: the files are those of the run without the kill.
+TEST_F(ReceiptFromMenuTest, APostingKilledAnywhereIsFinishedByTheNextEntry) {
+    const std::vector<std::string> head = {"1", "1", "101"};
+    const std::vector<tRowKeys> rows = {{"123", {"4", "13"}}, {"456", {"2", "5"}}};
+    ResetData();
+    ASSERT_EQ(RunAs("01", [&] { EnterAndPrint(head, rows); }), 0);
+    // The data files, and of master.job the keys in use: the clearing at the next entry deletes
+    // skmon.dta, and freed slots keep what they last held.
+    std::map<std::string, std::string> expected;
+    for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta", "sk02.dta"}) expected[name] = ReadBytes(name);
+    std::map<std::string, std::string> keys = LiveJobKeys(ReadBytes("master.job"));
+    ASSERT_EQ(expected[kDocHeaderFile], PostedReceiptFiles()[kDocHeaderFile]);
+
+    struct Point {
+        tPostingPoint At;
+        int Row;
+    };
+    std::vector<Point> points;
+    for (tPostingPoint at : {tPostingPoint::Locked, tPostingPoint::MarkerSet, tPostingPoint::JournalWritten})
+        points.push_back({at, 0});
+    for (int row : {1, 2})
+        for (tPostingPoint at : {tPostingPoint::BeforeItemWrite, tPostingPoint::ItemWritten,
+                                 tPostingPoint::SlotReleased, tPostingPoint::RowAppended, tPostingPoint::RowBlanked})
+            points.push_back({at, row});
+    for (tPostingPoint at : {tPostingPoint::HeaderAppended, tPostingPoint::StateWritten, tPostingPoint::JournalDone,
+                             tPostingPoint::MarkerCleared, tPostingPoint::Unlocked, tPostingPoint::WorkFilesDeleted})
+        points.push_back({at, 0});
+    for (const Point& p : points) {
+        std::string name = "point " + std::to_string(static_cast<int>(p.At)) + " row " + std::to_string(p.Row);
+        SCOPED_TRACE(name);
+        ResetData();
+        ASSERT_EQ(RunAs("01",
+                        [&] {
+                            // Armed once the rows are in: the entry's start passes some of
+                            // the points too.
+                            EnterAndPrint(head, rows, [p] {
+                                SetPostingHook([p](tPostingPoint at, int row) {
+                                    if (at == p.At && (p.Row == 0 || row == p.Row)) ::_exit(kCrashedExit);
+                                });
+                            });
+                        }),
+                  kCrashedExit);
+        EXPECT_EQ(RunAs("01",
+                        [&] {
+                            tHeadless ui(132, 43);
+                            OpenDocumentEntry(ui).Do([&] {
+                                // A document left untouched is resumed in its header editor: Esc,
+                                // and "Zápis dokladu", one line above the line last taken.
+                                if (ui.ActiveFormName() == "fPVHEditor") ui.Key(vkEscape).Key(vkUp).Key(vkF2);
+                                LeaveAll(ui, 3);
+                            });
+                            RunProgram();
+                            if (!ui.ScriptDone()) throw std::runtime_error(ui.Dump());
+                        }),
+                  0);
+        for (const auto& [file, bytes] : expected) EXPECT_TRUE(SameBytes(ReadBytes(file), bytes)) << file;
+        EXPECT_EQ(LiveJobKeys(ReadBytes("master.job")), keys);
+        EXPECT_TRUE(TakenSlots().empty());
+        for (const char* work : {"skh01.dta", "skr01.dta", "skj01.dta"}) EXPECT_FALSE(Exists(work)) << work;
     }
 }
 
