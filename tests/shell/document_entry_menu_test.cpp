@@ -185,18 +185,6 @@ TEST_F(ReceiptFromMenuTest, OtherDocumentsAndSettingsFromTheMenu) {
     }
 }
 
-// The keys in use in master.job's bytes and their values: slots of 18 bytes, a counted key of
-// 8 and a counted value of 8; a key of length 0 is a free slot.
-std::map<std::string, std::string> LiveJobKeys(const std::string& bytes) {
-    std::map<std::string, std::string> keys;
-    for (std::size_t at = 0; at + 18 <= bytes.size(); at += 18) {
-        std::size_t keyLength = static_cast<unsigned char>(bytes[at]);
-        std::size_t valueLength = static_cast<unsigned char>(bytes[at + 9]);
-        if (keyLength > 0) keys[bytes.substr(at + 1, std::min<std::size_t>(keyLength, 8))] = bytes.substr(at + 10, std::min<std::size_t>(valueLength, 8));
-    }
-    return keys;
-}
-
 int RunAs(const std::string& user, const std::function<void()>& body) {
     return ExitStatusOf(StartWorkstation(user, body), 60000);
 }

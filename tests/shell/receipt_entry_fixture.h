@@ -71,3 +71,22 @@ inline std::map<std::string, std::string> PostedReceiptFiles() {
             {kDocRowFile, BytesOf(rows)},
             {kWarehouseStateFile, BytesOf(state)}};
 }
+
+// master.job's bytes: 200 slots of 18 bytes, a counted key of 8 and a counted value of 8; a key
+// of length 0 is a free slot. The keys in use with their values, and a file of the keys given.
+inline std::map<std::string, std::string> LiveJobKeys(const std::string& bytes) {
+    std::map<std::string, std::string> keys;
+    for (std::size_t at = 0; at + 18 <= bytes.size(); at += 18) {
+        std::size_t keyLength = std::min<std::size_t>(static_cast<unsigned char>(bytes[at]), 8);
+        std::size_t valueLength = std::min<std::size_t>(static_cast<unsigned char>(bytes[at + 9]), 8);
+        if (keyLength > 0) keys[bytes.substr(at + 1, keyLength)] = bytes.substr(at + 10, valueLength);
+    }
+    return keys;
+}
+inline std::string JobFile(const std::map<std::string, std::string>& keys) {
+    std::string bytes;
+    for (const auto& [key, value] : keys)
+        bytes += static_cast<char>(key.size()) + Padded(key, 8) + static_cast<char>(value.size()) + Padded(value, 8);
+    bytes.resize(200 * 18, '\0');
+    return bytes;
+}
