@@ -9,6 +9,7 @@
 #include "runtime/locks.h"
 #include "runtime/params.h"
 #include "runtime/session.h"
+#include "runtime/text_format.h"
 #include "shell/main_form.h"
 #include "shell/program.h"
 #include "shell/routine_table.h"
@@ -90,6 +91,9 @@ protected:
         EXPECT_EQ(Job("PV-ZAPIS"), "");
         EXPECT_EQ(Job("VYDEJKY"), "");
         for (const char* work : {"skh01.dta", "skr01.dta", "skj01.dta"}) EXPECT_FALSE(Exists(work)) << work;
+        for (const std::filesystem::path& place : {folder, folder / "DATA"})
+            for (const auto& entry : std::filesystem::directory_iterator(place))
+                EXPECT_NE(UpperCz(entry.path().extension().string()), ".WRK") << entry.path();
         EXPECT_EQ(LockingUsers(), "");
     }
 };
