@@ -156,6 +156,7 @@ TEST_F(ReceiptFromMenuTest, OtherDocumentsAndSettingsFromTheMenu) {
              tStockItem item = ReadItem("000000123");
              EXPECT_DOUBLE_EQ(item.Quantity, 13);
              EXPECT_DOUBLE_EQ(item.Value, 135);
+             EXPECT_NEAR(item.Price, 135.0 / 13, 0.005) << "the new average, not the row's 3.33";
          }},
         {"an issue", [] {}, {"1", "3", "201"}, {{"123", {"4"}}},
          [&] {
