@@ -204,10 +204,9 @@ TEST_F(ReceiptFromMenuTest, APostingKilledAnywhereIsFinishedByTheNextEntry) {
     ASSERT_EQ(RunAs("01", [&] { EnterAndPrint(head, rows); }), 0);
     // The data files, and of master.job the keys in use: the clearing at the next entry deletes
     // skmon.dta, and freed slots keep what they last held.
-    std::map<std::string, std::string> expected;
-    for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta", "sk02.dta"}) expected[name] = ReadBytes(name);
-    std::map<std::string, std::string> keys = LiveJobKeys(ReadBytes("master.job"));
-    ASSERT_EQ(expected[kDocHeaderFile], PostedReceiptFiles()[kDocHeaderFile]);
+    const std::map<std::string, std::string> expected = PostedReceiptFiles();
+    for (const auto& [file, bytes] : expected) ASSERT_TRUE(SameBytes(ReadBytes(file), bytes)) << file;
+    const std::map<std::string, std::string> keys = LiveJobKeys(ReadBytes("master.job"));
 
     struct Point {
         tPostingPoint At;
@@ -224,8 +223,8 @@ TEST_F(ReceiptFromMenuTest, APostingKilledAnywhereIsFinishedByTheNextEntry) {
                              tPostingPoint::MarkerCleared, tPostingPoint::Unlocked, tPostingPoint::WorkFilesDeleted})
         points.push_back({at, 0});
     for (const Point& p : points) {
-        std::string name = "point " + std::to_string(static_cast<int>(p.At)) + " row " + std::to_string(p.Row);
-        SCOPED_TRACE(name);
+        SCOPED_TRACE("point " + std::to_string(static_cast<int>(p.At)) + " (in tPostingPoint's order), row " +
+                     std::to_string(p.Row));
         ResetData();
         ASSERT_EQ(RunAs("01",
                         [&] {
