@@ -1,18 +1,23 @@
 // The import of an external warehouse's documents through its window: the files it writes, the
 // inputs it refuses with everything left as it was, and a run killed at every step.
+#include "documents/document_entry.h"
+#include "documents/document_register.h"
 #include "documents/exchange_run.h"
 #include "documents/external_import.h"
 #include "documents/file_switch.h"
 #include "documents_fixture.h"
 #include "exchange_kill_hooks.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "runtime/params.h"
+#include "runtime/wait_window.h"
 #include "tests/runtime/other_holder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -216,15 +221,20 @@ TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
     }
 }
 
+// The import button pressed in a workstation; true when the import said only "OK".
+bool ImportSaysOk() {
+    tRecordingMessages messages;
+    SetMessageSink(&messages);
+    fImpDl().bPrijmiClick();
+    return messages.Log.size() == 1 && messages.Log[0] == "message: OK";
+}
+
 // The import in a workstation of its own (the test process joins no lock session, so the locks
 // of a killed one count as gone), killed at the step or switch point when given.
 int ImportIn(std::optional<tExchangeStep> step, std::optional<std::pair<tSwitchPoint, int>> switchPoint) {
     return ExitStatusOf(StartWorkstation("01", [&] {
-        tRecordingMessages messages;
-        SetMessageSink(&messages);
         KillExchangeAt(step, switchPoint);
-        fImpDl().bPrijmiClick();
-        return messages.Log.size() == 1 && messages.Log[0] == "message: OK";
+        return ImportSaysOk();
     }));
 }
 
@@ -257,6 +267,64 @@ TEST_F(ExternalImportTest, AKilledImportLeavesTheDataBeforeOrAfterAndImportsOnce
         EXPECT_EQ(now["DATA/sk03.dta"], fixture["DATA/sk03.dta"]);
         ASSERT_EQ(ImportIn({}, {}), 0);
         EXPECT_EQ(Files(), after) << "the claimed documents are imported by the next run, once";
+    }
+}
+
+// Document entry started on another workstation while the import is held, before its switch or
+// in the middle of it, waits for the warehouses in the waiting window and then opens the
+// register with the imported documents. Its first wait blocks in real time until the import has
+// ended, so its script never runs ahead of the import.
+TEST_F(ExternalImportTest, DocumentEntryStartedDuringTheImportWaitsAndSeesTheImportedDocuments) {
+    constexpr int kRealMs = 60000;
+    struct Point {
+        const char* name;
+        std::optional<tExchangeStep> step;
+        std::optional<std::pair<tSwitchPoint, int>> switchPoint;
+    };
+    std::map<std::string, std::string> fixture = Files();
+    for (const Point& p : {Point{"checked", tExchangeStep::Checked, {}},
+                           Point{"first rename", {}, {{tSwitchPoint::Renamed, 0}}}}) {
+        SCOPED_TRACE(p.name);
+        Restore(fixture);
+        tSignal held, go, entryWaiting, importGone;
+        pid_t import = StartWorkstation("02", [&] {
+            HoldExchangeAt(p.step, p.switchPoint, held, go);
+            return ImportSaysOk();
+        });
+        ASSERT_TRUE(held.Wait(kRealMs));
+        pid_t entry = StartWorkstation("01", [&] {
+            tHeadless ui(132, 43);
+            SetMessageSink(&log);
+            std::string waitText;  // UTF-8
+            ui.Clock.OnAdvance = [&](int64_t) {
+                if (!waitText.empty() || Application().ActiveForm() != &fErr()) return;
+                waitText = Cp1250ToUtf8(fErr().Label1.Caption);
+                entryWaiting.Raise();
+                importGone.Wait(kRealMs);
+            };
+            std::vector<std::string> shown;
+            ui.Wait(5000)
+                .Do([&] {
+                    TfPVHS& form = fPVHS();
+                    for (int32_t n = 1; n <= form.RecordCount; ++n) {
+                        form.ReadRecord(n);
+                        shown.push_back(form.Header.DocNo.Get());
+                    }
+                })
+                .Key(vkEscape);
+            RunDocumentEntry();
+            bool waited = waitText.starts_with("Soubor SKXXX.DTA ") && waitText.find(" užívá 02") != std::string::npos;
+            bool imported = shown == std::vector<std::string>{"PR0001", "VY0001", "PR0100", "VY0100", "PC0100"};
+            if (!waited) std::cerr << "waited: " << waitText << "\n";
+            if (!imported) std::cerr << "the register shows " << shown.size() << " documents\n";
+            return ui.ScriptDone() && waited && imported;
+        });
+        EXPECT_TRUE(entryWaiting.Wait(kRealMs)) << "document entry did not wait";
+        go.Raise();
+        EXPECT_EQ(ExitStatusOf(import, kRealMs), 0);
+        importGone.Raise();
+        EXPECT_EQ(ExitStatusOf(entry, kRealMs), 0);
+        EXPECT_EQ(ReadBytes(kDocHeaderFile).size(), 5 * sizeof(tDocHeader));
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // A period to close, for the month-end closing from the data-entry menu: closing 004 with seven
-// documents (PR0041 " ", PR0042 "V", VY0012 "U", VY0013 "X", the revaluation PC0005, PR0043,
-// VY0014, one row each), six items, a pending sales line of item Q, one generated document
-// waiting in skn1h.000, and the report routines, the archive listing SK15 among them. The clock
-// stands at 31.01.24.
+// documents (PR0041 " ", PR0042 "V", VY0012 "U", VY0013 "X", the revaluation PC0005, PR0043 of
+// five rows, VY0014; the others of one row each), six items, a pending sales line of item Q, one
+// generated document waiting in skn1h.000, and the report routines, the archive listing SK15
+// among them. The clock stands at 31.01.24.
 #include "tests/shell/shell_fixture.h"
 
 #include "closing/period_files.h"
@@ -30,16 +30,21 @@ using namespace std::string_literals;
 struct tClosingDoc {
     std::string Kind, Number, Flag, Item;
     double Quantity, Price;
+    int Rows = 1;  // row i (from 0) holds Quantity + i of the item
 };
 
 inline const std::vector<tClosingDoc>& ClosingDocs() {
     static const std::vector<tClosingDoc> docs = {
         {"100", "PR0041", " ", "000000001", 10, 2}, {"100", "PR0042", "V", "000000002", 5, 3},
         {"200", "VY0012", "U", "000000001", 2, 2},  {"200", "VY0013", "X", "000000003", 1, 4},
-        {"300", "PC0005", " ", "000000001", 0, 0},  {"100", "PR0043", " ", "000000004", 3, 1},
+        {"300", "PC0005", " ", "000000001", 0, 0},  {"100", "PR0043", " ", "000000004", 3, 1, 5},
         {"200", "VY0014", " ", "000000004", 1, 1},
     };
     return docs;
+}
+
+inline double ClosingAmount(const tClosingDoc& doc, int row) {
+    return doc.Kind == "300" ? 1.0 : (doc.Quantity + row) * doc.Price;
 }
 
 inline tDocHeader ClosingHeader(const tClosingDoc& doc, int32_t firstRow, uint16_t seq) {
@@ -49,23 +54,25 @@ inline tDocHeader ClosingHeader(const tClosingDoc& doc, int32_t firstRow, uint16
     h.MovementKind.Set(doc.Kind);
     h.DocNo.Set(doc.Number);
     h.DocDate.Set("200124");
-    h.Amount = doc.Kind == "300" ? 1.0 : doc.Quantity * doc.Price;
+    double amount = 0;
+    for (int row = 0; row < doc.Rows; ++row) amount += ClosingAmount(doc, row);
+    h.Amount = amount;
     h.Indicator.Set(doc.Flag + "  ");
     h.FirstRow = firstRow;
-    h.RowCount = 1;
+    h.RowCount = static_cast<uint16_t>(doc.Rows);
     h.Seq = seq;
     return h;
 }
 
-inline tDocRow ClosingRow(const tClosingDoc& doc, uint16_t seq) {
+inline tDocRow ClosingRow(const tClosingDoc& doc, uint16_t seq, int index = 0) {
     tDocRow row;
     row.HeaderSeq = seq;
     row.Warehouse.Set("00001");
     row.MovementKind.Set(doc.Kind);
     row.ItemNo.Set(doc.Item);
-    row.Quantity = doc.Quantity;
+    row.Quantity = doc.Quantity + index;
     row.Price = doc.Price;
-    row.Amount = doc.Kind == "300" ? 1.0 : doc.Quantity * doc.Price;
+    row.Amount = ClosingAmount(doc, index);
     return row;
 }
 
@@ -92,14 +99,14 @@ protected:
         WriteClosing("004");
         WriteBytes(Data / "sk03.dta",
                    Bytes(std::vector<tStockItem>{ClosingItem("000000001", 8), ClosingItem("000000002", 5),
-                                                 ClosingItem("000000003", 9), ClosingItem("000000004", 2),
+                                                 ClosingItem("000000003", 9), ClosingItem("000000004", 24),
                                                  ClosingItem("000000005", 4), ClosingItem("000000009", 1)}));
         std::vector<tDocHeader> headers;
         std::vector<tDocRow> rows;
         for (const tClosingDoc& doc : ClosingDocs()) {
             uint16_t seq = static_cast<uint16_t>(headers.size() + 1);
             headers.push_back(ClosingHeader(doc, static_cast<int32_t>(rows.size()), seq));
-            rows.push_back(ClosingRow(doc, seq));
+            for (int row = 0; row < doc.Rows; ++row) rows.push_back(ClosingRow(doc, seq, row));
         }
         WriteBytes(Data / "sk01h.dta", Bytes(headers));
         WriteBytes(Data / "sk01r.dta", Bytes(rows));
@@ -126,7 +133,7 @@ protected:
     // sk02.dta of the open period and SKCUZ: closing number, last receipt PR0043 and issue VY0014.
     void WriteClosing(const std::string& closing) {
         tWarehouseState state = NewWarehouseState();
-        state.RowCount = 7;
+        state.RowCount = 11;
         state.DocCount = 7;
         state.LastReceiptNo.Set("PR0043");
         state.LastReceiptDate.Set("200124");

@@ -19,7 +19,7 @@ std::pair<std::string, std::string> Expected(const std::vector<std::string>& num
         tClosingDoc copy = doc;
         if (flags.count(doc.Number)) copy.Flag = flags.at(doc.Number);
         headers.push_back(ClosingHeader(copy, static_cast<int32_t>(rows.size()), seq));
-        rows.push_back(ClosingRow(doc, seq));
+        for (int row = 0; row < doc.Rows; ++row) rows.push_back(ClosingRow(doc, seq, row));
     }
     return {Bytes(headers), Bytes(rows)};
 }
@@ -63,7 +63,7 @@ TEST_F(StockClosingRunTest, TheGoldenClosingArchivesThePeriodAndOpensTheNext) {
     tWarehouseState archived = State("sk02.004");
     EXPECT_EQ(archived.ClosingNo.Get(), "004");
     EXPECT_EQ(archived.ClosingDate.Get(), "240131");
-    EXPECT_EQ(archived.RowCount, 5);
+    EXPECT_EQ(archived.RowCount, 9);
     EXPECT_EQ(archived.DocCount, 5);
 
     auto [keptHeaders, keptRows] = Expected({"PR0042", "VY0013"});
@@ -96,7 +96,7 @@ TEST_F(StockClosingRunTest, TheGoldenClosingArchivesThePeriodAndOpensTheNext) {
     EXPECT_FALSE(fs::exists(Start / "sk03.uzv"));
     for (const char* report : {"SK41.TXT", "SK42.TXT"}) EXPECT_TRUE(fs::exists(Start / report)) << report;
     // The archive listing of the closed period, printed and not shown: every document but the
-    // two excluded ones.
+    // two excluded ones, PR0043's five rows on three lines.
     std::string listing = ReadBytes(Start / "SK15.TXT");
     ExpectGolden(listing, "shell/closing_sk15.txt");
     for (const char* kept : {"PR0042", "VY0013"}) EXPECT_EQ(listing.find(kept), std::string::npos) << kept;

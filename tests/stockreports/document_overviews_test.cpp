@@ -1,6 +1,6 @@
 // The document selection, the overviews by cost centre and the archive listing, on the report
 // fixture.
-#include "report_fixture.h"
+#include "document_selection_fixture.h"
 
 #include "documents/document_records.h"
 #include "framework/merge_sort.h"
@@ -31,26 +31,6 @@ std::vector<std::string> DocNumbers(const std::string& bytes) {
     for (const tDocumentLine& line : Lines(bytes)) numbers.push_back(line.DocNo.Get() + "/" + RemoveSpaces(line.RowNo.Get()));
     return numbers;
 }
-
-class DocumentSelectionTest : public tReportTest {
-protected:
-    void SetUp() override {
-        tReportTest::SetUp();
-        UseFolder();
-        gCurrentClosingNo = gSelectedClosingNo = "007";
-        gClosingRangeFrom = "";
-    }
-    // The selection without the window: the keys answer its dialogs.
-    std::string Select(const std::string& mode) {
-        TfPVVK& window = fPVVK();
-        window.DocumentsFound = false;
-        window.PrepareDocumentSelection();
-        window.Mode = mode;
-        window.AskBounds = true;
-        window.CloseList();
-        return ReadBytes(Start / "sk01.wrk");
-    }
-};
 
 TEST(DocumentLineDeviation, ReceiptsCarryTheirRoundingOthersNothingAveragePricesThePrice) {
     struct Case {

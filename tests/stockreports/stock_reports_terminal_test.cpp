@@ -56,44 +56,72 @@ TEST(StockReportsTerminal, AnItemPatternSelectsTheItemsTheListingShows) {
     RemoveProgramFolder(demo.parent_path());
 }
 
-// An issue on a job order posted into the demo's open period, then its overview by job order.
-TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
-    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    fs::path demo = MakeDemo("ravoro_orders");
-    ASSERT_FALSE(demo.empty());
+// A document of one row, 10 of item 1001 at 2.50, written into the demo's open period as its
+// only document.
+void WriteDemoDocument(const fs::path& demo, const std::string& kind, const std::string& number,
+                       const std::string& text, const std::string& job) {
     tDocHeader header = NewDocHeader();
     header.Warehouse.Set("00001");
     header.CostCentre.Set("00010");
-    header.MovementKind.Set("200");
-    header.DocNo.Set("VY0001");
+    header.MovementKind.Set(kind);
+    header.DocNo.Set(number);
     header.DocDate.Set("050125");
-    header.Text.Set("Výdej na zakázku    "_cp);
-    header.Job.Set("ZAK0100001");
+    header.Text.Set(text);
+    header.Job.Set(job);
     header.Amount = 25.0;
     header.RowCount = 1;
     header.Seq = 1;
     tDocRow row{};
     row.HeaderSeq = 1;
     row.Warehouse.Set("00001");
-    row.MovementKind.Set("200");
+    row.MovementKind.Set(kind);
     row.ItemNo.Set("000001001");
     row.Quantity = 10.0;
     row.Price = 2.5;
     row.Amount = 25.0;
     WriteBytes(demo / "data" / "sk01h.dta", Bytes(std::vector<tDocHeader>{header}));
     WriteBytes(demo / "data" / "sk01r.dta", Bytes(std::vector<tDocRow>{row}));
+}
+
+::testing::AssertionResult Failed(tTmux& tmux, const std::string& what) {
+    return ::testing::AssertionFailure() << what << "\n" << tmux.Screen();
+}
+
+// In the started demo: PREHLPV line `line` (whose text is lineText) taken, the document criteria
+// left as they are and the bounds as offered.
+::testing::AssertionResult OpenDocumentOverview(tTmux& tmux, const std::string& lineText, int line) {
+    if (!tmux.WaitFor("Přehledy z příjemek-výdejek") || !ClickText(tmux, "Přehledy z příjemek-výdejek"))
+        return Failed(tmux, "no PREHLPV");
+    if (!tmux.WaitFor(lineText)) return Failed(tmux, "no line " + lineText);
+    for (int k = 1; k < line; ++k) tmux.Send({"Down"});
+    tmux.Send({"Enter"});
+    if (!tmux.WaitFor("Výběrová kritéria pro výběr příjemek-výdejek")) return Failed(tmux, "no criteria");
+    tmux.Send({"Escape"});
+    if (!tmux.WaitFor("Zadejte hranice hodnot pro výběr")) return Failed(tmux, "no bounds");
+    tmux.Send({"Enter"});
+    return ::testing::AssertionSuccess();
+}
+
+// Out of the viewer showing title, the menu and the program.
+::testing::AssertionResult LeaveOverview(tTmux& tmux, const std::string& title, const std::string& lineText) {
+    tmux.Send({"Escape"});
+    if (!tmux.WaitFor(title, false)) return Failed(tmux, "the viewer stays");
+    tmux.Send({"Escape"});
+    if (!tmux.WaitFor(lineText, false)) return Failed(tmux, "the menu stays");
+    tmux.Send({"Escape"});
+    if (!tmux.WaitFor("EXIT=0")) return Failed(tmux, "no normal end");
+    return ::testing::AssertionSuccess();
+}
+
+// An issue on a job order posted into the demo's open period, then its overview by job order.
+TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_orders");
+    ASSERT_FALSE(demo.empty());
+    WriteDemoDocument(demo, "200", "VY0001", "Výdej na zakázku    "_cp, "ZAK0100001");
     tTmux tmux("orders");
     ASSERT_TRUE(StartDemo(tmux, demo));
-    ASSERT_TRUE(tmux.WaitFor("Přehledy z příjemek-výdejek")) << tmux.Screen();
-    ASSERT_TRUE(ClickText(tmux, "Přehledy z příjemek-výdejek"));
-    ASSERT_TRUE(tmux.WaitFor(" Přehled výdeje podle zakázek ")) << tmux.Screen();
-    tmux.Send({"Down"});
-    tmux.Send({"Down"});
-    tmux.Send({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("Výběrová kritéria pro výběr příjemek-výdejek")) << tmux.Screen();
-    tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("Zadejte hranice hodnot pro výběr")) << tmux.Screen();
-    tmux.Send({"Enter"});
+    ASSERT_TRUE(OpenDocumentOverview(tmux, " Přehled výdeje podle zakázek ", 3));
     ASSERT_TRUE(tmux.WaitFor("Přejete si tisk seznamu dokladů podle zakázek")) << tmux.Screen();
     tmux.Send({"-l", "N"});
     ASSERT_TRUE(tmux.WaitFor("Zadejte rozsah zakázky pro součtování")) << tmux.Screen();
@@ -105,12 +133,28 @@ TEST(StockReportsTerminal, TheIssuesByJobOrderReachTheViewer) {
     tmux.Send({"-l", "N"});
     ASSERT_TRUE(tmux.WaitFor("VÝDEJ PODLE ZAKÁZEK")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("Celkem Zak. :   ZAK0100001"), std::string::npos) << tmux.Screen();
-    tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("VÝDEJ PODLE ZAKÁZEK", false)) << tmux.Screen();
-    tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor(" Přehled výdeje podle zakázek ", false)) << tmux.Screen();
-    tmux.Send({"Escape"});
-    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    EXPECT_TRUE(LeaveOverview(tmux, "VÝDEJ PODLE ZAKÁZEK", " Přehled výdeje podle zakázek "));
+    RemoveProgramFolder(demo.parent_path());
+}
+
+// A receipt posted into the demo's open period, then its overview by cost centre.
+TEST(StockReportsTerminal, TheReceiptsByCostCentreReachTheViewer) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_centres");
+    ASSERT_FALSE(demo.empty());
+    WriteDemoDocument(demo, "100", "PR0001", "Příjem na středisko "_cp, "");
+    tTmux tmux("centres");
+    ASSERT_TRUE(StartDemo(tmux, demo));
+    ASSERT_TRUE(OpenDocumentOverview(tmux, " Přehled příjmu podle středisek", 6));
+    ASSERT_TRUE(tmux.WaitFor(" Tisk ")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Stránkovat při změně střediska")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("Přejete si provést přepočet na zvolenou měrnou jednotku")) << tmux.Screen();
+    tmux.Send({"-l", "N"});
+    ASSERT_TRUE(tmux.WaitFor("PŘÍJEM PODLE STŘEDISEK")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("PR0001"), std::string::npos) << tmux.Screen();
+    EXPECT_TRUE(LeaveOverview(tmux, "PŘÍJEM PODLE STŘEDISEK", " Přehled příjmu podle středisek"));
     RemoveProgramFolder(demo.parent_path());
 }
 
