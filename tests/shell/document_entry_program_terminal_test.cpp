@@ -4,6 +4,7 @@
 #include "tests/shell/demo_terminal_fixture.h"
 #include "tests/shell/receipt_entry_fixture.h"
 
+#include "tests/documents/receipt_terminal_walk.h"
 #include "tests/golden_file.h"
 #include "tests/reports/print_fixture.h"
 
@@ -31,12 +32,6 @@ protected:
         if (!Spool.empty()) StopSpooler();
         tDemoTerminalTest::TearDown();
     }
-    // A field's value typed over what it holds, then Down.
-    static void Type(tTmux& tmux, const std::string& value) {
-        tmux.Send({"C-a"});
-        tmux.Send({"-l", value});
-        tmux.Send({"Down"});
-    }
     bool WaitForJob() {
         for (int i = 0; i < 200 && Jobs() == 0; ++i) TheClock().SleepMs(50);
         return Jobs() == 1;
@@ -51,25 +46,8 @@ TEST_F(ReceiptInTerminalTest, AReceiptIsEnteredPrintedAndSpooledFromTheMainForm)
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0041")) << tmux.Screen();
 
-    tmux.Send({"F4"});
-    ASSERT_TRUE(tmux.WaitFor("Enter-Číselník Esc-nic")) << tmux.Screen();
-    for (const char* value : {"1", "1", "101"}) Type(tmux, value);
-    ASSERT_TRUE(tmux.WaitFor("PR0042")) << tmux.Screen();
-    tmux.Send({"Down"});
     // The program runs on the real clock: the date is typed, not left to the working date.
-    for (const char* value : {"15.01.24", "Dodávka šroubů", "ZAK01", "DL-77"}) Type(tmux, value);
-    ASSERT_TRUE(tmux.WaitFor(" PŘÍJEMKA")) << tmux.Screen();
-    for (auto [item, quantity, price] : {std::tuple{"123", "4", "13"}, std::tuple{"456", "2", "5"}}) {
-        tmux.Send({"Enter"});
-        ASSERT_TRUE(tmux.WaitFor("zápis řádku")) << tmux.Screen();
-        for (const char* value : {item, quantity, price}) Type(tmux, value);
-        ASSERT_TRUE(tmux.WaitFor(std::string("00000") + item + "      ")) << tmux.Screen();
-    }
-    tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("Zápis dokladu a tisk")) << tmux.Screen();
-    tmux.Send({"Down"});
-    tmux.Send({"F2"});
-    ASSERT_TRUE(tmux.WaitFor("PŘÍJEMKA PR0042")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(EnterReceiptByKeys(tmux, "15.01.24", "Dodávka šroubů"));
     tmux.Send({"F10"});
     ASSERT_TRUE(WaitForJob()) << tmux.Screen();
     tmux.Send({"Escape"});
