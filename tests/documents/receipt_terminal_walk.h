@@ -11,10 +11,12 @@
 #include <string>
 #include <tuple>
 
-// A field's value typed over what it holds, then Down.
+// A field's value typed over what it holds, then Down once the screen shows it: the keys go at
+// the pace of what the program has drawn, also on a loaded machine.
 inline void TypeField(tTmux& tmux, const std::string& value) {
     tmux.Send({"C-a"});
     tmux.Send({"-l", value});
+    tmux.WaitFor(value);
     tmux.Send({"Down"});
 }
 
