@@ -173,14 +173,18 @@ void BM_CostCentreOverviewChoice1(benchmark::State& state) {
 BENCHMARK(BM_CostCentreOverviewChoice1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The plain read of the lines, and with a buffered write of as many bytes as SK16 choice 1 wrote
-// (measured after it).
+// (measured after it). It reads =sk01.wrk copied as for the report: the page cache serves a
+// copied file faster than the one the preparation wrote through a stream.
 void ReadLines(benchmark::State& state, bool write) {
     std::error_code missing;
     auto size = write ? std::filesystem::file_size(gRoot / "SK16.TXT", missing) : 0;
     std::string text(119, ' ');
     for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(gRoot / "lines.wrk", gRoot / "sk01.wrk", std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
         tRecFile f;
-        OpenRecFile(f, "=lines.wrk", "i", sizeof(tDocumentLine));
+        OpenRecFile(f, kDocumentLinesFile, "i", sizeof(tDocumentLine));
         std::ofstream out(gRoot / "copy.txt", std::ios::binary);
         std::uintmax_t written = 0;
         tDocumentLine line;

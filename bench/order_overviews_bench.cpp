@@ -5,10 +5,12 @@
 // of the lines.
 #include "bench_support.h"
 #include "codebooks/contract_limits.h"
+#include "framework/pick_list.h"
 #include "framework/shell_state.h"
 #include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "reports/report_files.h"
+#include "runtime/file_helpers.h"
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -107,6 +109,7 @@ void BM_OrderOverviewIssuesMode3(benchmark::State& state) {
     for (auto _ : state) {
         FreshLines(state);
         state.PauseTiming();
+        DeleteFiles(kLastPicksFile);  // the print choice list would offer the mode picked last
         tHeadless ui;
         SetMessageSink(&log);
         ui.Key(vkEnter).Key(vkDown).Key(vkDown).Key(vkEnter);  // position 1, count 10; print mode 3

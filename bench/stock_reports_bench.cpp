@@ -41,7 +41,7 @@ tStockItem BenchItem(int i) {
     item.Warehouse.Set(text);
     std::snprintf(text, sizeof text, "%09d", i + 1);
     item.ItemNo.Set(text);
-    std::snprintf(text, sizeof text, "Polozka %07d", (i * 7919) % kItems);
+    std::snprintf(text, sizeof text, "Polozka %07d", static_cast<int>(static_cast<long long>(i) * 7919 % kItems));
     std::string name = text;
     name.resize(20, ' ');
     item.Name1.Set(name);

@@ -76,10 +76,36 @@ void tItemKeyIndex::Sort() {
     SortedPrefix = Entries.size();
 }
 
+// Look-ups mostly come in key order (the reports read lines sorted by warehouse and item): the
+// search starts where the last one ended and widens in doubling steps before it bisects, so a
+// key near the last costs a few comparisons, one far away about twice a plain bisection.
 int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
     std::array<char, kStockKeyLength> key = KeyOf(warehouse, itemNo);
-    auto at = std::lower_bound(Entries.begin(), Entries.end(), key,
-                               [](const tEntry& e, const std::array<char, kStockKeyLength>& k) { return e.Key < k; });
+    auto less = [](const tEntry& e, const std::array<char, kStockKeyLength>& k) { return e.Key < k; };
+    // The first entry not less than the key lies in [lo, hi].
+    std::size_t n = Entries.size(), lo = 0, hi = n, from = std::min(Hint, n);
+    if (from < n && less(Entries[from], key)) {
+        lo = from + 1;
+        for (std::size_t step = 1; from + step < n; step *= 2) {
+            if (!less(Entries[from + step], key)) {
+                hi = from + step;
+                break;
+            }
+            lo = from + step + 1;
+        }
+    } else {
+        hi = from;
+        for (std::size_t step = 1; step <= from; step *= 2) {
+            if (less(Entries[from - step], key)) {
+                lo = from - step + 1;
+                break;
+            }
+            hi = from - step;
+        }
+    }
+    auto begin = Entries.begin();
+    auto at = std::lower_bound(begin + static_cast<std::ptrdiff_t>(lo), begin + static_cast<std::ptrdiff_t>(hi), key, less);
+    Hint = static_cast<std::size_t>(at - begin);
     return at != Entries.end() && at->Key == key ? at->RecNo : 0;
 }
 

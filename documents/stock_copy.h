@@ -25,6 +25,7 @@ public:
     void Clear() {
         Entries.clear();
         SortedPrefix = 0;
+        Hint = 0;
     }
     void Reserve(std::size_t count) { Entries.reserve(count); }
 
@@ -35,6 +36,7 @@ private:
     };
     std::vector<tEntry> Entries;
     std::size_t SortedPrefix = 0;  // the leading entries added in key order
+    mutable std::size_t Hint = 0;  // where the last look-up ended: the next one starts there
 };
 
 class tStockCopy {

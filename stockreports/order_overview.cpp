@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -121,6 +122,9 @@ private:
     bool LimitsOn = false;
     std::map<std::string, double> Limits;
     tDocumentLine Kept{};  // the first line of the item or document in hand
+    mutable bool OrderKeyKept = false;
+    mutable decltype(tDocumentLine::Job) KeptJob;
+    mutable std::string KeptOrderKey;
 
     // " Tisk " with the fourth entry; Esc counts as 1.
     static int PickFromListChoice() {
@@ -149,7 +153,16 @@ private:
         }
     }
 
-    std::string OrderKey(const tDocumentLine& line) const { return MaskedPart(line.Job.Get(), 10, Position, Count); }
+    // Asked for every line, and the lines of one job order come together: the last key is kept.
+    std::string OrderKey(const tDocumentLine& line) const {
+        auto job = line.Job;
+        if (!OrderKeyKept || std::memcmp(&job, &KeptJob, sizeof job) != 0) {
+            KeptJob = job;
+            KeptOrderKey = MaskedPart(job.Get(), 10, Position, Count);
+            OrderKeyKept = true;
+        }
+        return KeptOrderKey;
+    }
 
     std::string KeyOf(const tDocumentLine& line, int level) const override {
         if (level == kItem) return Mode == 5 ? line.DocNo.Get() : line.ItemNo.Get();

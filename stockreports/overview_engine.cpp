@@ -29,6 +29,15 @@ std::string Fitted(const std::string& text, std::size_t width) {
 
 std::string Folded(const std::string& text) { return UpperCz(StripAccents(text)); }
 
+// Group keys are a few bytes compared at every level of every line: a byte loop costs less
+// than the library's comparison call.
+bool SameKey(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
 }  // namespace
 
 int AskOverviewPrintChoice(const std::string& thirdEntry) {
@@ -121,12 +130,15 @@ tTrackedFactor tDocumentOverview::FactorFor(const std::string& warehouse, const 
     return factor;
 }
 
-bool tDocumentOverview::KeptInMoney(const std::string& unit) {
-    return Folded(Fitted(unit, 3)) == Folded(Fitted(gCurrency, 3));
+bool tDocumentOverview::KeptInMoney(const std::string& unit) const {
+    if (unit != LastUnit) {
+        LastUnit = unit;
+        LastKeptInMoney = Folded(Fitted(unit, 3)) == MoneyUnit;
+    }
+    return LastKeptInMoney;
 }
 
-// Adding zero leaves the stored sum as it is (a Real6 survives the way through double), so the
-// conversions are spared: the higher levels receive a rolled-up zero at every break.
+// The higher levels receive a rolled-up zero at most breaks; a kept sum plus zero is itself.
 void tDocumentOverview::Add(int level, int figure, double x) {
     if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
 }
@@ -154,7 +166,7 @@ void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     CloseGroup(level, next);
     for (int k = 0; k < SumCount; ++k) {
         Add(level + 1, k, Sum(level, k));
-        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(k)] = Real6();
+        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(k)] = 0;
     }
     if (!next) return;
     Keys[static_cast<std::size_t>(level)] = KeyOf(*next, level);
@@ -168,7 +180,10 @@ void tDocumentOverview::Run() {
     OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
     if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
-    Sums.assign(static_cast<std::size_t>(Levels + 2), std::vector<Real6>(static_cast<std::size_t>(SumCount)));
+    Sums.assign(static_cast<std::size_t>(Levels + 2), std::vector<double>(static_cast<std::size_t>(SumCount)));
+    MoneyUnit = Folded(Fitted(gCurrency, 3));
+    LastUnit.clear();
+    LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
     OpenReport(Code, Width);
     Start();
     bool first = true;
@@ -180,7 +195,7 @@ void tDocumentOverview::Run() {
             FirstLine(Current);
         } else {
             for (int level = Levels; level >= 1; --level)
-                if (KeyOf(Current, level) != Keys[static_cast<std::size_t>(level)]) {
+                if (!SameKey(KeyOf(Current, level), Keys[static_cast<std::size_t>(level)])) {
                     Break(level, &Current);
                     break;
                 }

@@ -11,7 +11,7 @@
 // the dates-and-closing line of the heading. After the pass =sk01.wrk is deleted: every overview
 // run makes a fresh selection.
 #include "documents/stock_copy.h"
-#include "runtime/codecs.h"
+#include "runtime/real6_rounding.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
 #include "stockreports/document_line.h"
@@ -69,7 +69,10 @@ protected:
     int Page = 0, Lines = 0;
     bool Final = false;          // while the grand total runs
     std::vector<std::string> Keys;            // [level], 1..Levels
-    std::vector<std::vector<Real6>> Sums;     // [level][figure], levels 1..Levels + 1
+    // [level][figure], levels 1..Levels + 1: each sum rounded as its Real6 would hold it after
+    // every addition (the totals printed are those of the stored format), kept as a double
+    // because it is read at every line and break.
+    std::vector<std::vector<double>> Sums;
     tDocumentLine Current{};                  // the line most recently read
 
     // Through the paging rule: the heading when no page was begun or the page is full, then
@@ -78,7 +81,9 @@ protected:
     void PrintHeading();
     void Add(int level, int figure, double x);
     double Sum(int level, int figure) const { return Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)]; }
-    void SetSum(int level, int figure, double x) { Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)] = x; }
+    void SetSum(int level, int figure, double x) {
+        Sums[static_cast<std::size_t>(level)][static_cast<std::size_t>(figure)] = RoundedAsReal6(x);
+    }
 
     // The dialog's shared questions.
     // "Přejete si provést přepočet ..." (only when the group file holds something) and the unit;
@@ -93,7 +98,7 @@ protected:
     tOverviewItem ItemFor(const std::string& warehouse, const std::string& itemNo);
     tTrackedFactor FactorFor(const std::string& warehouse, const std::string& itemNo);
     // The unit begins with the home currency: the item's quantity counts on its own line only.
-    static bool KeptInMoney(const std::string& unit);
+    bool KeptInMoney(const std::string& unit) const;
 
     // Hooks.
     virtual std::string KeyOf(const tDocumentLine& line, int level) const = 0;
@@ -114,6 +119,10 @@ private:
     tStockCopy Items;
     std::vector<tStockGroup> Groups;
     bool GroupsMissing = false;  // the group file could not be opened after the conversion's yes
+    std::string MoneyUnit;       // the home currency's first three letters folded, set by Run
+    // The unit asked last and its answer: asked at every item close, mostly for the same unit.
+    mutable std::string LastUnit;
+    mutable bool LastKeptInMoney = false;
 
     void Break(int level, const tDocumentLine* next);
     bool OpenFiles();

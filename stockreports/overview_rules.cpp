@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <vector>
 
+// The part is copied straight from the text, read as blanks past its end.
 std::string MaskedPart(const std::string& text, std::size_t width, int position, int count) {
-    std::string padded = text.substr(0, width);
-    padded.resize(width, ' ');
     std::string masked(width, '*');
     std::size_t at = static_cast<std::size_t>(std::max(position, 1) - 1);
     if (at < width) {
-        std::size_t length = std::min(static_cast<std::size_t>(std::max(count, 0)), width - at);
-        masked.replace(at, length, padded.substr(at, length));
+        std::size_t end = at + std::min(static_cast<std::size_t>(std::max(count, 0)), width - at);
+        for (std::size_t k = at; k < end; ++k) masked[k] = k < text.size() ? text[k] : ' ';
     }
     return masked;
 }

@@ -1,7 +1,9 @@
 #include "runtime/codecs.h"
+#include "runtime/real6_rounding.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -91,11 +93,17 @@ TEST(Real6, ConversionsMatchTheirArithmeticDefinition) {
         if (k % 4 == 0) x = std::ldexp(std::floor(std::ldexp(x, 40 - std::ilogb(x))) + 0.5, std::ilogb(x) - 40);  // a tie
         values.push_back(k % 2 ? -x : x);
     }
+    values.push_back(-0.0);
     for (double x : values) {
         Real6 r = Real6::FromDouble(x);
         ASSERT_EQ(BytesOf(r.Bytes, 6), Real6BytesByDefinition(x)) << x;
         ASSERT_EQ(r.ToDouble(), Real6ByDefinition(r)) << x;
+        // Sums kept as doubles are rounded this way after every addition: bit for bit the
+        // value a Real6 would hold (minus zero included).
+        ASSERT_EQ(std::bit_cast<uint64_t>(RoundedAsReal6(x)), std::bit_cast<uint64_t>(r.ToDouble())) << x;
     }
+    EXPECT_THROW(RoundedAsReal6(std::ldexp(2.0 - std::ldexp(1.0, -45), 126)), std::overflow_error);
+    EXPECT_THROW(RoundedAsReal6(std::nan("")), std::domain_error);
     for (int k = 0; k < 100'000; ++k) {
         Real6 r;
         uint64_t bits = random();
