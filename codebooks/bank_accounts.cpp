@@ -251,7 +251,7 @@ void OpenBankAccounts() {
     f.OpenRecordWindow("bako.dta",
                        " Ozn Název banky          Číslo konta            Stav konta  Měna  Účet SWIFT kód       IBAN"_cp,
                        " Bankovní konta :   F4=přidej   F8=zruš   MEZERA=oprava   ENTER=volba "_cp,
-                       " Bankovní konto "_cp, " Esc = ven    F2 = zápis na disk ", 2, 14, 110, 26, 0xFDFDF0, clBlack, 15,
+                       " Bankovní konto "_cp, " Esc = ven    F2 = zápis na disk "_cp, 2, 14, 110, 26, 0xFDFDF0, clBlack, 15,
                        14, 62, 25, 0xFDFDD0, clBlack, 1, sizeof(tBankAccount), 11, -1);
     f.FieldState[10] = f.FieldState[11] = -1;
     f.PackRecord();

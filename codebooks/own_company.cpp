@@ -177,7 +177,7 @@ void OpenOwnCompany() {
         DefineField(f.FieldDescriptors.Field(i), caption, 2, i, type,
                     std::string(static_cast<std::size_t>(spec.Width), ' '), noteColumn, noteRow, help);
     }
-    f.OpenRecordWindow(OwnCompanyFile(), "", "", " Údaje o vlastní firmě "_cp, " F2=zápis na disk  >Enter  ESC=ven ", 1,
+    f.OpenRecordWindow(OwnCompanyFile(), "", "", " Údaje o vlastní firmě "_cp, " F2=zápis na disk  >Enter  ESC=ven "_cp, 1,
                        1, 85, 25, 0xF0F0F0, clBlack, 5, 2, 75, 27, 0xF0F0F0, clBlack, 1, sizeof(tOwnCompany), kFields,
                        -1);
     f.EditMode = true;

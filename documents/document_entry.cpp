@@ -99,11 +99,7 @@ void TfPVHS::RunCommonLoop(bool warehouseEditable, const std::function<void(TfPV
     if (!editor.OpenHeader()) return;
     if (!warehouseEditable) editor.FieldState[kHeadWarehouse] = 0;
     if (prepare) prepare(editor);
-    for (;;) {
-        editor.EditHeader();
-        editor.ReopenDataFile();
-        if (editor.RecordCount >= 1) editor.ReadRecord(1);
-        if (editor.Header.RowCount == 0) break;
+    while (editor.EditDocumentHeader()) {
         tDocHeader header = editor.Header;
         if (CheckDocumentNumber(header, Snapshot)) {
             editor.Header = header;

@@ -305,13 +305,9 @@ void TfPVHS::NewRecord(int) {
     UseNaturalOrder(0);
     RereadWarehouseState();
     Snapshot = SnapshotOf(State);
-    if (Policy.PastClosing) {
-        StartPastClosingDocument(HeaderAfterLast());
-        RunPastClosingLoop(true, false);
-    } else {
-        StartDocumentFiles(HeaderAfterLast());
-        RunCommonLoop(true);
-    }
+    StartDocumentFiles(HeaderAfterLast(), Policy);
+    if (Policy.PastClosing) RunPastClosingLoop(true, false);
+    else RunCommonLoop(true);
     CloseCodeLists();
 }
 

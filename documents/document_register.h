@@ -58,6 +58,8 @@ public:
     // Overrides.
     void CloseList() override;
     void AfterRowsDrawn() override;
+    // A past closing's list is searched in the number, the job, the text and the outside number.
+    std::string SearchText(int n) override;
     void EditRecord() override;
     void NewRecord(int key) override;
     void KeyF5(int) override;

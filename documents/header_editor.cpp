@@ -144,6 +144,13 @@ void TfPVH::EditHeader() {
     StoreHeader();
 }
 
+bool TfPVH::EditDocumentHeader() {
+    EditHeader();
+    ReopenDataFile();
+    if (RecordCount >= 1) ReadRecord(1);
+    return Header.RowCount != 0;
+}
+
 void TfPVH::StoreHeader() {
     WriteRecord(1);
     DataChanged = true;
@@ -422,14 +429,14 @@ void TfPVH::LeaveLastField() {
 
 // ---- The launcher ----
 
-void StartDocumentFiles(const tDocHeader& header) {
-    std::string path = DataPath(HeaderWorkFile(gUserCode));
+void StartDocumentFiles(const tDocHeader& header, tDocumentPolicy policy) {
+    std::string path = DataPath(policy.PastClosing ? kPastHeaderWork : HeaderWorkFile(gUserCode));
     {
         tHostFile file;
         if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
         if (int error = file.WriteAt(&header, sizeof header, 0)) throw tIoError(error, path);
     }
-    DeleteFiles(DataPath(RowsWorkFile(gUserCode)));
+    DeleteFiles(DataPath(policy.PastClosing ? kPastRowsWork : RowsWorkFile(gUserCode)));
 }
 
 int EnterNewDocument(const tDocHeader& header) {

@@ -44,6 +44,9 @@ public:
     // Reads the header and shows the editor on it; a confirmed editor writes the header. The
     // caller sets FieldState and FieldWrong for its flow first.
     void EditHeader();
+    // EditHeader, then the header as the rows editor left it in the work file; false when the
+    // document has no rows (nothing to post).
+    bool EditDocumentHeader();
     // The check of one header field, after the framework has formatted the value: refuses by
     // a message and the field's wrong flag. The register's header correction adds its own rules.
     virtual void CheckHeaderField(int field, std::string& text);
@@ -89,8 +92,9 @@ TfPVH& fPVH();
 TfPVH& fPVHM();  // the header editor of a document added to a past closing
 
 // The work files of a document a user starts: the header written into skh<user>.dta,
-// skr<user>.dta removed (the rows editor makes its 99 free rows).
-void StartDocumentFiles(const tDocHeader& header);
+// skr<user>.dta removed (the rows editor makes its 99 free rows); in a past closing =skhM.wrk
+// and =skrM.wrk.
+void StartDocumentFiles(const tDocHeader& header, tDocumentPolicy policy = {});
 // The document a user starts: StartDocumentFiles, then the header editor shown with fields 1
 // to 8 editable. The header's row count afterwards (0:
 // nothing to post). What the register's F4 does before its number check and posting.

@@ -8,10 +8,12 @@
 #include "framework/pick_list.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "runtime/czech_text.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 
 TfPVHS::TfPVHS(tDocumentPolicy policy) : TfPVH("fPVHSM", policy) {}
 
@@ -31,7 +33,7 @@ void TfPVHS::OpenPastClosingDocuments() {
     FieldDescriptors.Field(kHeadCentre).Caption = "Středisko "_cp;
     std::string caption = gAveragePrices ? "Opravy hlaviček P-V  Oceňování: průměrné ceny  "_cp
                                          : "Opravy hlaviček P-V     Oceňování:   předem stanovené ceny   "_cp;
-    OpenRecordWindow(RegisterFile, caption, " F3-Najdi  Mezera,Enter-Oprav hlavičku  Esc-Konec ", caption,
+    OpenRecordWindow(RegisterFile, caption, " F3-Najdi  Mezera,Enter-Oprav hlavičku  Esc-Konec "_cp, caption,
                      " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 99, 29, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6,
                      Rgb(255, 255, 160), clBlack, 99999, static_cast<int>(sizeof(tDocHeader)), kHeaderFieldCount, -1);
     Caption = caption;
@@ -48,11 +50,7 @@ void TfPVHS::RunPastClosingLoop(bool warehouseEditable, bool checkNumber,
     if (editor.OpenHeader()) {
         if (!warehouseEditable) editor.FieldState[kHeadWarehouse] = 0;
         if (prepare) prepare(editor);
-        for (;;) {
-            editor.EditHeader();
-            editor.ReopenDataFile();
-            if (editor.RecordCount >= 1) editor.ReadRecord(1);
-            if (editor.Header.RowCount == 0) break;
+        while (editor.EditDocumentHeader()) {
             tWarehouseState state{};
             tDocHeader header = editor.Header;
             if (!checkNumber || !ReadPastState(state) || !RenumberDocument(state, header, Snapshot)) {
@@ -81,6 +79,12 @@ void TfPVHS::FinishPastClosingDocument() {
     ReloadState();
     if (result.HeaderRecNo > 0) GoToRecord(result.HeaderRecNo, 2);
     Redraw();
+}
+
+std::string TfPVHS::SearchText(int n) {
+    if (!Policy.PastClosing) return TfPVH::SearchText(n);
+    ReadRecord(n);
+    return UpperCz(StripAccents(Header.DocNo.Get() + Header.Job.Get() + Header.Text.Get() + Header.OutsideDocNo.Get()));
 }
 
 bool RunPastClosingDocuments(const std::string& closingNo) {

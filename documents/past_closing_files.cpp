@@ -1,5 +1,6 @@
 #include "documents/past_closing_files.h"
 
+#include "documents/posting_engine.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
@@ -40,14 +41,6 @@ bool CopyClosingIntoWorkFiles(const std::string& closingNo) {
     return true;
 }
 
-void StartPastClosingDocument(const tDocHeader& header) {
-    std::string path = DataPath(kPastHeaderWork);
-    tHostFile file;
-    if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
-    if (int error = file.WriteAt(&header, sizeof header, 0)) throw tIoError(error, path);
-    DeleteFiles(DataPath(kPastRowsWork));
-}
-
 bool ReadPastState(tWarehouseState& state) {
     std::string bytes;
     if (ReadWholeFile(DataPath(kPastStateFile), bytes) != 0 || bytes.size() < sizeof state) return false;
@@ -65,11 +58,7 @@ void WritePastState(const tWarehouseState& state) {
 bool StorePastCounters(const std::array<double, 4>& receipt, const std::array<double, 4>& issue) {
     tWarehouseState state;
     if (!ReadPastState(state)) return false;
-    for (int i = 0; i < 4; ++i) {
-        state.ReceiptCounter[i] = receipt[static_cast<std::size_t>(i)];
-        state.IssueCounter[i] = issue[static_cast<std::size_t>(i)];
-    }
-    WritePastState(state);
+    WritePastState(WithCounters(state, receipt, issue));
     return true;
 }
 

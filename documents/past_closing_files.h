@@ -22,10 +22,6 @@ inline constexpr const char* kPastRowsWork = "=skrM.wrk";        // its 99 edit 
 // NNN and its sisters).
 bool CopyClosingIntoWorkFiles(const std::string& closingNo);
 
-// A document started in the past closing: its header written into =skhM.wrk, =skrM.wrk
-// removed (the rows editor makes its 99 free rows).
-void StartPastClosingDocument(const tDocHeader& header);
-
 // The state copy =skM2.wrk. Read: false when it is missing or short (nothing is guessed).
 bool ReadPastState(tWarehouseState& state);
 // Write throws the program's I/O error.

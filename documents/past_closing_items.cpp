@@ -51,7 +51,7 @@ void SetUpPastClosingItems(TfSK& form) {
     style.PastClosing = true;
     DeclareItemFields(form, style);
     form.PresetHeads = false;
-    form.OpenRecordWindow(gCurrentItemFile, "Ravoro", " F3-najdi F4-přidej Mezera-oprav  Esc-Konec  ",
+    form.OpenRecordWindow(gCurrentItemFile, "Ravoro", " F3-najdi F4-přidej Mezera-oprav  Esc-Konec  "_cp,
                           " Skladová položka "_cp, " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 99, 31,
                           Rgb(208, 208, 255), clBlack, 49, 9, 94, 26, Rgb(208, 255, 208), clBlack, 99999,
                           kStockItemSize + kWithSortIndexes, kItemFieldCount, -1);

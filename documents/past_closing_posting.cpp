@@ -42,18 +42,6 @@ tNextHeader NextHeaderOf(const tHostFile& headers) {
     return next;
 }
 
-tDocRow PostedRow(const tDocHeader& header, const tEditRow& edit, uint16_t seq) {
-    tDocRow row;
-    row.HeaderSeq = seq;
-    row.Warehouse = header.Warehouse;
-    row.MovementKind = header.MovementKind;
-    row.ItemNo = edit.ItemNo;
-    row.Quantity = edit.Quantity;
-    row.Price = edit.Price;
-    row.Amount = edit.Amount;
-    return row;
-}
-
 tPastPostOutcome PostUnderLock(tPastPostResult& result) {
     std::string headerBytes;
     if (ReadWholeFile(DataPath(kPastHeaderWork), headerBytes) != 0 || headerBytes.size() < sizeof(tDocHeader))

@@ -101,6 +101,18 @@ tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& d
     return image;
 }
 
+tDocRow PostedRow(const tDocHeader& header, const tEditRow& edit, uint16_t seq) {
+    tDocRow row;
+    row.HeaderSeq = seq;
+    row.Warehouse = header.Warehouse;
+    row.MovementKind = header.MovementKind;
+    row.ItemNo = edit.ItemNo;
+    row.Quantity = edit.Quantity;
+    row.Price = edit.Price;
+    row.Amount = edit.Amount;
+    return row;
+}
+
 namespace {
 
 void TakeBackPending(tStockItem& item, char kind, double quantity) {
@@ -202,6 +214,15 @@ void AddToClass(std::array<double, 4>& classes, const tEditRow& row) {
     std::string counter = row.Counter.Get();
     if (counter.size() == 1 && counter[0] >= '1' && counter[0] <= '4')
         classes[static_cast<std::size_t>(counter[0] - '1')] += row.Quantity;
+}
+
+tWarehouseState WithCounters(tWarehouseState state, const std::array<double, 4>& receipt,
+                             const std::array<double, 4>& issue) {
+    for (int i = 0; i < 4; ++i) {
+        state.ReceiptCounter[i] = receipt[static_cast<std::size_t>(i)];
+        state.IssueCounter[i] = issue[static_cast<std::size_t>(i)];
+    }
+    return state;
 }
 
 namespace {
@@ -387,12 +408,7 @@ tJournalRow JournalRowOf(const tDocHeader& header, const tEditRow& edit, int edi
     tJournalRow row{};
     row.EditRow = static_cast<uint8_t>(editRow);
     row.ItemRecNo = itemRecNo;
-    row.Row.Warehouse = header.Warehouse;
-    row.Row.MovementKind = header.MovementKind;
-    row.Row.ItemNo = edit.ItemNo;
-    row.Row.Quantity = edit.Quantity;
-    row.Row.Price = edit.Price;
-    row.Row.Amount = edit.Amount;
+    row.Row = PostedRow(header, edit, 0);
     return row;
 }
 
@@ -670,11 +686,7 @@ bool StoreCounters(const std::array<double, 4>& receipt, const std::array<double
     tUnskippableLock posting(PostingLockPath());
     tWarehouseState state;
     if (!ReadWarehouseState(state)) return false;
-    for (int i = 0; i < 4; ++i) {
-        state.ReceiptCounter[i] = receipt[static_cast<std::size_t>(i)];
-        state.IssueCounter[i] = issue[static_cast<std::size_t>(i)];
-    }
     tFileLock lock(DataPath(kWarehouseStateFile), "W");
-    WriteWarehouseState(state);
+    WriteWarehouseState(WithCounters(state, receipt, issue));
     return true;
 }

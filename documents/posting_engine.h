@@ -1,9 +1,10 @@
 #pragma once
 // What the posting (posting.cpp) and the recovery at document entry (entry_recovery.cpp) share:
 // the marker, the work files, the preparation of a journal and its completion, and the rules of
-// a row and of the warehouse state that the posting into a past closing's work copies
-// (past_closing_posting.cpp) follows too. Not for other callers: they go through
-// documents/posting.h, documents/entry_recovery.h and documents/past_closing_posting.h.
+// a row and of the warehouse state that the posting into a past closing's work copies and its
+// counters (past_closing_posting.cpp, past_closing_files.cpp) follow too. Not for other
+// callers: they go through documents/posting.h, documents/entry_recovery.h and
+// documents/past_closing_posting.h.
 #include "documents/posting.h"
 #include "documents/posting_journal.h"
 #include "platform/io_error.h"
@@ -55,8 +56,13 @@ std::vector<int> RowsToTake(const tDocHeader& header, const std::vector<tEditRow
 // The item's stock fields as a posted row leaves them (the row's kind; the date is the
 // document's).
 tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices);
+// The posted row of one of the document's edit rows, under the header's sequence seq.
+tDocRow PostedRow(const tDocHeader& header, const tEditRow& edit, uint16_t seq);
 // The row's quantity on the counter its class names ("1".."4"; " " none).
 void AddToClass(std::array<double, 4>& classes, const tEditRow& row);
+// The state with the eight counters set as the user gave them (F5 of the register).
+tWarehouseState WithCounters(tWarehouseState state, const std::array<double, 4>& receipt,
+                             const std::array<double, 4>& issue);
 // The document added to a state: counts, its series' number and date, the accounting flag, and
 // its rows' quantities per counter class on the receipt or issue counters. A past closing's
 // copy also takes the number of a "150" and is flagged "U " after any document outside

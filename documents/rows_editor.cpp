@@ -142,9 +142,9 @@ bool TfPVR::OpenRows() {
     if (Policy.PastClosing) {
         DeclarePastClosingFields();
         OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku             Esc-Zápis dokladu    "_cp,
-                         gDocTitle + " - zápis řádku  "_cp, "  Enter-Skl.položky  ", 1, 9, 113, 31, Rgb(240, 240, 240),
-                         clBlack, 1, 12, 99, 15, Rgb(208, 255, 208), clBlack, 1, static_cast<int>(sizeof(tEditRow)),
-                         kRowFieldCount, -1);
+                         gDocTitle + " - zápis řádku  "_cp, "  Enter-Skl.položky  "_cp, 1, 9, 113, 31,
+                         Rgb(240, 240, 240), clBlack, 1, 12, 99, 15, Rgb(208, 255, 208), clBlack, 1,
+                         static_cast<int>(sizeof(tEditRow)), kRowFieldCount, -1);
     } else {
         DeclareFields();
         OpenRecordWindow(RowsFile(), title, "   Mezera-Výběr řádku   F8-Výmaz řádku          Esc-Zápis dokladu    "_cp,
@@ -214,6 +214,12 @@ std::string TfPVR::RowText(int n) {
     for (int i = 1; i <= kRowFieldCount; ++i) line += ColumnText[static_cast<std::size_t>(i - 1)] + "  ";
     ColumnText[0] = line;
     return line;
+}
+
+std::string TfPVR::SearchText(int n) {
+    if (!Policy.PastClosing) return TfSoub::SearchText(n);
+    ReadRecord(n);
+    return Row.ItemNo.Get();
 }
 
 // Every opening of the row editor starts with the kind's fields wrong: a row is saved only

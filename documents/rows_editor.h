@@ -63,6 +63,7 @@ public:
 
     void CloseList() override;
     std::string RowText(int n) override;
+    std::string SearchText(int n) override;  // a past closing's rows: the item number alone
     void FindByCode() override;
     void EditRecord() override;  // the row editor and the save of the row
     void ShowFormHelp(int field) override;

@@ -61,6 +61,22 @@ int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattend
 
 }  // namespace
 
+void InstallStartUpServices() {
+    InstallFrameworkDialogs();
+    InstallReportFiles();
+    InstallReportViewer();
+    InstallStoredReports();
+    InstallPartnerRegister();
+    InstallPrinting();
+    ShellRoutines().CloseCodeLists = CloseCodeLists;
+    InstallStockRoutines();
+    InstallCodebookRoutines();
+    InstallGeneratedDocumentRoutines();
+    InstallSalesProgramCalls();
+    InstallClosingRoutines();
+    InstallStockTakingRoutines();
+}
+
 int RunRavoro(const std::vector<std::string>& arguments) {
     InstallShutdownSignals();
     // A drive table with a mistake would put the data somewhere else: the start stops, naming
@@ -75,19 +91,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "%s\n", stopped.what());
         return kExitCannotStart;
     }
-    InstallFrameworkDialogs();
-    InstallReportFiles();
-    InstallReportViewer();
-    InstallStoredReports();
-    InstallPartnerRegister();
-    InstallPrinting();
-    ShellRoutines().CloseCodeLists = CloseCodeLists;
-    InstallStockRoutines();
-    InstallCodebookRoutines();
-    InstallGeneratedDocumentRoutines();
-    InstallSalesProgramCalls();
-    InstallClosingRoutines();
-    InstallStockTakingRoutines();
+    InstallStartUpServices();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {

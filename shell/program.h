@@ -6,3 +6,7 @@
 #include <vector>
 
 int RunRavoro(const std::vector<std::string>& arguments);
+
+// What the start installs before the main form is made: the dialogs, report output, viewer and
+// printing of the lower layers, and the subsystems' routines behind the menus.
+void InstallStartUpServices();

@@ -1,6 +1,7 @@
 #include "codebooks/bank_accounts.h"
 
 #include "code_list_fixture.h"
+#include "codebooks/own_company.h"
 
 #include <filesystem>
 
@@ -83,6 +84,15 @@ TEST_F(BankAccountsTest, SecondAccountWithTheSameDesignationIsNotSaved) {
     ui.Key(vkF4).Text("B").Key(vkTab).Key(vkF2).Key(vkEscape);
     fBankKody().ShowModal();
     EXPECT_EQ(ReadBytes("bako.dta").size(), 2 * sizeof(tBankAccount));
+}
+
+// The editors' help lines are shown in the program's code page like every other text.
+TEST_F(BankAccountsTest, TheEditorsHelpLinesAreInTheProgramsCodePage) {
+    OpenBankAccounts();
+    EXPECT_EQ(fBankKody().EditorHelpLine, " Esc = ven    F2 = zápis na disk "_cp);
+    OpenOwnCompany();
+    EXPECT_EQ(fFMA().EditorHelpLine, " F2=zápis na disk  >Enter  ESC=ven "_cp);
+    fFMA().CloseList();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A receipt entered in a terminal (tmux): from the register's F4 through the editors, posted and
 // shown as SK19 in the report viewer; then cancelled with F8.
 #include "entry_fixture.h"
+#include "receipt_terminal_walk.h"
 #include "tests/platform/ui/tmux_session.h"
 
 #include <gtest/gtest.h>
@@ -24,29 +25,7 @@ TEST(DocumentEntryTerminal, AReceiptIsEnteredPostedShownAsSK19AndCancelled) {
     tTmux tmux("entry");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "132", "-y", "43", demo, folder.Path.string()}));
     ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0041")) << tmux.Screen();
-    tmux.Send({"F4"});
-    ASSERT_TRUE(tmux.WaitFor("Enter-Číselník Esc-nic")) << tmux.Screen();
-    auto type = [&](const char* value) {
-        tmux.Send({"C-a"});
-        tmux.Send({"-l", value});
-        tmux.Send({"Down"});
-    };
-    for (const char* value : {"1", "1", "101"}) type(value);
-    ASSERT_TRUE(tmux.WaitFor("PR0042")) << tmux.Screen();
-    tmux.Send({"Down"});
-    for (const char* value : {"00.00.00", "Dodavka", "ZAK01", "DL-77"}) type(value);
-    ASSERT_TRUE(tmux.WaitFor(" PŘÍJEMKA")) << tmux.Screen();
-    for (auto [item, quantity, price] : {std::tuple{"123", "4", "13"}, std::tuple{"456", "2", "5"}}) {
-        tmux.Send({"Enter"});
-        ASSERT_TRUE(tmux.WaitFor("zápis řádku")) << tmux.Screen();
-        for (const char* value : {item, quantity, price}) type(value);
-        ASSERT_TRUE(tmux.WaitFor(std::string("00000") + item + "      ")) << tmux.Screen();
-    }
-    tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("Zápis dokladu a tisk")) << tmux.Screen();
-    tmux.Send({"Down"});
-    tmux.Send({"F2"});
-    ASSERT_TRUE(tmux.WaitFor("PŘÍJEMKA PR0042")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(EnterReceiptByKeys(tmux, "00.00.00", "Dodavka"));
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0042")) << tmux.Screen();
     EXPECT_NE(FileBytes(folder.Path / "SK19.TXT").find("PŘÍJEMKA PR0042"_cp), std::string::npos);

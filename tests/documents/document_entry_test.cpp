@@ -226,9 +226,11 @@ TEST_F(DocumentRegisterTest, F5WithTheValuesShownWritesNothing) {
 
 TEST_F(DocumentRegisterTest, TheStartUpIndexOrdersByWarehouseDateAndKindAndCountsTheExcluded) {
     // Year 99 after year 24; records 1 and 3 tie and keep file order; record 3 is excluded.
-    WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199")});
+    // Entry j is (the record at position j, the position of record j).
+    WriteHeaders({Dated("150124"), Dated("100124"), Dated("150124", "", "V  "), Dated("010199"), Dated("120124")});
     OpenSeeingOneExcluded();
-    EXPECT_EQ(Index(), (std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {1, 1}, {3, 3}, {4, 4}}));
+    EXPECT_EQ(Index(), (std::vector<std::pair<int32_t, int32_t>>{{2, 3}, {5, 1}, {1, 4}, {3, 5}, {4, 2}}));
+    ExpectGolden("sk01h_startup.dt1", ReadBytes("sk01h.dt1"));
 }
 
 TEST_F(DocumentRegisterTest, AColumnSortWritesTheRegistersIndexByThatColumn) {

@@ -198,26 +198,45 @@ protected:
     }
 };
 
+// The state, header and rows of one posted receipt PR0041 of three rows: the series PR0041 /
+// VY0010, P1 5.
+inline tWarehouseState OnePostedState() {
+    tWarehouseState state = EntryState(false);
+    state.RowCount = 3;
+    state.DocCount = 1;
+    state.LastReceiptDate.Set("100124");
+    state.LastIssueDate.Set("050124");
+    return state;
+}
+inline tDocHeader OnePostedHeader() {
+    tDocHeader posted = TestHeader("101", "PR0041", "100124", 30);
+    posted.CostCentre.Set("00001");
+    posted.RowCount = 3;
+    posted.Seq = 1;
+    return posted;
+}
+inline std::vector<tDocRow> OnePostedRows() {
+    return {TestDocRow(1, "101", "000000123", 1, 10, 10), TestDocRow(1, "101", "000000123", 1, 10, 10),
+            TestDocRow(1, "101", "000000456", 2, 5, 10)};
+}
+
+// The data folder's files with that receipt posted, name and bytes.
+inline std::vector<std::pair<std::string, std::string>> OnePostedFiles() {
+    std::vector<std::pair<std::string, std::string>> files = EntryFiles();
+    for (auto& [name, bytes] : files)
+        if (name == kWarehouseStateFile) bytes = BytesOf(OnePostedState());
+    files.emplace_back(kDocHeaderFile, BytesOf(OnePostedHeader()));
+    files.emplace_back(kDocRowFile, BytesOf(OnePostedRows()));
+    return files;
+}
+
 // The data folder of a receipt on 15.01.24: one posted receipt PR0041 of three rows, the
 // series PR0041 / VY0010, P1 5, and the code lists and items of the entry fixture.
 class DocumentEntryTest : public tReportingEntryTest {
 protected:
     void SetUp() override {
         tReportingEntryTest::SetUp();
-        tWarehouseState state = EntryState(false);
-        state.RowCount = 3;
-        state.DocCount = 1;
-        state.LastReceiptDate.Set("100124");
-        state.LastIssueDate.Set("050124");
-        tDocumentsTest::WriteState(state);
-        tDocHeader posted = TestHeader("101", "PR0041", "100124", 30);
-        posted.CostCentre.Set("00001");
-        posted.RowCount = 3;
-        posted.Seq = 1;
-        WriteBytes(kDocHeaderFile, BytesOf(posted));
-        WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000123", 1, 10, 10),
-                                                             TestDocRow(1, "101", "000000456", 2, 5, 10)}));
+        for (const auto& [name, bytes] : OnePostedFiles()) WriteBytes(name, bytes);
     }
     bool Exists(const std::string& name) { return std::filesystem::exists(Data(name)); }
 
@@ -225,15 +244,24 @@ protected:
     // the date cleared to the working date, text, job and outside number; rows 123: 4 at 13.00
     // and 456: 2 at 5.00; Esc out of the rows; then the choice given (1-based line; 0 none).
     void EnterReceipt(tHeadless& ui, int choice, const std::function<void()>& whileOpen = {}) {
+        EnterDocument(ui, {"1", "1", "101"}, {{"123", {"4", "13"}}, {"456", {"2", "5"}}}, choice, whileOpen);
+    }
+    // The same walk with the warehouse, cost centre and kind given, and the rows given (item, then
+    // the values of its editable fields).
+    struct tRowKeys {
+        std::string Item;
+        std::vector<std::string> Values;
+    };
+    void EnterDocument(tHeadless& ui, const std::vector<std::string>& head, const std::vector<tRowKeys>& rows,
+                       int choice, const std::function<void()>& whileOpen = {}) {
         ui.Key(vkF4);
-        for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
+        for (const std::string& value : head) Type(ui, value).Key(vkDown);
         ui.Key(vkDown);
         Type(ui, "00.00.00").Key(vkDown);
         Type(ui, "Dodávka šroubů"_cp).Key(vkDown);
         Type(ui, "ZAK01").Key(vkDown);
         Type(ui, "DL-77").Key(vkDown);
-        EnterRow(ui, "123", {"4", "13"});
-        EnterRow(ui, "456", {"2", "5"});
+        for (const tRowKeys& row : rows) EnterRow(ui, row.Item, row.Values);
         if (whileOpen) ui.Do(whileOpen);
         ui.Key(vkEscape);
         if (choice == 0) return;

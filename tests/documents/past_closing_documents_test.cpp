@@ -225,4 +225,43 @@ TEST_F(PastClosingDocumentsTest, RefusalsOfTheWindows) {
     EXPECT_DOUBLE_EQ(WorkItem("00001", "000000123").Quantity, 10);
 }
 
+// F3 in the list looks at the number, the job, the text and the outside number, without
+// accents or case; in the rows editor at the item number alone. Each search starts after the
+// current line and wraps; a text found nowhere leaves the line.
+TEST_F(PastClosingDocumentsTest, TheSearchLooksAtTheDocumentsOwnTexts) {
+    std::vector<tDocHeader> headers = RecordsOf<tDocHeader>(ReadBytes("skn1h.005"));
+    headers[0].Text.Set("Dodávka šroubů      "_cp);
+    headers[1].Job.Set("ZAK42     ");
+    headers[1].OutsideDocNo.Set("DL-9      ");
+    WriteBytes("skn1h.005", BytesOf(headers[0]) + BytesOf(headers[1]));
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    struct Case {
+        std::string text;
+        int line;
+    };
+    // From the last header; "101" is the receipt's kind, shown in its line but not searched.
+    std::vector<Case> cases = {{"dodavka sroubu", 1}, {"zak42", 2}, {"PR0007", 1}, {"dl-9", 2}, {"101", 2}};
+    std::vector<int> lines, rowLines;
+    for (const Case& c : cases)
+        ui.Key(vkF3).Text(c.text).Key(vkF3).Do([&] { lines.push_back(fPVHSM().CurrentRecord); });
+    // Row 1 costs 123: only its item number is searched, so "123" finds row 2.
+    ui.Key(vkF4);
+    EnterHeader(ui, "101");
+    EnterRow(ui, "456", {"1", "123"});
+    EnterRow(ui, "123", {"1", "5"});
+    ui.Key(vkF3).Text("123").Key(vkF3).Do([&] { rowLines.push_back(fPVRM().CurrentRecord); });
+    ui.Key(vkEscape).Key(vkDown).Key(vkF2);  // "Nezapsat doklad"
+    ui.Key(vkEscape);
+    ASSERT_TRUE(RunPastClosingDocuments("005"));
+    EXPECT_TRUE(ui.ScriptDone()) << Warnings();
+
+    std::vector<int> expected;
+    for (const Case& c : cases) expected.push_back(c.line);
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(rowLines, std::vector<int>{2});
+    EXPECT_EQ(WorkHeaders().size(), 2u);
+}
+
 }  // namespace

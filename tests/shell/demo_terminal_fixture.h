@@ -1,7 +1,7 @@
 #pragma once
-// The test build ravoro_fakes on a fresh demo installation, in a terminal (tmux): the routine
-// behind its first button runs under a shell as a user starts it. The program's exit status goes
-// to Root/status and the pane shows EXIT=<status> when it ends.
+// The test build ravoro_fakes (or another program of the build) on a fresh demo installation, in
+// a terminal (tmux): the routine behind its first button runs under a shell as a user starts it.
+// The program's exit status goes to Root/status and the pane shows EXIT=<status> when it ends.
 #include "platform/process.h"
 #include "tests/platform/ui/tmux_session.h"
 #include "tests/runtime/runtime_fixture.h"
@@ -25,13 +25,22 @@ protected:
         if (!Root.empty()) RemoveProgramFolder(Root);
     }
     void Start(tTmux& tmux, const std::string& routine, int columns = 80, int rows = 24) {
+        StartProgram(tmux, {tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}, columns, rows);
+    }
+    // The command given (a program of the build and its arguments) in the demo's start folder,
+    // on its drive table and settings, with the environment entries given besides.
+    void StartProgram(tTmux& tmux, const std::vector<std::string>& command, int columns, int rows,
+                      const std::vector<std::string>& environment = {}) {
         fs::remove(Root / "status");
-        ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", std::to_string(columns), "-y", std::to_string(rows),
-                          "-c", (Demo / "start").string(), "sh", "-c", "\"$@\"; echo EXIT=$?; exec sleep 60", "sh",
-                          "env", "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
-                          "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
-                          "RAVORO_TEST_STATUS=" + (Root / "status").string(),
-                          tDemoFolder::Program("tests/shell/ravoro_fakes"), routine}));
+        std::vector<std::string> session = {"new-session", "-d", "-s", "demo", "-x", std::to_string(columns), "-y",
+                                            std::to_string(rows), "-c", (Demo / "start").string(), "sh", "-c",
+                                            "\"$@\"; echo EXIT=$?; exec sleep 60", "sh", "env",
+                                            "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
+                                            "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
+                                            "RAVORO_TEST_STATUS=" + (Root / "status").string()};
+        session.insert(session.end(), environment.begin(), environment.end());
+        session.insert(session.end(), command.begin(), command.end());
+        ASSERT_TRUE(tmux(session));
         ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
     }
 

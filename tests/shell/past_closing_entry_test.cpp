@@ -5,6 +5,8 @@
 
 #include "closing/closing_list.h"
 #include "documents/document_register.h"
+#include "shell/generated_document_routines.h"
+#include "tests/runtime/workstations.h"
 
 #include <cstdlib>
 
@@ -151,6 +153,37 @@ TEST_F(PastClosingEntryTest, RefusalsAndTheOpenPeriodOpenNothing) {
         Ui().Key(vkEscape);
     }
     ASSERT_EQ(Run(), kExitNormal);
+    EXPECT_TRUE(NoLockLeft());
+}
+
+// Another workstation in its document register holds the warehouses: the entry is refused
+// before anything is archived or copied, and the other workstation leaves its register as usual.
+TEST_F(PastClosingEntryTest, AnotherWorkstationInTheRegisterKeepsTheEntryShut) {
+    constexpr int kRealMs = 60000;
+    InstallGeneratedDocumentRoutines();
+    OpenEntry();
+    tSignal inRegister, refused;
+    pid_t other = StartWorkstation("02", [&] {
+        SetClock(&Ui().Clock);
+        bool shown = false;
+        Ui().Click("SKDATA").Key(vkEnter).Do([&] {
+            shown = Application().ActiveForm() == &fPVHS();
+            inRegister.Raise();
+            refused.Wait(kRealMs);
+        });
+        Ui().Key(vkEscape).Key(vkEscape);
+        return Run() == kExitNormal && shown;
+    });
+    ASSERT_TRUE(inRegister.Wait(kRealMs));
+    Line17();
+    Ui().Key(vkEscape);
+    EXPECT_EQ(Run(), kExitNormal);
+    refused.Raise();
+    EXPECT_EQ(ExitStatusOf(other, kRealMs), 0);
+    EXPECT_TRUE(Logged("warning: "s + "Ve skladech se pracuje nelze zapisovat P-V do minulých uzávěrek"_cp));
+    EXPECT_FALSE(fs::exists(Data / "skn1h.006"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "skM1h.wrk"));
+    EXPECT_EQ(gSelectedClosingNo, "006");
     EXPECT_TRUE(NoLockLeft());
 }
 

@@ -53,6 +53,15 @@ public:
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
         (*this)(keys);
     }
+    // Types a value over the editor field's text (Ctrl+A selects it) and leaves the field with
+    // Down once the screen shows it: the keys go at the pace of what the program has drawn, also
+    // on a loaded machine.
+    void Fill(const std::string& value) {
+        Send({"C-a"});
+        Send({"-l", value});
+        WaitFor(value);
+        Send({"Down"});
+    }
     // Clicks the text on the screen: an xterm mouse press and release on its first letter.
     // False when the screen does not show it.
     bool Click(const std::string& text, const std::string& target = "demo") {
