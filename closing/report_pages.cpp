@@ -22,7 +22,8 @@ void tReportPages::Line(const std::string& line) {
         Heading();
         LineCount = HeadingLines;
     }
-    PrintLine(Cut(line));
+    // Most lines fit: they go out without a copy.
+    line.size() <= Width ? PrintLine(line) : PrintLine(Cut(line));
     ++LineCount;
 }
 

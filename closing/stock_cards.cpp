@@ -12,6 +12,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/number_picture.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -69,17 +71,25 @@ public:
     void Run(bool show);
 
 private:
-    std::string Q(double x) const { return FormatPicZ(kQuantityPic, x); }
-    std::string X(double x) const { return FormatPicX(kQuantityPic, x); }
-    std::string A(Currency x) const { return FormatPicZ(AmountPic, x.ToDouble()); }
-    std::string ABlank(Currency x) const { return FormatPic(AmountPic, x.ToDouble()); }
-    std::string XA(double x) const { return FormatPicX(AmountPic, x); }
-    std::string SummaryQuantity(int column, double x) const {
-        return Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q' ? Q(x) : X(x);
+    // Lines are built in Text, whose room serves every line of the report; these append a
+    // number to it.
+    void Q(double x) { QuantityPicture.AppendZ(Text, x); }
+    void X(double x) { QuantityPicture.AppendX(Text, x); }
+    void A(Currency x) { AmountPicture.AppendZ(Text, x.ToDouble()); }
+    void ABlank(Currency x) { AmountPicture.Append(Text, x.ToDouble()); }
+    void XA(double x) { AmountPicture.AppendX(Text, x); }
+    void SummaryQuantity(int column, double x) {
+        if (Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q') {
+            Q(x);
+        } else {
+            X(x);
+        }
     }
+    // A receipt's or an issue's quantity and amount, or their blank fields.
+    void MovementFields(bool shown, double quantity, Currency amount);
 
     void Labels();
-    void Line(const std::string& line) { Pages.Line(line); }
+    void Line() { Pages.Line(Text); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -87,11 +97,17 @@ private:
     void AddMovement(const tStockCardEntry& entry);
     void EndItem();
     void PrintMovements(double quantity, Currency value);
-    std::string TotalLine(const std::string& label, const tValueSums& s) const;
+    void PrintTotal(const std::string& label, const tValueSums& s);
 
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
+    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
+    std::string Text;
     std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
+    const std::string ItemRule = std::string(kLineWidth, '-');
+    // The page heading but its warehouse, account, date and page: the same on every page.
+    std::string TitleStart;
+    std::vector<std::string> HeadingLines;
     tRecFile Entries;
     tStockCopy Items;
     tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
@@ -105,10 +121,10 @@ private:
 
 tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
                          const std::string& from, const std::string& to)
-    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to) {
-    AmountPic = Layout.Billions && gBillions ? "###########.##-" : "#########.##-";
-    NoQuantity = X(0);
-    NoAmount = ABlank({});
+    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to),
+      AmountPic(Layout.Billions && gBillions ? "###########.##-" : "#########.##-"), AmountPicture(AmountPic) {
+    NoQuantity = FormatPicX(kQuantityPic, 0);
+    NoAmount = FormatPic(AmountPic, 0);
 }
 
 void tStockCards::Labels() {
@@ -126,24 +142,28 @@ void tStockCards::Labels() {
         PriceLabel = PastClosingPriceLabel(Closing);
     }
     CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency.substr(0, std::min<std::size_t>(gCurrency.size(), 3)), "L", " ", 3);
-}
 
-void tStockCards::PageHeading() {
-    std::string title = gFirmName + "           SKLADOVÉ KARTY         "_cp + PeriodLabel + "  Č.UZ:"_cp +
-                        gSelectedClosingNo + "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " +
-                        WorkDate() + " L:" + IntToStrW(Pages.Page, 4);
-    PrintLine(Pages.Cut(title));
-    PrintLine(From.empty() ? ""
-                           : "Zápisy vybrány z období "_cp + FormatDate6(SwapDate6(From)) + "-" +
-                                 FormatDate6(SwapDate6(To)));
-    PrintLine(Utf8ToCp1250(Layout.ColumnsHead) + PriceLabel + Layout.ColumnsTail);
-    PrintLine(" =Čís.PV/ČR Datum  Střed Poh"_cp);
+    TitleStart = gFirmName + "           SKLADOVÉ KARTY         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
+                 "  Sklad: ";
+    HeadingLines.clear();
+    HeadingLines.push_back(From.empty() ? ""
+                                        : "Zápisy vybrány z období "_cp + FormatDate6(SwapDate6(From)) + "-" +
+                                              FormatDate6(SwapDate6(To)));
+    HeadingLines.push_back(Utf8ToCp1250(Layout.ColumnsHead) + PriceLabel + Layout.ColumnsTail);
+    HeadingLines.push_back(" =Čís.PV/ČR Datum  Střed Poh"_cp);
     const std::string& c = CurrencyLabel;
     std::string third = gAveragePrices ? "    Prům.cena"_cp : "   Cen.odchyl";
     std::string columns = "    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")" + third +
                           "   Výdej(MJ)   Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")";
-    PrintLine(Pages.Cut(columns));
-    PrintLine(std::string(kLineWidth, '='));
+    HeadingLines.push_back(Pages.Cut(columns));
+    HeadingLines.push_back(std::string(kLineWidth, '='));
+}
+
+void tStockCards::PageHeading() {
+    std::string title = TitleStart + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
+                        IntToStrW(Pages.Page, 4);
+    PrintLine(Pages.Cut(title));
+    for (const std::string& line : HeadingLines) PrintLine(line);
 }
 
 void tStockCards::StartWarehouse(const std::string& warehouse) {
@@ -166,10 +186,17 @@ void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
     } else {
         Item = Items.Read(at);
     }
-    Line(BlankLeadingZeros(itemNo) + " " + Item.Name1.Get() + " " + Item.Nomenclature.Get() + " " + Q(Item.Price) +
-         " " + Item.Unit.Get() + "    *****");
+    Text.assign(BlankLeadingZeros(itemNo));
+    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    Q(Item.Price);
+    AppendAll(Text, ' ', Item.Unit.Get(), "    *****");
+    Line();
     std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) Line(std::string(10, ' ') + name2);
+    if (name2 != std::string(30, ' ')) {
+        Text.assign(10, ' ');
+        Text += name2;
+        Line();
+    }
 }
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
@@ -184,6 +211,12 @@ void tStockCards::AddMovement(const tStockCardEntry& entry) {
     if (kind[0] == '3') ItemSums.RE = Plus(ItemSums.RE, amount);
 }
 
+void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
+    if (!shown) return AppendAll(Text, NoQuantity, NoAmount);
+    X(quantity);
+    ABlank(amount);
+}
+
 // The item's entries read again from its first one; the main pass goes on where it stood.
 void tStockCards::PrintMovements(double quantity, Currency value) {
     int32_t resume = Entries.RecNo;
@@ -195,15 +228,26 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind == "000" || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
-        std::string receipt = NoQuantity + NoAmount, issue = NoQuantity + NoAmount, revaluation = NoAmount;
-        if (kind[0] == '1') quantity += q, value = Plus(value, amount), receipt = X(q) + ABlank(amount);
-        if (kind[0] == '2') quantity -= q, value = Minus(value, amount), issue = X(q) + ABlank(amount);
-        if (kind[0] == '3') value = Minus(value, amount), revaluation = ABlank(amount);
+        if (kind[0] == '1') quantity += q, value = Plus(value, amount);
+        if (kind[0] == '2') quantity -= q, value = Minus(value, amount);
+        if (kind[0] == '3') value = Minus(value, amount);
         std::string row = entry.RowNo.Get();
         if (!row.empty() && row[0] == ' ') row[0] = '0';
         Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
-        Line(" =" + entry.DocNo.Get() + "/" + row + " " + entry.DocDate.Get() + " " + entry.CostCentre.Get() + " " +
-             kind + " " + receipt + ABlank(third) + issue + revaluation + XA(quantity) + " " + A(value));
+        Text.assign(" =");
+        AppendAll(Text, entry.DocNo.Get(), '/', row, ' ', entry.DocDate.Get(), ' ', entry.CostCentre.Get(), ' ', kind, ' ');
+        MovementFields(kind[0] == '1', q, amount);
+        ABlank(third);
+        MovementFields(kind[0] == '2', q, amount);
+        if (kind[0] == '3') {
+            ABlank(amount);
+        } else {
+            Text += NoAmount;
+        }
+        XA(quantity);
+        Text += ' ';
+        A(value);
+        Line();
     }
     SeekRec(Entries, resume);
 }
@@ -221,22 +265,41 @@ void tStockCards::EndItem() {
     WarehouseSums.PD = Plus(WarehouseSums.PD, s.PD);
     PrintMovements(oq, ov);
     cq = RoundCurr2(Cents(cq)).ToDouble();
-    std::string third = gAveragePrices ? A(Cents(Item.Price)) : A(s.PD);
-    Line("    " + SummaryQuantity(0, oq) + A(ov) + " " + SummaryQuantity(1, RQ) + A(s.RV) + third +
-         SummaryQuantity(2, IQ) + A(s.IV) + A(s.RE) + XA(cq) + " " + A(s.CV));
-    Line(std::string(kLineWidth, '-'));
+    Text.assign("    ");
+    SummaryQuantity(0, oq);
+    A(ov);
+    Text += ' ';
+    SummaryQuantity(1, RQ);
+    A(s.RV);
+    A(gAveragePrices ? Cents(Item.Price) : s.PD);
+    SummaryQuantity(2, IQ);
+    A(s.IV);
+    A(s.RE);
+    XA(cq);
+    Text += ' ';
+    A(s.CV);
+    Line();
+    Pages.Line(ItemRule);
     ItemSums = {};
     RQ = IQ = 0;
 }
 
-std::string tStockCards::TotalLine(const std::string& label, const tValueSums& s) const {
-    return label + A(s.OpeningValue()) + std::string(static_cast<std::size_t>(Layout.Gaps[0]), ' ') + A(s.RV) +
-           ABlank(s.PD) + std::string(static_cast<std::size_t>(Layout.Gaps[1]), ' ') + A(s.IV) + A(s.RE) +
-           std::string(static_cast<std::size_t>(Layout.Gaps[2]), ' ') + A(s.CV);
+void tStockCards::PrintTotal(const std::string& label, const tValueSums& s) {
+    Text.assign(label);
+    A(s.OpeningValue());
+    Text.append(static_cast<std::size_t>(Layout.Gaps[0]), ' ');
+    A(s.RV);
+    ABlank(s.PD);
+    Text.append(static_cast<std::size_t>(Layout.Gaps[1]), ' ');
+    A(s.IV);
+    A(s.RE);
+    Text.append(static_cast<std::size_t>(Layout.Gaps[2]), ' ');
+    A(s.CV);
+    Line();
 }
 
 void tStockCards::EndWarehouse() {
-    Line(TotalLine("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums));
+    PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums);
     GrandSums.Add(WarehouseSums);
     WarehouseSums = {};
 }
@@ -273,8 +336,8 @@ void tStockCards::Run(bool show) {
         EndItem();
         EndWarehouse();
     }
-    Line("");
-    Line(TotalLine(Utf8ToCp1250(Layout.GrandLabel), GrandSums));
+    Pages.Line("");
+    PrintTotal(Utf8ToCp1250(Layout.GrandLabel), GrandSums);
     Items.Close();
     fCis30().CloseList();
     if (Entries.IsOpen()) CloseRecFile(Entries);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "runtime/number_parse.h"
+#include "runtime/number_picture.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ tSignificant SignificantDigits(double magnitude) {
 
 // Where the scaled magnitude lies clearly off the half, the binary product rounds as the
 // 18-digit text does; reports lay out millions of numbers this way.
-bool FastDigits(double magnitude, int decimals, char* room, std::string_view& digits) {
+// n: the magnitude scaled by 10^decimals and rounded.
+bool FastScaled(double magnitude, int decimals, uint64_t& n) {
     constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     if (decimals > 6) return false;
     double scaled = magnitude * kScale[decimals];
@@ -89,7 +91,13 @@ bool FastDigits(double magnitude, int decimals, char* room, std::string_view& di
     double whole = std::floor(scaled);
     double rest = scaled - whole;
     if (std::fabs(rest - 0.5) <= 1e-6 + scaled * 1e-15) return false;
-    uint64_t n = static_cast<uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    n = static_cast<uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    return true;
+}
+
+bool FastDigits(double magnitude, int decimals, char* room, std::string_view& digits) {
+    uint64_t n = 0;
+    if (!FastScaled(magnitude, decimals, n)) return false;
     char decimalDigits[6];
     for (int k = decimals - 1; k >= 0; --k, n /= 10) decimalDigits[k] = static_cast<char>('0' + n % 10);
     char* at = WriteDigits(room + 1, n);
@@ -149,13 +157,23 @@ std::string RightAlign(std::string text, int width) {
     return text;
 }
 
-struct tPictureShape {
-    int Decimals = 0;  // digit places after the first "." or ","
-    int SignAt = -1;   // index of the last "-", -1 without a sign place
-};
+// "#...#" or "#...#.#...#", either with a trailing "-": how amounts and quantities are printed.
+bool IsPlainNumber(std::string_view picture) {
+    std::size_t k = 0;
+    auto places = [&] {
+        std::size_t start = k;
+        while (k < picture.size() && picture[k] == '#') ++k;
+        return k > start;
+    };
+    if (!places()) return false;
+    if (k < picture.size() && (picture[k] == '.' || picture[k] == ',') && (++k, !places())) return false;
+    if (k < picture.size() && picture[k] == '-') ++k;
+    return k == picture.size();
+}
 
 tPictureShape ScanPicture(std::string_view picture) {
     tPictureShape shape;
+    shape.PlainNumber = IsPlainNumber(picture);
     bool afterPoint = false;
     for (std::size_t k = 0; k < picture.size(); ++k) {
         char c = picture[k];
@@ -173,13 +191,14 @@ tPictureShape ScanPicture(std::string_view picture) {
 // A picture laid out in a buffer of its own, so that a number costs no allocation beyond its
 // result (none for pictures that fit a short string).
 struct tLaidOut {
-    explicit tLaidOut(std::string_view picture) : Length(std::min(picture.size(), kMaxPicture)) {
+    // room: kMaxPicture + 2 for a picture that already holds FormatPicX's two more places.
+    explicit tLaidOut(std::string_view picture, std::size_t room = kMaxPicture)
+        : Length(std::min(picture.size(), room)) {
         std::memcpy(Text, picture.data(), Length);
     }
     std::string_view View() const { return {Text, Length}; }
     std::string String() const { return std::string(Text, Length); }
     bool EndsWithAt() const { return Length > 0 && Text[Length - 1] == '@'; }
-    std::string Blanks() const { return std::string(Length, ' '); }
 
     // Fills the digit places from the right with the digits; places the number does not reach
     // become blanks ("#") or zeros ("@"), and the sign goes to the sign place or, without one,
@@ -200,10 +219,31 @@ struct tLaidOut {
             if (first != std::string_view::npos && first > 0) Text[first - 1] = '-';
         }
     }
-    void FillReal(double x) {
-        tPictureShape shape = ScanPicture(View());
+    void FillReal(double x, tPictureShape shape) {
+        if (shape.PlainNumber && FillPlainNumber(x, shape)) return;
         char room[kDigitRoom];
         Fill(MagnitudeDigits(x, shape.Decimals, room), x < 0, shape.SignAt);
+    }
+    // Fill for a plain number picture, writing the digits in place, where FastDigits would give
+    // them; false (nothing written) elsewhere.
+    bool FillPlainNumber(double x, tPictureShape shape) {
+        uint64_t n = 0;
+        if (!FastScaled(std::fabs(x), shape.Decimals, n)) return false;
+        int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
+        for (int k = 0; k < shape.Decimals; ++k, n /= 10) Text[p--] = static_cast<char>('0' + n % 10);
+        if (shape.Decimals > 0) --p;  // the point
+        do {
+            Text[p--] = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0 && p >= 0);
+        bool negative = x < 0;
+        if (shape.SignAt >= 0) {
+            Text[shape.SignAt] = negative ? '-' : ' ';
+        } else if (negative && p >= 0) {
+            Text[p--] = '-';
+        }
+        if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
+        return true;
     }
     void InsertPlaces(std::size_t at, std::size_t count) {
         std::memmove(Text + at + count, Text + at, Length - at);
@@ -228,6 +268,50 @@ struct tLaidOut {
     std::size_t Length;
     char Text[kMaxPicture + 2];
 };
+
+// The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
+// (for X: with its two more places) and scanned by the caller.
+void LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
+    if (!pic.EndsWithAt() && std::fabs(x) < 0.000001) {
+        std::memset(pic.Text, ' ', pic.Length);
+        return;
+    }
+    pic.FillReal(x, shape);
+    pic.BlankFirst(" 0.00-");
+}
+
+void LayOutAmount(tLaidOut& pic, tPictureShape shape, Currency c) {
+    if (!pic.EndsWithAt() && c.Raw > -10 && c.Raw < 10) {
+        std::memset(pic.Text, ' ', pic.Length);
+        return;
+    }
+    char room[kDigitRoom];
+    pic.Fill(MagnitudeDigits(c, shape.Decimals, room), c.Raw < 0, shape.SignAt);
+    pic.BlankFirst(" 0.00-");
+}
+
+// The picture with two more digit places before its trailing sign, or at its end.
+std::size_t WidenForExtraDecimals(tLaidOut& pic) {
+    std::size_t trailingSign = pic.View().ends_with('-') ? 1 : 0;
+    pic.InsertPlaces(pic.Length - trailingSign, 2);
+    return trailingSign;
+}
+
+void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    result.FillReal(x, shape);
+    auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
+    int kept = 2;
+    for (int k = 0; k < 2 && result.Length > trailingSign && result.Text[lastDigitAt()] == '0'; ++k) {
+        result.Erase(lastDigitAt());
+        --kept;
+    }
+    for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
+        result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
+    }
+    result.BlankFirst(" 0.00 ");
+    result.BlankFirst(" 0.000 ");
+    result.BlankFirst(" 0.0000 ");
+}
 
 std::string ExtractValue(std::string key, std::string text, std::string_view sep) {
     if (key.empty()) return "";
@@ -331,9 +415,7 @@ std::string FixedStr(double x, int width, int decimals) {
 
 std::string FormatPic(std::string_view picture, double x) {
     tLaidOut pic(picture);
-    if (!pic.EndsWithAt() && std::fabs(x) < 0.000001) return pic.Blanks();
-    pic.FillReal(x);
-    pic.BlankFirst(" 0.00-");
+    LayOutPlain(pic, ScanPicture(pic.View()), x);
     return pic.String();
 }
 
@@ -341,39 +423,54 @@ std::string FormatPicD(std::string_view picture, double x) { return FormatPic(pi
 
 std::string FormatPicC(std::string_view picture, Currency c) {
     tLaidOut pic(picture);
-    if (!pic.EndsWithAt() && c.Raw > -10 && c.Raw < 10) return pic.Blanks();
-    tPictureShape shape = ScanPicture(pic.View());
-    char room[kDigitRoom];
-    pic.Fill(MagnitudeDigits(c, shape.Decimals, room), c.Raw < 0, shape.SignAt);
-    pic.BlankFirst(" 0.00-");
+    LayOutAmount(pic, ScanPicture(pic.View()), c);
     return pic.String();
 }
 
 std::string FormatPicZ(std::string_view picture, double x) {
     tLaidOut pic(picture);
-    pic.FillReal(x);
+    pic.FillReal(x, ScanPicture(pic.View()));
     return pic.String();
 }
 
 std::string FormatPicX(std::string_view picture, double x) {
     tLaidOut result(picture);
-    std::size_t trailingSign = result.View().ends_with('-') ? 1 : 0;
-    result.InsertPlaces(result.Length - trailingSign, 2);
-    result.FillReal(x);
-
-    auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
-    int kept = 2;
-    for (int k = 0; k < 2 && result.Length > trailingSign && result.Text[lastDigitAt()] == '0'; ++k) {
-        result.Erase(lastDigitAt());
-        --kept;
-    }
-    for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
-        result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
-    }
-    result.BlankFirst(" 0.00 ");
-    result.BlankFirst(" 0.000 ");
-    result.BlankFirst(" 0.0000 ");
+    std::size_t trailingSign = WidenForExtraDecimals(result);
+    LayOutExtraDecimals(result, ScanPicture(result.View()), trailingSign, x);
     return result.String();
+}
+
+tNumberPicture::tNumberPicture(std::string_view picture) {
+    tLaidOut plain(picture), wider(picture);
+    TrailingSign = WidenForExtraDecimals(wider);
+    Plain = plain.String();
+    Wider = wider.String();
+    Shape = ScanPicture(Plain);
+    WiderShape = ScanPicture(Wider);
+}
+
+void tNumberPicture::Append(std::string& out, double x) const {
+    tLaidOut pic(Plain);
+    LayOutPlain(pic, Shape, x);
+    out.append(pic.Text, pic.Length);
+}
+
+void tNumberPicture::AppendZ(std::string& out, double x) const {
+    tLaidOut pic(Plain);
+    pic.FillReal(x, Shape);
+    out.append(pic.Text, pic.Length);
+}
+
+void tNumberPicture::AppendX(std::string& out, double x) const {
+    tLaidOut pic(Wider, kMaxPicture + 2);
+    LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    out.append(pic.Text, pic.Length);
+}
+
+void tNumberPicture::AppendC(std::string& out, Currency c) const {
+    tLaidOut pic(Plain);
+    LayOutAmount(pic, Shape, c);
+    out.append(pic.Text, pic.Length);
 }
 
 std::string ExtractKeyValue(std::string_view key, std::string_view text, std::string_view sep) {
