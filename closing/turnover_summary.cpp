@@ -20,6 +20,7 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/number_picture.h"
 #include "runtime/params.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -43,9 +44,9 @@ constexpr const char* kSkladPar = "par\\Sklad.par";
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
 
-std::string Q(double x) { return FormatPicZ(kQuantityPic, x); }
-std::string A(double x) { return FormatPicZ(gBillions ? "##########.##-" : "#########.##-", x); }
-std::string ABlank(double x) { return FormatPic(gBillions ? "##########.##-" : "#########.##-", x); }
+const char* AmountPic() { return gBillions ? "##########.##-" : "#########.##-"; }
+std::string A(double x) { return FormatPicZ(AmountPic(), x); }
+std::string ABlank(double x) { return FormatPic(AmountPic(), x); }
 
 std::string Cut(const std::string& line) { return line.substr(0, std::min(line.size(), kLineWidth)); }
 
@@ -83,10 +84,9 @@ private:
     void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry);
     void EndItem();
-    static std::vector<std::string> FigureTexts(double oq, double ov, const tSums& s);
-    static std::string FiguresLine(const std::vector<std::string>& texts, const std::string& deviation,
-                                   const std::string& beforeClosing);
-    static std::string TotalLine(const tSums& s);
+    void SetFigureTexts(double oq, double ov, const tSums& s);
+    void BuildFiguresLine(double deviation, const char* beforeClosing);
+    void PrintTotalLine(const tSums& s);
     void PrintGrandTotal();
     void PrintRecapitulation();
     std::string RecapAmounts(double ov, const tSums& s);
@@ -112,6 +112,10 @@ private:
     tSums ItemSums, WarehouseSums, GrandSums;
     double CQx = 0, CVx = 0;
     std::vector<tRecapRow> Recap;
+    // The line being built and an item's figures as texts; their room serves every item.
+    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
+    std::string Text, CurrencyKey;
+    std::vector<std::string> Figures = std::vector<std::string>(10);
 };
 
 tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
@@ -219,24 +223,34 @@ void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
 
 // The texts of an item's figures as the report prints them (the deviation with zero printed, as
 // the spreadsheet rows take them).
-std::vector<std::string> tTurnoverSummary::FigureTexts(double oq, double ov, const tSums& s) {
-    return {Q(oq), A(ov), Q(s.RQ), A(s.RV), A(s.PD), Q(s.IQ), A(s.IV), A(s.RE), Q(s.CQ), A(s.CV)};
+void tTurnoverSummary::SetFigureTexts(double oq, double ov, const tSums& s) {
+    const double figures[] = {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
+    for (std::size_t k = 0; k < Figures.size(); ++k) {
+        Figures[k].clear();
+        const tNumberPicture& picture = k == 0 || k == 2 || k == 5 || k == 8 ? QuantityPicture : AmountPicture;
+        picture.AppendZ(Figures[k], figures[k]);
+    }
 }
 
-std::string tTurnoverSummary::FiguresLine(const std::vector<std::string>& t, const std::string& deviation,
-                                          const std::string& beforeClosing) {
-    return "    " + t[0] + t[1] + " " + t[2] + t[3] + deviation + t[5] + t[6] + t[7] + beforeClosing + t[8] + " " + t[9];
+void tTurnoverSummary::BuildFiguresLine(double deviation, const char* beforeClosing) {
+    const std::vector<std::string>& t = Figures;
+    Text.assign("    ");
+    AppendAll(Text, t[0], t[1], ' ', t[2], t[3]);
+    AmountPicture.Append(Text, deviation);
+    AppendAll(Text, t[5], t[6], t[7], beforeClosing, t[8], ' ', t[9]);
 }
 
-std::string tTurnoverSummary::TotalLine(const tSums& s) {
-    return FiguresLine(FigureTexts(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s), ABlank(s.PD), "  ");
+void tTurnoverSummary::PrintTotalLine(const tSums& s) {
+    SetFigureTexts(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s);
+    BuildFiguresLine(s.PD, "  ");
+    Line(Text);
 }
 
 void tTurnoverSummary::EndWarehouse() {
     Line(std::string(kLineWidth, '-'));
     Line("Celkem " + Warehouse);
     const tSums& s = WarehouseSums;
-    Line(TotalLine(s));
+    PrintTotalLine(s);
     GrandSums.Add(s);
     Recap.push_back({Account, Warehouse, Pages.Page, s});
     WarehouseSums = {};
@@ -259,13 +273,19 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     }
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
-    std::string header = BlankLeadingZeros(itemNo) + " " + Item.Name1.Get() + " " + Item.Nomenclature.Get() + " " +
-                         Q(Item.Price) + Item.Unit.Get() + "      *****";
+    Text.assign(BlankLeadingZeros(itemNo));
+    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    QuantityPicture.AppendZ(Text, Item.Price);
+    AppendAll(Text, Item.Unit.Get(), "      *****");
     if (Converting)
-        header += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
-    Line(header);
+        Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
+    Line(Text);
     std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) Line(std::string(10, ' ') + name2);
+    if (name2 != std::string(30, ' ')) {
+        Text.assign(10, ' ');
+        Text += name2;
+        Line(Text);
+    }
 }
 
 void tTurnoverSummary::AddMovement(const tStockCardEntry& entry) {
@@ -298,8 +318,7 @@ void tTurnoverSummary::EndItem() {
     }
     // An item kept in money: its receipt and issue quantities are amounts, not pieces.
     std::string unit = UpperCz(StripAccents(Item.Unit.Get())).substr(0, 3);
-    std::string currency = UpperCz(StripAccents(CurrencyLabel)).substr(0, 3);
-    if (unit != currency) WarehouseSums.RQ += s.RQ, WarehouseSums.IQ += s.IQ;
+    if (unit != CurrencyKey) WarehouseSums.RQ += s.RQ, WarehouseSums.IQ += s.IQ;
     s.CV = Missing ? 0 : double(Item.Value);
     s.CQ = Missing ? 0 : double(Item.Quantity);
     if (Interval) {
@@ -313,9 +332,10 @@ void tTurnoverSummary::EndItem() {
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
     s.CQ = Round2(s.CQ);
-    std::vector<std::string> texts = FigureTexts(oq, ov, s);
-    Line(FiguresLine(texts, ABlank(s.PD), ""));
-    Outputs.ItemDone(Item, {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV}, texts);
+    SetFigureTexts(oq, ov, s);
+    BuildFiguresLine(s.PD, "");
+    Line(Text);
+    Outputs.ItemDone(Item, {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV}, Figures);
     ItemSums = {};
     CQx = CVx = 0;
 }
@@ -323,8 +343,7 @@ void tTurnoverSummary::EndItem() {
 void tTurnoverSummary::PrintGrandTotal() {
     Line("");
     Line("Celkový součet "_cp);
-    const tSums& s = GrandSums;
-    Line(TotalLine(s));
+    PrintTotalLine(GrandSums);
 }
 
 std::string tTurnoverSummary::RecapAmounts(double ov, const tSums& s) {
@@ -385,6 +404,7 @@ void tTurnoverSummary::Run() {
         PriceLabel = PastClosingPriceLabel(Closing);
     }
     CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency, "L", " ", 3);
+    CurrencyKey = UpperCz(StripAccents(CurrencyLabel)).substr(0, 3);
     if (Interval && !AskDialogs()) {
         Outputs.Abandon();
         return;

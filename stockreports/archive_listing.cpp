@@ -12,6 +12,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
+#include "runtime/number_picture.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -123,10 +124,29 @@ private:
     int Documents = 0, DeviatingReceipts = 0;
     Real6 Received, Deviation, Issued, Revalued;
 
+    // A document's lines are built in Text and its rows' entries in Entries (where entry k ends
+    // at EntryEnds[k]); their room serves every document.
+    std::string Text, Entries;
+    std::vector<std::size_t> EntryEnds;
+    tNumberPicture Picture{kPicture};
+    const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
+
     void Line(const std::string& text) {
         if (Page == 0 || Lines > gPageLines) Heading();
-        PrintLine(text.substr(0, kWidth));
+        if (text.size() <= static_cast<std::size_t>(kWidth)) {
+            PrintLine(text);
+        } else {
+            PrintLine(text.substr(0, kWidth));
+        }
         ++Lines;
+    }
+
+    // Entries 2 × line and the next, as the document's lines show them two by two.
+    std::string_view EntryPair(std::size_t line) const {
+        std::size_t first = 2 * line, count = EntryEnds.size();
+        if (first >= count) return {};
+        std::size_t from = first == 0 ? 0 : EntryEnds[first - 1], to = EntryEnds[std::min(first + 2, count) - 1];
+        return std::string_view(Entries).substr(from, to - from);
     }
 
     void Heading() {
@@ -177,46 +197,53 @@ private:
         tRowRange range = HeaderRows(header, rows.RecCount);
         if (range.Clipped)
             ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
-        std::vector<std::string> entries;
+        Entries.clear();
+        EntryEnds.clear();
         Real6 quantity;
         tDocRow row;
         for (int32_t r = range.First; r <= range.Last; ++r) {
             SeekRec(rows, r);
             ScanRec(rows, &row);
             quantity = double(quantity) + double(row.Quantity);
-            std::string entry(1, ' ');
-            entry += Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9) + FormatPicX(kPicture, row.Quantity) +
-                     FormatPic(kPicture, row.Amount);
-            entries.push_back(entry);
+            Entries += ' ';
+            Entries += Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9);
+            Picture.AppendX(Entries, row.Quantity);
+            Picture.Append(Entries, row.Amount);
+            EntryEnds.push_back(Entries.size());
         }
-        auto pair = [&](std::size_t line) {
-            std::string text;
-            for (std::size_t i = 2 * line; i < entries.size() && i < 2 * line + 2; ++i) text += entries[i];
-            return text;
-        };
         double amount = header.Amount, deviation = header.PriceDeviation;
         bool deviates = KindClass(header.MovementKind.Get()) == '1' && deviation != 0;
-        std::string total = "Celk." + FormatPic(kPicture, amount);
-        std::string job = Fitted(header.Job.Get(), 10), outside = Fitted(header.OutsideDocNo.Get(), 10);
-        std::string quantityLine = "Množ."_cp + FormatPicX(kPicture, quantity);
-        Line(header.DocNo.Get() + " " + header.Warehouse.Get() + " " + header.CostCentre.Get() + " " + header.DocDate.Get() + " " +
-             header.MovementKind.Get() + " " + Fitted(header.Text.Get(), 20) + " " + Fitted(header.Indicator.Get(), 3) +
-             Spaces(4) + pair(0));
-        std::size_t count = entries.size();
-        if (count <= 2) {
-            Line(deviates ? total + " Cen.odch." + FormatPic(kPicture, deviation) + " Zak: " + job
-                          : total + " Doklad: " + outside + "  Zak: " + job);
+        Text.clear();
+        AppendAll(Text, header.DocNo.Get(), ' ', header.Warehouse.Get(), ' ', header.CostCentre.Get(), ' ',
+                  header.DocDate.Get(), ' ', header.MovementKind.Get(), ' ', Fitted(header.Text.Get(), 20), ' ',
+                  Fitted(header.Indicator.Get(), 3), "    ", EntryPair(0));
+        Line(Text);
+        Text.assign("Celk.");
+        Picture.Append(Text, amount);
+        if (deviates) {
+            Text += " Cen.odch.";
+            Picture.Append(Text, deviation);
+            Text += " Zak: ";
         } else {
-            Line(total + (deviates ? " Cen.odch." + FormatPic(kPicture, deviation) : " Doklad: " + outside + " ") + " Zak: " +
-                 job + Spaces(4) + pair(1));
+            AppendAll(Text, " Doklad: ", Fitted(header.OutsideDocNo.Get(), 10), "  Zak: ");
         }
-        if (count <= 4) {
-            Line(quantityLine);
-        } else {
-            Line(quantityLine + Spaces(40) + pair(2));
-            for (std::size_t line = 3; 2 * line < count; ++line) Line(Spaces(kLeftPart) + pair(line));
+        Text += Fitted(header.Job.Get(), 10);
+        std::size_t count = EntryEnds.size();
+        if (count > 2) AppendAll(Text, "    ", EntryPair(1));
+        Line(Text);
+        Text.assign(QuantityLabel);
+        Picture.AppendX(Text, quantity);
+        if (count > 4) {
+            Text.append(40, ' ');
+            Text += EntryPair(2);
         }
-        Line(FillStr(kWidth, '-'));
+        Line(Text);
+        for (std::size_t line = 3; 2 * line < count; ++line) {
+            Text.assign(kLeftPart, ' ');
+            Text += EntryPair(line);
+            Line(Text);
+        }
+        Line(Rule);
     }
 
     void Totals() {
