@@ -45,7 +45,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFlushSize = 64 * 1024;
+    static constexpr std::size_t kFlushSize = 1024 * 1024;
 
     // The buffer keeps its room for the next lines; after a failed write its bytes are gone.
     void Flush() {

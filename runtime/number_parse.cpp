@@ -21,8 +21,18 @@ int64_t AddDigit(int64_t amount, int64_t multiplier, int digit, int64_t unit) {
     return amount * multiplier + digit * unit;
 }
 
-Currency RoundThroughPicture(Currency c, std::string_view picture) {
-    return StrToCurr0(FormatPicC(picture, c));
+// What laying the amount out by "############" with the decimals and a sign place and reading it
+// back gives, in integers: below 0.001 nothing, halves away from zero, digits beyond the twelve
+// integer places dropped.
+Currency RoundToPlaces(Currency c, int decimals) {
+    static constexpr uint64_t kUnits[] = {10000, 1000, 100, 10, 1};
+    static constexpr uint64_t kPlaces[] = {1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000,
+                                           1'000'000'000'000'000, 10'000'000'000'000'000};
+    if (c.Raw > -10 && c.Raw < 10) return Currency::FromRaw(0);
+    uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
+    uint64_t unit = kUnits[decimals];
+    auto kept = static_cast<int64_t>((magnitude + unit / 2) / unit % kPlaces[decimals] * unit);
+    return Currency::FromRaw(c.Raw < 0 ? -kept : kept);
 }
 
 }  // namespace
@@ -102,10 +112,10 @@ Currency StrToCurr0(std::string_view s) {
     return Currency::FromRaw(amount * factor);
 }
 
-Currency RoundCurr0(Currency c) { return RoundThroughPicture(c, "############-"); }
-Currency RoundCurr2(Currency c) { return RoundThroughPicture(c, "############.##-"); }
-Currency RoundCurr3(Currency c) { return RoundThroughPicture(c, "############.###-"); }
-Currency RoundCurr4(Currency c) { return RoundThroughPicture(c, "############.####-"); }
+Currency RoundCurr0(Currency c) { return RoundToPlaces(c, 0); }
+Currency RoundCurr2(Currency c) { return RoundToPlaces(c, 2); }
+Currency RoundCurr3(Currency c) { return RoundToPlaces(c, 3); }
+Currency RoundCurr4(Currency c) { return RoundToPlaces(c, 4); }
 
 Currency RoundCurr1(Currency c) {
     int64_t magnitude = c.Raw < 0 ? -std::max(c.Raw, -kMaxCurrency) : c.Raw;

@@ -88,10 +88,10 @@ bool FastScaled(double magnitude, int decimals, uint64_t& n) {
     if (decimals > 6) return false;
     double scaled = magnitude * kScale[decimals];
     if (!(scaled < 1e15)) return false;
-    double whole = std::floor(scaled);
-    double rest = scaled - whole;
+    uint64_t whole = static_cast<uint64_t>(scaled);  // the floor: scaled is not negative
+    double rest = scaled - static_cast<double>(whole);
     if (std::fabs(rest - 0.5) <= 1e-6 + scaled * 1e-15) return false;
-    n = static_cast<uint64_t>(whole) + (rest > 0.5 ? 1 : 0);
+    n = whole + (rest > 0.5 ? 1 : 0);
     return true;
 }
 

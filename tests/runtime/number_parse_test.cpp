@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
+#include "runtime/text_format.h"
 
 namespace {
 
@@ -83,6 +85,33 @@ TEST(Rounding, RoundCurrFamily) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.round(Currency::FromRaw(c.raw)).Raw, c.expected) << "RoundCurr" << c.name << " " << c.raw;
+    }
+}
+
+// The rounding is computed in integers; it must stay what printing the amount by the picture
+// and reading it back gives, which other programs of the suite do.
+TEST(Rounding, RoundCurrMatchesThePicturesItPrintsThrough) {
+    struct Case {
+        Currency (*round)(Currency);
+        const char* picture;
+    };
+    const std::vector<Case> cases = {{RoundCurr0, "############-"},
+                                     {RoundCurr2, "############.##-"},
+                                     {RoundCurr3, "############.###-"},
+                                     {RoundCurr4, "############.####-"}};
+    std::vector<int64_t> raws = {0, 9, -9, 10, -10, 49, -49, 50, -50, 4999, 5000, -5000, 9999999999994999,
+                                 9999999999995000, -9999999999995000, 10000000000000000, 99999999999999999,
+                                 std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    std::mt19937_64 random(34);
+    for (int k = 0; k < 20000; ++k) {
+        int64_t raw = static_cast<int64_t>(random() >> (random() % 64));
+        raws.push_back(k % 2 ? -raw : raw);
+    }
+    for (const auto& c : cases) {
+        for (int64_t raw : raws) {
+            Currency amount = Currency::FromRaw(raw);
+            ASSERT_EQ(c.round(amount).Raw, StrToCurr0(FormatPicC(c.picture, amount)).Raw) << c.picture << " " << raw;
+        }
     }
 }
 
