@@ -202,7 +202,7 @@ void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
     ++EntryCount;
     std::string kind = entry.MovementKind.Get();
-    if (kind == "000" || kind.empty()) return;
+    if (SameText(kind, "000") || kind.empty()) return;
     double quantity = Significant(entry.Quantity);
     Currency amount = Cents(entry.Amount);
     if (kind[0] == '1') RQ += quantity, ItemSums.RV = Plus(ItemSums.RV, amount),
@@ -225,7 +225,7 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
     for (int32_t k = 0; k < EntryCount; ++k) {
         ScanRec(Entries, &entry);
         std::string kind = entry.MovementKind.Get();
-        if (kind == "000" || kind.empty()) continue;
+        if (SameText(kind, "000") || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
         if (kind[0] == '1') quantity += q, value = Plus(value, amount);
@@ -319,14 +319,14 @@ void tStockCards::Run(bool show) {
         ScanRec(Entries, &entry);
         if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
         std::string warehouse = entry.Warehouse.Get(), number = entry.ItemNo.Get();
-        if (!WarehouseStarted || warehouse != Warehouse) {
+        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
             StartWarehouse(warehouse);
             StartItem(itemNo = number, at);
-        } else if (number != itemNo) {
+        } else if (!SameText(number, itemNo)) {
             EndItem();
             StartItem(itemNo = number, at);
         }

@@ -128,7 +128,7 @@ tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
 }
 
 bool tTurnoverSummary::Selected(const std::string& warehouse) const {
-    if (Warehouses[0] == "     ") return true;
+    if (SameText(Warehouses[0], "     ")) return true;
     return std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
 }
 
@@ -424,18 +424,18 @@ void tTurnoverSummary::Run() {
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
         std::string warehouse = entry.Warehouse.Get(), itemNo = entry.ItemNo.Get();
         if (!Selected(warehouse)) continue;
-        if (!WarehouseStarted || warehouse != Warehouse) {
+        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
             StartWarehouse(warehouse);
             StartItem(itemNo);
-        } else if (itemNo != ItemNo) {
+        } else if (!SameText(itemNo, ItemNo)) {
             EndItem();
             StartItem(itemNo);
         }
-        if (entry.MovementKind.Get() != "000") AddMovement(entry);
+        if (!SameText(entry.MovementKind.Get(), "000")) AddMovement(entry);
     }
     if (WarehouseStarted) {
         EndItem();

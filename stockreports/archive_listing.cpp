@@ -13,6 +13,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_picture.h"
+#include "runtime/real6_rounding.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -199,12 +200,12 @@ private:
             ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
         Entries.clear();
         EntryEnds.clear();
-        Real6 quantity;
+        double quantity = 0;  // summed as a Real6, row by row
         tDocRow row;
         for (int32_t r = range.First; r <= range.Last; ++r) {
             SeekRec(rows, r);
             ScanRec(rows, &row);
-            quantity = double(quantity) + double(row.Quantity);
+            quantity = RoundedAsReal6(quantity + double(row.Quantity));
             Entries += ' ';
             Entries += Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9);
             Picture.AppendX(Entries, row.Quantity);
