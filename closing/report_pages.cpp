@@ -23,7 +23,11 @@ void tReportPages::Line(const std::string& line) {
         LineCount = HeadingLines;
     }
     // Most lines fit: they go out without a copy.
-    line.size() <= Width ? PrintLine(line) : PrintLine(Cut(line));
+    if (line.size() <= Width) {
+        PrintLine(line);
+    } else {
+        PrintLine(Cut(line));
+    }
     ++LineCount;
 }
 

@@ -212,9 +212,12 @@ void tStockCards::AddMovement(const tStockCardEntry& entry) {
 }
 
 void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
-    if (!shown) return AppendAll(Text, NoQuantity, NoAmount);
-    X(quantity);
-    ABlank(amount);
+    if (shown) {
+        X(quantity);
+        ABlank(amount);
+    } else {
+        AppendAll(Text, NoQuantity, NoAmount);
+    }
 }
 
 // The item's entries read again from its first one; the main pass goes on where it stood.

@@ -224,11 +224,14 @@ void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
 // The texts of an item's figures as the report prints them (the deviation with zero printed, as
 // the spreadsheet rows take them).
 void tTurnoverSummary::SetFigureTexts(double oq, double ov, const tSums& s) {
-    const double figures[] = {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
+    const tNumberPicture &q = QuantityPicture, &a = AmountPicture;
+    const struct {
+        const tNumberPicture& Picture;
+        double Value;
+    } figures[] = {{q, oq}, {a, ov}, {q, s.RQ}, {a, s.RV}, {a, s.PD}, {q, s.IQ}, {a, s.IV}, {a, s.RE}, {q, s.CQ}, {a, s.CV}};
     for (std::size_t k = 0; k < Figures.size(); ++k) {
         Figures[k].clear();
-        const tNumberPicture& picture = k == 0 || k == 2 || k == 5 || k == 8 ? QuantityPicture : AmountPicture;
-        picture.AppendZ(Figures[k], figures[k]);
+        figures[k].Picture.AppendZ(Figures[k], figures[k].Value);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Number pictures (text_format.h says what a picture is) for the reports' hot loops. Kept apart
 // from text_format.h, which nearly every file includes.
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -32,6 +32,17 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr auto kUpperCz = MakeUpperTable();
 
+// "00" "01" .. "99"
+constexpr std::array<char, 200> MakeDigitPairs() {
+    std::array<char, 200> pairs{};
+    for (int k = 0; k < 100; ++k) {
+        pairs[2 * k] = static_cast<char>('0' + k / 10);
+        pairs[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+    return pairs;
+}
+constexpr auto kDigitPairs = MakeDigitPairs();
+
 // Room for the digits of any double laid out by a picture: 309 integer digits, a carry and the
 // decimals of a picture of at most 80 characters.
 constexpr int kDigitRoom = 400;
@@ -81,14 +92,14 @@ tSignificant SignificantDigits(double magnitude) {
 }
 
 // Where the scaled magnitude lies clearly off the half, the binary product rounds as the
-// 18-digit text does; reports lay out millions of numbers this way.
-// n: the magnitude scaled by 10^decimals and rounded.
+// 18-digit text does; reports lay out millions of numbers this way. n: the magnitude times
+// 10^decimals, rounded.
 bool FastScaled(double magnitude, int decimals, uint64_t& n) {
     constexpr double kScale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
     if (decimals > 6) return false;
     double scaled = magnitude * kScale[decimals];
     if (!(scaled < 1e15)) return false;
-    uint64_t whole = static_cast<uint64_t>(scaled);  // the floor: scaled is not negative
+    auto whole = static_cast<uint64_t>(static_cast<int64_t>(scaled));  // the floor: 0 <= scaled < 1e15
     double rest = scaled - static_cast<double>(whole);
     if (std::fabs(rest - 0.5) <= 1e-6 + scaled * 1e-15) return false;
     n = whole + (rest > 0.5 ? 1 : 0);
@@ -166,7 +177,10 @@ bool IsPlainNumber(std::string_view picture) {
         return k > start;
     };
     if (!places()) return false;
-    if (k < picture.size() && (picture[k] == '.' || picture[k] == ',') && (++k, !places())) return false;
+    if (k < picture.size() && (picture[k] == '.' || picture[k] == ',')) {
+        ++k;
+        if (!places()) return false;
+    }
     if (k < picture.size() && picture[k] == '-') ++k;
     return k == picture.size();
 }
@@ -224,17 +238,29 @@ struct tLaidOut {
         char room[kDigitRoom];
         Fill(MagnitudeDigits(x, shape.Decimals, room), x < 0, shape.SignAt);
     }
-    // Fill for a plain number picture, writing the digits in place, where FastDigits would give
-    // them; false (nothing written) elsewhere.
+    // Fill for a plain number picture, the digits written in place, wherever FastDigits would
+    // give them; false (nothing written) elsewhere.
     bool FillPlainNumber(double x, tPictureShape shape) {
         uint64_t n = 0;
         if (!FastScaled(std::fabs(x), shape.Decimals, n)) return false;
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
-        for (int k = 0; k < shape.Decimals; ++k, n /= 10) Text[p--] = static_cast<char>('0' + n % 10);
-        if (shape.Decimals > 0) --p;  // the point
-        do {
+        // Two digits a step where two are left to write, as one digit a step would.
+        int k = 0;
+        for (; k + 2 <= shape.Decimals; k += 2, p -= 2, n /= 100) PutPair(p - 1, n % 100);
+        if (k < shape.Decimals) {
             Text[p--] = static_cast<char>('0' + n % 10);
             n /= 10;
+        }
+        if (shape.Decimals > 0) --p;  // the point
+        do {
+            if (n >= 10 && p >= 1) {
+                PutPair(p - 1, n % 100);
+                p -= 2;
+                n /= 100;
+            } else {
+                Text[p--] = static_cast<char>('0' + n % 10);
+                n /= 10;
+            }
         } while (n != 0 && p >= 0);
         bool negative = x < 0;
         if (shape.SignAt >= 0) {
@@ -245,6 +271,7 @@ struct tLaidOut {
         if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
         return true;
     }
+    void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
         std::memmove(Text + at + count, Text + at, Length - at);
         std::memset(Text + at, '#', count);
