@@ -18,6 +18,8 @@
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -140,6 +142,17 @@ bool CopyItemFile(const std::string& itemFile) {
     return true;
 }
 
+// The back-out's work copy of the items, not synced: it is changed after the copy anyway, and a
+// snapshot the machine lost is made again by the next run. 0 or the error number.
+int CopyForBackOut(const std::string& source, const std::string& work) {
+    tHostFile from, to;
+    if (int error = from.Open(source, O_RDONLY)) return error;
+    if (int error = to.Open(work, O_WRONLY | O_CREAT | O_TRUNC)) return error;
+    int64_t copied = 0;
+    if (int error = to.CopyRangeFrom(from, 0, std::max<int64_t>(from.Size(), 0), 0, copied)) return error;
+    return to.Close();
+}
+
 bool IsExcluded(const tDocHeader& header) {
     std::string flags = header.Indicator.Get();
     return !flags.empty() && (flags[0] == 'V' || flags[0] == 'X');
@@ -220,7 +233,7 @@ bool BackOutExcludedDocuments(const std::string& mode) {
     tFileLock lock(source, "W");
     std::string work = DataPath(kBackOutFile);
     DeleteFiles(work);
-    if (CopyFile(source, work) != 0) {
+    if (CopyForBackOut(source, work) != 0) {
         Refuse("Chyba při kopírování Skladových položek"_cp);
         return false;
     }
