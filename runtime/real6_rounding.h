@@ -6,6 +6,22 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
+
+// Real6::ToDouble inline, for the figures a report reads from every line. The six bytes are read
+// as four and two: one eight-byte read of two narrower copies would wait for both to be stored.
+inline double Real6Value(Real6 value) {
+    uint32_t low = 0;
+    uint16_t high = 0;
+    std::memcpy(&low, value.Bytes, sizeof low);
+    std::memcpy(&high, value.Bytes + sizeof low, sizeof high);
+    uint64_t bits = low | uint64_t{high} << 32;
+    uint64_t exponent = bits & 0xFF;  // 129 + e; 0 is zero
+    uint64_t sign = bits >> 47 & 1;
+    uint64_t fraction = bits >> 8 & ((uint64_t{1} << 39) - 1);
+    double decoded = std::bit_cast<double>(sign << 63 | (exponent + 1023 - 129) << 52 | fraction << 13);
+    return exponent == 0 ? 0.0 : decoded;
+}
 
 // The double's 52-bit fraction rounded to Real6's 39 bits, to nearest even (a carry moves into
 // the exponent, as FromDouble's does). Inline: a report rounds several sums at every line.

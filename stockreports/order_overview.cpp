@@ -45,7 +45,7 @@ protected:
     std::string Pad;
     tTrackedFactor Factor;
 
-    std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
+    const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string ReceiptDeviation(int level) const { return Receipts ? FormatPic(kWide, Sum(level, kDeviation)) : ""; }
 
     void LookUpFactor(const tDocumentLine& line) {
@@ -53,11 +53,11 @@ protected:
     }
     // Into level 1, quantity in the tracked unit; print mode 1 lists the line.
     void SumLine(const tDocumentLine& line, bool quantityX) {
-        double q = line.Quantity;
+        double q = Real6Value(line.Quantity);
         if (Conversion && std::fabs(Factor.Factor) > 0.00001) q /= Factor.Factor;
-        Add(kItem, kAmount, line.Amount);
+        Add(kItem, kAmount, Real6Value(line.Amount));
         Add(kItem, kQuantity, q);
-        if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
+        if (!gAveragePrices) Add(kItem, kDeviation, Real6Value(line.Deviation));
         if (Mode != 1) return;
         std::string text = (Receipts ? "Příj/ČŘ: "_cp : "Výd./ČŘ: "_cp) + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " +
                            line.DocDate.Get() + " " + Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) +
@@ -120,7 +120,7 @@ public:
 private:
     int Position = 1, Count = 10;
     bool LimitsOn = false;
-    std::map<std::string, double> Limits;
+    tContractLimits Limits;
     tDocumentLine Kept{};  // the first line of the item or document in hand
     mutable bool OrderKeyKept = false;
     mutable decltype(tDocumentLine::Job) KeptJob;
@@ -169,13 +169,25 @@ private:
         if (level == kWarehouse) return FieldKey(line.Warehouse);
         return OrderKey(line);
     }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem && Mode == 5) return LineField(&tDocumentLine::DocNo);
+        if (level == kItem) {
+            // Modes 3 and 4 print no item and look up no unit: the item's close only rolls up,
+            // unless the empty unit counts as kept in money.
+            tKeyField field = LineField(&tDocumentLine::ItemNo);
+            field.Quiet = Mode >= 3 && !KeptInMoney("");
+            return field;
+        }
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::Job);  // the masked order key
+    }
 
     void FirstLine(const tDocumentLine& line) override {
         Kept = line;
         LookUpFactor(line);
     }
     void AfterBreak(int level, const tDocumentLine& line) override {
-        if (level == kItem) Kept = line;
+        if (level == kItem && Mode == 5) Kept = line;  // only the document line prints from it
         if (level <= kWarehouse) LookUpFactor(line);
     }
 
@@ -234,8 +246,7 @@ private:
 
     std::string OrderTotal() const {
         std::string head = "Celkem Zak. :   " + Key(kGroup);
-        auto limit = Limits.find(Key(kGroup));
-        double l = !Receipts && limit != Limits.end() ? limit->second : 0;
+        double l = Receipts ? 0 : LimitOf(Limits, Key(kGroup));
         if (l == 0) return head + Pad + Figures(kGroup) + ReceiptDeviation(kGroup);
         std::string fulfilment = FormatPic("####.###- %", Sum(kGroup, kAmount) / l * 100);
         if (Mode == 3 || Mode == 4) return head + Pad + Figures(kGroup) + Spaces(4) + FormatPic(kWide, l) + "  " + fulfilment;
@@ -280,6 +291,11 @@ private:
         if (level == kItem) return FieldKey(line.ItemNo);
         if (level == kWarehouse) return FieldKey(line.Warehouse);
         return FieldKey(line.Designation);
+    }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::Designation);
     }
 
     void FirstLine(const tDocumentLine& line) override {
@@ -345,18 +361,32 @@ private:
 
 }  // namespace
 
-std::map<std::string, double> ContractLimitsByKey(int position, int count) {
-    std::map<std::string, double> limits;
+tContractLimits ContractLimitsByKey(int position, int count) {
+    tContractLimits each, limits;
     tRecFile file;
     OpenRecFile(file, kLimitsFile, "i", sizeof(tContractLimit));
     if (!file.IsOpen()) return limits;
+    each.reserve(static_cast<std::size_t>(file.RecCount));
     tContractLimit contract;
     while (!RecEof(file)) {
         ScanRec(file, &contract);
-        limits[MaskedPart(contract.Contract.Get(), 10, position, count)] += double(contract.MaterialLimit);
+        // The field's bytes in place: CStr is byte-aligned.
+        std::string_view number(contract.Contract.Data, std::min<std::size_t>(contract.Contract.Len, contract.Contract.Capacity));
+        each.emplace_back(MaskedPart(number, 10, position, count), double(contract.MaterialLimit));
     }
     CloseRecFile(file);
+    // Sorted keeping the file's order within a key, then summed from zero in that order.
+    std::stable_sort(each.begin(), each.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, limit] : each) {
+        if (limits.empty() || limits.back().first != key) limits.emplace_back(key, 0.0);
+        limits.back().second += limit;
+    }
     return limits;
+}
+
+double LimitOf(const tContractLimits& limits, const std::string& key) {
+    auto found = std::lower_bound(limits.begin(), limits.end(), key, [](const auto& a, const std::string& b) { return a.first < b; });
+    return found != limits.end() && found->first == key ? found->second : 0;
 }
 
 void PrintOverviewByOrder(const std::string& param) {

@@ -45,15 +45,23 @@ bool SameEnds(const char* a, const char* b, std::size_t n) {
 // Group keys are 1-15 bytes compared at every level of every line, and item numbers differ in
 // their last bytes: two word comparisons cost less than the library's call or a byte loop,
 // whose exit at an unforeseen byte was most of the pass's own time.
-bool SameKey(std::string_view a, const std::string& b) {
-    std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n > 16) return a == b;
-    if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
-    if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return SameEnds<uint64_t>(a, b, n);
+    if (n >= 4) return SameEnds<uint32_t>(a, b, n);
     for (std::size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
+}
+
+bool SameKey(std::string_view a, const std::string& b) { return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size()); }
+
+const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const char*>(&line); }
+
+// The 16 bytes from a key field's start, which the line holds for every key field (checked when
+// the fields are set up).
+void Load16(const tDocumentLine& line, std::size_t offset, uint64_t (&words)[2]) {
+    std::memcpy(words, BytesOf(line) + offset, sizeof words);
 }
 
 }  // namespace
@@ -76,10 +84,12 @@ std::string tDocumentOverview::ClosingText() const {
     return RangeFrom.empty() ? gSelectedClosingNo : RangeFrom + "-" + Closing;
 }
 
-std::string tDocumentOverview::DatesLine() const {
+const std::string& tDocumentOverview::DatesLine() {
+    if (!Dates.empty()) return Dates;
     auto date = [](const std::string& key) { return FormatDate6((GetJobParam(key + gUserCode) + "000000").substr(0, 6)); };
     std::string lead = Conversion ? Spaces(42) + "MJ: " + TrackedUnit + "   " : Spaces(57);
-    return lead + "OD:" + date("SKDOD") + " DO:" + date("SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
+    Dates = lead + "OD:" + date("SKDOD") + " DO:" + date("SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
+    return Dates;
 }
 
 bool tDocumentOverview::AskConversion() {
@@ -174,23 +184,67 @@ void tDocumentOverview::Print(const std::string& line) {
     ++Lines;
 }
 
-// The level's sums into the next level; the level starts again from zero.
+// The level's sums into the next level; the level starts again from zero. A zero adds nothing
+// (the next level's sum is already rounded).
 void tDocumentOverview::RollUp(int level) {
+    double* from = &Sums[SumIndex(level, 0)];
+    double* to = from + SumCount;
     for (int k = 0; k < SumCount; ++k) {
-        Add(level + 1, k, Sum(level, k));
-        Sums[SumIndex(level, k)] = 0;
+        if (from[k] != 0.0) to[k] = RoundedAsReal6(to[k] + from[k]);
+        from[k] = 0;
     }
 }
 
 // The groups from the deepest up to level close in turn, each rolled up and keyed from next.
 void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     for (int closing = 1; closing <= level; ++closing) {
-        CloseGroup(closing, next);
+        bool quiet = Seen[static_cast<std::size_t>(closing)].Field.Quiet;
+        if (!quiet) CloseGroup(closing, next);
         RollUp(closing);
         if (!next) continue;
+        KeepField(*next, closing);
+        if (quiet) continue;
         Keys[static_cast<std::size_t>(closing)].assign(KeyOf(*next, closing));
         AfterBreak(closing, *next);
     }
+}
+
+// A field that fits the 16 bytes read from its start inside the line is compared as bytes.
+void tDocumentOverview::SetUpFields() {
+    Seen.assign(static_cast<std::size_t>(Levels + 1), {});
+    for (int level = 1; level <= Levels; ++level) {
+        tKeyField field = KeyField(level);
+        tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+        if (field.Size == 0 || field.Size > 16 || field.Offset + 16 > sizeof(tDocumentLine)) continue;
+        seen.Field = field;
+        for (std::size_t k = 0; k < field.Size; ++k) seen.Mask[k / 8] |= uint64_t{0xFF} << (k % 8 * 8);
+    }
+}
+
+// The line's key field at the level holds the bytes of a line whose key was the level's key, so
+// its key is that key too.
+bool tDocumentOverview::SameField(const tDocumentLine& line, int level) const {
+    const tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+    uint64_t words[2];
+    Load16(line, seen.Field.Offset, words);
+    return seen.Field.Size != 0 && (((words[0] ^ seen.Bytes[0]) & seen.Mask[0]) | ((words[1] ^ seen.Bytes[1]) & seen.Mask[1])) == 0;
+}
+
+// The key of a quiet level, the field's text, against the text of the bytes kept: as FieldKey
+// reads it, a length byte above the capacity reads as the capacity.
+bool tDocumentOverview::SameFieldText(const tDocumentLine& line, int level) const {
+    const tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+    const char* field = BytesOf(line) + seen.Field.Offset;
+    const auto* kept = reinterpret_cast<const char*>(seen.Bytes);
+    std::size_t capacity = seen.Field.Size - 1;
+    std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(field[0]), capacity);
+    return length == std::min<std::size_t>(static_cast<unsigned char>(kept[0]), capacity) &&
+           SameBytes(field + 1, kept + 1, length);
+}
+
+void tDocumentOverview::KeepField(const tDocumentLine& line, int level) {
+    tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+    Load16(line, seen.Field.Offset, seen.Bytes);
 }
 
 bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
@@ -200,10 +254,12 @@ void tDocumentOverview::Run() {
     OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
     if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
+    Dates.clear();
     Sums.assign(SumIndex(Levels + 2, 0), 0.0);
     MoneyUnit = Folded(Fitted(gCurrency, 3));
     LastUnit.clear();
     LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
+    SetUpFields();
     OpenReport(Code, Width);
     Start();
     bool first = true;
@@ -211,14 +267,23 @@ void tDocumentOverview::Run() {
         ScanRec(lines, &Current);
         if (first) {
             first = false;
-            for (int level = 1; level <= Levels; ++level) Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
+            for (int level = 1; level <= Levels; ++level) {
+                Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
+                KeepField(Current, level);
+            }
             FirstLine(Current);
         } else {
-            for (int level = Levels; level >= 1; --level)
-                if (!SameKey(KeyOf(Current, level), Keys[static_cast<std::size_t>(level)])) {
+            for (int level = Levels; level >= 1; --level) {
+                if (SameField(Current, level)) continue;
+                bool same = Seen[static_cast<std::size_t>(level)].Field.Quiet
+                                ? SameFieldText(Current, level)
+                                : SameKey(KeyOf(Current, level), Keys[static_cast<std::size_t>(level)]);
+                if (!same) {
                     Break(level, &Current);
                     break;
                 }
+                KeepField(Current, level);
+            }
         }
         Line(Current);
     }
