@@ -28,6 +28,9 @@ inline double Real6Value(Real6 value) {
 inline double RoundedAsReal6(double value) {
     constexpr uint64_t kDropped = (uint64_t{1} << 13) - 1, kHalf = uint64_t{1} << 12;
     auto bits = std::bit_cast<uint64_t>(value);
+    // A value the Real6 holds as it is (sums of whole quantities, mostly) returns without a
+    // round trip through the integer unit, so a running sum waits on the addition alone.
+    if ((bits & kDropped) == 0 && (bits >> 52 & 0x7FF) - (1023 - 128) <= 254) return value;
     uint64_t rest = bits & kDropped;
     bits -= rest;
     if (rest > kHalf || (rest == kHalf && (bits >> 13 & 1))) bits += kDropped + 1;

@@ -58,7 +58,10 @@ protected:
         Add(kItem, kAmount, Real6Value(line.Amount));
         Add(kItem, kQuantity, q);
         if (!gAveragePrices) Add(kItem, kDeviation, Real6Value(line.Deviation));
-        if (Mode != 1) return;
+        if (Mode == 1) PrintDetailLine(line, q, quantityX);
+    }
+    // Apart from the sums, which run for every line: their call stays small.
+    [[gnu::noinline]] void PrintDetailLine(const tDocumentLine& line, double q, bool quantityX) {
         std::string text = (Receipts ? "Příj/ČŘ: "_cp : "Výd./ČŘ: "_cp) + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " +
                            line.DocDate.Get() + " " + Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) +
                            Spaces(13) + (quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q)) + "  " +
@@ -78,14 +81,26 @@ protected:
         }
         Print(line + "  " + FormatPic(kWide, Sum(kItem, kAmount)));
     }
+    // A total line begun with its label and key, room made for the whole line: totals close
+    // every group of the higher levels.
+    std::string TotalLine(const std::string& label, const std::string& key) const {
+        std::string line;
+        line.reserve(static_cast<std::size_t>(Width) + 32);
+        (line += label) += key;
+        return line;
+    }
     // "Celkem sklad:" after blanks, quantityX as the report shows it.
     void PrintWarehouseTotal(int blanks, bool quantityX) {
         double q = Sum(kWarehouse, kQuantity);
-        Print("Celkem sklad:   " + Key(kWarehouse) + Spaces(blanks) + Pad + (quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q)) +
-              "  " + FormatPic(kWide, Sum(kWarehouse, kAmount)) + ReceiptDeviation(kWarehouse));
+        std::string line = TotalLine("Celkem sklad:   ", Key(kWarehouse));
+        line.append(static_cast<std::size_t>(blanks), ' ');
+        (line += Pad) += quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q);
+        (line += "  ") += FormatPic(kWide, Sum(kWarehouse, kAmount));
+        Print(line += ReceiptDeviation(kWarehouse));
     }
     std::string Figures(int level) const {
-        return FormatPic(kWide, Sum(level, kQuantity)) + "  " + FormatPic(kWide, Sum(level, kAmount));
+        std::string figures = FormatPic(kWide, Sum(level, kQuantity));
+        return (figures += "  ") += FormatPic(kWide, Sum(level, kAmount));
     }
     void PrintGrandTotal(int stars) {
         Print((Receipts ? "Celkem příjem:  "_cp : "Celkem výdej:   "_cp) + FillStr(stars, '*') + Pad + Figures(kGrand) +
@@ -120,8 +135,10 @@ public:
 private:
     int Position = 1, Count = 10;
     bool LimitsOn = false;
-    tContractLimits Limits;
+    std::map<std::string, double> Limits;
     tDocumentLine Kept{};  // the first line of the item or document in hand
+    const std::string Dashes = FillStr(121, '-');
+    std::string Columns;  // ColumnsLine, made at the first heading
     mutable bool OrderKeyKept = false;
     mutable decltype(tDocumentLine::Job) KeptJob;
     mutable std::string KeptOrderKey;
@@ -195,6 +212,11 @@ private:
         std::string title = gFirmName + (Receipts ? "    PŘÍJEM PODLE ZAKÁZEK    "_cp : "     VÝDEJ PODLE ZAKÁZEK    "_cp);
         if (Mode <= 2) title += "Zakázka: "_cp + OrderKey(Current);
         if (Receipts) title += Spaces(10);
+        if (Columns.empty()) Columns = ColumnsLine();
+        return {title + Spaces(23) + "D:" + WorkDate() + " L:" + IntToStrW(Page, 4), DatesLine(), Columns, FillStr(121, '=')};
+    }
+    // The column heading, the same on every page of the run.
+    std::string ColumnsLine() const {
         bool deviation = Receipts && !gAveragePrices;
         std::string columns;
         if (Mode <= 2) {
@@ -207,8 +229,7 @@ private:
         } else {
             columns = " Č.výd. Text                 Datum  Střed DP              Celk.částka"_cp + (deviation ? " Cen. odchyl." : "");
         }
-        return {title + Spaces(23) + "D:" + WorkDate() + " L:" + IntToStrW(Page, 4), DatesLine(), columns,
-                FillStr(121, '=')};
+        return columns;
     }
 
     void Line(tDocumentLine& line) override { SumLine(line, true); }
@@ -216,19 +237,19 @@ private:
     void CloseGroup(int level, const tDocumentLine*) override {
         if (level == kItem) return CloseItem();
         if (level == kWarehouse) {
-            if (Mode <= 2) Print(FillStr(121, '-'));
+            if (Mode <= 2) Print(Dashes);
             if (Mode != 4) PrintWarehouseTotal(5, true);
             if (Mode != 3 && Mode != 4) Print("");
             return;
         }
-        if (Mode != 4) Print(FillStr(121, '-'));
+        if (Mode != 4) Print(Dashes);
         Print(OrderTotal());
         if (Mode <= 2 && !Final) PrintHeading();
         if (Mode >= 3) Print("");
     }
 
     void CloseItem() {
-        if (Mode == 1) Print(FillStr(121, '-'));
+        if (Mode == 1) Print(Dashes);
         std::string unit;
         if (Mode <= 2) {
             tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
@@ -245,12 +266,17 @@ private:
     }
 
     std::string OrderTotal() const {
-        std::string head = "Celkem Zak. :   " + Key(kGroup);
-        double l = Receipts ? 0 : LimitOf(Limits, Key(kGroup));
-        if (l == 0) return head + Pad + Figures(kGroup) + ReceiptDeviation(kGroup);
+        std::string line = TotalLine("Celkem Zak. :   ", Key(kGroup));
+        auto limit = Limits.find(Key(kGroup));
+        double l = !Receipts && limit != Limits.end() ? limit->second : 0;
+        if (l == 0) return ((line += Pad) += Figures(kGroup)) += ReceiptDeviation(kGroup);
         std::string fulfilment = FormatPic("####.###- %", Sum(kGroup, kAmount) / l * 100);
-        if (Mode == 3 || Mode == 4) return head + Pad + Figures(kGroup) + Spaces(4) + FormatPic(kWide, l) + "  " + fulfilment;
-        return head + "  Limit mater.: " + FormatPic(kWide, l) + "  Plnění: "_cp + fulfilment + "   " + Figures(kGroup);
+        if (Mode == 3 || Mode == 4) {
+            ((line += Pad) += Figures(kGroup)).append(4, ' ');
+            return ((line += FormatPic(kWide, l)) += "  ") += fulfilment;
+        }
+        ((line += "  Limit mater.: ") += FormatPic(kWide, l)) += "  Plnění: "_cp;
+        return ((line += fulfilment) += "   ") += Figures(kGroup);
     }
 
     void GrandTotal() override { PrintGrandTotal(10); }
@@ -361,32 +387,20 @@ private:
 
 }  // namespace
 
-tContractLimits ContractLimitsByKey(int position, int count) {
-    tContractLimits each, limits;
+std::map<std::string, double> ContractLimitsByKey(int position, int count) {
+    std::map<std::string, double> limits;
     tRecFile file;
     OpenRecFile(file, kLimitsFile, "i", sizeof(tContractLimit));
     if (!file.IsOpen()) return limits;
-    each.reserve(static_cast<std::size_t>(file.RecCount));
     tContractLimit contract;
     while (!RecEof(file)) {
         ScanRec(file, &contract);
-        // The field's bytes in place: CStr is byte-aligned.
+        // The number's bytes in place (CStr is byte-aligned): no copy of it per contract.
         std::string_view number(contract.Contract.Data, std::min<std::size_t>(contract.Contract.Len, contract.Contract.Capacity));
-        each.emplace_back(MaskedPart(number, 10, position, count), double(contract.MaterialLimit));
+        limits[MaskedPart(number, 10, position, count)] += double(contract.MaterialLimit);
     }
     CloseRecFile(file);
-    // Sorted keeping the file's order within a key, then summed from zero in that order.
-    std::stable_sort(each.begin(), each.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, limit] : each) {
-        if (limits.empty() || limits.back().first != key) limits.emplace_back(key, 0.0);
-        limits.back().second += limit;
-    }
     return limits;
-}
-
-double LimitOf(const tContractLimits& limits, const std::string& key) {
-    auto found = std::lower_bound(limits.begin(), limits.end(), key, [](const auto& a, const std::string& b) { return a.first < b; });
-    return found != limits.end() && found->first == key ? found->second : 0;
 }
 
 void PrintOverviewByOrder(const std::string& param) {

@@ -242,6 +242,19 @@ bool tDocumentOverview::SameFieldText(const tDocumentLine& line, int level) cons
            SameBytes(field + 1, kept + 1, length);
 }
 
+// The highest level whose key the line changes, 0 for none.
+int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
+    for (int level = Levels; level >= 1; --level) {
+        if (SameField(line, level)) continue;
+        bool same = Seen[static_cast<std::size_t>(level)].Field.Quiet
+                        ? SameFieldText(line, level)
+                        : SameKey(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
+        if (!same) return level;
+        KeepField(line, level);
+    }
+    return 0;
+}
+
 void tDocumentOverview::KeepField(const tDocumentLine& line, int level) {
     tSeenField& seen = Seen[static_cast<std::size_t>(level)];
     Load16(line, seen.Field.Offset, seen.Bytes);
@@ -273,16 +286,12 @@ void tDocumentOverview::Run() {
             }
             FirstLine(Current);
         } else {
-            for (int level = Levels; level >= 1; --level) {
-                if (SameField(Current, level)) continue;
-                bool same = Seen[static_cast<std::size_t>(level)].Field.Quiet
-                                ? SameFieldText(Current, level)
-                                : SameKey(KeyOf(Current, level), Keys[static_cast<std::size_t>(level)]);
-                if (!same) {
-                    Break(level, &Current);
-                    break;
-                }
-                KeepField(Current, level);
+            int level = ChangedLevel(Current);
+            if (level == 1 && Seen[1].Field.Quiet) {
+                RollUp(1);  // Break's steps for a quiet level
+                KeepField(Current, 1);
+            } else if (level > 0) {
+                Break(level, &Current);
             }
         }
         Line(Current);

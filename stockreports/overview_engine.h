@@ -174,5 +174,6 @@ private:
     void SetUpFields();
     bool SameField(const tDocumentLine& line, int level) const;
     bool SameFieldText(const tDocumentLine& line, int level) const;
+    int ChangedLevel(const tDocumentLine& line);
     void KeepField(const tDocumentLine& line, int level);
 };
