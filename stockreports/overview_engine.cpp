@@ -45,16 +45,16 @@ bool SameEnds(const char* a, const char* b, std::size_t n) {
 // Group keys are 1-15 bytes compared at every level of every line, and item numbers differ in
 // their last bytes: two word comparisons cost less than the library's call or a byte loop,
 // whose exit at an unforeseen byte was most of the pass's own time.
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-    if (n > 16) return std::memcmp(a, b, n) == 0;
-    if (n >= 8) return SameEnds<uint64_t>(a, b, n);
-    if (n >= 4) return SameEnds<uint32_t>(a, b, n);
+bool SameKey(std::string_view a, const std::string& b) {
+    std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16) return a == b;
+    if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
+    if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
     for (std::size_t k = 0; k < n; ++k)
         if (a[k] != b[k]) return false;
     return true;
 }
-
-bool SameKey(std::string_view a, const std::string& b) { return a.size() == b.size() && SameBytes(a.data(), b.data(), a.size()); }
 
 const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const char*>(&line); }
 
@@ -62,6 +62,13 @@ const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const c
 // the fields are set up).
 void Load16(const tDocumentLine& line, std::size_t offset, uint64_t (&words)[2]) {
     std::memcpy(words, BytesOf(line) + offset, sizeof words);
+}
+
+// The first n (up to 16) of 16 bytes set in a mask of two words.
+void FirstBytes(uint64_t n, uint64_t (&mask)[2]) {
+    auto upTo = [](uint64_t bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
+    mask[0] = upTo(std::min<uint64_t>(n, 8));
+    mask[1] = upTo(n > 8 ? n - 8 : 0);
 }
 
 }  // namespace
@@ -184,17 +191,6 @@ void tDocumentOverview::Print(const std::string& line) {
     ++Lines;
 }
 
-// The level's sums into the next level; the level starts again from zero. A zero adds nothing
-// (the next level's sum is already rounded).
-void tDocumentOverview::RollUp(int level) {
-    double* from = &Sums[SumIndex(level, 0)];
-    double* to = from + SumCount;
-    for (int k = 0; k < SumCount; ++k) {
-        if (from[k] != 0.0) to[k] = RoundedAsReal6(to[k] + from[k]);
-        from[k] = 0;
-    }
-}
-
 // The groups from the deepest up to level close in turn, each rolled up and keyed from next.
 void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     for (int closing = 1; closing <= level; ++closing) {
@@ -217,40 +213,33 @@ void tDocumentOverview::SetUpFields() {
         tSeenField& seen = Seen[static_cast<std::size_t>(level)];
         if (field.Size == 0 || field.Size > 16 || field.Offset + 16 > sizeof(tDocumentLine)) continue;
         seen.Field = field;
-        for (std::size_t k = 0; k < field.Size; ++k) seen.Mask[k / 8] |= uint64_t{0xFF} << (k % 8 * 8);
+        FirstBytes(field.Size, seen.Mask);
     }
 }
 
-// The line's key field at the level holds the bytes of a line whose key was the level's key, so
-// its key is that key too.
-bool tDocumentOverview::SameField(const tDocumentLine& line, int level) const {
-    const tSeenField& seen = Seen[static_cast<std::size_t>(level)];
-    uint64_t words[2];
-    Load16(line, seen.Field.Offset, words);
-    return seen.Field.Size != 0 && (((words[0] ^ seen.Bytes[0]) & seen.Mask[0]) | ((words[1] ^ seen.Bytes[1]) & seen.Mask[1])) == 0;
-}
-
-// The key of a quiet level, the field's text, against the text of the bytes kept: as FieldKey
-// reads it, a length byte above the capacity reads as the capacity.
-bool tDocumentOverview::SameFieldText(const tDocumentLine& line, int level) const {
-    const tSeenField& seen = Seen[static_cast<std::size_t>(level)];
-    const char* field = BytesOf(line) + seen.Field.Offset;
-    const auto* kept = reinterpret_cast<const char*>(seen.Bytes);
-    std::size_t capacity = seen.Field.Size - 1;
-    std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(field[0]), capacity);
-    return length == std::min<std::size_t>(static_cast<unsigned char>(kept[0]), capacity) &&
-           SameBytes(field + 1, kept + 1, length);
-}
-
-// The highest level whose key the line changes, 0 for none.
+// The highest level whose key the line changes, 0 for none. A key field holding the bytes of a
+// line whose key was the level's key holds that key too; a quiet level's key is the field's
+// text, read as FieldKey reads it (a length byte above the capacity reads as the capacity).
 int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
     for (int level = Levels; level >= 1; --level) {
-        if (SameField(line, level)) continue;
-        bool same = Seen[static_cast<std::size_t>(level)].Field.Quiet
-                        ? SameFieldText(line, level)
-                        : SameKey(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
+        tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+        uint64_t words[2], mask[2];
+        Load16(line, seen.Field.Offset, words);
+        uint64_t diff0 = words[0] ^ seen.Bytes[0], diff1 = words[1] ^ seen.Bytes[1];
+        if (seen.Field.Size != 0 && ((diff0 & seen.Mask[0]) | (diff1 & seen.Mask[1])) == 0) continue;
+        bool same;
+        if (seen.Field.Quiet) {
+            uint64_t capacity = seen.Field.Size - 1;
+            uint64_t length = std::min<uint64_t>(words[0] & 0xFF, capacity);
+            FirstBytes(1 + length, mask);
+            same = length == std::min<uint64_t>(seen.Bytes[0] & 0xFF, capacity) &&
+                   ((diff0 & mask[0] & ~uint64_t{0xFF}) | (diff1 & mask[1])) == 0;
+        } else {
+            same = SameKey(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
+        }
         if (!same) return level;
-        KeepField(line, level);
+        seen.Bytes[0] = words[0];
+        seen.Bytes[1] = words[1];
     }
     return 0;
 }

@@ -160,7 +160,17 @@ private:
 
     std::size_t SumIndex(int level, int figure) const { return static_cast<std::size_t>(level * SumCount + figure); }
     void Break(int level, const tDocumentLine* next);
-    void RollUp(int level);
+    // The level's sums into the next level; the level starts again from zero. A zero adds
+    // nothing (the next level's sum is already rounded). Inline: a quiet level rolls up at
+    // nearly every line.
+    void RollUp(int level) {
+        double* from = &Sums[SumIndex(level, 0)];
+        double* to = from + SumCount;
+        for (int k = 0; k < SumCount; ++k) {
+            if (from[k] != 0.0) to[k] = RoundedAsReal6(to[k] + from[k]);
+            from[k] = 0;
+        }
+    }
     // Per level the key field's place, and the bytes from its start in the line that last set or
     // matched the level's key (16 read, compared under Mask).
     struct tSeenField {
@@ -172,8 +182,6 @@ private:
 
     bool OpenFiles();
     void SetUpFields();
-    bool SameField(const tDocumentLine& line, int level) const;
-    bool SameFieldText(const tDocumentLine& line, int level) const;
     int ChangedLevel(const tDocumentLine& line);
     void KeepField(const tDocumentLine& line, int level);
 };
