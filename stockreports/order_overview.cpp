@@ -83,7 +83,7 @@ protected:
     }
     // A total line begun with its label and key, room made for the whole line: totals close
     // every group of the higher levels.
-    std::string TotalLine(const std::string& label, const std::string& key) const {
+    std::string TotalLine(std::string_view label, const std::string& key) const {
         std::string line;
         line.reserve(static_cast<std::size_t>(Width) + 32);
         (line += label) += key;

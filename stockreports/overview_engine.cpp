@@ -275,13 +275,7 @@ void tDocumentOverview::Run() {
             }
             FirstLine(Current);
         } else {
-            int level = ChangedLevel(Current);
-            if (level == 1 && Seen[1].Field.Quiet) {
-                RollUp(1);  // Break's steps for a quiet level
-                KeepField(Current, 1);
-            } else if (level > 0) {
-                Break(level, &Current);
-            }
+            if (int level = ChangedLevel(Current); level > 0) Break(level, &Current);
         }
         Line(Current);
     }

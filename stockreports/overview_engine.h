@@ -112,8 +112,9 @@ protected:
     bool KeptInMoney(const std::string& unit) const;
 
     // Hooks.
-    // The line's key at a level, asked up to four times for every line: a view, valid while the
-    // line is and until the next call, so that a key which is a field costs no copy.
+    // The line's key at a level, asked at a break and wherever the line's key field differs from
+    // the last one's: a view, valid while the line is and until the next call, so that a key
+    // which is a field costs no copy.
     virtual std::string_view KeyOf(const tDocumentLine& line, int level) const = 0;
     // The field of the line a level's key is made from, asked once per run after the dialog: a
     // line whose field bytes equal those of the line before is in the same group at that level
