@@ -326,11 +326,12 @@ void tSrtRecord::MergeHalves(int32_t start, int level, int32_t n) {
     int32_t rightEnd = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + 2 * int64_t{half}, n));
     int32_t out = start;
     // Above the cache's size every comparison would wait for memory: fetch the records a few
-    // places ahead on both sides while comparing.
+    // places ahead on both sides while comparing, where the comparison reads them when known.
     constexpr int32_t kAhead = 8;
+    const char* ahead = records + (Order.Inline ? Order.Key.Offset : 0);
     while (left < leftEnd && right < rightEnd) {
-        if (left + kAhead < leftEnd) __builtin_prefetch(records + source[left + kAhead]);
-        if (right + kAhead < rightEnd) __builtin_prefetch(records + source[right + kAhead]);
+        if (left + kAhead < leftEnd) __builtin_prefetch(ahead + source[left + kAhead]);
+        if (right + kAhead < rightEnd) __builtin_prefetch(ahead + source[right + kAhead]);
         target[out++] = Order(records + source[left], records + source[right]) ? source[left++] : source[right++];
     }
     while (left < leftEnd) target[out++] = source[left++];
