@@ -329,7 +329,11 @@ void tSrtRecord::MergeHalves(int32_t start, int level, int32_t n) {
     // places ahead on both sides while comparing, where the comparison reads them when known.
     constexpr int32_t kAhead = 8;
     const char* ahead = records + (Order.Inline ? Order.Key.Offset : 0);
-    while (left < leftEnd && right < rightEnd) {
+    // A key order is transitive: when the left block's last record goes before the right one's
+    // first, all of them do (records put already in key order, as an item file's, come so).
+    bool inOrder = Order.Inline && left < leftEnd && right < rightEnd &&
+                   Order(records + source[leftEnd - 1], records + source[right]);
+    while (!inOrder && left < leftEnd && right < rightEnd) {
         if (left + kAhead < leftEnd) __builtin_prefetch(ahead + source[left + kAhead]);
         if (right + kAhead < rightEnd) __builtin_prefetch(ahead + source[right + kAhead]);
         target[out++] = Order(records + source[left], records + source[right]) ? source[left++] : source[right++];

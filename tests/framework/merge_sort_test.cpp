@@ -268,7 +268,8 @@ TEST_F(MergeSortTest, TwoWorkstationsSortInOneFolderAtOnce) {
 }
 
 // The sort compares a tCountedKeyLess (and SortKeyLess) itself: the order must be the one the
-// client's call gives, ties and cut lengths included, in one run and across runs.
+// client's call gives, ties and cut lengths included, in one run and across runs, for records
+// put in any order and in key order.
 TEST_F(MergeSortTest, CountedKeysComparedInlineGiveTheClientsOrder) {
     constexpr int32_t kSize = 24, kCount = 20'000;
     std::mt19937 random(34);
@@ -278,9 +279,12 @@ TEST_F(MergeSortTest, CountedKeysComparedInlineGiveTheClientsOrder) {
         int length = static_cast<int>(random() % 14);  // above 12 the length is cut
         r[0] = static_cast<char>(length);
         for (int i = 1; i <= 12; ++i) r[i] = "AB\xC8"[random() % 3];  // garbage after the key too
-        std::memcpy(r.data() + 16, &k, sizeof k);
         records.push_back(r);
     }
+    // The second half comes in key order, as an item file feeds the sort.
+    std::stable_sort(records.begin() + kCount / 2, records.end(),
+                     [](const std::string& a, const std::string& b) { return tCountedKeyLess{0, 12}(a.data(), b.data()); });
+    for (int32_t k = 0; k < kCount; ++k) std::memcpy(records[static_cast<std::size_t>(k)].data() + 16, &k, sizeof k);
     auto order = [&](const std::function<bool(const void*, const void*)>& less) {
         std::vector<int32_t> seqs;
         std::string record(kSize, '\0');
