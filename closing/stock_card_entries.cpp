@@ -191,7 +191,7 @@ bool tStockCardBuild::Run() {
     MainFormControls().HideProgress();
     if (status != 0) ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
     if (!DamagedHeader.empty()) ShowWarning(DamagedHeader);
-    bool complete = opened && status == 0 && DamagedHeader.empty() && Output.Commit() == 0;
+    bool complete = opened && status == 0 && DamagedHeader.empty() && Output.CommitWorkFile() == 0;
     if (!complete) {
         Output.Discard();
         DeleteFiles(target);
