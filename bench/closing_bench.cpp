@@ -43,6 +43,8 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -50,6 +52,25 @@
 #include <iterator>
 #include <map>
 #include <random>
+
+// The syncs of the program timed where they happen: its fsync and fdatasync calls land here
+// (the executable's definitions come before the C library's) and go to the kernel directly.
+struct tSyncTimes {
+    int64_t Count = 0;
+    double Seconds = 0;
+};
+tSyncTimes gSyncTimes;
+
+static int TimedSync(long call, int fd) {
+    auto start = std::chrono::steady_clock::now();
+    int result = static_cast<int>(::syscall(call, fd));
+    gSyncTimes.Seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++gSyncTimes.Count;
+    return result;
+}
+
+extern "C" int fsync(int fd) { return TimedSync(SYS_fsync, fd); }
+extern "C" int fdatasync(int fd) { return TimedSync(SYS_fdatasync, fd); }
 
 namespace {
 
@@ -437,10 +458,14 @@ BENCHMARK(BM_ItemDeletionRowCheck)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The whole month-end closing of the period above (RunStockClosing, headless: the reports SK41,
 // SK42 and SK15, the archive 001 and the next period), on the bench folder's file system (0) and
 // on tmpfs, /dev/shm (1), where a sync costs nothing. Beside it: cp of every file the run wrote
-// to the same file system. Counters: the seconds of each step, the bytes the process read and
-// wrote (rchar, wchar), the syncs (counted in one traced run besides the timed ones), the peak
-// resident memory of the process (the generated period in memory included) and the longest
-// time the bar stood still (where it stood is printed: the label shown and its position).
+// to the same file system, and cp followed by sync of the copies. Every closing and reference
+// starts after a sync of everything (outside the timing), so none waits for another's writeback.
+// Counters: the seconds of each step, the seconds of the closing's syncs (sync_s, timed in the
+// timed runs) and the two ratios (closing / cp+sync, and closing without its syncs / cp), the
+// bytes the process read and wrote (rchar, wchar), the syncs (counted in one traced run besides
+// the timed ones), the peak resident memory of the process (the generated period in memory
+// included) and the longest time the bar stood still (where it stood is printed: the label
+// shown and its position).
 
 // The steps as the closing reaches them (through the file switch's hook), timed from the last.
 class tClosingWatch : public tMainFormControls {
@@ -558,6 +583,19 @@ bool CloseThePeriod(const fs::path& root, tClosingWatch& watch) {
     return GetJobParamIn(DataPath(""), "SKCUZ") == "002";
 }
 
+// The mean of three runs of a reference copy (cp is unsteady here), each into an empty folder
+// after a sync of everything.
+double ReferenceSeconds(const fs::path& folder, const std::function<void()>& copy) {
+    double seconds = 0;
+    for (int run = 0; run < 3; ++run) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ::sync();
+        seconds += Seconds(copy);
+    }
+    return seconds / 3;
+}
+
 void BM_StockClosing(benchmark::State& state) {
     fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
     struct statfs system {};
@@ -568,11 +606,16 @@ void BM_StockClosing(benchmark::State& state) {
     std::string longestStillWhere;
     auto [readBefore, writtenBefore] = BytesReadAndWritten();
     int64_t runs = 0;
+    double closingSeconds = 0;
+    gSyncTimes = {};
     for (auto _ : state) {
         state.PauseTiming();
         WriteOpenPeriod(root);
+        ::sync();
         state.ResumeTiming();
-        if (!CloseThePeriod(root, watch)) {
+        bool closed = false;
+        closingSeconds += Seconds([&] { closed = CloseThePeriod(root, watch); });
+        if (!closed) {
             state.SkipWithError("the closing did not complete");
             break;
         }
@@ -594,6 +637,13 @@ void BM_StockClosing(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;
     state.counters["tmpfs"] = system.f_type == TMPFS_MAGIC ? 1 : 0;
     state.counters["fs_type_hex"] = double(system.f_type);
+    const char* type = system.f_type == TMPFS_MAGIC ? "tmpfs" : system.f_type == EXT4_SUPER_MAGIC ? "ext4" : "other";
+    std::fprintf(stderr, "%s is on %s (magic 0x%lx)\n", root.c_str(), type, static_cast<unsigned long>(system.f_type));
+    double closing = closingSeconds / std::max<int64_t>(runs, 1);
+    double syncs = gSyncTimes.Seconds / std::max<int64_t>(runs, 1);
+    state.counters["closing_s"] = closing;
+    state.counters["sync_s"] = syncs;
+    state.counters["syncs_timed"] = double(gSyncTimes.Count) / std::max<int64_t>(runs, 1);
 
     std::vector<std::string> cp = {"/bin/cp"};
     for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) cp.push_back((root / report).string());
@@ -603,9 +653,19 @@ void BM_StockClosing(benchmark::State& state) {
         cp.push_back((root / "DATA" / name).string());
     int64_t bytes = 0;
     for (std::size_t k = 1; k < cp.size(); ++k) bytes += static_cast<int64_t>(fs::file_size(cp[k]));
-    fs::create_directories(root / "cp");
     cp.push_back((root / "cp").string());
-    state.counters["cp_seconds"] = Seconds([&] { RunToEnd(cp); });
+    std::vector<std::string> syncCopies = {"/bin/sync"};
+    for (std::size_t k = 1; k + 1 < cp.size(); ++k)
+        syncCopies.push_back((root / "cp" / fs::path(cp[k]).filename()).string());
+    double cpSeconds = ReferenceSeconds(root / "cp", [&] { RunToEnd(cp); });
+    double cpSyncSeconds = ReferenceSeconds(root / "cp", [&] {
+        RunToEnd(cp);
+        RunToEnd(syncCopies);
+    });
+    state.counters["cp_seconds"] = cpSeconds;
+    state.counters["cp_sync_seconds"] = cpSyncSeconds;
+    state.counters["x_cp_sync"] = closing / cpSyncSeconds;
+    state.counters["x_cp_without_syncs"] = (closing - syncs) / cpSeconds;
     state.counters["files_mb"] = double(bytes) / 1e6;
 
     WriteOpenPeriod(root);

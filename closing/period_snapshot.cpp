@@ -18,7 +18,10 @@
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -139,19 +142,58 @@ bool CopyItemFile(const std::string& itemFile) {
     return true;
 }
 
+// The back-out's work copy of the items, not synced: it is changed after the copy anyway, and a
+// snapshot the machine lost is made again by the next run. 0 or the error number.
+int CopyForBackOut(const std::string& source, const std::string& work) {
+    tHostFile from, to;
+    if (int error = from.Open(source, O_RDONLY)) return error;
+    if (int error = to.Open(work, O_WRONLY | O_CREAT | O_TRUNC)) return error;
+    int64_t copied = 0;
+    if (int error = to.CopyRangeFrom(from, 0, std::max<int64_t>(from.Size(), 0), 0, copied)) return error;
+    return to.Close();
+}
+
 bool IsExcluded(const tDocHeader& header) {
     std::string flags = header.Indicator.Get();
     return !flags.empty() && (flags[0] == 'V' || flags[0] == 'X');
 }
 
+// A row of an excluded document as its item takes it back, signed already: the rows are
+// gathered first and applied in one pass over the work copy.
+struct tBackOutRow {
+    int32_t RecNo;
+    double Quantity;
+    double Amount;
+};
+
+// The rows in record order, each item's rows in the order of their documents: every item sums
+// its rows, rounded as its fields are, in the same order as one record read and written a row.
+void ApplyBackOutRows(tStockCopy& items, std::vector<tBackOutRow>& rows) {
+    constexpr int32_t kRunRecords = 4096;
+    std::stable_sort(rows.begin(), rows.end(), [](const tBackOutRow& a, const tBackOutRow& b) { return a.RecNo < b.RecNo; });
+    std::vector<tStockItem> run;
+    for (std::size_t k = 0; k < rows.size();) {
+        int32_t first = rows[k].RecNo;
+        run.resize(static_cast<std::size_t>(std::min(kRunRecords, items.Count() - first + 1)));
+        items.ReadRun(first, run);
+        for (; k < rows.size() && rows[k].RecNo < first + static_cast<int32_t>(run.size()); ++k) {
+            tStockItem& item = run[static_cast<std::size_t>(rows[k].RecNo - first)];
+            item.Quantity = double(item.Quantity) + rows[k].Quantity;
+            item.Value = double(item.Value) + rows[k].Amount;
+        }
+        items.WriteRun(first, run);
+    }
+}
+
 // Takes the rows of the excluded documents out of the items of the work copy. False (told)
-// when a strict back-out misses an item.
+// when a strict back-out misses an item; the work copy is then left as it was.
 bool BackOutRows(tStockCopy& items, bool strict) {
     tRecFile headers, rows;
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
     tDocHeader header;
     tDocRow row;
+    std::vector<tBackOutRow> backOut;
     while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
         ScanRec(headers, &header);
         if (!IsExcluded(header)) continue;
@@ -169,12 +211,10 @@ bool BackOutRows(tStockCopy& items, bool strict) {
             }
             if (kindClass != '1' && kindClass != '2') continue;
             double sign = kindClass == '1' ? -1 : 1;
-            tStockItem item = items.Read(at);
-            item.Quantity = double(item.Quantity) + sign * double(row.Quantity);
-            item.Value = double(item.Value) + sign * double(row.Amount);
-            items.Write(at, item);
+            backOut.push_back({at, sign * double(row.Quantity), sign * double(row.Amount)});
         }
     }
+    ApplyBackOutRows(items, backOut);
     return true;
 }
 
@@ -193,7 +233,7 @@ bool BackOutExcludedDocuments(const std::string& mode) {
     tFileLock lock(source, "W");
     std::string work = DataPath(kBackOutFile);
     DeleteFiles(work);
-    if (CopyFile(source, work) != 0) {
+    if (CopyForBackOut(source, work) != 0) {
         Refuse("Chyba při kopírování Skladových položek"_cp);
         return false;
     }

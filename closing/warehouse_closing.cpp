@@ -27,8 +27,10 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -123,18 +125,27 @@ tRecord RecordAt(const std::string& bytes, std::size_t n) {
     return record;
 }
 
-std::string StockKey(const std::string& warehouse, const std::string& itemNo) { return warehouse + "|" + itemNo; }
+// An item's warehouse and number as their counted strings hold them, in a key of fixed size:
+// the set of moved items is a sorted array, searched once for every item of the file.
+using tStockKey = std::array<char, 16>;
 
-// The items that keep the moved flag "A": those of the pending sales issue lines (any line of an
-// item, whatever its cost centre).
-std::unordered_set<std::string> PendingSalesItems() {
-    std::unordered_set<std::string> items;
+tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
+    tStockKey key{};
+    key[0] = static_cast<char>(std::min<std::size_t>(warehouse.Len, 5));
+    std::memcpy(&key[1], warehouse.Data, static_cast<std::size_t>(key[0]));
+    key[6] = static_cast<char>(std::min<std::size_t>(itemNo.Len, 9));
+    std::memcpy(&key[7], itemNo.Data, static_cast<std::size_t>(key[6]));
+    return key;
+}
+
+// The items that keep the moved flag "A" besides the moved ones: those of the pending sales
+// issue lines (any line of an item, whatever its cost centre).
+void AddPendingSalesItems(std::vector<tStockKey>& items) {
     std::string lines = ReadDataFile(kPendingSalesIssuesFile);
     for (std::size_t n = 0; n < lines.size() / sizeof(tIssueLine); ++n) {
         tIssueLine line = RecordAt<tIssueLine>(lines, n);
-        items.insert(StockKey(line.Warehouse.Get(), line.ItemNo.Get()));
+        items.push_back(StockKey(line.Warehouse, line.ItemNo));
     }
-    return items;
 }
 
 // Appends a file of the current folder whole: the snapshot may lie on another file system than
@@ -198,7 +209,10 @@ public:
     }
 
 private:
-    void StagedFileDone(int index) { ReachSwitchPoint(tSwitchPoint::RunStep, kClosingStagedFile + index); }
+    void StagedFileDone(int index) {
+        Staged[static_cast<std::size_t>(index)]->StartWriteBack();
+        ReachSwitchPoint(tSwitchPoint::RunStep, kClosingStagedFile + index);
+    }
 
     // Every header in file order; false when one points outside the rows file.
     bool TakeDocuments(tArchiveProgress& progress) {
@@ -256,7 +270,7 @@ private:
         header.FirstRow = KeptRows;
         Staged[5]->Append(rows);
         for (std::size_t k = 0; k < rows.size() / sizeof(tDocRow); ++k)
-            MovedItems.insert(StockKey(header.Warehouse.Get(), RecordAt<tDocRow>(rows, k).ItemNo.Get()));
+            MovedItems.push_back(StockKey(header.Warehouse, RecordAt<tDocRow>(rows, k).ItemNo));
         if (TakeBack) {
             if (flags[0] == 'X') ExcludedTakenBack = true;
             flags[0] = flags[0] == 'X' ? 'U' : ' ';
@@ -271,15 +285,16 @@ private:
     // Every item with its moved flag anew: "A" when it moves in a document kept in the open
     // period or has a pending sales issue line, else a blank. A torn last record is kept as it is.
     void StageItems(int32_t progressBase, tArchiveProgress& progress) {
-        std::unordered_set<std::string> pending = PendingSalesItems();
+        AddPendingSalesItems(MovedItems);
+        std::sort(MovedItems.begin(), MovedItems.end());
         int32_t done = 0;
         ReadInBlocks(kItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
             std::size_t whole = size / kStockItemSize;
             for (std::size_t k = 0; k < whole; ++k) {
                 tStockItem item;
                 std::memcpy(static_cast<void*>(&item), bytes + k * kStockItemSize, sizeof item);
-                std::string key = StockKey(item.Warehouse.Get(), item.ItemNo.Get());
-                item.MovedFlag.Set(MovedItems.count(key) || pending.count(key) ? "A" : " ");
+                bool moved = std::binary_search(MovedItems.begin(), MovedItems.end(), StockKey(item.Warehouse, item.ItemNo));
+                item.MovedFlag.Set(moved ? "A" : " ");
                 std::memcpy(bytes + k * kStockItemSize, &item, sizeof item);
             }
             Staged[6]->Append(bytes, size);
@@ -308,7 +323,7 @@ private:
     int32_t RowsInFile = 0;
     int64_t RowStretchFrom = 0, RowStretchSize = 0;
     std::vector<tStagedFile*> Staged;
-    std::unordered_set<std::string> MovedItems;
+    std::vector<tStockKey> MovedItems;  // of the kept documents' rows, then the pending issues too
     int32_t ArchivedDocs = 0, ArchivedRows = 0, KeptDocs = 0, KeptRows = 0;
     bool Asked = false, TakeBack = false, ExcludedTakenBack = false;
 };

@@ -163,6 +163,12 @@ void tStagedFile::Flush() {
     Pending.clear();
 }
 
+void tStagedFile::StartWriteBack() {
+    Flush();
+    // Only a request: an error of the writing is reported by the sync of the commit.
+    ::sync_file_range(File->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void tStagedFile::Finish() {
     Flush();
     if (::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);

@@ -42,6 +42,9 @@ public:
     // size bytes of source from offset from, appended through a copy inside the kernel; a
     // source that ends before raises the I/O error as a read past the end does.
     void AppendRange(const tHostFile& source, int64_t from, int64_t size);
+    // For a file staged whole long before the commit: what is written so far starts on its way
+    // to the disk now, so that the commit's sync finds little left to wait for.
+    void StartWriteBack();
     int64_t Size() const { return Written + static_cast<int64_t>(Pending.size()); }
     const std::string& TargetName() const { return Target; }
 

@@ -132,6 +132,18 @@ void tStockCopy::Write(int32_t recNo, const tStockItem& item) {
     WriteRec(File, &item);
 }
 
+void tStockCopy::ReadRun(int32_t recNo, std::vector<tStockItem>& items) {
+    SeekRec(File, recNo);
+    for (tStockItem& item : items) ScanRec(File, &item);
+    LastRead = recNo + static_cast<int32_t>(items.size()) - 1;
+}
+
+void tStockCopy::WriteRun(int32_t recNo, const std::vector<tStockItem>& items) {
+    WrittenTo = true;
+    SeekRec(File, recNo);
+    WriteRecs(File, items.data(), static_cast<int32_t>(items.size()));
+}
+
 void tStockCopy::Close() {
     if (File.IsOpen()) CloseRecFile(File);
     LastRead = 0;

@@ -57,6 +57,10 @@ public:
     int32_t Count() const { return File.RecCount; }
     tStockItem Read(int32_t recNo);
     void Write(int32_t recNo, const tStockItem& item);
+    // items.size() records from recNo on, read and written back whole: a pass that changes many
+    // records in file order costs a few calls a block instead of two a record.
+    void ReadRun(int32_t recNo, std::vector<tStockItem>& items);
+    void WriteRun(int32_t recNo, const std::vector<tStockItem>& items);
     void Close();
 
 private:
