@@ -94,6 +94,7 @@ void Prepare() {
     }
     gCurrentClosingNo = gSelectedClosingNo = "007";
     gUserCode = "01";
+    gCurrency = "CZK";  // what the settings give without a MENA of their own
     gPageLines = 60;
     InstallReportFiles();
 }

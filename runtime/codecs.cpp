@@ -1,5 +1,6 @@
 #include "runtime/codecs.h"
 
+#include "runtime/real6_rounding.h"
 
 #include <bit>
 #include <cmath>
@@ -17,17 +18,7 @@ constexpr int kDoubleBias = 1023;
 
 // Both directions work on the double's bits: the conversions run for every figure of every
 // record a report or a posting reads, and the library's scaling calls cost more than the rest.
-// A Real6 exponent (bias 129) always gives a normal double (bias 1023), so reading is exact.
-double Real6::ToDouble() const {
-    if (Bytes[0] == 0) return 0.0;
-    uint64_t fraction = 0;
-    for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | Bytes[i];
-    uint64_t sign = (fraction >> kFractionBits) & 1;
-    fraction &= (uint64_t{1} << kFractionBits) - 1;
-    uint64_t exponent = static_cast<uint64_t>(Bytes[0] - kBias + kDoubleBias);
-    return std::bit_cast<double>(sign << 63 | exponent << kDoubleFractionBits |
-                                 fraction << (kDoubleFractionBits - kFractionBits));
-}
+double Real6::ToDouble() const { return Real6Value(*this); }
 
 Real6 Real6::FromDouble(double value) {
     if (std::isnan(value) || std::isinf(value))

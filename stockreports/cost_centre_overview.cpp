@@ -55,6 +55,15 @@ protected:
         if (level == kWarehouse) return FieldKey(line.Warehouse);
         return FieldKey(line.CostCentre);
     }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem) {
+            tKeyField field = LineField(&tDocumentLine::ItemNo);
+            field.Quiet = Choice == 3 && !Conversion;  // the item's close prints nothing
+            return field;
+        }
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::CostCentre);
+    }
     void FirstLine(const tDocumentLine& line) override { LookUpFactor(line); }
     void AfterBreak(int, const tDocumentLine& line) override { LookUpFactor(line); }
     void LookUpFactor(const tDocumentLine& line) {
@@ -62,7 +71,7 @@ protected:
     }
     // The line's quantity in the tracked unit.
     double Quantity(const tDocumentLine& line) const {
-        double q = line.Quantity;
+        double q = Real6Value(line.Quantity);
         return Conversion && std::fabs(Factor.Factor) > 0.00001 ? q / Factor.Factor : q;
     }
     const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
@@ -171,9 +180,9 @@ private:
 
     void Line(tDocumentLine& line) override {
         double q = Quantity(line);
-        Add(kItem, kAmount, line.Amount);
+        Add(kItem, kAmount, Real6Value(line.Amount));
         Add(kItem, kQuantity, q);
-        if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
+        if (!gAveragePrices) Add(kItem, kDeviation, Real6Value(line.Deviation));
         if (Choice != 1) return;
         static const std::string receipt = "Příj/Čř: "_cp, issue = "Výd./Čř: "_cp;
         std::string text = DocumentPart(Receipts ? receipt : issue, line, " Dat: ", " Zak:");
@@ -307,11 +316,11 @@ private:
         double q = Quantity(line);
         bool receipt = KindClass(line.MovementKind.Get()) == '1';
         if (receipt) {
-            Add(kItem, kInAmount, line.Amount);
+            Add(kItem, kInAmount, Real6Value(line.Amount));
             Add(kItem, kInQuantity, q);
-            if (!gAveragePrices) Add(kItem, kInDeviation, line.Deviation);
+            if (!gAveragePrices) Add(kItem, kInDeviation, Real6Value(line.Deviation));
         } else {
-            Add(kItem, kOutAmount, line.Amount);
+            Add(kItem, kOutAmount, Real6Value(line.Amount));
             Add(kItem, kOutQuantity, q);
         }
         if (Choice != 1) return;

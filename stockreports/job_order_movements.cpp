@@ -57,6 +57,11 @@ private:
         AskedJobKey = JobKey(line.Job.Get());
         return AskedJobKey;
     }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::Job);  // the job key
+    }
 
     std::vector<std::string> Heading() override {
         std::string title = gFirmName + "   PŘÍJEM-VÝDEJ-PŘECENĚNÍ podle Zakázek      "_cp;

@@ -74,6 +74,11 @@ private:
         AskedClass = ClassOf(line);
         return {&AskedClass, 1};
     }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::MovementKind);  // the kind, and the class is its first character
+    }
 
     void LookUp(const tDocumentLine& line) {
         Item = ItemFor(line.Warehouse.Get(), line.ItemNo.Get());

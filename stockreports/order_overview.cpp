@@ -45,7 +45,7 @@ protected:
     std::string Pad;
     tTrackedFactor Factor;
 
-    std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
+    const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string ReceiptDeviation(int level) const { return Receipts ? FormatPic(kWide, Sum(level, kDeviation)) : ""; }
 
     void LookUpFactor(const tDocumentLine& line) {
@@ -53,12 +53,15 @@ protected:
     }
     // Into level 1, quantity in the tracked unit; print mode 1 lists the line.
     void SumLine(const tDocumentLine& line, bool quantityX) {
-        double q = line.Quantity;
+        double q = Real6Value(line.Quantity);
         if (Conversion && std::fabs(Factor.Factor) > 0.00001) q /= Factor.Factor;
-        Add(kItem, kAmount, line.Amount);
+        Add(kItem, kAmount, Real6Value(line.Amount));
         Add(kItem, kQuantity, q);
-        if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
-        if (Mode != 1) return;
+        if (!gAveragePrices) Add(kItem, kDeviation, Real6Value(line.Deviation));
+        if (Mode == 1) PrintDetailLine(line, q, quantityX);
+    }
+    // Apart from the sums, which run for every line: their call stays small.
+    [[gnu::noinline]] void PrintDetailLine(const tDocumentLine& line, double q, bool quantityX) {
         std::string text = (Receipts ? "Příj/ČŘ: "_cp : "Výd./ČŘ: "_cp) + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " +
                            line.DocDate.Get() + " " + Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) +
                            Spaces(13) + (quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q)) + "  " +
@@ -78,14 +81,26 @@ protected:
         }
         Print(line + "  " + FormatPic(kWide, Sum(kItem, kAmount)));
     }
+    // A total line begun with its label and key, room made for the whole line: totals close
+    // every group of the higher levels.
+    std::string TotalLine(std::string_view label, const std::string& key) const {
+        std::string line;
+        line.reserve(static_cast<std::size_t>(Width) + 32);
+        (line += label) += key;
+        return line;
+    }
     // "Celkem sklad:" after blanks, quantityX as the report shows it.
     void PrintWarehouseTotal(int blanks, bool quantityX) {
         double q = Sum(kWarehouse, kQuantity);
-        Print("Celkem sklad:   " + Key(kWarehouse) + Spaces(blanks) + Pad + (quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q)) +
-              "  " + FormatPic(kWide, Sum(kWarehouse, kAmount)) + ReceiptDeviation(kWarehouse));
+        std::string line = TotalLine("Celkem sklad:   ", Key(kWarehouse));
+        line.append(static_cast<std::size_t>(blanks), ' ');
+        (line += Pad) += quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q);
+        (line += "  ") += FormatPic(kWide, Sum(kWarehouse, kAmount));
+        Print(line += ReceiptDeviation(kWarehouse));
     }
     std::string Figures(int level) const {
-        return FormatPic(kWide, Sum(level, kQuantity)) + "  " + FormatPic(kWide, Sum(level, kAmount));
+        std::string figures = FormatPic(kWide, Sum(level, kQuantity));
+        return (figures += "  ") += FormatPic(kWide, Sum(level, kAmount));
     }
     void PrintGrandTotal(int stars) {
         Print((Receipts ? "Celkem příjem:  "_cp : "Celkem výdej:   "_cp) + FillStr(stars, '*') + Pad + Figures(kGrand) +
@@ -122,6 +137,8 @@ private:
     bool LimitsOn = false;
     std::map<std::string, double> Limits;
     tDocumentLine Kept{};  // the first line of the item or document in hand
+    const std::string Dashes = FillStr(121, '-');
+    std::string Columns;  // ColumnsLine, made at the first heading
     mutable bool OrderKeyKept = false;
     mutable decltype(tDocumentLine::Job) KeptJob;
     mutable std::string KeptOrderKey;
@@ -169,13 +186,25 @@ private:
         if (level == kWarehouse) return FieldKey(line.Warehouse);
         return OrderKey(line);
     }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem && Mode == 5) return LineField(&tDocumentLine::DocNo);
+        if (level == kItem) {
+            // Modes 3 and 4 print no item and look up no unit: the item's close only rolls up,
+            // unless the empty unit counts as kept in money.
+            tKeyField field = LineField(&tDocumentLine::ItemNo);
+            field.Quiet = Mode >= 3 && !KeptInMoney("");
+            return field;
+        }
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::Job);  // the masked order key
+    }
 
     void FirstLine(const tDocumentLine& line) override {
         Kept = line;
         LookUpFactor(line);
     }
     void AfterBreak(int level, const tDocumentLine& line) override {
-        if (level == kItem) Kept = line;
+        if (level == kItem && Mode == 5) Kept = line;  // only the document line prints from it
         if (level <= kWarehouse) LookUpFactor(line);
     }
 
@@ -183,6 +212,11 @@ private:
         std::string title = gFirmName + (Receipts ? "    PŘÍJEM PODLE ZAKÁZEK    "_cp : "     VÝDEJ PODLE ZAKÁZEK    "_cp);
         if (Mode <= 2) title += "Zakázka: "_cp + OrderKey(Current);
         if (Receipts) title += Spaces(10);
+        if (Columns.empty()) Columns = ColumnsLine();
+        return {title + Spaces(23) + "D:" + WorkDate() + " L:" + IntToStrW(Page, 4), DatesLine(), Columns, FillStr(121, '=')};
+    }
+    // The column heading, the same on every page of the run.
+    std::string ColumnsLine() const {
         bool deviation = Receipts && !gAveragePrices;
         std::string columns;
         if (Mode <= 2) {
@@ -195,8 +229,7 @@ private:
         } else {
             columns = " Č.výd. Text                 Datum  Střed DP              Celk.částka"_cp + (deviation ? " Cen. odchyl." : "");
         }
-        return {title + Spaces(23) + "D:" + WorkDate() + " L:" + IntToStrW(Page, 4), DatesLine(), columns,
-                FillStr(121, '=')};
+        return columns;
     }
 
     void Line(tDocumentLine& line) override { SumLine(line, true); }
@@ -204,19 +237,19 @@ private:
     void CloseGroup(int level, const tDocumentLine*) override {
         if (level == kItem) return CloseItem();
         if (level == kWarehouse) {
-            if (Mode <= 2) Print(FillStr(121, '-'));
+            if (Mode <= 2) Print(Dashes);
             if (Mode != 4) PrintWarehouseTotal(5, true);
             if (Mode != 3 && Mode != 4) Print("");
             return;
         }
-        if (Mode != 4) Print(FillStr(121, '-'));
+        if (Mode != 4) Print(Dashes);
         Print(OrderTotal());
         if (Mode <= 2 && !Final) PrintHeading();
         if (Mode >= 3) Print("");
     }
 
     void CloseItem() {
-        if (Mode == 1) Print(FillStr(121, '-'));
+        if (Mode == 1) Print(Dashes);
         std::string unit;
         if (Mode <= 2) {
             tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
@@ -233,13 +266,17 @@ private:
     }
 
     std::string OrderTotal() const {
-        std::string head = "Celkem Zak. :   " + Key(kGroup);
+        std::string line = TotalLine("Celkem Zak. :   ", Key(kGroup));
         auto limit = Limits.find(Key(kGroup));
         double l = !Receipts && limit != Limits.end() ? limit->second : 0;
-        if (l == 0) return head + Pad + Figures(kGroup) + ReceiptDeviation(kGroup);
+        if (l == 0) return ((line += Pad) += Figures(kGroup)) += ReceiptDeviation(kGroup);
         std::string fulfilment = FormatPic("####.###- %", Sum(kGroup, kAmount) / l * 100);
-        if (Mode == 3 || Mode == 4) return head + Pad + Figures(kGroup) + Spaces(4) + FormatPic(kWide, l) + "  " + fulfilment;
-        return head + "  Limit mater.: " + FormatPic(kWide, l) + "  Plnění: "_cp + fulfilment + "   " + Figures(kGroup);
+        if (Mode == 3 || Mode == 4) {
+            ((line += Pad) += Figures(kGroup)).append(4, ' ');
+            return ((line += FormatPic(kWide, l)) += "  ") += fulfilment;
+        }
+        ((line += "  Limit mater.: ") += FormatPic(kWide, l)) += "  Plnění: "_cp;
+        return ((line += fulfilment) += "   ") += Figures(kGroup);
     }
 
     void GrandTotal() override { PrintGrandTotal(10); }
@@ -280,6 +317,11 @@ private:
         if (level == kItem) return FieldKey(line.ItemNo);
         if (level == kWarehouse) return FieldKey(line.Warehouse);
         return FieldKey(line.Designation);
+    }
+    tKeyField KeyField(int level) const override {
+        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        return LineField(&tDocumentLine::Designation);
     }
 
     void FirstLine(const tDocumentLine& line) override {
@@ -353,7 +395,9 @@ std::map<std::string, double> ContractLimitsByKey(int position, int count) {
     tContractLimit contract;
     while (!RecEof(file)) {
         ScanRec(file, &contract);
-        limits[MaskedPart(contract.Contract.Get(), 10, position, count)] += double(contract.MaterialLimit);
+        // The number's bytes in place (CStr is byte-aligned): no copy of it per contract.
+        std::string_view number(contract.Contract.Data, std::min<std::size_t>(contract.Contract.Len, contract.Contract.Capacity));
+        limits[MaskedPart(number, 10, position, count)] += double(contract.MaterialLimit);
     }
     CloseRecFile(file);
     return limits;

@@ -56,6 +56,21 @@ bool SameKey(std::string_view a, const std::string& b) {
     return true;
 }
 
+const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const char*>(&line); }
+
+// The 16 bytes from a key field's start, which the line holds for every key field (checked when
+// the fields are set up).
+void Load16(const tDocumentLine& line, std::size_t offset, uint64_t (&words)[2]) {
+    std::memcpy(words, BytesOf(line) + offset, sizeof words);
+}
+
+// The first n (up to 16) of 16 bytes set in a mask of two words.
+void FirstBytes(uint64_t n, uint64_t (&mask)[2]) {
+    auto upTo = [](uint64_t bytes) { return bytes >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * bytes)) - 1; };
+    mask[0] = upTo(std::min<uint64_t>(n, 8));
+    mask[1] = upTo(n > 8 ? n - 8 : 0);
+}
+
 }  // namespace
 
 int AskOverviewPrintChoice(const std::string& thirdEntry) {
@@ -76,10 +91,12 @@ std::string tDocumentOverview::ClosingText() const {
     return RangeFrom.empty() ? gSelectedClosingNo : RangeFrom + "-" + Closing;
 }
 
-std::string tDocumentOverview::DatesLine() const {
+const std::string& tDocumentOverview::DatesLine() {
+    if (!Dates.empty()) return Dates;
     auto date = [](const std::string& key) { return FormatDate6((GetJobParam(key + gUserCode) + "000000").substr(0, 6)); };
     std::string lead = Conversion ? Spaces(42) + "MJ: " + TrackedUnit + "   " : Spaces(57);
-    return lead + "OD:" + date("SKDOD") + " DO:" + date("SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
+    Dates = lead + "OD:" + date("SKDOD") + " DO:" + date("SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
+    return Dates;
 }
 
 bool tDocumentOverview::AskConversion() {
@@ -174,23 +191,62 @@ void tDocumentOverview::Print(const std::string& line) {
     ++Lines;
 }
 
-// The level's sums into the next level; the level starts again from zero.
-void tDocumentOverview::RollUp(int level) {
-    for (int k = 0; k < SumCount; ++k) {
-        Add(level + 1, k, Sum(level, k));
-        Sums[SumIndex(level, k)] = 0;
-    }
-}
-
 // The groups from the deepest up to level close in turn, each rolled up and keyed from next.
 void tDocumentOverview::Break(int level, const tDocumentLine* next) {
     for (int closing = 1; closing <= level; ++closing) {
-        CloseGroup(closing, next);
+        bool quiet = Seen[static_cast<std::size_t>(closing)].Field.Quiet;
+        if (!quiet) CloseGroup(closing, next);
         RollUp(closing);
         if (!next) continue;
+        KeepField(*next, closing);
+        if (quiet) continue;
         Keys[static_cast<std::size_t>(closing)].assign(KeyOf(*next, closing));
         AfterBreak(closing, *next);
     }
+}
+
+// A field that fits the 16 bytes read from its start inside the line is compared as bytes.
+void tDocumentOverview::SetUpFields() {
+    Seen.assign(static_cast<std::size_t>(Levels + 1), {});
+    for (int level = 1; level <= Levels; ++level) {
+        tKeyField field = KeyField(level);
+        tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+        if (field.Size == 0 || field.Size > 16 || field.Offset + 16 > sizeof(tDocumentLine)) continue;
+        seen.Field = field;
+        FirstBytes(field.Size, seen.Mask);
+    }
+}
+
+// The highest level whose key the line changes, 0 for none. A key field holding the bytes of a
+// line whose key was the level's key holds that key too; a quiet level's key is the field's
+// text, read as FieldKey reads it (a length byte above the capacity reads as the capacity).
+int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
+    for (int level = Levels; level >= 1; --level) {
+        tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+        uint64_t words[2], mask[2];
+        Load16(line, seen.Field.Offset, words);
+        uint64_t diff0 = words[0] ^ seen.Bytes[0], diff1 = words[1] ^ seen.Bytes[1];
+        if (seen.Field.Size != 0 && ((diff0 & seen.Mask[0]) | (diff1 & seen.Mask[1])) == 0) continue;
+        bool same;
+        if (seen.Field.Quiet) {
+            uint64_t capacity = seen.Field.Size - 1;
+            uint64_t length = std::min<uint64_t>(words[0] & 0xFF, capacity);
+            FirstBytes(1 + length, mask);
+            same = length == std::min<uint64_t>(seen.Bytes[0] & 0xFF, capacity) &&
+                   ((diff0 & mask[0] & ~uint64_t{0xFF}) | (diff1 & mask[1])) == 0;
+        } else {
+            same = SameKey(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
+        }
+        if (!same) return level;
+        seen.Bytes[0] = words[0];
+        seen.Bytes[1] = words[1];
+    }
+    return 0;
+}
+
+void tDocumentOverview::KeepField(const tDocumentLine& line, int level) {
+    tSeenField& seen = Seen[static_cast<std::size_t>(level)];
+    Load16(line, seen.Field.Offset, seen.Bytes);
 }
 
 bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
@@ -200,10 +256,12 @@ void tDocumentOverview::Run() {
     OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
     if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
+    Dates.clear();
     Sums.assign(SumIndex(Levels + 2, 0), 0.0);
     MoneyUnit = Folded(Fitted(gCurrency, 3));
     LastUnit.clear();
     LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
+    SetUpFields();
     OpenReport(Code, Width);
     Start();
     bool first = true;
@@ -211,14 +269,13 @@ void tDocumentOverview::Run() {
         ScanRec(lines, &Current);
         if (first) {
             first = false;
-            for (int level = 1; level <= Levels; ++level) Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
+            for (int level = 1; level <= Levels; ++level) {
+                Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
+                KeepField(Current, level);
+            }
             FirstLine(Current);
         } else {
-            for (int level = Levels; level >= 1; --level)
-                if (!SameKey(KeyOf(Current, level), Keys[static_cast<std::size_t>(level)])) {
-                    Break(level, &Current);
-                    break;
-                }
+            if (int level = ChangedLevel(Current); level > 0) Break(level, &Current);
         }
         Line(Current);
     }

@@ -17,6 +17,8 @@
 #include "stockreports/document_line.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,8 +97,8 @@ protected:
     std::string ItemFile() const;           // =sk03v.wrk, or skn3.NNN of a past closing
     std::string ClosingText() const;        // FFF-NNN, NNN, or the closing worked on
     // Line 3 of the headings: the tracked unit (with conversion), the selection's dates and the
-    // closing.
-    std::string DatesLine() const;
+    // closing. Made once per run: none of it changes during the pass.
+    const std::string& DatesLine();
 
     tOverviewItem ItemFor(const std::string& warehouse, const std::string& itemNo);
     tTrackedFactor FactorFor(const std::string& warehouse, const std::string& itemNo);
@@ -110,9 +112,30 @@ protected:
     bool KeptInMoney(const std::string& unit) const;
 
     // Hooks.
-    // The line's key at a level, asked up to four times for every line: a view, valid while the
-    // line is and until the next call, so that a key which is a field costs no copy.
+    // The line's key at a level, asked at a break and wherever the line's key field differs from
+    // the last one's: a view, valid while the line is and until the next call, so that a key
+    // which is a field costs no copy.
     virtual std::string_view KeyOf(const tDocumentLine& line, int level) const = 0;
+    // The field of the line a level's key is made from, asked once per run after the dialog: a
+    // line whose field bytes equal those of the line before is in the same group at that level
+    // without KeyOf. Size 0 (the default): KeyOf is asked for every line.
+    struct tKeyField {
+        std::size_t Offset = 0, Size = 0;
+        // The key is the field's text (FieldKey) and closing the level prints nothing and needs
+        // no hook: the engine only rolls the sums up, with neither CloseGroup nor AfterBreak, and
+        // Keys[level] is not kept. The item level of a report printing higher totals only, where
+        // nearly every line closes a group.
+        bool Quiet = false;
+    };
+    virtual tKeyField KeyField(int) const { return {}; }
+    // The place of a field of the line, as in LineField(&tDocumentLine::ItemNo); CStr is
+    // byte-aligned, so the field may be addressed inside the packed record.
+    template <std::size_t N>
+    static tKeyField LineField(CStr<N> tDocumentLine::*field) {
+        static const tDocumentLine line{};
+        return {static_cast<std::size_t>(reinterpret_cast<const char*>(&(line.*field)) - reinterpret_cast<const char*>(&line)),
+                sizeof(CStr<N>)};
+    }
     virtual std::vector<std::string> Heading() = 0;     // the lines after the form feed
     virtual void Start() {}                             // after the report opened: CSV heading
     virtual void FirstLine(const tDocumentLine&) {}     // the keys are set
@@ -127,6 +150,7 @@ protected:
 
 private:
     std::string Closing, RangeFrom;
+    std::string Dates;           // DatesLine of the run, empty until the first heading
     tStockCopy Items;
     std::vector<tStockGroup> Groups;
     bool GroupsMissing = false;  // the group file could not be opened after the conversion's yes
@@ -137,6 +161,28 @@ private:
 
     std::size_t SumIndex(int level, int figure) const { return static_cast<std::size_t>(level * SumCount + figure); }
     void Break(int level, const tDocumentLine* next);
-    void RollUp(int level);
+    // The level's sums into the next level; the level starts again from zero. A zero adds
+    // nothing (the next level's sum is already rounded). Inline: a quiet level rolls up at
+    // nearly every line.
+    void RollUp(int level) {
+        double* from = &Sums[SumIndex(level, 0)];
+        double* to = from + SumCount;
+        for (int k = 0; k < SumCount; ++k) {
+            if (from[k] != 0.0) to[k] = RoundedAsReal6(to[k] + from[k]);
+            from[k] = 0;
+        }
+    }
+    // Per level the key field's place, and the bytes from its start in the line that last set or
+    // matched the level's key (16 read, compared under Mask).
+    struct tSeenField {
+        tKeyField Field;
+        uint64_t Mask[2] = {0, 0};
+        uint64_t Bytes[2] = {0, 0};
+    };
+    std::vector<tSeenField> Seen;
+
     bool OpenFiles();
+    void SetUpFields();
+    int ChangedLevel(const tDocumentLine& line);
+    void KeepField(const tDocumentLine& line, int level);
 };

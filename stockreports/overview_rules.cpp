@@ -15,7 +15,7 @@
 #include <vector>
 
 // The part is copied straight from the text, read as blanks past its end.
-std::string MaskedPart(const std::string& text, std::size_t width, int position, int count) {
+std::string MaskedPart(std::string_view text, std::size_t width, int position, int count) {
     std::string masked(width, '*');
     std::size_t at = static_cast<std::size_t>(std::max(position, 1) - 1);
     if (at < width) {

@@ -8,12 +8,13 @@
 #include "stockreports/overview_engine.h"
 
 #include <string>
+#include <string_view>
 
 inline constexpr const char* kSelectedLinesFile = "=sk02.wrk";
 
 // text blank-padded to width, its characters position .. position + count - 1 kept and "*" in
 // every other place.
-std::string MaskedPart(const std::string& text, std::size_t width, int position, int count);
+std::string MaskedPart(std::string_view text, std::size_t width, int position, int count);
 
 // The 5th character of a job order followed by its first four: the key the movements by job
 // order sum under. A shorter job order gives what it has of its first four alone.

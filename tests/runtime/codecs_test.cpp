@@ -108,7 +108,10 @@ TEST(Real6, ConversionsMatchTheirArithmeticDefinition) {
         Real6 r;
         uint64_t bits = random();
         std::memcpy(r.Bytes, &bits, 6);
+        if (k % 16 == 0) r.Bytes[0] = 0;  // zero, whatever the fraction bytes hold
         ASSERT_EQ(r.ToDouble(), Real6ByDefinition(r));
+        // The inline decode of the reports' per-line figures: bit for bit the same.
+        ASSERT_EQ(std::bit_cast<uint64_t>(Real6Value(r)), std::bit_cast<uint64_t>(r.ToDouble())) << bits;
     }
 }
 

@@ -248,6 +248,36 @@ TEST_F(OverviewLinesTest, TheOrderPartIsAskedUntilItFits) {
     EXPECT_NE(text.find("Celkem Zak. :   **K0******"), std::string::npos);
 }
 
+// Groups are told apart by their fields' bytes first; the bytes past a field's length are no
+// part of its key, so lines that differ only there stay in one group, also where the item level
+// only rolls up (modes 3 and 4).
+TEST_F(OverviewLinesTest, BytesPastAKeysLengthLeaveItsGroupWhole) {
+    auto occurrences = [](const std::string& text, const std::string& part) {
+        std::size_t n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    std::vector<tDocumentLine> lines = {Line("ZAK01", "0000001", "200", "VY0001", 1, 2.5),
+                                        Line("ZAK01", "0000001", "200", "VY0001", 2, 2.5),
+                                        Line("ZAK01", "000000130", "200", "VY0002", 5, 2)};
+    lines[1].ItemNo.Data[8] = 'X';
+    lines[1].Job.Data[7] = 'Y';
+    lines[2].Job.Data[9] = 'Z';
+    std::string items = Report(lines, PrintOverviewByOrder, "V", "SK17", [this] { Choice(Part(Ui(), "1", "10"), 2).Key('N'); });
+    EXPECT_EQ(occurrences(items, "NENÍ POLOŽKA"_cp), 1u) << items;  // item 0000001 is in no item file
+    EXPECT_EQ(occurrences(items, "Celkem sklad:"), 1u) << items;
+    EXPECT_EQ(occurrences(items, "Celkem Zak. :   ZAK01     "), 1u) << items;
+    for (const char* answer : {"3", "4"}) {
+        std::string totals =
+            Report(lines, PrintOverviewByOrder, "V", "SK17", [this, answer] { Choice(Part(Ui(), "1", "10"), answer[0] - '0'); });
+        std::size_t total = totals.find("Celkem Zak. :   ZAK01     ");
+        ASSERT_NE(total, std::string::npos) << totals;
+        EXPECT_EQ(occurrences(totals, "Celkem Zak."), 1u) << totals;
+        EXPECT_NE(totals.find("8.00", total), std::string::npos) << totals;  // quantity 1 + 2 + 5
+        EXPECT_NE(totals.find("7.00", total), std::string::npos) << totals;  // amount 2.5 + 2.5 + 2
+    }
+}
+
 TEST_F(OverviewLinesTest, ProtectedOutputIsScrambled) {
     gScrambleOutput = true;
     std::string text = Report({Line("ZAK0100001", "000000120", "200", "VY0001", 1, 2.5)}, PrintOverviewByOrder, "V", "SK17",
