@@ -17,6 +17,7 @@
 #include "runtime/text_format.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -30,13 +31,7 @@ struct tStockCardSortRecord {
 static_assert(sizeof(tStockCardSortRecord) == 97);
 
 // Keys compare as counted strings: byte by byte, a proper prefix first.
-bool StockCardSortLess(const void* first, const void* second) {
-    const auto* a = static_cast<const unsigned char*>(first) + offsetof(tStockCardSortRecord, Key);
-    const auto* b = static_cast<const unsigned char*>(second) + offsetof(tStockCardSortRecord, Key);
-    std::size_t lenA = std::min<std::size_t>(a[0], 29), lenB = std::min<std::size_t>(b[0], 29);
-    int order = std::memcmp(a + 1, b + 1, std::min(lenA, lenB));
-    return order < 0 || (order == 0 && lenA < lenB);
-}
+constexpr tCountedKeyLess StockCardSortLess{offsetof(tStockCardSortRecord, Key), 29};
 
 class tStockCardBuild {
 public:
@@ -54,6 +49,7 @@ private:
         return first >= 0 && first + header.RowCount <= Rows.RecCount;
     }
     void FeedRows(const tDocHeader& header);
+    const std::string& RowNumber(int k);
     void FeedItems();
 
     std::string HeaderFile, RowFile, ItemFile, From, To;
@@ -64,6 +60,7 @@ private:
     tReplacementFile Output;
     int OutputError = 0;
     std::string DamagedHeader;  // the message of a header whose rows lie outside the row file
+    std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
 };
 
 tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& from, const std::string& to)
@@ -74,6 +71,12 @@ tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& f
     HeaderFile = past ? "skn1h." + closing : kDocHeaderFile;
     RowFile = past ? "skn1r." + closing : kDocRowFile;
     ItemFile = past && !ItemSelection ? "skn3." + closing : kSnapshotFile;
+}
+
+// A row's number text, made once for the million rows of a period.
+const std::string& tStockCardBuild::RowNumber(int k) {
+    while (static_cast<int>(RowNumbers.size()) <= k) RowNumbers.push_back(IntToStrW(static_cast<int>(RowNumbers.size()), 2));
+    return RowNumbers[static_cast<std::size_t>(k)];
 }
 
 void tStockCardBuild::FeedRows(const tDocHeader& header) {
@@ -93,12 +96,13 @@ void tStockCardBuild::FeedRows(const tDocHeader& header) {
     std::string keyHead = header.Warehouse.Get();
     SeekRec(Rows, header.FirstRow + 1);
     tDocRow row;
+    std::string key;
     for (int k = 1; k <= header.RowCount; ++k) {
         ScanRec(Rows, &row);
         std::string itemNo = row.ItemNo.Get();
         if (!Selected(keyHead, itemNo)) continue;
         e.ItemNo.Set(itemNo);
-        e.RowNo.Set(IntToStrW(k, 2));
+        e.RowNo.Set(RowNumber(k));
         e.Quantity = row.Quantity;
         e.Amount = row.Amount;
         e.Price = row.Price;
@@ -107,7 +111,9 @@ void tStockCardBuild::FeedRows(const tDocHeader& header) {
             Currency product = RoundCurr2(Currency::FromDouble(double(row.Quantity) * double(row.Price)));
             e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(row.Amount).Raw).ToDouble();
         }
-        record.Key.Set(keyHead + itemNo + order + (gAveragePrices ? e.RowNo.Get() : ""));
+        key.assign(keyHead).append(itemNo).append(order);
+        if (gAveragePrices) key.append(e.RowNo.Get());
+        record.Key.Set(key);
         Sort.SortPut(&record);
     }
 }
@@ -185,7 +191,7 @@ bool tStockCardBuild::Run() {
     MainFormControls().HideProgress();
     if (status != 0) ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
     if (!DamagedHeader.empty()) ShowWarning(DamagedHeader);
-    bool complete = opened && status == 0 && DamagedHeader.empty() && Output.Commit() == 0;
+    bool complete = opened && status == 0 && DamagedHeader.empty() && Output.CommitWorkFile() == 0;
     if (!complete) {
         Output.Discard();
         DeleteFiles(target);

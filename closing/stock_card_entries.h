@@ -6,7 +6,9 @@
 // stock cards read the file from front to back and take the balances from the period's item
 // file.
 //
-// The file is replaced whole when the sort ends well. A sort error or a header whose rows lie
+// The file is replaced whole when the sort ends well, without waiting for the disk: every
+// caller builds it afresh before reading it, so after a crash of the system nothing reads what
+// was left of it. A sort error or a header whose rows lie
 // outside the row file is told to the user, clears gPeriodDataReady and leaves no =sk04.wrk.
 #include <string>
 

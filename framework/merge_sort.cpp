@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <random>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -23,7 +26,23 @@ constexpr std::size_t kCompareSlack = 256;
 int32_t gTestRunLimit = 0;
 std::function<void(int32_t)> gTestRunWritten;
 
+// The sort's buffers go on huge pages where the system gives them: every first touch of a page
+// is a fault, and 32 MB in pages of 4 KB are 8,000 of them (0.1 s in a virtual machine), in
+// pages of 2 MB sixteen.
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+template <class T>
+T* AllocateOnHugePages(std::size_t count) {
+    void* memory = nullptr;
+    std::size_t bytes = count * sizeof(T);
+    if (posix_memalign(&memory, kHugePage, bytes) != 0) throw std::bad_alloc();
+    madvise(memory, (bytes + kHugePage - 1) / kHugePage * kHugePage, MADV_HUGEPAGE);
+    return static_cast<T*>(memory);
+}
+
 }  // namespace
+
+void tSrtRecord::tFreeBuffer::operator()(void* buffer) const { std::free(buffer); }
 
 // The sort's work file, in the current folder. Several workstations may sort in one shared
 // folder at once, so the file is created exclusively under a fresh number and only the file
@@ -80,8 +99,7 @@ private:
 class tSortMerge {
 public:
     tSortMerge(const tSortWorkFile& file, int32_t recordSize, int32_t runCapacity, int64_t count,
-               int32_t runs, char* buffer, int64_t bufferRecords,
-               const std::function<bool(const void*, const void*)>& less)
+               int32_t runs, char* buffer, int64_t bufferRecords, const tSrtRecord::tOrder& less)
         : File(file), Size(recordSize), Less(less) {
         for (int32_t run = 0; run < runs; ++run) {
             int64_t first = int64_t{run} * runCapacity;
@@ -171,7 +189,7 @@ private:
 
     const tSortWorkFile& File;
     int64_t Size;
-    const std::function<bool(const void*, const void*)>& Less;
+    const tSrtRecord::tOrder& Less;
     std::vector<tRun> Runs;
     std::vector<tNode> Nodes;
     int32_t Root = -1;
@@ -200,10 +218,18 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
         tSrtRecord& Sort;
         ~tCleanup() { Sort.ReleaseMemory(); }
     } cleanup{*this};
-    RunBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BufferSize) + kCompareSlack);
+    Order = {&SortLess, {}, false};
+    if (const auto* key = SortLess.target<tCountedKeyLess>()) {
+        Order.Key = *key;
+        Order.Inline = true;
+    } else if (const auto* function = SortLess.target<bool (*)(const void*, const void*)>();
+               function && *function == SortKeyLess) {
+        Order.Inline = true;
+    }
+    RunBuffer.reset(AllocateOnHugePages<char>(static_cast<std::size_t>(BufferSize) + kCompareSlack));
     std::memset(RunBuffer.get() + BufferSize, 0, kCompareSlack);
-    RunIndex = std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(RunCapacity));
-    MergeIndex = std::make_unique_for_overwrite<int32_t[]>(static_cast<std::size_t>(RunCapacity));
+    RunIndex.reset(AllocateOnHugePages<int32_t>(static_cast<std::size_t>(RunCapacity)));
+    MergeIndex.reset(AllocateOnHugePages<int32_t>(static_cast<std::size_t>(RunCapacity)));
 
     if (SortInput) SortInput();
     if (RunFill > 0 && SortStatus == 0) SortRunInMemory(RunFill);
@@ -244,36 +270,53 @@ void tSrtRecord::SortPut(const void* record) {
     }
     std::memcpy(RunBuffer.get() + static_cast<int64_t>(RunFill) * RecordSize, record,
                 static_cast<std::size_t>(RecordSize));
+    RunIndex[RunFill] = RunFill * RecordSize;
     ++RunFill;
     if (PutCount < MaxRecords)
         ++PutCount;
     else
         FailWith(9);
+    if (SortStatus == 0) MergeFilledBlocks();
 }
 
 // A bottom-up merge sort of offsets: neighbours swap unless the first is less, then blocks of
 // 2, 4, 8 ... entries are merged pairwise, the right-hand entry going first unless the left one
-// is less. The merges are done depth first, so that small blocks are merged while their
-// records are still in the processor's cache; each merge has the same operands as in a pass
-// over the whole run, so the order is the same.
+// is less. Each merge has the same operands as in a pass over the whole run, so the order is
+// the same, but the merges are done depth first: every aligned block is merged as soon as its
+// last record is put (MergeFilledBlocks), while its records are still in the processor's cache
+// and while the client's input goes on, so that at the run's end only the blocks the end cuts
+// are left to merge here.
 void tSrtRecord::SortRunInMemory(int32_t n) {
-    int32_t* index = RunIndex.get();
-    for (int32_t k = 0; k < n; ++k) index[k] = k * RecordSize;
-    const char* records = RunBuffer.get();
-    for (int32_t k = 0; k + 1 < n; k += 2)
-        if (!SortLess(records + index[k], records + index[k + 1])) std::swap(index[k], index[k + 1]);
     int top = 1;
     while ((int64_t{1} << top) < n) ++top;
     MergeBlock(0, top, n);
     // Blocks of 2^level entries stand in RunIndex for odd levels, in MergeIndex for even ones.
-    if (top % 2 == 0) std::memcpy(index, MergeIndex.get(), sizeof(int32_t) * static_cast<std::size_t>(n));
+    if (top % 2 == 0) std::memcpy(RunIndex.get(), MergeIndex.get(), sizeof(int32_t) * static_cast<std::size_t>(n));
 }
 
+// After the put of record RunFill - 1: the pair and the blocks it completes.
+void tSrtRecord::MergeFilledBlocks() {
+    int32_t n = RunFill;
+    if (n % 2 != 0) return;
+    int32_t* index = RunIndex.get();
+    const char* records = RunBuffer.get();
+    if (!Order(records + index[n - 2], records + index[n - 1])) std::swap(index[n - 2], index[n - 1]);
+    for (int level = 2; n % (int32_t{1} << level) == 0; ++level) MergeHalves(n - (int32_t{1} << level), level, n);
+}
+
+// The merges of a block cut by the run's end n; the blocks below n were merged as they filled.
 void tSrtRecord::MergeBlock(int32_t start, int level, int32_t n) {
-    if (level <= 1 || start >= n) return;
+    if (level <= 1 || start >= n || int64_t{start} + (int64_t{1} << level) <= n) return;
     int32_t half = int32_t{1} << (level - 1);
     MergeBlock(start, level - 1, n);
     MergeBlock(start + half, level - 1, n);
+    MergeHalves(start, level, n);
+}
+
+// Merges the two halves of the block of 2^level entries from start, each sorted, the second
+// cut at n.
+void tSrtRecord::MergeHalves(int32_t start, int level, int32_t n) {
+    int32_t half = int32_t{1} << (level - 1);
     const int32_t* source = (level - 1) % 2 == 1 ? RunIndex.get() : MergeIndex.get();
     int32_t* target = level % 2 == 1 ? RunIndex.get() : MergeIndex.get();
     const char* records = RunBuffer.get();
@@ -283,12 +326,17 @@ void tSrtRecord::MergeBlock(int32_t start, int level, int32_t n) {
     int32_t rightEnd = static_cast<int32_t>(std::min<int64_t>(int64_t{start} + 2 * int64_t{half}, n));
     int32_t out = start;
     // Above the cache's size every comparison would wait for memory: fetch the records a few
-    // places ahead on both sides while comparing.
+    // places ahead on both sides while comparing, where the comparison reads them when known.
     constexpr int32_t kAhead = 8;
-    while (left < leftEnd && right < rightEnd) {
-        if (left + kAhead < leftEnd) __builtin_prefetch(records + source[left + kAhead]);
-        if (right + kAhead < rightEnd) __builtin_prefetch(records + source[right + kAhead]);
-        target[out++] = SortLess(records + source[left], records + source[right]) ? source[left++] : source[right++];
+    const char* ahead = records + (Order.Inline ? Order.Key.Offset : 0);
+    // A key order is transitive: when the left block's last record goes before the right one's
+    // first, all of them do (records put already in key order, as an item file's, come so).
+    bool inOrder = Order.Inline && left < leftEnd && right < rightEnd &&
+                   Order(records + source[leftEnd - 1], records + source[right]);
+    while (!inOrder && left < leftEnd && right < rightEnd) {
+        if (left + kAhead < leftEnd) __builtin_prefetch(ahead + source[left + kAhead]);
+        if (right + kAhead < rightEnd) __builtin_prefetch(ahead + source[right + kAhead]);
+        target[out++] = Order(records + source[left], records + source[right]) ? source[left++] : source[right++];
     }
     while (left < leftEnd) target[out++] = source[left++];
     while (right < rightEnd) target[out++] = source[right++];
@@ -336,7 +384,7 @@ void tSrtRecord::MergeRunFile() {
         LeafBuffers = std::make_unique<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize + kCompareSlack);
         base = LeafBuffers.get();
     }
-    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, SortLess);
+    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, Order);
     MergePasses = Merge->Passes();
 }
 

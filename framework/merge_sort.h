@@ -13,12 +13,57 @@
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
 class tSortWorkFile;
 class tSortMerge;
+
+// The order of records by a counted-string key at a fixed place in the record (a length byte,
+// then the characters): byte order of the characters (code page order, no accent folding), a
+// proper prefix first; a length above MaxLength counts as MaxLength, bytes after the key do not
+// count. Given as SortLess, the sort recognises it and compares the keys inline instead of
+// calling the client for each of the millions of comparisons of a big sort.
+struct tCountedKeyLess {
+    int32_t Offset = 0;
+    int32_t MaxLength = 255;
+
+    bool operator()(const void* first, const void* second) const {
+        const auto* a = static_cast<const unsigned char*>(first) + Offset;
+        const auto* b = static_cast<const unsigned char*>(second) + Offset;
+        std::size_t lengthA = a[0] < MaxLength ? a[0] : static_cast<std::size_t>(MaxLength);
+        std::size_t lengthB = b[0] < MaxLength ? b[0] : static_cast<std::size_t>(MaxLength);
+        std::size_t common = lengthA < lengthB ? lengthA : lengthB;
+        // Eight characters at a time as big-endian numbers, the last eight overlapping those
+        // already found equal; nothing past the shorter key is read.
+        std::size_t k = 0;
+        for (; k + 8 <= common; k += 8)
+            if (uint64_t x = Word(a + 1 + k), y = Word(b + 1 + k); x != y) return x < y;
+        if (k < common) {
+            uint64_t x = 0, y = 0;
+            if (common >= 8) {
+                x = Word(a + 1 + common - 8);
+                y = Word(b + 1 + common - 8);
+            } else {
+                for (std::size_t i = 0; i < common; ++i) {
+                    x = x << 8 | a[1 + i];
+                    y = y << 8 | b[1 + i];
+                }
+            }
+            if (x != y) return x < y;
+        }
+        return lengthA < lengthB;
+    }
+
+private:
+    static uint64_t Word(const unsigned char* at) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        return __builtin_bswap64(word);
+    }
+};
 
 class tSrtRecord {
 public:
@@ -56,9 +101,27 @@ public:
     static constexpr int32_t kBufferSize = 32'000'000;
     static constexpr int32_t kMaxRunCapacity = 250'000;
 
+    // The comparison the sort's loops make: the client's SortLess, or its counted key inline.
+    struct tOrder {
+        const std::function<bool(const void*, const void*)>* Client = nullptr;
+        tCountedKeyLess Key;
+        bool Inline = false;
+        bool operator()(const char* first, const char* second) const {
+            return Inline ? Key(first, second) : (*Client)(first, second);
+        }
+    };
+
 private:
+    struct tFreeBuffer {
+        void operator()(void* buffer) const;
+    };
+    template <class T>
+    using tBuffer = std::unique_ptr<T[], tFreeBuffer>;
+
     void SortRunInMemory(int32_t n);
+    void MergeFilledBlocks();
     void MergeBlock(int32_t start, int level, int32_t n);
+    void MergeHalves(int32_t start, int level, int32_t n);
     void WriteSortRun();
     void MergeRunFile();
     void FailWith(int32_t status);
@@ -75,9 +138,10 @@ private:
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
     std::string WorkFileName;
-    std::unique_ptr<char[]> RunBuffer;
-    std::unique_ptr<int32_t[]> RunIndex;   // the run's order, as byte offsets into RunBuffer
-    std::unique_ptr<int32_t[]> MergeIndex;  // target of each in-memory merge pass
+    tOrder Order;
+    tBuffer<char> RunBuffer;
+    tBuffer<int32_t> RunIndex;   // the run's order, as byte offsets into RunBuffer
+    tBuffer<int32_t> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkFile> Work;
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
@@ -92,4 +156,5 @@ void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWri
 
 // For records that begin with a counted-string key: byte order of the key characters (code
 // page order, no accent folding), a proper prefix first; bytes after the key do not count.
+// The sort compares it inline as tCountedKeyLess{0, 255}.
 bool SortKeyLess(const void* first, const void* second);

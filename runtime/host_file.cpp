@@ -233,10 +233,13 @@ int tReplacementFile::AppendCopyOf(const tHostFile& source) {
     return error;
 }
 
-int tReplacementFile::Commit() {
+int tReplacementFile::Commit() { return PutInPlace(true); }
+int tReplacementFile::CommitWorkFile() { return PutInPlace(false); }
+
+int tReplacementFile::PutInPlace(bool sync) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
     int error = Flush();
-    if (error == 0 && ::fsync(Temp.Descriptor()) != 0) error = ErrorNumberOfLastCall();
+    if (error == 0 && sync && ::fsync(Temp.Descriptor()) != 0) error = ErrorNumberOfLastCall();
     std::string tempHost = Temp.HostPath();
     if (int closeError = Temp.Close(); error == 0) error = closeError;
     if (error == 0 && ::rename(tempHost.c_str(), TargetHost.c_str()) != 0) error = ErrorNumberOfLastCall(TargetHost);

@@ -70,9 +70,14 @@ public:
     int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
     const tHostFile& File() const { return Temp; }  // the temporary, e.g. to set its date
     int Commit();   // 0 or the error number; on an error the target is untouched
+    // Commit without the sync, for a work file that every run builds afresh before reading it:
+    // readers see the old or the whole new content all the same, but after a crash of the
+    // system it may be short. Spares the wait for tens of megabytes to reach the disk.
+    int CommitWorkFile();
     void Discard();
 
 private:
+    int PutInPlace(bool sync);
     tHostFile Temp;
     std::string TargetHost;
     std::string Pending;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -266,6 +267,97 @@ TEST_F(MergeSortTest, TwoWorkstationsSortInOneFolderAtOnce) {
     EXPECT_TRUE(FolderIsEmpty());
 }
 
+// The sort compares a tCountedKeyLess (and SortKeyLess) itself: the order must be the one the
+// client's call gives, ties and cut lengths included, in one run and across runs, for records
+// put in any order and in key order.
+TEST_F(MergeSortTest, CountedKeysComparedInlineGiveTheClientsOrder) {
+    constexpr int32_t kSize = 24, kCount = 20'000;
+    std::mt19937 random(34);
+    std::vector<std::string> records;
+    for (int32_t k = 0; k < kCount; ++k) {
+        std::string r(kSize, '\0');
+        int length = static_cast<int>(random() % 14);  // above 12 the length is cut
+        r[0] = static_cast<char>(length);
+        for (int i = 1; i <= 12; ++i) r[i] = "AB\xC8"[random() % 3];  // garbage after the key too
+        records.push_back(r);
+    }
+    // The second half comes in key order, as an item file feeds the sort.
+    std::stable_sort(records.begin() + kCount / 2, records.end(),
+                     [](const std::string& a, const std::string& b) { return tCountedKeyLess{0, 12}(a.data(), b.data()); });
+    for (int32_t k = 0; k < kCount; ++k) std::memcpy(records[static_cast<std::size_t>(k)].data() + 16, &k, sizeof k);
+    auto order = [&](const std::function<bool(const void*, const void*)>& less) {
+        std::vector<int32_t> seqs;
+        std::string record(kSize, '\0');
+        sort.SortInput = [&] {
+            for (const std::string& r : records) sort.SortPut(r.data());
+        };
+        sort.SortLess = less;
+        sort.SortOutput = [&] {
+            while (!sort.SortDone()) {
+                sort.SortGet(record.data());
+                int32_t seq;
+                std::memcpy(&seq, record.data() + 16, sizeof seq);
+                seqs.push_back(seq);
+            }
+        };
+        EXPECT_EQ(sort.RunSort(kSize), 0);
+        return seqs;
+    };
+    const tCountedKeyLess key{0, 12};
+    for (int32_t runLimit : {0, 3'000}) {
+        SCOPED_TRACE(runLimit);
+        SetSortTestHooks(runLimit, {});
+        std::vector<int32_t> byCall = order([&](const void* a, const void* b) { return key(a, b); });
+        EXPECT_EQ(sort.Runs(), runLimit == 0 ? 0 : 7);
+        EXPECT_EQ(order(key), byCall);
+        std::vector<int32_t> wholeKeyByCall = order([](const void* a, const void* b) { return SortKeyLess(a, b); });
+        EXPECT_EQ(order(SortKeyLess), wholeKeyByCall);
+        EXPECT_NE(wholeKeyByCall, byCall);  // the cut length counted
+    }
+    SetSortTestHooks(0, {});
+}
+
+// A run is sorted while it fills: a run of 2^16 records is in order when the input ends, and
+// the last of a bigger one leaves only the blocks its end cuts (about twice its size in
+// comparisons, not 17 times) for the time between the input and the output.
+TEST_F(MergeSortTest, RunsAreSortedWhileTheInputFillsThem) {
+    for (int32_t count : {65'536, 250'000 + 70'000}) {
+        SCOPED_TRACE(count);
+        int64_t total = 0, afterInput = 0;
+        bool inputDone = false, outputBegun = false;
+        sort.SortInput = [&] {
+            inputDone = false;
+            outputBegun = false;
+            tItem item{0, 0};
+            for (int32_t k = 0; k < count; ++k) {
+                item = {static_cast<int32_t>(k * 7919LL % 1000), k};
+                sort.SortPut(&item);
+            }
+            inputDone = true;
+        };
+        sort.SortLess = [&](const void* a, const void* b) {
+            ++total;
+            if (inputDone && !outputBegun) ++afterInput;
+            return KeyLess(a, b);
+        };
+        std::vector<tItem> items;
+        sort.SortOutput = [&] {
+            outputBegun = true;
+            tItem item;
+            while (!sort.SortDone()) {
+                sort.SortGet(&item);
+                items.push_back(item);
+            }
+        };
+        ASSERT_EQ(sort.RunSort(sizeof(tItem)), 0);
+        ExpectKeyOrderWithTiesReversed(items, static_cast<std::size_t>(count));
+        if (count == 65'536)
+            EXPECT_EQ(afterInput, 0);
+        else
+            EXPECT_LT(afterInput, 3 * 70'000) << "of " << total;
+    }
+}
+
 TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {
     // Every record claims a key of 255 characters in its 200 bytes, the last record of the full
     // run buffer too.
@@ -301,7 +393,32 @@ TEST(SortKeyLess, ComparesCountedKeysByteWiseWithPrefixesFirst) {
         {rec("AB", 'z'), rec("AB", 'a'), false},
         {rec("", 'x'), rec("A", 'x'), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(SortKeyLess(c.A.data(), c.B.data()), c.Less) << c.A << " " << c.B;
+    for (const auto& c : cases) {
+        EXPECT_EQ(SortKeyLess(c.A.data(), c.B.data()), c.Less) << c.A << " " << c.B;
+        EXPECT_EQ((tCountedKeyLess{0, 255}(c.A.data(), c.B.data())), c.Less) << c.A << " " << c.B;
+    }
+}
+
+TEST(CountedKeyLess, ComparesTheKeyAtItsPlaceUpToItsLongestLength) {
+    // Three bytes before the key; keys of at most 10 characters.
+    auto rec = [](const std::string& key) { return "xyz" + std::string(1, static_cast<char>(key.size())) + key + "!!"; };
+    struct tCase {
+        std::string A, B;
+        bool Less;
+    };
+    std::vector<tCase> cases = {
+        {rec("ABCDEFGHIJ"), rec("ABCDEFGHIK"), true},  // in the second word
+        {rec("ABCDEFGHIK"), rec("ABCDEFGHIJ"), false},
+        {rec("ABCDEFGZ"), rec("ABCDEFGHIJ"), false},  // in the first word
+        {rec("ABCDEFGH\xC8"), rec("ABCDEFGHZ"), false},  // bytes above 127 after Z, past a word
+        {rec("ABCDEFGHI"), rec("ABCDEFGHIJ"), true},  // a proper prefix past a word
+        {rec("ABCDEFGHIJ"), rec("ABCDEFGHIJX"), false},  // the eleventh character counts not
+        {rec("ABCDEFGHIJX"), rec("ABCDEFGHIJ"), false},
+        {rec("ABC"), rec("ABD"), true},
+        {rec(""), rec(""), false},
+    };
+    const tCountedKeyLess less{3, 10};
+    for (const auto& c : cases) EXPECT_EQ(less(c.A.data(), c.B.data()), c.Less) << c.A << " " << c.B;
 }
 
 }  // namespace

@@ -19,14 +19,15 @@ protected:
 
 TEST_F(ReplacementFileTest, TargetChangesOnlyAtCommitAndNothingStaysBehind) {
     WriteBytes(Data / "SK03.DTA", "old");
-    {
+    for (bool workFile : {false, true}) {
+        SCOPED_TRACE(workFile ? "CommitWorkFile" : "Commit");
         tReplacementFile file;
         ASSERT_EQ(file.Create("D:\\DATA\\sk03.dta"), 0);
-        std::string block(300'000, 'n');  // more than one gathered block
+        std::string block(300'000, workFile ? 'w' : 'n');  // more than one gathered block
         ASSERT_EQ(file.Append(block), 0);
         ASSERT_EQ(file.Append("end", 3), 0);
-        EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "old");
-        ASSERT_EQ(file.Commit(), 0);
+        EXPECT_NE(ReadBytes(Data / "SK03.DTA"), block + "end");
+        ASSERT_EQ(workFile ? file.CommitWorkFile() : file.Commit(), 0);
         EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), block + "end");
     }
     {
