@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
 
 class tReportPages {
 public:
@@ -23,16 +22,6 @@ private:
     int HeadingLines;
     std::function<void()> Heading;
 };
-
-// Texts compared byte by byte: the entries' keys and kinds are a few bytes, for which the
-// library's memcmp costs more than the comparison, and the reports compare millions of them.
-inline bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k] != b[k]) return false;
-    }
-    return true;
-}
 
 // An empty line, "Sklad: " + warehouse + "   Účet: " + account + "   " + name, an empty line.
 // The account and name are the cost centre's of the warehouse's code; a warehouse that is no cost

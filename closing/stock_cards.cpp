@@ -15,6 +15,7 @@
 #include "runtime/number_picture.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
+#include "runtime/short_text.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>

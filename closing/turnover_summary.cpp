@@ -24,6 +24,7 @@
 #include "runtime/params.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
+#include "runtime/short_text.h"
 #include "runtime/text_format.h"
 #include "stock/stock_groups.h"
 

@@ -13,6 +13,7 @@
 #include "runtime/master_job.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
+#include "runtime/short_text.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 
@@ -32,30 +33,6 @@ std::string Fitted(const std::string& text, std::size_t width) {
 std::string Folded(const std::string& text) { return UpperCz(StripAccents(text)); }
 
 // The first and the last sizeof(T) of n bytes, which overlap and so cover them all.
-template <class T>
-bool SameEnds(const char* a, const char* b, std::size_t n) {
-    T a0, b0, a1, b1;
-    std::memcpy(&a0, a, sizeof a0);
-    std::memcpy(&b0, b, sizeof b0);
-    std::memcpy(&a1, a + n - sizeof a1, sizeof a1);
-    std::memcpy(&b1, b + n - sizeof b1, sizeof b1);
-    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-// Group keys are 1-15 bytes compared at every level of every line, and item numbers differ in
-// their last bytes: two word comparisons cost less than the library's call or a byte loop,
-// whose exit at an unforeseen byte was most of the pass's own time.
-bool SameKey(std::string_view a, const std::string& b) {
-    std::size_t n = a.size();
-    if (n != b.size()) return false;
-    if (n > 16) return a == b;
-    if (n >= 8) return SameEnds<uint64_t>(a.data(), b.data(), n);
-    if (n >= 4) return SameEnds<uint32_t>(a.data(), b.data(), n);
-    for (std::size_t k = 0; k < n; ++k)
-        if (a[k] != b[k]) return false;
-    return true;
-}
-
 const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const char*>(&line); }
 
 // The 16 bytes from a key field's start, which the line holds for every key field (checked when
@@ -235,7 +212,7 @@ int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
             same = length == std::min<uint64_t>(seen.Bytes[0] & 0xFF, capacity) &&
                    ((diff0 & mask[0] & ~uint64_t{0xFF}) | (diff1 & mask[1])) == 0;
         } else {
-            same = SameKey(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
+            same = SameText(KeyOf(line, level), Keys[static_cast<std::size_t>(level)]);
         }
         if (!same) return level;
         seen.Bytes[0] = words[0];
