@@ -4,6 +4,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "reports/text_scrambler.h"
+#include "runtime/background_writer.h"
 #include "runtime/file_helpers.h"
 #include "runtime/host_file.h"
 #include "runtime/settings.h"
@@ -12,7 +13,8 @@
 
 #include <fcntl.h>
 
-// A line file of the report, written through a buffer; a failed write throws tIoError.
+// A line file of the report, written through a buffer; a failed write throws tIoError. Full
+// buffers are written behind, while the next lines are formatted; the last one by the close.
 class tReportTextFile {
 public:
     // Creates or empties the file; 0 or the program's error number.
@@ -35,28 +37,26 @@ public:
 
     void Close() {
         if (!File.IsOpen()) return;
-        try {
-            Flush();
-        } catch (...) {
-            File.Close();
-            throw;
-        }
-        if (int error = File.Close(); error != 0) throw tIoError(error, Path);
+        int error = Writer.Wait();
+        if (error == 0) error = File.WriteAt(Buffer.data(), Buffer.size(), Written);
+        Buffer.clear();
+        if (int closeError = File.Close(); error == 0) error = closeError;
+        if (error != 0) throw tIoError(error, Path);
     }
 
 private:
     static constexpr std::size_t kFlushSize = 1024 * 1024;
 
-    // The buffer keeps its room for the next lines; after a failed write its bytes are gone.
+    // The buffer comes back empty with the room of the one written before. A failed write is
+    // raised at the next hand-over or at the close; the bytes of both blocks are gone then.
     void Flush() {
-        int error = File.WriteAt(Buffer.data(), Buffer.size(), Written);
         std::size_t size = Buffer.size();
-        Buffer.clear();
-        if (error != 0) throw tIoError(error, Path);
+        if (int error = Writer.Write(File, Buffer, Written); error != 0) throw tIoError(error, Path);
         Written += static_cast<int64_t>(size);
     }
 
     tHostFile File;
+    tBackgroundWriter Writer;  // after File: joined before the file closes
     std::string Path;
     std::string Buffer;
     int64_t Written = 0;

@@ -3,6 +3,7 @@
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/settings.h"
 #include "tests/golden_bytes.h"
@@ -135,6 +136,50 @@ TEST_F(ReportFilesTest, AnEmptyReportLeavesNoFilesBehind) {
     CloseReport();
     EXPECT_TRUE(fs::exists("SK41.TXT"));
     EXPECT_FALSE(fs::exists("XLS/SK41.CSV"));
+}
+
+// Several megabytes, so that full blocks are written behind the lines still being printed:
+// every line arrives once and in order, in the text file and in the side file.
+TEST_F(ReportFilesTest, ALongReportArrivesWholeAndInOrder) {
+    std::string text, csv;
+    OpenReport("SK42", 60);
+    for (int number = 0; number < 60'000; ++number) {
+        std::string line = "řádek "_cp + std::to_string(number);
+        PrintLine(line);
+        PrintCsvLine(line + ";x");
+        text += line + std::string(60 - line.size(), ' ') + "\r\n";
+        csv += line + ";x\r\n";
+    }
+    CloseReport();
+    EXPECT_TRUE(ReadBytes("SK42.TXT") == text);
+    EXPECT_TRUE(ReadBytes("XLS/SK42.CSV") == csv);
+}
+
+// A full disk under the text file: the write failure is raised, with the file's name, by a
+// line printed after it or by the close at the latest; never a report told as written.
+TEST_F(ReportFilesTest, AWriteFailureIsRaisedByALaterLineOrTheClose) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    fs::create_symlink("/dev/full", "SK42.TXT");
+    for (int lines : {10, 20'000, 60'000}) {  // no full block, one, several
+        SCOPED_TRACE(lines);
+        std::vector<std::pair<int, std::string>> raised;
+        OpenReport("*SK42", 60);
+        try {
+            for (int number = 0; number < lines; ++number) PrintLine("řádek "_cp + std::to_string(number));
+        } catch (const tIoError& error) {
+            raised.emplace_back(error.Code, error.what());
+        }
+        try {
+            CloseReport();
+        } catch (const tIoError& error) {
+            raised.emplace_back(error.Code, error.what());
+        }
+        ASSERT_FALSE(raised.empty());
+        for (const auto& [code, path] : raised) {
+            EXPECT_EQ(code, kErrWriteFailure);
+            EXPECT_EQ(path, "SK42.TXT");
+        }
+    }
 }
 
 TEST_F(ReportFilesTest, AnUncreatableSideFolderIsReportedAndTheReportStillWritten) {

@@ -1,0 +1,50 @@
+#pragma once
+// Writes the blocks of one file on a thread of its own, so that the copy into the page cache
+// (and the file system's block allocation) is not added to the time of the code that formats
+// them: the caller fills one block while the thread writes the one before. Two blocks of the
+// caller's size are alive at most.
+//
+// The thread touches nothing but the block it was handed and the file's descriptor. A failed
+// write is kept, and the caller learns its error number at its next hand-over or at Wait, on
+// its own thread, to raise it as a direct write would have. The thread starts with the first
+// block and is joined by Wait, or by the destructor when the owner is left by an exception;
+// a file that never fills a block starts no thread.
+#include "runtime/host_file.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class tBackgroundWriter {
+public:
+    tBackgroundWriter() = default;
+    ~tBackgroundWriter();  // waits for the block in hand; an error not yet taken is dropped
+    tBackgroundWriter(const tBackgroundWriter&) = delete;
+    tBackgroundWriter& operator=(const tBackgroundWriter&) = delete;
+
+    // Hands over block, to be written to file at offset; the file must stay open until Wait.
+    // block comes back empty, with the room of a block written before. 0, or the error number
+    // of an earlier write not yet taken: then this block is dropped, as the bytes of a failed
+    // direct write are gone.
+    int Write(const tHostFile& file, std::string& block, int64_t offset);
+    // Once every block handed over is written and the thread has ended: 0 or the error number
+    // not yet taken.
+    int Wait();
+
+private:
+    void Run();
+    void StopThread();
+
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::thread Thread;
+    // Under Lock: what the thread is to write, and its result.
+    const tHostFile* File = nullptr;
+    std::string Block;
+    int64_t Offset = 0;
+    bool Busy = false;
+    bool Stop = false;
+    int Error = 0;
+};
