@@ -181,12 +181,14 @@ bool tStockCardBuild::Run() {
     bool opened = Headers.IsOpen() && Rows.IsOpen() && Items.IsOpen() && (!ItemSelection || Lookup.Open(kSnapshotFile, "i"));
     std::string target = DataPath(kStockCardFile);
     int status = opened ? Output.Create(target) : 0;
+    Output.WriteBehind();
     if (opened && status == 0) {
         Sort.SortInput = [this] { StockCardSortInput(); };
         Sort.SortLess = StockCardSortLess;
         Sort.SortOutput = [this] { StockCardSortOutput(); };
         status = Sort.RunSort(sizeof(tStockCardSortRecord));
         if (status == 0) status = OutputError;
+        if (status == 0) status = Output.Flush();  // the last block written behind
     }
     MainFormControls().HideProgress();
     if (status != 0) ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);

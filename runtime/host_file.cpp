@@ -2,6 +2,7 @@
 
 #include "platform/host_path.h"
 #include "platform/io_error.h"
+#include "runtime/background_writer.h"
 #include "runtime/whole_file.h"
 
 #include <algorithm>
@@ -193,6 +194,14 @@ std::string TempNameBeside(const std::string& hostPath) {
 
 }  // namespace
 
+tReplacementFile::tReplacementFile() = default;
+
+tReplacementFile::~tReplacementFile() { Discard(); }
+
+void tReplacementFile::WriteBehind() {
+    if (!Behind) Behind = std::make_unique<tBackgroundWriter>();
+}
+
 int tReplacementFile::Create(const std::string& programPath) { return CreateForHost(MapHostPath(programPath)); }
 
 int tReplacementFile::CreateForHost(const std::string& targetHost) {
@@ -213,15 +222,25 @@ int tReplacementFile::Append(const void* bytes, std::size_t size) {
         return error;
     }
     Pending.append(static_cast<const char*>(bytes), size);
-    return Pending.size() >= kReplacementBlock ? Flush() : 0;
+    return Pending.size() >= kReplacementBlock ? WriteBlock() : 0;
+}
+
+// A gathered block: written behind when asked for, else at once.
+int tReplacementFile::WriteBlock() {
+    if (!Behind) return Flush();
+    std::size_t size = Pending.size();
+    int error = Behind->Write(Temp, Pending, Written);
+    Written += static_cast<int64_t>(size);
+    return error;
 }
 
 int tReplacementFile::Flush() {
-    if (Pending.empty()) return 0;
+    int behindError = Behind ? Behind->Wait() : 0;
+    if (Pending.empty()) return behindError;
     int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
-    return error;
+    return behindError != 0 ? behindError : error;
 }
 
 int tReplacementFile::AppendCopyOf(const tHostFile& source) {
@@ -248,6 +267,7 @@ int tReplacementFile::PutInPlace(bool sync) {
 }
 
 void tReplacementFile::Discard() {
+    if (Behind) Behind->Wait();
     Pending.clear();
     Written = 0;
     if (!Temp.IsOpen()) return;

@@ -4,6 +4,7 @@
 // show and test them as the suite does.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ private:
 
 int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the program's number
 
+class tBackgroundWriter;
+
 // A new content for a file, streamed into a temporary beside it and put in its place at once,
 // so a reader sees the old or the whole new content, never a part, and a crash leaves the old
 // one. The temporary is created exclusively under a name of its own (two writers, or two
@@ -56,13 +59,17 @@ int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the pr
 // was. Every whole-file rewrite of the program goes through it.
 class tReplacementFile {
 public:
-    tReplacementFile() = default;
-    ~tReplacementFile() { Discard(); }
+    tReplacementFile();
+    ~tReplacementFile();
     tReplacementFile(const tReplacementFile&) = delete;
     tReplacementFile& operator=(const tReplacementFile&) = delete;
 
     int Create(const std::string& programPath);  // 0 or the error number
     int CreateForHost(const std::string& targetHost);
+    // For a large file whose content is computed as it goes: the gathered blocks are written
+    // on a thread of their own (tBackgroundWriter) while Append gathers the next. An Append
+    // then returns the error of the block before; Flush and Commit wait for the last.
+    void WriteBehind();
     // Appends at the end; bytes are gathered and written in large blocks.
     int Append(const void* bytes, std::size_t size);
     int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
@@ -77,8 +84,10 @@ public:
     void Discard();
 
 private:
+    int WriteBlock();
     int PutInPlace(bool sync);
     tHostFile Temp;
+    std::unique_ptr<tBackgroundWriter> Behind;  // after Temp: joined before it closes
     std::string TargetHost;
     std::string Pending;
     int64_t Written = 0;

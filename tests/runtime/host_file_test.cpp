@@ -1,8 +1,10 @@
 #include "runtime/host_file.h"
 
+#include "platform/io_error.h"
 #include "runtime_fixture.h"
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -40,6 +42,43 @@ TEST_F(ReplacementFileTest, TargetChangesOnlyAtCommitAndNothingStaysBehind) {
 
     tReplacementFile nowhere;
     EXPECT_EQ(nowhere.Create("D:\\NOFOLDER\\X.DTA"), 3);
+}
+
+// Records appended one by one into a file written behind, as a sort's output is: the target
+// gets every byte in order; under a size limit that a later block breaks, the failure comes
+// from an Append or from the Commit at the latest, and the target stays as it was.
+TEST_F(ReplacementFileTest, AFileWrittenBehindIsWholeOrItsFailureIsTold) {
+    std::string expected;
+    for (int number = 0; expected.size() < (3u << 20); ++number) expected += "record " + std::to_string(number) + ";";
+    for (rlim_t limit : {RLIM_INFINITY, rlim_t(1) << 20}) {
+        SCOPED_TRACE(limit);
+        WriteBytes(Data / "SK04.WRK", "old");
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited{limit, saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        std::vector<int> errors;
+        {
+            tReplacementFile file;
+            ASSERT_EQ(file.Create("D:\\DATA\\sk04.wrk"), 0);
+            file.WriteBehind();
+            for (std::size_t at = 0; at < expected.size(); at += 40)
+                if (int error = file.Append(expected.substr(at, 40))) errors.push_back(error);
+            if (int error = file.CommitWorkFile()) errors.push_back(error);
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        if (limit == RLIM_INFINITY) {
+            EXPECT_TRUE(errors.empty());
+            EXPECT_TRUE(ReadBytes(Data / "SK04.WRK") == expected);
+        } else {
+            ASSERT_FALSE(errors.empty());
+            EXPECT_EQ(errors.front(), kErrWriteFailure);
+            EXPECT_EQ(ReadBytes(Data / "SK04.WRK"), "old");
+        }
+        EXPECT_TRUE(Leftovers().empty());
+    }
 }
 
 TEST_F(ReplacementFileTest, AWriterKilledHalfwayLeavesTheOldFile) {
