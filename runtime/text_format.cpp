@@ -243,6 +243,11 @@ struct tLaidOut {
     bool FillPlainNumber(double x, tPictureShape shape) {
         uint64_t n = 0;
         if (!FastScaled(std::fabs(x), shape.Decimals, n)) return false;
+        PutPlainNumber(n, x < 0, shape);
+        return true;
+    }
+    // n: the magnitude times 10^decimals, rounded.
+    void PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
         // Two digits a step where two are left to write, as one digit a step would.
         int k = 0;
@@ -262,14 +267,12 @@ struct tLaidOut {
                 n /= 10;
             }
         } while (n != 0 && p >= 0);
-        bool negative = x < 0;
         if (shape.SignAt >= 0) {
             Text[shape.SignAt] = negative ? '-' : ' ';
         } else if (negative && p >= 0) {
             Text[p--] = '-';
         }
         if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
-        return true;
     }
     void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
@@ -324,7 +327,49 @@ std::size_t WidenForExtraDecimals(tLaidOut& pic) {
     return trailingSign;
 }
 
+// FormatPicX shows no zero: "0.00" to "0.0000" before a blank become blanks.
+void BlankZeroFields(tLaidOut& result) {
+    result.BlankFirst(" 0.00 ");
+    result.BlankFirst(" 0.000 ");
+    result.BlankFirst(" 0.0000 ");
+}
+
+int DigitCount(uint64_t n) {
+    int count = 1;
+    for (; n >= 10; n /= 10) ++count;
+    return count;
+}
+
+// LayOutExtraDecimals below for a plain picture with a point, wherever FastScaled gives the
+// number with the two more decimals: the places the general path erases are worked out first
+// and the number is written once, in the picture's own width. False (nothing written) elsewhere.
+bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    uint64_t n = 0;
+    if (!shape.PlainNumber || shape.Decimals < 3 || !FastScaled(std::fabs(x), shape.Decimals, n)) return false;
+    bool negative = x < 0;
+    int integers = static_cast<int>(result.Length - trailingSign) - shape.Decimals - 1;
+    char point = result.Text[integers];
+    // Trailing zeros of the two more decimals go; each one left takes a leading blank of the
+    // number, or is cut off (not rounded) when the number fills its places.
+    int kept = n % 100 == 0 ? 0 : n % 10 == 0 ? 1 : 2;
+    int used = DigitCount(n / kPow10[shape.Decimals]) + (negative && trailingSign == 0 ? 1 : 0);
+    int front = std::min(kept, std::max(0, integers - used));
+    int dropped = 2 - front;
+    n /= kPow10[dropped];
+    result.Length -= 2;
+    result.Text[integers - front] = point;
+    tPictureShape shown = shape;
+    shown.Decimals -= dropped;
+    shown.SignAt = trailingSign > 0 ? static_cast<int>(result.Length) - 1 : -1;
+    result.PutPlainNumber(n, negative, shown);
+    // Only a number shown as zeros can hold a zero field.
+    if (n == 0) BlankZeroFields(result);
+    return true;
+}
+
 void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    if (LayOutPlainExtraDecimals(result, shape, trailingSign, x)) return;
     result.FillReal(x, shape);
     auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
     int kept = 2;
@@ -335,9 +380,7 @@ void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trai
     for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
         result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
     }
-    result.BlankFirst(" 0.00 ");
-    result.BlankFirst(" 0.000 ");
-    result.BlankFirst(" 0.0000 ");
+    BlankZeroFields(result);
 }
 
 std::string ExtractValue(std::string key, std::string text, std::string_view sep) {
