@@ -94,7 +94,7 @@ private:
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
-    void StartItem(const std::string& itemNo, int32_t firstEntry);
+    void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry);
     void EndItem();
     void PrintMovements(double quantity, Currency value);
@@ -115,7 +115,8 @@ private:
     std::string Warehouse, Account;
     bool WarehouseStarted = false;
     tStockItem Item{};
-    int32_t FirstEntry = 0, EntryCount = 0;
+    // The item's entries, kept from the main pass for its movement lines (67 bytes each).
+    std::vector<tStockCardEntry> ItemEntries;
     double RQ = 0, IQ = 0;
     tValueSums ItemSums, WarehouseSums, GrandSums;
 };
@@ -173,9 +174,8 @@ void tStockCards::StartWarehouse(const std::string& warehouse) {
     PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
-void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
-    FirstEntry = firstEntry;
-    EntryCount = 0;
+void tStockCards::StartItem(const std::string& itemNo) {
+    ItemEntries.clear();
     int32_t at = Items.Find(Warehouse, itemNo);
     if (at == 0) {
         Item = BlankStockItem(false);
@@ -201,7 +201,7 @@ void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
 }
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
-    ++EntryCount;
+    ItemEntries.push_back(entry);
     std::string kind = entry.MovementKind.Get();
     if (SameText(kind, "000") || kind.empty()) return;
     double quantity = Significant(entry.Quantity);
@@ -221,13 +221,8 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
     }
 }
 
-// The item's entries read again from its first one; the main pass goes on where it stood.
 void tStockCards::PrintMovements(double quantity, Currency value) {
-    int32_t resume = Entries.RecNo;
-    SeekRec(Entries, FirstEntry);
-    tStockCardEntry entry;
-    for (int32_t k = 0; k < EntryCount; ++k) {
-        ScanRec(Entries, &entry);
+    for (const tStockCardEntry& entry : ItemEntries) {
         std::string kind = entry.MovementKind.Get();
         if (SameText(kind, "000") || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
@@ -253,7 +248,6 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         A(value);
         Line();
     }
-    SeekRec(Entries, resume);
 }
 
 void tStockCards::EndItem() {
@@ -329,10 +323,10 @@ void tStockCards::Run(bool show) {
                 EndWarehouse();
             }
             StartWarehouse(warehouse);
-            StartItem(itemNo = number, at);
+            StartItem(itemNo = number);
         } else if (!SameText(number, itemNo)) {
             EndItem();
-            StartItem(itemNo = number, at);
+            StartItem(itemNo = number);
         }
         AddMovement(entry);
     }
