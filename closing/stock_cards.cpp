@@ -105,7 +105,7 @@ private:
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
     std::string Text;
     std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
-    const std::string ItemRule = std::string(kLineWidth, '-');
+    const std::string ItemRule = std::string(kLineWidth, '-'), BlankName2 = std::string(30, ' ');
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
@@ -193,7 +193,7 @@ void tStockCards::StartItem(const std::string& itemNo) {
     AppendAll(Text, ' ', Item.Unit.Get(), "    *****");
     Line();
     std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) {
+    if (name2 != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line();

@@ -79,11 +79,12 @@ private:
     void LoadGroups();
 
     void Line(const std::string& line) { Pages.Line(line); }
+    void BuildHeadingLines();
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
     void StartItem(const std::string& itemNo);
-    void AddMovement(const tStockCardEntry& entry);
+    void AddMovement(const tStockCardEntry& entry, char kind);
     void EndItem();
     void SetFigureTexts(double oq, double ov, const tSums& s);
     void BuildFiguresLine(double deviation, const char* beforeClosing);
@@ -117,6 +118,10 @@ private:
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
     std::string Text, CurrencyKey;
     std::vector<std::string> Figures = std::vector<std::string>(10);
+    // The page heading but its warehouse, account, date and page: the same on every page.
+    std::string TitleStart;
+    std::vector<std::string> HeadingLines;
+    const std::string BlankName2 = std::string(30, ' ');
 };
 
 tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
@@ -199,21 +204,26 @@ bool tTurnoverSummary::AskDialogs() {
     return true;
 }
 
-void tTurnoverSummary::PageHeading() {
-    PrintLine(Cut(gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
-                  "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
-                  IntToStrW(Pages.Page, 3)));
+// The parts of the page heading that are the same on every page, built once a run.
+void tTurnoverSummary::BuildHeadingLines() {
+    TitleStart = gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
+                 "  Sklad: ";
     std::string third;
     if (Interval) {
         third = std::string(74, ' ') + "OD: " + FormatDate6(SwapDate6(From)) + "  DO: " + FormatDate6(SwapDate6(To));
         if (Converting) third += "  Měrná jednotka : "_cp + TrackedUnit;
     }
-    PrintLine(Cut(third));
-    PrintLine(" Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****");
     const std::string& c = CurrencyLabel;
-    PrintLine(Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
-                  "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"));
-    PrintLine(std::string(kLineWidth, '='));
+    HeadingLines = {Cut(third), " Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****",
+                    Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
+                        "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"),
+                    std::string(kLineWidth, '=')};
+}
+
+void tTurnoverSummary::PageHeading() {
+    PrintLine(Cut(TitleStart + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
+                  IntToStrW(Pages.Page, 3)));
+    for (const std::string& line : HeadingLines) PrintLine(line);
 }
 
 void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
@@ -285,15 +295,14 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
         Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
     Line(Text);
     std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) {
+    if (name2 != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line(Text);
     }
 }
 
-void tTurnoverSummary::AddMovement(const tStockCardEntry& entry) {
-    char kind = entry.MovementKind.Get().empty() ? ' ' : entry.MovementKind.Get()[0];
+void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
     double quantity = Significant(entry.Quantity), amount = entry.Amount;
     if (Interval) {
         std::string date = SwapDate6(entry.DocDate.Get());
@@ -413,6 +422,7 @@ void tTurnoverSummary::Run() {
         Outputs.Abandon();
         return;
     }
+    BuildHeadingLines();
     gCurrentItemFile = ItemFile;
     tRecFile entries;
     OpenRecFile(entries, kStockCardFile, "i", sizeof(tStockCardEntry));
@@ -439,7 +449,8 @@ void tTurnoverSummary::Run() {
             EndItem();
             StartItem(itemNo);
         }
-        if (!SameText(entry.MovementKind.Get(), "000")) AddMovement(entry);
+        std::string kind = entry.MovementKind.Get();
+        if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
     }
     if (WarehouseStarted) {
         EndItem();
