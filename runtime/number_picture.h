@@ -25,8 +25,15 @@ public:
     void AppendX(std::string& out, double x) const;    // FormatPicX
     void AppendC(std::string& out, Currency c) const;  // FormatPicC
 
+    // The picture cut to 80, and with FormatPicX's two more places, in rooms that a number's
+    // layout copies whole: a copy of a known size takes a few moves, not a library call.
+    struct tRoom {
+        char Text[82];
+        std::size_t Length;
+    };
+
 private:
-    std::string Plain, Wider;  // the picture cut to 80, and with FormatPicX's two more places
+    tRoom Plain{}, Wider{};
     tPictureShape Shape, WiderShape;
     std::size_t TrailingSign = 0;
 };

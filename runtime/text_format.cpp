@@ -210,6 +210,15 @@ struct tLaidOut {
         : Length(std::min(picture.size(), room)) {
         std::memcpy(Text, picture.data(), Length);
     }
+    explicit tLaidOut(const tNumberPicture::tRoom& room) : Length(room.Length) {
+        std::memcpy(Text, room.Text, sizeof Text);
+    }
+    tNumberPicture::tRoom Room() const {
+        tNumberPicture::tRoom room;
+        std::memcpy(room.Text, Text, sizeof room.Text);
+        room.Length = Length;
+        return room;
+    }
     std::string_view View() const { return {Text, Length}; }
     std::string String() const { return std::string(Text, Length); }
     bool EndsWithAt() const { return Length > 0 && Text[Length - 1] == '@'; }
@@ -298,6 +307,7 @@ struct tLaidOut {
     std::size_t Length;
     char Text[kMaxPicture + 2];
 };
+static_assert(sizeof(tLaidOut::Text) == sizeof(tNumberPicture::tRoom::Text));
 
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
 // (for X: with its two more places) and scanned by the caller.
@@ -513,10 +523,10 @@ std::string FormatPicX(std::string_view picture, double x) {
 tNumberPicture::tNumberPicture(std::string_view picture) {
     tLaidOut plain(picture), wider(picture);
     TrailingSign = WidenForExtraDecimals(wider);
-    Plain = plain.String();
-    Wider = wider.String();
-    Shape = ScanPicture(Plain);
-    WiderShape = ScanPicture(Wider);
+    Plain = plain.Room();
+    Wider = wider.Room();
+    Shape = ScanPicture(plain.View());
+    WiderShape = ScanPicture(wider.View());
 }
 
 void tNumberPicture::Append(std::string& out, double x) const {
@@ -532,7 +542,7 @@ void tNumberPicture::AppendZ(std::string& out, double x) const {
 }
 
 void tNumberPicture::AppendX(std::string& out, double x) const {
-    tLaidOut pic(Wider, kMaxPicture + 2);
+    tLaidOut pic(Wider);
     LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
     out.append(pic.Text, pic.Length);
 }
