@@ -188,9 +188,9 @@ void tStockCards::StartItem(const std::string& itemNo) {
         Item = Items.Read(at);
     }
     Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
     Q(Item.Price);
-    AppendAll(Text, ' ', Item.Unit.Get(), "    *****");
+    AppendAll(Text, ' ', Counted(Item.Unit), "    *****");
     Line();
     std::string name2 = Item.Name2.Get();
     if (name2 != BlankName2) {
@@ -230,11 +230,12 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind[0] == '1') quantity += q, value = Plus(value, amount);
         if (kind[0] == '2') quantity -= q, value = Minus(value, amount);
         if (kind[0] == '3') value = Minus(value, amount);
-        std::string row = entry.RowNo.Get();
-        if (!row.empty() && row[0] == ' ') row[0] = '0';
         Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
         Text.assign(" =");
-        AppendAll(Text, entry.DocNo.Get(), '/', row, ' ', entry.DocDate.Get(), ' ', entry.CostCentre.Get(), ' ', kind, ' ');
+        AppendAll(Text, Counted(entry.DocNo), '/');
+        std::size_t rowAt = Text.size();
+        AppendAll(Text, Counted(entry.RowNo), ' ', Counted(entry.DocDate), ' ', Counted(entry.CostCentre), ' ', kind, ' ');
+        if (Text[rowAt] == ' ' && entry.RowNo.Len > 0) Text[rowAt] = '0';
         MovementFields(kind[0] == '1', q, amount);
         ABlank(third);
         MovementFields(kind[0] == '2', q, amount);

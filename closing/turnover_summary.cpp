@@ -288,9 +288,9 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
     Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
     QuantityPicture.AppendZ(Text, Item.Price);
-    AppendAll(Text, Item.Unit.Get(), "      *****");
+    AppendAll(Text, Counted(Item.Unit), "      *****");
     if (Converting)
         Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
     Line(Text);

@@ -38,6 +38,18 @@ private:
     std::size_t TrailingSign = 0;
 };
 
+// A record's counted string as a part of a line (AppendAll below), copied out of its packed
+// record: no string of its own.
+template <std::size_t N>
+struct tCountedText {
+    CStr<N> Text;
+    operator std::string_view() const { return {Text.Data, Text.Len < N ? Text.Len : N}; }  // NOLINT
+};
+template <std::size_t N>
+tCountedText<N> Counted(CStr<N> text) {
+    return {text};
+}
+
 // Appends the parts (texts and characters) to out one after another: a line built in one buffer.
 template <class... Parts>
 void AppendAll(std::string& out, const Parts&... parts) {

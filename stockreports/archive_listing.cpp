@@ -237,8 +237,8 @@ private:
         double amount = header.Amount, deviation = header.PriceDeviation;
         bool deviates = KindClass(header.MovementKind.Get()) == '1' && deviation != 0;
         Text.clear();
-        AppendAll(Text, header.DocNo.Get(), ' ', header.Warehouse.Get(), ' ', header.CostCentre.Get(), ' ',
-                  header.DocDate.Get(), ' ', header.MovementKind.Get(), ' ');
+        AppendAll(Text, Counted(header.DocNo), ' ', Counted(header.Warehouse), ' ', Counted(header.CostCentre), ' ',
+                  Counted(header.DocDate), ' ', Counted(header.MovementKind), ' ');
         AppendFitted(Text, header.Text.Get(), 20);
         Text += ' ';
         AppendFitted(Text, header.Indicator.Get(), 3);
