@@ -192,8 +192,8 @@ void tStockCards::StartItem(const std::string& itemNo) {
     Q(Item.Price);
     AppendAll(Text, ' ', Counted(Item.Unit), "    *****");
     Line();
-    std::string name2 = Item.Name2.Get();
-    if (name2 != BlankName2) {
+    auto name2 = Counted(Item.Name2);
+    if (std::string_view(name2) != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line();
@@ -202,7 +202,8 @@ void tStockCards::StartItem(const std::string& itemNo) {
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
     ItemEntries.push_back(entry);
-    std::string kind = entry.MovementKind.Get();
+    auto counted = Counted(entry.MovementKind);
+    std::string_view kind = counted;
     if (SameText(kind, "000") || kind.empty()) return;
     double quantity = Significant(entry.Quantity);
     Currency amount = Cents(entry.Amount);
@@ -223,7 +224,8 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
 
 void tStockCards::PrintMovements(double quantity, Currency value) {
     for (const tStockCardEntry& entry : ItemEntries) {
-        std::string kind = entry.MovementKind.Get();
+        auto counted = Counted(entry.MovementKind);
+        std::string_view kind = counted;
         if (SameText(kind, "000") || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
@@ -317,13 +319,14 @@ void tStockCards::Run(bool show) {
         int32_t at = Entries.RecNo;
         ScanRec(Entries, &entry);
         if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
-        std::string warehouse = entry.Warehouse.Get(), number = entry.ItemNo.Get();
+        auto warehouse = Counted(entry.Warehouse);
+        auto number = Counted(entry.ItemNo);
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
-            StartWarehouse(warehouse);
+            StartWarehouse(std::string(warehouse));
             StartItem(itemNo = number);
         } else if (!SameText(number, itemNo)) {
             EndItem();

@@ -93,7 +93,7 @@ private:
     void PrintRecapitulation();
     std::string RecapAmounts(double ov, const tSums& s);
     double Coefficient(const tStockItem& item) const;
-    bool Selected(const std::string& warehouse) const;
+    bool Selected(std::string_view warehouse) const;
 
     std::string Mode, Closing, ItemFile, PeriodLabel, PriceLabel, CurrencyLabel;
     bool Interval = false, Converting = false;
@@ -133,7 +133,7 @@ tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
     Warehouses[0] = "     ";
 }
 
-bool tTurnoverSummary::Selected(const std::string& warehouse) const {
+bool tTurnoverSummary::Selected(std::string_view warehouse) const {
     if (SameText(Warehouses[0], "     ")) return true;
     return std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
 }
@@ -294,8 +294,8 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     if (Converting)
         Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
     Line(Text);
-    std::string name2 = Item.Name2.Get();
-    if (name2 != BlankName2) {
+    auto name2 = Counted(Item.Name2);
+    if (std::string_view(name2) != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line(Text);
@@ -436,20 +436,22 @@ void tTurnoverSummary::Run() {
     for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
         ScanRec(entries, &entry);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
-        std::string warehouse = entry.Warehouse.Get(), itemNo = entry.ItemNo.Get();
+        auto warehouse = Counted(entry.Warehouse);
+        auto itemNo = Counted(entry.ItemNo);
         if (!Selected(warehouse)) continue;
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
-            StartWarehouse(warehouse);
-            StartItem(itemNo);
+            StartWarehouse(std::string(warehouse));
+            StartItem(std::string(itemNo));
         } else if (!SameText(itemNo, ItemNo)) {
             EndItem();
-            StartItem(itemNo);
+            StartItem(std::string(itemNo));
         }
-        std::string kind = entry.MovementKind.Get();
+        auto counted = Counted(entry.MovementKind);
+        std::string_view kind = counted;
         if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
     }
     if (WarehouseStarted) {
