@@ -316,6 +316,13 @@ void LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
         std::memset(pic.Text, ' ', pic.Length);
         return;
     }
+    uint64_t n = 0;
+    if (shape.PlainNumber && FastScaled(std::fabs(x), shape.Decimals, n)) {
+        pic.PutPlainNumber(n, x < 0, shape);
+        // Only a number shown as zeros can hold " 0.00-".
+        if (n == 0) pic.BlankFirst(" 0.00-");
+        return;
+    }
     pic.FillReal(x, shape);
     pic.BlankFirst(" 0.00-");
 }
