@@ -361,7 +361,6 @@ int DigitCount(uint64_t n) {
 // number with the two more decimals: the places the general path erases are worked out first
 // and the number is written once, in the picture's own width. False (nothing written) elsewhere.
 bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
-    constexpr uint64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
     uint64_t n = 0;
     if (!shape.PlainNumber || shape.Decimals < 3 || !FastScaled(std::fabs(x), shape.Decimals, n)) return false;
     bool negative = x < 0;
@@ -370,10 +369,10 @@ bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t
     // Trailing zeros of the two more decimals go; each one left takes a leading blank of the
     // number, or is cut off (not rounded) when the number fills its places.
     int kept = n % 100 == 0 ? 0 : n % 10 == 0 ? 1 : 2;
-    int used = DigitCount(n / kPow10[shape.Decimals]) + (negative && trailingSign == 0 ? 1 : 0);
+    int used = std::max(1, DigitCount(n) - shape.Decimals) + (negative && trailingSign == 0 ? 1 : 0);
     int front = std::min(kept, std::max(0, integers - used));
     int dropped = 2 - front;
-    n /= kPow10[dropped];
+    n = dropped == 2 ? n / 100 : dropped == 1 ? n / 10 : n;  // divisions by constants: no divide
     result.Length -= 2;
     result.Text[integers - front] = point;
     tPictureShape shown = shape;
