@@ -214,8 +214,8 @@ struct tLaidOut {
         std::memcpy(Text, room.Text, sizeof Text);
     }
     tNumberPicture::tRoom Room() const {
-        tNumberPicture::tRoom room;
-        std::memcpy(room.Text, Text, sizeof room.Text);
+        tNumberPicture::tRoom room{};
+        std::memcpy(room.Text, Text, Length);
         room.Length = Length;
         return room;
     }
