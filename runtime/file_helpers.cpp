@@ -16,9 +16,12 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -184,7 +187,61 @@ void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// The thread closing a held content: started and joined by the program's one thread only, and
+// touching nothing but the descriptor handed to it. A child forked while it ran has not got it:
+// the child must neither join it nor destroy its handle (both would wait for or end on a thread
+// that is not there), so it puts the handle where nothing destroys it and leaves its copy of the
+// descriptor to its exit.
+class tBackgroundReleaser {
+public:
+    ~tBackgroundReleaser() { Join(); }
+    void Join() {
+        if (!Worker.joinable()) return;
+        if (Owner == ::getpid()) {
+            Worker.join();
+        } else {
+            alignas(std::thread) static unsigned char forkedAway[sizeof(std::thread)];
+            new (forkedAway) std::thread(std::move(Worker));
+        }
+    }
+    // The close of a read-only descriptor has no error to tell, and the close of the reading
+    // owner never told one either: its result is left.
+    void Start(int fd) {
+        Join();
+        Worker = std::thread([fd] { ::close(fd); });
+        Owner = ::getpid();
+    }
+
+private:
+    std::thread Worker;
+    pid_t Owner = 0;
+};
+
+tBackgroundReleaser& Releaser() {
+    static tBackgroundReleaser releaser;
+    return releaser;
+}
+
 }  // namespace
+
+tHeldContent::tHeldContent(const tHostFile& open)
+    : Fd(open.IsOpen() ? ::fcntl(open.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1) {}
+
+tHeldContent::~tHeldContent() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+void tHeldContent::ReleaseInBackground() {
+    if (Fd < 0) return;
+    try {
+        Releaser().Start(Fd);
+        Fd = -1;
+    } catch (const std::system_error&) {
+        // No thread to be had: the destructor closes it here.
+    }
+}
+
+void WaitForBackgroundReleases() { Releaser().Join(); }
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
     std::string m = UpperCz(mask), n = UpperCz(name);

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -262,8 +263,13 @@ void tDocumentOverview::Run() {
         Break(Levels, nullptr);
         GrandTotal();
     }
+    // The lines of a large selection are a hundred megabytes whose pages are freed off the
+    // user's way, after the name is gone.
+    std::optional<tHeldContent> content;
+    if (LinesFile == kDocumentLinesFile) content.emplace(lines.File);
     CloseRecFile(lines);
     DeleteFiles(DataPath(kDocumentLinesFile));
+    if (content) content->ReleaseInBackground();
     Items.Close();
     CloseReport();
     Finished();
