@@ -260,7 +260,7 @@ private:
         return columns;
     }
 
-    void Line(tDocumentLine& line) override { SumLine(line, true); }
+    void Line(const tDocumentLine& line) override { SumLine(line, true); }
 
     void CloseGroup(int level, const tDocumentLine*) override {
         if (level == kItem) return CloseItem();
@@ -394,7 +394,7 @@ private:
                 FillStr(deviation && Mode != 3 ? 121 : 111, '=')};
     }
 
-    void Line(tDocumentLine& line) override { SumLine(line, false); }
+    void Line(const tDocumentLine& line) override { SumLine(line, false); }
 
     void CloseGroup(int level, const tDocumentLine* next) override {
         if (level == kItem) return CloseItem();
