@@ -16,7 +16,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
-#include <new>
+#include <pthread.h>
 #include <string_view>
 #include <system_error>
 #include <sys/stat.h>
@@ -188,39 +188,35 @@ void ReapHiddenChildren() {
 }
 
 // The thread closing a held content: started and joined by the program's one thread only, and
-// touching nothing but the descriptor handed to it. A child forked while it ran has not got it:
-// the child must neither join it nor destroy its handle (both would wait for or end on a thread
-// that is not there), so it puts the handle where nothing destroys it and leaves its copy of the
-// descriptor to its exit.
+// touching nothing but the descriptor handed to it. A fork waits for it first (it only closes a
+// descriptor, a few milliseconds), so that no child inherits a handle to a thread it has not got:
+// the child would wait for it in vain at its exit.
 class tBackgroundReleaser {
 public:
     ~tBackgroundReleaser() { Join(); }
     void Join() {
-        if (!Worker.joinable()) return;
-        if (Owner == ::getpid()) {
-            Worker.join();
-        } else {
-            alignas(std::thread) static unsigned char forkedAway[sizeof(std::thread)];
-            new (forkedAway) std::thread(std::move(Worker));
-        }
+        if (Worker.joinable()) Worker.join();
     }
     // The close of a read-only descriptor has no error to tell, and the close of the reading
     // owner never told one either: its result is left.
     void Start(int fd) {
         Join();
+        static const bool forksWait = ::pthread_atfork(JoinBeforeFork, nullptr, nullptr) == 0;
+        if (!forksWait) throw std::system_error(ENOMEM, std::generic_category(), "pthread_atfork");
         Worker = std::thread([fd] { ::close(fd); });
-        Owner = ::getpid();
     }
 
 private:
     std::thread Worker;
-    pid_t Owner = 0;
+    static void JoinBeforeFork();
 };
 
 tBackgroundReleaser& Releaser() {
     static tBackgroundReleaser releaser;
     return releaser;
 }
+
+void tBackgroundReleaser::JoinBeforeFork() { Releaser().Join(); }
 
 }  // namespace
 

@@ -21,8 +21,7 @@ void DeleteFiles(const std::string& mask);
 // of milliseconds for a hundred megabytes, and that need not hold the user up. Made before the
 // owner closes the file and DeleteFiles takes its name; ReleaseInBackground then hands the
 // duplicate descriptor to a thread of its own, which only closes it. One such thread at a time:
-// the next release and the program's exit wait for it (WaitForBackgroundReleases). A child forked
-// meanwhile has no such thread and leaves it alone.
+// the next release, a fork and the program's exit wait for it (WaitForBackgroundReleases).
 class tHeldContent {
 public:
     explicit tHeldContent(const tHostFile& open);  // nothing is held when the duplicate fails

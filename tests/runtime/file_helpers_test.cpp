@@ -137,8 +137,8 @@ TEST_F(FileHelpersTest, HeldContentOutlivesTheNameUntilItsRelease) {
     }
 }
 
-// A workstation test forks while the release may still run: the child has no such thread and
-// must not wait for it, also when its exit runs the static destructors.
+// A workstation test forks while the release may still run: the child, which has not got that
+// thread, must not wait for it, also when its exit runs the static destructors.
 TEST_F(FileHelpersTest, AForkedChildDoesNotWaitForTheParentsRelease) {
     const fs::path file = Data / "BIG.WRK";
     WriteBytes(file, std::string(1 << 20, 'x'));
