@@ -34,6 +34,7 @@ private:
     int Fd = -1;
 };
 void WaitForBackgroundReleases();
+
 void MakeDirPath(const std::string& path);  // every folder of the path; the last part is a file
 
 // Sorted listings into the caller's fixed slots: max blocks of size bytes, each a length byte and
