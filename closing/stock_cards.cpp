@@ -94,7 +94,7 @@ private:
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
-    void StartItem(const std::string& itemNo, int32_t firstEntry);
+    void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry);
     void EndItem();
     void PrintMovements(double quantity, Currency value);
@@ -105,7 +105,7 @@ private:
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
     std::string Text;
     std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
-    const std::string ItemRule = std::string(kLineWidth, '-');
+    const std::string ItemRule = std::string(kLineWidth, '-'), BlankName2 = std::string(30, ' ');
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
@@ -115,7 +115,8 @@ private:
     std::string Warehouse, Account;
     bool WarehouseStarted = false;
     tStockItem Item{};
-    int32_t FirstEntry = 0, EntryCount = 0;
+    // The item's entries, kept from the main pass for its movement lines (67 bytes each).
+    std::vector<tStockCardEntry> ItemEntries;
     double RQ = 0, IQ = 0;
     tValueSums ItemSums, WarehouseSums, GrandSums;
 };
@@ -173,9 +174,8 @@ void tStockCards::StartWarehouse(const std::string& warehouse) {
     PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
-void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
-    FirstEntry = firstEntry;
-    EntryCount = 0;
+void tStockCards::StartItem(const std::string& itemNo) {
+    ItemEntries.clear();
     int32_t at = Items.Find(Warehouse, itemNo);
     if (at == 0) {
         Item = BlankStockItem(false);
@@ -188,12 +188,12 @@ void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
         Item = Items.Read(at);
     }
     Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
     Q(Item.Price);
-    AppendAll(Text, ' ', Item.Unit.Get(), "    *****");
+    AppendAll(Text, ' ', Counted(Item.Unit), "    *****");
     Line();
-    std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) {
+    auto name2 = Counted(Item.Name2);
+    if (std::string_view(name2) != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line();
@@ -201,8 +201,9 @@ void tStockCards::StartItem(const std::string& itemNo, int32_t firstEntry) {
 }
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
-    ++EntryCount;
-    std::string kind = entry.MovementKind.Get();
+    ItemEntries.push_back(entry);
+    auto counted = Counted(entry.MovementKind);
+    std::string_view kind = counted;
     if (SameText(kind, "000") || kind.empty()) return;
     double quantity = Significant(entry.Quantity);
     Currency amount = Cents(entry.Amount);
@@ -221,25 +222,22 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
     }
 }
 
-// The item's entries read again from its first one; the main pass goes on where it stood.
 void tStockCards::PrintMovements(double quantity, Currency value) {
-    int32_t resume = Entries.RecNo;
-    SeekRec(Entries, FirstEntry);
-    tStockCardEntry entry;
-    for (int32_t k = 0; k < EntryCount; ++k) {
-        ScanRec(Entries, &entry);
-        std::string kind = entry.MovementKind.Get();
+    for (const tStockCardEntry& entry : ItemEntries) {
+        auto counted = Counted(entry.MovementKind);
+        std::string_view kind = counted;
         if (SameText(kind, "000") || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
         if (kind[0] == '1') quantity += q, value = Plus(value, amount);
         if (kind[0] == '2') quantity -= q, value = Minus(value, amount);
         if (kind[0] == '3') value = Minus(value, amount);
-        std::string row = entry.RowNo.Get();
-        if (!row.empty() && row[0] == ' ') row[0] = '0';
         Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
         Text.assign(" =");
-        AppendAll(Text, entry.DocNo.Get(), '/', row, ' ', entry.DocDate.Get(), ' ', entry.CostCentre.Get(), ' ', kind, ' ');
+        AppendAll(Text, Counted(entry.DocNo), '/');
+        std::size_t rowAt = Text.size();
+        AppendAll(Text, Counted(entry.RowNo), ' ', Counted(entry.DocDate), ' ', Counted(entry.CostCentre), ' ', kind, ' ');
+        if (Text[rowAt] == ' ' && entry.RowNo.Len > 0) Text[rowAt] = '0';
         MovementFields(kind[0] == '1', q, amount);
         ABlank(third);
         MovementFields(kind[0] == '2', q, amount);
@@ -253,7 +251,6 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         A(value);
         Line();
     }
-    SeekRec(Entries, resume);
 }
 
 void tStockCards::EndItem() {
@@ -322,17 +319,18 @@ void tStockCards::Run(bool show) {
         int32_t at = Entries.RecNo;
         ScanRec(Entries, &entry);
         if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
-        std::string warehouse = entry.Warehouse.Get(), number = entry.ItemNo.Get();
+        auto warehouse = Counted(entry.Warehouse);
+        auto number = Counted(entry.ItemNo);
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
-            StartWarehouse(warehouse);
-            StartItem(itemNo = number, at);
+            StartWarehouse(std::string(warehouse));
+            StartItem(itemNo = number);
         } else if (!SameText(number, itemNo)) {
             EndItem();
-            StartItem(itemNo = number, at);
+            StartItem(itemNo = number);
         }
         AddMovement(entry);
     }

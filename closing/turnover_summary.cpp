@@ -79,11 +79,12 @@ private:
     void LoadGroups();
 
     void Line(const std::string& line) { Pages.Line(line); }
+    void BuildHeadingLines();
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
     void StartItem(const std::string& itemNo);
-    void AddMovement(const tStockCardEntry& entry);
+    void AddMovement(const tStockCardEntry& entry, char kind);
     void EndItem();
     void SetFigureTexts(double oq, double ov, const tSums& s);
     void BuildFiguresLine(double deviation, const char* beforeClosing);
@@ -92,7 +93,7 @@ private:
     void PrintRecapitulation();
     std::string RecapAmounts(double ov, const tSums& s);
     double Coefficient(const tStockItem& item) const;
-    bool Selected(const std::string& warehouse) const;
+    bool Selected(std::string_view warehouse) const;
 
     std::string Mode, Closing, ItemFile, PeriodLabel, PriceLabel, CurrencyLabel;
     bool Interval = false, Converting = false;
@@ -117,6 +118,10 @@ private:
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
     std::string Text, CurrencyKey;
     std::vector<std::string> Figures = std::vector<std::string>(10);
+    // The page heading but its warehouse, account, date and page: the same on every page.
+    std::string TitleStart;
+    std::vector<std::string> HeadingLines;
+    const std::string BlankName2 = std::string(30, ' ');
 };
 
 tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
@@ -128,7 +133,7 @@ tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
     Warehouses[0] = "     ";
 }
 
-bool tTurnoverSummary::Selected(const std::string& warehouse) const {
+bool tTurnoverSummary::Selected(std::string_view warehouse) const {
     if (SameText(Warehouses[0], "     ")) return true;
     return std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
 }
@@ -199,21 +204,26 @@ bool tTurnoverSummary::AskDialogs() {
     return true;
 }
 
-void tTurnoverSummary::PageHeading() {
-    PrintLine(Cut(gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
-                  "  Sklad: " + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
-                  IntToStrW(Pages.Page, 3)));
+// The parts of the page heading that are the same on every page, built once a run.
+void tTurnoverSummary::BuildHeadingLines() {
+    TitleStart = gFirmName + "         OBRATOVÁ SOUPISKA         "_cp + PeriodLabel + "  Č.UZ:"_cp + gSelectedClosingNo +
+                 "  Sklad: ";
     std::string third;
     if (Interval) {
         third = std::string(74, ' ') + "OD: " + FormatDate6(SwapDate6(From)) + "  DO: " + FormatDate6(SwapDate6(To));
         if (Converting) third += "  Měrná jednotka : "_cp + TrackedUnit;
     }
-    PrintLine(Cut(third));
-    PrintLine(" Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****");
     const std::string& c = CurrencyLabel;
-    PrintLine(Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
-                  "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"));
-    PrintLine(std::string(kLineWidth, '='));
+    HeadingLines = {Cut(third), " Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****",
+                    Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
+                        "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"),
+                    std::string(kLineWidth, '=')};
+}
+
+void tTurnoverSummary::PageHeading() {
+    PrintLine(Cut(TitleStart + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
+                  IntToStrW(Pages.Page, 3)));
+    for (const std::string& line : HeadingLines) PrintLine(line);
 }
 
 void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
@@ -278,22 +288,21 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
     Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Item.Name1.Get(), ' ', Item.Nomenclature.Get(), ' ');
+    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
     QuantityPicture.AppendZ(Text, Item.Price);
-    AppendAll(Text, Item.Unit.Get(), "      *****");
+    AppendAll(Text, Counted(Item.Unit), "      *****");
     if (Converting)
         Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
     Line(Text);
-    std::string name2 = Item.Name2.Get();
-    if (name2 != std::string(30, ' ')) {
+    auto name2 = Counted(Item.Name2);
+    if (std::string_view(name2) != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line(Text);
     }
 }
 
-void tTurnoverSummary::AddMovement(const tStockCardEntry& entry) {
-    char kind = entry.MovementKind.Get().empty() ? ' ' : entry.MovementKind.Get()[0];
+void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
     double quantity = Significant(entry.Quantity), amount = entry.Amount;
     if (Interval) {
         std::string date = SwapDate6(entry.DocDate.Get());
@@ -413,6 +422,7 @@ void tTurnoverSummary::Run() {
         Outputs.Abandon();
         return;
     }
+    BuildHeadingLines();
     gCurrentItemFile = ItemFile;
     tRecFile entries;
     OpenRecFile(entries, kStockCardFile, "i", sizeof(tStockCardEntry));
@@ -426,20 +436,23 @@ void tTurnoverSummary::Run() {
     for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
         ScanRec(entries, &entry);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
-        std::string warehouse = entry.Warehouse.Get(), itemNo = entry.ItemNo.Get();
+        auto warehouse = Counted(entry.Warehouse);
+        auto itemNo = Counted(entry.ItemNo);
         if (!Selected(warehouse)) continue;
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();
                 EndWarehouse();
             }
-            StartWarehouse(warehouse);
-            StartItem(itemNo);
+            StartWarehouse(std::string(warehouse));
+            StartItem(std::string(itemNo));
         } else if (!SameText(itemNo, ItemNo)) {
             EndItem();
-            StartItem(itemNo);
+            StartItem(std::string(itemNo));
         }
-        if (!SameText(entry.MovementKind.Get(), "000")) AddMovement(entry);
+        auto counted = Counted(entry.MovementKind);
+        std::string_view kind = counted;
+        if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
     }
     if (WarehouseStarted) {
         EndItem();

@@ -25,11 +25,30 @@ public:
     void AppendX(std::string& out, double x) const;    // FormatPicX
     void AppendC(std::string& out, Currency c) const;  // FormatPicC
 
+    // The picture cut to 80, and with FormatPicX's two more places, in rooms that a number's
+    // layout copies whole: a copy of a known size takes a few moves, not a library call.
+    struct tRoom {
+        char Text[82];
+        std::size_t Length;
+    };
+
 private:
-    std::string Plain, Wider;  // the picture cut to 80, and with FormatPicX's two more places
+    tRoom Plain{}, Wider{};
     tPictureShape Shape, WiderShape;
     std::size_t TrailingSign = 0;
 };
+
+// A record's counted string as a part of a line (AppendAll below), copied out of its packed
+// record: no string of its own.
+template <std::size_t N>
+struct tCountedText {
+    CStr<N> Text;
+    operator std::string_view() const { return {Text.Data, Text.Len < N ? Text.Len : N}; }  // NOLINT
+};
+template <std::size_t N>
+tCountedText<N> Counted(CStr<N> text) {
+    return {text};
+}
 
 // Appends the parts (texts and characters) to out one after another: a line built in one buffer.
 template <class... Parts>

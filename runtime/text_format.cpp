@@ -210,6 +210,15 @@ struct tLaidOut {
         : Length(std::min(picture.size(), room)) {
         std::memcpy(Text, picture.data(), Length);
     }
+    explicit tLaidOut(const tNumberPicture::tRoom& room) : Length(room.Length) {
+        std::memcpy(Text, room.Text, sizeof Text);
+    }
+    tNumberPicture::tRoom Room() const {
+        tNumberPicture::tRoom room{};
+        std::memcpy(room.Text, Text, Length);
+        room.Length = Length;
+        return room;
+    }
     std::string_view View() const { return {Text, Length}; }
     std::string String() const { return std::string(Text, Length); }
     bool EndsWithAt() const { return Length > 0 && Text[Length - 1] == '@'; }
@@ -243,6 +252,11 @@ struct tLaidOut {
     bool FillPlainNumber(double x, tPictureShape shape) {
         uint64_t n = 0;
         if (!FastScaled(std::fabs(x), shape.Decimals, n)) return false;
+        PutPlainNumber(n, x < 0, shape);
+        return true;
+    }
+    // n: the magnitude times 10^decimals, rounded.
+    void PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
         // Two digits a step where two are left to write, as one digit a step would.
         int k = 0;
@@ -262,14 +276,12 @@ struct tLaidOut {
                 n /= 10;
             }
         } while (n != 0 && p >= 0);
-        bool negative = x < 0;
         if (shape.SignAt >= 0) {
             Text[shape.SignAt] = negative ? '-' : ' ';
         } else if (negative && p >= 0) {
             Text[p--] = '-';
         }
         if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
-        return true;
     }
     void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
@@ -295,12 +307,20 @@ struct tLaidOut {
     std::size_t Length;
     char Text[kMaxPicture + 2];
 };
+static_assert(sizeof(tLaidOut::Text) == sizeof(tNumberPicture::tRoom::Text));
 
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
 // (for X: with its two more places) and scanned by the caller.
 void LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
     if (!pic.EndsWithAt() && std::fabs(x) < 0.000001) {
         std::memset(pic.Text, ' ', pic.Length);
+        return;
+    }
+    uint64_t n = 0;
+    if (shape.PlainNumber && FastScaled(std::fabs(x), shape.Decimals, n)) {
+        pic.PutPlainNumber(n, x < 0, shape);
+        // Only a number shown as zeros can hold " 0.00-".
+        if (n == 0) pic.BlankFirst(" 0.00-");
         return;
     }
     pic.FillReal(x, shape);
@@ -324,7 +344,48 @@ std::size_t WidenForExtraDecimals(tLaidOut& pic) {
     return trailingSign;
 }
 
+// FormatPicX shows no zero: "0.00" to "0.0000" before a blank become blanks.
+void BlankZeroFields(tLaidOut& result) {
+    result.BlankFirst(" 0.00 ");
+    result.BlankFirst(" 0.000 ");
+    result.BlankFirst(" 0.0000 ");
+}
+
+int DigitCount(uint64_t n) {
+    int count = 1;
+    for (; n >= 10; n /= 10) ++count;
+    return count;
+}
+
+// LayOutExtraDecimals below for a plain picture with a point, wherever FastScaled gives the
+// number with the two more decimals: the places the general path erases are worked out first
+// and the number is written once, in the picture's own width. False (nothing written) elsewhere.
+bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    uint64_t n = 0;
+    if (!shape.PlainNumber || shape.Decimals < 3 || !FastScaled(std::fabs(x), shape.Decimals, n)) return false;
+    bool negative = x < 0;
+    int integers = static_cast<int>(result.Length - trailingSign) - shape.Decimals - 1;
+    char point = result.Text[integers];
+    // Trailing zeros of the two more decimals go; each one left takes a leading blank of the
+    // number, or is cut off (not rounded) when the number fills its places.
+    int kept = n % 100 == 0 ? 0 : n % 10 == 0 ? 1 : 2;
+    int used = std::max(1, DigitCount(n) - shape.Decimals) + (negative && trailingSign == 0 ? 1 : 0);
+    int front = std::min(kept, std::max(0, integers - used));
+    int dropped = 2 - front;
+    n = dropped == 2 ? n / 100 : dropped == 1 ? n / 10 : n;  // divisions by constants: no divide
+    result.Length -= 2;
+    result.Text[integers - front] = point;
+    tPictureShape shown = shape;
+    shown.Decimals -= dropped;
+    shown.SignAt = trailingSign > 0 ? static_cast<int>(result.Length) - 1 : -1;
+    result.PutPlainNumber(n, negative, shown);
+    // Only a number shown as zeros can hold a zero field.
+    if (n == 0) BlankZeroFields(result);
+    return true;
+}
+
 void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    if (LayOutPlainExtraDecimals(result, shape, trailingSign, x)) return;
     result.FillReal(x, shape);
     auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
     int kept = 2;
@@ -335,9 +396,7 @@ void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trai
     for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
         result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
     }
-    result.BlankFirst(" 0.00 ");
-    result.BlankFirst(" 0.000 ");
-    result.BlankFirst(" 0.0000 ");
+    BlankZeroFields(result);
 }
 
 std::string ExtractValue(std::string key, std::string text, std::string_view sep) {
@@ -470,10 +529,10 @@ std::string FormatPicX(std::string_view picture, double x) {
 tNumberPicture::tNumberPicture(std::string_view picture) {
     tLaidOut plain(picture), wider(picture);
     TrailingSign = WidenForExtraDecimals(wider);
-    Plain = plain.String();
-    Wider = wider.String();
-    Shape = ScanPicture(Plain);
-    WiderShape = ScanPicture(Wider);
+    Plain = plain.Room();
+    Wider = wider.Room();
+    Shape = ScanPicture(plain.View());
+    WiderShape = ScanPicture(wider.View());
 }
 
 void tNumberPicture::Append(std::string& out, double x) const {
@@ -489,7 +548,7 @@ void tNumberPicture::AppendZ(std::string& out, double x) const {
 }
 
 void tNumberPicture::AppendX(std::string& out, double x) const {
-    tLaidOut pic(Wider, kMaxPicture + 2);
+    tLaidOut pic(Wider);
     LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
     out.append(pic.Text, pic.Length);
 }

@@ -36,6 +36,12 @@ std::string Fitted(const std::string& text, std::size_t width) {
     return s;
 }
 
+// Fitted(text, width) appended to out.
+void AppendFitted(std::string& out, const std::string& text, std::size_t width) {
+    out.append(text, 0, width);
+    out.append(width - std::min(text.size(), width), ' ');
+}
+
 struct tListingCriteria {
     std::string Warehouse = "00000";
     std::string Kind = "***";
@@ -92,6 +98,15 @@ public:
             DateLine = "Od: " + FormatDate6(Criteria.ShownFrom) + "   Do: " + FormatDate6(Criteria.ShownTo);
         }
         ListLabel = Criteria.Switch == ' ' ? Spaces(8) : "(seznam)";
+        TitleStart = gFirmName + "        PŘÍJEMKY  A  VÝDEJKY  "_cp + ListLabel + "        " + PeriodLabel +
+                     "    Č.UZ.: "_cp + gSelectedClosingNo + "          " + "  Datum: ";
+        if (Criteria.Switch == ' ') {
+            ColumnsLine = "Čís.PV Sklad Střed Datum  DP  Text                 Ind         Č.pol    Množství       Částka"_cp +
+                          "      Č.pol    Množství       Částka"_cp;
+        } else {
+            ColumnsLine =
+                "Čís.PV Sklad Střed Datum  DP  PR Text                 Doklad     Zakázka    Ind   Cen.odchyl.  Celk.částka"_cp;
+        }
     }
 
     void Print() {
@@ -119,6 +134,9 @@ public:
 
 private:
     std::string HeaderFile, PeriodLabel, DateLine, ListLabel;
+    // The page heading but its date and page: the same on every page.
+    std::string TitleStart, ColumnsLine, Title;
+    const std::string HeadingRule = FillStr(kWidth, '=');
     tListingCriteria Criteria;
     int Page = 0, Lines = 0;
     bool Printed = false;
@@ -153,18 +171,14 @@ private:
     void Heading() {
         ++Page;
         PrintLine("\f");
-        std::string title = gFirmName + "        PŘÍJEMKY  A  VÝDEJKY  "_cp + ListLabel + "        " + PeriodLabel +
-                            "    Č.UZ.: "_cp + gSelectedClosingNo + "          " + "  Datum: " + WorkDate() + "   L:" +
-                            IntToStrW(Page, 4);
-        PrintLine(title.substr(0, kWidth));
+        // Its own buffer: the line that starts the page may be in Text.
+        Title.assign(TitleStart);
+        AppendAll(Title, WorkDate(), "   L:", IntToStrW(Page, 4));
+        if (Title.size() > static_cast<std::size_t>(kWidth)) Title.resize(kWidth);
+        PrintLine(Title);
         PrintLine(DateLine);
-        if (Criteria.Switch == ' ') {
-            PrintLine("Čís.PV Sklad Střed Datum  DP  Text                 Ind         Č.pol    Množství       Částka"_cp +
-                      "      Č.pol    Množství       Částka"_cp);
-        } else {
-            PrintLine("Čís.PV Sklad Střed Datum  DP  PR Text                 Doklad     Zakázka    Ind   Cen.odchyl.  Celk.částka"_cp);
-        }
-        PrintLine(FillStr(kWidth, '='));
+        PrintLine(ColumnsLine);
+        PrintLine(HeadingRule);
         PrintLine("");
         Lines = 8;
     }
@@ -193,6 +207,13 @@ private:
         Printed = true;
     }
 
+    // The item number in 9 places, its leading zeros blank.
+    void AppendItemNo(const std::string& itemNo) {
+        std::size_t at = Entries.size();
+        AppendFitted(Entries, itemNo, 9);
+        for (std::size_t k = at; k < Entries.size() && Entries[k] == '0'; ++k) Entries[k] = ' ';
+    }
+
     // The document's lines with its rows, two to a line; every row is printed however many.
     void WithRows(int32_t n, const tDocHeader& header, tRecFile& rows) {
         tRowRange range = HeaderRows(header, rows.RecCount);
@@ -205,19 +226,23 @@ private:
         for (int32_t r = range.First; r <= range.Last; ++r) {
             SeekRec(rows, r);
             ScanRec(rows, &row);
-            quantity = RoundedAsReal6(quantity + double(row.Quantity));
+            double rowQuantity = row.Quantity;
+            quantity = RoundedAsReal6(quantity + rowQuantity);
             Entries += ' ';
-            Entries += Fitted(BlankLeadingZeros(row.ItemNo.Get()), 9);
-            Picture.AppendX(Entries, row.Quantity);
+            AppendItemNo(row.ItemNo.Get());
+            Picture.AppendX(Entries, rowQuantity);
             Picture.Append(Entries, row.Amount);
             EntryEnds.push_back(Entries.size());
         }
         double amount = header.Amount, deviation = header.PriceDeviation;
         bool deviates = KindClass(header.MovementKind.Get()) == '1' && deviation != 0;
         Text.clear();
-        AppendAll(Text, header.DocNo.Get(), ' ', header.Warehouse.Get(), ' ', header.CostCentre.Get(), ' ',
-                  header.DocDate.Get(), ' ', header.MovementKind.Get(), ' ', Fitted(header.Text.Get(), 20), ' ',
-                  Fitted(header.Indicator.Get(), 3), "    ", EntryPair(0));
+        AppendAll(Text, Counted(header.DocNo), ' ', Counted(header.Warehouse), ' ', Counted(header.CostCentre), ' ',
+                  Counted(header.DocDate), ' ', Counted(header.MovementKind), ' ');
+        AppendFitted(Text, header.Text.Get(), 20);
+        Text += ' ';
+        AppendFitted(Text, header.Indicator.Get(), 3);
+        AppendAll(Text, "    ", EntryPair(0));
         Line(Text);
         Text.assign("Celk.");
         Picture.Append(Text, amount);
@@ -226,9 +251,11 @@ private:
             Picture.Append(Text, deviation);
             Text += " Zak: ";
         } else {
-            AppendAll(Text, " Doklad: ", Fitted(header.OutsideDocNo.Get(), 10), "  Zak: ");
+            Text += " Doklad: ";
+            AppendFitted(Text, header.OutsideDocNo.Get(), 10);
+            Text += "  Zak: ";
         }
-        Text += Fitted(header.Job.Get(), 10);
+        AppendFitted(Text, header.Job.Get(), 10);
         std::size_t count = EntryEnds.size();
         if (count > 2) AppendAll(Text, "    ", EntryPair(1));
         Line(Text);

@@ -1,5 +1,7 @@
 #include "documents/stock_copy.h"
 
+#include "tests/stock/stock_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,6 +55,45 @@ TEST(ItemKeyIndex, FindsTheFirstAddedItemOfAKeyInAnyOrderOfLookUps) {
         }
     }
     EXPECT_GT(found, 1000);  // the look-ups meet present keys, not only absent ones
+}
+
+// The reports read their items mostly a little ahead of the last, from blocks read ahead; every
+// other order reads the one record. Whatever the order (the reports' walk across the blocks,
+// steps just within and beyond the reach, backward steps, scattered), a read gives the record
+// asked for; once the copy is written to, a read gives what was written, also of a record that
+// had been read ahead before the write.
+class StockCopyTest : public tStockTest {};
+
+TEST_F(StockCopyTest, ReadsInAnyOrderGiveTheRecordAskedForAndWhatWasWritten) {
+    constexpr int32_t kItems = 2000;  // more than three blocks read ahead
+    std::vector<tStockItem> items;
+    for (int32_t n = 1; n <= kItems; ++n) {
+        tStockItem item = BlankStockItem(false);
+        item.Warehouse.Set("00001");
+        item.ItemNo.Set(ItemNo(n));
+        items.push_back(item);
+    }
+    WriteItems(items);
+    tStockCopy copy;
+    ASSERT_TRUE(copy.Open("sk03.dta", "u"));
+    std::vector<int32_t> order;
+    for (int32_t step : {1, 63, 64, 65, 700}) {
+        for (int32_t n = 1; n <= kItems; n += step) order.push_back(n);
+    }
+    for (int32_t n = kItems; n >= 1; n -= 7) order.push_back(n);
+    std::mt19937 random(34);
+    for (int k = 0; k < 500; ++k) order.push_back(1 + static_cast<int32_t>(random() % kItems));
+    for (int32_t recNo : order) ASSERT_EQ(copy.Read(recNo).ItemNo.Get(), ItemNo(recNo)) << recNo;
+
+    EXPECT_EQ(copy.Read(100).ItemNo.Get(), ItemNo(100));  // 101 and on now lie in the block
+    tStockItem changed = copy.Read(101);
+    changed.Name1.Set("ZMENENA");
+    copy.Write(102, changed);
+    EXPECT_EQ(copy.Read(102).Name1.Get(), "ZMENENA");
+    EXPECT_EQ(copy.Read(103).ItemNo.Get(), ItemNo(103));
+    EXPECT_EQ(copy.Read(101).Name1.Get(), items[100].Name1.Get());
+    copy.Close();
+    EXPECT_EQ(ReadItems()[101].Name1.Get(), "ZMENENA");
 }
 
 }  // namespace

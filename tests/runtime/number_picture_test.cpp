@@ -75,4 +75,77 @@ TEST(NumberPictures, AppendingGivesWhatTheFormatRoutinesReturn) {
     }
 }
 
+// FormatPicX as its contract reads, on the general layout of the picture with two more decimal
+// places: of the two, trailing zeros are dropped; each one left takes a leading blank or, with
+// none, is cut off (not rounded); a field that shows "0.00" to "0.0000" before a blank is blank.
+std::string ExtraDecimalsModel(const std::string& picture, double x) {
+    std::size_t sign = picture.ends_with('-') ? 1 : 0;
+    std::string text = FormatPicZ(std::string(picture).insert(picture.size() - sign, "##"), x);
+    auto last = [&] { return text.size() - sign - 1; };
+    int kept = 2;
+    for (; kept > 0 && text[last()] == '0'; --kept) text.erase(last(), 1);
+    for (; kept > 0; --kept) text.erase(text[0] == ' ' ? 0 : last(), 1);
+    for (std::string zero : {" 0.00 ", " 0.000 ", " 0.0000 "}) {
+        if (std::size_t at = text.find(zero); at != std::string::npos) text.replace(at, zero.size(), zero.size(), ' ');
+    }
+    return text;
+}
+
+// Plain pictures get their two more decimals laid out in place; the text must stay the general
+// path's: halves at the last shown and the last extra decimal, nines that carry into a new
+// integer digit, numbers that fill the width (no blank left for an extra decimal) or overflow it
+// (cut from the left, the sign without a place dropped), zeros and negative zeros.
+TEST(NumberPictures, ExtraDecimalsOfPlainPicturesAreTheGeneralPaths) {
+    struct Case {
+        const char* picture;
+        double x;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"#######.##-", 12.34565, "   12.3456 "},      {"#######.##-", 12.34575, "   12.3458 "},
+        {"#######.##-", 0.00005, "    0.0001 "},       {"#######.##-", -0.00005, "    0.0001-"},
+        {"#######.##-", 9.99995, "     10.00 "},       {"#######.##-", 9999999.99995, "9999999.99 "},
+        {"#######.##-", -9999999.999, "9999999.99-"},  {"#######.##-", 1234567.891, "1234567.89 "},
+        {"#######.##-", 123456.7891, "123456.789 "},   {"#######.##-", 12345678.5, "2345678.50 "},
+        {"#######.##-", 0.00001, "           "},       {"#######.##-", -0.00001, "      0.00-"},
+        {"#######.##-", -0.0, "           "},          {"#######.##-", 0.001, "     0.001 "},
+        {"#######.##-", 0.1, "      0.10 "},           {"#######.##", -0.00001, "     -0.00"},
+        {"#######.##", -123456.789, "-123456.78"},     {"#######.##", -1234567.891, "1234567.89"},
+        {"####.#", 0.05, "  0.05"},                    {"####.#", 0.00049, "   0.0"},
+        {"###.###-", 0, "        "},                   {"###.####-", 0, "         "},
+        {"###.####-", 0.00001, " 0.00001 "},           {"#.##-", 9.99999, "0.00 "},
+        {"#.##", -9.99, "9.99"},                       {"##.##", 99.995, "99.99"},
+        {"#####,##-", -1.00049, "  1,0005-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatPicX(c.picture, c.x), c.expected) << c.picture << " " << c.x;
+        EXPECT_EQ(ExtraDecimalsModel(c.picture, c.x), c.expected) << c.picture << " " << c.x;
+    }
+
+    std::vector<double> values = EdgeAndRandomValues();
+    std::mt19937_64 random(42);
+    std::uniform_int_distribution<int> places(1, 9), decimals(0, 6);
+    for (int k = 0; k < 20'000; ++k) {
+        // Values that end in 5 or 9 at some decimal, or that just fill a number of places.
+        double scale = std::pow(10.0, decimals(random));
+        double x = static_cast<double>(random() % 1'000'000'000) / scale;
+        if (k % 3 == 0) x = (std::floor(x * 10) + (k % 2 ? 5 : 9)) / (scale * 10);
+        if (k % 7 == 0) x = std::pow(10.0, places(random)) - 1 / scale;
+        values.push_back(k % 4 == 1 ? -x : x);
+    }
+    for (int integers : {1, 2, 3, 5, 7, 9, 11}) {
+        for (int places : {0, 1, 2, 3, 4, 5}) {
+            std::string picture = std::string(integers, '#') + (places > 0 ? "." + std::string(places, '#') : "");
+            for (const std::string& p : {picture, picture + "-"}) {
+                tNumberPicture laidOut(p);
+                for (double x : values) {
+                    std::string out;
+                    laidOut.AppendX(out, x);
+                    ASSERT_EQ(out, ExtraDecimalsModel(p, x)) << p << " " << x;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
