@@ -105,7 +105,12 @@ void FreshLines(benchmark::State& state) {
     state.ResumeTiming();
 }
 
+// The report's end deletes =sk01.wrk and leaves the freeing of its pages to a background close.
+// waited 1: the iteration waits for that close, so that the times hold it; 0: it runs beside the
+// next iteration's copy of the lines, outside the times, as it runs beside what the user does
+// next. The CPU time is the whole process's.
 void BM_OrderOverviewIssuesMode3(benchmark::State& state) {
+    const bool waited = state.range(0) != 0;
     tRecordingMessages log;
     for (auto _ : state) {
         FreshLines(state);
@@ -116,10 +121,18 @@ void BM_OrderOverviewIssuesMode3(benchmark::State& state) {
         ui.Key(vkEnter).Key(vkDown).Key(vkDown).Key(vkEnter);  // position 1, count 10; print mode 3
         state.ResumeTiming();
         PrintOverviewByOrder("V");
+        if (waited) WaitForBackgroundReleases();
         SetMessageSink(nullptr);
     }
+    WaitForBackgroundReleases();
 }
-BENCHMARK(BM_OrderOverviewIssuesMode3)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OrderOverviewIssuesMode3)
+    ->ArgName("waited")
+    ->Arg(0)
+    ->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 void BM_ReadOfTheLinesAndLimits(benchmark::State& state) {
     for (auto _ : state) {
@@ -133,7 +146,7 @@ void BM_ReadOfTheLinesAndLimits(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_ReadOfTheLinesAndLimits)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadOfTheLinesAndLimits)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SqliteGroupByJobWithLimits(benchmark::State& state) {
     sqlite3* db = nullptr;

@@ -16,9 +16,12 @@
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <pthread.h>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -184,7 +187,57 @@ void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
+// The thread closing a held content: started and joined by the program's one thread only, and
+// touching nothing but the descriptor handed to it. A fork waits for it first (it only closes a
+// descriptor, a few milliseconds), so that no child inherits a handle to a thread it has not got:
+// the child would wait for it in vain at its exit.
+class tBackgroundReleaser {
+public:
+    ~tBackgroundReleaser() { Join(); }
+    void Join() {
+        if (Worker.joinable()) Worker.join();
+    }
+    // The close of a read-only descriptor has no error to tell, and the close of the reading
+    // owner never told one either: its result is left.
+    void Start(int fd) {
+        Join();
+        static const bool forksWait = ::pthread_atfork(JoinBeforeFork, nullptr, nullptr) == 0;
+        if (!forksWait) throw std::system_error(ENOMEM, std::generic_category(), "pthread_atfork");
+        Worker = std::thread([fd] { ::close(fd); });
+    }
+
+private:
+    std::thread Worker;
+    static void JoinBeforeFork();
+};
+
+tBackgroundReleaser& Releaser() {
+    static tBackgroundReleaser releaser;
+    return releaser;
+}
+
+void tBackgroundReleaser::JoinBeforeFork() { Releaser().Join(); }
+
 }  // namespace
+
+tHeldContent::tHeldContent(const tHostFile& open)
+    : Fd(open.IsOpen() ? ::fcntl(open.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1) {}
+
+tHeldContent::~tHeldContent() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+void tHeldContent::ReleaseInBackground() {
+    if (Fd < 0) return;
+    try {
+        Releaser().Start(Fd);
+        Fd = -1;
+    } catch (const std::system_error&) {
+        // No thread to be had: the destructor closes it here.
+    }
+}
+
+void WaitForBackgroundReleases() { Releaser().Join(); }
 
 bool MaskMatches(const std::string& mask, const std::string& name) {
     std::string m = UpperCz(mask), n = UpperCz(name);

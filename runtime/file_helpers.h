@@ -7,12 +7,34 @@
 #include <string>
 #include <vector>
 
+class tHostFile;
+
 // Size in bytes, or -(error number); the program's usual test whether a file exists.
 int64_t FileLength(const std::string& name);
 int CopyFile(const std::string& src, const std::string& dst);    // dst gets src's bytes and date
 int AppendFile(const std::string& src, const std::string& dst);
 int ReplaceFile(const std::string& src, const std::string& dst);  // src takes dst's place
 void DeleteFiles(const std::string& mask);
+
+// The content of an open file kept past the file's deletion, for a large work file that a report
+// reads and then deletes: the system frees a file's pages when its last descriptor closes, tens
+// of milliseconds for a hundred megabytes, and that need not hold the user up. Made before the
+// owner closes the file and DeleteFiles takes its name; ReleaseInBackground then hands the
+// duplicate descriptor to a thread of its own, which only closes it. One such thread at a time:
+// the next release, a fork and the program's exit wait for it (WaitForBackgroundReleases).
+class tHeldContent {
+public:
+    explicit tHeldContent(const tHostFile& open);  // nothing is held when the duplicate fails
+    ~tHeldContent();                               // not handed on: closed here, as before
+    tHeldContent(const tHeldContent&) = delete;
+    tHeldContent& operator=(const tHeldContent&) = delete;
+    void ReleaseInBackground();
+
+private:
+    int Fd = -1;
+};
+void WaitForBackgroundReleases();
+
 void MakeDirPath(const std::string& path);  // every folder of the path; the last part is a file
 
 // Sorted listings into the caller's fixed slots: max blocks of size bytes, each a length byte and

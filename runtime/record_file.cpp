@@ -124,11 +124,16 @@ void ReadRec(tRecFile& f, void* buffer) {
 
 void ScanRec(tRecFile& f, void* buffer) {
     if (f.RecSize <= 0) return ReadRec(f, buffer);
+    std::memcpy(buffer, ScanRecInPlace(f), static_cast<std::size_t>(f.RecSize));
+}
+
+const void* ScanRecInPlace(tRecFile& f) {
     RequireOpen(f);
+    if (f.RecSize <= 0) throw tIoError(kErrReadPastEnd, "read of an empty record: " + f.Name);
     if (!InReadAhead(f, f.RecNo)) FillReadAhead(f);
-    std::memcpy(buffer, f.Ahead.Bytes.get() + static_cast<int64_t>(f.RecNo - f.Ahead.First) * f.RecSize,
-                static_cast<std::size_t>(f.RecSize));
+    const char* record = f.Ahead.Bytes.get() + static_cast<int64_t>(f.RecNo - f.Ahead.First) * f.RecSize;
     ++f.RecNo;
+    return record;
 }
 
 void WriteRec(tRecFile& f, const void* buffer) {

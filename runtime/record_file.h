@@ -50,5 +50,7 @@ void WriteRecs(tRecFile& f, const void* buffer, int32_t count);
 // so record windows, key searches and every read that checks for another's change use ReadRec.
 // The block is dropped by a write through f and by a seek outside it.
 void ScanRec(tRecFile& f, void* buffer);
+// ScanRec without the copy: the record in the block itself, valid until the next call on f.
+const void* ScanRecInPlace(tRecFile& f);
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);

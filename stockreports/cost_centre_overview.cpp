@@ -178,7 +178,7 @@ private:
         CentreLines(Key(kCentre));
     }
 
-    void Line(tDocumentLine& line) override {
+    void Line(const tDocumentLine& line) override {
         double q = Quantity(line);
         Add(kItem, kAmount, Real6Value(line.Amount));
         Add(kItem, kQuantity, q);
@@ -312,7 +312,7 @@ private:
         PrintCsvLine("Střed;Sklad;Čís.pol.;Název;Cena;MJ;PMnožství;PČástka;VMnožství;VČástka;"_cp);
     }
 
-    void Line(tDocumentLine& line) override {
+    void Line(const tDocumentLine& line) override {
         double q = Quantity(line);
         bool receipt = KindClass(line.MovementKind.Get()) == '1';
         if (receipt) {

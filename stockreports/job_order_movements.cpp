@@ -71,7 +71,7 @@ private:
                 FillStr(119, '=')};
     }
 
-    void Line(tDocumentLine& line) override {
+    void Line(const tDocumentLine& line) override {
         std::string kind = line.MovementKind.Get();
         char kindClass = kind.empty() ? ' ' : kind[0];
         double q = line.Quantity;

@@ -107,7 +107,7 @@ private:
         return {title + "    D:" + WorkDate() + " L:" + IntToStrW(Page, 4), DatesLine(), columns, FillStr(119, '=')};
     }
 
-    void Line(tDocumentLine& line) override {
+    void Line(const tDocumentLine& line) override {
         if (!Item.Found) return;
         double q = line.Quantity;
         if (Conversion && std::fabs(Factor.Factor) > 0.00001) q /= Factor.Factor;

@@ -13,6 +13,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/number_picture.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -30,6 +31,11 @@ enum tLevel { kItem = 1, kWarehouse = 2, kGroup = 3, kGrand = 4 };
 enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
 
 constexpr const char* kWide = "#########.##-";
+// kWide laid out once: the totals lay out tens of thousands of figures a run.
+const tNumberPicture& WidePicture() {
+    static const tNumberPicture picture(kWide);
+    return picture;
+}
 constexpr const char* kLimitsFile = "zakmuv.dta";
 
 // What both overviews share: receipts or issues, the print mode, the pad of the total lines,
@@ -46,7 +52,15 @@ protected:
     tTrackedFactor Factor;
 
     const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
-    std::string ReceiptDeviation(int level) const { return Receipts ? FormatPic(kWide, Sum(level, kDeviation)) : ""; }
+    // Onto a total line: the deviation column of receipts.
+    void AppendReceiptDeviation(std::string& line, int level) const {
+        if (Receipts) WidePicture().Append(line, Sum(level, kDeviation));
+    }
+    std::string ReceiptDeviation(int level) const {
+        std::string deviation;
+        AppendReceiptDeviation(deviation, level);
+        return deviation;
+    }
 
     void LookUpFactor(const tDocumentLine& line) {
         if (Conversion) Factor = FactorFor(line.Warehouse.Get(), line.ItemNo.Get());
@@ -94,13 +108,27 @@ protected:
         double q = Sum(kWarehouse, kQuantity);
         std::string line = TotalLine("Celkem sklad:   ", Key(kWarehouse));
         line.append(static_cast<std::size_t>(blanks), ' ');
-        (line += Pad) += quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q);
-        (line += "  ") += FormatPic(kWide, Sum(kWarehouse, kAmount));
-        Print(line += ReceiptDeviation(kWarehouse));
+        line += Pad;
+        if (quantityX) {
+            WidePicture().AppendX(line, q);
+        } else {
+            WidePicture().Append(line, q);
+        }
+        line += "  ";
+        WidePicture().Append(line, Sum(kWarehouse, kAmount));
+        AppendReceiptDeviation(line, kWarehouse);
+        Print(line);
+    }
+    // The quantity and the amount of a level onto a total line.
+    void AppendFigures(std::string& line, int level) const {
+        WidePicture().Append(line, Sum(level, kQuantity));
+        line += "  ";
+        WidePicture().Append(line, Sum(level, kAmount));
     }
     std::string Figures(int level) const {
-        std::string figures = FormatPic(kWide, Sum(level, kQuantity));
-        return (figures += "  ") += FormatPic(kWide, Sum(level, kAmount));
+        std::string figures;
+        AppendFigures(figures, level);
+        return figures;
     }
     void PrintGrandTotal(int stars) {
         Print((Receipts ? "Celkem příjem:  "_cp : "Celkem výdej:   "_cp) + FillStr(stars, '*') + Pad + Figures(kGrand) +
@@ -232,7 +260,7 @@ private:
         return columns;
     }
 
-    void Line(tDocumentLine& line) override { SumLine(line, true); }
+    void Line(const tDocumentLine& line) override { SumLine(line, true); }
 
     void CloseGroup(int level, const tDocumentLine*) override {
         if (level == kItem) return CloseItem();
@@ -269,14 +297,30 @@ private:
         std::string line = TotalLine("Celkem Zak. :   ", Key(kGroup));
         auto limit = Limits.find(Key(kGroup));
         double l = !Receipts && limit != Limits.end() ? limit->second : 0;
-        if (l == 0) return ((line += Pad) += Figures(kGroup)) += ReceiptDeviation(kGroup);
-        std::string fulfilment = FormatPic("####.###- %", Sum(kGroup, kAmount) / l * 100);
-        if (Mode == 3 || Mode == 4) {
-            ((line += Pad) += Figures(kGroup)).append(4, ' ');
-            return ((line += FormatPic(kWide, l)) += "  ") += fulfilment;
+        if (l == 0) {
+            line += Pad;
+            AppendFigures(line, kGroup);
+            AppendReceiptDeviation(line, kGroup);
+            return line;
         }
-        ((line += "  Limit mater.: ") += FormatPic(kWide, l)) += "  Plnění: "_cp;
-        return ((line += fulfilment) += "   ") += Figures(kGroup);
+        static const tNumberPicture percent("####.###- %");
+        double fulfilment = Sum(kGroup, kAmount) / l * 100;
+        if (Mode == 3 || Mode == 4) {
+            line += Pad;
+            AppendFigures(line, kGroup);
+            line.append(4, ' ');
+            WidePicture().Append(line, l);
+            line += "  ";
+            percent.Append(line, fulfilment);
+            return line;
+        }
+        line += "  Limit mater.: ";
+        WidePicture().Append(line, l);
+        line += "  Plnění: "_cp;
+        percent.Append(line, fulfilment);
+        line += "   ";
+        AppendFigures(line, kGroup);
+        return line;
     }
 
     void GrandTotal() override { PrintGrandTotal(10); }
@@ -350,7 +394,7 @@ private:
                 FillStr(deviation && Mode != 3 ? 121 : 111, '=')};
     }
 
-    void Line(tDocumentLine& line) override { SumLine(line, false); }
+    void Line(const tDocumentLine& line) override { SumLine(line, false); }
 
     void CloseGroup(int level, const tDocumentLine* next) override {
         if (level == kItem) return CloseItem();

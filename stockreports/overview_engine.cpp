@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -152,6 +153,7 @@ bool tDocumentOverview::KeptInMoney(const std::string& unit) const {
 
 void tDocumentOverview::PrintHeading() {
     ++Page;
+    if (InHand) Current = *InHand;
     PrintLine("\f");
     for (const std::string& line : Heading()) PrintLine(line.substr(0, static_cast<std::size_t>(Width)));
     Lines = HeadingCount;
@@ -243,18 +245,19 @@ void tDocumentOverview::Run() {
     Start();
     bool first = true;
     while (!RecEof(lines)) {
-        ScanRec(lines, &Current);
+        const tDocumentLine& line = *static_cast<const tDocumentLine*>(ScanRecInPlace(lines));
+        InHand = &line;
         if (first) {
             first = false;
             for (int level = 1; level <= Levels; ++level) {
-                Keys[static_cast<std::size_t>(level)].assign(KeyOf(Current, level));
-                KeepField(Current, level);
+                Keys[static_cast<std::size_t>(level)].assign(KeyOf(line, level));
+                KeepField(line, level);
             }
-            FirstLine(Current);
+            FirstLine(line);
         } else {
-            if (int level = ChangedLevel(Current); level > 0) Break(level, &Current);
+            if (int level = ChangedLevel(line); level > 0) Break(level, &line);
         }
-        Line(Current);
+        Line(line);
     }
     // An empty selection (documents without rows) gives an empty report.
     if (!first) {
@@ -262,8 +265,14 @@ void tDocumentOverview::Run() {
         Break(Levels, nullptr);
         GrandTotal();
     }
+    InHand = nullptr;  // the block goes with the file
+    // The lines of a large selection are a hundred megabytes whose pages are freed off the
+    // user's way, after the name is gone.
+    std::optional<tHeldContent> content;
+    if (LinesFile == kDocumentLinesFile) content.emplace(lines.File);
     CloseRecFile(lines);
     DeleteFiles(DataPath(kDocumentLinesFile));
+    if (content) content->ReleaseInBackground();
     Items.Close();
     CloseReport();
     Finished();

@@ -77,7 +77,9 @@ protected:
     // it after every addition (the totals printed are those of the stored format), kept as a
     // double because it is read at every line and break.
     std::vector<double> Sums;
-    tDocumentLine Current{};                  // the line most recently read
+    // The line in hand, as the last heading found it: refreshed before every heading, where the
+    // reports read it, and not for every line (the pass reads the lines in the read-ahead block).
+    tDocumentLine Current{};
 
     // Through the paging rule: the heading when no page was begun or the page is full, then
     // BeforeLine, then the line cut to the width.
@@ -139,7 +141,7 @@ protected:
     virtual std::vector<std::string> Heading() = 0;     // the lines after the form feed
     virtual void Start() {}                             // after the report opened: CSV heading
     virtual void FirstLine(const tDocumentLine&) {}     // the keys are set
-    virtual void Line(tDocumentLine& line) = 0;         // sums into level 1, the detail line
+    virtual void Line(const tDocumentLine& line) = 0;   // sums into level 1, the detail line
     // Group level closes: its total lines. next is the line that closed it, null at the end.
     // The engine then rolls the level up and sets its key from next.
     virtual void CloseGroup(int level, const tDocumentLine* next) = 0;
@@ -151,6 +153,7 @@ protected:
 private:
     std::string Closing, RangeFrom;
     std::string Dates;           // DatesLine of the run, empty until the first heading
+    const tDocumentLine* InHand = nullptr;  // the line of the pass, in the lines' read-ahead block
     tStockCopy Items;
     std::vector<tStockGroup> Groups;
     bool GroupsMissing = false;  // the group file could not be opened after the conversion's yes

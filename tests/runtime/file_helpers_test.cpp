@@ -1,10 +1,15 @@
 #include "runtime/file_helpers.h"
 
+#include "runtime/host_file.h"
 #include "runtime_fixture.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,61 @@ TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     EXPECT_TRUE(fs::exists(Data / "SK03.DTA"));
     EXPECT_TRUE(fs::is_directory(Data / "SORT9.WRK"));
     EXPECT_TRUE(Log.Log.empty());
+}
+
+// Descriptors of this process on the deleted file.
+int DescriptorsOnDeleted(const fs::path& file) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.string() == file.string() + " (deleted)") ++count;
+    }
+    return count;
+}
+
+TEST_F(FileHelpersTest, HeldContentOutlivesTheNameUntilItsRelease) {
+    const fs::path file = Data / "BIG.WRK";
+    for (bool background : {true, false}) {
+        WriteBytes(file, "lines");
+        {
+            tHostFile open;
+            ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", O_RDONLY), 0);
+            tHeldContent content(open);
+            open.Close();
+            DeleteFiles("D:\\DATA\\BIG.WRK");
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(DescriptorsOnDeleted(file), 1);
+            if (background) content.ReleaseInBackground();  // else left, as by an exception
+        }
+        WaitForBackgroundReleases();
+        EXPECT_EQ(DescriptorsOnDeleted(file), 0) << background;
+    }
+}
+
+// A workstation test forks while the release may still run: the child, which has not got that
+// thread, must not wait for it, also when its exit runs the static destructors.
+TEST_F(FileHelpersTest, AForkedChildDoesNotWaitForTheParentsRelease) {
+    const fs::path file = Data / "BIG.WRK";
+    WriteBytes(file, std::string(1 << 20, 'x'));
+    tHostFile open;
+    ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", O_RDONLY), 0);
+    tHeldContent content(open);
+    open.Close();
+    DeleteFiles("D:\\DATA\\BIG.WRK");
+    content.ReleaseInBackground();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);  // a wait for the missing thread ends the child by the signal
+        WaitForBackgroundReleases();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    WaitForBackgroundReleases();
+    EXPECT_EQ(DescriptorsOnDeleted(file), 0);
 }
 
 TEST_F(FileHelpersTest, MakeDirPathCreatesEveryFolderButNotTheFile) {

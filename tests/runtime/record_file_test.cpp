@@ -132,13 +132,18 @@ TEST_F(RecordFileTest, AScanReadsWhatReadRecReadsAtEveryBlockBoundary) {
         std::string a(static_cast<std::size_t>(c.Size), ' '), b = a;
         int32_t read = 0;
         for (; !RecEof(scan); ++read) {
-            ScanRec(scan, a.data());
+            if (read % 2 == 0) {
+                ScanRec(scan, a.data());
+            } else {  // every other record in place, so that each kind meets the boundaries
+                a.assign(static_cast<const char*>(ScanRecInPlace(scan)), static_cast<std::size_t>(c.Size));
+            }
             ReadRec(direct, b.data());
             ASSERT_EQ(a, b) << c.Size << " x " << c.Count << " at " << read + 1;
         }
         EXPECT_EQ(read, c.Count);
         EXPECT_EQ(scan.RecNo, direct.RecNo);
         EXPECT_THROW(ScanRec(scan, a.data()), tIoError) << "past the end";
+        EXPECT_THROW(ScanRecInPlace(scan), tIoError) << "past the end";
         SeekRec(scan, c.Count);  // back into the block
         ScanRec(scan, a.data());
         EXPECT_EQ(a, NumberedRecords(c.Count, c.Size).substr(static_cast<std::size_t>(c.Count - 1) * c.Size));
