@@ -192,8 +192,8 @@ void tStockCards::StartItem(const std::string& itemNo) {
     Q(Item.Price);
     AppendAll(Text, ' ', Counted(Item.Unit), "    *****");
     Line();
-    auto name2 = Counted(Item.Name2);
-    if (std::string_view(name2) != BlankName2) {
+    std::string_view name2 = Counted(Item.Name2);
+    if (name2 != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line();
@@ -202,8 +202,7 @@ void tStockCards::StartItem(const std::string& itemNo) {
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
     ItemEntries.push_back(entry);
-    auto counted = Counted(entry.MovementKind);
-    std::string_view kind = counted;
+    std::string_view kind = Counted(entry.MovementKind);
     if (SameText(kind, "000") || kind.empty()) return;
     double quantity = Significant(entry.Quantity);
     Currency amount = Cents(entry.Amount);
@@ -224,8 +223,7 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
 
 void tStockCards::PrintMovements(double quantity, Currency value) {
     for (const tStockCardEntry& entry : ItemEntries) {
-        auto counted = Counted(entry.MovementKind);
-        std::string_view kind = counted;
+        std::string_view kind = Counted(entry.MovementKind);
         if (SameText(kind, "000") || kind.empty()) continue;
         double q = entry.Quantity;  // as stored, also below 0.001
         Currency amount = Cents(entry.Amount);
@@ -319,8 +317,8 @@ void tStockCards::Run(bool show) {
         int32_t at = Entries.RecNo;
         ScanRec(Entries, &entry);
         if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
-        auto warehouse = Counted(entry.Warehouse);
-        auto number = Counted(entry.ItemNo);
+        std::string_view warehouse = Counted(entry.Warehouse);
+        std::string_view number = Counted(entry.ItemNo);
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
                 EndItem();

@@ -294,8 +294,8 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     if (Converting)
         Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
     Line(Text);
-    auto name2 = Counted(Item.Name2);
-    if (std::string_view(name2) != BlankName2) {
+    std::string_view name2 = Counted(Item.Name2);
+    if (name2 != BlankName2) {
         Text.assign(10, ' ');
         Text += name2;
         Line(Text);
@@ -436,8 +436,8 @@ void tTurnoverSummary::Run() {
     for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
         ScanRec(entries, &entry);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
-        auto warehouse = Counted(entry.Warehouse);
-        auto itemNo = Counted(entry.ItemNo);
+        std::string_view warehouse = Counted(entry.Warehouse);
+        std::string_view itemNo = Counted(entry.ItemNo);
         if (!Selected(warehouse)) continue;
         if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
             if (WarehouseStarted) {
@@ -450,8 +450,7 @@ void tTurnoverSummary::Run() {
             EndItem();
             StartItem(std::string(itemNo));
         }
-        auto counted = Counted(entry.MovementKind);
-        std::string_view kind = counted;
+        std::string_view kind = Counted(entry.MovementKind);
         if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
     }
     if (WarehouseStarted) {

@@ -38,16 +38,11 @@ private:
     std::size_t TrailingSign = 0;
 };
 
-// A record's counted string as a part of a line (AppendAll below), copied out of its packed
-// record: no string of its own.
+// A record's counted string as a part of a line (AppendAll below), seen in the record itself:
+// no string of its own. Valid while the record is.
 template <std::size_t N>
-struct tCountedText {
-    CStr<N> Text;
-    operator std::string_view() const { return {Text.Data, Text.Len < N ? Text.Len : N}; }  // NOLINT
-};
-template <std::size_t N>
-tCountedText<N> Counted(CStr<N> text) {
-    return {text};
+std::string_view Counted(const CStr<N>& text) {
+    return {text.Data, text.Len < N ? text.Len : N};
 }
 
 // Appends the parts (texts and characters) to out one after another: a line built in one buffer.

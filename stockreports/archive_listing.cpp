@@ -30,16 +30,16 @@ constexpr const char* kNoUpperDate = "311219";
 constexpr int kWidth = 130;
 constexpr int kLeftPart = 58;  // the document's columns before its rows
 
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s = text.substr(0, width);
-    s.resize(width, ' ');
-    return s;
-}
-
-// Fitted(text, width) appended to out.
+// The text cut or padded with blanks to width, appended to out.
 void AppendFitted(std::string& out, const std::string& text, std::size_t width) {
     out.append(text, 0, width);
     out.append(width - std::min(text.size(), width), ' ');
+}
+
+std::string Fitted(const std::string& text, std::size_t width) {
+    std::string s;
+    AppendFitted(s, text, width);
+    return s;
 }
 
 struct tListingCriteria {
