@@ -28,8 +28,9 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <array>
+#include <compare>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -125,17 +126,27 @@ tRecord RecordAt(const std::string& bytes, std::size_t n) {
     return record;
 }
 
-// An item's warehouse and number as their counted strings hold them, in a key of fixed size:
-// the set of moved items is a sorted array, searched once for every item of the file.
-using tStockKey = std::array<char, 16>;
+// An item's warehouse and number as their counted strings hold them, 16 bytes in two numbers
+// that compare as the bytes do: the set of moved items is a sorted array, searched once for
+// every item of the file, and two comparisons decide where a byte loop would take a dozen.
+struct tStockKey {
+    uint64_t High, Low;
+    auto operator<=>(const tStockKey&) const = default;
+};
+
+uint64_t BigEndianAt(const char* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return __builtin_bswap64(value);
+}
 
 tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
-    tStockKey key{};
-    key[0] = static_cast<char>(std::min<std::size_t>(warehouse.Len, 5));
-    std::memcpy(&key[1], warehouse.Data, static_cast<std::size_t>(key[0]));
-    key[6] = static_cast<char>(std::min<std::size_t>(itemNo.Len, 9));
-    std::memcpy(&key[7], itemNo.Data, static_cast<std::size_t>(key[6]));
-    return key;
+    char bytes[16]{};
+    bytes[0] = static_cast<char>(std::min<std::size_t>(warehouse.Len, 5));
+    std::memcpy(&bytes[1], warehouse.Data, static_cast<std::size_t>(bytes[0]));
+    bytes[6] = static_cast<char>(std::min<std::size_t>(itemNo.Len, 9));
+    std::memcpy(&bytes[7], itemNo.Data, static_cast<std::size_t>(bytes[6]));
+    return {BigEndianAt(bytes), BigEndianAt(bytes + 8)};
 }
 
 // The items that keep the moved flag "A" besides the moved ones: those of the pending sales
@@ -151,9 +162,10 @@ void AddPendingSalesItems(std::vector<tStockKey>& items) {
 // Appends a file of the current folder whole: the snapshot may lie on another file system than
 // the data folder, so it is copied, not moved.
 void AppendFileBytes(tStagedFile& staged, const std::string& source) {
-    tHostFile file;
-    if (int error = file.Open(source, O_RDONLY)) throw tIoError(error, source);
-    staged.AppendRange(file, 0, std::max<int64_t>(file.Size(), 0));
+    auto file = std::make_shared<tHostFile>();
+    if (int error = file->Open(source, O_RDONLY)) throw tIoError(error, source);
+    int64_t size = std::max<int64_t>(file->Size(), 0);
+    staged.AppendRange(std::move(file), 0, size);
 }
 
 // One run of the archiving. The four data files are held exclusively from before their first
@@ -172,15 +184,40 @@ public:
         if (stateBytes.size() < sizeof(tWarehouseState)) throw tIoError(kErrReadPastEnd, kWarehouseStateFile);
         tWarehouseState state = RecordAt<tWarehouseState>(stateBytes, 0);
         RowsInFile = RecordsIn(kDocRowFile, sizeof(tDocRow));
-        if (RowsInFile > 0) OpenDataFile(RowFile, kDocRowFile);
+        if (RowsInFile > 0) OpenDataFile(*RowFile, kDocRowFile);
         RegisterClosingActions();
         tFileSwitch run(kClosingSwitch);
+        // The archive's copies and blocks are written while the next ones are read and built.
+        run.WriteBehind();
         // Renamed in this order, the state record last: a folder that shows the new sk02.dta
         // shows every other new file too.
         for (const std::string& target : {"skn1h." + No, "skn1r." + No, "skn3." + No, "sk02." + No,
                                           std::string(kDocHeaderFile), std::string(kDocRowFile),
                                           std::string(kItemFile), std::string(kWarehouseStateFile)})
             Staged.push_back(&run.Stage(target));
+        bool staged = false;
+        try {
+            staged = StageFiles(state, headerCount, progress);
+        } catch (const tIoError&) {
+            run.CatchUp();  // a failure of the thread came first: it is the one to raise
+            throw;
+        }
+        run.CatchUp();
+        if (!staged) return false;
+        run.SetDataKeyAfter("SKCUZ", Next);
+        run.SetDataKeyAfter("SKUZ", "");
+        run.RunAfter(kTailAction, No + Next);
+        MainFormControls().ShowProgress("Zápis uzávěrky "_cp + No, 1);
+        run.Commit();
+        MainFormControls().SetProgress(1);
+        gSelectedClosingNo = Next;
+        return true;
+    }
+
+private:
+    // The eight files in the order of their renames; false when a header points outside the
+    // rows file.
+    bool StageFiles(const tWarehouseState& state, int32_t headerCount, tArchiveProgress& progress) {
         if (!TakeDocuments(progress)) return false;
         StagedFileDone(0);
         StagedFileDone(1);
@@ -198,17 +235,9 @@ public:
         StagedFileDone(6);
         StageOpenState(state);
         StagedFileDone(7);
-        run.SetDataKeyAfter("SKCUZ", Next);
-        run.SetDataKeyAfter("SKUZ", "");
-        run.RunAfter(kTailAction, No + Next);
-        MainFormControls().ShowProgress("Zápis uzávěrky "_cp + No, 1);
-        run.Commit();
-        MainFormControls().SetProgress(1);
-        gSelectedClosingNo = Next;
         return true;
     }
 
-private:
     void StagedFileDone(int index) {
         Staged[static_cast<std::size_t>(index)]->StartWriteBack();
         ReachSwitchPoint(tSwitchPoint::RunStep, kClosingStagedFile + index);
@@ -262,7 +291,7 @@ private:
             return true;
         }
         std::string rows(static_cast<std::size_t>(size), '\0');
-        if (size > 0) ReadFully(RowFile, kDocRowFile, rows.data(), rows.size(), from);
+        if (size > 0) ReadFully(*RowFile, kDocRowFile, rows.data(), rows.size(), from);
         if (!Asked) {
             Asked = true;
             TakeBack = AskYesNo(30, 10, "Zařadit do další uzávěrky vyřazené doklady ?"_cp);
@@ -319,7 +348,7 @@ private:
 
     std::string No, Next;
     tUnskippableLock HeaderLock, RowLock, ItemLock, StateLock;
-    tHostFile RowFile;
+    std::shared_ptr<tHostFile> RowFile = std::make_shared<tHostFile>();  // open until its copies are made
     int32_t RowsInFile = 0;
     int64_t RowStretchFrom = 0, RowStretchSize = 0;
     std::vector<tStagedFile*> Staged;

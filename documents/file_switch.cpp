@@ -11,10 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -129,11 +133,123 @@ bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
 
 }  // namespace
 
+// The writes and copies of a switch's staged files, done on one thread in the order they were
+// handed over. The thread touches nothing but its jobs: a staged file's descriptor, a block it
+// owns, a copy's source that the job keeps open. The first failure stops it; the jobs after it
+// are dropped, as a direct run would not have reached them. The caller learns the failure when
+// it catches up (and at a hand-over once it has happened) and raises it on its own thread.
+class tStagingThread {
+public:
+    struct tJob {
+        const tHostFile* Target = nullptr;
+        std::string TargetName{};  // the temporary's program name, for its errors
+        int64_t At = 0;
+        std::string Block{};                         // written at At, or
+        std::shared_ptr<const tHostFile> Source{};  // From .. From + Size copied to At, or
+        int64_t From = 0, Size = 0;
+        bool WriteBack = false;  // a request that the written bytes start to the disk
+    };
+
+    // The jobs not yet begun are dropped with the run, and so is a failure not yet raised.
+    ~tStagingThread() { Stop(); }
+
+    void Hand(tJob job) {
+        if (!Thread.joinable()) Thread = std::thread(&tStagingThread::Run, this);
+        {
+            std::unique_lock<std::mutex> guard(Lock);
+            // A few blocks in hand at most: the thread, not the memory, absorbs the run's pace.
+            Changed.wait(guard, [this] { return QueuedBytes < kQueuedBytes || Failed; });
+            if (Failed) return RaiseFailure(guard);
+            QueuedBytes += job.Block.size();
+            Jobs.push_back(std::move(job));
+        }
+        Changed.notify_all();
+    }
+
+    void CatchUp() {
+        std::unique_lock<std::mutex> guard(Lock);
+        Changed.wait(guard, [this] { return (Jobs.empty() && !Busy) || Failed; });
+        if (Failed) RaiseFailure(guard);
+    }
+
+private:
+    static constexpr std::size_t kQueuedBytes = 4 * kStageBlock;
+
+    void Stop() {
+        if (!Thread.joinable()) return;
+        std::deque<tJob> dropped;
+        {
+            std::lock_guard<std::mutex> guard(Lock);
+            Stopping = true;
+            std::swap(dropped, Jobs);
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
+
+    void RaiseFailure(std::unique_lock<std::mutex>& guard) {
+        int code = FailedCode;
+        std::string name = FailedName;
+        guard.unlock();
+        throw tIoError(code, name);
+    }
+
+    void Run() {
+        std::unique_lock<std::mutex> guard(Lock);
+        for (;;) {
+            Changed.wait(guard, [this] { return !Jobs.empty() || Stopping; });
+            if (Jobs.empty() || Failed) return;
+            tJob job = std::move(Jobs.front());
+            Jobs.pop_front();
+            QueuedBytes -= job.Block.size();
+            Busy = true;
+            guard.unlock();
+            std::string failedName;
+            int error = Do(job, failedName);
+            job = {};  // a copy's source closes here, on the thread that used it
+            guard.lock();
+            Busy = false;
+            if (error != 0) {
+                Failed = true;
+                FailedCode = error;
+                FailedName = std::move(failedName);
+            }
+            Changed.notify_all();
+        }
+    }
+
+    static int Do(const tJob& job, std::string& failedName) {
+        failedName = job.TargetName;
+        if (job.WriteBack) {
+            // Only a request: an error of the writing is reported by the sync of the commit.
+            ::sync_file_range(job.Target->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            return 0;
+        }
+        if (!job.Source) return job.Target->WriteAt(job.Block.data(), job.Block.size(), job.At);
+        int64_t copied = 0;
+        if (int error = job.Target->CopyRangeFrom(*job.Source, job.From, job.Size, job.At, copied)) return error;
+        if (copied == job.Size) return 0;
+        failedName = job.Source->HostPath();
+        return kErrReadPastEnd;
+    }
+
+    std::thread Thread;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    // Under Lock:
+    std::deque<tJob> Jobs;
+    std::size_t QueuedBytes = 0;
+    bool Busy = false, Stopping = false, Failed = false;
+    int FailedCode = 0;
+    std::string FailedName;
+};
+
 tStagedFile::~tStagedFile() = default;
 
 void tStagedFile::Append(const void* bytes, std::size_t size) {
     if (size >= kStageBlock) {  // a whole file's content: written as it is, not copied first
         Flush();
+        if (Behind) return HandOver(std::string(static_cast<const char*>(bytes), size));
         Raise(File->WriteAt(bytes, size, Written), Temp);
         Written += static_cast<int64_t>(size);
         return;
@@ -144,33 +260,63 @@ void tStagedFile::Append(const void* bytes, std::size_t size) {
 
 void tStagedFile::WriteAt(const void* bytes, std::size_t size, int64_t offset) {
     Flush();
+    CatchUp();
     Raise(File->WriteAt(bytes, size, offset), Temp);
     Written = std::max(Written, offset + static_cast<int64_t>(size));
 }
 
 void tStagedFile::AppendRange(const tHostFile& source, int64_t from, int64_t size) {
     Flush();
+    CatchUp();
     int64_t copied = 0;
     Raise(File->CopyRangeFrom(source, from, size, Written, copied), Temp);
     Written += copied;
     if (copied < size) Raise(kErrReadPastEnd, source.HostPath());
 }
 
+void tStagedFile::AppendRange(std::shared_ptr<const tHostFile> source, int64_t from, int64_t size) {
+    if (!Behind) return AppendRange(*source, from, size);
+    Flush();
+    Behind->Hand({.Target = File.get(), .TargetName = Temp, .At = Written, .Source = std::move(source), .From = from,
+                  .Size = size});
+    Written += size;  // a shorter copy fails the run
+}
+
 void tStagedFile::Flush() {
     if (Pending.empty()) return;
+    if (Behind) {
+        std::string block;
+        block.reserve(kStageBlock);
+        std::swap(block, Pending);
+        return HandOver(std::move(block));
+    }
     Raise(File->WriteAt(Pending.data(), Pending.size(), Written), Temp);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
 }
 
+void tStagedFile::HandOver(std::string block) {
+    int64_t size = static_cast<int64_t>(block.size());
+    Behind->Hand({.Target = File.get(), .TargetName = Temp, .At = Written, .Block = std::move(block)});
+    Written += size;
+}
+
+void tStagedFile::CatchUp() {
+    if (Behind) Behind->CatchUp();
+}
+
 void tStagedFile::StartWriteBack() {
     Flush();
+    if (Behind) {
+        return Behind->Hand({.Target = File.get(), .TargetName = Temp, .WriteBack = true});
+    }
     // Only a request: an error of the writing is reported by the sync of the commit.
     ::sync_file_range(File->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void tStagedFile::Finish() {
     Flush();
+    CatchUp();
     if (::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
     Raise(File->Close(), Temp);
 }
@@ -178,6 +324,7 @@ void tStagedFile::Finish() {
 tFileSwitch::tFileSwitch(std::string name) : Name(std::move(name)) {}
 
 tFileSwitch::~tFileSwitch() {
+    Thread.reset();
     if (Committed) return;
     for (const auto& staged : Staged) {
         staged->File.reset();
@@ -197,6 +344,7 @@ tStagedFile& tFileSwitch::Stage(const std::string& target) {
         if (error == 0) break;
         if (error != EEXIST) Raise(error, staged->Temp);  // EEXIST: a name in use, take the next
     }
+    staged->Behind = Thread.get();
     Staged.push_back(std::move(staged));
     return *Staged.back();
 }
@@ -209,6 +357,24 @@ tStagedFile& tFileSwitch::StageCopy(const std::string& target) {
     Raise(source.Open(staged.Target, O_RDONLY), staged.Target);
     staged.AppendRange(source, 0, size);
     return staged;
+}
+
+void tFileSwitch::WriteBehind() {
+    if (!Thread) Thread = std::make_unique<tStagingThread>();
+    for (const auto& staged : Staged) staged->Behind = Thread.get();
+}
+
+void tFileSwitch::CatchUp() {
+    if (Thread) Thread->CatchUp();
+}
+
+// Every staged file written and the thread ended: the commit works on the files directly.
+void tFileSwitch::EndWriteBehind() {
+    if (!Thread) return;
+    for (const auto& staged : Staged) staged->Flush();
+    Thread->CatchUp();
+    Thread.reset();
+    for (const auto& staged : Staged) staged->Behind = nullptr;
 }
 
 void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }
@@ -224,6 +390,7 @@ void tFileSwitch::RunAfter(const std::string& action, const std::string& argumen
 }
 
 void tFileSwitch::Commit() {
+    EndWriteBehind();
     for (const auto& staged : Staged) staged->Finish();
     At(tSwitchPoint::Staged);
     std::vector<std::string> lines;

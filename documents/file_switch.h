@@ -18,6 +18,11 @@
 // recovery); a crash after it is finished by the next recovery: the remaining renames and the
 // whole tail again.
 //
+// A run that stages large files may have the writes and copies of its staged files done on a
+// thread of the switch (WriteBehind), in the order it asks for them, while it reads and builds
+// what comes next. An error of that thread is raised on the run's thread, as the direct write
+// or copy would have raised it, at the latest when the run catches up or commits.
+//
 // The switch takes no lock itself. The run holds the locks that keep every other writer of its
 // files out, and a recovery must take the same ones before RecoverFileSwitch: it removes
 // temporaries, which would be a running switch's.
@@ -27,6 +32,7 @@
 #include <vector>
 
 class tHostFile;
+class tStagingThread;
 
 // A staged file: appended in large blocks, or written at an offset (an updated record).
 class tStagedFile {
@@ -42,6 +48,8 @@ public:
     // size bytes of source from offset from, appended through a copy inside the kernel; a
     // source that ends before raises the I/O error as a read past the end does.
     void AppendRange(const tHostFile& source, int64_t from, int64_t size);
+    // The same for a source the copy keeps open: behind the run when the switch writes behind.
+    void AppendRange(std::shared_ptr<const tHostFile> source, int64_t from, int64_t size);
     // For a file staged whole long before the commit: what is written so far starts on its way
     // to the disk now, so that the commit's sync finds little left to wait for.
     void StartWriteBack();
@@ -51,13 +59,16 @@ public:
 private:
     friend class tFileSwitch;
     void Flush();
+    void HandOver(std::string block);
+    void CatchUp();
     void Finish();  // flushed, synced and closed
 
     std::string Target;  // the data file it replaces (program name)
     std::string Temp;    // the temporary's program name
     std::unique_ptr<tHostFile> File;
     std::string Pending;
-    int64_t Written = 0;
+    int64_t Written = 0;  // handed over, when the switch writes behind
+    tStagingThread* Behind = nullptr;  // the switch's, when it writes behind
 };
 
 class tFileSwitch {
@@ -75,6 +86,12 @@ public:
     tStagedFile& Stage(const std::string& target);
     // A staged copy of the file's present bytes (none when it is missing), to be changed.
     tStagedFile& StageCopy(const std::string& target);
+    // From here on the blocks and copies of every staged file are written on the switch's
+    // thread; a write at an offset and a copy from a source the caller keeps wait for it first.
+    void WriteBehind();
+    // Waits until the thread has written everything handed to it; its first error is raised.
+    // For a run that meets an error of its own: an error of the thread came before it.
+    void CatchUp();
 
     // The tail, run in this order after the renames. Program paths are taken as given (a name
     // without a folder is in the data folder).
@@ -90,10 +107,13 @@ public:
     void Commit();
 
 private:
+    void EndWriteBehind();
+
     std::string Name;
     std::vector<std::unique_ptr<tStagedFile>> Staged;
     std::vector<std::string> Tail;  // record lines
     bool Committed = false;
+    std::unique_ptr<tStagingThread> Thread;  // the last member: joined before the files close
 };
 
 // The actions a tail can name, registered by the subsystem that owns them before any switch

@@ -11,12 +11,19 @@
 
 namespace {
 
-std::array<char, kStockKeyLength> KeyOf(const std::string& warehouse, const std::string& itemNo) {
-    std::array<char, kStockKeyLength> key;
-    key.fill(' ');
-    std::memcpy(key.data(), warehouse.data(), std::min<std::size_t>(warehouse.size(), 5));
-    std::memcpy(key.data() + 5, itemNo.data(), std::min<std::size_t>(itemNo.size(), 9));
-    return key;
+uint64_t BigEndianAt(const char* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return __builtin_bswap64(value);
+}
+
+tItemKeyIndex::tKey KeyOf(const char* warehouse, std::size_t warehouseLen, const char* itemNo, std::size_t itemNoLen) {
+    char bytes[16];
+    std::memset(bytes, ' ', kStockKeyLength);
+    std::memset(bytes + kStockKeyLength, 0, sizeof bytes - kStockKeyLength);
+    std::memcpy(bytes, warehouse, std::min<std::size_t>(warehouseLen, 5));
+    std::memcpy(bytes + 5, itemNo, std::min<std::size_t>(itemNoLen, 9));
+    return {BigEndianAt(bytes), BigEndianAt(bytes + 8)};
 }
 
 }  // namespace
@@ -58,10 +65,7 @@ int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo
 void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
     auto warehouse = item.Warehouse;
     auto itemNo = item.ItemNo;
-    tEntry entry{{}, recNo};
-    entry.Key.fill(' ');
-    std::memcpy(entry.Key.data(), warehouse.Data, std::min<std::size_t>(warehouse.Len, 5));
-    std::memcpy(entry.Key.data() + 5, itemNo.Data, std::min<std::size_t>(itemNo.Len, 9));
+    tEntry entry{KeyOf(warehouse.Data, warehouse.Len, itemNo.Data, itemNo.Len), recNo};
     if (Entries.size() == SortedPrefix && (Entries.empty() || !(entry.Key < Entries.back().Key))) ++SortedPrefix;
     Entries.push_back(entry);
 }
@@ -80,8 +84,8 @@ void tItemKeyIndex::Sort() {
 // search starts where the last one ended and widens in doubling steps before it bisects, so a
 // key near the last costs a few comparisons, one far away about twice a plain bisection.
 int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
-    std::array<char, kStockKeyLength> key = KeyOf(warehouse, itemNo);
-    auto less = [](const tEntry& e, const std::array<char, kStockKeyLength>& k) { return e.Key < k; };
+    tKey key = KeyOf(warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
+    auto less = [](const tEntry& e, const tKey& k) { return e.Key < k; };
     // The first entry not less than the key lies in [lo, hi].
     std::size_t n = Entries.size(), lo = 0, hi = n, from = std::min(Hint, n);
     if (from < n && less(Entries[from], key)) {

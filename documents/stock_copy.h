@@ -9,7 +9,7 @@
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
-#include <array>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,9 +29,17 @@ public:
     }
     void Reserve(std::size_t count) { Entries.reserve(count); }
 
+    // The 14 bytes of a key (warehouse and item, blank-padded) in two numbers that compare as
+    // the bytes do: two comparisons where a byte loop over the common leading digits takes a
+    // dozen. Any order of the keys finds the same records.
+    struct tKey {
+        uint64_t High, Low;
+        auto operator<=>(const tKey&) const = default;
+    };
+
 private:
     struct tEntry {
-        std::array<char, kStockKeyLength> Key;
+        tKey Key;
         int32_t RecNo;
     };
     std::vector<tEntry> Entries;
