@@ -80,32 +80,22 @@ void tItemKeyIndex::Sort() {
     SortedPrefix = Entries.size();
 }
 
-// Look-ups mostly come in key order (the reports read lines sorted by warehouse and item): the
-// search starts where the last one ended and widens in doubling steps before it bisects, so a
-// key near the last costs a few comparisons, one far away about twice a plain bisection.
+// Look-ups mostly come in key order (the reports read lines sorted by warehouse and item): a key
+// within a few entries after or before where the last one ended is bisected there, in a few
+// comparisons; any other is bisected in the whole index, at the cost of a plain bisection (the
+// back-out of a closing looks up the rows of its documents in no order at all).
 int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
+    constexpr std::size_t kNear = 8;
     tKey key = KeyOf(warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
     auto less = [](const tEntry& e, const tKey& k) { return e.Key < k; };
     // The first entry not less than the key lies in [lo, hi].
     std::size_t n = Entries.size(), lo = 0, hi = n, from = std::min(Hint, n);
     if (from < n && less(Entries[from], key)) {
         lo = from + 1;
-        for (std::size_t step = 1; from + step < n; step *= 2) {
-            if (!less(Entries[from + step], key)) {
-                hi = from + step;
-                break;
-            }
-            lo = from + step + 1;
-        }
+        if (from + kNear < n && !less(Entries[from + kNear], key)) hi = from + kNear;
     } else {
         hi = from;
-        for (std::size_t step = 1; step <= from; step *= 2) {
-            if (less(Entries[from - step], key)) {
-                lo = from - step + 1;
-                break;
-            }
-            hi = from - step;
-        }
+        if (from >= kNear && less(Entries[from - kNear], key)) lo = from - kNear + 1;
     }
     auto begin = Entries.begin();
     auto at = std::lower_bound(begin + static_cast<std::ptrdiff_t>(lo), begin + static_cast<std::ptrdiff_t>(hi), key, less);

@@ -25,7 +25,7 @@ TEST(ItemKeyIndex, FindsTheFirstAddedItemOfAKeyInAnyOrderOfLookUps) {
     std::mt19937 random(41);
     tItemKeyIndex index;
     std::map<std::pair<std::string, std::string>, int32_t> first;
-    const char* warehouses[] = {"00001", "00002", "00010"};
+    const char* warehouses[] = {"00001", "00002", "\x8A" "0010"};  // a code-page letter sorts too
     for (int32_t recNo = 1; recNo <= 3000; ++recNo) {
         bool tail = recNo > 2500;
         int n = tail ? static_cast<int>(random() % 4000) : recNo * 2 + static_cast<int>(random() % 3) - 1;
@@ -39,7 +39,7 @@ TEST(ItemKeyIndex, FindsTheFirstAddedItemOfAKeyInAnyOrderOfLookUps) {
     index.Sort();
 
     std::vector<std::pair<std::string, std::string>> keys;
-    for (const char* warehouse : {"00000", "00001", "00002", "00005", "00010", "00011"})
+    for (const char* warehouse : {"00000", "00001", "00002", "00005", "\x8A" "0010", "\x8A" "0011", "\xFF" "0000"})
         for (int n = 0; n <= 6100; n += 1 + static_cast<int>(random() % 5)) keys.emplace_back(warehouse, ItemNo(n));
     auto descending = keys;
     std::reverse(descending.begin(), descending.end());
