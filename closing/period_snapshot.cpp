@@ -9,6 +9,7 @@
 #include "framework/shell_state.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -185,35 +187,82 @@ void ApplyBackOutRows(tStockCopy& items, std::vector<tBackOutRow>& rows) {
     }
 }
 
-// Takes the rows of the excluded documents out of the items of the work copy. False (told)
-// when a strict back-out misses an item; the work copy is then left as it was.
-bool BackOutRows(tStockCopy& items, bool strict) {
+// A row of an excluded document with its item's key, as the index orders keys.
+struct tExcludedRow {
+    tItemKeyIndex::tKey Key;
+    std::string ItemNo;
+    std::size_t Header;
+    double Quantity, Amount;
+    int32_t RecNo = 0;
+};
+
+struct tExcludedDocuments {
+    std::vector<tDocHeader> Headers;
+    std::vector<tExcludedRow> Rows;  // in the documents' order
+    // A read that failed after the rows above: raised once they are found, since a strict
+    // back-out that misses one of their items refuses before it would have read further.
+    std::exception_ptr ReadFailure;
+};
+
+tExcludedDocuments ReadExcludedDocuments() {
     tRecFile headers, rows;
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
+    tExcludedDocuments excluded;
     tDocHeader header;
     tDocRow row;
-    std::vector<tBackOutRow> backOut;
-    while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
-        ScanRec(headers, &header);
-        if (!IsExcluded(header)) continue;
-        char kindClass = header.MovementKind.Get().empty() ? ' ' : header.MovementKind.Get()[0];
-        SeekRec(rows, header.FirstRow + 1);
-        for (int k = 0; k < header.RowCount; ++k) {
-            ScanRec(rows, &row);
-            int32_t at = items.Find(header.Warehouse.Get(), row.ItemNo.Get());
-            if (at == 0) {
-                if (!strict) continue;
-                ShowWarning("Položka "_cp + row.ItemNo.Get() + " ze skladu " + header.Warehouse.Get() +
-                            " nenalezena, Doklad: " + header.DocNo.Get());
-                gCurrentItemFile = "sk03.dta";
-                return false;
+    try {
+        while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
+            ScanRec(headers, &header);
+            if (!IsExcluded(header)) continue;
+            excluded.Headers.push_back(header);
+            std::string warehouse = header.Warehouse.Get();
+            SeekRec(rows, header.FirstRow + 1);
+            for (int k = 0; k < header.RowCount; ++k) {
+                ScanRec(rows, &row);
+                std::string itemNo = row.ItemNo.Get();
+                excluded.Rows.push_back({tItemKeyIndex::KeyOf(warehouse, itemNo), itemNo, excluded.Headers.size() - 1,
+                                         double(row.Quantity), double(row.Amount)});
             }
-            if (kindClass != '1' && kindClass != '2') continue;
-            double sign = kindClass == '1' ? -1 : 1;
-            backOut.push_back({at, sign * double(row.Quantity), sign * double(row.Amount)});
         }
+    } catch (const tIoError&) {
+        excluded.ReadFailure = std::current_exception();
     }
+    return excluded;
+}
+
+// Every row's item found, the look-ups in key order: rows in the documents' order would send
+// each look-up to a random place of an index far larger than the processor's caches.
+void FindRowItems(const tStockCopy& items, std::vector<tExcludedRow>& rows) {
+    std::vector<std::pair<tItemKeyIndex::tKey, std::size_t>> byKey;
+    byKey.reserve(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) byKey.emplace_back(rows[k].Key, k);
+    std::sort(byKey.begin(), byKey.end());
+    for (const auto& [key, k] : byKey) rows[k].RecNo = items.Find(key);
+}
+
+// Takes the rows of the excluded documents out of the items of the work copy. False (told)
+// when a strict back-out misses an item (the first in the documents' order); the work copy is
+// then left as it was.
+bool BackOutRows(tStockCopy& items, bool strict) {
+    tExcludedDocuments excluded = ReadExcludedDocuments();
+    FindRowItems(items, excluded.Rows);
+    std::vector<tBackOutRow> backOut;
+    for (const tExcludedRow& row : excluded.Rows) {
+        const tDocHeader& header = excluded.Headers[row.Header];
+        if (row.RecNo == 0) {
+            if (!strict) continue;
+            ShowWarning("Položka "_cp + row.ItemNo + " ze skladu " + header.Warehouse.Get() +
+                        " nenalezena, Doklad: " + header.DocNo.Get());
+            gCurrentItemFile = "sk03.dta";
+            return false;
+        }
+        char kindClass = header.MovementKind.Get().empty() ? ' ' : header.MovementKind.Get()[0];
+        if (kindClass != '1' && kindClass != '2') continue;
+        double sign = kindClass == '1' ? -1 : 1;
+        backOut.push_back({row.RecNo, sign * row.Quantity, sign * row.Amount});
+    }
+    if (excluded.ReadFailure) std::rethrow_exception(excluded.ReadFailure);
     ApplyBackOutRows(items, backOut);
     return true;
 }

@@ -17,7 +17,7 @@ uint64_t BigEndianAt(const char* bytes) {
     return __builtin_bswap64(value);
 }
 
-tItemKeyIndex::tKey KeyOf(const char* warehouse, std::size_t warehouseLen, const char* itemNo, std::size_t itemNoLen) {
+tItemKeyIndex::tKey KeyOfBytes(const char* warehouse, std::size_t warehouseLen, const char* itemNo, std::size_t itemNoLen) {
     char bytes[16];
     std::memset(bytes, ' ', kStockKeyLength);
     std::memset(bytes + kStockKeyLength, 0, sizeof bytes - kStockKeyLength);
@@ -62,10 +62,14 @@ int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo
     return Index.Find(warehouse, itemNo);
 }
 
+tItemKeyIndex::tKey tItemKeyIndex::KeyOf(const std::string& warehouse, const std::string& itemNo) {
+    return KeyOfBytes(warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
+}
+
 void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
     auto warehouse = item.Warehouse;
     auto itemNo = item.ItemNo;
-    tEntry entry{KeyOf(warehouse.Data, warehouse.Len, itemNo.Data, itemNo.Len), recNo};
+    tEntry entry{KeyOfBytes(warehouse.Data, warehouse.Len, itemNo.Data, itemNo.Len), recNo};
     if (Entries.size() == SortedPrefix && (Entries.empty() || !(entry.Key < Entries.back().Key))) ++SortedPrefix;
     Entries.push_back(entry);
 }
@@ -85,8 +89,11 @@ void tItemKeyIndex::Sort() {
 // comparisons; any other is bisected in the whole index, at the cost of a plain bisection (the
 // back-out of a closing looks up the rows of its documents in no order at all).
 int32_t tItemKeyIndex::Find(const std::string& warehouse, const std::string& itemNo) const {
+    return Find(KeyOf(warehouse, itemNo));
+}
+
+int32_t tItemKeyIndex::Find(const tKey& key) const {
     constexpr std::size_t kNear = 8;
-    tKey key = KeyOf(warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
     auto less = [](const tEntry& e, const tKey& k) { return e.Key < k; };
     // The first entry not less than the key lies in [lo, hi].
     std::size_t n = Entries.size(), lo = 0, hi = n, from = std::min(Hint, n);

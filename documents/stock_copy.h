@@ -20,22 +20,23 @@ class tItemKeyIndex {
 public:
     void Add(const tStockItem& item, int32_t recNo);
     void Sort();
+    // The 14 bytes of a key (warehouse and item, blank-padded) in two numbers that compare as
+    // the bytes do: two comparisons where a byte loop over the common leading digits takes a
+    // dozen. Any order of the keys finds the same records; look-ups in this order are cheapest.
+    struct tKey {
+        uint64_t High, Low;
+        auto operator<=>(const tKey&) const = default;
+    };
+    static tKey KeyOf(const std::string& warehouse, const std::string& itemNo);
     // The record number (from 1), 0 when absent. Of equal keys the first added counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
+    int32_t Find(const tKey& key) const;
     void Clear() {
         Entries.clear();
         SortedPrefix = 0;
         Hint = 0;
     }
     void Reserve(std::size_t count) { Entries.reserve(count); }
-
-    // The 14 bytes of a key (warehouse and item, blank-padded) in two numbers that compare as
-    // the bytes do: two comparisons where a byte loop over the common leading digits takes a
-    // dozen. Any order of the keys finds the same records.
-    struct tKey {
-        uint64_t High, Low;
-        auto operator<=>(const tKey&) const = default;
-    };
 
 private:
     struct tEntry {
@@ -62,6 +63,7 @@ public:
     // The record number (from 1) of the item with this warehouse and number, 0 when absent. Of
     // equal keys the first in the file counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
+    int32_t Find(const tItemKeyIndex::tKey& key) const { return Index.Find(key); }
     int32_t Count() const { return File.RecCount; }
     tStockItem Read(int32_t recNo);
     void Write(int32_t recNo, const tStockItem& item);

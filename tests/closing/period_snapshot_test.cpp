@@ -139,12 +139,14 @@ TEST_F(PeriodSnapshotTest, WithoutExclusionsTheItemFileIsCopied) {
 TEST_F(PeriodSnapshotTest, AMissingItemRefusesTheClosingAndKeepsTheSnapshot) {
     std::vector<tTestDocument> documents = SnapshotDocuments();
     documents[2].Rows[0].ItemNo.Set("000000008");
+    documents[3].Rows[0].ItemNo.Set("000000007");  // missing too: later, though first by key
     WriteDocuments(documents);
     WriteLocal("sk03.uzv", "previous");
     gClosingRun = true;
     gCurrentItemFile = "=skM3.wrk";
     EXPECT_FALSE(PrepareClosingSnapshot("sk03.dta"));
     EXPECT_TRUE(Logged("Položka 000000008 ze skladu 00001 nenalezena, Doklad: PR0002"_cp));
+    EXPECT_FALSE(Logged("Položka 000000007 ze skladu 00001 nenalezena, Doklad: VY0002"_cp));
     EXPECT_FALSE(gClosingRun);
     EXPECT_FALSE(gPeriodDataReady);
     EXPECT_EQ(gCurrentItemFile, "sk03.dta");
