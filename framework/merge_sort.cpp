@@ -6,7 +6,6 @@
 #include "runtime/text_format.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <condition_variable>
@@ -497,86 +496,6 @@ private:
     bool Stop = false;
 };
 
-// Appends n records of a run to the file in the order given, gathered in blocks of
-// blockRecords; after each block is gathered, the number gathered so far goes to gathered when
-// given. 0 or the error number.
-int AppendRun(tSortWorkFile& file, const char* records, const int32_t* order, int32_t n, int32_t size, char* block,
-              int64_t blockRecords, std::atomic<int32_t>* gathered) {
-    for (int32_t k = 0; k < n;) {
-        char* to = block;
-        for (int64_t held = 0; held < blockRecords && k < n; ++held, ++k, to += size) {
-            if (k + 8 < n) __builtin_prefetch(records + order[k + 8]);
-            std::memcpy(to, records + order[k], static_cast<std::size_t>(size));
-        }
-        if (gathered) {
-            gathered->store(k, std::memory_order_release);
-            gathered->notify_all();
-        }
-        if (int error = file.Append(block, to - block); error != 0) return error;
-    }
-    return 0;
-}
-
-// A full run on its way to the work file on a thread of its own while the input of the next
-// run goes on: that run's record k takes the slot of this run's k-th record as soon as it is
-// gathered (a run's order lists slots, so where a record lies does not matter to it). The
-// thread touches only the records and order entries it gathers, its block and the work file,
-// which the caller leaves alone until Join; the caller takes the error there.
-class tRunWriter {
-public:
-    explicit tRunWriter(int32_t recordSize)
-        : Size(recordSize), BlockRecords(std::max<int64_t>(1, kGatherBytes / recordSize)),
-          Block(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(BlockRecords * recordSize))) {}
-    ~tRunWriter() { Join(); }
-    tRunWriter(const tRunWriter&) = delete;
-    tRunWriter& operator=(const tRunWriter&) = delete;
-
-    void Start(tSortWorkFile& file, const char* records, const int32_t* order, int32_t n) {
-        Gathered.store(0, std::memory_order_relaxed);
-        Finished.store(false, std::memory_order_relaxed);
-        Running = true;
-        auto write = [this, &file, records, order, n] {
-            Error = AppendRun(file, records, order, n, Size, Block.get(), BlockRecords, &Gathered);
-            // A failed write gathers no further: the slots are free all the same.
-            Gathered.store(n, std::memory_order_release);
-            Gathered.notify_all();
-            Finished.store(true, std::memory_order_release);
-        };
-        try {
-            Thread = std::thread(write);
-        } catch (const std::system_error&) {
-            write();  // without a thread, as a run is written without workers
-        }
-    }
-
-    bool Busy() const { return Running; }
-    bool Ended() const { return Finished.load(std::memory_order_acquire); }
-
-    // Until the record of order entry k is gathered.
-    void WaitForSlot(int32_t k) const {
-        for (int32_t gathered = Gathered.load(std::memory_order_acquire); gathered <= k;
-             gathered = Gathered.load(std::memory_order_acquire))
-            Gathered.wait(gathered, std::memory_order_acquire);
-    }
-
-    // Once the run is written: 0 or the error number.
-    int Join() {
-        if (Thread.joinable()) Thread.join();
-        Running = false;
-        return Error;
-    }
-
-private:
-    const int32_t Size;
-    const int64_t BlockRecords;
-    std::unique_ptr<char[]> Block;
-    std::thread Thread;
-    std::atomic<int32_t> Gathered{0};
-    std::atomic<bool> Finished{false};
-    bool Running = false;
-    int Error = 0;  // the thread's until Join
-};
-
 tSrtRecord::tSrtRecord() = default;
 tSrtRecord::~tSrtRecord() = default;
 
@@ -616,11 +535,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     if (SortInput) SortInput();
     if (RunFill > 0 && SortStatus == 0) SortRunInMemory(RunFill);
     Workers.reset();  // the output needs no merges of runs in memory
-    TakeWrittenRun();
-    if (RunsWritten > 0 && RunFill > 0 && SortStatus == 0) {
-        WriteSortRun();
-        TakeWrittenRun();
-    }
+    if (RunsWritten > 0 && RunFill > 0 && SortStatus == 0) WriteSortRun();
     if (SortStatus != 0) return SortStatus;
     if (RunsWritten > 0) MergeRunFile();
 
@@ -630,9 +545,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
 }
 
 void tSrtRecord::ReleaseMemory() {
-    // The threads end before the buffers and the file they use.
-    Workers.reset();
-    Writer.reset();
+    Workers.reset();  // before the buffers they merge in
     Merge.reset();
     Work.reset();
     RunBuffer.reset();
@@ -653,10 +566,6 @@ void tSrtRecord::StartWorkers() {
     if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
     Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges());
-    Writer = std::make_unique<tRunWriter>(RecordSize);
-    // A record goes to the slot its run's order entry names: the first run's own place, each
-    // later one's where a record of the run before was gathered from.
-    for (int32_t k = 0; k < RunCapacity; ++k) RunIndex[k] = k * RecordSize;
 }
 
 tRunMerges tSrtRecord::RunMerges() const { return {RunBuffer.get(), RunIndex.get(), MergeIndex.get(), Order}; }
@@ -679,16 +588,9 @@ void tSrtRecord::SortPut(const void* record) {
         }
         RunFill = 0;
     }
-    if (!Writer) {
-        RunIndex[RunFill] = RunFill * RecordSize;
-    } else if (Writer->Busy()) {
-        // A failed write is taken as early as without the writer, before a later failure.
-        if (Writer->Ended() || PutCount >= MaxRecords)
-            TakeWrittenRun();
-        else
-            Writer->WaitForSlot(RunFill);
-    }
-    std::memcpy(RunBuffer.get() + RunIndex[RunFill], record, static_cast<std::size_t>(RecordSize));
+    std::memcpy(RunBuffer.get() + static_cast<int64_t>(RunFill) * RecordSize, record,
+                static_cast<std::size_t>(RecordSize));
+    RunIndex[RunFill] = RunFill * RecordSize;
     ++RunFill;
     if (PutCount < MaxRecords)
         ++PutCount;
@@ -736,12 +638,9 @@ void tSrtRecord::MergeBlock(int32_t start, int level, int32_t n) {
     RunMerges().MergeHalves(start, level, n);
 }
 
-// Appends the run, in its sorted order, to the work file, which the first run creates; with
-// the workers on a thread of its own, taken by TakeWrittenRun.
+// Appends the run, in its sorted order, to the work file, which the first run creates.
 void tSrtRecord::WriteSortRun() {
-    TakeWrittenRun();
-    if (SortStatus != 0) return;
-    if (!Work) {
+    if (RunsWritten == 0) {
         Work = std::make_unique<tSortWorkFile>();
         if (int error = Work->Create(WorkFileName); error != 0) {
             Work.reset();
@@ -749,28 +648,20 @@ void tSrtRecord::WriteSortRun() {
             return;
         }
     }
-    if (Writer) {
-        Writer->Start(*Work, RunBuffer.get(), RunIndex.get(), RunFill);
-        return;
-    }
     // The run's records lie scattered in the run buffer; they go out gathered in blocks.
     const int64_t gatherRecords = std::max<int64_t>(1, kGatherBytes / RecordSize);
     if (!GatherBuffer)
         GatherBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(gatherRecords * RecordSize));
-    int error = AppendRun(*Work, RunBuffer.get(), RunIndex.get(), RunFill, RecordSize, GatherBuffer.get(),
-                          gatherRecords, nullptr);
-    RunWritten(error);
-}
-
-// The run on its way to the work file, once written.
-void tSrtRecord::TakeWrittenRun() {
-    if (Writer && Writer->Busy()) RunWritten(Writer->Join());
-}
-
-void tSrtRecord::RunWritten(int error) {
-    if (error != 0) {
-        FailWith(error);
-        return;
+    for (int32_t k = 0; k < RunFill;) {
+        char* to = GatherBuffer.get();
+        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k, to += RecordSize) {
+            if (k + 8 < RunFill) __builtin_prefetch(RunBuffer.get() + RunIndex[k + 8]);
+            std::memcpy(to, RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
+        }
+        if (int error = Work->Append(GatherBuffer.get(), to - GatherBuffer.get()); error != 0) {
+            FailWith(error);
+            return;
+        }
     }
     ++RunsWritten;
     if (gTestRunWritten) gTestRunWritten(RunsWritten);

@@ -24,7 +24,6 @@
 class tSortWorkFile;
 class tSortMerge;
 class tSortWorkers;
-class tRunWriter;
 struct tRunMerges;
 
 // The order of records by a counted-string key at a fixed place in the record (a length byte,
@@ -130,8 +129,6 @@ private:
     void MergeFilledBlocks();
     void MergeBlock(int32_t start, int level, int32_t n);
     void WriteSortRun();
-    void TakeWrittenRun();
-    void RunWritten(int error);
     void MergeRunFile();
     void FailWith(int32_t status);
     void ReleaseMemory();
@@ -152,7 +149,6 @@ private:
     tBuffer<int32_t> RunIndex;   // the run's order, as byte offsets into RunBuffer
     tBuffer<int32_t> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkers> Workers;  // for the inline key order; none: the merges run here
-    std::unique_ptr<tRunWriter> Writer;     // a full run written behind, with the workers
     std::unique_ptr<tSortWorkFile> Work;
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
