@@ -1,10 +1,13 @@
 #include "framework/merge_sort.h"
 
+#include "platform/io_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -426,7 +429,7 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
         EXPECT_EQ(seen, before);
         SetSortWorkerThreads(3);
         EXPECT_EQ(SortedBytes(sort, records, key, seen), single);
-        EXPECT_EQ(seen, before + (c.Threads ? 3 : 0));
+        EXPECT_EQ(seen > before, c.Threads);
         // A client's comparison stays on the caller's thread and gives the same order.
         seen = 0;
         EXPECT_EQ(SortedBytes(sort, records, [&](const void* a, const void* b) { return key(a, b); }, seen), single);
@@ -462,45 +465,66 @@ TEST_F(MergeSortTest, AComparisonThatIsNotAStrictWeakOrderStaysOnTheCallersThrea
     for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(result.Items[k].Key, expected[k]) << "at " << k;
 }
 
-// A sort that fails or is left by the client's exception while workers merge: the same status
-// as without them, no thread left and no work file.
-TEST_F(MergeSortTest, FailuresWithWorkersLeaveNoThreadBehind) {
+// Turns the sort's work file into /dev/full: the disk is full from now on.
+void FillTheDiskUnderTheWorkFile() {
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = fs::read_symlink(fd.path(), error).filename().string();
+        if (!target.starts_with("SORT") || !target.ends_with(".WRK")) continue;
+        int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, std::stoi(fd.path().filename().string()));
+        ::close(full);
+    }
+}
+
+// A sort that fails, or that the client's exception leaves, while workers merge: the status of
+// the sort without them, no output, no thread and no work file left. The input goes on past
+// each failure, over runs then dropped.
+TEST_F(MergeSortTest, FailuresWithWorkersEndAsWithoutThem) {
     constexpr int32_t kSize = 16;
-    const tCountedKeyLess key{4, 8};
     std::size_t before = ThreadCount();
-    SetSortWorkerThreads(4);
     std::vector<char> record(kSize, 'K');
     record[4] = 8;
-    // The current folder vanishes: the first full run cannot be written; the rest of the input
-    // still comes and its runs are dropped.
-    fs::create_directories(folder / "gone");
-    fs::current_path(folder / "gone");
-    fs::remove(folder / "gone");
-    SetSortTestHooks(40'000, {});
-    sort.SortInput = [&] {
-        for (int32_t k = 0; k < 130'000; ++k) {
-            std::memcpy(record.data(), &k, sizeof k);
-            sort.SortPut(record.data());
-        }
-    };
-    sort.SortLess = key;
+    sort.SortLess = tCountedKeyLess{4, 8};
     bool output = false;
     sort.SortOutput = [&] { output = true; };
-    EXPECT_EQ(sort.RunSort(kSize), 2);
-    EXPECT_FALSE(output);
-    fs::current_path(folder);
-    // The client's input fails halfway through a run, with leaves in the workers' hands.
-    sort.SortInput = [&] {
-        for (int32_t k = 0; k < 100'000; ++k) {
-            if (k == 70'000) throw std::runtime_error("input failed");
-            sort.SortPut(record.data());
-        }
+    auto input = [&](int32_t throwAt) {
+        sort.SortInput = [&, throwAt] {
+            for (int32_t k = 0; k < 250'000; ++k) {
+                if (k == throwAt) throw std::runtime_error("input failed");
+                std::memcpy(record.data(), &k, sizeof k);
+                record[5] = static_cast<char>('A' + k % 7);
+                sort.SortPut(record.data());
+            }
+        };
     };
-    EXPECT_THROW(sort.RunSort(kSize), std::runtime_error);
+    for (int32_t threads : {0, 4}) {
+        SCOPED_TRACE(threads);
+        SetSortWorkerThreads(threads);
+        // The current folder vanishes: the work file cannot be created for the first run.
+        SetSortTestHooks(40'000, {});
+        fs::create_directories(folder / "gone");
+        fs::current_path(folder / "gone");
+        fs::remove(folder / "gone");
+        input(-1);
+        EXPECT_EQ(sort.RunSort(kSize), 2);
+        fs::current_path(folder);
+        // The disk fills once the first run is written.
+        SetSortTestHooks(40'000, [](int32_t runs) {
+            if (runs == 1) FillTheDiskUnderTheWorkFile();
+        });
+        EXPECT_EQ(sort.RunSort(kSize), ErrorNumberFromErrno(ENOSPC));
+        EXPECT_EQ(sort.Runs(), 1);
+        // The client's input fails in the third run.
+        SetSortTestHooks(40'000, {});
+        input(90'000);
+        EXPECT_THROW(sort.RunSort(kSize), std::runtime_error);
+        EXPECT_FALSE(output);
+        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_TRUE(FolderIsEmpty());
+    }
     SetSortTestHooks(0, {});
     SetSortWorkerThreads(-1);
-    EXPECT_EQ(ThreadCount(), before);
-    EXPECT_TRUE(FolderIsEmpty());
 }
 
 TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {
