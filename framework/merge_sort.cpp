@@ -10,6 +10,7 @@
 #include <cstring>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -84,16 +85,97 @@ public:
         return error;
     }
 
-    void Read(char* into, int64_t bytes, int64_t at) const {
+    void Read(char* into, int64_t bytes, int64_t at) const { Raise(ReadInto(into, bytes, at)); }
+
+    // 0 or the error number of reading there.
+    int ReadInto(char* into, int64_t bytes, int64_t at) const {
         std::size_t got = 0;
-        if (int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, got); error != 0)
-            throw tIoError(error, File.HostPath());
-        if (got != static_cast<std::size_t>(bytes)) throw tIoError(kErrReadPastEnd, File.HostPath());
+        if (int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, got); error != 0) return error;
+        return got == static_cast<std::size_t>(bytes) ? 0 : kErrReadPastEnd;
+    }
+
+    void Raise(int error) const {
+        if (error != 0) throw tIoError(error, File.HostPath());
     }
 
 private:
     tHostFile File;
     int64_t AppendAt = 0;
+};
+
+// Reads the next chunk of each run of the work file ahead on a thread of its own, in the order
+// asked, while the merge takes records from the chunk before. The thread touches only the
+// file's descriptor and the chunk it was handed; the error of a read is kept for the caller, who
+// raises it when the merge comes to the chunk, where its own read would have failed. The
+// destructor drops the reads not begun and joins the thread.
+class tReadAhead {
+public:
+    tReadAhead(const tSortWorkFile& file, std::size_t runs) : File(file), Runs(runs) {
+        Thread = std::thread([this] { Work(); });
+    }
+
+    ~tReadAhead() {
+        {
+            std::lock_guard lock(Lock);
+            Stop = true;
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
+
+    tReadAhead(const tReadAhead&) = delete;
+    tReadAhead& operator=(const tReadAhead&) = delete;
+
+    void Ask(std::size_t run, char* into, int64_t bytes, int64_t at) {
+        {
+            std::lock_guard lock(Lock);
+            Queue.push_back({run, into, bytes, at});
+            Runs[run] = {true, 0};
+        }
+        Changed.notify_all();
+    }
+
+    // The run's read asked last, once done: 0 or its error number.
+    int Take(std::size_t run) {
+        std::unique_lock lock(Lock);
+        Changed.wait(lock, [this, run] { return !Runs[run].Busy; });
+        return Runs[run].Error;
+    }
+
+private:
+    struct tRead {
+        std::size_t Run;
+        char* Into;
+        int64_t Bytes, At;
+    };
+    struct tResult {
+        bool Busy = false;
+        int Error = 0;
+    };
+
+    void Work() {
+        std::unique_lock lock(Lock);
+        for (;;) {
+            Changed.wait(lock, [this] { return Stop || !Queue.empty(); });
+            if (Stop) return;
+            tRead read = Queue.front();
+            Queue.pop_front();
+            lock.unlock();
+            int error = File.ReadInto(read.Into, read.Bytes, read.At);
+            lock.lock();
+            Runs[read.Run] = {false, error};
+            Changed.notify_all();
+        }
+    }
+
+    const tSortWorkFile& File;
+    std::thread Thread;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    // Under Lock:
+    std::deque<tRead> Queue;
+    std::vector<tResult> Runs;
+    bool Stop = false;
 };
 
 // The merge of the written runs, handed out one record at a time. Runs 0+1, 2+3, ... are
@@ -103,18 +185,31 @@ private:
 // each between its two children's fronts, the left one going first only when it is less.
 class tSortMerge {
 public:
+    // With readAhead each run's share of the buffer holds two chunks: the one the merge takes
+    // from and the next, read meanwhile.
     tSortMerge(const tSortWorkFile& file, int32_t recordSize, int32_t runCapacity, int64_t count,
-               int32_t runs, char* buffer, int64_t bufferRecords, const tSrtRecord::tOrder& less)
+               int32_t runs, char* buffer, int64_t bufferRecords, const tSrtRecord::tOrder& less, bool readAhead)
         : File(file), Size(recordSize), Less(less) {
+        if (readAhead && bufferRecords >= 2) {
+            // Without a thread the chunks are read when needed.
+            try {
+                Ahead = std::make_unique<tReadAhead>(file, static_cast<std::size_t>(runs));
+            } catch (const std::system_error&) {
+            }
+        }
         for (int32_t run = 0; run < runs; ++run) {
             int64_t first = int64_t{run} * runCapacity;
             tRun r;
             r.Next = first;
             r.Left = std::min<int64_t>(runCapacity, count - first);
             r.Buffer = buffer + run * bufferRecords * Size;
-            r.Capacity = bufferRecords;
+            r.Capacity = Ahead ? bufferRecords / 2 : bufferRecords;
+            r.Spare = r.Buffer + r.Capacity * Size;
             Runs.push_back(r);
-            Fill(Runs.back());
+            if (Ahead) AskNext(run);
+        }
+        for (int32_t run = 0; run < runs; ++run) {
+            Fill(run);
             Nodes.push_back({-1, -1, -1, run});
         }
         std::vector<int32_t> level(Runs.size());
@@ -147,7 +242,7 @@ public:
         int32_t run = Nodes[static_cast<std::size_t>(Root)].Winner;
         tRun& r = Runs[static_cast<std::size_t>(run)];
         r.At += Size;
-        if (r.At == r.End) Fill(r);
+        if (r.At == r.End) Fill(run);
         if (!r.At) Nodes[static_cast<std::size_t>(run)].Winner = -1;
         for (int32_t node = Nodes[static_cast<std::size_t>(run)].Parent; node >= 0;
              node = Nodes[static_cast<std::size_t>(node)].Parent)
@@ -159,7 +254,9 @@ private:
     struct tRun {
         int64_t Next = 0, Left = 0;  // in records of the work file
         char* Buffer = nullptr;
-        int64_t Capacity = 0;
+        int64_t Capacity = 0;       // records of a chunk
+        char* Spare = nullptr;      // the chunk read ahead
+        int64_t Asked = 0;          // records asked into Spare
         const char* At = nullptr;  // the front record; null once the run is used up
         const char* End = nullptr;
     };
@@ -170,7 +267,12 @@ private:
         int32_t Winner;  // the run whose front record is this node's front; -1 when used up
     };
 
-    void Fill(tRun& r) {
+    void Fill(int32_t run) {
+        tRun& r = Runs[static_cast<std::size_t>(run)];
+        if (Ahead) {
+            TakeAhead(run);
+            return;
+        }
         if (r.Left == 0) {
             r.At = r.End = nullptr;
             return;
@@ -181,6 +283,30 @@ private:
         r.Left -= n;
         r.At = r.Buffer;
         r.End = r.Buffer + n * Size;
+    }
+
+    // The chunk read ahead becomes the run's front, and the next one is asked into the other.
+    void TakeAhead(int32_t run) {
+        tRun& r = Runs[static_cast<std::size_t>(run)];
+        if (r.Asked == 0) {
+            r.At = r.End = nullptr;
+            return;
+        }
+        File.Raise(Ahead->Take(static_cast<std::size_t>(run)));
+        std::swap(r.Buffer, r.Spare);
+        r.At = r.Buffer;
+        r.End = r.Buffer + r.Asked * Size;
+        r.Asked = 0;
+        AskNext(run);
+    }
+
+    void AskNext(int32_t run) {
+        tRun& r = Runs[static_cast<std::size_t>(run)];
+        if (r.Left == 0) return;
+        r.Asked = std::min(r.Left, r.Capacity);
+        Ahead->Ask(static_cast<std::size_t>(run), r.Spare, r.Asked * Size, r.Next * Size);
+        r.Next += r.Asked;
+        r.Left -= r.Asked;
     }
 
     void Decide(tNode& node) {
@@ -195,6 +321,7 @@ private:
     const tSortWorkFile& File;
     int64_t Size;
     const tSrtRecord::tOrder& Less;
+    std::unique_ptr<tReadAhead> Ahead;
     std::vector<tRun> Runs;
     std::vector<tNode> Nodes;
     int32_t Root = -1;
@@ -504,6 +631,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     BufferSize = kBufferSize;
     SortStatus = 8;
     PutCount = TakenCount = RunFill = RunsWritten = MergePasses = 0;
+    ThreadsAllowed = false;
     WorkFileName.clear();
     // A run holds at least four records.
     if (recordSize <= 1 || recordSize > BufferSize / 4) return SortStatus;
@@ -566,6 +694,7 @@ void tSrtRecord::StartWorkers() {
     if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
     Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges());
+    ThreadsAllowed = true;
 }
 
 tRunMerges tSrtRecord::RunMerges() const { return {RunBuffer.get(), RunIndex.get(), MergeIndex.get(), Order}; }
@@ -680,7 +809,8 @@ void tSrtRecord::MergeRunFile() {
         LeafBuffers = std::make_unique<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize + kCompareSlack);
         base = LeafBuffers.get();
     }
-    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, Order);
+    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, Order,
+                                         ThreadsAllowed);
     MergePasses = Merge->Passes();
 }
 
