@@ -424,12 +424,17 @@ private:
         while (right < rightEnd) target[out++] = source[right++];
     }
 };
+
+namespace {
+
 // The smallest level whose block holds n entries (1 at least).
 int TopLevel(int64_t n) {
     int top = 1;
     while ((int64_t{1} << top) < n) ++top;
     return top;
 }
+
+}  // namespace
 
 // The worker threads of one sort and the merge tree of its current run above blocks of
 // 2^kLeafLevel entries, the leaves. A leaf goes to the workers as soon as its last record is put

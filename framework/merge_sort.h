@@ -11,7 +11,8 @@
 // SortLess need not be a strict weak order, so the merge pattern below is fixed.
 //
 // With the inline key order below, a run's merges go to a few worker threads while the input
-// goes on; each is the same merge of the same operands, so the order is the same.
+// goes on, each the same merge of the same operands, so the order is the same; the work file
+// is then read ahead while SortGet merges the runs.
 //
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
