@@ -5,6 +5,7 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -50,8 +51,31 @@ public:
         return value;
     }
     void Send(std::vector<std::string> keys) {
+        Settle("demo");
         keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
         (*this)(keys);
+    }
+    // Waits until the pane, its colours and its cursor have stood still for 150 ms, at most a
+    // second: a window that has just appeared still sets itself up on timers of its own (an
+    // editor selects its field's text 10 to 100 ms after the focus comes, or moves the focus
+    // on), and keys that come before those fire land where a user's, typed at a human pace,
+    // never would. A pane that keeps changing, as under a running bar, gets the keys anyway.
+    void Settle(const std::string& target) {
+        std::string last = State(target);
+        int64_t start = TheClock().MonotonicMs(), still = start;
+        for (int64_t now = start; now - start < 1000; now = TheClock().MonotonicMs()) {
+            TheClock().SleepMs(25);
+            std::string state = State(target);
+            if (state != last) {
+                last = state;
+                still = TheClock().MonotonicMs();
+            } else if (TheClock().MonotonicMs() - still >= 150) {
+                return;
+            }
+        }
+    }
+    std::string State(const std::string& target) {
+        return (*this)({"capture-pane", "-e", "-p", "-t", target}).value_or("") + Format("#{cursor_x},#{cursor_y}", target);
     }
     // Types a value over the editor field's text (Ctrl+A selects it) and leaves the field with
     // Down once the screen shows it: the keys go at the pace of what the program has drawn, also
@@ -65,6 +89,7 @@ public:
     // Clicks the text on the screen: an xterm mouse press and release on its first letter.
     // False when the screen does not show it.
     bool Click(const std::string& text, const std::string& target = "demo") {
+        Settle(target);
         std::string screen = Screen(target);
         std::size_t at = screen.find(text);
         if (at == std::string::npos) return false;
