@@ -1,4 +1,5 @@
-// The external merge sort against GNU sort (one thread and its own choice of threads) and
+// The external merge sort (with the client's comparison, and with the inline key order on one
+// thread and on workers) against GNU sort (one thread and its own choice of threads) and
 // against std::stable_sort in memory, on 2,000,000 and 10,000,000 records of 40 bytes with a
 // 10-byte key, file to file. Each record is also a fixed-width text line (39 printable
 // characters and a line feed), so GNU sort gets exactly the same bytes and keys. Our sort reads
@@ -96,33 +97,45 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
+// How our sort compares: the client's comparison, or the inline counted-key order with no
+// worker thread or with the machine's number of them.
+enum tSortMode { kClientLess, kInlineKeyOneThread, kInlineKeyWorkers };
+
 void RavoroMergeSort(benchmark::State& state) {
     const int64_t records = state.range(0);
+    const auto mode = static_cast<tSortMode>(state.range(1));
     fs::path input = Folder().Input(records);
     fs::path output = Folder().path / "ravoro.txt";
     std::string inputName = "=D:\\" + input.filename().string();
     tSrtRecord sort;
-    sort.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kKeySize) < 0; };
+    // The inline order sorts the line behind a length byte that makes its first characters a
+    // counted key; the line alone goes out.
+    const int32_t lead = mode == kClientLess ? 0 : 1;
+    if (mode == kClientLess)
+        sort.SortLess = [](const void* a, const void* b) { return std::memcmp(a, b, kKeySize) < 0; };
+    else
+        sort.SortLess = tCountedKeyLess{0, kKeySize};
+    SetSortWorkerThreads(mode == kInlineKeyOneThread ? 0 : -1);
     long before = PeakKilobytes();
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         tRecFile in;
         OpenRecFile(in, inputName, "i", kRecordSize);
         std::FILE* out = std::fopen(output.c_str(), "wb");
-        char record[kRecordSize];
+        char record[kRecordSize + 1] = {kKeySize};
         sort.SortInput = [&] {
             while (!RecEof(in)) {
-                ScanRec(in, record);
+                ScanRec(in, record + lead);
                 sort.SortPut(record);
             }
         };
         sort.SortOutput = [&] {
             while (!sort.SortDone()) {
                 sort.SortGet(record);
-                std::fwrite(record, kRecordSize, 1, out);
+                std::fwrite(record + lead, kRecordSize, 1, out);
             }
         };
-        int32_t status = sort.RunSort(kRecordSize);
+        int32_t status = sort.RunSort(kRecordSize + lead);
         CloseRecFile(in);
         std::fclose(out);
         if (status != 0) state.SkipWithError("the sort failed");
@@ -192,7 +205,11 @@ void StdStableSort(benchmark::State& state) {
 // A spawned child starts with this process's peak memory, and the peak only grows: GNU sort
 // goes first while this process is small, then ours, then the in-memory sort.
 BENCHMARK(GnuSort)->ArgsProduct({{2'000'000, 10'000'000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RavoroMergeSort)->Arg(2'000'000)->Arg(10'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RavoroMergeSort)
+    ->ArgsProduct({{2'000'000, 10'000'000}, {kClientLess, kInlineKeyOneThread, kInlineKeyWorkers}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(StdStableSort)->Arg(2'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { Folder(); }); }

@@ -10,6 +10,10 @@
 // whatever the number of runs: reports throughout the program depend on that order, and
 // SortLess need not be a strict weak order, so the merge pattern below is fixed.
 //
+// With the inline key order below, a run's merges go to a few worker threads while the input
+// goes on, each the same merge of the same operands, so the order is the same; the work file
+// is then read ahead while SortGet merges the runs.
+//
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
 #include <cstdint>
@@ -20,6 +24,8 @@
 
 class tSortWorkFile;
 class tSortMerge;
+class tSortWorkers;
+struct tRunMerges;
 
 // The order of records by a counted-string key at a fixed place in the record (a length byte,
 // then the characters): byte order of the characters (code page order, no accent folding), a
@@ -118,10 +124,11 @@ private:
     template <class T>
     using tBuffer = std::unique_ptr<T[], tFreeBuffer>;
 
+    void StartWorkers();
+    tRunMerges RunMerges() const;
     void SortRunInMemory(int32_t n);
     void MergeFilledBlocks();
     void MergeBlock(int32_t start, int level, int32_t n);
-    void MergeHalves(int32_t start, int level, int32_t n);
     void WriteSortRun();
     void MergeRunFile();
     void FailWith(int32_t status);
@@ -137,11 +144,13 @@ private:
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
+    bool ThreadsAllowed = false;  // the merges on workers, the work file read ahead
     std::string WorkFileName;
     tOrder Order;
     tBuffer<char> RunBuffer;
     tBuffer<int32_t> RunIndex;   // the run's order, as byte offsets into RunBuffer
     tBuffer<int32_t> MergeIndex;  // target of each in-memory merge pass
+    std::unique_ptr<tSortWorkers> Workers;  // for the inline key order; none: the merges run here
     std::unique_ptr<tSortWorkFile> Work;
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
@@ -153,6 +162,10 @@ private:
 // file, and calls runWritten with the number of runs written after each run (a crash test ends
 // the process there). SetSortTestHooks(0, {}) restores the normal sort.
 void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWritten);
+
+// For tests: the number of worker threads of every sort started afterwards (0: all merges on
+// the caller's thread); -1 restores the machine's own number.
+void SetSortWorkerThreads(int32_t threads);
 
 // For records that begin with a counted-string key: byte order of the key characters (code
 // page order, no accent folding), a proper prefix first; bytes after the key do not count.

@@ -54,13 +54,18 @@ TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
     tmux.Send({"Enter"});
     tmux.Send({"-l", "5"});
     tmux.Send({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("5.00 ")) << tmux.Screen();
-    std::vector<std::string> after = Lines(tmux.Screen());
-    int book = 0, line = 0, changed = -1;
-    ASSERT_TRUE(FindOnScreen(tmux.Screen(), "Evid. množ.", book, line));
-    for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
-        if (after[i] != before[i] && after[i].find("5.00") != std::string::npos) changed = static_cast<int>(i);
+    // Other rows may show "5.00" already (75.00): the count stands in the row that changed.
+    std::vector<std::string> after;
+    int changed = -1;
+    for (int wait = 0; wait < 200 && changed < 0; ++wait) {
+        if (wait > 0) TheClock().SleepMs(50);
+        after = Lines(tmux.Screen());
+        for (std::size_t i = 0; i < after.size() && i < before.size(); ++i)
+            if (after[i] != before[i] && after[i].find("5.00") != std::string::npos) changed = static_cast<int>(i);
+    }
     ASSERT_GE(changed, 0) << tmux.Screen();
+    int book = 0, line = 0;
+    ASSERT_TRUE(FindOnScreen(tmux.Screen(), "Evid. množ.", book, line));
     const std::string& row = after[static_cast<std::size_t>(changed)];
     double bookQuantity = StrToReal(Columns(row, book, 11));
     EXPECT_EQ(Columns(row, book + 12, 11), FormatPic("#######.##-", 5)) << row;

@@ -1,13 +1,18 @@
 #include "framework/merge_sort.h"
 
+#include "platform/io_error.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -356,6 +361,170 @@ TEST_F(MergeSortTest, RunsAreSortedWhileTheInputFillsThem) {
         else
             EXPECT_LT(afterInput, 3 * 70'000) << "of " << total;
     }
+}
+
+// The threads of this process.
+std::size_t ThreadCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{}));
+}
+
+// Sorts the records through one context and gives the output's bytes; threadsSeen: the most
+// threads of the process while the input went on.
+std::string SortedBytes(tSrtRecord& sort, const std::vector<std::string>& records,
+                        const std::function<bool(const void*, const void*)>& less, std::size_t& threadsSeen) {
+    std::string out;
+    int32_t size = static_cast<int32_t>(records.front().size());
+    sort.SortInput = [&] {
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            sort.SortPut(records[k].data());
+            if (k % 4096 == 0) threadsSeen = std::max(threadsSeen, ThreadCount());
+        }
+    };
+    sort.SortLess = less;
+    sort.SortOutput = [&] {
+        std::string record(static_cast<std::size_t>(size), '\0');
+        while (!sort.SortDone()) {
+            sort.SortGet(record.data());
+            out += record;
+        }
+    };
+    EXPECT_EQ(sort.RunSort(size), 0);
+    return out;
+}
+
+// The merges on worker threads, whole or in pieces, are the merges of the single-threaded sort:
+// the output is the same byte for byte, ties among the many equal keys included, for runs the
+// end cuts anywhere, runs on a leaf's bound, spilled runs and sorts too small for a thread.
+TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
+    struct tCase {
+        int32_t Count, RunLimit;
+        bool Threads;  // whether the sort is big enough to start them
+    };
+    const std::vector<tCase> cases = {
+        {5'000, 0, false},          // within one leaf
+        {3 * 8'192, 0, true},       // the end on a leaf's bound
+        {100'003, 0, true},         // one run cut inside a leaf
+        {250'000 + 12'345, 0, true},  // a full run merged in pieces, spilled
+        {120'000, 40'000, true},    // three spilled runs of one size
+        {100'001, 32'768, true},    // runs on a block's bound and a last run of 1,697
+    };
+    constexpr int32_t kSize = 40, kKeyAt = 8;
+    const tCountedKeyLess key{kKeyAt, 6};
+    std::mt19937 random(20261215);
+    std::size_t before = ThreadCount();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Count << " records, runs of " << c.RunLimit);
+        std::vector<std::string> records;
+        for (int32_t k = 0; k < c.Count; ++k) {
+            std::string r(kSize, '\0');
+            std::memcpy(r.data(), &k, sizeof k);
+            r[kKeyAt] = static_cast<char>(random() % 8);  // above 6 the length is cut
+            for (int i = 1; i <= 7; ++i) r[kKeyAt + i] = "AB"[random() % 2];
+            records.push_back(std::move(r));
+        }
+        SetSortTestHooks(c.RunLimit, {});
+        std::size_t seen = 0;
+        SetSortWorkerThreads(0);
+        std::string single = SortedBytes(sort, records, key, seen);
+        EXPECT_EQ(seen, before);
+        SetSortWorkerThreads(3);
+        EXPECT_EQ(SortedBytes(sort, records, key, seen), single);
+        EXPECT_EQ(seen > before, c.Threads);
+        // A client's comparison stays on the caller's thread and gives the same order.
+        seen = 0;
+        EXPECT_EQ(SortedBytes(sort, records, [&](const void* a, const void* b) { return key(a, b); }, seen), single);
+        EXPECT_EQ(seen, before);
+        EXPECT_EQ(ThreadCount(), before) << "a worker left running";
+    }
+    SetSortWorkerThreads(-1);
+    SetSortTestHooks(0, {});
+}
+
+TEST_F(MergeSortTest, AComparisonThatIsNotAStrictWeakOrderStaysOnTheCallersThread) {
+    auto roughLess = [](int32_t a, int32_t b) { return a < b - 2; };
+    const int32_t count = 40'000 * 3 + 777;
+    auto keyOf = [](int32_t k) { return static_cast<int32_t>((k * 2654435761u) % 5000); };
+    SetSortTestHooks(40'000, {});
+    SetSortWorkerThreads(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    tSortResult result = Sort(sort, 8, count, keyOf, [&](const void* a, const void* b) {
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+        int32_t ka, kb;
+        std::memcpy(&ka, a, 4);
+        std::memcpy(&kb, b, 4);
+        return roughLess(ka, kb);
+    });
+    SetSortWorkerThreads(-1);
+    SetSortTestHooks(0, {});
+    EXPECT_FALSE(elsewhere);
+    std::vector<int32_t> keys;
+    for (int32_t k = 0; k < count; ++k) keys.push_back(keyOf(k));
+    std::vector<int32_t> expected = ModelOrder(keys, 40'000, roughLess);
+    ASSERT_EQ(result.Items.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(result.Items[k].Key, expected[k]) << "at " << k;
+}
+
+// Turns the sort's work file into /dev/full: the disk is full from now on.
+void FillTheDiskUnderTheWorkFile() {
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = fs::read_symlink(fd.path(), error).filename().string();
+        if (!target.starts_with("SORT") || !target.ends_with(".WRK")) continue;
+        int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, std::stoi(fd.path().filename().string()));
+        ::close(full);
+    }
+}
+
+// A sort that fails, or that the client's exception leaves, while workers merge: the status of
+// the sort without them, no output, no thread and no work file left. The input goes on past
+// each failure, over runs then dropped.
+TEST_F(MergeSortTest, FailuresWithWorkersEndAsWithoutThem) {
+    constexpr int32_t kSize = 16;
+    std::size_t before = ThreadCount();
+    std::vector<char> record(kSize, 'K');
+    record[4] = 8;
+    sort.SortLess = tCountedKeyLess{4, 8};
+    bool output = false;
+    sort.SortOutput = [&] { output = true; };
+    auto input = [&](int32_t throwAt) {
+        sort.SortInput = [&, throwAt] {
+            for (int32_t k = 0; k < 250'000; ++k) {
+                if (k == throwAt) throw std::runtime_error("input failed");
+                std::memcpy(record.data(), &k, sizeof k);
+                record[5] = static_cast<char>('A' + k % 7);
+                sort.SortPut(record.data());
+            }
+        };
+    };
+    for (int32_t threads : {0, 4}) {
+        SCOPED_TRACE(threads);
+        SetSortWorkerThreads(threads);
+        // The current folder vanishes: the work file cannot be created for the first run.
+        SetSortTestHooks(40'000, {});
+        fs::create_directories(folder / "gone");
+        fs::current_path(folder / "gone");
+        fs::remove(folder / "gone");
+        input(-1);
+        EXPECT_EQ(sort.RunSort(kSize), 2);
+        fs::current_path(folder);
+        // The disk fills once the first run is written.
+        SetSortTestHooks(40'000, [](int32_t runs) {
+            if (runs == 1) FillTheDiskUnderTheWorkFile();
+        });
+        EXPECT_EQ(sort.RunSort(kSize), ErrorNumberFromErrno(ENOSPC));
+        EXPECT_EQ(sort.Runs(), 1);
+        // The client's input fails in the third run.
+        SetSortTestHooks(40'000, {});
+        input(90'000);
+        EXPECT_THROW(sort.RunSort(kSize), std::runtime_error);
+        EXPECT_FALSE(output);
+        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_TRUE(FolderIsEmpty());
+    }
+    SetSortTestHooks(0, {});
+    SetSortWorkerThreads(-1);
 }
 
 TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {

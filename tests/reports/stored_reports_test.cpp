@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -173,19 +174,26 @@ TEST_F(tStoredReportsTest, ArchiveSplitRefusesToOverwriteAPart) {
     EXPECT_EQ(ReadHere("OFAR0107.txt"), Stored({"b", "c"}, 10, false));
 }
 
+// The titles live in the shared program folder, whose lock keeps the two read-change-writes apart
+// (the workstation's own start folder takes no locks).
 TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
     WriteBytes("OFCRP.DTA", "0001Odberatele Praha\r\n");
     WriteBytes("ZFCRP.DTA", "0002Dodavatele Brno\r\n");
+    std::filesystem::create_directories(folder / "PROG");
+    WriteHere("prog.adr", "D:\\PROG\\\r\n");
+    ResetFolderCaches();
+    auto titlesHere = [&] { return ReadHere("PROG/listw.tab"); };
     std::vector<pid_t> children;
-    for (auto [prefix, title] : {std::pair{"OF", "OFAR0001|OF      |Odberatele Praha"},
-                                 std::pair{"ZF", "ZFAR0002|OF      |Dodavatele Brno"}}) {
+    for (auto [prefix, title, user] : {std::tuple{"OF", "OFAR0001|OF      |Odberatele Praha", "01"},
+                                       std::tuple{"ZF", "ZFAR0002|OF      |Dodavatele Brno", "02"}}) {
         pid_t pid = fork();
         if (pid == 0) {
+            gUserCode = user;
             int status = 0;
             // A round ends in the headless error where a window would wait for the user: the
             // "OK" after the write, or the waiting window while the other workstation holds the
             // lock on a busy machine. Such a round is repeated until this workstation's title is in.
-            for (int round = 0; round < 200 && ReadHere("listw.tab").find(title) == std::string::npos; ++round) {
+            for (int round = 0; round < 200 && titlesHere().find(title) == std::string::npos; ++round) {
                 try {
                     fSpool().CopyArchiveTitles(prefix);
                 } catch (const tHeadlessError&) {
@@ -203,7 +211,7 @@ TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
         waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    std::string titles = ReadHere("listw.tab");
+    std::string titles = titlesHere();
     EXPECT_NE(titles.find("OFAR0001|OF      |Odberatele Praha"), std::string::npos) << titles;
     EXPECT_NE(titles.find("ZFAR0002|OF      |Dodavatele Brno"), std::string::npos) << titles;
 }
