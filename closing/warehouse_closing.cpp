@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/codecs.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -133,12 +134,6 @@ struct tStockKey {
     uint64_t High, Low;
     auto operator<=>(const tStockKey&) const = default;
 };
-
-uint64_t BigEndianAt(const char* bytes) {
-    uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return __builtin_bswap64(value);
-}
 
 tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
     char bytes[16]{};

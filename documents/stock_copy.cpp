@@ -3,6 +3,7 @@
 #include "documents/issue_line.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
+#include "runtime/codecs.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 
@@ -10,12 +11,6 @@
 #include <cstring>
 
 namespace {
-
-uint64_t BigEndianAt(const char* bytes) {
-    uint64_t value;
-    std::memcpy(&value, bytes, sizeof value);
-    return __builtin_bswap64(value);
-}
 
 tItemKeyIndex::tKey KeyOfBytes(const char* warehouse, std::size_t warehouseLen, const char* itemNo, std::size_t itemNoLen) {
     char bytes[16];

@@ -16,6 +16,8 @@
 //
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
+#include "runtime/codecs.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -46,12 +48,12 @@ struct tCountedKeyLess {
         // already found equal; nothing past the shorter key is read.
         std::size_t k = 0;
         for (; k + 8 <= common; k += 8)
-            if (uint64_t x = Word(a + 1 + k), y = Word(b + 1 + k); x != y) return x < y;
+            if (uint64_t x = BigEndianAt(a + 1 + k), y = BigEndianAt(b + 1 + k); x != y) return x < y;
         if (k < common) {
             uint64_t x = 0, y = 0;
             if (common >= 8) {
-                x = Word(a + 1 + common - 8);
-                y = Word(b + 1 + common - 8);
+                x = BigEndianAt(a + 1 + common - 8);
+                y = BigEndianAt(b + 1 + common - 8);
             } else {
                 for (std::size_t i = 0; i < common; ++i) {
                     x = x << 8 | a[1 + i];
@@ -61,13 +63,6 @@ struct tCountedKeyLess {
             if (x != y) return x < y;
         }
         return lengthA < lengthB;
-    }
-
-private:
-    static uint64_t Word(const unsigned char* at) {
-        uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        return __builtin_bswap64(word);
     }
 };
 

@@ -24,6 +24,13 @@ void PutLe(void* bytes, T value) {
     std::memcpy(bytes, &value, sizeof(T));
 }
 
+// Eight bytes read as a big-endian number: compared as numbers, they order as the bytes do.
+inline uint64_t BigEndianAt(const void* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return __builtin_bswap64(value);
+}
+
 #pragma pack(push, 1)
 
 // The 6-byte real of the data files: byte 0 the exponent with bias 129 (0 = zero), bytes 1-5 a
