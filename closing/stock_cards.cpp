@@ -90,7 +90,10 @@ private:
     void MovementFields(bool shown, double quantity, Currency amount);
 
     void Labels();
-    void Line() { Pages.Line(Text); }
+    void Line() {
+        LineText.assign(Text.View());
+        Pages.Line(LineText);
+    }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -103,8 +106,10 @@ private:
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
-    std::string Text;
-    std::string NoQuantity, NoAmount;  // the empty fields of a movement line, formatted once
+    tLineRoom Text;
+    std::string LineText;  // Text as the report takes it
+    // The widths of the empty fields of a movement line: the pictures print zero as blanks.
+    std::size_t NoQuantity = 0, NoAmount = 0;
     const std::string ItemRule = std::string(kLineWidth, '-'), BlankName2 = std::string(30, ' ');
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
@@ -125,8 +130,8 @@ tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, 
                          const std::string& from, const std::string& to)
     : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to),
       AmountPic(Layout.Billions && gBillions ? "###########.##-" : "#########.##-"), AmountPicture(AmountPic) {
-    NoQuantity = FormatPicX(kQuantityPic, 0);
-    NoAmount = FormatPic(AmountPic, 0);
+    NoQuantity = FormatPicX(kQuantityPic, 0).size();
+    NoAmount = FormatPic(AmountPic, 0).size();
 }
 
 void tStockCards::Labels() {
@@ -187,15 +192,22 @@ void tStockCards::StartItem(const std::string& itemNo) {
     } else {
         Item = Items.Read(at);
     }
-    Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
+    Text.Clear();
+    Text.Add(BlankLeadingZeros(itemNo));
+    Text.Add(' ');
+    AddCounted(Text, Item.Name1);
+    Text.Add(' ');
+    AddCounted(Text, Item.Nomenclature);
+    Text.Add(' ');
     Q(Item.Price);
-    AppendAll(Text, ' ', Counted(Item.Unit), "    *****");
+    Text.Add(' ');
+    AddCounted(Text, Item.Unit);
+    Text.Add("    *****");
     Line();
-    std::string_view name2 = Counted(Item.Name2);
-    if (name2 != BlankName2) {
-        Text.assign(10, ' ');
-        Text += name2;
+    if (Counted(Item.Name2) != BlankName2) {
+        Text.Clear();
+        Text.AddBlanks(10);
+        AddCounted(Text, Item.Name2);
         Line();
     }
 }
@@ -217,7 +229,7 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
         X(quantity);
         ABlank(amount);
     } else {
-        AppendAll(Text, NoQuantity, NoAmount);
+        Text.AddBlanks(NoQuantity + NoAmount);
     }
 }
 
@@ -231,10 +243,19 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind[0] == '2') quantity -= q, value = Minus(value, amount);
         if (kind[0] == '3') value = Minus(value, amount);
         Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
-        Text.assign(" =");
-        AppendAll(Text, Counted(entry.DocNo), '/');
-        std::size_t rowAt = Text.size();
-        AppendAll(Text, Counted(entry.RowNo), ' ', Counted(entry.DocDate), ' ', Counted(entry.CostCentre), ' ', kind, ' ');
+        Text.Clear();
+        Text.Add(" =");
+        AddCounted(Text, entry.DocNo);
+        Text.Add('/');
+        std::size_t rowAt = Text.Size();
+        AddCounted(Text, entry.RowNo);
+        Text.Add(' ');
+        AddCounted(Text, entry.DocDate);
+        Text.Add(' ');
+        AddCounted(Text, entry.CostCentre);
+        Text.Add(' ');
+        AddCounted(Text, entry.MovementKind);
+        Text.Add(' ');
         if (Text[rowAt] == ' ' && entry.RowNo.Len > 0) Text[rowAt] = '0';
         MovementFields(kind[0] == '1', q, amount);
         ABlank(third);
@@ -242,10 +263,10 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         if (kind[0] == '3') {
             ABlank(amount);
         } else {
-            Text += NoAmount;
+            Text.AddBlanks(NoAmount);
         }
         XA(quantity);
-        Text += ' ';
+        Text.Add(' ');
         A(value);
         Line();
     }
@@ -264,10 +285,11 @@ void tStockCards::EndItem() {
     WarehouseSums.PD = Plus(WarehouseSums.PD, s.PD);
     PrintMovements(oq, ov);
     cq = RoundCurr2(Cents(cq)).ToDouble();
-    Text.assign("    ");
+    Text.Clear();
+    Text.Add("    ");
     SummaryQuantity(0, oq);
     A(ov);
-    Text += ' ';
+    Text.Add(' ');
     SummaryQuantity(1, RQ);
     A(s.RV);
     A(gAveragePrices ? Cents(Item.Price) : s.PD);
@@ -275,7 +297,7 @@ void tStockCards::EndItem() {
     A(s.IV);
     A(s.RE);
     XA(cq);
-    Text += ' ';
+    Text.Add(' ');
     A(s.CV);
     Line();
     Pages.Line(ItemRule);
@@ -284,15 +306,16 @@ void tStockCards::EndItem() {
 }
 
 void tStockCards::PrintTotal(const std::string& label, const tValueSums& s) {
-    Text.assign(label);
+    Text.Clear();
+    Text.Add(label);
     A(s.OpeningValue());
-    Text.append(static_cast<std::size_t>(Layout.Gaps[0]), ' ');
+    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[0]));
     A(s.RV);
     ABlank(s.PD);
-    Text.append(static_cast<std::size_t>(Layout.Gaps[1]), ' ');
+    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[1]));
     A(s.IV);
     A(s.RE);
-    Text.append(static_cast<std::size_t>(Layout.Gaps[2]), ' ');
+    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[2]));
     A(s.CV);
     Line();
 }

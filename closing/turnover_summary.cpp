@@ -79,6 +79,10 @@ private:
     void LoadGroups();
 
     void Line(const std::string& line) { Pages.Line(line); }
+    void Line() {
+        LineText.assign(Text.View());
+        Pages.Line(LineText);
+    }
     void BuildHeadingLines();
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
@@ -86,8 +90,9 @@ private:
     void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry, char kind);
     void EndItem();
-    void SetFigureTexts(double oq, double ov, const tSums& s);
-    void BuildFiguresLine(double deviation, const char* beforeClosing);
+    void Figure(std::size_t k, const tNumberPicture& picture, double x);
+    void BuildFiguresLine(double oq, double ov, const tSums& s, const char* beforeClosing);
+    void KeepFigureTexts(double deviation);
     void PrintTotalLine(const tSums& s);
     void PrintGrandTotal();
     void PrintRecapitulation();
@@ -99,6 +104,7 @@ private:
     bool Interval = false, Converting = false;
     std::string From, To, TrackedUnit;
     std::array<std::string, 6> Warehouses;
+    bool EveryWarehouse = true;  // no warehouse chosen: set once they are
     std::map<std::string, tStockGroup> Groups;
     std::unique_ptr<tFileLock> GroupLock;
 
@@ -116,8 +122,11 @@ private:
     std::vector<tRecapRow> Recap;
     // The line being built and an item's figures as texts; their room serves every item.
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
-    std::string Text, CurrencyKey;
+    tLineRoom Text;
+    std::string LineText;  // Text as the report takes it
+    std::string CurrencyKey;
     std::vector<std::string> Figures = std::vector<std::string>(10);
+    std::array<std::pair<std::size_t, std::size_t>, 10> FigureAt{};  // place and width in Text
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
@@ -134,8 +143,7 @@ tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
 }
 
 bool tTurnoverSummary::Selected(std::string_view warehouse) const {
-    if (SameText(Warehouses[0], "     ")) return true;
-    return std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
+    return EveryWarehouse || std::find(Warehouses.begin(), Warehouses.end(), warehouse) != Warehouses.end();
 }
 
 bool tTurnoverSummary::AskConversion() {
@@ -232,32 +240,46 @@ void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
     PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
-// The texts of an item's figures as the report prints them (the deviation with zero printed, as
-// the spreadsheet rows take them).
-void tTurnoverSummary::SetFigureTexts(double oq, double ov, const tSums& s) {
-    const tNumberPicture &q = QuantityPicture, &a = AmountPicture;
-    const struct {
-        const tNumberPicture& Picture;
-        double Value;
-    } figures[] = {{q, oq}, {a, ov}, {q, s.RQ}, {a, s.RV}, {a, s.PD}, {q, s.IQ}, {a, s.IV}, {a, s.RE}, {q, s.CQ}, {a, s.CV}};
-    for (std::size_t k = 0; k < Figures.size(); ++k) {
-        Figures[k].clear();
-        figures[k].Picture.AppendZ(Figures[k], figures[k].Value);
-    }
+// Figure k of the figures line, its place kept for its text.
+void tTurnoverSummary::Figure(std::size_t k, const tNumberPicture& picture, double x) {
+    std::size_t at = Text.Size();
+    picture.AppendZ(Text, x);
+    FigureAt[k] = {at, Text.Size() - at};
 }
 
-void tTurnoverSummary::BuildFiguresLine(double deviation, const char* beforeClosing) {
-    const std::vector<std::string>& t = Figures;
-    Text.assign("    ");
-    AppendAll(Text, t[0], t[1], ' ', t[2], t[3]);
-    AmountPicture.Append(Text, deviation);
-    AppendAll(Text, t[5], t[6], t[7], beforeClosing, t[8], ' ', t[9]);
+// The figures of an item or a total, the price deviation blank at zero.
+void tTurnoverSummary::BuildFiguresLine(double oq, double ov, const tSums& s, const char* beforeClosing) {
+    const tNumberPicture &q = QuantityPicture, &a = AmountPicture;
+    Text.Clear();
+    Text.Add("    ");
+    Figure(0, q, oq);
+    Figure(1, a, ov);
+    Text.Add(' ');
+    Figure(2, q, s.RQ);
+    Figure(3, a, s.RV);
+    a.Append(Text, s.PD);
+    Figure(5, q, s.IQ);
+    Figure(6, a, s.IV);
+    Figure(7, a, s.RE);
+    Text.Add(std::string_view(beforeClosing));
+    Figure(8, q, s.CQ);
+    Text.Add(' ');
+    Figure(9, a, s.CV);
+}
+
+// The texts of the item's figures in the line built, the deviation with zero printed (as the
+// spreadsheet rows take them).
+void tTurnoverSummary::KeepFigureTexts(double deviation) {
+    for (std::size_t k = 0; k < Figures.size(); ++k) {
+        if (k != 4) Figures[k].assign(Text.View().substr(FigureAt[k].first, FigureAt[k].second));
+    }
+    Figures[4].clear();
+    AmountPicture.AppendZ(Figures[4], deviation);
 }
 
 void tTurnoverSummary::PrintTotalLine(const tSums& s) {
-    SetFigureTexts(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s);
-    BuildFiguresLine(s.PD, "  ");
-    Line(Text);
+    BuildFiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  ");
+    Line();
 }
 
 void tTurnoverSummary::EndWarehouse() {
@@ -287,18 +309,24 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     }
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
-    Text.assign(BlankLeadingZeros(itemNo));
-    AppendAll(Text, ' ', Counted(Item.Name1), ' ', Counted(Item.Nomenclature), ' ');
+    Text.Clear();
+    Text.Add(BlankLeadingZeros(itemNo));
+    Text.Add(' ');
+    AddCounted(Text, Item.Name1);
+    Text.Add(' ');
+    AddCounted(Text, Item.Nomenclature);
+    Text.Add(' ');
     QuantityPicture.AppendZ(Text, Item.Price);
-    AppendAll(Text, Counted(Item.Unit), "      *****");
+    AddCounted(Text, Item.Unit);
+    Text.Add("      *****");
     if (Converting)
-        Text += "  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef);
-    Line(Text);
-    std::string_view name2 = Counted(Item.Name2);
-    if (name2 != BlankName2) {
-        Text.assign(10, ' ');
-        Text += name2;
-        Line(Text);
+        Text.Add("  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef));
+    Line();
+    if (Counted(Item.Name2) != BlankName2) {
+        Text.Clear();
+        Text.AddBlanks(10);
+        AddCounted(Text, Item.Name2);
+        Line();
     }
 }
 
@@ -345,9 +373,9 @@ void tTurnoverSummary::EndItem() {
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
     s.CQ = Round2(s.CQ);
-    SetFigureTexts(oq, ov, s);
-    BuildFiguresLine(s.PD, "");
-    Line(Text);
+    BuildFiguresLine(oq, ov, s, "");
+    KeepFigureTexts(s.PD);
+    Line();
     Outputs.ItemDone(Item, {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV}, Figures);
     ItemSums = {};
     CQx = CVx = 0;
@@ -432,6 +460,7 @@ void tTurnoverSummary::Run() {
     int count = entries.RecCount;
     MainFormControls().ShowProgress("Vstup   počet položek: " + IntToStrW(count, 7), count);
     Warehouse = Warehouses[0];
+    EveryWarehouse = SameText(Warehouses[0], "     ");
     tStockCardEntry entry;
     for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
         ScanRec(entries, &entry);

@@ -31,7 +31,8 @@ public:
     void WriteLine(std::string_view text, std::size_t width = 0) {
         Buffer += text;
         if (text.size() < width) Buffer.append(width - text.size(), ' ');
-        Buffer += "\r\n";
+        Buffer.push_back('\r');  // not a library copy of two bytes: a report has a million lines
+        Buffer.push_back('\n');
         if (Buffer.size() >= kFlushSize) Flush();
     }
 

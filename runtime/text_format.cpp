@@ -202,16 +202,21 @@ tPictureShape ScanPicture(std::string_view picture) {
     return shape;
 }
 
-// A picture laid out in a buffer of its own, so that a number costs no allocation beyond its
-// result (none for pictures that fit a short string).
+// The room a picture is laid out in: its 80 characters and FormatPicX's two more places.
+constexpr std::size_t kPictureRoom = kMaxPicture + 2;
+static_assert(kPictureRoom == sizeof(tNumberPicture::tRoom::Text));
+static_assert(kPictureRoom <= tLineRoom::kLargestPart);
+
+// A picture laid out in a room the caller provides, so that a number costs no allocation beyond
+// its result (none for pictures that fit a short string), and none at all where the room is a
+// place in the line being built: the number is then laid out where it is printed, and not read
+// back from a room of its own, a copy that waits for the byte-wise writes before it to complete.
 struct tLaidOut {
-    // room: kMaxPicture + 2 for a picture that already holds FormatPicX's two more places.
-    explicit tLaidOut(std::string_view picture, std::size_t room = kMaxPicture)
-        : Length(std::min(picture.size(), room)) {
+    tLaidOut(char* room, std::string_view picture) : Text(room), Length(std::min(picture.size(), kMaxPicture)) {
         std::memcpy(Text, picture.data(), Length);
     }
-    explicit tLaidOut(const tNumberPicture::tRoom& room) : Length(room.Length) {
-        std::memcpy(Text, room.Text, sizeof Text);
+    tLaidOut(char* room, const tNumberPicture::tRoom& picture) : Text(room), Length(picture.Length) {
+        std::memcpy(Text, picture.Text, kPictureRoom);
     }
     tNumberPicture::tRoom Room() const {
         tNumberPicture::tRoom room{};
@@ -304,10 +309,9 @@ struct tLaidOut {
         }
     }
 
+    char* Text;  // kPictureRoom characters
     std::size_t Length;
-    char Text[kMaxPicture + 2];
 };
-static_assert(sizeof(tLaidOut::Text) == sizeof(tNumberPicture::tRoom::Text));
 
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
 // (for X: with its two more places) and scanned by the caller.
@@ -500,7 +504,8 @@ std::string FixedStr(double x, int width, int decimals) {
 }
 
 std::string FormatPic(std::string_view picture, double x) {
-    tLaidOut pic(picture);
+    char room[kPictureRoom];
+    tLaidOut pic(room, picture);
     LayOutPlain(pic, ScanPicture(pic.View()), x);
     return pic.String();
 }
@@ -508,26 +513,30 @@ std::string FormatPic(std::string_view picture, double x) {
 std::string FormatPicD(std::string_view picture, double x) { return FormatPic(picture, x); }
 
 std::string FormatPicC(std::string_view picture, Currency c) {
-    tLaidOut pic(picture);
+    char room[kPictureRoom];
+    tLaidOut pic(room, picture);
     LayOutAmount(pic, ScanPicture(pic.View()), c);
     return pic.String();
 }
 
 std::string FormatPicZ(std::string_view picture, double x) {
-    tLaidOut pic(picture);
+    char room[kPictureRoom];
+    tLaidOut pic(room, picture);
     pic.FillReal(x, ScanPicture(pic.View()));
     return pic.String();
 }
 
 std::string FormatPicX(std::string_view picture, double x) {
-    tLaidOut result(picture);
+    char room[kPictureRoom];
+    tLaidOut result(room, picture);
     std::size_t trailingSign = WidenForExtraDecimals(result);
     LayOutExtraDecimals(result, ScanPicture(result.View()), trailingSign, x);
     return result.String();
 }
 
 tNumberPicture::tNumberPicture(std::string_view picture) {
-    tLaidOut plain(picture), wider(picture);
+    char plainRoom[kPictureRoom], widerRoom[kPictureRoom];
+    tLaidOut plain(plainRoom, picture), wider(widerRoom, picture);
     TrailingSign = WidenForExtraDecimals(wider);
     Plain = plain.Room();
     Wider = wider.Room();
@@ -536,25 +545,47 @@ tNumberPicture::tNumberPicture(std::string_view picture) {
 }
 
 void tNumberPicture::Append(std::string& out, double x) const {
-    tLaidOut pic(Plain);
+    char room[kPictureRoom];
+    tLaidOut pic(room, Plain);
     LayOutPlain(pic, Shape, x);
     out.append(pic.Text, pic.Length);
 }
 
 void tNumberPicture::AppendZ(std::string& out, double x) const {
-    tLaidOut pic(Plain);
+    char room[kPictureRoom];
+    tLaidOut pic(room, Plain);
     pic.FillReal(x, Shape);
     out.append(pic.Text, pic.Length);
 }
 
 void tNumberPicture::AppendX(std::string& out, double x) const {
-    tLaidOut pic(Wider);
+    char room[kPictureRoom];
+    tLaidOut pic(room, Wider);
     LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
     out.append(pic.Text, pic.Length);
 }
 
+void tNumberPicture::Append(tLineRoom& out, double x) const {
+    tLaidOut pic(out.End(), Plain);
+    LayOutPlain(pic, Shape, x);
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::AppendZ(tLineRoom& out, double x) const {
+    tLaidOut pic(out.End(), Plain);
+    pic.FillReal(x, Shape);
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::AppendX(tLineRoom& out, double x) const {
+    tLaidOut pic(out.End(), Wider);
+    LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    out.Keep(pic.Length);
+}
+
 void tNumberPicture::AppendC(std::string& out, Currency c) const {
-    tLaidOut pic(Plain);
+    char room[kPictureRoom];
+    tLaidOut pic(room, Plain);
     LayOutAmount(pic, Shape, c);
     out.append(pic.Text, pic.Length);
 }

@@ -65,6 +65,13 @@ TEST(NumberPictures, AppendingGivesWhatTheFormatRoutinesReturn) {
             laidOut.AppendX(out, x);
             ASSERT_EQ(out, "ab" + FormatPic(picture, x) + FormatPicZ(picture, x) + FormatPicX(picture, x))
                 << picture << " " << x;
+            // Laid out in place in a line, after a part of odd length.
+            tLineRoom line;
+            line.Add("ab");
+            laidOut.Append(line, x);
+            laidOut.AppendZ(line, x);
+            laidOut.AppendX(line, x);
+            ASSERT_EQ(line.View(), out) << picture << " " << x;
         }
         for (int64_t raw : {int64_t{0}, int64_t{9}, int64_t{-10}, int64_t{-49}, int64_t{26750}, int64_t{-125000},
                             int64_t{12345678901234}, INT64_MIN}) {
@@ -146,6 +153,43 @@ TEST(NumberPictures, ExtraDecimalsOfPlainPicturesAreTheGeneralPaths) {
             }
         }
     }
+}
+
+// A line room takes each part as a string's append would, also a counted string whose count
+// exceeds its record's characters (those are taken) and runs of blanks longer than its largest
+// part; what lies past kKept characters is dropped, and a cleared room starts a line afresh.
+TEST(LineRoom, TakesPartsAsAStringWouldAndDropsTextPastItsWidth) {
+    CStr<9> full("123456789"), shorter("12"), none("");
+    CStr<5> overcounted("abcde");
+    overcounted.Len = 200;
+    tNumberPicture amount("#########.##-");
+    tLineRoom line;
+    std::string model;
+    line.Add(" =");
+    AddCounted(line, full);
+    line.Add('/');
+    AddCounted(line, shorter);
+    AddCounted(line, none);
+    AddCounted(line, overcounted);
+    line.Add(std::string_view("Celkem 00001"));
+    model = " =123456789/12abcdeCelkem 00001";
+    ASSERT_EQ(line.View(), model);
+    for (std::size_t blanks : {0, 1, 13, 96, 97, 200}) {
+        line.AddBlanks(blanks);
+        amount.Append(line, -1234.5);
+        model += std::string(blanks, ' ') + FormatPic("#########.##-", -1234.5);
+        ASSERT_EQ(line.View(), model.substr(0, std::min(model.size(), tLineRoom::kKept))) << blanks;
+    }
+    ASSERT_GT(model.size(), tLineRoom::kKept + tLineRoom::kLargestPart);
+    line.Add(std::string_view(std::string(300, 'x')));
+    line.Add('y');
+    amount.AppendX(line, 1);
+    EXPECT_EQ(line.View(), model.substr(0, tLineRoom::kKept));
+
+    line.Clear();
+    line.Add("    ");
+    amount.AppendZ(line, 0);
+    EXPECT_EQ(line.View(), "    " + FormatPicZ("#########.##-", 0));
 }
 
 }  // namespace
