@@ -4,8 +4,11 @@
 #include "framework/warehouse_state.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "runtime/number_picture.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "stock/stock_item.h"
 
 #include <algorithm>
 #include <utility>
@@ -46,4 +49,29 @@ std::string PastClosingPriceLabel(const std::string& closing) {
     if (f.IsOpen() && !RecEof(f)) ReadRec(f, &state);
     bool fixed = f.IsOpen() && state.Valuation.Get() == " ";
     return fixed ? "Sklad" : " Prům"_cp;
+}
+
+void AddItemNames(tLineRoom& text, const std::string& itemNo, const tStockItem& item) {
+    text.Add(BlankLeadingZeros(itemNo));
+    text.Add(' ');
+    AddCounted(text, item.Name1);
+    text.Add(' ');
+    AddCounted(text, item.Nomenclature);
+    text.Add(' ');
+}
+
+namespace {
+
+constexpr char kThirtyBlanks[] = "                              ";
+static_assert(sizeof kThirtyBlanks == 31);
+
+}  // namespace
+
+bool SecondNameLine(tLineRoom& text, const tStockItem& item) {
+    // Only a name of thirty blanks counts as none: an empty one still gives its line.
+    if (Counted(item.Name2) == std::string_view(kThirtyBlanks)) return false;
+    text.Clear();
+    text.AddBlanks(10);
+    AddCounted(text, item.Name2);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+class tLineRoom;
+struct tStockItem;
+
 class tReportPages {
 public:
     // heading prints the lines after the form feed (Page is already the new page's number); the
@@ -33,3 +36,11 @@ void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std
 // The price column's caption of a past closing's report: "Sklad" when its sk02.NNN kept fixed
 // prices, " Prům" otherwise (also when the file is missing).
 std::string PastClosingPriceLabel(const std::string& closing);
+
+// The start of an item's heading line in the stock cards and the turnover summary: the item's
+// number without its leading zeros, its name and its nomenclature, each followed by a blank.
+void AddItemNames(tLineRoom& text, const std::string& itemNo, const tStockItem& item);
+
+// The line under an item's heading that shows its second name; false, and text as it was, when
+// the second name is blank.
+bool SecondNameLine(tLineRoom& text, const tStockItem& item);

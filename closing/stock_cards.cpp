@@ -110,7 +110,7 @@ private:
     std::string LineText;  // Text as the report takes it
     // The widths of the empty fields of a movement line: the pictures print zero as blanks.
     std::size_t NoQuantity = 0, NoAmount = 0;
-    const std::string ItemRule = std::string(kLineWidth, '-'), BlankName2 = std::string(30, ' ');
+    const std::string ItemRule = std::string(kLineWidth, '-');
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
@@ -193,23 +193,13 @@ void tStockCards::StartItem(const std::string& itemNo) {
         Item = Items.Read(at);
     }
     Text.Clear();
-    Text.Add(BlankLeadingZeros(itemNo));
-    Text.Add(' ');
-    AddCounted(Text, Item.Name1);
-    Text.Add(' ');
-    AddCounted(Text, Item.Nomenclature);
-    Text.Add(' ');
+    AddItemNames(Text, itemNo, Item);
     Q(Item.Price);
     Text.Add(' ');
     AddCounted(Text, Item.Unit);
     Text.Add("    *****");
     Line();
-    if (Counted(Item.Name2) != BlankName2) {
-        Text.Clear();
-        Text.AddBlanks(10);
-        AddCounted(Text, Item.Name2);
-        Line();
-    }
+    if (SecondNameLine(Text, Item)) Line();
 }
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {

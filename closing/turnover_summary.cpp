@@ -130,7 +130,6 @@ private:
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
-    const std::string BlankName2 = std::string(30, ' ');
 };
 
 tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
@@ -310,24 +309,14 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
     Text.Clear();
-    Text.Add(BlankLeadingZeros(itemNo));
-    Text.Add(' ');
-    AddCounted(Text, Item.Name1);
-    Text.Add(' ');
-    AddCounted(Text, Item.Nomenclature);
-    Text.Add(' ');
+    AddItemNames(Text, itemNo, Item);
     QuantityPicture.AppendZ(Text, Item.Price);
     AddCounted(Text, Item.Unit);
     Text.Add("      *****");
     if (Converting)
         Text.Add("  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef));
     Line();
-    if (Counted(Item.Name2) != BlankName2) {
-        Text.Clear();
-        Text.AddBlanks(10);
-        AddCounted(Text, Item.Name2);
-        Line();
-    }
+    if (SecondNameLine(Text, Item)) Line();
 }
 
 void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
