@@ -26,14 +26,6 @@ protected:
         WriteBytes("b.dta", "old b");
         WriteBytes("source.dta", "0123456789");
     }
-    std::map<std::string, std::string> Files() {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA")) {
-            std::string name = entry.path().filename().string();
-            if (name != "FOT.tab" && name != "PROTOKOL.PRT") files[name] = ReadBytes(name);
-        }
-        return files;
-    }
     std::shared_ptr<const tHostFile> Source() {
         auto source = std::make_shared<tHostFile>();
         EXPECT_EQ(source->Open(DataPath("source.dta"), O_RDONLY), 0);
@@ -67,7 +59,7 @@ TEST_F(FileSwitchBehindTest, ARunWrittenBehindLeavesTheBytesOfADirectOne) {
         b.WriteAt("N", 1, 0);
         int64_t aSize = a.Size();
         run.Commit();
-        written[behind] = Files();
+        written[behind] = DataFiles();
         EXPECT_EQ(static_cast<int64_t>(written[behind]["a.dta"].size()), aSize);
         EXPECT_EQ(written[behind]["c.dta"], "<7890123>");
         EXPECT_EQ(written[behind]["b.dta"], "Nld b + more");
@@ -82,7 +74,7 @@ TEST_F(FileSwitchBehindTest, ARunWrittenBehindLeavesTheBytesOfADirectOne) {
 // up, or at its next direct step, as the read past the end naming the source; the folder stays
 // as it was.
 TEST_F(FileSwitchBehindTest, AShortCopyBehindIsRaisedNamingItsSource) {
-    std::map<std::string, std::string> before = Files();
+    std::map<std::string, std::string> before = DataFiles();
     std::string sourceHost = Source()->HostPath();
     for (bool byCatchUp : {true, false}) {
         SCOPED_TRACE(byCatchUp);
@@ -101,7 +93,7 @@ TEST_F(FileSwitchBehindTest, AShortCopyBehindIsRaisedNamingItsSource) {
             }
             EXPECT_THROW(run.Commit(), tIoError);
         }
-        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(DataFiles(), before);
         EXPECT_FALSE(SwitchLeftovers("TS"));
     }
 }
@@ -109,7 +101,7 @@ TEST_F(FileSwitchBehindTest, AShortCopyBehindIsRaisedNamingItsSource) {
 // A write that fails on the thread (a file limit, as a full disk) is raised by the commit, with
 // the temporary's name, before any record is written.
 TEST_F(FileSwitchBehindTest, AFailedWriteBehindIsRaisedByTheCommit) {
-    std::map<std::string, std::string> before = Files();
+    std::map<std::string, std::string> before = DataFiles();
     pid_t pid = ::fork();
     if (pid == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
@@ -130,7 +122,7 @@ TEST_F(FileSwitchBehindTest, AFailedWriteBehindIsRaisedByTheCommit) {
         ::_exit(raised ? 0 : 1);
     }
     EXPECT_EQ(ExitStatusOf(pid), 0);
-    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(DataFiles(), before);
     EXPECT_FALSE(SwitchLeftovers("TS"));
 }
 

@@ -44,14 +44,6 @@ protected:
         run.RunAfter("Mark", "1");
         run.Commit();
     }
-    std::map<std::string, std::string> Files() {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA")) {
-            std::string name = entry.path().filename().string();
-            if (name != "FOT.tab" && name != "PROTOKOL.PRT") files[name] = ReadBytes(name);
-        }
-        return files;
-    }
     int RunChild(const std::function<void()>& body) {
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -67,9 +59,9 @@ protected:
 };
 
 TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
-    std::map<std::string, std::string> before = Files();
+    std::map<std::string, std::string> before = DataFiles();
     Run();
-    std::map<std::string, std::string> after = Files();
+    std::map<std::string, std::string> after = DataFiles();
     EXPECT_EQ(after["a.dta"], "new a, longer than the old one");
     EXPECT_EQ(after["b.dta"], "Nld b + more");
     EXPECT_EQ(after["c.dta"], "new c");
@@ -78,26 +70,26 @@ TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
     EXPECT_EQ(after["mark.txt"], "1");
     EXPECT_FALSE(SwitchLeftovers("TS")) << "no record and no temporary stays";
     EXPECT_FALSE(RecoverFileSwitch("TS"));
-    EXPECT_EQ(Files(), after);
+    EXPECT_EQ(DataFiles(), after);
 }
 
 TEST_F(FileSwitchTest, AnUncommittedSwitchLeavesTheFilesAndNoTemporary) {
-    std::map<std::string, std::string> before = Files();
+    std::map<std::string, std::string> before = DataFiles();
     {
         tFileSwitch run("TS");
         run.Stage("a.dta").Append("new a");
         run.StageCopy("b.dta").Append("!");
         EXPECT_TRUE(SwitchLeftovers("TS")) << "the temporaries are in the data folder";
     }
-    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(DataFiles(), before);
 }
 
 // A crash at every point of the commit: the next recovery leaves the files as they were before
 // the run (crash before the record) or as a run without a crash leaves them (after it).
 TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
-    std::map<std::string, std::string> before = Files();
+    std::map<std::string, std::string> before = DataFiles();
     Run();
-    std::map<std::string, std::string> done = Files();
+    std::map<std::string, std::string> done = DataFiles();
     struct Case {
         tSwitchPoint point;
         int index;
@@ -120,10 +112,10 @@ TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
                   kCrashedExit);
         EXPECT_TRUE(SwitchLeftovers("TS"));
         EXPECT_EQ(RunChild([] { RecoverFileSwitch("TS"); }), 0);
-        EXPECT_EQ(Files(), c.committed ? done : before);
+        EXPECT_EQ(DataFiles(), c.committed ? done : before);
         // A crash inside a recovery is recovered again; a finished one leaves nothing to do.
         EXPECT_FALSE(RecoverFileSwitch("TS"));
-        EXPECT_EQ(Files(), c.committed ? done : before);
+        EXPECT_EQ(DataFiles(), c.committed ? done : before);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -47,6 +48,16 @@ protected:
     }
     void WriteBytes(const std::string& name, const std::string& bytes) const {
         std::ofstream(Data(name), std::ios::binary) << bytes;
+    }
+    // Every file of the data folder by name with its bytes, but the share table and the
+    // protocol, which every lock and open changes.
+    std::map<std::string, std::string> DataFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "DATA")) {
+            std::string name = entry.path().filename().string();
+            if (name != "FOT.tab" && name != "PROTOKOL.PRT") files[name] = ReadBytes(name);
+        }
+        return files;
     }
 
     std::filesystem::path saved, folder;

@@ -1,6 +1,7 @@
 #include "framework/merge_sort.h"
 
 #include "platform/io_error.h"
+#include "tests/framework/sort_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -465,18 +466,6 @@ TEST_F(MergeSortTest, AComparisonThatIsNotAStrictWeakOrderStaysOnTheCallersThrea
     for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(result.Items[k].Key, expected[k]) << "at " << k;
 }
 
-// Turns the sort's work file into /dev/full: the disk is full from now on.
-void FillTheDiskUnderTheWorkFile() {
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        std::string target = fs::read_symlink(fd.path(), error).filename().string();
-        if (!target.starts_with("SORT") || !target.ends_with(".WRK")) continue;
-        int full = ::open("/dev/full", O_WRONLY);
-        ::dup2(full, std::stoi(fd.path().filename().string()));
-        ::close(full);
-    }
-}
-
 // A sort that fails, or that the client's exception leaves, while workers merge: the status of
 // the sort without them, no output, no thread and no work file left. The input goes on past
 // each failure, over runs then dropped.
@@ -511,7 +500,7 @@ TEST_F(MergeSortTest, FailuresWithWorkersEndAsWithoutThem) {
         fs::current_path(folder);
         // The disk fills once the first run is written.
         SetSortTestHooks(40'000, [](int32_t runs) {
-            if (runs == 1) FillTheDiskUnderTheWorkFile();
+            if (runs == 1) FillTheDiskUnderTheSortWorkFile();
         });
         EXPECT_EQ(sort.RunSort(kSize), ErrorNumberFromErrno(ENOSPC));
         EXPECT_EQ(sort.Runs(), 1);

@@ -11,6 +11,7 @@
 #include "runtime/text_format.h"
 #include "stockreports/archive_listing.h"
 #include "stockreports/document_selection.h"
+#include "tests/framework/sort_faults.h"
 #include "tests/record_bytes.h"
 
 #include <fcntl.h>
@@ -201,15 +202,7 @@ TEST_F(DocumentSelectionTest, NothingFoundLeavesTheFileEmptyAndUnlocked) {
 // file, no lock and nothing found, so no report follows.
 TEST_F(DocumentSelectionTest, AFullDiskInTheSortEndsTheSelectionEmptyAndUnlocked) {
     SetSortTestHooks(4, [](int32_t runs) {
-        if (runs != 1) return;
-        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code error;
-            std::string target = fs::read_symlink(fd.path(), error).filename().string();
-            if (!target.starts_with("SORT") || !target.ends_with(".WRK")) continue;
-            int full = ::open("/dev/full", O_WRONLY);
-            ::dup2(full, std::stoi(fd.path().filename().string()));
-            ::close(full);
-        }
+        if (runs == 1) FillTheDiskUnderTheSortWorkFile();
     });
     Ui().Key(vkEnter);
     std::string bytes = Select("X1");
