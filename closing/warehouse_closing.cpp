@@ -29,7 +29,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <compare>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -127,13 +126,9 @@ tRecord RecordAt(const std::string& bytes, std::size_t n) {
     return record;
 }
 
-// An item's warehouse and number as their counted strings hold them, 16 bytes in two numbers
-// that compare as the bytes do: the set of moved items is a sorted array, searched once for
-// every item of the file, and two comparisons decide where a byte loop would take a dozen.
-struct tStockKey {
-    uint64_t High, Low;
-    auto operator<=>(const tStockKey&) const = default;
-};
+// An item's warehouse and number as their counted strings hold them, 16 bytes compared as two
+// numbers: the set of moved items is a sorted array, searched once for every item of the file.
+using tStockKey = tKey16;
 
 tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
     char bytes[16]{};
@@ -141,7 +136,7 @@ tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
     std::memcpy(&bytes[1], warehouse.Data, static_cast<std::size_t>(bytes[0]));
     bytes[6] = static_cast<char>(std::min<std::size_t>(itemNo.Len, 9));
     std::memcpy(&bytes[7], itemNo.Data, static_cast<std::size_t>(bytes[6]));
-    return {BigEndianAt(bytes), BigEndianAt(bytes + 8)};
+    return Key16At(bytes);
 }
 
 // The items that keep the moved flag "A" besides the moved ones: those of the pending sales

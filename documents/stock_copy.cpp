@@ -3,7 +3,6 @@
 #include "documents/issue_line.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
-#include "runtime/codecs.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 
@@ -18,7 +17,7 @@ tItemKeyIndex::tKey KeyOfBytes(const char* warehouse, std::size_t warehouseLen, 
     std::memset(bytes + kStockKeyLength, 0, sizeof bytes - kStockKeyLength);
     std::memcpy(bytes, warehouse, std::min<std::size_t>(warehouseLen, 5));
     std::memcpy(bytes + 5, itemNo, std::min<std::size_t>(itemNoLen, 9));
-    return {BigEndianAt(bytes), BigEndianAt(bytes + 8)};
+    return Key16At(bytes);
 }
 
 }  // namespace

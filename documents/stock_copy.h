@@ -6,10 +6,10 @@
 // order would miss them (and, when a probe lands among them, sorted ones too). The file is
 // therefore indexed whole: every record's key is read in one buffered pass and sorted once;
 // look-ups never touch the file.
+#include "runtime/codecs.h"
 #include "runtime/record_file.h"
 #include "stock/stock_item.h"
 
-#include <compare>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,13 +20,9 @@ class tItemKeyIndex {
 public:
     void Add(const tStockItem& item, int32_t recNo);
     void Sort();
-    // The 14 bytes of a key (warehouse and item, blank-padded) in two numbers that compare as
-    // the bytes do: two comparisons where a byte loop over the common leading digits takes a
-    // dozen. Any order of the keys finds the same records; look-ups in this order are cheapest.
-    struct tKey {
-        uint64_t High, Low;
-        auto operator<=>(const tKey&) const = default;
-    };
+    // The 14 bytes of a key (warehouse and item, blank-padded), compared as two numbers. Any
+    // order of the keys finds the same records; look-ups in this order are cheapest.
+    using tKey = tKey16;
     static tKey KeyOf(const std::string& warehouse, const std::string& itemNo);
     // The record number (from 1), 0 when absent. Of equal keys the first added counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;

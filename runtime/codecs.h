@@ -4,6 +4,7 @@
 // Use members of packed structs by value: copy in, copy out.
 #include <algorithm>
 #include <bit>
+#include <compare>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -30,6 +31,15 @@ inline uint64_t BigEndianAt(const void* bytes) {
     std::memcpy(&value, bytes, sizeof value);
     return __builtin_bswap64(value);
 }
+
+// Sixteen bytes of a key in two such numbers: two comparisons where a byte loop over common
+// leading characters takes a dozen.
+struct tKey16 {
+    uint64_t High, Low;
+    auto operator<=>(const tKey16&) const = default;
+};
+
+inline tKey16 Key16At(const char* bytes) { return {BigEndianAt(bytes), BigEndianAt(bytes + 8)}; }
 
 #pragma pack(push, 1)
 
