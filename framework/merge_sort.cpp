@@ -347,7 +347,6 @@ public:
         : Merge(merge), Size(recordSize), Count(count),
           BlockRecords(std::max<int64_t>(1, kBlockBytes / recordSize)),
           Blocks(AllocateOnHugePages<char>(static_cast<std::size_t>(kBlocks * BlockRecords * Size))) {
-        // Without a thread SortGet merges on the caller's thread.
         Thread = std::thread([this] { Work(); });
     }
 
@@ -513,7 +512,8 @@ void tSrtRecord::StartWorkers() {
     int64_t keyEnd = int64_t{Order.Key.Offset} + 1 + std::min(Order.Key.MaxLength, 255);
     if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
-    Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges());
+    Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges(), RunBuffer.get(),
+                                             static_cast<std::size_t>(RunCapacity) * static_cast<std::size_t>(RecordSize));
     ThreadsAllowed = true;
 }
 
@@ -633,6 +633,7 @@ void tSrtRecord::MergeRunFile() {
                                          ThreadsAllowed);
     MergePasses = Merge->Passes();
     if (!ThreadsAllowed) return;
+    // Without a thread SortGet merges on the caller's thread.
     try {
         MergeAhead = std::make_unique<tMergeAhead>(*Merge, RecordSize, n);
     } catch (const std::system_error&) {

@@ -140,7 +140,7 @@ private:
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
-    bool ThreadsAllowed = false;  // the merges on workers, the work file read ahead
+    bool ThreadsAllowed = false;  // the merges on workers, the work file read and merged ahead
     std::string WorkFileName;
     tOrder Order;
     tBuffer<char> RunBuffer;
