@@ -124,9 +124,10 @@ inline int TopLevel(int64_t n) {
 // caller hands over the blocks the end cuts and merges along until all are done, so the wait
 // there is only the few top merges, split among all.
 //
-// A worker touches only the run's records and index entries of the block it was given; the
-// tree and the queue are under Lock. The threads start with the first leaf; the destructor drops
-// the merges not begun and joins them.
+// A worker touches only the run's records and index entries of the block it was given (the
+// first one, before its first merge, the run buffer's page tables too); the tree and the queue
+// are under Lock. The threads start with the first leaf; the destructor drops the merges not
+// begun and joins them.
 class tSortWorkers {
 public:
     static constexpr int kLeafLevel = 13;
