@@ -93,26 +93,31 @@ void tStockCardBuild::FeedRows(const tDocHeader& header) {
     // row index, wide enough for any row file the sort can take.
     std::string order = gAveragePrices ? IntToStrW(header.FirstRow, 10)
                                        : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
-    std::string keyHead = header.Warehouse.Get();
+    // The key: the warehouse, then each row's item number, the order and, at average prices,
+    // the row number.
+    const std::string keyHead = header.Warehouse.Get();
+    std::string key = keyHead;
+    const Real6 noDeviation = 0.0;
     SeekRec(Rows, header.FirstRow + 1);
     tDocRow row;
-    std::string key;
     for (int k = 1; k <= header.RowCount; ++k) {
         ScanRec(Rows, &row);
         std::string itemNo = row.ItemNo.Get();
         if (!Selected(keyHead, itemNo)) continue;
         e.ItemNo.Set(itemNo);
-        e.RowNo.Set(RowNumber(k));
+        const std::string& rowNo = RowNumber(k);
+        e.RowNo.Set(rowNo);
         e.Quantity = row.Quantity;
         e.Amount = row.Amount;
         e.Price = row.Price;
-        e.PriceDeviation = 0.0;
+        e.PriceDeviation = noDeviation;
         if (deviation) {
             Currency product = RoundCurr2(Currency::FromDouble(double(row.Quantity) * double(row.Price)));
             e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(row.Amount).Raw).ToDouble();
         }
-        key.assign(keyHead).append(itemNo).append(order);
-        if (gAveragePrices) key.append(e.RowNo.Get());
+        key.resize(keyHead.size());
+        key.append(itemNo).append(order);
+        if (gAveragePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
         record.Key.Set(key);
         Sort.SortPut(&record);
     }

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
@@ -38,6 +39,10 @@ int32_t gTestWorkerThreads = -1;
 // pages of 2 MB sixteen.
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
+struct tFree {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
 template <class T>
 T* AllocateOnHugePages(std::size_t count) {
     void* memory = nullptr;
@@ -49,7 +54,7 @@ T* AllocateOnHugePages(std::size_t count) {
 
 }  // namespace
 
-void tSrtRecord::tFreeBuffer::operator()(void* buffer) const { std::free(buffer); }
+void tSrtRecord::tFreeBuffer::operator()(void* buffer) const { tFree()(buffer); }
 
 // The sort's work file, in the current folder. Several workstations may sort in one shared
 // folder at once, so the file is created exclusively under a fresh number and only the file
@@ -329,6 +334,113 @@ private:
     int Levels = 0;
 };
 
+// Takes the merge of the runs on a thread of its own, a few blocks ahead of SortGet, which then
+// only copies the records out: the merge is the same merge, in the same order, and the client's
+// work on each record goes on meanwhile. Only for the inline key order, whose comparisons are
+// safe on any thread. The thread touches only the merge (with its work file and read-ahead)
+// and the blocks. A read error of the merge comes back with the record whose move it broke,
+// and SortGet raises it once it has copied that record, as its own Pop would have. The
+// destructor stops the merge and joins the thread.
+class tMergeAhead {
+public:
+    tMergeAhead(tSortMerge& merge, int32_t recordSize, int64_t count)
+        : Merge(merge), Size(recordSize), Count(count),
+          BlockRecords(std::max<int64_t>(1, kBlockBytes / recordSize)),
+          Blocks(AllocateOnHugePages<char>(static_cast<std::size_t>(kBlocks * BlockRecords * Size))) {
+        Thread = std::thread([this] { Work(); });
+    }
+
+    ~tMergeAhead() {
+        {
+            std::lock_guard lock(Lock);
+            Stop = true;
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
+
+    tMergeAhead(const tMergeAhead&) = delete;
+    tMergeAhead& operator=(const tMergeAhead&) = delete;
+
+    // The next record of the merge into record.
+    void Take(void* record) {
+        if (At == End) NextBlock();
+        std::memcpy(record, At, static_cast<std::size_t>(Size));
+        At += Size;
+        if (At == End && Failure) std::rethrow_exception(Failure);
+    }
+
+private:
+    static constexpr int64_t kBlocks = 4;
+    static constexpr int64_t kBlockBytes = 1 << 20;
+
+    char* Block(int64_t block) const { return Blocks.get() + block % kBlocks * BlockRecords * Size; }
+
+    // Hands the block read back to the merge and waits for the next.
+    void NextBlock() {
+        std::unique_lock lock(Lock);
+        if (Reading >= 0) Released = Reading + 1;
+        Changed.notify_all();
+        ++Reading;
+        Changed.wait(lock, [this] { return Filled > Reading || Ended; });
+        if (Filled <= Reading) std::rethrow_exception(Failure);  // taken past a failure
+        At = Block(Reading);
+        End = At + Records[Reading % kBlocks] * Size;
+        Failure = Failures[Reading % kBlocks];
+    }
+
+    void Work() {
+        int64_t made = 0;
+        for (int64_t block = 0; made < Count; ++block) {
+            {
+                std::unique_lock lock(Lock);
+                Changed.wait(lock, [this, block] { return Stop || block - Released < kBlocks; });
+                if (Stop) break;
+            }
+            char* to = Block(block);
+            int64_t n = 0;
+            std::exception_ptr failure;
+            try {
+                while (n < BlockRecords && made < Count) {
+                    std::memcpy(to, Merge.Front(), static_cast<std::size_t>(Size));
+                    to += Size;
+                    ++n;
+                    ++made;
+                    Merge.Pop();
+                }
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            std::lock_guard lock(Lock);
+            Records[block % kBlocks] = n;
+            Failures[block % kBlocks] = failure;
+            Filled = block + 1;
+            Changed.notify_all();
+            if (failure) break;
+        }
+        std::lock_guard lock(Lock);
+        Ended = true;
+        Changed.notify_all();
+    }
+
+    tSortMerge& Merge;
+    const int64_t Size, Count, BlockRecords;
+    const std::unique_ptr<char[], tFree> Blocks;
+    // The caller's: the block read and where in it.
+    int64_t Reading = -1;
+    const char* At = nullptr;
+    const char* End = nullptr;
+    std::exception_ptr Failure;  // of the block read, raised after its last record
+    std::thread Thread;
+    std::mutex Lock;
+    std::condition_variable Changed;
+    // Under Lock:
+    int64_t Records[kBlocks] = {};
+    std::exception_ptr Failures[kBlocks];
+    int64_t Filled = 0, Released = 0;
+    bool Ended = false, Stop = false;
+};
+
 tSrtRecord::tSrtRecord() = default;
 tSrtRecord::~tSrtRecord() = default;
 
@@ -380,6 +492,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
 
 void tSrtRecord::ReleaseMemory() {
     Workers.reset();  // before the buffers they merge in
+    MergeAhead.reset();  // before the merge it runs
     Merge.reset();
     Work.reset();
     RunBuffer.reset();
@@ -399,7 +512,8 @@ void tSrtRecord::StartWorkers() {
     int64_t keyEnd = int64_t{Order.Key.Offset} + 1 + std::min(Order.Key.MaxLength, 255);
     if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
-    Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges());
+    Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges(), RunBuffer.get(),
+                                             static_cast<std::size_t>(RunCapacity) * static_cast<std::size_t>(RecordSize));
     ThreadsAllowed = true;
 }
 
@@ -518,12 +632,20 @@ void tSrtRecord::MergeRunFile() {
     Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, Order,
                                          ThreadsAllowed);
     MergePasses = Merge->Passes();
+    if (!ThreadsAllowed) return;
+    // Without a thread SortGet merges on the caller's thread.
+    try {
+        MergeAhead = std::make_unique<tMergeAhead>(*Merge, RecordSize, n);
+    } catch (const std::system_error&) {
+    }
 }
 
 void tSrtRecord::SortGet(void* record) {
     if (SortDone() || !RunBuffer) return;
     if (RunsWritten == 0) {
         std::memcpy(record, RunBuffer.get() + RunIndex[TakenCount], static_cast<std::size_t>(RecordSize));
+    } else if (MergeAhead) {
+        MergeAhead->Take(record);
     } else {
         std::memcpy(record, Merge->Front(), static_cast<std::size_t>(RecordSize));
         Merge->Pop();

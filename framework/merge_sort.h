@@ -12,7 +12,7 @@
 //
 // With the inline key order below, a run's merges go to a few worker threads while the input
 // goes on, each the same merge of the same operands, so the order is the same; the work file
-// is then read ahead while SortGet merges the runs.
+// is then read ahead, and the runs are merged on a thread ahead of SortGet.
 //
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
@@ -26,6 +26,7 @@
 
 class tSortWorkFile;
 class tSortMerge;
+class tMergeAhead;
 class tSortWorkers;
 struct tRunMerges;
 
@@ -139,7 +140,7 @@ private:
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
-    bool ThreadsAllowed = false;  // the merges on workers, the work file read ahead
+    bool ThreadsAllowed = false;  // the merges on workers, the work file read and merged ahead
     std::string WorkFileName;
     tOrder Order;
     tBuffer<char> RunBuffer;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<tSortWorkers> Workers;  // for the inline key order; none: the merges run here
     std::unique_ptr<tSortWorkFile> Work;
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
+    std::unique_ptr<tMergeAhead> MergeAhead;  // that merge on a thread, ahead of SortGet
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
     std::unique_ptr<char[]> GatherBuffer;  // a sorted run on its way to the work file
 };

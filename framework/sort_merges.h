@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -123,15 +124,18 @@ inline int TopLevel(int64_t n) {
 // caller hands over the blocks the end cuts and merges along until all are done, so the wait
 // there is only the few top merges, split among all.
 //
-// A worker touches only the run's records and index entries of the block it was given; the
-// tree and the queue are under Lock. The threads start with the first leaf; the destructor drops
-// the merges not begun and joins them.
+// A worker touches only the run's records and index entries of the block it was given (the
+// first one, before its first merge, the run buffer's page tables too); the tree and the queue
+// are under Lock. The threads start with the first leaf; the destructor drops the merges not
+// begun and joins them.
 class tSortWorkers {
 public:
     static constexpr int kLeafLevel = 13;
 
-    tSortWorkers(int threads, int32_t capacity, const tRunMerges& merges)
-        : ThreadCount(threads), MaxLevel(std::max(kLeafLevel, TopLevel(capacity))), Merges(merges) {
+    // The run buffer from buffer on, bytes long, is first touched by a worker (Prefault).
+    tSortWorkers(int threads, int32_t capacity, const tRunMerges& merges, char* buffer, std::size_t bytes)
+        : ThreadCount(threads), MaxLevel(std::max(kLeafLevel, TopLevel(capacity))), Merges(merges),
+          PrefaultStart(buffer), PrefaultBytes(bytes) {
         std::size_t tasks = 0;
         for (int level = kLeafLevel; level <= MaxLevel; ++level) {
             int32_t blocks = static_cast<int32_t>((int64_t{capacity} + (int64_t{1} << level) - 1) >> level);
@@ -217,10 +221,28 @@ private:
         for (int k = 0; k < ThreadCount; ++k) {
             // Without a thread the merges are done at the run's end by the caller.
             try {
-                Threads.emplace_back([this] { Work(); });
+                Threads.emplace_back([this, first = k == 0] {
+                    if (first) Prefault();
+                    Work();
+                });
             } catch (const std::system_error&) {
                 break;
             }
+        }
+    }
+
+    // The pages of the run buffer are faulted in here, ahead of the caller's puts: the first
+    // touch of each page clears it (in a virtual machine slowly, some 2 ms a huge page), and the
+    // caller would otherwise pay that throughout its first run. Only the page tables change; no
+    // byte the caller writes is touched.
+    void Prefault() {
+        constexpr std::size_t kStep = std::size_t{2} << 20;
+        for (std::size_t at = 0; at < PrefaultBytes; at += kStep) {
+            {
+                std::lock_guard lock(Lock);
+                if (Stop) return;
+            }
+            madvise(PrefaultStart + at, std::min(kStep, PrefaultBytes - at), MADV_POPULATE_WRITE);
         }
     }
 
@@ -297,6 +319,8 @@ private:
     const int ThreadCount;
     const int MaxLevel;
     const tRunMerges Merges;
+    char* const PrefaultStart;
+    const std::size_t PrefaultBytes;
     std::vector<std::thread> Threads;
     std::mutex Lock;
     std::condition_variable Changed;

@@ -516,6 +516,69 @@ TEST_F(MergeSortTest, FailuresWithWorkersEndAsWithoutThem) {
     SetSortWorkerThreads(-1);
 }
 
+// The work file cut short in the middle of the first run as the output begins (another program
+// truncated it): the SortGet that reaches the missing part raises the read error, the same one
+// whether the runs are merged on the caller's thread or ahead of it on threads, and every
+// record before comes in order. A client that leaves its output by an exception leaves no
+// thread either.
+TEST_F(MergeSortTest, AWorkFileCutShortDuringTheOutputFailsTheSortGetThatReachesIt) {
+    // Two runs of big records, so that each is read in several chunks, the first run's keys all
+    // below the second's.
+    constexpr int32_t kSize = 1000, kFirstRun = 32'000, kCount = kFirstRun + 1'000;
+    std::size_t before = ThreadCount();
+    auto keyText = [](int32_t key) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%08d", key);
+        return std::string(text);
+    };
+    std::vector<char> record(kSize, 'x');
+    sort.SortInput = [&] {
+        for (int32_t k = kCount - 1; k >= 0; --k) {
+            record[0] = 8;
+            std::memcpy(record.data() + 1, keyText(k < kFirstRun ? kFirstRun - 1 - k : k).data(), 8);
+            sort.SortPut(record.data());
+        }
+    };
+    sort.SortLess = SortKeyLess;
+    auto takenBeforeTheFailure = [&] {
+        int32_t taken = 0;
+        sort.SortOutput = [&] {
+            ASSERT_EQ(sort.Runs(), 2);
+            fs::resize_file(sort.WorkFile(), int64_t{kFirstRun} / 2 * kSize);
+            for (; !sort.SortDone(); ++taken) {
+                sort.SortGet(record.data());
+                ASSERT_EQ(std::string(record.data() + 1, 8), keyText(taken));
+            }
+        };
+        try {
+            sort.RunSort(kSize);
+            ADD_FAILURE() << "no read error";
+        } catch (const tIoError& error) {
+            EXPECT_EQ(error.Code, kErrReadPastEnd);
+            EXPECT_TRUE(std::string(error.what()).ends_with(sort.WorkFile())) << error.what();
+        }
+        EXPECT_EQ(ThreadCount(), before);
+        EXPECT_TRUE(FolderIsEmpty());
+        return taken;
+    };
+    SetSortWorkerThreads(0);
+    int32_t single = takenBeforeTheFailure();
+    EXPECT_LT(single, kFirstRun);
+    SetSortWorkerThreads(4);
+    EXPECT_EQ(takenBeforeTheFailure(), single);
+
+    sort.SortOutput = [&] {
+        for (int32_t taken = 0; !sort.SortDone(); ++taken) {
+            if (taken == 5'000) throw std::runtime_error("output failed");
+            sort.SortGet(record.data());
+        }
+    };
+    EXPECT_THROW(sort.RunSort(kSize), std::runtime_error);
+    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_TRUE(FolderIsEmpty());
+    SetSortWorkerThreads(-1);
+}
+
 TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {
     // Every record claims a key of 255 characters in its 200 bytes, the last record of the full
     // run buffer too.
