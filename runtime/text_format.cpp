@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -355,10 +356,21 @@ void BlankZeroFields(tLaidOut& result) {
     result.BlankFirst(" 0.0000 ");
 }
 
+constexpr std::array<uint64_t, 20> MakePowersOfTen() {
+    std::array<uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+    return powers;
+}
+constexpr auto kPowersOfTen = MakePowersOfTen();
+
+// Without a division a digit: a quantity is laid out this way a million times a report. The bit
+// width gives the count less one, or the count itself; one comparison tells which. Zero counts
+// as one digit, as 1 does.
 int DigitCount(uint64_t n) {
-    int count = 1;
-    for (; n >= 10; n /= 10) ++count;
-    return count;
+    n |= 1;
+    int below = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return below + (n >= kPowersOfTen[static_cast<std::size_t>(below)] ? 1 : 0);
 }
 
 // LayOutExtraDecimals below for a plain picture with a point, wherever FastScaled gives the
