@@ -85,8 +85,8 @@ private:
     // number to it.
     void Q(double x) { QuantityPicture.AppendZ(Text, x); }
     void X(double x) { QuantityPicture.AppendX(Text, x); }
-    void A(Currency x) { AmountPicture.AppendZ(Text, x.ToDouble()); }
-    void ABlank(Currency x) { AmountPicture.Append(Text, x.ToDouble()); }
+    void A(Currency x) { AmountPicture.AppendZ(Text, x); }
+    void ABlank(Currency x) { AmountPicture.Append(Text, x); }
     void XA(double x) { AmountPicture.AppendX(Text, x); }
     void SummaryQuantity(int column, double x) {
         if (Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q') {

@@ -314,6 +314,22 @@ struct tLaidOut {
     std::size_t Length;
 };
 
+// An amount scaled to decimals (at most 4) and rounded, as FastScaled rounds the amount's double,
+// without the division into a double: the stock cards lay out three amounts a line. False where
+// the double could round otherwise or FastScaled would not decide: at a half of the last place
+// shown, and from a billion on.
+bool FastScaledAmount(Currency c, int decimals, uint64_t& n) {
+    constexpr uint64_t kDivisors[] = {10000, 1000, 100, 10, 1};
+    constexpr uint64_t kLargest = 10'000'000'000'000;
+    uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
+    if (decimals > 4 || magnitude >= kLargest) return false;
+    uint64_t divisor = kDivisors[decimals];
+    uint64_t rest = magnitude % divisor;
+    if (2 * rest == divisor) return false;
+    n = magnitude / divisor + (2 * rest > divisor ? 1 : 0);
+    return true;
+}
+
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
 // (for X: with its two more places) and scanned by the caller.
 void LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
@@ -592,6 +608,28 @@ void tNumberPicture::AppendZ(tLineRoom& out, double x) const {
 void tNumberPicture::AppendX(tLineRoom& out, double x) const {
     tLaidOut pic(out.End(), Wider);
     LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::Append(tLineRoom& out, Currency c) const {
+    uint64_t n = 0;
+    if (!Shape.PlainNumber || !FastScaledAmount(c, Shape.Decimals, n)) return Append(out, c.ToDouble());
+    tLaidOut pic(out.End(), Plain);
+    // A plain picture ends without "@": below a millionth, that is at zero, it is blank.
+    if (c.Raw == 0) {
+        std::memset(pic.Text, ' ', pic.Length);
+    } else {
+        pic.PutPlainNumber(n, c.Raw < 0, Shape);
+        if (n == 0) pic.BlankFirst(" 0.00-");
+    }
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::AppendZ(tLineRoom& out, Currency c) const {
+    uint64_t n = 0;
+    if (!Shape.PlainNumber || !FastScaledAmount(c, Shape.Decimals, n)) return AppendZ(out, c.ToDouble());
+    tLaidOut pic(out.End(), Plain);
+    pic.PutPlainNumber(n, c.Raw < 0, Shape);
     out.Keep(pic.Length);
 }
 
