@@ -205,6 +205,11 @@ tPictureShape ScanPicture(std::string_view picture) {
 
 // The room a picture is laid out in: its 80 characters and FormatPicX's two more places.
 constexpr std::size_t kPictureRoom = kMaxPicture + 2;
+constexpr std::array<char, kPictureRoom> kBlankRoom = [] {
+    std::array<char, kPictureRoom> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
 static_assert(kPictureRoom == sizeof(tNumberPicture::tRoom::Text));
 static_assert(kPictureRoom <= tLineRoom::kLargestPart);
 
@@ -261,9 +266,15 @@ struct tLaidOut {
         PutPlainNumber(n, x < 0, shape);
         return true;
     }
-    // n: the magnitude times 10^decimals, rounded.
+    // n: the magnitude times 10^decimals, rounded. The room is blanked whole first, a copy of a
+    // known size, where blanking the places left of the number would call the library; the point
+    // is put back.
     void PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
+        int pointAt = p - shape.Decimals;
+        char point = Text[pointAt];
+        std::memcpy(Text, kBlankRoom.data(), kPictureRoom);
+        if (shape.Decimals > 0) Text[pointAt] = point;
         // Two digits a step where two are left to write, as one digit a step would.
         int k = 0;
         for (; k + 2 <= shape.Decimals; k += 2, p -= 2, n /= 100) PutPair(p - 1, n % 100);
@@ -282,12 +293,11 @@ struct tLaidOut {
                 n /= 10;
             }
         } while (n != 0 && p >= 0);
-        if (shape.SignAt >= 0) {
-            Text[shape.SignAt] = negative ? '-' : ' ';
+        if (negative && shape.SignAt >= 0) {
+            Text[shape.SignAt] = '-';
         } else if (negative && p >= 0) {
-            Text[p--] = '-';
+            Text[p] = '-';
         }
-        if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
     }
     void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
