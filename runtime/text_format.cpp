@@ -395,7 +395,7 @@ constexpr auto kPowersOfTen = MakePowersOfTen();
 // as one digit, as 1 does.
 int DigitCount(uint64_t n) {
     n |= 1;
-    int below = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    int below = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just below log10(2)
     return below + (n >= kPowersOfTen[static_cast<std::size_t>(below)] ? 1 : 0);
 }
 
