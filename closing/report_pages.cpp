@@ -18,19 +18,14 @@ tReportPages::tReportPages(std::size_t width, int headingLines, std::function<vo
 
 std::string tReportPages::Cut(const std::string& line) const { return line.substr(0, std::min(line.size(), Width)); }
 
-void tReportPages::Line(const std::string& line) {
+void tReportPages::Line(std::string_view line) {
     if (Page == 0 || LineCount > gPageLines) {
         ++Page;
         PrintLine("\f");
         Heading();
         LineCount = HeadingLines;
     }
-    // Most lines fit: they go out without a copy.
-    if (line.size() <= Width) {
-        PrintLine(line);
-    } else {
-        PrintLine(Cut(line));
-    }
+    PrintLine(line.substr(0, Width));
     ++LineCount;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class tLineRoom;
 struct tStockItem;
@@ -14,7 +15,7 @@ public:
     // heading prints the lines after the form feed (Page is already the new page's number); the
     // line count then restarts at headingLines.
     tReportPages(std::size_t width, int headingLines, std::function<void()> heading);
-    void Line(const std::string& line);
+    void Line(std::string_view line);
     std::string Cut(const std::string& line) const;
 
     int Page = 0;

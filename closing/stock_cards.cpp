@@ -65,6 +65,15 @@ struct tValueSums {
     Currency OpeningValue() const { return RoundCurr2(Plus(Plus(Minus(CV, RV), IV), RE)); }
 };
 
+// A printed entry of an item, kept from the main pass for its movement line with its figures
+// converted once.
+struct tMovement {
+    tStockCardEntry Entry;
+    double Quantity;  // as stored, also below 0.001
+    Currency Amount;
+    Currency Third;   // the average price or the price deviation, as the third column shows
+};
+
 class tStockCards {
 public:
     tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
@@ -76,8 +85,8 @@ private:
     // number to it.
     void Q(double x) { QuantityPicture.AppendZ(Text, x); }
     void X(double x) { QuantityPicture.AppendX(Text, x); }
-    void A(Currency x) { AmountPicture.AppendZ(Text, x.ToDouble()); }
-    void ABlank(Currency x) { AmountPicture.Append(Text, x.ToDouble()); }
+    void A(Currency x) { AmountPicture.AppendZ(Text, x); }
+    void ABlank(Currency x) { AmountPicture.Append(Text, x); }
     void XA(double x) { AmountPicture.AppendX(Text, x); }
     void SummaryQuantity(int column, double x) {
         if (Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q') {
@@ -90,10 +99,7 @@ private:
     void MovementFields(bool shown, double quantity, Currency amount);
 
     void Labels();
-    void Line() {
-        LineText.assign(Text.View());
-        Pages.Line(LineText);
-    }
+    void Line() { Pages.Line(Text.View()); }
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse();
@@ -107,7 +113,6 @@ private:
     std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
     tLineRoom Text;
-    std::string LineText;  // Text as the report takes it
     // The widths of the empty fields of a movement line: the pictures print zero as blanks.
     std::size_t NoQuantity = 0, NoAmount = 0;
     const std::string ItemRule = std::string(kLineWidth, '-');
@@ -120,8 +125,7 @@ private:
     std::string Warehouse, Account;
     bool WarehouseStarted = false;
     tStockItem Item{};
-    // The item's entries, kept from the main pass for its movement lines (67 bytes each).
-    std::vector<tStockCardEntry> ItemEntries;
+    std::vector<tMovement> ItemMovements;
     double RQ = 0, IQ = 0;
     tValueSums ItemSums, WarehouseSums, GrandSums;
 };
@@ -180,7 +184,7 @@ void tStockCards::StartWarehouse(const std::string& warehouse) {
 }
 
 void tStockCards::StartItem(const std::string& itemNo) {
-    ItemEntries.clear();
+    ItemMovements.clear();
     int32_t at = Items.Find(Warehouse, itemNo);
     if (at == 0) {
         Item = BlankStockItem(false);
@@ -203,15 +207,16 @@ void tStockCards::StartItem(const std::string& itemNo) {
 }
 
 void tStockCards::AddMovement(const tStockCardEntry& entry) {
-    ItemEntries.push_back(entry);
     std::string_view kind = Counted(entry.MovementKind);
     if (SameText(kind, "000") || kind.empty()) return;
-    double quantity = Significant(entry.Quantity);
-    Currency amount = Cents(entry.Amount);
-    if (kind[0] == '1') RQ += quantity, ItemSums.RV = Plus(ItemSums.RV, amount),
-                        ItemSums.PD = Plus(ItemSums.PD, Cents(entry.PriceDeviation));
-    if (kind[0] == '2') IQ += quantity, ItemSums.IV = Plus(ItemSums.IV, amount);
-    if (kind[0] == '3') ItemSums.RE = Plus(ItemSums.RE, amount);
+    const tMovement& m = ItemMovements.emplace_back(
+        entry, entry.Quantity, Cents(entry.Amount),
+        Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation)));
+    double quantity = Significant(m.Quantity);
+    if (kind[0] == '1') RQ += quantity, ItemSums.RV = Plus(ItemSums.RV, m.Amount),
+                        ItemSums.PD = Plus(ItemSums.PD, gAveragePrices ? Cents(entry.PriceDeviation) : m.Third);
+    if (kind[0] == '2') IQ += quantity, ItemSums.IV = Plus(ItemSums.IV, m.Amount);
+    if (kind[0] == '3') ItemSums.RE = Plus(ItemSums.RE, m.Amount);
 }
 
 void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
@@ -224,15 +229,14 @@ void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
 }
 
 void tStockCards::PrintMovements(double quantity, Currency value) {
-    for (const tStockCardEntry& entry : ItemEntries) {
-        std::string_view kind = Counted(entry.MovementKind);
-        if (SameText(kind, "000") || kind.empty()) continue;
-        double q = entry.Quantity;  // as stored, also below 0.001
-        Currency amount = Cents(entry.Amount);
-        if (kind[0] == '1') quantity += q, value = Plus(value, amount);
-        if (kind[0] == '2') quantity -= q, value = Minus(value, amount);
-        if (kind[0] == '3') value = Minus(value, amount);
-        Currency third = Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation));
+    for (const tMovement& m : ItemMovements) {
+        const tStockCardEntry& entry = m.Entry;
+        char kind = entry.MovementKind.Data[0];  // the kept entries' kinds are not empty
+        double q = m.Quantity;
+        Currency amount = m.Amount;
+        if (kind == '1') quantity += q, value = Plus(value, amount);
+        if (kind == '2') quantity -= q, value = Minus(value, amount);
+        if (kind == '3') value = Minus(value, amount);
         Text.Clear();
         Text.Add(" =");
         AddCounted(Text, entry.DocNo);
@@ -247,10 +251,10 @@ void tStockCards::PrintMovements(double quantity, Currency value) {
         AddCounted(Text, entry.MovementKind);
         Text.Add(' ');
         if (Text[rowAt] == ' ' && entry.RowNo.Len > 0) Text[rowAt] = '0';
-        MovementFields(kind[0] == '1', q, amount);
-        ABlank(third);
-        MovementFields(kind[0] == '2', q, amount);
-        if (kind[0] == '3') {
+        MovementFields(kind == '1', q, amount);
+        ABlank(m.Third);
+        MovementFields(kind == '2', q, amount);
+        if (kind == '3') {
             ABlank(amount);
         } else {
             Text.AddBlanks(NoAmount);

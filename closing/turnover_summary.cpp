@@ -78,11 +78,8 @@ private:
     void AskWarehouses();
     void LoadGroups();
 
-    void Line(const std::string& line) { Pages.Line(line); }
-    void Line() {
-        LineText.assign(Text.View());
-        Pages.Line(LineText);
-    }
+    void Line(std::string_view line) { Pages.Line(line); }
+    void Line() { Pages.Line(Text.View()); }
     void BuildHeadingLines();
     void PageHeading();
     void StartWarehouse(const std::string& warehouse);
@@ -123,7 +120,6 @@ private:
     // The line being built and an item's figures as texts; their room serves every item.
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
     tLineRoom Text;
-    std::string LineText;  // Text as the report takes it
     std::string CurrencyKey;
     std::vector<std::string> Figures = std::vector<std::string>(10);
     std::array<std::pair<std::size_t, std::size_t>, 10> FigureAt{};  // place and width in Text

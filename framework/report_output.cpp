@@ -14,7 +14,7 @@ public:
     void OpenReport(const std::string&, int) override {
         Messages().ShowMessage("Tiskové sestavy nejsou k dispozici"_cp);
     }
-    void PrintLine(const std::string&) override {}
+    void PrintLine(std::string_view) override {}
     void PrintCsvLine(const std::string&) override {}
     void CloseReport() override {}
 };
@@ -50,7 +50,7 @@ void SetReportOutput(tReportOutput* output) { gOutput = output ? output : &gMiss
 void SetReportViewer(tReportViewer* viewer) { gViewer = viewer; }
 
 void OpenReport(const std::string& name, int width) { gOutput->OpenReport(name, width); }
-void PrintLine(const std::string& line) { gOutput->PrintLine(line); }
+void PrintLine(std::string_view line) { gOutput->PrintLine(line); }
 void PrintCsvLine(const std::string& line) { gOutput->PrintCsvLine(line); }
 void CloseReport() { gOutput->CloseReport(); }
 

@@ -5,6 +5,7 @@
 // start-up (InstallReportFiles in reports/report_files.h), the viewer installs itself when it
 // exists. Until then a call shows that it is not available.
 #include <string>
+#include <string_view>
 
 class tReportOutput {
 public:
@@ -13,7 +14,8 @@ public:
     // its CSV side file XLS\<last part of name>.CSV.
     virtual void OpenReport(const std::string& name, int width) = 0;
     // One line padded with blanks and cut to the width; scrambled when gScrambleOutput is on.
-    virtual void PrintLine(const std::string& line) = 0;
+    // The line is copied before the call returns: a report may build every line in one room.
+    virtual void PrintLine(std::string_view line) = 0;
     // One line of the CSV side file, as given; nothing when there is no side file.
     virtual void PrintCsvLine(const std::string& line) = 0;
     // Closes both files; empty ones are removed.
@@ -39,7 +41,7 @@ void SetReportOutput(tReportOutput* output);
 void SetReportViewer(tReportViewer* viewer);
 
 void OpenReport(const std::string& name, int width);
-void PrintLine(const std::string& line);
+void PrintLine(std::string_view line);
 void PrintCsvLine(const std::string& line);
 void CloseReport();
 

@@ -114,13 +114,13 @@ void tReportFiles::OpenReport(const std::string& name, int width) {
     ReportPages = 0;
 }
 
-void tReportFiles::PrintLine(const std::string& line) {
+void tReportFiles::PrintLine(std::string_view line) {
     if (!line.empty() && line[0] == '\f') ++ReportPages;
     // The open has already told the user when the text file could not be created.
     if (!Txt->IsOpen()) return;
     std::size_t width = static_cast<std::size_t>(ReportWidth);
-    if (!gScrambleOutput) return Txt->WriteLine(std::string_view(line).substr(0, width), width);
-    std::string text = line.substr(0, width);
+    if (!gScrambleOutput) return Txt->WriteLine(line.substr(0, width), width);
+    std::string text(line.substr(0, width));
     text.resize(width, ' ');
     Txt->WriteLine(ScrambleText(text, gScrambleKey));
 }

@@ -16,7 +16,7 @@ public:
     ~tReportFiles() override;
 
     void OpenReport(const std::string& name, int width) override;
-    void PrintLine(const std::string& line) override;
+    void PrintLine(std::string_view line) override;
     void PrintCsvLine(const std::string& line) override;
     void CloseReport() override;
 

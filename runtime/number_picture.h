@@ -83,6 +83,9 @@ public:
     void Append(tLineRoom& out, double x) const;
     void AppendZ(tLineRoom& out, double x) const;
     void AppendX(tLineRoom& out, double x) const;
+    // Append and AppendZ of c.ToDouble(), the same text, mostly without going through the double.
+    void Append(tLineRoom& out, Currency c) const;
+    void AppendZ(tLineRoom& out, Currency c) const;
 
     // The picture cut to 80, and with FormatPicX's two more places, in rooms that a number's
     // layout copies whole: a copy of a known size takes a few moves, not a library call.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -204,6 +205,11 @@ tPictureShape ScanPicture(std::string_view picture) {
 
 // The room a picture is laid out in: its 80 characters and FormatPicX's two more places.
 constexpr std::size_t kPictureRoom = kMaxPicture + 2;
+constexpr std::array<char, kPictureRoom> kBlankRoom = [] {
+    std::array<char, kPictureRoom> blanks{};
+    blanks.fill(' ');
+    return blanks;
+}();
 static_assert(kPictureRoom == sizeof(tNumberPicture::tRoom::Text));
 static_assert(kPictureRoom <= tLineRoom::kLargestPart);
 
@@ -260,9 +266,15 @@ struct tLaidOut {
         PutPlainNumber(n, x < 0, shape);
         return true;
     }
-    // n: the magnitude times 10^decimals, rounded.
+    // n: the magnitude times 10^decimals, rounded. The room is blanked whole first, a copy of a
+    // known size, where blanking the places left of the number would call the library; the point
+    // is put back.
     void PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
+        int pointAt = p - shape.Decimals;
+        char point = Text[pointAt];
+        std::memcpy(Text, kBlankRoom.data(), kPictureRoom);
+        if (shape.Decimals > 0) Text[pointAt] = point;
         // Two digits a step where two are left to write, as one digit a step would.
         int k = 0;
         for (; k + 2 <= shape.Decimals; k += 2, p -= 2, n /= 100) PutPair(p - 1, n % 100);
@@ -281,12 +293,11 @@ struct tLaidOut {
                 n /= 10;
             }
         } while (n != 0 && p >= 0);
-        if (shape.SignAt >= 0) {
-            Text[shape.SignAt] = negative ? '-' : ' ';
+        if (negative && shape.SignAt >= 0) {
+            Text[shape.SignAt] = '-';
         } else if (negative && p >= 0) {
-            Text[p--] = '-';
+            Text[p] = '-';
         }
-        if (p >= 0) std::memset(Text, ' ', static_cast<std::size_t>(p + 1));
     }
     void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
@@ -312,6 +323,22 @@ struct tLaidOut {
     char* Text;  // kPictureRoom characters
     std::size_t Length;
 };
+
+// An amount scaled to decimals (at most 4) and rounded, as FastScaled rounds the amount's double,
+// without the division into a double: the stock cards lay out three amounts a line. False where
+// the double could round otherwise or FastScaled would not decide: at a half of the last place
+// shown, and from a billion on.
+bool FastScaledAmount(Currency c, int decimals, uint64_t& n) {
+    constexpr uint64_t kDivisors[] = {10000, 1000, 100, 10, 1};
+    constexpr uint64_t kLargest = 10'000'000'000'000;
+    uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
+    if (decimals > 4 || magnitude >= kLargest) return false;
+    uint64_t divisor = kDivisors[decimals];
+    uint64_t rest = magnitude % divisor;
+    if (2 * rest == divisor) return false;
+    n = magnitude / divisor + (2 * rest > divisor ? 1 : 0);
+    return true;
+}
 
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
 // (for X: with its two more places) and scanned by the caller.
@@ -355,10 +382,21 @@ void BlankZeroFields(tLaidOut& result) {
     result.BlankFirst(" 0.0000 ");
 }
 
+constexpr std::array<uint64_t, 20> MakePowersOfTen() {
+    std::array<uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+    return powers;
+}
+constexpr auto kPowersOfTen = MakePowersOfTen();
+
+// Without a division a digit: a quantity is laid out this way a million times a report. The bit
+// width gives the count less one, or the count itself; one comparison tells which. Zero counts
+// as one digit, as 1 does.
 int DigitCount(uint64_t n) {
-    int count = 1;
-    for (; n >= 10; n /= 10) ++count;
-    return count;
+    n |= 1;
+    int below = (std::bit_width(n) * 1233) >> 12;  // 1233 / 4096 is just below log10(2)
+    return below + (n >= kPowersOfTen[static_cast<std::size_t>(below)] ? 1 : 0);
 }
 
 // LayOutExtraDecimals below for a plain picture with a point, wherever FastScaled gives the
@@ -580,6 +618,28 @@ void tNumberPicture::AppendZ(tLineRoom& out, double x) const {
 void tNumberPicture::AppendX(tLineRoom& out, double x) const {
     tLaidOut pic(out.End(), Wider);
     LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::Append(tLineRoom& out, Currency c) const {
+    uint64_t n = 0;
+    if (!Shape.PlainNumber || !FastScaledAmount(c, Shape.Decimals, n)) return Append(out, c.ToDouble());
+    tLaidOut pic(out.End(), Plain);
+    // A plain picture ends without "@": below a millionth, that is at zero, it is blank.
+    if (c.Raw == 0) {
+        std::memset(pic.Text, ' ', pic.Length);
+    } else {
+        pic.PutPlainNumber(n, c.Raw < 0, Shape);
+        if (n == 0) pic.BlankFirst(" 0.00-");
+    }
+    out.Keep(pic.Length);
+}
+
+void tNumberPicture::AppendZ(tLineRoom& out, Currency c) const {
+    uint64_t n = 0;
+    if (!Shape.PlainNumber || !FastScaledAmount(c, Shape.Decimals, n)) return AppendZ(out, c.ToDouble());
+    tLaidOut pic(out.End(), Plain);
+    pic.PutPlainNumber(n, c.Raw < 0, Shape);
     out.Keep(pic.Length);
 }
 

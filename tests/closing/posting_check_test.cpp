@@ -82,7 +82,7 @@ TEST_F(PostingCheckTest, TheFirstAboveTheLastChecksNothing) {
 class tFailingOutput : public tReportOutput {
 public:
     void OpenReport(const std::string&, int) override {}
-    void PrintLine(const std::string&) override {
+    void PrintLine(std::string_view) override {
         if (++Lines == 3) throw tIoError(101, "SKKONT.TXT");
     }
     void PrintCsvLine(const std::string&) override {}

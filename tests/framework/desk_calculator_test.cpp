@@ -17,7 +17,7 @@ public:
     void OpenReport(const std::string& name, int width) override {
         Log.push_back("open " + name + " " + std::to_string(width));
     }
-    void PrintLine(const std::string& line) override { Log.push_back(line); }
+    void PrintLine(std::string_view line) override { Log.emplace_back(line); }
     void PrintCsvLine(const std::string&) override {}
     void CloseReport() override {
         Log.push_back("close");

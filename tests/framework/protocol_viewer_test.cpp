@@ -20,7 +20,7 @@ namespace {
 class tRecordingReport : public tReportOutput {
 public:
     void OpenReport(const std::string& name, int width) override { Lines.push_back("open " + name + " " + std::to_string(width)); }
-    void PrintLine(const std::string& line) override { Lines.push_back(line); }
+    void PrintLine(std::string_view line) override { Lines.emplace_back(line); }
     void PrintCsvLine(const std::string&) override {}
     void CloseReport() override {
         Lines.push_back("close");

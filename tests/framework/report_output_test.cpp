@@ -14,7 +14,7 @@ public:
     void OpenReport(const std::string& name, int width) override {
         Calls.push_back("open " + name + " " + std::to_string(width));
     }
-    void PrintLine(const std::string& line) override { Calls.push_back("line " + line); }
+    void PrintLine(std::string_view line) override { Calls.push_back("line " + std::string(line)); }
     void PrintCsvLine(const std::string& line) override { Calls.push_back("csv " + line); }
     void CloseReport() override { Calls.push_back("close"); }
     std::vector<std::string> Calls;

@@ -82,6 +82,34 @@ TEST(NumberPictures, AppendingGivesWhatTheFormatRoutinesReturn) {
     }
 }
 
+// Amounts are laid out from their ten-thousandths where that rounds as their double does: the
+// text must be the double's at halves of every decimal count, at the edge of that path (a
+// billion) and for amounts of every size.
+TEST(NumberPictures, AmountsAreLaidOutAsTheirDoubles) {
+    std::vector<int64_t> raws = {0, 1, -1, 49, 50, -50, 51, 4999, 5000, 5001, -5000, 9999, 10000, 26750, -125050,
+                                 9'999'999'999'999, 10'000'000'000'000, -10'000'000'000'000, 123'456'789'012'345,
+                                 INT64_MAX, INT64_MIN};
+    std::mt19937_64 random(42);
+    for (int k = 0; k < 20'000; ++k) {
+        int64_t raw = static_cast<int64_t>(random() >> (random() % 64));
+        if (k % 4 == 0) raw = raw / 100 * 100 + 50;  // a half of the hundredths
+        raws.push_back(k % 2 ? -raw : raw);
+    }
+    for (const char* picture : {"#########.##-", "###########.##-", "#######.##", "####", "###.#-", "##.###",
+                                "####.####-", "###.#####", "@@@@.##", "##.## Kc"}) {
+        tNumberPicture laidOut(picture);
+        for (int64_t raw : raws) {
+            Currency c = Currency::FromRaw(raw);
+            tLineRoom line;
+            line.Add('a');
+            laidOut.Append(line, c);
+            laidOut.AppendZ(line, c);
+            ASSERT_EQ(line.View(), "a" + FormatPic(picture, c.ToDouble()) + FormatPicZ(picture, c.ToDouble()))
+                << picture << " " << raw;
+        }
+    }
+}
+
 // FormatPicX as its contract reads, on the general layout of the picture with two more decimal
 // places: of the two, trailing zeros are dropped; each one left takes a leading blank or, with
 // none, is cut off (not rounded); a field that shows "0.00" to "0.0000" before a blank is blank.
