@@ -21,6 +21,8 @@
 #include "stockreports/register_choice.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,6 @@ constexpr const char* kPicture = "#########.##-";
 constexpr const char* kNoUpperDate = "311219";
 constexpr int kWidth = 130;
 constexpr std::size_t kLeftPart = 58;  // the document's columns before its rows
-constexpr std::size_t kItemPlaces = 9;
 
 // The text cut or padded with blanks to width.
 std::string Fitted(const std::string& text, std::size_t width) {
@@ -44,8 +45,34 @@ std::string Fitted(const std::string& text, std::size_t width) {
 // past its length are not blanks in every record.
 template <std::size_t N>
 void AddPadded(tLineRoom& out, const CStr<N>& text) {
-    AddCounted(out, text);
-    out.AddBlanks(N - Counted(text).size());
+    std::size_t length = Counted(text).size();
+    char* field = out.End();
+    for (std::size_t k = 0; k < N; ++k) field[k] = k < length ? text.Data[k] : ' ';
+    out.Keep(N);
+}
+
+// Record bytes are read as words: byte n of a word is its bits 8n to 8n + 7.
+static_assert(std::endian::native == std::endian::little);
+
+// The bytes of a word below byte n.
+constexpr uint64_t BytesBelow(std::size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+// A row's item number in its 9 places, blank-padded, its leading zeros blank. Worked out on the
+// record's first eight bytes as one word and stored at once, for the million rows of a period:
+// places blanked one by one in the line would be read back while their stores are in flight.
+void AddItemNo(tLineRoom& out, const CStr<9>& itemNo) {
+    constexpr uint64_t kZeros = 0x3030303030303030, kBlanks = 0x2020202020202020;
+    std::size_t length = Counted(itemNo).size();
+    uint64_t first = 0;
+    std::memcpy(&first, itemNo.Data, sizeof first);
+    std::size_t zeros = first == kZeros ? 8 + (itemNo.Data[8] == '0') : std::countr_zero(first ^ kZeros) / 8;
+    zeros = std::min(zeros, length);
+    uint64_t kept = BytesBelow(length) & ~BytesBelow(zeros);
+    uint64_t shown = (first & kept) | (kBlanks & ~kept);
+    char* field = out.End();
+    std::memcpy(field, &shown, sizeof shown);
+    field[8] = length == 9 && zeros < 9 ? itemNo.Data[8] : ' ';
+    out.Keep(9);
 }
 
 struct tListingCriteria {
@@ -252,14 +279,10 @@ private:
         return quantity;
     }
 
-    // A row's entry: the item number in 9 places, its leading zeros blank, the quantity and the
-    // amount.
+    // A row's entry: the item number, the quantity and the amount.
     void AddEntry(const tDocRow& row) {
         Text.Add(' ');
-        std::size_t at = Text.Size();
-        AddCounted(Text, row.ItemNo);
-        Text.AddBlanks(kItemPlaces - Counted(row.ItemNo).size());
-        for (std::size_t k = at; k < at + kItemPlaces && Text[k] == '0'; ++k) Text[k] = ' ';
+        AddItemNo(Text, row.ItemNo);
         Picture.AppendX(Text, Real6Value(row.Quantity));
         Picture.Append(Text, Real6Value(row.Amount));
     }

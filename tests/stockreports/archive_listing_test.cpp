@@ -1,8 +1,8 @@
 // The archive listing over documents the report fixture lacks: more rows than the three lines
 // beside the document hold (an odd count, so the last line holds one row), numbers of every
-// layout, item numbers short, all zeros and with an inner zero, texts whose bytes past their
-// length are stale, a document without rows, a one-character kind, and one whose rows run past
-// the end of the rows file; twenty lines a page break the documents.
+// layout, item numbers empty, short, all zeros, with one digit and with an inner zero, texts
+// whose bytes past their length are stale, a document without rows, a one-character kind, and
+// one whose rows run past the end of the rows file; twenty lines a page break the documents.
 #include "report_fixture.h"
 
 #include "documents/document_records.h"
@@ -63,7 +63,10 @@ void WritePeriod(const fs::path& data) {
                               {"000000200", {0, 0}},
                               {"000000210", {0.001, 0.004}},
                               {"000000125", {7, 7.77}},
-                              {"000000050", {12.5, 99999.99}}});
+                              {"000000050", {12.5, 99999.99}},
+                              {"000000005", {3, 3}},
+                              {"00", {1, 1}},
+                              {"", {2, 2}}});
     many.PriceDeviation = 0.37;
     many.Job.Set("ZAK0100009");
     many.OutsideDocNo.Set("DL-77");
