@@ -179,6 +179,8 @@ private:
     tNumberPicture Picture{kPicture};
     const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
 
+    // Whether the criteria take the document; no string of its own for the closing's listing,
+    // which takes every document but the excluded.
     bool Takes(const tDocHeader& header) const {
         std::string_view indicator = Counted(header.Indicator);
         if (indicator.starts_with('X') || indicator.starts_with('V')) return false;
@@ -211,6 +213,7 @@ private:
         Lines = 8;
     }
 
+    // KindClass of the document, read in the record.
     static char KindOf(const tDocHeader& header) {
         std::string_view kind = Counted(header.MovementKind);
         return kind.empty() ? ' ' : kind[0];
@@ -237,8 +240,8 @@ private:
         Printed = true;
     }
 
-    // The document in one line.
-    void ListLine(const tDocHeader& header, double amount, double deviation) {
+    // Text started anew with the document's number, warehouse, cost centre, date and kind.
+    void StartWithKey(const tDocHeader& header) {
         Text.Clear();
         AddCounted(Text, header.DocNo);
         Text.Add(' ');
@@ -250,6 +253,11 @@ private:
         Text.Add(' ');
         AddCounted(Text, header.MovementKind);
         Text.Add(' ');
+    }
+
+    // The document in one line.
+    void ListLine(const tDocHeader& header, double amount, double deviation) {
+        StartWithKey(header);
         Text.Add(IntToStrW(header.RowCount, 2));
         Text.Add(' ');
         AddPadded(Text, header.Text);
@@ -298,17 +306,7 @@ private:
         if (range.Clipped)
             ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
         double quantity = ReadRows(range, rows);
-        Text.Clear();
-        AddCounted(Text, header.DocNo);
-        Text.Add(' ');
-        AddCounted(Text, header.Warehouse);
-        Text.Add(' ');
-        AddCounted(Text, header.CostCentre);
-        Text.Add(' ');
-        AddCounted(Text, header.DocDate);
-        Text.Add(' ');
-        AddCounted(Text, header.MovementKind);
-        Text.Add(' ');
+        StartWithKey(header);
         AddPadded(Text, header.Text);
         Text.Add(' ');
         AddPadded(Text, header.Indicator);
