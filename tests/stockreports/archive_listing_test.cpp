@@ -9,7 +9,9 @@
 #include "shell/routine_table.h"
 #include "tests/record_bytes.h"
 
-#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
