@@ -6,7 +6,8 @@
 // (beside a plain buffered read of =sk04.wrk and sk03.uzv, that read plus a plain write of the
 // report's bytes, and SQLite running the same GROUP BY warehouse, item ORDER BY over the entries
 // loaded beforehand). Then the reports and
-// checks over the same period: the stock cards SK42, the posting check SKKONT and the
+// checks over the same period: the stock cards SK42, the archive listing SK15 (beside a plain
+// read of sk01h and sk01r and a plain write of its bytes), the posting check SKKONT and the
 // continuity check SK41NNN. Then the past closings: the copy of the open period (beside cp of
 // its four files), the list of 300 closings, and the row check of the item deletion (beside a
 // buffered read of sk01h.dta and sk01r.dta).
@@ -307,6 +308,29 @@ void BM_StockCards(benchmark::State& state) {
     state.counters["plain_write_seconds"] = Seconds([&] { std::ofstream(gRoot / "copy.txt", std::ios::binary) << report; });
 }
 BENCHMARK(BM_StockCards)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The archive listing SK15 of the period's documents with their rows (the closing's own call,
+// into a new file as there), beside a plain read of sk01h and sk01r and a plain write of the
+// report's bytes.
+void BM_ArchiveListing(benchmark::State& state) {
+    UseHeaders(true);
+    tHeadless ui;
+    SetMessageSink(&gMessages);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(gRoot / "SK15.TXT");
+        state.ResumeTiming();
+        PrintDocumentArchiveListing("");
+    }
+    state.counters["plain_read_seconds"] = Seconds([] {
+        benchmark::DoNotOptimize(ReadWhole(gRoot / "DATA" / "sk01h.dta") + ReadWhole(gRoot / "DATA" / "sk01r.dta"));
+    });
+    state.counters["report_bytes"] = static_cast<double>(fs::file_size(gRoot / "SK15.TXT"));
+    std::ifstream in(gRoot / "SK15.TXT", std::ios::binary);
+    std::string report{std::istreambuf_iterator<char>(in), {}};
+    state.counters["plain_write_seconds"] = Seconds([&] { std::ofstream(gRoot / "copy.txt", std::ios::binary) << report; });
+}
+BENCHMARK(BM_ArchiveListing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The posting check SKKONT over the 100,000 headers and 1,000,000 rows of the open period,
 // beside a plain read of both files and SQLite summing the rows per header.

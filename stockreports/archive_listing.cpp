@@ -21,6 +21,10 @@
 #include "stockreports/register_choice.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,18 +32,47 @@ namespace {
 constexpr const char* kPicture = "#########.##-";
 constexpr const char* kNoUpperDate = "311219";
 constexpr int kWidth = 130;
-constexpr int kLeftPart = 58;  // the document's columns before its rows
+constexpr std::size_t kLeftPart = 58;  // the document's columns before its rows
 
-// The text cut or padded with blanks to width, appended to out.
-void AppendFitted(std::string& out, const std::string& text, std::size_t width) {
-    out.append(text, 0, width);
-    out.append(width - std::min(text.size(), width), ' ');
+// The text cut or padded with blanks to width.
+std::string Fitted(const std::string& text, std::size_t width) {
+    std::string s = text.substr(0, width);
+    s.resize(width, ' ');
+    return s;
 }
 
-std::string Fitted(const std::string& text, std::size_t width) {
-    std::string s;
-    AppendFitted(s, text, width);
-    return s;
+// A record's counted string blank-padded to its full width, as the columns show it: the bytes
+// past its length are not blanks in every record.
+template <std::size_t N>
+void AddPadded(tLineRoom& out, const CStr<N>& text) {
+    std::size_t length = Counted(text).size();
+    char* field = out.End();
+    for (std::size_t k = 0; k < N; ++k) field[k] = k < length ? text.Data[k] : ' ';
+    out.Keep(N);
+}
+
+// Record bytes are read as words: byte n of a word is its bits 8n to 8n + 7.
+static_assert(std::endian::native == std::endian::little);
+
+// The bytes of a word below byte n.
+constexpr uint64_t BytesBelow(std::size_t n) { return n >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * n)) - 1; }
+
+// A row's item number in its 9 places, blank-padded, its leading zeros blank. Worked out on the
+// record's first eight bytes as one word and stored at once, for the million rows of a period:
+// places blanked one by one in the line would be read back while their stores are in flight.
+void AddItemNo(tLineRoom& out, const CStr<9>& itemNo) {
+    constexpr uint64_t kZeros = 0x3030303030303030, kBlanks = 0x2020202020202020;
+    std::size_t length = Counted(itemNo).size();
+    uint64_t first = 0;
+    std::memcpy(&first, itemNo.Data, sizeof first);
+    std::size_t zeros = first == kZeros ? 8 + (itemNo.Data[8] == '0') : std::countr_zero(first ^ kZeros) / 8;
+    zeros = std::min(zeros, length);
+    uint64_t kept = BytesBelow(length) & ~BytesBelow(zeros);
+    uint64_t shown = (first & kept) | (kBlanks & ~kept);
+    char* field = out.End();
+    std::memcpy(field, &shown, sizeof shown);
+    field[8] = length == 9 && zeros < 9 ? itemNo.Data[8] : ' ';
+    out.Keep(9);
 }
 
 struct tListingCriteria {
@@ -49,15 +82,6 @@ struct tListingCriteria {
     std::string ShownFrom = Spaces(6), ShownTo = kNoUpperDate;  // DDMMYY as answered
     char Switch = ' ';        // ' ' documents with their rows, anything else one line each
     int32_t First = 1, Last = 99999;
-
-    bool Takes(const tDocHeader& header) const {
-        char flag = Fitted(header.Indicator.Get(), 1)[0];
-        if (flag == 'X' || flag == 'V') return false;
-        if (!MatchesWildcard(header.MovementKind.Get(), Kind, 3)) return false;
-        if (Warehouse != "00000" && Warehouse != header.Warehouse.Get()) return false;
-        std::string date = SwapDate6(header.DocDate.Get());
-        return date >= From && (To.empty() || date <= To);
-    }
 };
 
 // The criteria dialog; a date that is not one is asked again.
@@ -91,7 +115,8 @@ void AskCriteria(tListingCriteria& c) {
 class tArchiveListing {
 public:
     tArchiveListing(const std::string& headerFile, std::string periodLabel, const tListingCriteria& criteria)
-        : HeaderFile(headerFile), PeriodLabel(std::move(periodLabel)), Criteria(criteria) {
+        : HeaderFile(headerFile), PeriodLabel(std::move(periodLabel)), Criteria(criteria),
+          EveryKind(Fitted(Criteria.Kind, 3) == "***") {
         if (TrimRightBlanks(Criteria.ShownFrom).empty() && Criteria.ShownTo == kNoUpperDate) {
             DateLine = "";
         } else {
@@ -121,7 +146,7 @@ public:
             if (Criteria.First <= last) SeekRec(headers, Criteria.First);
             for (int32_t n = Criteria.First; n <= last; ++n) {
                 ScanRec(headers, &header);
-                if (Criteria.Takes(header)) Document(n, header, rows);
+                if (Takes(header)) Document(n, header, rows);
                 if ((n - Criteria.First + 1) % 1024 == 0) MainFormControls().SetProgress(n - Criteria.First + 1);
             }
             MainFormControls().HideProgress();
@@ -138,40 +163,45 @@ private:
     std::string TitleStart, ColumnsLine, Title;
     const std::string HeadingRule = FillStr(kWidth, '=');
     tListingCriteria Criteria;
+    bool EveryKind;  // the closing's listing: no kind to match a document against
     int Page = 0, Lines = 0;
     bool Printed = false;
     int Documents = 0, DeviatingReceipts = 0;
-    Real6 Received, Deviation, Issued, Revalued;
+    // Stored as Real6 after every addition: doubles holding what the Real6 would.
+    double Received = 0, Deviation = 0, Issued = 0, Revalued = 0;
 
-    // A document's lines are built in Text and its rows' entries in Entries (where entry k ends
-    // at EntryEnds[k]); their room serves every document.
-    std::string Text, Entries;
-    std::vector<std::size_t> EntryEnds;
+    // A document's lines are built in Text and go to the report through LineText. Its rows are
+    // kept in Rows until their quantity, which the third line shows before the rows that follow,
+    // is summed. Their room serves every document.
+    tLineRoom Text;
+    std::string LineText;
+    std::vector<tDocRow> Rows;
     tNumberPicture Picture{kPicture};
     const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
 
-    void Line(const std::string& text) {
-        if (Page == 0 || Lines > gPageLines) Heading();
-        if (text.size() <= static_cast<std::size_t>(kWidth)) {
-            PrintLine(text);
-        } else {
-            PrintLine(text.substr(0, kWidth));
-        }
-        ++Lines;
+    // Whether the criteria take the document; no string of its own for the closing's listing,
+    // which takes every document but the excluded.
+    bool Takes(const tDocHeader& header) const {
+        std::string_view indicator = Counted(header.Indicator);
+        if (indicator.starts_with('X') || indicator.starts_with('V')) return false;
+        if (!EveryKind && !MatchesWildcard(Counted(header.MovementKind), Criteria.Kind, 3)) return false;
+        if (Criteria.Warehouse != "00000" && Criteria.Warehouse != Counted(header.Warehouse)) return false;
+        if (Criteria.From.empty() && Criteria.To.empty()) return true;
+        std::string date = SwapDate6(Counted(header.DocDate));
+        return date >= Criteria.From && (Criteria.To.empty() || date <= Criteria.To);
     }
 
-    // Entries 2 × line and the next, as the document's lines show them two by two.
-    std::string_view EntryPair(std::size_t line) const {
-        std::size_t first = 2 * line, count = EntryEnds.size();
-        if (first >= count) return {};
-        std::size_t from = first == 0 ? 0 : EntryEnds[first - 1], to = EntryEnds[std::min(first + 2, count) - 1];
-        return std::string_view(Entries).substr(from, to - from);
+    void Line(std::string_view text) {
+        if (Page == 0 || Lines > gPageLines) Heading();
+        LineText.assign(text.substr(0, kWidth));
+        PrintLine(LineText);
+        ++Lines;
     }
+    void Line() { Line(Text.View()); }
 
     void Heading() {
         ++Page;
         PrintLine("\f");
-        // Its own buffer: the line that starts the page may be in Text.
         Title.assign(TitleStart);
         AppendAll(Title, WorkDate(), "   L:", IntToStrW(Page, 4));
         if (Title.size() > static_cast<std::size_t>(kWidth)) Title.resize(kWidth);
@@ -183,93 +213,137 @@ private:
         Lines = 8;
     }
 
+    // KindClass of the document, read in the record.
+    static char KindOf(const tDocHeader& header) {
+        std::string_view kind = Counted(header.MovementKind);
+        return kind.empty() ? ' ' : kind[0];
+    }
+
     void Document(int32_t n, const tDocHeader& header, tRecFile& rows) {
-        char kindClass = KindClass(header.MovementKind.Get());
-        double amount = header.Amount, deviation = header.PriceDeviation;
+        char kindClass = KindOf(header);
+        double amount = Real6Value(header.Amount), deviation = Real6Value(header.PriceDeviation);
         if (kindClass == '1') {
-            Received = double(Received) + amount;
-            Deviation = double(Deviation) + deviation;
+            Received = RoundedAsReal6(Received + amount);
+            Deviation = RoundedAsReal6(Deviation + deviation);
             if (deviation != 0) ++DeviatingReceipts;
         } else if (kindClass == '2') {
-            Issued = double(Issued) + amount;
+            Issued = RoundedAsReal6(Issued + amount);
         } else if (kindClass == '3') {
-            Revalued = double(Revalued) + amount;
+            Revalued = RoundedAsReal6(Revalued + amount);
         }
         ++Documents;
         if (Criteria.Switch != ' ') {
-            Line(header.DocNo.Get() + " " + header.Warehouse.Get() + " " + header.CostCentre.Get() + " " + header.DocDate.Get() +
-                 " " + header.MovementKind.Get() + " " + IntToStrW(header.RowCount, 2) + " " + Fitted(header.Text.Get(), 20) +
-                 " " + Fitted(header.OutsideDocNo.Get(), 10) + " " + Fitted(header.Job.Get(), 10) + " " +
-                 Fitted(header.Indicator.Get(), 3) + " " + FormatPic(kPicture, deviation) + " " + FormatPic(kPicture, amount));
+            ListLine(header, amount, deviation);
         } else {
-            WithRows(n, header, rows);
+            WithRows(n, header, rows, amount, deviation);
         }
         Printed = true;
     }
 
-    // The item number in 9 places, its leading zeros blank.
-    void AppendItemNo(const std::string& itemNo) {
-        std::size_t at = Entries.size();
-        AppendFitted(Entries, itemNo, 9);
-        for (std::size_t k = at; k < Entries.size() && Entries[k] == '0'; ++k) Entries[k] = ' ';
+    // Text started anew with the document's number, warehouse, cost centre, date and kind.
+    void StartWithKey(const tDocHeader& header) {
+        Text.Clear();
+        AddCounted(Text, header.DocNo);
+        Text.Add(' ');
+        AddCounted(Text, header.Warehouse);
+        Text.Add(' ');
+        AddCounted(Text, header.CostCentre);
+        Text.Add(' ');
+        AddCounted(Text, header.DocDate);
+        Text.Add(' ');
+        AddCounted(Text, header.MovementKind);
+        Text.Add(' ');
+    }
+
+    // The document in one line.
+    void ListLine(const tDocHeader& header, double amount, double deviation) {
+        StartWithKey(header);
+        Text.Add(IntToStrW(header.RowCount, 2));
+        Text.Add(' ');
+        AddPadded(Text, header.Text);
+        Text.Add(' ');
+        AddPadded(Text, header.OutsideDocNo);
+        Text.Add(' ');
+        AddPadded(Text, header.Job);
+        Text.Add(' ');
+        AddPadded(Text, header.Indicator);
+        Text.Add(' ');
+        Picture.Append(Text, deviation);
+        Text.Add(' ');
+        Picture.Append(Text, amount);
+        Line();
+    }
+
+    // The rows of the range into Rows; their quantity summed as a Real6, row by row.
+    double ReadRows(const tRowRange& range, tRecFile& rows) {
+        double quantity = 0;
+        Rows.resize(static_cast<std::size_t>(std::max(range.Last - range.First + 1, 0)));
+        if (Rows.empty()) return quantity;
+        SeekRec(rows, range.First);
+        for (tDocRow& row : Rows) {
+            std::memcpy(&row, ScanRecInPlace(rows), sizeof row);
+            quantity = RoundedAsReal6(quantity + Real6Value(row.Quantity));
+        }
+        return quantity;
+    }
+
+    // A row's entry: the item number, the quantity and the amount.
+    void AddEntry(const tDocRow& row) {
+        Text.Add(' ');
+        AddItemNo(Text, row.ItemNo);
+        Picture.AppendX(Text, Real6Value(row.Quantity));
+        Picture.Append(Text, Real6Value(row.Amount));
+    }
+
+    // Rows 2 × line and the next, as the document's lines show them two by two.
+    void AddEntryPair(std::size_t line) {
+        for (std::size_t k = 2 * line; k < std::min(2 * line + 2, Rows.size()); ++k) AddEntry(Rows[k]);
     }
 
     // The document's lines with its rows, two to a line; every row is printed however many.
-    void WithRows(int32_t n, const tDocHeader& header, tRecFile& rows) {
+    void WithRows(int32_t n, const tDocHeader& header, tRecFile& rows, double amount, double deviation) {
         tRowRange range = HeaderRows(header, rows.RecCount);
         if (range.Clipped)
             ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
-        Entries.clear();
-        EntryEnds.clear();
-        double quantity = 0;  // summed as a Real6, row by row
-        tDocRow row;
-        for (int32_t r = range.First; r <= range.Last; ++r) {
-            SeekRec(rows, r);
-            ScanRec(rows, &row);
-            double rowQuantity = row.Quantity;
-            quantity = RoundedAsReal6(quantity + rowQuantity);
-            Entries += ' ';
-            AppendItemNo(row.ItemNo.Get());
-            Picture.AppendX(Entries, rowQuantity);
-            Picture.Append(Entries, row.Amount);
-            EntryEnds.push_back(Entries.size());
-        }
-        double amount = header.Amount, deviation = header.PriceDeviation;
-        bool deviates = KindClass(header.MovementKind.Get()) == '1' && deviation != 0;
-        Text.clear();
-        AppendAll(Text, Counted(header.DocNo), ' ', Counted(header.Warehouse), ' ', Counted(header.CostCentre), ' ',
-                  Counted(header.DocDate), ' ', Counted(header.MovementKind), ' ');
-        AppendFitted(Text, header.Text.Get(), 20);
-        Text += ' ';
-        AppendFitted(Text, header.Indicator.Get(), 3);
-        AppendAll(Text, "    ", EntryPair(0));
-        Line(Text);
-        Text.assign("Celk.");
+        double quantity = ReadRows(range, rows);
+        StartWithKey(header);
+        AddPadded(Text, header.Text);
+        Text.Add(' ');
+        AddPadded(Text, header.Indicator);
+        Text.Add("    ");
+        AddEntryPair(0);
+        Line();
+        Text.Clear();
+        Text.Add("Celk.");
         Picture.Append(Text, amount);
-        if (deviates) {
-            Text += " Cen.odch.";
+        if (KindOf(header) == '1' && deviation != 0) {
+            Text.Add(" Cen.odch.");
             Picture.Append(Text, deviation);
-            Text += " Zak: ";
+            Text.Add(" Zak: ");
         } else {
-            Text += " Doklad: ";
-            AppendFitted(Text, header.OutsideDocNo.Get(), 10);
-            Text += "  Zak: ";
+            Text.Add(" Doklad: ");
+            AddPadded(Text, header.OutsideDocNo);
+            Text.Add("  Zak: ");
         }
-        AppendFitted(Text, header.Job.Get(), 10);
-        std::size_t count = EntryEnds.size();
-        if (count > 2) AppendAll(Text, "    ", EntryPair(1));
-        Line(Text);
-        Text.assign(QuantityLabel);
+        AddPadded(Text, header.Job);
+        if (Rows.size() > 2) {
+            Text.Add("    ");
+            AddEntryPair(1);
+        }
+        Line();
+        Text.Clear();
+        Text.Add(QuantityLabel);
         Picture.AppendX(Text, quantity);
-        if (count > 4) {
-            Text.append(40, ' ');
-            Text += EntryPair(2);
+        if (Rows.size() > 4) {
+            Text.AddBlanks(40);
+            AddEntryPair(2);
         }
-        Line(Text);
-        for (std::size_t line = 3; 2 * line < count; ++line) {
-            Text.assign(kLeftPart, ' ');
-            Text += EntryPair(line);
-            Line(Text);
+        Line();
+        for (std::size_t line = 3; 2 * line < Rows.size(); ++line) {
+            Text.Clear();
+            Text.AddBlanks(kLeftPart);
+            AddEntryPair(line);
+            Line();
         }
         Line(Rule);
     }
@@ -279,9 +353,9 @@ private:
         Line(" Poč. dokladů:     "_cp + IntToStrW(Documents, 5));
         Line(" Poč. příj. s cenovou odchylkou:     "_cp + IntToStrW(DeviatingReceipts, 5));
         Line("       Příjem: "_cp + FormatPic(kPicture, Received) + " " + gCurrency);
-        if (double(Deviation) != 0) Line("    Cen.odch.: " + FormatPic(kPicture, Deviation) + " " + gCurrency);
+        if (Deviation != 0) Line("    Cen.odch.: " + FormatPic(kPicture, Deviation) + " " + gCurrency);
         Line("        Výdej: "_cp + FormatPic(kPicture, Issued) + " " + gCurrency);
-        if (double(Revalued) != 0) Line("    Přecenění: "_cp + FormatPic(kPicture, Revalued) + " " + gCurrency);
+        if (Revalued != 0) Line("    Přecenění: "_cp + FormatPic(kPicture, Revalued) + " " + gCurrency);
     }
 };
 
