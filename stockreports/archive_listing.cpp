@@ -170,11 +170,10 @@ private:
     // Stored as Real6 after every addition: doubles holding what the Real6 would.
     double Received = 0, Deviation = 0, Issued = 0, Revalued = 0;
 
-    // A document's lines are built in Text and go to the report through LineText. Its rows are
+    // A document's lines are built in Text and handed to the report as they stand. Its rows are
     // kept in Rows until their quantity, which the third line shows before the rows that follow,
     // is summed. Their room serves every document.
     tLineRoom Text;
-    std::string LineText;
     std::vector<tDocRow> Rows;
     tNumberPicture Picture{kPicture};
     const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
@@ -193,8 +192,7 @@ private:
 
     void Line(std::string_view text) {
         if (Page == 0 || Lines > gPageLines) Heading();
-        LineText.assign(text.substr(0, kWidth));
-        PrintLine(LineText);
+        PrintLine(text.substr(0, kWidth));
         ++Lines;
     }
     void Line() { Line(Text.View()); }
