@@ -25,6 +25,9 @@
 
 namespace {
 
+// How often the pass looks whether a step of lines behind it can be freed.
+constexpr int32_t kLinesPerFreeing = 4096;
+
 std::string Fitted(const std::string& text, std::size_t width) {
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
@@ -230,19 +233,7 @@ void tDocumentOverview::KeepField(const tDocumentLine& line, int level) {
 
 bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
 
-void tDocumentOverview::Run() {
-    tRecFile lines;
-    OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
-    if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
-    Keys.assign(static_cast<std::size_t>(Levels + 1), "");
-    Dates.clear();
-    Sums.assign(SumIndex(Levels + 2, 0), 0.0);
-    MoneyUnit = Folded(Fitted(gCurrency, 3));
-    LastUnit.clear();
-    LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
-    SetUpFields();
-    OpenReport(Code, Width);
-    Start();
+void tDocumentOverview::Pass(tRecFile& lines, tHeldContent* content) {
     bool first = true;
     while (!RecEof(lines)) {
         const tDocumentLine& line = *static_cast<const tDocumentLine*>(ScanRecInPlace(lines));
@@ -258,6 +249,7 @@ void tDocumentOverview::Run() {
             if (int level = ChangedLevel(line); level > 0) Break(level, &line);
         }
         Line(line);
+        if (content && lines.RecNo % kLinesPerFreeing == 0) content->FreeBefore(int64_t{lines.RecNo - 1} * lines.RecSize);
     }
     // An empty selection (documents without rows) gives an empty report.
     if (!first) {
@@ -266,10 +258,26 @@ void tDocumentOverview::Run() {
         GrandTotal();
     }
     InHand = nullptr;  // the block goes with the file
-    // The lines of a large selection are a hundred megabytes whose pages are freed off the
-    // user's way, after the name is gone.
+}
+
+void tDocumentOverview::Run() {
+    tRecFile lines;
+    OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
+    if (GroupsMissing || !lines.IsOpen() || !OpenFiles()) return;
+    Keys.assign(static_cast<std::size_t>(Levels + 1), "");
+    Dates.clear();
+    Sums.assign(SumIndex(Levels + 2, 0), 0.0);
+    MoneyUnit = Folded(Fitted(gCurrency, 3));
+    LastUnit.clear();
+    LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
+    SetUpFields();
+    OpenReport(Code, Width);
+    Start();
+    // The lines of a large selection are a hundred megabytes: the pages the pass is done with are
+    // freed behind it, and the rest after the name is gone, off the user's way.
     std::optional<tHeldContent> content;
     if (LinesFile == kDocumentLinesFile) content.emplace(lines.File);
+    Pass(lines, content ? &*content : nullptr);
     CloseRecFile(lines);
     DeleteFiles(DataPath(kDocumentLinesFile));
     if (content) content->ReleaseInBackground();
