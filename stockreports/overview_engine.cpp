@@ -41,11 +41,8 @@ const char* BytesOf(const tDocumentLine& line) { return reinterpret_cast<const c
 
 // The 16 bytes from a key field's start, which the line holds for every key field (checked when
 // the fields are set up).
-// Read as two words straight into registers: a copy through 16 bytes of the stack would make
-// the comparison wait for the store to be forwarded, at every level of every line.
 void Load16(const tDocumentLine& line, std::size_t offset, uint64_t (&words)[2]) {
-    std::memcpy(&words[0], BytesOf(line) + offset, sizeof words[0]);
-    std::memcpy(&words[1], BytesOf(line) + offset + sizeof words[0], sizeof words[1]);
+    std::memcpy(words, BytesOf(line) + offset, sizeof words);
 }
 
 // The first n (up to 16) of 16 bytes set in a mask of two words.
