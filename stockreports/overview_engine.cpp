@@ -246,7 +246,15 @@ void tDocumentOverview::Pass(tRecFile& lines, tHeldContent* content) {
             }
             FirstLine(line);
         } else {
-            if (int level = ChangedLevel(line); level > 0) Break(level, &line);
+            int level = ChangedLevel(line);
+            if (level == 1 && Seen[1].Field.Quiet) {
+                // Break(1, &line) where it comes at nearly every line: the quiet item level only
+                // rolls up and keeps the line's field.
+                RollUp(1);
+                KeepField(line, 1);
+            } else if (level > 0) {
+                Break(level, &line);
+            }
         }
         Line(line);
         if (content && lines.RecNo % kLinesPerFreeing == 0) content->FreeBefore(int64_t{lines.RecNo - 1} * lines.RecSize);
