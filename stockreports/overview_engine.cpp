@@ -202,7 +202,8 @@ void tDocumentOverview::SetUpFields() {
 // The highest level whose key the line changes, 0 for none. A key field holding the bytes of a
 // line whose key was the level's key holds that key too; a quiet level's key is the field's
 // text, read as FieldKey reads it (a length byte above the capacity reads as the capacity).
-int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
+// Inline into the pass, its one caller, which asks it at every line.
+[[gnu::always_inline]] inline int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
     for (int level = Levels; level >= 1; --level) {
         tSeenField& seen = Seen[static_cast<std::size_t>(level)];
         uint64_t words[2], mask[2];
