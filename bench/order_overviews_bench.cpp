@@ -105,10 +105,11 @@ void FreshLines(benchmark::State& state) {
     state.ResumeTiming();
 }
 
-// The report's end deletes =sk01.wrk and leaves the freeing of its pages to a background close.
-// waited 1: the iteration waits for that close, so that the times hold it; 0: it runs beside the
-// next iteration's copy of the lines, outside the times, as it runs beside what the user does
-// next. The CPU time is the whole process's.
+// The report frees the pages of =sk01.wrk behind its pass, on a thread, and leaves the rest to a
+// background close once the file is deleted. waited 1: the iteration waits for that close, so
+// that the times hold all the freeing; 0: the close runs beside the next iteration's copy of the
+// lines, outside the times, as it runs beside what the user does next. The CPU time is the whole
+// process's, the freeing thread's included.
 void BM_OrderOverviewIssuesMode3(benchmark::State& state) {
     const bool waited = state.range(0) != 0;
     tRecordingMessages log;

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <limits>
 #include <memory>
 #include <pthread.h>
@@ -187,23 +188,22 @@ void ReapHiddenChildren() {
     std::erase_if(gHiddenChildren, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
 }
 
-// The thread closing a held content: started and joined by the program's one thread only, and
-// touching nothing but the descriptor handed to it. A fork waits for it first (it only closes a
-// descriptor, a few milliseconds), so that no child inherits a handle to a thread it has not got:
-// the child would wait for it in vain at its exit.
+// The thread freeing a held content: started and joined by the program's one thread only, and
+// touching nothing but the descriptor, the offsets and the outcome handed to it. A fork waits for
+// it first (it only frees a step or closes a descriptor, a few milliseconds), so that no child
+// inherits a handle to a thread it has not got: the child would wait for it in vain at its exit.
 class tBackgroundReleaser {
 public:
     ~tBackgroundReleaser() { Join(); }
     void Join() {
         if (Worker.joinable()) Worker.join();
     }
-    // The close of a read-only descriptor has no error to tell, and the close of the reading
-    // owner never told one either: its result is left.
-    void Start(int fd) {
+    template <typename Task>
+    void Start(Task task) {
         Join();
         static const bool forksWait = ::pthread_atfork(JoinBeforeFork, nullptr, nullptr) == 0;
         if (!forksWait) throw std::system_error(ENOMEM, std::generic_category(), "pthread_atfork");
-        Worker = std::thread([fd] { ::close(fd); });
+        Worker = std::thread(std::move(task));
     }
 
 private:
@@ -220,17 +220,48 @@ void tBackgroundReleaser::JoinBeforeFork() { Releaser().Join(); }
 
 }  // namespace
 
-tHeldContent::tHeldContent(const tHostFile& open)
-    : Fd(open.IsOpen() ? ::fcntl(open.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1) {}
+tHeldContent::tHeldContent(const tHostFile& open, int64_t step)
+    : Fd(open.IsOpen() ? ::fcntl(open.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1), Step(step), Host(open.HostPath()) {}
 
 tHeldContent::~tHeldContent() {
+    if (FreedUpTo > 0) {
+        Releaser().Join();  // the last step's outcome, written into this object
+        if (Punched) ::unlink(Host.c_str());
+    }
     if (Fd >= 0) ::close(Fd);
 }
 
+// Each step on a descriptor of its own, which its thread closes: the file's pages stay while
+// this one is open.
+void tHeldContent::FreeBefore(int64_t offset) {
+    int64_t end = offset / Step * Step;
+    if (Fd < 0 || end <= FreedUpTo) return;
+    Releaser().Join();  // the step before, and whether the file system took it
+    if (Refused) return;
+    int fd = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return;
+    try {
+        Releaser().Start([fd, from = FreedUpTo, size = end - FreedUpTo, punched = &Punched, refused = &Refused] {
+            if (::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, from, size) == 0) {
+                *punched = true;
+            } else {
+                *refused = true;
+            }
+            ::close(fd);
+        });
+        FreedUpTo = end;
+    } catch (const std::system_error&) {
+        ::close(fd);  // no thread to be had: the pages go with the release, as before
+    }
+}
+
+// The close of a read-only descriptor has no error to tell, and the close of the reading owner
+// never told one either: its result is left.
 void tHeldContent::ReleaseInBackground() {
+    FreedUpTo = 0;  // the name is gone already; Start joins the last step
     if (Fd < 0) return;
     try {
-        Releaser().Start(Fd);
+        Releaser().Start([fd = Fd] { ::close(fd); });
         Fd = -1;
     } catch (const std::system_error&) {
         // No thread to be had: the destructor closes it here.

@@ -24,14 +24,33 @@ void DeleteFiles(const std::string& mask);
 // the next release, a fork and the program's exit wait for it (WaitForBackgroundReleases).
 class tHeldContent {
 public:
-    explicit tHeldContent(const tHostFile& open);  // nothing is held when the duplicate fails
-    ~tHeldContent();                               // not handed on: closed here, as before
+    // Nothing is held when the duplicate fails. step: see FreeBefore.
+    explicit tHeldContent(const tHostFile& open, int64_t step = kFreeStep);
+    // Not handed on (an exception left the owner): closed here, as before. A file with pages
+    // already freed has lost those bytes, so its name goes too, as the finished run removes it.
+    ~tHeldContent();
     tHeldContent(const tHeldContent&) = delete;
     tHeldContent& operator=(const tHeldContent&) = delete;
+    // For a file read once from its start and deleted after: the pages before offset, which the
+    // reader is done with, are freed on the same thread (a hole punched into the file, whole
+    // steps at a time) while the reader goes on, so that little is left for the release. Those
+    // bytes read as zeros from then on. A file system that cannot punch holes keeps them all.
+    void FreeBefore(int64_t offset);
     void ReleaseInBackground();
+
+    // The steps FreeBefore hands over, a multiple of the page size: large enough that a thread
+    // per step costs nothing worth counting, small enough that the last, left to the release,
+    // is soon freed.
+    static constexpr int64_t kFreeStep = int64_t{16} << 20;
 
 private:
     int Fd = -1;
+    int64_t Step;
+    std::string Host;
+    int64_t FreedUpTo = 0;      // the pages before it are handed over to be freed
+    // Set by the step's thread, read once it is joined: a hole was punched, or refused.
+    bool Punched = false;
+    bool Refused = false;
 };
 void WaitForBackgroundReleases();
 

@@ -127,7 +127,9 @@ void ScanRec(tRecFile& f, void* buffer) {
     std::memcpy(buffer, ScanRecInPlace(f), static_cast<std::size_t>(f.RecSize));
 }
 
-const void* ScanRecInPlace(tRecFile& f) {
+// Only a file that is open and has records of a size holds records in its block (a close drops
+// the block), so the inline part needs neither test.
+const void* ScanRecInPlaceRefilled(tRecFile& f) {
     RequireOpen(f);
     if (f.RecSize <= 0) throw tIoError(kErrReadPastEnd, "read of an empty record: " + f.Name);
     if (!InReadAhead(f, f.RecNo)) FillReadAhead(f);

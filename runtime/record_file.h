@@ -51,6 +51,14 @@ void WriteRecs(tRecFile& f, const void* buffer, int32_t count);
 // The block is dropped by a write through f and by a seek outside it.
 void ScanRec(tRecFile& f, void* buffer);
 // ScanRec without the copy: the record in the block itself, valid until the next call on f.
-const void* ScanRecInPlace(tRecFile& f);
+// Inline while the record is in the block, as all but one record of a block are: a pass that
+// does little per record would spend a good part of it in the call.
+const void* ScanRecInPlaceRefilled(tRecFile& f);  // the block read first
+inline const void* ScanRecInPlace(tRecFile& f) {
+    const int32_t inBlock = f.RecNo - f.Ahead.First;
+    if (inBlock < 0 || inBlock >= f.Ahead.Count) return ScanRecInPlaceRefilled(f);
+    ++f.RecNo;
+    return f.Ahead.Bytes.get() + static_cast<int64_t>(inBlock) * f.RecSize;
+}
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);

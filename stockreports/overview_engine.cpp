@@ -25,6 +25,9 @@
 
 namespace {
 
+// How often the pass looks whether a step of lines behind it can be freed.
+constexpr int32_t kLinesPerFreeing = 4096;
+
 std::string Fitted(const std::string& text, std::size_t width) {
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
@@ -199,7 +202,8 @@ void tDocumentOverview::SetUpFields() {
 // The highest level whose key the line changes, 0 for none. A key field holding the bytes of a
 // line whose key was the level's key holds that key too; a quiet level's key is the field's
 // text, read as FieldKey reads it (a length byte above the capacity reads as the capacity).
-int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
+// Inline into the pass, its one caller, which asks it at every line.
+[[gnu::always_inline]] inline int tDocumentOverview::ChangedLevel(const tDocumentLine& line) {
     for (int level = Levels; level >= 1; --level) {
         tSeenField& seen = Seen[static_cast<std::size_t>(level)];
         uint64_t words[2], mask[2];
@@ -230,6 +234,41 @@ void tDocumentOverview::KeepField(const tDocumentLine& line, int level) {
 
 bool tDocumentOverview::OpenFiles() { return !NeedsItems || Items.Open(ItemFile(), "i"); }
 
+void tDocumentOverview::Pass(tRecFile& lines, tHeldContent* content) {
+    bool first = true;
+    while (!RecEof(lines)) {
+        const tDocumentLine& line = *static_cast<const tDocumentLine*>(ScanRecInPlace(lines));
+        InHand = &line;
+        if (first) {
+            first = false;
+            for (int level = 1; level <= Levels; ++level) {
+                Keys[static_cast<std::size_t>(level)].assign(KeyOf(line, level));
+                KeepField(line, level);
+            }
+            FirstLine(line);
+        } else {
+            int level = ChangedLevel(line);
+            if (level == 1 && Seen[1].Field.Quiet) {
+                // Break(1, &line) where it comes at nearly every line: the quiet item level only
+                // rolls up and keeps the line's field.
+                RollUp(1);
+                KeepField(line, 1);
+            } else if (level > 0) {
+                Break(level, &line);
+            }
+        }
+        Line(line);
+        if (content && lines.RecNo % kLinesPerFreeing == 0) content->FreeBefore(int64_t{lines.RecNo - 1} * lines.RecSize);
+    }
+    // An empty selection (documents without rows) gives an empty report.
+    if (!first) {
+        Final = true;
+        Break(Levels, nullptr);
+        GrandTotal();
+    }
+    InHand = nullptr;  // the block goes with the file
+}
+
 void tDocumentOverview::Run() {
     tRecFile lines;
     OpenRecFile(lines, LinesFile, "i", sizeof(tDocumentLine));
@@ -243,33 +282,11 @@ void tDocumentOverview::Run() {
     SetUpFields();
     OpenReport(Code, Width);
     Start();
-    bool first = true;
-    while (!RecEof(lines)) {
-        const tDocumentLine& line = *static_cast<const tDocumentLine*>(ScanRecInPlace(lines));
-        InHand = &line;
-        if (first) {
-            first = false;
-            for (int level = 1; level <= Levels; ++level) {
-                Keys[static_cast<std::size_t>(level)].assign(KeyOf(line, level));
-                KeepField(line, level);
-            }
-            FirstLine(line);
-        } else {
-            if (int level = ChangedLevel(line); level > 0) Break(level, &line);
-        }
-        Line(line);
-    }
-    // An empty selection (documents without rows) gives an empty report.
-    if (!first) {
-        Final = true;
-        Break(Levels, nullptr);
-        GrandTotal();
-    }
-    InHand = nullptr;  // the block goes with the file
-    // The lines of a large selection are a hundred megabytes whose pages are freed off the
-    // user's way, after the name is gone.
+    // The lines of a large selection are a hundred megabytes: the pages the pass is done with are
+    // freed behind it, and the rest after the name is gone, off the user's way.
     std::optional<tHeldContent> content;
     if (LinesFile == kDocumentLinesFile) content.emplace(lines.File);
+    Pass(lines, content ? &*content : nullptr);
     CloseRecFile(lines);
     DeleteFiles(DataPath(kDocumentLinesFile));
     if (content) content->ReleaseInBackground();

@@ -23,6 +23,9 @@
 #include <string_view>
 #include <vector>
 
+class tHeldContent;
+struct tRecFile;
+
 // " Tisk ": 1 every document and total, 2 item totals only, 3 the higher totals only (the third
 // entry names them); Esc counts as 1.
 int AskOverviewPrintChoice(const std::string& thirdEntry);
@@ -185,6 +188,9 @@ private:
     std::vector<tSeenField> Seen;
 
     bool OpenFiles();
+    // The lines in order through the hooks, up to the grand total; the lines behind the pass
+    // handed to content to be freed, when given.
+    void Pass(tRecFile& lines, tHeldContent* content);
     void SetUpFields();
     int ChangedLevel(const tDocumentLine& line);
     void KeepField(const tDocumentLine& line, int level);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/falloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -107,6 +108,13 @@ TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     EXPECT_TRUE(Log.Log.empty());
 }
 
+// The bytes of a file: every step of 64 KB a letter of its own.
+std::string Stepped(int steps) {
+    std::string bytes;
+    for (int i = 0; i < steps; ++i) bytes.append(64 * 1024, static_cast<char>('a' + i));
+    return bytes;
+}
+
 // Descriptors of this process on the deleted file.
 int DescriptorsOnDeleted(const fs::path& file) {
     int count = 0;
@@ -121,19 +129,77 @@ int DescriptorsOnDeleted(const fs::path& file) {
 TEST_F(FileHelpersTest, HeldContentOutlivesTheNameUntilItsRelease) {
     const fs::path file = Data / "BIG.WRK";
     for (bool background : {true, false}) {
-        WriteBytes(file, "lines");
+        WriteBytes(file, Stepped(2));
         {
             tHostFile open;
-            ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", O_RDONLY), 0);
-            tHeldContent content(open);
+            ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", O_RDWR), 0);
+            tHeldContent content(open, 64 * 1024);
+            content.FreeBefore(64 * 1024);  // a step in flight, or done, at the release
             open.Close();
             DeleteFiles("D:\\DATA\\BIG.WRK");
             EXPECT_FALSE(fs::exists(file));
-            EXPECT_EQ(DescriptorsOnDeleted(file), 1);
+            EXPECT_GE(DescriptorsOnDeleted(file), 1);  // and the step's own while it runs
             if (background) content.ReleaseInBackground();  // else left, as by an exception
         }
         WaitForBackgroundReleases();
         EXPECT_EQ(DescriptorsOnDeleted(file), 0) << background;
+    }
+}
+
+// Whether the folder's file system punches holes; a test of the freed bytes needs it.
+bool PunchesHoles(const fs::path& folder) {
+    const fs::path probe = folder / "PROBE.WRK";
+    WriteBytes(probe, std::string(8192, 'p'));
+    int fd = ::open(probe.c_str(), O_RDWR);
+    bool punched = fd >= 0 && ::fallocate(fd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, 4096) == 0;
+    if (fd >= 0) ::close(fd);
+    fs::remove(probe);
+    return punched;
+}
+
+// Whole steps before the offsets given are freed and read as zeros, the rest as it was; a holder
+// left without its release (an exception) takes the damaged file's name with it.
+TEST_F(FileHelpersTest, FreedStepsReadAsZerosAndTheNameGoesWithAStop) {
+    if (!PunchesHoles(Data)) GTEST_SKIP() << "the file system punches no holes";
+    const fs::path file = Data / "BIG.WRK";
+    const std::string bytes = Stepped(10);
+    WriteBytes(file, bytes);
+    {
+        tHostFile open;
+        ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", O_RDWR), 0);
+        tHeldContent content(open, 64 * 1024);
+        content.FreeBefore(2 * 64 * 1024 + 100);
+        content.FreeBefore(3 * 64 * 1024 - 1);  // no whole step more
+        content.FreeBefore(3 * 64 * 1024 + 1);
+        WaitForBackgroundReleases();
+        std::string now = ReadBytes(file);
+        ASSERT_EQ(now.size(), bytes.size());
+        EXPECT_EQ(now.substr(0, 3 * 64 * 1024), std::string(3 * 64 * 1024, '\0'));
+        EXPECT_EQ(now.substr(3 * 64 * 1024), bytes.substr(3 * 64 * 1024));
+    }
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(DescriptorsOnDeleted(file), 0);
+}
+
+// Nothing freed, by an offset short of a step or a descriptor the file system may not punch
+// through: a holder left without its release keeps the file, name and bytes.
+TEST_F(FileHelpersTest, AFileWithNothingFreedStaysWhole) {
+    struct Case {
+        int flags;
+        int64_t offset;
+    };
+    const fs::path file = Data / "BIG.WRK";
+    const std::string bytes = Stepped(4);
+    for (const Case& c : std::vector<Case>{{O_RDWR, 64 * 1024 - 1}, {O_RDONLY, 3 * 64 * 1024}}) {
+        WriteBytes(file, bytes);
+        {
+            tHostFile open;
+            ASSERT_EQ(open.Open("D:\\DATA\\BIG.WRK", c.flags), 0);
+            tHeldContent content(open, 64 * 1024);
+            content.FreeBefore(c.offset);
+            content.FreeBefore(c.offset);
+        }
+        EXPECT_EQ(ReadBytes(file), bytes) << c.offset;
     }
 }
 

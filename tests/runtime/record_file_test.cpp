@@ -147,9 +147,17 @@ TEST_F(RecordFileTest, AScanReadsWhatReadRecReadsAtEveryBlockBoundary) {
         SeekRec(scan, c.Count);  // back into the block
         ScanRec(scan, a.data());
         EXPECT_EQ(a, NumberedRecords(c.Count, c.Size).substr(static_cast<std::size_t>(c.Count - 1) * c.Size));
+        SeekRec(scan, 1);  // before the block
+        a.assign(static_cast<const char*>(ScanRecInPlace(scan)), static_cast<std::size_t>(c.Size));
+        EXPECT_EQ(a, NumberedRecords(1, c.Size));
         CloseRecFile(scan);
         CloseRecFile(direct);
     }
+    tRecFile closed;
+    OpenRecFile(closed, "SCAN.DTA", "i", 7);
+    ScanRecInPlace(closed);
+    CloseRecFile(closed);
+    EXPECT_THROW(ScanRecInPlace(closed), tIoError) << "the next record was in the block the close dropped";
 }
 
 // Another workstation rewrites record 3 while a scan holds records 1 .. 4 in its block.
