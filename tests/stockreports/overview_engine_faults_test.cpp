@@ -21,7 +21,7 @@ class tFailingReport : public tReportOutput {
 public:
     explicit tFailingReport(std::string failAt) : FailAt(std::move(failAt)) {}
     void OpenReport(const std::string& name, int width) override { TheReportFiles().OpenReport(name, width); }
-    void PrintLine(const std::string& line) override {
+    void PrintLine(std::string_view line) override {
         if (line.find(FailAt) != std::string::npos) throw tIoError(101, "SK17.TXT");
         TheReportFiles().PrintLine(line);
     }
