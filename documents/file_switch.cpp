@@ -105,7 +105,6 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     }
     for (const std::string& folder : outsideFolders) SyncFolder(folder);
     SyncDataFolder();
-    tHeldContent::ReleaseInBackground(replaced);
     std::set<std::string> removedIn;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
@@ -125,6 +124,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     At(tSwitchPoint::TailDone);
     DeleteFiles(DataPath(RecordName(name)));
     SyncDataFolder();
+    tHeldContent::ReleaseInBackground(replaced);
 }
 
 // The record's lines between its head and its end; false when there is no whole record.

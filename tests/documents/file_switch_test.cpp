@@ -65,6 +65,7 @@ protected:
             } catch (...) {
                 ::_exit(1);
             }
+            WaitForBackgroundReleases();  // as the program's own end does
             ::_exit(0);
         }
         return ExitStatusOf(pid);
