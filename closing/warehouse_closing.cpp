@@ -193,6 +193,7 @@ public:
             throw;
         }
         run.CatchUp();
+        RowFile->Close();  // its copies are made; the commit's rename over it frees its pages behind
         if (!staged) return false;
         run.SetDataKeyAfter("SKCUZ", Next);
         run.SetDataKeyAfter("SKUZ", "");

@@ -82,14 +82,23 @@ void RemoveTemporaries(const std::string& name, const std::string& folder) {
 
 void RemoveTemporaries(const std::string& name) { RemoveTemporaries(name, DataPath("")); }
 
+// The file a rename is about to replace, held so that its pages, a hundred megabytes for a
+// period's rows, are freed behind instead of in the rename.
+void HoldReplaced(const std::string& hostPath, std::deque<tHeldContent>& replaced) {
+    tHostFile old;
+    if (old.OpenHost(hostPath, O_RDONLY) == 0) replaced.emplace_back(old);
+}
+
 // Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before.
 void FinishRecord(const std::string& name, const std::vector<std::string>& lines) {
     int renames = 0;
     std::set<std::string> outsideFolders;
+    std::deque<tHeldContent> replaced;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] != "R" || f.size() != 3) continue;
         std::string from = MapHostPath(f[1]), to = MapHostPath(f[2]);
+        HoldReplaced(to, replaced);
         if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
         if (FolderOf(f[2]) != DataPath("")) outsideFolders.insert(FolderOf(f[2]));
         At(tSwitchPoint::Renamed, renames++);
@@ -115,6 +124,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     At(tSwitchPoint::TailDone);
     DeleteFiles(DataPath(RecordName(name)));
     SyncDataFolder();
+    tHeldContent::ReleaseInBackground(replaced);
 }
 
 // The record's lines between its head and its end; false when there is no whole record.

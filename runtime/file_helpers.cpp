@@ -268,6 +268,21 @@ void tHeldContent::ReleaseInBackground() {
     }
 }
 
+void tHeldContent::ReleaseInBackground(std::deque<tHeldContent>& contents) {
+    std::vector<int> fds;
+    for (tHeldContent& content : contents)
+        if (content.Fd >= 0) fds.push_back(content.Fd);
+    if (fds.empty()) return;
+    try {
+        Releaser().Start([fds] {
+            for (int fd : fds) ::close(fd);
+        });
+        for (tHeldContent& content : contents) content.Fd = -1;
+    } catch (const std::system_error&) {
+        // No thread to be had: their destructors close them here.
+    }
+}
+
 void WaitForBackgroundReleases() { Releaser().Join(); }
 
 bool MaskMatches(const std::string& mask, const std::string& name) {

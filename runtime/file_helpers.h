@@ -4,6 +4,7 @@
 // are the program's error numbers (2 missing file, 3 missing folder, 5 access denied, 32 in use).
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // bytes read as zeros from then on. A file system that cannot punch holes keeps them all.
     void FreeBefore(int64_t offset);
     void ReleaseInBackground();
+    // Several contents, such as the files a switch of many renames replaced, closed in turn by
+    // one thread.
+    static void ReleaseInBackground(std::deque<tHeldContent>& contents);
 
     // The steps FreeBefore hands over, a multiple of the page size: large enough that a thread
     // per step costs nothing worth counting, small enough that the last, left to the release,

@@ -2,6 +2,7 @@
 // finished by the next recovery.
 #include "documents/file_switch.h"
 
+#include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "tests/framework/data_folder_fixture.h"
@@ -11,9 +12,21 @@
 
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <map>
 
 namespace {
+
+// Descriptors of this process on files whose names are gone.
+int DescriptorsOnDeletedFiles() {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.ends_with(" (deleted)")) ++count;
+    }
+    return count;
+}
 
 class FileSwitchTest : public tDataFolderTest {
 protected:
@@ -52,6 +65,7 @@ protected:
             } catch (...) {
                 ::_exit(1);
             }
+            WaitForBackgroundReleases();  // as the program's own end does
             ::_exit(0);
         }
         return ExitStatusOf(pid);
@@ -71,6 +85,8 @@ TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
     EXPECT_FALSE(SwitchLeftovers("TS")) << "no record and no temporary stays";
     EXPECT_FALSE(RecoverFileSwitch("TS"));
     EXPECT_EQ(DataFiles(), after);
+    WaitForBackgroundReleases();
+    EXPECT_EQ(DescriptorsOnDeletedFiles(), 0) << "the replaced files are let go once released";
 }
 
 TEST_F(FileSwitchTest, AnUncommittedSwitchLeavesTheFilesAndNoTemporary) {

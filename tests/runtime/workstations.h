@@ -3,6 +3,7 @@
 // working through the real record files and locks. Waits inside a workstation run on a clock
 // that turns each waited millisecond into a microsecond, so lock waits stay short.
 #include "runtime/codecs.h"
+#include "runtime/file_helpers.h"
 #include "runtime/lock_client.h"
 #include "runtime/record_file.h"
 #include "runtime_fixture.h"
@@ -70,6 +71,7 @@ pid_t StartWorkstation(const std::string& code, Body body) {
     } catch (...) {
         status = 1;
     }
+    WaitForBackgroundReleases();  // as the program's own end does
     ::_exit(status);
 }
 
