@@ -1,7 +1,7 @@
 // An overview that stops half way: the pages of =sk01.wrk that the pass is done with are freed
 // behind it, so a run that stops after freeing some takes the file away with it, as a finished
 // run would; one that stops before keeps the selection whole.
-#include "report_fixture.h"
+#include "document_selection_fixture.h"
 
 #include "framework/pick_list.h"
 #include "framework/report_output.h"
@@ -55,17 +55,12 @@ std::string SelectedLines() {
     return Bytes(lines);
 }
 
-class OverviewStopTest : public tReportTest {
+// The open period 007 of the document selection's tests; the report files back in place after.
+class OverviewStopTest : public DocumentSelectionTest {
 protected:
-    void SetUp() override {
-        tReportTest::SetUp();
-        UseFolder();
-        gCurrentClosingNo = gSelectedClosingNo = "007";
-        gClosingRangeFrom = "";
-    }
     void TearDown() override {
         InstallReportFiles();
-        tReportTest::TearDown();
+        DocumentSelectionTest::TearDown();
     }
 };
 
