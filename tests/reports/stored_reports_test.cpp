@@ -190,10 +190,13 @@ TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
         if (pid == 0) {
             gUserCode = user;
             int status = 0;
-            // A round ends in the headless error where a window would wait for the user: the
-            // "OK" after the write, or the waiting window while the other workstation holds the
-            // lock on a busy machine. Such a round is repeated until this workstation's title is in.
+            // A round ends in the headless error where a window waits for the user: the "OK"
+            // after the write. The waiting window, shown while the other workstation holds the
+            // share table or the lock on a busy machine, closes on its timer, as time is let pass;
+            // it may come in an unlock of a destructor, where an error would end the process.
+            // A round is repeated until this workstation's title is in.
             for (int round = 0; round < 200 && titlesHere().find(title) == std::string::npos; ++round) {
+                for (int k = 0; k < 20; ++k) ui.Wait(1000);
                 try {
                     fSpool().CopyArchiveTitles(prefix);
                 } catch (const tHeadlessError&) {
