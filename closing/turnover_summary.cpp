@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -477,7 +478,7 @@ void tTurnoverSummary::PrintWarehouses(tRecFile& entries) {
     Pending.Items.reserve(kBatchItems);
     tStockCardEntry entry;
     for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
-        ScanRec(entries, &entry);
+        std::memcpy(&entry, ScanRecInPlace(entries), sizeof entry);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
         std::string_view warehouse = Counted(entry.Warehouse);
         std::string_view itemNo = Counted(entry.ItemNo);
