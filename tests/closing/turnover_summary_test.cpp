@@ -35,9 +35,8 @@ tCostCentre Centre(const std::string& code, const std::string& account) {
 }
 
 std::string Number(int k) {
-    char text[10];
-    std::snprintf(text, sizeof text, "%09d", k);
-    return text;
+    std::string digits = std::to_string(k);
+    return std::string(9 - digits.size(), '0') + digits;
 }
 
 std::string Amount(double x) {
