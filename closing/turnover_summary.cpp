@@ -235,7 +235,7 @@ private:
     // The items it ended, laid out ahead on the formatting threads and printed in their order.
     tLineLayout Layout;
     tItemBatch Pending;
-    std::optional<tOrderedWork<tBatchLines>> Work;
+    std::optional<tOrderedWork<tBatchLines>> Work;  // after Layout: its threads end before the layout goes
     // The printing: the warehouse and account the pages show, and what the totals need.
     tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
     std::string PrintedWarehouse, Account;
