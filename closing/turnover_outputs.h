@@ -25,10 +25,12 @@ public:
     void StartInterval(const std::string& from, const std::string& to, bool converting);
     // Interval mode, after the report was opened, when the user asked for the spreadsheet.
     void StartWorkbook();
+    // Whether ItemDone takes the figures' texts; without the spreadsheet they go unread.
+    bool WritesWorkbook() const { return Workbook; }
     // A receipt ("100") or issue ("200") of a listed warehouse dated inside the interval.
     void Movement(const tStockCardEntry& entry, const char* kind, double quantity, double amount);
     // The end of an item: its record in the item file (or the blank one of a missing item) and
-    // its figures with their printed texts.
+    // its figures with their printed texts (filled only when WritesWorkbook).
     void ItemDone(const tStockItem& item, const tTurnoverFigures& f, const std::vector<std::string>& texts);
     // Writes the files. In interval mode SKDINV is set and, unless an export request was served,
     // report SK41V is shown and the closing inventory sheet offered.

@@ -21,6 +21,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/number_picture.h"
+#include "runtime/ordered_work.h"
 #include "runtime/params.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -31,8 +32,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -41,6 +44,9 @@ constexpr std::size_t kLineWidth = 130;
 constexpr int kRecapRows = 99;
 constexpr const char* kQuantityPic = "#######.##-";
 constexpr const char* kSkladPar = "par\\Sklad.par";
+// Items a formatting thread lays out at a time: a few thousand lines, so that handing them over
+// costs little beside laying them out.
+constexpr std::size_t kBatchItems = 1024;
 
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
@@ -66,6 +72,112 @@ struct tRecapRow {
     tSums Sums;
 };
 
+// An item as the pass over the entries leaves it: what its lines show.
+struct tItemLines {
+    tStockItem Item;
+    std::string ItemNo, Group;
+    double Coef = 0, OQ = 0, OV = 0;
+    tSums Sums;
+};
+
+// Items of one warehouse in the order of the entries, with the warehouse's header before them
+// when they are its first and its totals after them when they are its last.
+struct tItemBatch {
+    std::vector<tItemLines> Items;
+    std::optional<std::string> StartsWarehouse;
+    std::optional<tSums> EndsWarehouse;  // the warehouse's sums
+};
+
+// A batch laid out: its lines one after another in Text, each ending where Ends says.
+struct tBatchLines {
+    std::string Text;
+    std::vector<std::size_t> Ends;
+    std::optional<std::string> StartsWarehouse;
+    std::optional<tSums> EndsWarehouse;
+
+    void Add(std::string_view line) {
+        Text.append(line);
+        Ends.push_back(Text.size());
+    }
+};
+
+// How the lines of items and totals are laid out. The formatting threads read it while the
+// report runs, so it is set before they start and not changed after.
+class tLineLayout {
+public:
+    bool Converting = false;
+
+    void Figures(tLineRoom& text, double oq, double ov, const tSums& s, const char* beforeClosing) const;
+    void FigureTexts(const tTurnoverFigures& f, std::vector<std::string>& texts) const;
+    void Batch(const tItemBatch& batch, tBatchLines& out) const;
+
+private:
+    void Item(const tItemLines& item, tLineRoom& text, tBatchLines& out) const;
+
+    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
+    std::string CoefficientLabel = "  Koef. pro přepočet: "_cp;
+};
+
+// The figures of an item or a total, the price deviation blank at zero.
+void tLineLayout::Figures(tLineRoom& text, double oq, double ov, const tSums& s, const char* beforeClosing) const {
+    const tNumberPicture &q = QuantityPicture, &a = AmountPicture;
+    text.Clear();
+    text.Add("    ");
+    q.AppendZ(text, oq);
+    a.AppendZ(text, ov);
+    text.Add(' ');
+    q.AppendZ(text, s.RQ);
+    a.AppendZ(text, s.RV);
+    a.Append(text, s.PD);
+    q.AppendZ(text, s.IQ);
+    a.AppendZ(text, s.IV);
+    a.AppendZ(text, s.RE);
+    text.Add(std::string_view(beforeClosing));
+    q.AppendZ(text, s.CQ);
+    text.Add(' ');
+    a.AppendZ(text, s.CV);
+}
+
+// The texts of an item's figures for the spreadsheet rows: as its figures line shows them, but
+// the price deviation printed at zero too.
+void tLineLayout::FigureTexts(const tTurnoverFigures& f, std::vector<std::string>& texts) const {
+    const std::array<double, 10> figures = {f.OQ, f.OV, f.RQ, f.RV, f.PD, f.IQ, f.IV, f.RE, f.CQ, f.CV};
+    texts.resize(figures.size());
+    for (std::size_t k = 0; k < figures.size(); ++k) {
+        bool quantity = k == 0 || k == 2 || k == 5 || k == 8;
+        texts[k].clear();
+        (quantity ? QuantityPicture : AmountPicture).AppendZ(texts[k], figures[k]);
+    }
+}
+
+// An item's heading line, its second name's line when it has one, and its figures line.
+void tLineLayout::Item(const tItemLines& item, tLineRoom& text, tBatchLines& out) const {
+    text.Clear();
+    AddItemNames(text, item.ItemNo, item.Item);
+    QuantityPicture.AppendZ(text, item.Item.Price);
+    AddCounted(text, item.Item.Unit);
+    text.Add("      *****");
+    if (Converting) {
+        text.Add("  Skupina: ");
+        text.Add(item.Group);
+        text.Add(CoefficientLabel);
+        text.Add(FormatPic("########.#####", item.Coef));
+    }
+    out.Add(text.View());
+    if (SecondNameLine(text, item.Item)) out.Add(text.View());
+    Figures(text, item.OQ, item.OV, item.Sums, "");
+    out.Add(text.View());
+}
+
+void tLineLayout::Batch(const tItemBatch& batch, tBatchLines& out) const {
+    out.Text.clear();
+    out.Ends.clear();
+    tLineRoom text;
+    for (const tItemLines& item : batch.Items) Item(item, text, out);
+    out.StartsWarehouse = batch.StartsWarehouse;
+    out.EndsWarehouse = batch.EndsWarehouse;
+}
+
 class tTurnoverSummary {
 public:
     explicit tTurnoverSummary(const std::string& mode);
@@ -82,14 +194,16 @@ private:
     void Line() { Pages.Line(Text.View()); }
     void BuildHeadingLines();
     void PageHeading();
-    void StartWarehouse(const std::string& warehouse);
-    void EndWarehouse();
+    void PrintWarehouses(tRecFile& entries);
+    void BeginWarehouse(std::string_view warehouse);
+    void CloseWarehouse();
     void StartItem(const std::string& itemNo);
     void AddMovement(const tStockCardEntry& entry, char kind);
     void EndItem();
-    void Figure(std::size_t k, const tNumberPicture& picture, double x);
-    void BuildFiguresLine(double oq, double ov, const tSums& s, const char* beforeClosing);
-    void KeepFigureTexts(double deviation);
+    void HandIn();
+    void PrintBatch(const tBatchLines& lines);
+    void StartWarehouse(const std::string& warehouse);
+    void EndWarehouse(const tSums& s);
     void PrintTotalLine(const tSums& s);
     void PrintGrandTotal();
     void PrintRecapitulation();
@@ -107,22 +221,27 @@ private:
 
     tStockCopy Items;
     tTurnoverOutputs Outputs;
-    tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
+    // The pass over the entries: the warehouse and item it is in, and what it sums.
     bool WarehouseStarted = false;
-    std::string Warehouse, Account, ItemNo;
+    std::string Warehouse, ItemNo;
     tStockItem Item{};
     bool Missing = false;
     double Coef = 0;
     std::string Group;
-    tSums ItemSums, WarehouseSums, GrandSums;
+    tSums ItemSums, WarehouseSums;
     double CQx = 0, CVx = 0;
-    std::vector<tRecapRow> Recap;
-    // The line being built and an item's figures as texts; their room serves every item.
-    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
-    tLineRoom Text;
     std::string CurrencyKey;
-    std::vector<std::string> Figures = std::vector<std::string>(10);
-    std::array<std::pair<std::size_t, std::size_t>, 10> FigureAt{};  // place and width in Text
+    std::vector<std::string> Figures;  // the item's figures as texts, for the spreadsheet rows
+    // The items it ended, laid out ahead on the formatting threads and printed in their order.
+    tLineLayout Layout;
+    tItemBatch Pending;
+    std::optional<tOrderedWork<tBatchLines>> Work;  // after Layout: its threads end before the layout goes
+    // The printing: the warehouse and account the pages show, and what the totals need.
+    tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
+    std::string PrintedWarehouse, Account;
+    tSums GrandSums;
+    std::vector<tRecapRow> Recap;
+    tLineRoom Text;  // the total line being built
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
@@ -224,67 +343,60 @@ void tTurnoverSummary::BuildHeadingLines() {
 }
 
 void tTurnoverSummary::PageHeading() {
-    PrintLine(Cut(TitleStart + Warehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
+    PrintLine(Cut(TitleStart + PrintedWarehouse + "  Účet: "_cp + Account + "  Datum: " + WorkDate() + " L:" +
                   IntToStrW(Pages.Page, 3)));
     for (const std::string& line : HeadingLines) PrintLine(line);
 }
 
+// The warehouse's header, printed when its first items' lines are.
 void tTurnoverSummary::StartWarehouse(const std::string& warehouse) {
-    Warehouse = warehouse;
-    WarehouseStarted = true;
+    PrintedWarehouse = warehouse;
     PrintWarehouseHeader(Pages, warehouse, Account);
 }
 
-// Figure k of the figures line, its place kept for its text.
-void tTurnoverSummary::Figure(std::size_t k, const tNumberPicture& picture, double x) {
-    std::size_t at = Text.Size();
-    picture.AppendZ(Text, x);
-    FigureAt[k] = {at, Text.Size() - at};
-}
-
-// The figures of an item or a total, the price deviation blank at zero.
-void tTurnoverSummary::BuildFiguresLine(double oq, double ov, const tSums& s, const char* beforeClosing) {
-    const tNumberPicture &q = QuantityPicture, &a = AmountPicture;
-    Text.Clear();
-    Text.Add("    ");
-    Figure(0, q, oq);
-    Figure(1, a, ov);
-    Text.Add(' ');
-    Figure(2, q, s.RQ);
-    Figure(3, a, s.RV);
-    a.Append(Text, s.PD);
-    Figure(5, q, s.IQ);
-    Figure(6, a, s.IV);
-    Figure(7, a, s.RE);
-    Text.Add(std::string_view(beforeClosing));
-    Figure(8, q, s.CQ);
-    Text.Add(' ');
-    Figure(9, a, s.CV);
-}
-
-// The texts of the item's figures in the line built, the deviation with zero printed (as the
-// spreadsheet rows take them).
-void tTurnoverSummary::KeepFigureTexts(double deviation) {
-    for (std::size_t k = 0; k < Figures.size(); ++k) {
-        if (k != 4) Figures[k].assign(Text.View().substr(FigureAt[k].first, FigureAt[k].second));
-    }
-    Figures[4].clear();
-    AmountPicture.AppendZ(Figures[4], deviation);
-}
-
 void tTurnoverSummary::PrintTotalLine(const tSums& s) {
-    BuildFiguresLine(s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  ");
+    Layout.Figures(Text, s.CQ - s.RQ + s.IQ, s.OpeningValue(), s, "  ");
     Line();
 }
 
-void tTurnoverSummary::EndWarehouse() {
+// The warehouse's totals, printed after its last item's lines.
+void tTurnoverSummary::EndWarehouse(const tSums& s) {
     Line(std::string(kLineWidth, '-'));
-    Line("Celkem " + Warehouse);
-    const tSums& s = WarehouseSums;
+    Line("Celkem " + PrintedWarehouse);
     PrintTotalLine(s);
     GrandSums.Add(s);
-    Recap.push_back({Account, Warehouse, Pages.Page, s});
+    Recap.push_back({Account, PrintedWarehouse, Pages.Page, s});
+}
+
+void tTurnoverSummary::PrintBatch(const tBatchLines& lines) {
+    if (lines.StartsWarehouse) StartWarehouse(*lines.StartsWarehouse);
+    std::string_view text = lines.Text;
+    std::size_t at = 0;
+    for (std::size_t end : lines.Ends) {
+        Line(text.substr(at, end - at));
+        at = end;
+    }
+    if (lines.EndsWarehouse) EndWarehouse(*lines.EndsWarehouse);
+}
+
+// The items ended so far go to a formatting thread.
+void tTurnoverSummary::HandIn() {
+    Work->Submit([&layout = Layout, batch = std::move(Pending)](tBatchLines& out) { layout.Batch(batch, out); });
+    Pending = {};
+    Pending.Items.reserve(kBatchItems);
+}
+
+void tTurnoverSummary::BeginWarehouse(std::string_view warehouse) {
+    Warehouse = warehouse;
+    WarehouseStarted = true;
+    Pending.StartsWarehouse = Warehouse;
+}
+
+void tTurnoverSummary::CloseWarehouse() {
+    EndItem();
+    Pending.EndsWarehouse = WarehouseSums;
     WarehouseSums = {};
+    HandIn();
 }
 
 void tTurnoverSummary::StartItem(const std::string& itemNo) {
@@ -304,15 +416,6 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
     }
     Group = Missing ? "???" : Item.Group.Get();
     Coef = Converting && !Missing && Group != "   " ? Coefficient(Item) : 0;
-    Text.Clear();
-    AddItemNames(Text, itemNo, Item);
-    QuantityPicture.AppendZ(Text, Item.Price);
-    AddCounted(Text, Item.Unit);
-    Text.Add("      *****");
-    if (Converting)
-        Text.Add("  Skupina: " + Group + "  Koef. pro přepočet: "_cp + FormatPic("########.#####", Coef));
-    Line();
-    if (SecondNameLine(Text, Item)) Line();
 }
 
 void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
@@ -358,12 +461,42 @@ void tTurnoverSummary::EndItem() {
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
     s.CQ = Round2(s.CQ);
-    BuildFiguresLine(oq, ov, s, "");
-    KeepFigureTexts(s.PD);
-    Line();
-    Outputs.ItemDone(Item, {oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV}, Figures);
+    Pending.Items.push_back({Item, ItemNo, Group, Coef, oq, ov, s});
+    tTurnoverFigures figures{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
+    if (Outputs.WritesWorkbook()) Layout.FigureTexts(figures, Figures);
+    Outputs.ItemDone(Item, figures, Figures);
     ItemSums = {};
     CQx = CVx = 0;
+    if (Pending.Items.size() == kBatchItems) HandIn();
+}
+
+// The pass over the entries, the items' lines laid out on the formatting threads as their
+// items end and printed in the entries' order, each warehouse's header and totals around them.
+void tTurnoverSummary::PrintWarehouses(tRecFile& entries) {
+    int threads = FormattingThreads();
+    Work.emplace(threads, 2 * static_cast<std::size_t>(threads) + 1, [this](tBatchLines& lines) { PrintBatch(lines); });
+    Pending.Items.reserve(kBatchItems);
+    tStockCardEntry entry;
+    for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
+        std::memcpy(&entry, ScanRecInPlace(entries), sizeof entry);
+        if (n % 4096 == 0) MainFormControls().SetProgress(n);
+        std::string_view warehouse = Counted(entry.Warehouse);
+        std::string_view itemNo = Counted(entry.ItemNo);
+        if (!Selected(warehouse)) continue;
+        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
+            if (WarehouseStarted) CloseWarehouse();
+            BeginWarehouse(warehouse);
+            StartItem(std::string(itemNo));
+        } else if (!SameText(itemNo, ItemNo)) {
+            EndItem();
+            StartItem(std::string(itemNo));
+        }
+        std::string_view kind = Counted(entry.MovementKind);
+        if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
+    }
+    if (WarehouseStarted) CloseWarehouse();
+    Work->Finish();
+    Work.reset();
 }
 
 void tTurnoverSummary::PrintGrandTotal() {
@@ -444,33 +577,10 @@ void tTurnoverSummary::Run() {
     Items.Open(ItemFile, "i");
     int count = entries.RecCount;
     MainFormControls().ShowProgress("Vstup   počet položek: " + IntToStrW(count, 7), count);
-    Warehouse = Warehouses[0];
+    PrintedWarehouse = Warehouses[0];
     EveryWarehouse = SameText(Warehouses[0], "     ");
-    tStockCardEntry entry;
-    for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
-        ScanRec(entries, &entry);
-        if (n % 4096 == 0) MainFormControls().SetProgress(n);
-        std::string_view warehouse = Counted(entry.Warehouse);
-        std::string_view itemNo = Counted(entry.ItemNo);
-        if (!Selected(warehouse)) continue;
-        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
-            if (WarehouseStarted) {
-                EndItem();
-                EndWarehouse();
-            }
-            StartWarehouse(std::string(warehouse));
-            StartItem(std::string(itemNo));
-        } else if (!SameText(itemNo, ItemNo)) {
-            EndItem();
-            StartItem(std::string(itemNo));
-        }
-        std::string_view kind = Counted(entry.MovementKind);
-        if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
-    }
-    if (WarehouseStarted) {
-        EndItem();
-        EndWarehouse();
-    }
+    Layout.Converting = Converting;
+    PrintWarehouses(entries);
     PrintGrandTotal();
     Items.Close();
     fCis30().CloseList();
