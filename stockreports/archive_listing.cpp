@@ -25,6 +25,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -122,11 +123,17 @@ void AskCriteria(tListingCriteria& c) {
     }
 }
 
+// The quantity of the rows summed as a Real6, row by row; a sum too large for one throws.
+double SummedQuantity(std::span<const tDocRow> rows) {
+    double quantity = 0;
+    for (const tDocRow& row : rows) quantity = RoundedAsReal6(quantity + Real6Value(row.Quantity));
+    return quantity;
+}
+
 // The documents of one job, copied out of the files by the thread that reads them: each one's
-// header, the quantity summed over its rows, and its rows. The batches are kept and refilled.
+// header and rows. The batches are kept and refilled.
 struct tListedDocument {
     tDocHeader Header;
-    double Quantity = 0;           // as a Real6, row by row
     std::size_t FirstRow = 0, RowCount = 0;  // in the batch's Rows
 };
 struct tDocumentBatch {
@@ -151,6 +158,8 @@ struct tBatchLines {
     std::string Text;
     std::vector<std::size_t> Ends;
     tLineRoom Line;
+    // What a document's rows raised, after the lines of the documents before it; no lines follow.
+    std::exception_ptr Failure;
 
     void EndLine() {
         Text.append(Line.View());
@@ -168,12 +177,17 @@ public:
     void LayOut(const tDocumentBatch& batch, tBatchLines& out) const {
         out.Text.clear();
         out.Ends.clear();
-        for (const tListedDocument& document : batch.Documents) {
-            if (WithRows) {
-                RowsLines(document, std::span(batch.Rows).subspan(document.FirstRow, document.RowCount), out);
-            } else {
-                ListLine(document.Header, out);
+        // A document's quantity is summed before its first line is laid out.
+        try {
+            for (const tListedDocument& document : batch.Documents) {
+                if (WithRows) {
+                    RowsLines(document.Header, std::span(batch.Rows).subspan(document.FirstRow, document.RowCount), out);
+                } else {
+                    ListLine(document.Header, out);
+                }
             }
+        } catch (...) {
+            out.Failure = std::current_exception();
         }
     }
 
@@ -234,8 +248,8 @@ private:
     }
 
     // The document's lines with its rows, two to a line; every row is printed however many.
-    void RowsLines(const tListedDocument& document, std::span<const tDocRow> rows, tBatchLines& out) const {
-        const tDocHeader& header = document.Header;
+    void RowsLines(const tDocHeader& header, std::span<const tDocRow> rows, tBatchLines& out) const {
+        double quantity = SummedQuantity(rows);
         tLineRoom& text = out.Line;
         StartWithKey(text, header);
         AddPadded(text, header.Text);
@@ -262,7 +276,7 @@ private:
         }
         out.EndLine();
         text.Add(QuantityLabel);
-        Picture.AppendX(text, document.Quantity);
+        Picture.AppendX(text, quantity);
         if (rows.size() > 4) {
             text.AddBlanks(40);
             AddEntryPair(text, rows, 2);
@@ -283,7 +297,8 @@ public:
     tArchiveListing(const std::string& headerFile, std::string periodLabel, const tListingCriteria& criteria,
                     int formattingThreads)
         : HeaderFile(headerFile), PeriodLabel(std::move(periodLabel)), Criteria(criteria),
-          EveryKind(Fitted(Criteria.Kind, 3) == "***"), Layout(Criteria.Switch == ' '),
+          EveryKind(Fitted(Criteria.Kind, 3) == "***"), LinesPerJob(formattingThreads > 0 ? 4096 : 512),
+          Layout(Criteria.Switch == ' '),
           Work(formattingThreads, 2 * static_cast<std::size_t>(formattingThreads) + 1,
                [this](tBatchLines& lines) { PrintBatch(lines); }) {
         if (TrimRightBlanks(Criteria.ShownFrom).empty() && Criteria.ShownTo == kNoUpperDate) {
@@ -327,16 +342,15 @@ public:
     }
 
 private:
-    // Documents' lines handed to a job at a time: enough to outweigh the hand-over, few enough
-    // for the lines to be printed while they are still in a cache.
-    static constexpr std::size_t kLinesPerJob = 4096;
-
     std::string HeaderFile, PeriodLabel, DateLine, ListLabel;
     // The page heading but its date and page: the same on every page.
     std::string TitleStart, ColumnsLine, Title;
     const std::string HeadingRule = FillStr(kWidth, '=');
     tListingCriteria Criteria;
     bool EveryKind;  // the closing's listing: no kind to match a document against
+    // Documents' lines handed to a job at a time: enough to outweigh the hand-over to another
+    // thread; with none, few enough to be printed from the nearest caches once laid out.
+    const std::size_t LinesPerJob;
     int Page = 0, Lines = 0;
     bool Printed = false;
     int Documents = 0, DeviatingReceipts = 0;
@@ -420,6 +434,7 @@ private:
         }
         lines.Source->Clear();
         FreeBatches.push_back(lines.Source);
+        if (lines.Failure) std::rethrow_exception(std::exchange(lines.Failure, nullptr));
     }
 
     void Line(std::string_view text) {
@@ -472,7 +487,7 @@ private:
         tDocumentBatch& batch = Batch();
         batch.Documents.push_back(document);
         batch.Lines += Layout.LinesOf(document.RowCount);
-        if (batch.Lines >= kLinesPerJob) HandIn();
+        if (batch.Lines >= LinesPerJob) HandIn();
         Printed = true;
     }
 
@@ -482,23 +497,22 @@ private:
         return first < 0 || first + header.RowCount > rowsInFile;
     }
 
-    // The rows of the range behind the batch's; their quantity summed as a Real6, row by row.
-    // The document takes them once they are all read.
+    // The rows of the range behind the batch's; the document takes them once they are all read.
+    // Their quantity is summed where they are laid out, but a read that fails after rows whose
+    // sum is too large raises the sum's error, which came first.
     void ReadRows(const tRowRange& range, tRecFile& rows, tListedDocument& document) {
         tDocumentBatch& batch = Batch();
         std::size_t count = static_cast<std::size_t>(std::max(range.Last - range.First + 1, 0));
-        std::size_t first = batch.RowsUsed;
+        std::size_t first = batch.RowsUsed, k = first;
         if (batch.Rows.size() < first + count) batch.Rows.resize(std::max(first + count, 2 * batch.Rows.size()));
-        double quantity = 0;
-        if (count > 0) SeekRec(rows, range.First);
-        for (std::size_t k = first; k < first + count; ++k) {
-            tDocRow row;
-            std::memcpy(&row, ScanRecInPlace(rows), sizeof row);
-            quantity = RoundedAsReal6(quantity + Real6Value(row.Quantity));
-            batch.Rows[k] = row;
+        try {
+            if (count > 0) SeekRec(rows, range.First);
+            for (; k < first + count; ++k) std::memcpy(&batch.Rows[k], ScanRecInPlace(rows), sizeof(tDocRow));
+        } catch (...) {
+            SummedQuantity(std::span(batch.Rows).subspan(first, k - first));
+            throw;
         }
         batch.RowsUsed = first + count;
-        document.Quantity = quantity;
         document.FirstRow = first;
         document.RowCount = count;
     }

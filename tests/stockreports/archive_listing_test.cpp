@@ -128,20 +128,28 @@ TEST_F(ArchiveListingTest, TheListShowsTheCountedTextsPadded) {
     ExpectGolden(ReportText("SK15A"), "sk15a_rows_list.txt");
 }
 
+// What of the long period is too large to be summed as a Real6: the amounts of every receipt
+// from 2004 on, or the two row quantities of document 2004.
+struct tTooLarge {
+    double Amount = 0, Quantity = 0;
+};
+
 // A period of some thousand documents of 0 to 13 rows, a few dozen of them excluded: their lines
 // fill several batches of work and many pages. Headers whose rows start before the file's, at
 // the given places, are damaged.
-void WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damaged, double largeAmount = 0) {
+void WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damaged, tTooLarge large = {}) {
     tPeriod p;
     for (std::size_t d = 0; d < 3000; ++d) {
         std::vector<std::pair<std::string, std::pair<double, double>>> rows;
-        for (std::size_t r = 0; r < d % 14; ++r)
-            rows.push_back({std::to_string(100 + (d * 7 + r) % 900), {0.25 * double(r + d % 5), 1.5 * double(d % 97) - 30}});
+        for (std::size_t r = 0; r < d % 14; ++r) {
+            double quantity = d == 2004 && large.Quantity != 0 ? large.Quantity : 0.25 * double(r + d % 5);
+            rows.push_back({std::to_string(100 + (d * 7 + r) % 900), {quantity, 1.5 * double(d % 97) - 30}});
+        }
         std::string kind = d % 3 == 0 ? "100" : d % 3 == 1 ? "200" : "300";
         tDocHeader& header = p.Add(kind, "D" + std::to_string(d), "Doklad " + std::to_string(d), rows);
         header.PriceDeviation = d % 11 == 0 ? 0.5 : 0;
         if (d % 61 == 0) header.Indicator.Set("X  ");
-        if (largeAmount != 0 && d % 3 == 0 && d >= 2002) header.Amount = largeAmount;
+        if (large.Amount != 0 && d % 3 == 0 && d >= 2004) header.Amount = large.Amount;
     }
     for (std::size_t d : damaged) p.Headers[d].FirstRow = -3;
     WriteBytes(data / "sk01h.dta", Bytes(p.Headers));
@@ -194,21 +202,29 @@ TEST_F(ArchiveListingThreadsTest, SeveralThreadsPrintTheLinesAndWarningsOfOne) {
     EXPECT_EQ(failure, "");
 }
 
-// A total that outgrows its Real6 ends the listing after the lines of the documents before the
-// one that overflows it, however far the reading went ahead.
+// A sum that outgrows its Real6, a total of the amounts (summed as the documents are read) or a
+// document's quantity (summed as its lines are laid out), ends the listing after the lines of
+// the documents before, however far the reading went ahead.
 TEST_F(ArchiveListingThreadsTest, AFailedSumEndsTheListingAfterTheDocumentsBefore) {
-    UseRowsPeriod();
-    WriteLongPeriod(Data, {}, 1e38);
-    std::string failure;
-    std::vector<std::string> alone = Listed(0, failure);
-    EXPECT_EQ(failure, "Real6: value too large");
-    ASSERT_FALSE(alone.empty());
-    EXPECT_TRUE(alone.back().starts_with("-----"));
-    EXPECT_TRUE(std::find_if(alone.rbegin(), alone.rend(), StartsDocument)[0].starts_with("D2006 "));
-    for (int threads : {1, 3}) {
-        failure.clear();
-        EXPECT_EQ(Listed(threads, failure), alone) << threads << " threads";
+    struct Case {
+        tTooLarge Large;
+        std::string LastListed;
+    };
+    for (const Case& c : std::vector<Case>{{{.Amount = 1e38}, "D2006 "}, {{.Quantity = 1e38}, "D2003 "}}) {
+        SCOPED_TRACE(c.LastListed);
+        UseRowsPeriod();
+        WriteLongPeriod(Data, {}, c.Large);
+        std::string failure;
+        std::vector<std::string> alone = Listed(0, failure);
         EXPECT_EQ(failure, "Real6: value too large");
+        ASSERT_FALSE(alone.empty());
+        EXPECT_TRUE(alone.back().starts_with("-----"));
+        EXPECT_TRUE(std::find_if(alone.rbegin(), alone.rend(), StartsDocument)[0].starts_with(c.LastListed));
+        for (int threads : {1, 3}) {
+            failure.clear();
+            EXPECT_EQ(Listed(threads, failure), alone) << threads << " threads";
+            EXPECT_EQ(failure, "Real6: value too large");
+        }
     }
 }
 
