@@ -13,6 +13,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_picture.h"
+#include "runtime/ordered_work.h"
 #include "runtime/real6_rounding.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -24,7 +25,11 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <memory>
+#include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -75,6 +80,12 @@ void AddItemNo(tLineRoom& out, const CStr<9>& itemNo) {
     out.Keep(9);
 }
 
+// KindClass of the document, read in the record.
+char KindOf(const tDocHeader& header) {
+    std::string_view kind = Counted(header.MovementKind);
+    return kind.empty() ? ' ' : kind[0];
+}
+
 struct tListingCriteria {
     std::string Warehouse = "00000";
     std::string Kind = "***";
@@ -112,11 +123,184 @@ void AskCriteria(tListingCriteria& c) {
     }
 }
 
+// The quantity of the rows summed as a Real6, row by row; a sum too large for one throws.
+double SummedQuantity(std::span<const tDocRow> rows) {
+    double quantity = 0;
+    for (const tDocRow& row : rows) quantity = RoundedAsReal6(quantity + Real6Value(row.Quantity));
+    return quantity;
+}
+
+// The documents of one job, copied out of the files by the thread that reads them: each one's
+// header and rows. The batches are kept and refilled.
+struct tListedDocument {
+    tDocHeader Header;
+    std::size_t FirstRow = 0, RowCount = 0;  // in the batch's Rows
+};
+struct tDocumentBatch {
+    std::vector<tListedDocument> Documents;
+    // The first RowsUsed hold the documents' rows; the rest is room kept for the next filling,
+    // so that the rows are not cleared before every copy into them.
+    std::vector<tDocRow> Rows;
+    std::size_t RowsUsed = 0;
+    std::size_t Lines = 0;  // about as many as the documents take
+
+    void Clear() {
+        Documents.clear();
+        RowsUsed = 0;
+        Lines = 0;
+    }
+};
+
+// A batch's lines one after another in Text, each ending at its entry of Ends; every line is
+// built in Line first. The room serves one job after another.
+struct tBatchLines {
+    tDocumentBatch* Source = nullptr;  // the batch laid out, refilled once these lines are printed
+    std::string Text;
+    std::vector<std::size_t> Ends;
+    tLineRoom Line;
+    // What a document's rows raised, after the lines of the documents before it; no lines follow.
+    std::exception_ptr Failure;
+
+    void EndLine() {
+        Text.append(Line.View());
+        Ends.push_back(Text.size());
+        Line.Clear();
+    }
+};
+
+// A document's lines, the same for every document of the listing: laid out on the formatting
+// threads, which read it and nothing else of the listing's.
+class tDocumentLayout {
+public:
+    explicit tDocumentLayout(bool withRows) : WithRows(withRows) {}
+
+    void LayOut(const tDocumentBatch& batch, tBatchLines& out) const {
+        out.Text.clear();
+        out.Ends.clear();
+        // A document's quantity is summed before its first line is laid out.
+        try {
+            for (const tListedDocument& document : batch.Documents) {
+                if (WithRows) {
+                    RowsLines(document.Header, std::span(batch.Rows).subspan(document.FirstRow, document.RowCount), out);
+                } else {
+                    ListLine(document.Header, out);
+                }
+            }
+        } catch (...) {
+            out.Failure = std::current_exception();
+        }
+    }
+
+    // The lines a document of so many rows takes, for handing in batches of about even work.
+    std::size_t LinesOf(std::size_t rows) const { return WithRows ? std::max<std::size_t>((rows + 1) / 2, 3) + 1 : 1; }
+
+private:
+    const bool WithRows;  // documents with their rows, or one line each
+    const tNumberPicture Picture{kPicture};
+    const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
+
+    // Text started anew with the document's number, warehouse, cost centre, date and kind.
+    static void StartWithKey(tLineRoom& text, const tDocHeader& header) {
+        text.Clear();
+        AddCounted(text, header.DocNo);
+        text.Add(' ');
+        AddCounted(text, header.Warehouse);
+        text.Add(' ');
+        AddCounted(text, header.CostCentre);
+        text.Add(' ');
+        AddCounted(text, header.DocDate);
+        text.Add(' ');
+        AddCounted(text, header.MovementKind);
+        text.Add(' ');
+    }
+
+    // The document in one line.
+    void ListLine(const tDocHeader& header, tBatchLines& out) const {
+        tLineRoom& text = out.Line;
+        StartWithKey(text, header);
+        text.Add(IntToStrW(header.RowCount, 2));
+        text.Add(' ');
+        AddPadded(text, header.Text);
+        text.Add(' ');
+        AddPadded(text, header.OutsideDocNo);
+        text.Add(' ');
+        AddPadded(text, header.Job);
+        text.Add(' ');
+        AddPadded(text, header.Indicator);
+        text.Add(' ');
+        Picture.Append(text, Real6Value(header.PriceDeviation));
+        text.Add(' ');
+        Picture.Append(text, Real6Value(header.Amount));
+        out.EndLine();
+    }
+
+    // A row's entry: the item number, the quantity and the amount.
+    void AddEntry(tLineRoom& text, const tDocRow& row) const {
+        text.Add(' ');
+        AddItemNo(text, row.ItemNo);
+        Picture.AppendX(text, Real6Value(row.Quantity));
+        Picture.Append(text, Real6Value(row.Amount));
+    }
+
+    // Rows 2 × line and the next, as the document's lines show them two by two.
+    void AddEntryPair(tLineRoom& text, std::span<const tDocRow> rows, std::size_t line) const {
+        for (std::size_t k = 2 * line; k < std::min(2 * line + 2, rows.size()); ++k) AddEntry(text, rows[k]);
+    }
+
+    // The document's lines with its rows, two to a line; every row is printed however many.
+    void RowsLines(const tDocHeader& header, std::span<const tDocRow> rows, tBatchLines& out) const {
+        double quantity = SummedQuantity(rows);
+        tLineRoom& text = out.Line;
+        StartWithKey(text, header);
+        AddPadded(text, header.Text);
+        text.Add(' ');
+        AddPadded(text, header.Indicator);
+        text.Add("    ");
+        AddEntryPair(text, rows, 0);
+        out.EndLine();
+        text.Add("Celk.");
+        Picture.Append(text, Real6Value(header.Amount));
+        if (double deviation = Real6Value(header.PriceDeviation); KindOf(header) == '1' && deviation != 0) {
+            text.Add(" Cen.odch.");
+            Picture.Append(text, deviation);
+            text.Add(" Zak: ");
+        } else {
+            text.Add(" Doklad: ");
+            AddPadded(text, header.OutsideDocNo);
+            text.Add("  Zak: ");
+        }
+        AddPadded(text, header.Job);
+        if (rows.size() > 2) {
+            text.Add("    ");
+            AddEntryPair(text, rows, 1);
+        }
+        out.EndLine();
+        text.Add(QuantityLabel);
+        Picture.AppendX(text, quantity);
+        if (rows.size() > 4) {
+            text.AddBlanks(40);
+            AddEntryPair(text, rows, 2);
+        }
+        out.EndLine();
+        for (std::size_t line = 3; 2 * line < rows.size(); ++line) {
+            text.AddBlanks(kLeftPart);
+            AddEntryPair(text, rows, line);
+            out.EndLine();
+        }
+        text.Add(Rule);
+        out.EndLine();
+    }
+};
+
 class tArchiveListing {
 public:
-    tArchiveListing(const std::string& headerFile, std::string periodLabel, const tListingCriteria& criteria)
+    tArchiveListing(const std::string& headerFile, std::string periodLabel, const tListingCriteria& criteria,
+                    int formattingThreads)
         : HeaderFile(headerFile), PeriodLabel(std::move(periodLabel)), Criteria(criteria),
-          EveryKind(Fitted(Criteria.Kind, 3) == "***") {
+          EveryKind(Fitted(Criteria.Kind, 3) == "***"), LinesPerJob(formattingThreads > 0 ? 4096 : 512),
+          Layout(Criteria.Switch == ' '),
+          Work(formattingThreads, 2 * static_cast<std::size_t>(formattingThreads) + 1,
+               [this](tBatchLines& lines) { PrintBatch(lines); }) {
         if (TrimRightBlanks(Criteria.ShownFrom).empty() && Criteria.ShownTo == kNoUpperDate) {
             DateLine = "";
         } else {
@@ -145,10 +329,10 @@ public:
             MainFormControls().ShowProgress("Vstup   počet dokladů: "_cp + IntToStrW(count, 7), count);
             if (Criteria.First <= last) SeekRec(headers, Criteria.First);
             for (int32_t n = Criteria.First; n <= last; ++n) {
-                ScanRec(headers, &header);
-                if (Takes(header)) Document(n, header, rows);
+                if (Reading([&] { return NextTaken(headers, header); })) Document(n, header, rows);
                 if ((n - Criteria.First + 1) % 1024 == 0) MainFormControls().SetProgress(n - Criteria.First + 1);
             }
+            PrintPending();
             MainFormControls().HideProgress();
         }
         if (rows.IsOpen()) CloseRecFile(rows);
@@ -164,19 +348,24 @@ private:
     const std::string HeadingRule = FillStr(kWidth, '=');
     tListingCriteria Criteria;
     bool EveryKind;  // the closing's listing: no kind to match a document against
+    // Documents' lines handed to a job at a time: enough to outweigh the hand-over to another
+    // thread; with none, few enough to be printed from the nearest caches once laid out.
+    const std::size_t LinesPerJob;
     int Page = 0, Lines = 0;
     bool Printed = false;
     int Documents = 0, DeviatingReceipts = 0;
     // Stored as Real6 after every addition: doubles holding what the Real6 would.
     double Received = 0, Deviation = 0, Issued = 0, Revalued = 0;
 
-    // A document's lines are built in Text and handed to the report as they stand. Its rows are
-    // kept in Rows until their quantity, which the third line shows before the rows that follow,
-    // is summed. Their room serves every document.
-    tLineRoom Text;
-    std::vector<tDocRow> Rows;
-    tNumberPicture Picture{kPicture};
-    const std::string QuantityLabel = "Množ."_cp, Rule = FillStr(kWidth, '-');
+    // The documents are read here and their lines laid out on the formatting threads, a batch
+    // at a time, then paged and printed here in the order read. The batches are kept for reuse:
+    // FreeBatches are those printed, Filling the one being read into.
+    const tDocumentLayout Layout;
+    std::vector<std::unique_ptr<tDocumentBatch>> Batches;
+    std::vector<tDocumentBatch*> FreeBatches;
+    tDocumentBatch* Filling = nullptr;
+    // Last: its threads are joined before the batches and the layout they read go.
+    tOrderedWork<tBatchLines> Work;
 
     // Whether the criteria take the document; no string of its own for the closing's listing,
     // which takes every document but the excluded.
@@ -190,12 +379,69 @@ private:
         return date >= Criteria.From && (Criteria.To.empty() || date <= Criteria.To);
     }
 
+    // The next header, and whether the criteria take it.
+    bool NextTaken(tRecFile& headers, tDocHeader& header) const {
+        ScanRec(headers, &header);
+        return Takes(header);
+    }
+
+    // A read of the files (or a sum of what they hold) that fails raises its error once the
+    // lines of the documents read before it are printed, as they were before it was made; a
+    // failure of theirs is raised in its place, as it came first.
+    template <class tRead>
+    std::invoke_result_t<tRead> Reading(tRead read) {
+        try {
+            return read();
+        } catch (...) {
+            PrintPending();
+            throw;
+        }
+    }
+
+    // Every document read so far printed.
+    void PrintPending() {
+        HandIn();
+        Work.Finish();
+    }
+
+    tDocumentBatch& Batch() {
+        if (Filling != nullptr) return *Filling;
+        if (FreeBatches.empty()) FreeBatches.push_back(Batches.emplace_back(std::make_unique<tDocumentBatch>()).get());
+        Filling = FreeBatches.back();
+        FreeBatches.pop_back();
+        return *Filling;
+    }
+
+    // The batch being filled goes to be laid out; the job reads it and the layout alone.
+    void HandIn() {
+        if (Filling == nullptr || Filling->Documents.empty()) return;
+        tDocumentBatch* batch = Filling;
+        const tDocumentLayout* layout = &Layout;
+        Work.Submit([batch, layout](tBatchLines& lines) {
+            lines.Source = batch;
+            layout->LayOut(*batch, lines);
+        });
+        Filling = nullptr;
+    }
+
+    // A batch's lines in their pages; the batch is refilled after.
+    void PrintBatch(tBatchLines& lines) {
+        std::string_view text = lines.Text;
+        std::size_t start = 0;
+        for (std::size_t end : lines.Ends) {
+            Line(text.substr(start, end - start));
+            start = end;
+        }
+        lines.Source->Clear();
+        FreeBatches.push_back(lines.Source);
+        if (lines.Failure) std::rethrow_exception(std::exchange(lines.Failure, nullptr));
+    }
+
     void Line(std::string_view text) {
         if (Page == 0 || Lines > gPageLines) Heading();
         PrintLine(text.substr(0, kWidth));
         ++Lines;
     }
-    void Line() { Line(Text.View()); }
 
     void Heading() {
         ++Page;
@@ -211,13 +457,7 @@ private:
         Lines = 8;
     }
 
-    // KindClass of the document, read in the record.
-    static char KindOf(const tDocHeader& header) {
-        std::string_view kind = Counted(header.MovementKind);
-        return kind.empty() ? ' ' : kind[0];
-    }
-
-    void Document(int32_t n, const tDocHeader& header, tRecFile& rows) {
+    void AddToTotals(const tDocHeader& header) {
         char kindClass = KindOf(header);
         double amount = Real6Value(header.Amount), deviation = Real6Value(header.PriceDeviation);
         if (kindClass == '1') {
@@ -230,120 +470,51 @@ private:
             Revalued = RoundedAsReal6(Revalued + amount);
         }
         ++Documents;
-        if (Criteria.Switch != ' ') {
-            ListLine(header, amount, deviation);
-        } else {
-            WithRows(n, header, rows, amount, deviation);
+    }
+
+    // The document counted and read into the batch, with its rows when they are listed.
+    void Document(int32_t n, const tDocHeader& header, tRecFile& rows) {
+        Reading([&] { AddToTotals(header); });
+        tListedDocument document{.Header = header};
+        if (Criteria.Switch == ' ') {
+            // The warnings of rows outside the file come after the lines of the documents before.
+            if (RowsOutside(header, rows.RecCount)) PrintPending();
+            tRowRange range = HeaderRows(header, rows.RecCount);
+            if (range.Clipped)
+                ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
+            Reading([&] { ReadRows(range, rows, document); });
         }
+        tDocumentBatch& batch = Batch();
+        batch.Documents.push_back(document);
+        batch.Lines += Layout.LinesOf(document.RowCount);
+        if (batch.Lines >= LinesPerJob) HandIn();
         Printed = true;
     }
 
-    // Text started anew with the document's number, warehouse, cost centre, date and kind.
-    void StartWithKey(const tDocHeader& header) {
-        Text.Clear();
-        AddCounted(Text, header.DocNo);
-        Text.Add(' ');
-        AddCounted(Text, header.Warehouse);
-        Text.Add(' ');
-        AddCounted(Text, header.CostCentre);
-        Text.Add(' ');
-        AddCounted(Text, header.DocDate);
-        Text.Add(' ');
-        AddCounted(Text, header.MovementKind);
-        Text.Add(' ');
+    // Whether the header's rows run outside the rows file, as HeaderRows tells.
+    static bool RowsOutside(const tDocHeader& header, int32_t rowsInFile) {
+        int64_t first = static_cast<int64_t>(header.FirstRow);
+        return first < 0 || first + header.RowCount > rowsInFile;
     }
 
-    // The document in one line.
-    void ListLine(const tDocHeader& header, double amount, double deviation) {
-        StartWithKey(header);
-        Text.Add(IntToStrW(header.RowCount, 2));
-        Text.Add(' ');
-        AddPadded(Text, header.Text);
-        Text.Add(' ');
-        AddPadded(Text, header.OutsideDocNo);
-        Text.Add(' ');
-        AddPadded(Text, header.Job);
-        Text.Add(' ');
-        AddPadded(Text, header.Indicator);
-        Text.Add(' ');
-        Picture.Append(Text, deviation);
-        Text.Add(' ');
-        Picture.Append(Text, amount);
-        Line();
-    }
-
-    // The rows of the range into Rows; their quantity summed as a Real6, row by row.
-    double ReadRows(const tRowRange& range, tRecFile& rows) {
-        double quantity = 0;
-        Rows.resize(static_cast<std::size_t>(std::max(range.Last - range.First + 1, 0)));
-        if (Rows.empty()) return quantity;
-        SeekRec(rows, range.First);
-        for (tDocRow& row : Rows) {
-            std::memcpy(&row, ScanRecInPlace(rows), sizeof row);
-            quantity = RoundedAsReal6(quantity + Real6Value(row.Quantity));
+    // The rows of the range behind the batch's; the document takes them once they are all read.
+    // Their quantity is summed where they are laid out, but a read that fails after rows whose
+    // sum is too large raises the sum's error, which came first.
+    void ReadRows(const tRowRange& range, tRecFile& rows, tListedDocument& document) {
+        tDocumentBatch& batch = Batch();
+        std::size_t count = static_cast<std::size_t>(std::max(range.Last - range.First + 1, 0));
+        std::size_t first = batch.RowsUsed, k = first;
+        if (batch.Rows.size() < first + count) batch.Rows.resize(std::max(first + count, 2 * batch.Rows.size()));
+        try {
+            if (count > 0) SeekRec(rows, range.First);
+            for (; k < first + count; ++k) std::memcpy(&batch.Rows[k], ScanRecInPlace(rows), sizeof(tDocRow));
+        } catch (...) {
+            SummedQuantity(std::span(batch.Rows).subspan(first, k - first));
+            throw;
         }
-        return quantity;
-    }
-
-    // A row's entry: the item number, the quantity and the amount.
-    void AddEntry(const tDocRow& row) {
-        Text.Add(' ');
-        AddItemNo(Text, row.ItemNo);
-        Picture.AppendX(Text, Real6Value(row.Quantity));
-        Picture.Append(Text, Real6Value(row.Amount));
-    }
-
-    // Rows 2 × line and the next, as the document's lines show them two by two.
-    void AddEntryPair(std::size_t line) {
-        for (std::size_t k = 2 * line; k < std::min(2 * line + 2, Rows.size()); ++k) AddEntry(Rows[k]);
-    }
-
-    // The document's lines with its rows, two to a line; every row is printed however many.
-    void WithRows(int32_t n, const tDocHeader& header, tRecFile& rows, double amount, double deviation) {
-        tRowRange range = HeaderRows(header, rows.RecCount);
-        if (range.Clipped)
-            ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
-        double quantity = ReadRows(range, rows);
-        StartWithKey(header);
-        AddPadded(Text, header.Text);
-        Text.Add(' ');
-        AddPadded(Text, header.Indicator);
-        Text.Add("    ");
-        AddEntryPair(0);
-        Line();
-        Text.Clear();
-        Text.Add("Celk.");
-        Picture.Append(Text, amount);
-        if (KindOf(header) == '1' && deviation != 0) {
-            Text.Add(" Cen.odch.");
-            Picture.Append(Text, deviation);
-            Text.Add(" Zak: ");
-        } else {
-            Text.Add(" Doklad: ");
-            AddPadded(Text, header.OutsideDocNo);
-            Text.Add("  Zak: ");
-        }
-        AddPadded(Text, header.Job);
-        if (Rows.size() > 2) {
-            Text.Add("    ");
-            AddEntryPair(1);
-        }
-        Line();
-        Text.Clear();
-        Text.Add(QuantityLabel);
-        Picture.AppendX(Text, quantity);
-        if (Rows.size() > 4) {
-            Text.AddBlanks(40);
-            AddEntryPair(2);
-        }
-        Line();
-        for (std::size_t line = 3; 2 * line < Rows.size(); ++line) {
-            Text.Clear();
-            Text.AddBlanks(kLeftPart);
-            AddEntryPair(line);
-            Line();
-        }
-        Line(Rule);
+        batch.RowsUsed = first + count;
+        document.FirstRow = first;
+        document.RowCount = count;
     }
 
     void Totals() {
@@ -374,6 +545,10 @@ bool MarkStretch(const std::string& headerFile, tListingCriteria& c) {
 }  // namespace
 
 void PrintDocumentArchiveListing(const std::string& argument) {
+    PrintDocumentArchiveListingOn(argument, FormattingThreads());
+}
+
+void PrintDocumentArchiveListingOn(const std::string& argument, int formattingThreads) {
     bool openPeriod = argument.empty() || argument == "V";
     std::string headerFile = openPeriod ? kDocHeaderFile : "skn1h." + argument;
     if (FileLength(DataPath(headerFile)) < 1) {
@@ -384,14 +559,14 @@ void PrintDocumentArchiveListing(const std::string& argument) {
     std::string label = openPeriod ? OpenPeriodLabel() : Spaces(10);
     if (argument.empty()) {
         OpenReport("SK15", kWidth);
-        tArchiveListing(headerFile, label, criteria).Print();
+        tArchiveListing(headerFile, label, criteria, formattingThreads).Print();
         CloseReport();
         return;
     }
     if (!MarkStretch(headerFile, criteria)) return;
     if (criteria.First != criteria.Last) AskCriteria(criteria);
     OpenReport("SK15A", kWidth);
-    tArchiveListing(headerFile, label, criteria).Print();
+    tArchiveListing(headerFile, label, criteria, formattingThreads).Print();
     CloseReport();
     ShowReport("SK15A");
 }

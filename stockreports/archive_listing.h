@@ -10,5 +10,8 @@
 #include <string>
 
 void PrintDocumentArchiveListing(const std::string& argument);
+// The same with the documents' lines laid out on so many threads beside the caller's (0: on the
+// caller's alone); the entry above takes FormattingThreads().
+void PrintDocumentArchiveListingOn(const std::string& argument, int formattingThreads);
 // The menu entry: the open period or the closing worked on.
 void RunDocumentArchiveListing();

@@ -6,9 +6,16 @@
 #include "report_fixture.h"
 
 #include "documents/document_records.h"
+#include "framework/report_output.h"
+#include "platform/messages.h"
 #include "shell/routine_table.h"
+#include "stockreports/archive_listing.h"
 #include "tests/record_bytes.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +126,106 @@ TEST_F(ArchiveListingTest, TheListShowsTheCountedTextsPadded) {
     Ui().Key(vkEscape);  // the viewer
     LeaveAndRun();
     ExpectGolden(ReportText("SK15A"), "sk15a_rows_list.txt");
+}
+
+// What of the long period is too large to be summed as a Real6: the amounts of every receipt
+// from 2004 on, or the two row quantities of document 2004.
+struct tTooLarge {
+    double Amount = 0, Quantity = 0;
+};
+
+// A period of some thousand documents of 0 to 13 rows, a few dozen of them excluded: their lines
+// fill several batches of work and many pages. Headers whose rows start before the file's, at
+// the given places, are damaged.
+void WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damaged, tTooLarge large = {}) {
+    tPeriod p;
+    for (std::size_t d = 0; d < 3000; ++d) {
+        std::vector<std::pair<std::string, std::pair<double, double>>> rows;
+        for (std::size_t r = 0; r < d % 14; ++r) {
+            double quantity = d == 2004 && large.Quantity != 0 ? large.Quantity : 0.25 * double(r + d % 5);
+            rows.push_back({std::to_string(100 + (d * 7 + r) % 900), {quantity, 1.5 * double(d % 97) - 30}});
+        }
+        std::string kind = d % 3 == 0 ? "100" : d % 3 == 1 ? "200" : "300";
+        tDocHeader& header = p.Add(kind, "D" + std::to_string(d), "Doklad " + std::to_string(d), rows);
+        header.PriceDeviation = d % 11 == 0 ? 0.5 : 0;
+        if (d % 61 == 0) header.Indicator.Set("X  ");
+        if (large.Amount != 0 && d % 3 == 0 && d >= 2004) header.Amount = large.Amount;
+    }
+    for (std::size_t d : damaged) p.Headers[d].FirstRow = -3;
+    WriteBytes(data / "sk01h.dta", Bytes(p.Headers));
+    WriteBytes(data / "sk01r.dta", Bytes(p.Rows));
+}
+
+// The report's lines and the messages in the one order they came in.
+class tLinesAndMessages : public tRecordingMessages, public tReportOutput {
+public:
+    void OpenReport(const std::string&, int) override {}
+    void PrintLine(std::string_view line) override { Log.emplace_back(line); }
+    void PrintCsvLine(const std::string&) override {}
+    void CloseReport() override {}
+};
+
+class ArchiveListingThreadsTest : public ArchiveListingTest {
+protected:
+    // The closing's listing with its lines laid out on so many threads; a failure is kept.
+    std::vector<std::string> Listed(int threads, std::string& failure) {
+        tLinesAndMessages listed;
+        tScopedMessageSink messages(listed);
+        SetReportOutput(&listed);
+        try {
+            PrintDocumentArchiveListingOn("", threads);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        SetReportOutput(nullptr);
+        return listed.Log;
+    }
+};
+
+// The first line of a document of the long period: its number.
+bool StartsDocument(const std::string& line) { return line.size() > 1 && line[0] == 'D' && std::isdigit(line[1]); }
+
+// Laid out on several threads, the listing prints what it prints on one, and the warnings of a
+// damaged header come between the lines of the document before it and its own, wherever
+// batches end.
+TEST_F(ArchiveListingThreadsTest, SeveralThreadsPrintTheLinesAndWarningsOfOne) {
+    UseRowsPeriod();
+    WriteLongPeriod(Data, {700, 701, 2222});
+    std::string failure;
+    std::vector<std::string> alone = Listed(0, failure);
+    ASSERT_GT(alone.size(), 15000u);
+    auto warned = std::find_if(alone.begin(), alone.end(), [](const std::string& s) { return s.starts_with("warning: Doklad D2222:"); });
+    ASSERT_NE(warned, alone.end());
+    EXPECT_TRUE(std::find_if(warned, alone.end(), StartsDocument)[0].starts_with("D2222 "));
+    EXPECT_TRUE(std::find_if(std::make_reverse_iterator(warned), alone.rend(), StartsDocument)[0].starts_with("D2221 "));
+    for (int threads : {1, 3}) EXPECT_EQ(Listed(threads, failure), alone) << threads << " threads";
+    EXPECT_EQ(failure, "");
+}
+
+// A sum that outgrows its Real6, a total of the amounts (summed as the documents are read) or a
+// document's quantity (summed as its lines are laid out), ends the listing after the lines of
+// the documents before, however far the reading went ahead.
+TEST_F(ArchiveListingThreadsTest, AFailedSumEndsTheListingAfterTheDocumentsBefore) {
+    struct Case {
+        tTooLarge Large;
+        std::string LastListed;
+    };
+    for (const Case& c : std::vector<Case>{{{.Amount = 1e38}, "D2006 "}, {{.Quantity = 1e38}, "D2003 "}}) {
+        SCOPED_TRACE(c.LastListed);
+        UseRowsPeriod();
+        WriteLongPeriod(Data, {}, c.Large);
+        std::string failure;
+        std::vector<std::string> alone = Listed(0, failure);
+        EXPECT_EQ(failure, "Real6: value too large");
+        ASSERT_FALSE(alone.empty());
+        EXPECT_TRUE(alone.back().starts_with("-----"));
+        EXPECT_TRUE(std::find_if(alone.rbegin(), alone.rend(), StartsDocument)[0].starts_with(c.LastListed));
+        for (int threads : {1, 3}) {
+            failure.clear();
+            EXPECT_EQ(Listed(threads, failure), alone) << threads << " threads";
+            EXPECT_EQ(failure, "Real6: value too large");
+        }
+    }
 }
 
 }  // namespace
