@@ -34,7 +34,7 @@ constexpr std::size_t kLineWidth = 130;
 constexpr const char* kQuantityPic = "#######.##-";
 // The entries of a batch of items laid out together: thousands of lines, so that handing a
 // batch to another thread and its lines back costs little beside laying them out.
-constexpr std::size_t kBatchMovements = 4096;
+constexpr std::size_t kBatchEntries = 4096;
 
 // What tells SK42V from SK42; everything else the two print alike.
 struct tCardLayout {
@@ -75,70 +75,88 @@ struct tValueSums {
 
 // A printed entry of an item: what its movement line shows, its figures converted once.
 struct tMovement {
-    CStr<6> DocNo;
-    CStr<2> RowNo;
-    CStr<6> DocDate;
-    CStr<5> CostCentre;
-    CStr<3> MovementKind;  // never empty nor "000"
-    double Quantity;       // as stored, also below 0.001
+    const tStockCardEntry* Entry;
+    double Quantity;  // as stored, also below 0.001
     Currency Amount;
     Currency Third;  // the average price or the price deviation, as the third column shows
 };
 
 // An item as the pass over the entries left it: its record (a blank one named "???" when the
-// item file lacks it), its printed entries (up to MovementsEnd of its batch) and their sums.
+// item file lacks it) and the end of its entries in its batch.
 struct tCard {
     std::string ItemNo;
     tStockItem Item;
-    std::size_t MovementsEnd = 0;
-    double RQ = 0, IQ = 0;
-    tValueSums Sums;
-    // All its entries read and its sums complete. An item left open by a failed read shows its
-    // names alone: they were printed before its entries were read.
+    std::size_t EntriesEnd = 0;
+    // All its entries read. An item left open by a failed read shows its names alone: they were
+    // printed before its entries were read.
     bool Closed = false;
 };
 
-// Cards handed over together, all of one warehouse: the batch that starts the warehouse brings
-// its header, the one that ends it its total.
+// Items handed over together, all of one warehouse, with their entries as read: the batch that
+// starts the warehouse brings its header, the one that ends it its total.
 struct tCardBatch {
     std::vector<tCard> Cards;
-    std::vector<tMovement> Movements;
+    std::vector<tStockCardEntry> Entries;
     std::string Warehouse;
     bool StartsWarehouse = false, EndsWarehouse = false;
-    tValueSums WarehouseSums;  // of the warehouse it ends
 };
 
-// A batch's lines laid out ahead of the pages: their text one after another, where each ends,
-// and what the layout threw after them.
+// A batch's lines laid out ahead of the pages: their text one after another and where each
+// ends, the sums of its items, and what the layout threw after those lines.
 struct tLaidOutBatch {
     tCardBatch* Batch = nullptr;
     std::string Text;
     std::vector<std::size_t> Ends;
+    tValueSums Sums;
     std::exception_ptr Failure;
 };
 
-// The lines of the cards and totals, built from the figures handed in alone: the threads that
-// lay batches out share this, read-only.
+// The figures and lines of the cards and totals, worked out from what is handed in alone: the
+// threads that lay batches out share this, read-only.
 class tCardLines {
 public:
     tCardLines(const tCardLayout& layout, bool averagePrices, const std::string& amountPic);
 
-    // Every line of the batch's cards, in order, handed to line(std::string_view).
+    // Every line of the batch's cards, in order, handed to line(std::string_view), and the sums
+    // of its items added to sums. What fails does so where the item's figures are first needed:
+    // after its names for its entries and value, after its movements for its summary.
     template <class tLine>
-    void LayOut(const tCardBatch& batch, tLine&& line) const {
+    void LayOut(const tCardBatch& batch, tValueSums& sums, tLine&& line) const {
         tLineRoom text;
-        const tMovement* from = batch.Movements.data();
+        std::vector<tMovement> movements;
+        const tStockCardEntry* from = batch.Entries.data();
         for (const tCard& card : batch.Cards) {
-            const tMovement* to = batch.Movements.data() + card.MovementsEnd;
-            Card(text, card, from, to, line);
+            const tStockCardEntry* to = batch.Entries.data() + card.EntriesEnd;
+            Names(text, card, line);
+            tItemFigures item = Figures(from, to, movements);
             from = to;
+            if (!card.Closed) continue;
+            item.Sums.CV = Cents(card.Item.Value);
+            sums.Add(item.Sums);
+            double oq = card.Item.Quantity - item.RQ + item.IQ;
+            Currency ov = item.Sums.OpeningValue();
+            double quantity = oq;
+            Currency value = ov;
+            for (const tMovement& m : movements) {
+                Movement(text, m, quantity, value);
+                line(text.View());
+            }
+            Summary(text, card, item, oq, ov);
+            line(text.View());
+            line(std::string_view(ItemRule));
         }
     }
-    // The batch's lines into laidOut, with what the layout threw.
+    // The batch's lines and sums into laidOut, with what the layout threw.
     void LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const;
     void Total(tLineRoom& text, const std::string& label, const tValueSums& s) const;
 
 private:
+    // An item's receipt and issue quantities and its value sums but the closing value.
+    struct tItemFigures {
+        double RQ = 0, IQ = 0;
+        tValueSums Sums;
+    };
+
     // The number pictures by the routines named in tNumberPicture.
     void Q(tLineRoom& text, double x) const { QuantityPicture.AppendZ(text, x); }
     void X(tLineRoom& text, double x) const { QuantityPicture.AppendX(text, x); }
@@ -156,27 +174,21 @@ private:
     void MovementFields(tLineRoom& text, bool shown, double quantity, Currency amount) const;
 
     template <class tLine>
-    void Card(tLineRoom& text, const tCard& card, const tMovement* from, const tMovement* to, tLine& line) const {
-        Names(text, card);
+    void Names(tLineRoom& text, const tCard& card, tLine& line) const {
+        text.Clear();
+        AddItemNames(text, card.ItemNo, card.Item);
+        Q(text, card.Item.Price);
+        text.Add(' ');
+        AddCounted(text, card.Item.Unit);
+        text.Add("    *****");
         line(text.View());
         if (SecondNameLine(text, card.Item)) line(text.View());
-        if (!card.Closed) return;
-        double oq = card.Item.Quantity - card.RQ + card.IQ;
-        Currency ov = card.Sums.OpeningValue();
-        double quantity = oq;
-        Currency value = ov;
-        for (const tMovement* m = from; m != to; ++m) {
-            Movement(text, *m, quantity, value);
-            line(text.View());
-        }
-        Summary(text, card, oq, ov);
-        line(text.View());
-        line(std::string_view(ItemRule));
     }
-    void Names(tLineRoom& text, const tCard& card) const;
+    // The printed entries among from..to, into movements, and their sums.
+    tItemFigures Figures(const tStockCardEntry* from, const tStockCardEntry* to, std::vector<tMovement>& movements) const;
     // The movement's line; quantity and value run on to the state after it.
     void Movement(tLineRoom& text, const tMovement& m, double& quantity, Currency& value) const;
-    void Summary(tLineRoom& text, const tCard& card, double oq, Currency ov) const;
+    void Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const;
 
     const tCardLayout& Layout;
     bool AveragePrices;
@@ -193,9 +205,10 @@ tCardLines::tCardLines(const tCardLayout& layout, bool averagePrices, const std:
 void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const {
     laidOut.Text.clear();
     laidOut.Ends.clear();
+    laidOut.Sums = {};
     laidOut.Failure = nullptr;
     try {
-        LayOut(batch, [&laidOut](std::string_view line) {
+        LayOut(batch, laidOut.Sums, [&laidOut](std::string_view line) {
             laidOut.Text.append(line);
             laidOut.Ends.push_back(laidOut.Text.size());
         });
@@ -204,13 +217,24 @@ void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) co
     }
 }
 
-void tCardLines::Names(tLineRoom& text, const tCard& card) const {
-    text.Clear();
-    AddItemNames(text, card.ItemNo, card.Item);
-    Q(text, card.Item.Price);
-    text.Add(' ');
-    AddCounted(text, card.Item.Unit);
-    text.Add("    *****");
+tCardLines::tItemFigures tCardLines::Figures(const tStockCardEntry* from, const tStockCardEntry* to,
+                                             std::vector<tMovement>& movements) const {
+    tItemFigures item;
+    tValueSums& s = item.Sums;
+    movements.clear();
+    for (const tStockCardEntry* entry = from; entry != to; ++entry) {
+        std::string_view kind = Counted(entry->MovementKind);
+        if (SameText(kind, "000") || kind.empty()) continue;
+        const tMovement& m = movements.emplace_back(
+            entry, entry->Quantity, Cents(entry->Amount),
+            Cents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation)));
+        double quantity = Significant(m.Quantity);
+        if (kind[0] == '1') item.RQ += quantity, s.RV = Plus(s.RV, m.Amount),
+                            s.PD = Plus(s.PD, AveragePrices ? Cents(entry->PriceDeviation) : m.Third);
+        if (kind[0] == '2') item.IQ += quantity, s.IV = Plus(s.IV, m.Amount);
+        if (kind[0] == '3') s.RE = Plus(s.RE, m.Amount);
+    }
+    return item;
 }
 
 void tCardLines::MovementFields(tLineRoom& text, bool shown, double quantity, Currency amount) const {
@@ -223,7 +247,8 @@ void tCardLines::MovementFields(tLineRoom& text, bool shown, double quantity, Cu
 }
 
 void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity, Currency& value) const {
-    char kind = m.MovementKind.Data[0];
+    const tStockCardEntry& entry = *m.Entry;
+    char kind = entry.MovementKind.Data[0];  // the kept entries' kinds are not empty
     double q = m.Quantity;
     Currency amount = m.Amount;
     if (kind == '1') quantity += q, value = Plus(value, amount);
@@ -231,18 +256,18 @@ void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity,
     if (kind == '3') value = Minus(value, amount);
     text.Clear();
     text.Add(" =");
-    AddCounted(text, m.DocNo);
+    AddCounted(text, entry.DocNo);
     text.Add('/');
     std::size_t rowAt = text.Size();
-    AddCounted(text, m.RowNo);
+    AddCounted(text, entry.RowNo);
     text.Add(' ');
-    AddCounted(text, m.DocDate);
+    AddCounted(text, entry.DocDate);
     text.Add(' ');
-    AddCounted(text, m.CostCentre);
+    AddCounted(text, entry.CostCentre);
     text.Add(' ');
-    AddCounted(text, m.MovementKind);
+    AddCounted(text, entry.MovementKind);
     text.Add(' ');
-    if (text[rowAt] == ' ' && m.RowNo.Len > 0) text[rowAt] = '0';
+    if (text[rowAt] == ' ' && entry.RowNo.Len > 0) text[rowAt] = '0';
     MovementFields(text, kind == '1', q, amount);
     ABlank(text, m.Third);
     MovementFields(text, kind == '2', q, amount);
@@ -256,18 +281,18 @@ void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity,
     A(text, value);
 }
 
-void tCardLines::Summary(tLineRoom& text, const tCard& card, double oq, Currency ov) const {
-    const tValueSums& s = card.Sums;
+void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const {
+    const tValueSums& s = item.Sums;
     double cq = RoundCurr2(Cents(card.Item.Quantity)).ToDouble();
     text.Clear();
     text.Add("    ");
     SummaryQuantity(text, 0, oq);
     A(text, ov);
     text.Add(' ');
-    SummaryQuantity(text, 1, card.RQ);
+    SummaryQuantity(text, 1, item.RQ);
     A(text, s.RV);
     A(text, AveragePrices ? Cents(card.Item.Price) : s.PD);
-    SummaryQuantity(text, 2, card.IQ);
+    SummaryQuantity(text, 2, item.IQ);
     A(text, s.IV);
     A(text, s.RE);
     XA(text, cq);
@@ -290,9 +315,9 @@ void tCardLines::Total(tLineRoom& text, const std::string& label, const tValueSu
 }
 
 // The report in two halves on this thread: the pass over =sk04.wrk gathers the items with
-// their entries and sums into batches, and the pages print the batches' lines in the order they
-// were read. In between, the lines of a batch are laid out on a few threads of their own, or
-// at its printing when there are none.
+// their entries into batches, and the pages print the batches' lines and sums in the order they
+// were read. In between, a batch's figures and lines are worked out on a few threads of their
+// own, or at its printing when there are none.
 class tStockCards {
 public:
     tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
@@ -307,7 +332,7 @@ private:
     // The pass over the entries.
     void ReadEntries();
     // A step of the pass, then the batches it closed handed in. A step that fails hands in all
-    // that was read and prints it before the failure goes on: the report ends where a pass that
+    // that was read and prints it before its failure goes on: the report ends where a pass that
     // printed each item as it read it would have stopped.
     template <class tStep>
     void Read(tStep step);
@@ -315,7 +340,6 @@ private:
     void StartWarehouse(std::string_view warehouse);
     void EndWarehouse();
     void StartItem(std::string_view itemNo);
-    void AddMovement(const tStockCardEntry& entry);
     void EndItem();
     tCardBatch& Filling();
     void Close();
@@ -337,13 +361,13 @@ private:
     tRecFile Entries;
     tStockCopy Items;
     tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
-    std::string Warehouse, Account;  // of the lines being printed
-    tValueSums GrandSums;
+    // Of the lines being printed.
+    std::string Warehouse, Account;
+    tValueSums WarehouseSums, GrandSums;
 
-    // The pass's own: where it is, and the sums of the warehouse read.
+    // The pass's own: where it is.
     std::string ReadWarehouse, ReadItemNo;
     bool WarehouseStarted = false;
-    tValueSums WarehouseSums;
     // Every batch there is, kept for reuse with the room it grew; the one being filled, those
     // closed and not yet handed in, and those printed.
     std::vector<std::unique_ptr<tCardBatch>> Batches;
@@ -427,9 +451,10 @@ void tStockCards::ReadEntries() {
 }
 
 void tStockCards::ReadEntry() {
-    tStockCardEntry entry;
     int32_t at = Entries.RecNo;
-    ScanRec(Entries, &entry);
+    // Seen in the scan's block and copied once, into the batch: fields read back from a copy
+    // just made wait for the copy's stores.
+    const auto& entry = *static_cast<const tStockCardEntry*>(ScanRecInPlace(Entries));
     if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
     std::string_view warehouse = Counted(entry.Warehouse);
     std::string_view number = Counted(entry.ItemNo);
@@ -444,7 +469,8 @@ void tStockCards::ReadEntry() {
         EndItem();
         StartItem(number);
     }
-    AddMovement(entry);
+    Current->Entries.push_back(entry);
+    Current->Cards.back().EntriesEnd = Current->Entries.size();
 }
 
 void tStockCards::StartWarehouse(std::string_view warehouse) {
@@ -456,11 +482,7 @@ void tStockCards::StartWarehouse(std::string_view warehouse) {
 }
 
 void tStockCards::EndWarehouse() {
-    tCardBatch& batch = Filling();
-    batch.EndsWarehouse = true;
-    batch.WarehouseSums = WarehouseSums;
-    GrandSums.Add(WarehouseSums);
-    WarehouseSums = {};
+    Filling().EndsWarehouse = true;
     Close();
 }
 
@@ -482,33 +504,12 @@ void tStockCards::StartItem(std::string_view itemNo) {
     tCard& card = batch.Cards.emplace_back();
     card.ItemNo = ReadItemNo;
     card.Item = item;
-    card.MovementsEnd = batch.Movements.size();
-}
-
-void tStockCards::AddMovement(const tStockCardEntry& entry) {
-    std::string_view kind = Counted(entry.MovementKind);
-    if (SameText(kind, "000") || kind.empty()) return;
-    tMovement m{entry.DocNo,  entry.RowNo,          entry.DocDate,
-                entry.CostCentre, entry.MovementKind, entry.Quantity,
-                Cents(entry.Amount), Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation))};
-    tCardBatch& batch = *Current;
-    tCard& card = batch.Cards.back();
-    double quantity = Significant(m.Quantity);
-    tValueSums& s = card.Sums;
-    if (kind[0] == '1') card.RQ += quantity, s.RV = Plus(s.RV, m.Amount),
-                        s.PD = Plus(s.PD, gAveragePrices ? Cents(entry.PriceDeviation) : m.Third);
-    if (kind[0] == '2') card.IQ += quantity, s.IV = Plus(s.IV, m.Amount);
-    if (kind[0] == '3') s.RE = Plus(s.RE, m.Amount);
-    batch.Movements.push_back(m);
-    card.MovementsEnd = batch.Movements.size();
+    card.EntriesEnd = batch.Entries.size();
 }
 
 void tStockCards::EndItem() {
-    tCard& card = Current->Cards.back();
-    card.Sums.CV = Cents(card.Item.Value);
-    WarehouseSums.Add(card.Sums);
-    card.Closed = true;
-    if (Current->Movements.size() >= kBatchMovements) Close();
+    Current->Cards.back().Closed = true;
+    if (Current->Entries.size() >= kBatchEntries) Close();
 }
 
 // The batch being filled, a spare one emptied when none is.
@@ -518,7 +519,7 @@ tCardBatch& tStockCards::Filling() {
     Current = Spare.back();
     Spare.pop_back();
     Current->Cards.clear();
-    Current->Movements.clear();
+    Current->Entries.clear();
     Current->StartsWarehouse = Current->EndsWarehouse = false;
     return *Current;
 }
@@ -550,7 +551,7 @@ void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
         PrintWarehouseHeader(Pages, Warehouse, Account);
     }
     if (Threads == 0) {
-        Lines.LayOut(batch, [this](std::string_view line) { Pages.Line(line); });
+        Lines.LayOut(batch, WarehouseSums, [this](std::string_view line) { Pages.Line(line); });
     } else {
         std::string_view text = laidOut.Text;
         std::size_t from = 0;
@@ -559,8 +560,13 @@ void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
             from = end;
         }
         if (laidOut.Failure) std::rethrow_exception(std::exchange(laidOut.Failure, nullptr));
+        WarehouseSums.Add(laidOut.Sums);
     }
-    if (batch.EndsWarehouse) PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, batch.WarehouseSums);
+    if (batch.EndsWarehouse) {
+        PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums);
+        GrandSums.Add(WarehouseSums);
+        WarehouseSums = {};
+    }
     Spare.push_back(&batch);
 }
 
