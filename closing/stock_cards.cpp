@@ -127,23 +127,8 @@ public:
         const tStockCardEntry* from = batch.Entries.data();
         for (const tCard& card : batch.Cards) {
             const tStockCardEntry* to = batch.Entries.data() + card.EntriesEnd;
-            Names(text, card, line);
-            tItemFigures item = Figures(from, to, movements);
+            Card(text, card, from, to, movements, sums, line);
             from = to;
-            if (!card.Closed) continue;
-            item.Sums.CV = Cents(card.Item.Value);
-            sums.Add(item.Sums);
-            double oq = card.Item.Quantity - item.RQ + item.IQ;
-            Currency ov = item.Sums.OpeningValue();
-            double quantity = oq;
-            Currency value = ov;
-            for (const tMovement& m : movements) {
-                Movement(text, m, quantity, value);
-                line(text.View());
-            }
-            Summary(text, card, item, oq, ov);
-            line(text.View());
-            line(std::string_view(ItemRule));
         }
     }
     // The batch's lines and sums into laidOut, with what the layout threw.
@@ -173,6 +158,27 @@ private:
     // A receipt's or an issue's quantity and amount, or their blank fields.
     void MovementFields(tLineRoom& text, bool shown, double quantity, Currency amount) const;
 
+    // The item's lines, its entries from..to, through the room movements.
+    template <class tLine>
+    void Card(tLineRoom& text, const tCard& card, const tStockCardEntry* from, const tStockCardEntry* to,
+              std::vector<tMovement>& movements, tValueSums& sums, tLine& line) const {
+        Names(text, card, line);
+        tItemFigures item = Figures(from, to, movements);
+        if (!card.Closed) return;
+        item.Sums.CV = Cents(card.Item.Value);
+        sums.Add(item.Sums);
+        double oq = card.Item.Quantity - item.RQ + item.IQ;
+        Currency ov = item.Sums.OpeningValue();
+        double quantity = oq;
+        Currency value = ov;
+        for (const tMovement& m : movements) {
+            Movement(text, m, quantity, value);
+            line(text.View());
+        }
+        Summary(text, card, item, oq, ov);
+        line(text.View());
+        line(std::string_view(ItemRule));
+    }
     template <class tLine>
     void Names(tLineRoom& text, const tCard& card, tLine& line) const {
         text.Clear();
@@ -335,7 +341,7 @@ private:
     // that was read and prints it before its failure goes on: the report ends where a pass that
     // printed each item as it read it would have stopped.
     template <class tStep>
-    void Read(tStep step);
+    void ReadStep(tStep step);
     void ReadEntry();
     void StartWarehouse(std::string_view warehouse);
     void EndWarehouse();
@@ -422,6 +428,7 @@ void tStockCards::PageHeading() {
 }
 
 void tStockCards::PrintCards() {
+    // Two rooms a thread: a batch laid out waits to be printed while its thread lays out the next.
     std::size_t rooms = static_cast<std::size_t>(2 * Threads);
     Work.emplace(Threads, rooms, [this](tLaidOutBatch& laidOut) { PrintBatch(laidOut); });
     ReadEntries();
@@ -430,7 +437,7 @@ void tStockCards::PrintCards() {
 }
 
 template <class tStep>
-void tStockCards::Read(tStep step) {
+void tStockCards::ReadStep(tStep step) {
     try {
         step();
     } catch (...) {
@@ -443,11 +450,12 @@ void tStockCards::Read(tStep step) {
 }
 
 void tStockCards::ReadEntries() {
-    while (Entries.IsOpen() && !RecEof(Entries)) Read([this] { ReadEntry(); });
-    if (WarehouseStarted) Read([this] {
-            EndItem();
-            EndWarehouse();
-        });
+    while (Entries.IsOpen() && !RecEof(Entries)) ReadStep([this] { ReadEntry(); });
+    if (!WarehouseStarted) return;
+    ReadStep([this] {
+        EndItem();
+        EndWarehouse();
+    });
 }
 
 void tStockCards::ReadEntry() {
@@ -512,7 +520,7 @@ void tStockCards::EndItem() {
     if (Current->Entries.size() >= kBatchEntries) Close();
 }
 
-// The batch being filled, a spare one emptied when none is.
+// The batch being filled; when there is none, a spare one emptied or a new one.
 tCardBatch& tStockCards::Filling() {
     if (Current) return *Current;
     if (Spare.empty()) Spare.push_back(Batches.emplace_back(std::make_unique<tCardBatch>()).get());
