@@ -13,6 +13,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/number_picture.h"
+#include "runtime/ordered_work.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/short_text.h"
@@ -21,12 +22,19 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t kLineWidth = 130;
 constexpr const char* kQuantityPic = "#######.##-";
+// The entries of a batch of items laid out together: thousands of lines, so that handing a
+// batch to another thread and its lines back costs little beside laying them out.
+constexpr std::size_t kBatchEntries = 4096;
 
 // What tells SK42V from SK42; everything else the two print alike.
 struct tCardLayout {
@@ -65,78 +73,320 @@ struct tValueSums {
     Currency OpeningValue() const { return RoundCurr2(Plus(Plus(Minus(CV, RV), IV), RE)); }
 };
 
-// A printed entry of an item, kept from the main pass for its movement line with its figures
-// converted once.
+// A printed entry of an item: what its movement line shows, its figures converted once.
 struct tMovement {
-    tStockCardEntry Entry;
+    const tStockCardEntry* Entry;
     double Quantity;  // as stored, also below 0.001
     Currency Amount;
-    Currency Third;   // the average price or the price deviation, as the third column shows
+    Currency Third;  // the average price or the price deviation, as the third column shows
 };
 
-class tStockCards {
+// An item as the pass over the entries left it: its record (a blank one named "???" when the
+// item file lacks it) and the end of its entries in its batch.
+struct tCard {
+    std::string ItemNo;
+    tStockItem Item;
+    std::size_t EntriesEnd = 0;
+    // All its entries read. An item left open by a failed read shows its names alone: they were
+    // printed before its entries were read.
+    bool Closed = false;
+};
+
+// Items handed over together, all of one warehouse, with their entries as read: the batch that
+// starts the warehouse brings its header, the one that ends it its total.
+struct tCardBatch {
+    std::vector<tCard> Cards;
+    std::vector<tStockCardEntry> Entries;
+    std::string Warehouse;
+    bool StartsWarehouse = false, EndsWarehouse = false;
+};
+
+// A batch's lines laid out ahead of the pages: their text one after another and where each
+// ends, the sums of its items, and what the layout threw after those lines.
+struct tLaidOutBatch {
+    tCardBatch* Batch = nullptr;
+    std::string Text;
+    std::vector<std::size_t> Ends;
+    tValueSums Sums;
+    std::exception_ptr Failure;
+};
+
+// The figures and lines of the cards and totals, worked out from what is handed in alone: the
+// threads that lay batches out share this, read-only.
+class tCardLines {
 public:
-    tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
-                const std::string& from, const std::string& to);
-    void Run(bool show);
+    tCardLines(const tCardLayout& layout, bool averagePrices, const std::string& amountPic);
+
+    // Every line of the batch's cards, in order, handed to line(std::string_view), and the sums
+    // of its items added to sums. What fails does so where the item's figures are first needed:
+    // after its names for its entries and value, after its movements for its summary.
+    template <class tLine>
+    void LayOut(const tCardBatch& batch, tValueSums& sums, tLine&& line) const {
+        tLineRoom text;
+        std::vector<tMovement> movements;
+        const tStockCardEntry* from = batch.Entries.data();
+        for (const tCard& card : batch.Cards) {
+            const tStockCardEntry* to = batch.Entries.data() + card.EntriesEnd;
+            Card(text, card, from, to, movements, sums, line);
+            from = to;
+        }
+    }
+    // The batch's lines and sums into laidOut, with what the layout threw.
+    void LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const;
+    void Total(tLineRoom& text, const std::string& label, const tValueSums& s) const;
 
 private:
-    // Lines are built in Text, whose room serves every line of the report; these append a
-    // number to it.
-    void Q(double x) { QuantityPicture.AppendZ(Text, x); }
-    void X(double x) { QuantityPicture.AppendX(Text, x); }
-    void A(Currency x) { AmountPicture.AppendZ(Text, x); }
-    void ABlank(Currency x) { AmountPicture.Append(Text, x); }
-    void XA(double x) { AmountPicture.AppendX(Text, x); }
-    void SummaryQuantity(int column, double x) {
-        if (Layout.SummaryQuantities[gAveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q') {
-            Q(x);
+    // An item's receipt and issue quantities and its value sums but the closing value.
+    struct tItemFigures {
+        double RQ = 0, IQ = 0;
+        tValueSums Sums;
+    };
+
+    // The number pictures by the routines named in tNumberPicture.
+    void Q(tLineRoom& text, double x) const { QuantityPicture.AppendZ(text, x); }
+    void X(tLineRoom& text, double x) const { QuantityPicture.AppendX(text, x); }
+    void A(tLineRoom& text, Currency x) const { AmountPicture.AppendZ(text, x); }
+    void ABlank(tLineRoom& text, Currency x) const { AmountPicture.Append(text, x); }
+    void XA(tLineRoom& text, double x) const { AmountPicture.AppendX(text, x); }
+    void SummaryQuantity(tLineRoom& text, int column, double x) const {
+        if (Layout.SummaryQuantities[AveragePrices ? 1 : 0][static_cast<std::size_t>(column)] == 'Q') {
+            Q(text, x);
         } else {
-            X(x);
+            X(text, x);
         }
     }
     // A receipt's or an issue's quantity and amount, or their blank fields.
-    void MovementFields(bool shown, double quantity, Currency amount);
+    void MovementFields(tLineRoom& text, bool shown, double quantity, Currency amount) const;
 
-    void Labels();
-    void Line() { Pages.Line(Text.View()); }
-    void PageHeading();
-    void StartWarehouse(const std::string& warehouse);
-    void EndWarehouse();
-    void StartItem(const std::string& itemNo);
-    void AddMovement(const tStockCardEntry& entry);
-    void EndItem();
-    void PrintMovements(double quantity, Currency value);
-    void PrintTotal(const std::string& label, const tValueSums& s);
+    // The item's lines, its entries from..to, through the room movements.
+    template <class tLine>
+    void Card(tLineRoom& text, const tCard& card, const tStockCardEntry* from, const tStockCardEntry* to,
+              std::vector<tMovement>& movements, tValueSums& sums, tLine& line) const {
+        Names(text, card, line);
+        tItemFigures item = Figures(from, to, movements);
+        if (!card.Closed) return;
+        item.Sums.CV = Cents(card.Item.Value);
+        sums.Add(item.Sums);
+        double oq = card.Item.Quantity - item.RQ + item.IQ;
+        Currency ov = item.Sums.OpeningValue();
+        double quantity = oq;
+        Currency value = ov;
+        for (const tMovement& m : movements) {
+            Movement(text, m, quantity, value);
+            line(text.View());
+        }
+        Summary(text, card, item, oq, ov);
+        line(text.View());
+        line(std::string_view(ItemRule));
+    }
+    template <class tLine>
+    void Names(tLineRoom& text, const tCard& card, tLine& line) const {
+        text.Clear();
+        AddItemNames(text, card.ItemNo, card.Item);
+        Q(text, card.Item.Price);
+        text.Add(' ');
+        AddCounted(text, card.Item.Unit);
+        text.Add("    *****");
+        line(text.View());
+        if (SecondNameLine(text, card.Item)) line(text.View());
+    }
+    // The printed entries among from..to, into movements, and their sums.
+    tItemFigures Figures(const tStockCardEntry* from, const tStockCardEntry* to, std::vector<tMovement>& movements) const;
+    // The movement's line; quantity and value run on to the state after it.
+    void Movement(tLineRoom& text, const tMovement& m, double& quantity, Currency& value) const;
+    void Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const;
 
     const tCardLayout& Layout;
-    std::string Closing, ItemFile, From, To, AmountPic, PeriodLabel, PriceLabel, CurrencyLabel;
+    bool AveragePrices;
     tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
-    tLineRoom Text;
     // The widths of the empty fields of a movement line: the pictures print zero as blanks.
     std::size_t NoQuantity = 0, NoAmount = 0;
     const std::string ItemRule = std::string(kLineWidth, '-');
+};
+
+tCardLines::tCardLines(const tCardLayout& layout, bool averagePrices, const std::string& amountPic)
+    : Layout(layout), AveragePrices(averagePrices), AmountPicture(amountPic),
+      NoQuantity(FormatPicX(kQuantityPic, 0).size()), NoAmount(FormatPic(amountPic, 0).size()) {}
+
+void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const {
+    laidOut.Text.clear();
+    laidOut.Ends.clear();
+    laidOut.Sums = {};
+    laidOut.Failure = nullptr;
+    try {
+        LayOut(batch, laidOut.Sums, [&laidOut](std::string_view line) {
+            laidOut.Text.append(line);
+            laidOut.Ends.push_back(laidOut.Text.size());
+        });
+    } catch (...) {
+        laidOut.Failure = std::current_exception();
+    }
+}
+
+tCardLines::tItemFigures tCardLines::Figures(const tStockCardEntry* from, const tStockCardEntry* to,
+                                             std::vector<tMovement>& movements) const {
+    tItemFigures item;
+    tValueSums& s = item.Sums;
+    movements.clear();
+    for (const tStockCardEntry* entry = from; entry != to; ++entry) {
+        std::string_view kind = Counted(entry->MovementKind);
+        if (SameText(kind, "000") || kind.empty()) continue;
+        const tMovement& m = movements.emplace_back(
+            entry, entry->Quantity, Cents(entry->Amount),
+            Cents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation)));
+        double quantity = Significant(m.Quantity);
+        if (kind[0] == '1') item.RQ += quantity, s.RV = Plus(s.RV, m.Amount),
+                            s.PD = Plus(s.PD, AveragePrices ? Cents(entry->PriceDeviation) : m.Third);
+        if (kind[0] == '2') item.IQ += quantity, s.IV = Plus(s.IV, m.Amount);
+        if (kind[0] == '3') s.RE = Plus(s.RE, m.Amount);
+    }
+    return item;
+}
+
+void tCardLines::MovementFields(tLineRoom& text, bool shown, double quantity, Currency amount) const {
+    if (shown) {
+        X(text, quantity);
+        ABlank(text, amount);
+    } else {
+        text.AddBlanks(NoQuantity + NoAmount);
+    }
+}
+
+void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity, Currency& value) const {
+    const tStockCardEntry& entry = *m.Entry;
+    char kind = entry.MovementKind.Data[0];  // the kept entries' kinds are not empty
+    double q = m.Quantity;
+    Currency amount = m.Amount;
+    if (kind == '1') quantity += q, value = Plus(value, amount);
+    if (kind == '2') quantity -= q, value = Minus(value, amount);
+    if (kind == '3') value = Minus(value, amount);
+    text.Clear();
+    text.Add(" =");
+    AddCounted(text, entry.DocNo);
+    text.Add('/');
+    std::size_t rowAt = text.Size();
+    AddCounted(text, entry.RowNo);
+    text.Add(' ');
+    AddCounted(text, entry.DocDate);
+    text.Add(' ');
+    AddCounted(text, entry.CostCentre);
+    text.Add(' ');
+    AddCounted(text, entry.MovementKind);
+    text.Add(' ');
+    if (text[rowAt] == ' ' && entry.RowNo.Len > 0) text[rowAt] = '0';
+    MovementFields(text, kind == '1', q, amount);
+    ABlank(text, m.Third);
+    MovementFields(text, kind == '2', q, amount);
+    if (kind == '3') {
+        ABlank(text, amount);
+    } else {
+        text.AddBlanks(NoAmount);
+    }
+    XA(text, quantity);
+    text.Add(' ');
+    A(text, value);
+}
+
+void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const {
+    const tValueSums& s = item.Sums;
+    double cq = RoundCurr2(Cents(card.Item.Quantity)).ToDouble();
+    text.Clear();
+    text.Add("    ");
+    SummaryQuantity(text, 0, oq);
+    A(text, ov);
+    text.Add(' ');
+    SummaryQuantity(text, 1, item.RQ);
+    A(text, s.RV);
+    A(text, AveragePrices ? Cents(card.Item.Price) : s.PD);
+    SummaryQuantity(text, 2, item.IQ);
+    A(text, s.IV);
+    A(text, s.RE);
+    XA(text, cq);
+    text.Add(' ');
+    A(text, s.CV);
+}
+
+void tCardLines::Total(tLineRoom& text, const std::string& label, const tValueSums& s) const {
+    text.Clear();
+    text.Add(label);
+    A(text, s.OpeningValue());
+    text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[0]));
+    A(text, s.RV);
+    ABlank(text, s.PD);
+    text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[1]));
+    A(text, s.IV);
+    A(text, s.RE);
+    text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[2]));
+    A(text, s.CV);
+}
+
+// The report in two halves on this thread: the pass over =sk04.wrk gathers the items with
+// their entries into batches, and the pages print the batches' lines and sums in the order they
+// were read. In between, a batch's figures and lines are worked out on a few threads of their
+// own, or at its printing when there are none.
+class tStockCards {
+public:
+    tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
+                const std::string& from, const std::string& to, int threads);
+    void Run(bool show);
+
+private:
+    void Labels();
+    void PageHeading();
+    void PrintCards();
+
+    // The pass over the entries.
+    void ReadEntries();
+    // A step of the pass, then the batches it closed handed in. A step that fails hands in all
+    // that was read and prints it before its failure goes on: the report ends where a pass that
+    // printed each item as it read it would have stopped.
+    template <class tStep>
+    void ReadStep(tStep step);
+    void ReadEntry();
+    void StartWarehouse(std::string_view warehouse);
+    void EndWarehouse();
+    void StartItem(std::string_view itemNo);
+    void EndItem();
+    tCardBatch& Filling();
+    void Close();
+    void HandInClosed();
+    void HandIn(tCardBatch* batch);
+
+    // The pages, batch after batch.
+    void PrintBatch(tLaidOutBatch& laidOut);
+    void PrintTotal(const std::string& label, const tValueSums& s);
+
+    const tCardLayout& Layout;
+    std::string Closing, ItemFile, From, To, PeriodLabel, PriceLabel, CurrencyLabel;
+    const int Threads;
+    const tCardLines Lines;
+    tLineRoom Text;  // the totals' lines
     // The page heading but its warehouse, account, date and page: the same on every page.
     std::string TitleStart;
     std::vector<std::string> HeadingLines;
     tRecFile Entries;
     tStockCopy Items;
     tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
+    // Of the lines being printed.
     std::string Warehouse, Account;
+    tValueSums WarehouseSums, GrandSums;
+
+    // The pass's own: where it is.
+    std::string ReadWarehouse, ReadItemNo;
     bool WarehouseStarted = false;
-    tStockItem Item{};
-    std::vector<tMovement> ItemMovements;
-    double RQ = 0, IQ = 0;
-    tValueSums ItemSums, WarehouseSums, GrandSums;
+    // Every batch there is, kept for reuse with the room it grew; the one being filled, those
+    // closed and not yet handed in, and those printed.
+    std::vector<std::unique_ptr<tCardBatch>> Batches;
+    tCardBatch* Current = nullptr;
+    std::vector<tCardBatch*> Closed, Spare;
+    // Last: its threads end before the batches they read go.
+    std::optional<tOrderedWork<tLaidOutBatch>> Work;
 };
 
 tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
-                         const std::string& from, const std::string& to)
-    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to),
-      AmountPic(Layout.Billions && gBillions ? "###########.##-" : "#########.##-"), AmountPicture(AmountPic) {
-    NoQuantity = FormatPicX(kQuantityPic, 0).size();
-    NoAmount = FormatPic(AmountPic, 0).size();
-}
+                         const std::string& from, const std::string& to, int threads)
+    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to), Threads(threads),
+      Lines(layout, gAveragePrices, Layout.Billions && gBillions ? "###########.##-" : "#########.##-") {}
 
 void tStockCards::Labels() {
     if (Closing.empty()) {
@@ -177,147 +427,160 @@ void tStockCards::PageHeading() {
     for (const std::string& line : HeadingLines) PrintLine(line);
 }
 
-void tStockCards::StartWarehouse(const std::string& warehouse) {
-    Warehouse = warehouse;
-    WarehouseStarted = true;
-    PrintWarehouseHeader(Pages, warehouse, Account);
+void tStockCards::PrintCards() {
+    // Two rooms a thread: a batch laid out waits to be printed while its thread lays out the next.
+    std::size_t rooms = static_cast<std::size_t>(2 * Threads);
+    Work.emplace(Threads, rooms, [this](tLaidOutBatch& laidOut) { PrintBatch(laidOut); });
+    ReadEntries();
+    Work->Finish();
+    Work.reset();
 }
 
-void tStockCards::StartItem(const std::string& itemNo) {
-    ItemMovements.clear();
-    int32_t at = Items.Find(Warehouse, itemNo);
-    if (at == 0) {
-        Item = BlankStockItem(false);
-        Item.Name1.Set("???" + std::string(17, ' '));
-        Item.Nomenclature.Set(std::string(9, ' '));
-        Item.Unit.Set("  ");
-        Item.Name2.Set(std::string(30, ' '));
-        Item.Quantity = 0.0, Item.Price = 0.0, Item.Value = 0.0;
-    } else {
-        Item = Items.Read(at);
+template <class tStep>
+void tStockCards::ReadStep(tStep step) {
+    try {
+        step();
+    } catch (...) {
+        Close();
+        HandInClosed();
+        Work->Finish();
+        throw;
     }
-    Text.Clear();
-    AddItemNames(Text, itemNo, Item);
-    Q(Item.Price);
-    Text.Add(' ');
-    AddCounted(Text, Item.Unit);
-    Text.Add("    *****");
-    Line();
-    if (SecondNameLine(Text, Item)) Line();
+    HandInClosed();
 }
 
-void tStockCards::AddMovement(const tStockCardEntry& entry) {
-    std::string_view kind = Counted(entry.MovementKind);
-    if (SameText(kind, "000") || kind.empty()) return;
-    const tMovement& m = ItemMovements.emplace_back(
-        entry, entry.Quantity, Cents(entry.Amount),
-        Cents(gAveragePrices ? double(entry.Price) : double(entry.PriceDeviation)));
-    double quantity = Significant(m.Quantity);
-    if (kind[0] == '1') RQ += quantity, ItemSums.RV = Plus(ItemSums.RV, m.Amount),
-                        ItemSums.PD = Plus(ItemSums.PD, gAveragePrices ? Cents(entry.PriceDeviation) : m.Third);
-    if (kind[0] == '2') IQ += quantity, ItemSums.IV = Plus(ItemSums.IV, m.Amount);
-    if (kind[0] == '3') ItemSums.RE = Plus(ItemSums.RE, m.Amount);
+void tStockCards::ReadEntries() {
+    while (Entries.IsOpen() && !RecEof(Entries)) ReadStep([this] { ReadEntry(); });
+    if (!WarehouseStarted) return;
+    ReadStep([this] {
+        EndItem();
+        EndWarehouse();
+    });
 }
 
-void tStockCards::MovementFields(bool shown, double quantity, Currency amount) {
-    if (shown) {
-        X(quantity);
-        ABlank(amount);
-    } else {
-        Text.AddBlanks(NoQuantity + NoAmount);
-    }
-}
-
-void tStockCards::PrintMovements(double quantity, Currency value) {
-    for (const tMovement& m : ItemMovements) {
-        const tStockCardEntry& entry = m.Entry;
-        char kind = entry.MovementKind.Data[0];  // the kept entries' kinds are not empty
-        double q = m.Quantity;
-        Currency amount = m.Amount;
-        if (kind == '1') quantity += q, value = Plus(value, amount);
-        if (kind == '2') quantity -= q, value = Minus(value, amount);
-        if (kind == '3') value = Minus(value, amount);
-        Text.Clear();
-        Text.Add(" =");
-        AddCounted(Text, entry.DocNo);
-        Text.Add('/');
-        std::size_t rowAt = Text.Size();
-        AddCounted(Text, entry.RowNo);
-        Text.Add(' ');
-        AddCounted(Text, entry.DocDate);
-        Text.Add(' ');
-        AddCounted(Text, entry.CostCentre);
-        Text.Add(' ');
-        AddCounted(Text, entry.MovementKind);
-        Text.Add(' ');
-        if (Text[rowAt] == ' ' && entry.RowNo.Len > 0) Text[rowAt] = '0';
-        MovementFields(kind == '1', q, amount);
-        ABlank(m.Third);
-        MovementFields(kind == '2', q, amount);
-        if (kind == '3') {
-            ABlank(amount);
-        } else {
-            Text.AddBlanks(NoAmount);
+void tStockCards::ReadEntry() {
+    int32_t at = Entries.RecNo;
+    // Seen in the scan's block and copied once, into the batch: fields read back from a copy
+    // just made wait for the copy's stores.
+    const auto& entry = *static_cast<const tStockCardEntry*>(ScanRecInPlace(Entries));
+    if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
+    std::string_view warehouse = Counted(entry.Warehouse);
+    std::string_view number = Counted(entry.ItemNo);
+    if (!WarehouseStarted || !SameText(warehouse, ReadWarehouse)) {
+        if (WarehouseStarted) {
+            EndItem();
+            EndWarehouse();
         }
-        XA(quantity);
-        Text.Add(' ');
-        A(value);
-        Line();
+        StartWarehouse(warehouse);
+        StartItem(number);
+    } else if (!SameText(number, ReadItemNo)) {
+        EndItem();
+        StartItem(number);
     }
+    Current->Entries.push_back(entry);
+    Current->Cards.back().EntriesEnd = Current->Entries.size();
 }
 
-void tStockCards::EndItem() {
-    tValueSums& s = ItemSums;
-    WarehouseSums.RV = Plus(WarehouseSums.RV, s.RV);
-    WarehouseSums.IV = Plus(WarehouseSums.IV, s.IV);
-    WarehouseSums.RE = Plus(WarehouseSums.RE, s.RE);
-    double cq = Item.Quantity;
-    s.CV = Cents(Item.Value);
-    double oq = cq - RQ + IQ;
-    Currency ov = s.OpeningValue();
-    WarehouseSums.CV = Plus(WarehouseSums.CV, s.CV);
-    WarehouseSums.PD = Plus(WarehouseSums.PD, s.PD);
-    PrintMovements(oq, ov);
-    cq = RoundCurr2(Cents(cq)).ToDouble();
-    Text.Clear();
-    Text.Add("    ");
-    SummaryQuantity(0, oq);
-    A(ov);
-    Text.Add(' ');
-    SummaryQuantity(1, RQ);
-    A(s.RV);
-    A(gAveragePrices ? Cents(Item.Price) : s.PD);
-    SummaryQuantity(2, IQ);
-    A(s.IV);
-    A(s.RE);
-    XA(cq);
-    Text.Add(' ');
-    A(s.CV);
-    Line();
-    Pages.Line(ItemRule);
-    ItemSums = {};
-    RQ = IQ = 0;
-}
-
-void tStockCards::PrintTotal(const std::string& label, const tValueSums& s) {
-    Text.Clear();
-    Text.Add(label);
-    A(s.OpeningValue());
-    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[0]));
-    A(s.RV);
-    ABlank(s.PD);
-    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[1]));
-    A(s.IV);
-    A(s.RE);
-    Text.AddBlanks(static_cast<std::size_t>(Layout.Gaps[2]));
-    A(s.CV);
-    Line();
+void tStockCards::StartWarehouse(std::string_view warehouse) {
+    ReadWarehouse = warehouse;
+    WarehouseStarted = true;
+    tCardBatch& batch = Filling();
+    batch.StartsWarehouse = true;
+    batch.Warehouse = warehouse;
 }
 
 void tStockCards::EndWarehouse() {
-    PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums);
-    GrandSums.Add(WarehouseSums);
-    WarehouseSums = {};
+    Filling().EndsWarehouse = true;
+    Close();
+}
+
+void tStockCards::StartItem(std::string_view itemNo) {
+    ReadItemNo = itemNo;
+    int32_t at = Items.Find(ReadWarehouse, ReadItemNo);
+    tStockItem item;
+    if (at == 0) {
+        item = BlankStockItem(false);
+        item.Name1.Set("???" + std::string(17, ' '));
+        item.Nomenclature.Set(std::string(9, ' '));
+        item.Unit.Set("  ");
+        item.Name2.Set(std::string(30, ' '));
+        item.Quantity = 0.0, item.Price = 0.0, item.Value = 0.0;
+    } else {
+        item = Items.Read(at);
+    }
+    tCardBatch& batch = Filling();
+    tCard& card = batch.Cards.emplace_back();
+    card.ItemNo = ReadItemNo;
+    card.Item = item;
+    card.EntriesEnd = batch.Entries.size();
+}
+
+void tStockCards::EndItem() {
+    Current->Cards.back().Closed = true;
+    if (Current->Entries.size() >= kBatchEntries) Close();
+}
+
+// The batch being filled; when there is none, a spare one emptied or a new one.
+tCardBatch& tStockCards::Filling() {
+    if (Current) return *Current;
+    if (Spare.empty()) Spare.push_back(Batches.emplace_back(std::make_unique<tCardBatch>()).get());
+    Current = Spare.back();
+    Spare.pop_back();
+    Current->Cards.clear();
+    Current->Entries.clear();
+    Current->StartsWarehouse = Current->EndsWarehouse = false;
+    return *Current;
+}
+
+void tStockCards::Close() {
+    if (Current) Closed.push_back(std::exchange(Current, nullptr));
+}
+
+void tStockCards::HandInClosed() {
+    for (tCardBatch* batch : Closed) HandIn(batch);
+    Closed.clear();
+}
+
+void tStockCards::HandIn(tCardBatch* batch) {
+    if (Threads == 0) {
+        Work->Submit([batch](tLaidOutBatch& laidOut) { laidOut.Batch = batch; });
+    } else {
+        Work->Submit([&lines = Lines, batch](tLaidOutBatch& laidOut) {
+            laidOut.Batch = batch;
+            lines.LayOutAhead(*batch, laidOut);
+        });
+    }
+}
+
+void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
+    tCardBatch& batch = *laidOut.Batch;
+    if (batch.StartsWarehouse) {
+        Warehouse = batch.Warehouse;
+        PrintWarehouseHeader(Pages, Warehouse, Account);
+    }
+    if (Threads == 0) {
+        Lines.LayOut(batch, WarehouseSums, [this](std::string_view line) { Pages.Line(line); });
+    } else {
+        std::string_view text = laidOut.Text;
+        std::size_t from = 0;
+        for (std::size_t end : laidOut.Ends) {
+            Pages.Line(text.substr(from, end - from));
+            from = end;
+        }
+        if (laidOut.Failure) std::rethrow_exception(std::exchange(laidOut.Failure, nullptr));
+        WarehouseSums.Add(laidOut.Sums);
+    }
+    if (batch.EndsWarehouse) {
+        PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums);
+        GrandSums.Add(WarehouseSums);
+        WarehouseSums = {};
+    }
+    Spare.push_back(&batch);
+}
+
+void tStockCards::PrintTotal(const std::string& label, const tValueSums& s) {
+    Lines.Total(Text, label, s);
+    Pages.Line(Text.View());
 }
 
 void tStockCards::Run(bool show) {
@@ -328,31 +591,7 @@ void tStockCards::Run(bool show) {
     OpenReport(Layout.ReportName, static_cast<int>(kLineWidth));
     int32_t count = Entries.IsOpen() ? Entries.RecCount : 0;
     if (Layout.Progress) MainFormControls().ShowProgress("Vstup   počet položek: "_cp + IntToStrW(count, 7), count);
-    std::string itemNo;
-    tStockCardEntry entry;
-    while (Entries.IsOpen() && !RecEof(Entries)) {
-        int32_t at = Entries.RecNo;
-        ScanRec(Entries, &entry);
-        if (Layout.Progress && at % 4096 == 0) MainFormControls().SetProgress(at);
-        std::string_view warehouse = Counted(entry.Warehouse);
-        std::string_view number = Counted(entry.ItemNo);
-        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
-            if (WarehouseStarted) {
-                EndItem();
-                EndWarehouse();
-            }
-            StartWarehouse(std::string(warehouse));
-            StartItem(itemNo = number);
-        } else if (!SameText(number, itemNo)) {
-            EndItem();
-            StartItem(itemNo = number);
-        }
-        AddMovement(entry);
-    }
-    if (WarehouseStarted) {
-        EndItem();
-        EndWarehouse();
-    }
+    PrintCards();
     Pages.Line("");
     PrintTotal(Utf8ToCp1250(Layout.GrandLabel), GrandSums);
     Items.Close();
@@ -365,13 +604,13 @@ void tStockCards::Run(bool show) {
 
 }  // namespace
 
-void PrintStockCards(const std::string& mode, const std::string& from, const std::string& to) {
+void PrintStockCards(const std::string& mode, const std::string& from, const std::string& to, int threads) {
     std::string closing = mode.empty() || mode == "UZ" ? "" : mode;
     std::string itemFile = closing.empty() ? kSnapshotFile : "skn3." + closing;
     gCurrentItemFile = itemFile;
-    tStockCards(kStockCards, closing, itemFile, from, to).Run(mode != "UZ");
+    tStockCards(kStockCards, closing, itemFile, from, to, threads).Run(mode != "UZ");
 }
 
 void PrintSelectedStockCards(const std::string& closing) {
-    tStockCards(kSelectedCards, closing == "UZ" ? "" : closing, kSnapshotFile, "", "").Run(true);
+    tStockCards(kSelectedCards, closing == "UZ" ? "" : closing, kSnapshotFile, "", "", FormattingThreads()).Run(true);
 }

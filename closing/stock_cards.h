@@ -5,13 +5,17 @@
 // grand total. The entries come from =sk04.wrk; each closing state from an item file, the opening
 // state computed backwards from it. SK42 prints every item of a period, SK42V the items of a
 // selection (=sk03.uzv holding just them), with the small differences of layout its users know.
+#include "runtime/ordered_work.h"
+
 #include <string>
 
 // mode: '' the open period (items =sk03.uzv, report shown), "UZ" the open period inside the
 // month-end closing (not shown), NNN past closing NNN (items skn3.NNN). from and to (YYMMDD,
 // both or neither) only head the report: the entries were limited when they were built.
-// gCurrentItemFile is left at the item file read.
-void PrintStockCards(const std::string& mode, const std::string& from = "", const std::string& to = "");
+// gCurrentItemFile is left at the item file read. threads: the threads beside this one that lay
+// the cards' lines out ahead of the pages, 0 for none.
+void PrintStockCards(const std::string& mode, const std::string& from = "", const std::string& to = "",
+                     int threads = FormattingThreads());
 
 // closing: '' or "UZ" the open period, else the past closing NNN; the items always come from
 // =sk03.uzv. Always shown.

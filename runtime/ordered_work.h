@@ -91,17 +91,22 @@ private:
         for (;;) {
             WorkCame.wait(hold, [this] { return Stopping || Queued > 0; });
             if (Stopping) return;
-            tSlot& slot = Slots[NextToRun];
-            NextToRun = (NextToRun + 1) % Slots.size();
-            --Queued;
-            slot.State = tState::Running;
-            tJob job = std::move(slot.Job);
-            hold.unlock();
-            Run(slot, job);
-            hold.lock();  // Done under the lock publishes the room to the caller
-            slot.State = tState::Done;
+            RunNext(hold);
             DoneCame.notify_all();
         }
+    }
+
+    // Runs the next job waiting for a thread on this one, the lock let go meanwhile.
+    void RunNext(std::unique_lock<std::mutex>& hold) {
+        tSlot& slot = Slots[NextToRun];
+        NextToRun = (NextToRun + 1) % Slots.size();
+        --Queued;
+        slot.State = tState::Running;
+        tJob job = std::move(slot.Job);
+        hold.unlock();
+        Run(slot, job);
+        hold.lock();  // Done under the lock publishes the room to the caller
+        slot.State = tState::Done;
     }
 
     bool OldestDone() {
@@ -113,10 +118,19 @@ private:
         while (OldestDone()) TakeHead();
     }
 
+    // Waiting for the oldest, the caller runs the jobs no thread has begun: on a machine whose
+    // processors are all busy the threads may not run for a while, and the work then goes on
+    // at the speed of the caller alone rather than stalling.
     void TakeOldest() {
         {
             std::unique_lock<std::mutex> hold(Lock);
-            DoneCame.wait(hold, [this] { return Slots[Head].State == tState::Done; });
+            while (Slots[Head].State != tState::Done) {
+                if (Queued > 0) {
+                    RunNext(hold);
+                } else {
+                    DoneCame.wait(hold);
+                }
+            }
         }
         TakeHead();
     }

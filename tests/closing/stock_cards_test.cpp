@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -107,6 +109,111 @@ TEST_F(StockCardsTest, AnIntervalIsNamedInTheHeading) {
     EXPECT_TRUE(BuildStockCardEntries(" ", "240101", "240115"));
     PrintStockCards("UZ", "240101", "240115");
     EXPECT_NE(Unpadded(Local("SK42.TXT")).find("\r\nZápisy vybrány z období 01.01.24-15.01.24\r\n"_cp), std::string::npos);
+}
+
+// Three warehouses of many items, the middle one with more entries than a batch of items laid
+// out together takes, on short pages: warehouse starts and ends, batch ends and page breaks fall
+// among one another's lines. Item 45 of the middle warehouse can be given a price or a value that
+// is no amount.
+class StockCardBatchesTest : public StockCardsTest {
+protected:
+    void SetUp() override {
+        StockCardsTest::SetUp();
+        gPageLines = 20;
+        WriteItems(10, 0);
+        std::vector<tTestDocument> documents;
+        for (int w = 1; w <= 3; ++w) {
+            for (int d = 0; d < Documents(w); ++d) {
+                std::vector<tDocRow> rows;
+                double quantity = 1 + d % 4;
+                for (int i = 1; i <= Items(w); ++i) rows.push_back(Row(Number(i), quantity, 1.5 * i, quantity * 1.5 * i));
+                static const char* const kKinds[] = {"100", "200", "100", "300"};
+                documents.push_back({Warehouse(w), "00050", kKinds[d % 4], "D" + std::to_string(w) + Digits(d, 4),
+                                     Digits(1 + d % 28, 2) + "0124", " ", 0, rows});
+            }
+        }
+        WriteDocuments(documents);
+    }
+    static std::string Warehouse(int w) { return "0000" + std::to_string(w); }
+    static int Items(int w) { return w == 2 ? 90 : 30; }
+    static int Documents(int w) { return w == 2 ? 60 : 10; }
+    static std::string Digits(int n, std::size_t width) {
+        std::string digits = std::to_string(n);
+        return std::string(width - digits.size(), '0') + digits;
+    }
+    static std::string Number(int i) { return Digits(i, 9); }
+    void WriteItems(double price45, double value45) {
+        std::vector<tStockItem> items;
+        for (int w = 1; w <= 3; ++w) {
+            for (int i = 1; i <= Items(w); ++i) {
+                tStockItem item = ValuedItem(Warehouse(w), Number(i), "Položka "_cp + std::to_string(i), 100 + i, 1.5 * i);
+                if (w == 2 && i == 45 && price45 != 0) item.Price = price45;
+                if (w == 2 && i == 45 && value45 != 0) item.Value = value45;
+                items.push_back(item);
+            }
+        }
+        WriteLocal("sk03.uzv", ItemsBytes(items));
+    }
+    // The report as far as it came, and the failure's text.
+    std::pair<std::string, std::string> FailedCards(int threads) {
+        std::string failure;
+        try {
+            PrintStockCards("UZ", "", "", threads);
+        } catch (const std::overflow_error& e) {
+            failure = e.what();
+        }
+        CloseReport();
+        return {Local("SK42.TXT"), failure};
+    }
+};
+
+TEST_F(StockCardBatchesTest, TheLinesLaidOutOnThreadsAreTheLinesOfOne) {
+    ASSERT_TRUE(BuildStockCardEntries(" "));
+    ASSERT_GT(Entries().size(), 4096u);  // a batch's entries
+    PrintStockCards("UZ", "", "", 0);
+    std::string alone = Local("SK42.TXT");
+    EXPECT_GT(std::count(alone.begin(), alone.end(), '\f'), 300);
+    // Each warehouse's header and total once, around its cards.
+    std::vector<std::string> groups;
+    int cards = 0;
+    std::string report = Unpadded(alone);
+    for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::string_view line(report.data() + at, end - at);
+        if (line.starts_with("Sklad: ") || line.starts_with("Celkem ")) groups.emplace_back(line.substr(0, 12));
+        if (line == std::string(130, '-')) ++cards;
+    }
+    EXPECT_EQ(groups, (std::vector<std::string>{"Sklad: 00001", "Celkem 00001", "Sklad: 00002", "Celkem 00002",
+                                                "Sklad: 00003", "Celkem 00003"}));
+    EXPECT_EQ(cards, 150);
+    for (int threads : {1, 3}) {
+        PrintStockCards("UZ", "", "", threads);
+        EXPECT_TRUE(Local("SK42.TXT") == alone) << threads << " threads";
+    }
+}
+
+// An item whose figures are no amount ends the report where a single pass stops: at the end of
+// its entries, after its names, when its value fails; after its movements when its average price
+// does, on the summary line. The lines before it are printed, laid out ahead or not.
+TEST_F(StockCardBatchesTest, AFailedItemEndsTheReportAfterTheLinesBeforeIt) {
+    struct Case {
+        bool AveragePrices;
+        double Price, Value;
+        std::string LastLineStart;
+    };
+    for (const Case& c : {Case{false, 0, 1e30, "       45 Položka 45 "_cp}, Case{true, 1e30, 0, " =D20059/45 "}}) {
+        gAveragePrices = c.AveragePrices;
+        WriteItems(c.Price, c.Value);
+        ASSERT_TRUE(BuildStockCardEntries(" "));
+        auto [alone, failure] = FailedCards(0);
+        EXPECT_EQ(failure, "Currency: value out of range");
+        std::string report = Unpadded(alone);
+        std::size_t lastLine = report.rfind("\r\n", report.size() - 3) + 2;
+        EXPECT_EQ(report.substr(lastLine, c.LastLineStart.size()), c.LastLineStart) << report.substr(lastLine);
+        for (int threads : {1, 3}) {
+            EXPECT_TRUE(FailedCards(threads) == std::make_pair(alone, failure)) << threads << " threads";
+        }
+    }
+    gAveragePrices = false;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,32 @@ TEST(OrderedWorkTest, ResultsComeBackInTheOrderHandedIn) {
         ASSERT_EQ(taken.size(), 200u);
         for (int n = 0; n < 200; ++n) ASSERT_EQ(taken[static_cast<std::size_t>(n)], n);
     }
+}
+
+// The one thread is held by the first job until the second has run, which only the caller can
+// then do while it waits for the first. Were it to wait idly, the first would give up after ten
+// seconds.
+TEST(OrderedWorkTest, TheCallerRunsTheJobsNoThreadHasBegunWhileItWaits) {
+    std::atomic<bool> firstBegun{false}, secondRan{false};
+    std::thread::id secondOn;
+    std::vector<int> taken;
+    tOrderedWork<int> work(1, 4, [&](int& result) { taken.push_back(result); });
+    work.Submit([&](int& result) {
+        firstBegun = true;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!secondRan && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        result = secondRan ? 1 : -1;
+    });
+    while (!firstBegun) std::this_thread::yield();
+    work.Submit([&](int& result) {
+        secondOn = std::this_thread::get_id();
+        secondRan = true;
+        result = 2;
+    });
+    work.Finish();
+    EXPECT_EQ(taken, (std::vector<int>{1, 2}));
+    EXPECT_EQ(secondOn, std::this_thread::get_id());
 }
 
 TEST(OrderedWorkTest, AFailedJobIsRaisedAtItsTurnAndTheRestIsDropped) {
