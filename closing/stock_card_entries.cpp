@@ -12,6 +12,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/ordered_work.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -33,6 +34,135 @@ static_assert(sizeof(tStockCardSortRecord) == 97);
 // Keys compare as counted strings: byte by byte, a proper prefix first.
 constexpr tCountedKeyLess StockCardSortLess{offsetof(tStockCardSortRecord, Key), 29};
 
+// Documents whose sort records a thread builds: their headers and the rows taken from each, read
+// on the caller's thread in file order. The thread touches nothing else.
+struct tDocumentBatch {
+    struct tRow {
+        tDocRow Row;
+        int32_t No;  // within its document, from 1
+    };
+    std::vector<tDocHeader> Headers;
+    std::vector<std::size_t> RowEnds;  // of each header's rows in Rows
+    std::vector<tRow> Rows;
+
+    void Clear() {
+        Headers.clear();
+        RowEnds.clear();
+        Rows.clear();
+    }
+};
+
+// What a thread makes of a batch: the sort records in the order they go into the sort.
+struct tBatchRecords {
+    std::vector<tStockCardSortRecord> Records;
+    std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
+};
+
+// A row's number text, made once for the rows of a batch.
+const std::string& RowNumber(std::vector<std::string>& numbers, int k) {
+    while (static_cast<int>(numbers.size()) <= k) numbers.push_back(IntToStrW(static_cast<int>(numbers.size()), 2));
+    return numbers[static_cast<std::size_t>(k)];
+}
+
+void AppendDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* row, const tDocumentBatch::tRow* end,
+                           bool averagePrices, tBatchRecords& out) {
+    tStockCardSortRecord record{};
+    tStockCardEntry& e = record.Entry;
+    e.Warehouse.Set(header.Warehouse.Get());
+    e.DocNo.Set(header.DocNo.Get());
+    e.CostCentre.Set(header.CostCentre.Get());
+    e.DocDate.Set(header.DocDate.Get());
+    std::string kind = header.MovementKind.Get();
+    e.MovementKind.Set(kind);
+    bool deviation = !averagePrices && !kind.empty() && kind[0] == '1';
+    // At average prices the posting order is the order of the rows file: the header's first
+    // row index, wide enough for any row file the sort can take.
+    std::string order = averagePrices ? IntToStrW(header.FirstRow, 10)
+                                      : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
+    // The key: the warehouse, then each row's item number, the order and, at average prices,
+    // the row number.
+    const std::string keyHead = header.Warehouse.Get();
+    std::string key = keyHead;
+    const Real6 noDeviation = 0.0;
+    for (; row != end; ++row) {
+        tDocRow r = row->Row;
+        std::string itemNo = r.ItemNo.Get();
+        e.ItemNo.Set(itemNo);
+        const std::string& rowNo = RowNumber(out.RowNumbers, row->No);
+        e.RowNo.Set(rowNo);
+        e.Quantity = r.Quantity;
+        e.Amount = r.Amount;
+        e.Price = r.Price;
+        e.PriceDeviation = noDeviation;
+        if (deviation) {
+            Currency product = RoundCurr2(Currency::FromDouble(double(r.Quantity) * double(r.Price)));
+            e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(r.Amount).Raw).ToDouble();
+        }
+        key.resize(keyHead.size());
+        key.append(itemNo).append(order);
+        if (averagePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
+        record.Key.Set(key);
+        out.Records.push_back(record);
+    }
+}
+
+void BuildBatchRecords(const tDocumentBatch& batch, bool averagePrices, tBatchRecords& out) {
+    out.Records.clear();
+    std::size_t begin = 0;
+    for (std::size_t d = 0; d < batch.Headers.size(); ++d) {
+        const tDocumentBatch::tRow* rows = batch.Rows.data();
+        AppendDocumentRecords(batch.Headers[d], rows + begin, rows + batch.RowEnds[d], averagePrices, out);
+        begin = batch.RowEnds[d];
+    }
+}
+
+// The records of the documents are built on a few threads, a batch of rows each, while the next
+// rows are read, and go into the sort on the caller's thread in the documents' order, so the
+// sort sees the records one thread would put.
+class tDocumentFeed {
+public:
+    tDocumentFeed(tSrtRecord& sort, bool averagePrices)
+        : Sort(sort), AveragePrices(averagePrices), Threads(FormattingThreads()),
+          Batches(Rooms(Threads) + 1),
+          Work(Threads, Rooms(Threads), [this](tBatchRecords& built) { PutRecords(built); }) {}
+
+    tDocumentBatch& Filling() { return Batches[Next % Batches.size()]; }
+    // The document just read into Filling() is complete; a full batch goes to a thread.
+    void DocumentRead() {
+        if (Filling().Rows.size() >= kBatchRows) HandOver();
+    }
+    // Every record put into the sort.
+    void Finish() {
+        if (!Filling().Headers.empty()) HandOver();
+        Work.Finish();
+    }
+
+private:
+    static constexpr std::size_t kBatchRows = 8192;
+
+    static std::size_t Rooms(int threads) { return static_cast<std::size_t>(std::max(1, 2 * threads)); }
+
+    // The ring of batches holds one more than the rooms: once a batch is handed over, the job
+    // that read the batch filled next was taken, since no more than the rooms are alive.
+    void HandOver() {
+        const tDocumentBatch* batch = &Filling();
+        ++Next;
+        Work.Submit([batch, average = AveragePrices](tBatchRecords& built) { BuildBatchRecords(*batch, average, built); });
+        Filling().Clear();
+    }
+
+    void PutRecords(const tBatchRecords& built) {
+        for (const tStockCardSortRecord& record : built.Records) Sort.SortPut(&record);
+    }
+
+    tSrtRecord& Sort;
+    const bool AveragePrices;
+    const int Threads;
+    std::vector<tDocumentBatch> Batches;
+    std::size_t Next = 0;
+    tOrderedWork<tBatchRecords> Work;  // last: its threads end before the batches go
+};
+
 class tStockCardBuild {
 public:
     tStockCardBuild(const std::string& source, const std::string& from, const std::string& to);
@@ -48,8 +178,7 @@ private:
         int64_t first = header.FirstRow;
         return first >= 0 && first + header.RowCount <= Rows.RecCount;
     }
-    void FeedRows(const tDocHeader& header);
-    const std::string& RowNumber(int k);
+    void ReadDocument(const tDocHeader& header, tDocumentBatch& batch);
     void FeedItems();
 
     std::string HeaderFile, RowFile, ItemFile, From, To;
@@ -60,7 +189,6 @@ private:
     tReplacementFile Output;
     int OutputError = 0;
     std::string DamagedHeader;  // the message of a header whose rows lie outside the row file
-    std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
 };
 
 tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& from, const std::string& to)
@@ -73,54 +201,18 @@ tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& f
     ItemFile = past && !ItemSelection ? "skn3." + closing : kSnapshotFile;
 }
 
-// A row's number text, made once for the million rows of a period.
-const std::string& tStockCardBuild::RowNumber(int k) {
-    while (static_cast<int>(RowNumbers.size()) <= k) RowNumbers.push_back(IntToStrW(static_cast<int>(RowNumbers.size()), 2));
-    return RowNumbers[static_cast<std::size_t>(k)];
-}
-
-void tStockCardBuild::FeedRows(const tDocHeader& header) {
-    tStockCardSortRecord record{};
-    tStockCardEntry& e = record.Entry;
-    e.Warehouse.Set(header.Warehouse.Get());
-    e.DocNo.Set(header.DocNo.Get());
-    e.CostCentre.Set(header.CostCentre.Get());
-    e.DocDate.Set(header.DocDate.Get());
-    std::string kind = header.MovementKind.Get();
-    e.MovementKind.Set(kind);
-    bool deviation = !gAveragePrices && !kind.empty() && kind[0] == '1';
-    // At average prices the posting order is the order of the rows file: the header's first
-    // row index, wide enough for any row file the sort can take.
-    std::string order = gAveragePrices ? IntToStrW(header.FirstRow, 10)
-                                       : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
-    // The key: the warehouse, then each row's item number, the order and, at average prices,
-    // the row number.
-    const std::string keyHead = header.Warehouse.Get();
-    std::string key = keyHead;
-    const Real6 noDeviation = 0.0;
+// The header and those of its rows that the selection takes, into the batch.
+void tStockCardBuild::ReadDocument(const tDocHeader& header, tDocumentBatch& batch) {
+    batch.Headers.push_back(header);
+    const std::string warehouse = header.Warehouse.Get();
     SeekRec(Rows, header.FirstRow + 1);
-    tDocRow row;
     for (int k = 1; k <= header.RowCount; ++k) {
-        ScanRec(Rows, &row);
-        std::string itemNo = row.ItemNo.Get();
-        if (!Selected(keyHead, itemNo)) continue;
-        e.ItemNo.Set(itemNo);
-        const std::string& rowNo = RowNumber(k);
-        e.RowNo.Set(rowNo);
-        e.Quantity = row.Quantity;
-        e.Amount = row.Amount;
-        e.Price = row.Price;
-        e.PriceDeviation = noDeviation;
-        if (deviation) {
-            Currency product = RoundCurr2(Currency::FromDouble(double(row.Quantity) * double(row.Price)));
-            e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(row.Amount).Raw).ToDouble();
-        }
-        key.resize(keyHead.size());
-        key.append(itemNo).append(order);
-        if (gAveragePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
-        record.Key.Set(key);
-        Sort.SortPut(&record);
+        tDocumentBatch::tRow& row = batch.Rows.emplace_back();
+        ScanRec(Rows, &row.Row);
+        row.No = k;
+        if (ItemSelection && !Selected(warehouse, row.Row.ItemNo.Get())) batch.Rows.pop_back();
     }
+    batch.RowEnds.push_back(batch.Rows.size());
 }
 
 void tStockCardBuild::FeedItems() {
@@ -148,6 +240,7 @@ void tStockCardBuild::FeedItems() {
 void tStockCardBuild::StockCardSortInput() {
     int count = Headers.RecCount, position = 0;
     MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    tDocumentFeed feed(Sort, gAveragePrices);
     tDocHeader header;
     for (int n = 1; !RecEof(Headers); ++n) {
         ScanRec(Headers, &header);
@@ -159,11 +252,14 @@ void tStockCardBuild::StockCardSortInput() {
         char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
         if (flag != ' ' && flag != 'U') continue;
         if (!RowsInside(header)) {
+            feed.Finish();
             DamagedHeader = "Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp;
             return;
         }
-        FeedRows(header);
+        ReadDocument(header, feed.Filling());
+        feed.DocumentRead();
     }
+    feed.Finish();
     FeedItems();
 }
 
