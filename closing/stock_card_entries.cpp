@@ -52,9 +52,9 @@ struct tDocumentBatch {
     }
 };
 
-// What a thread makes of a batch: the sort records in the order they go into the sort.
-struct tBatchRecords {
-    std::vector<tStockCardSortRecord> Records;
+// What a thread made of a batch's rows: their sort records, in the places the sort reserved.
+struct tPlacedRecords {
+    int32_t Count = 0;
     std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
 };
 
@@ -64,8 +64,11 @@ const std::string& RowNumber(std::vector<std::string>& numbers, int k) {
     return numbers[static_cast<std::size_t>(k)];
 }
 
-void AppendDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* row, const tDocumentBatch::tRow* end,
-                           bool averagePrices, tBatchRecords& out) {
+// The sort records of a document's rows from first to end, one after another from place on.
+// The record is made over all the document's rows from row on, as the rows before first leave
+// bytes in it past the end of shorter texts; those bytes are written to the file.
+void PlaceDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* row, const tDocumentBatch::tRow* first,
+                          const tDocumentBatch::tRow* end, bool averagePrices, char* place, tPlacedRecords& out) {
     tStockCardSortRecord record{};
     tStockCardEntry& e = record.Entry;
     e.Warehouse.Set(header.Warehouse.Get());
@@ -90,6 +93,7 @@ void AppendDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow*
         e.ItemNo.Set(itemNo);
         const std::string& rowNo = RowNumber(out.RowNumbers, row->No);
         e.RowNo.Set(rowNo);
+        if (row < first) continue;
         e.Quantity = r.Quantity;
         e.Amount = r.Amount;
         e.Price = r.Price;
@@ -102,38 +106,43 @@ void AppendDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow*
         key.append(itemNo).append(order);
         if (averagePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
         record.Key.Set(key);
-        out.Records.push_back(record);
+        std::memcpy(place + static_cast<std::ptrdiff_t>(out.Count) * sizeof record, &record, sizeof record);
+        ++out.Count;
     }
 }
 
-void BuildBatchRecords(const tDocumentBatch& batch, bool averagePrices, tBatchRecords& out) {
-    out.Records.clear();
+// The records of the batch's rows from first to last, from place on.
+void PlaceBatchRecords(const tDocumentBatch& batch, std::size_t first, std::size_t last, bool averagePrices,
+                       char* place, tPlacedRecords& out) {
+    out.Count = 0;
+    const tDocumentBatch::tRow* rows = batch.Rows.data();
     std::size_t begin = 0;
-    for (std::size_t d = 0; d < batch.Headers.size(); ++d) {
-        const tDocumentBatch::tRow* rows = batch.Rows.data();
-        AppendDocumentRecords(batch.Headers[d], rows + begin, rows + batch.RowEnds[d], averagePrices, out);
-        begin = batch.RowEnds[d];
+    for (std::size_t d = 0; d < batch.Headers.size() && begin < last; ++d) {
+        std::size_t end = batch.RowEnds[d];
+        if (end > first)
+            PlaceDocumentRecords(batch.Headers[d], rows + begin, rows + std::max(begin, first),
+                                 rows + std::min(end, last), averagePrices, place, out);
+        begin = end;
     }
 }
 
-// The records of the documents are built on a few threads, a batch of rows each, while the next
-// rows are read, and go into the sort on the caller's thread in the documents' order, so the
-// sort sees the records one thread would put.
+// The records of the documents are made on a few threads, a batch of rows each, while the next
+// rows are read, straight into the places the sort reserved for them in the documents' order,
+// and are put there in that order, so the sort sees the records one thread would put.
 class tDocumentFeed {
 public:
     tDocumentFeed(tSrtRecord& sort, bool averagePrices)
-        : Sort(sort), AveragePrices(averagePrices), Threads(FormattingThreads()),
-          Batches(Rooms(Threads) + 1),
-          Work(Threads, Rooms(Threads), [this](tBatchRecords& built) { PutRecords(built); }) {}
+        : Sort(sort), AveragePrices(averagePrices), Threads(FormattingThreads()), Batches(Rooms(Threads) + 1),
+          Work(Threads, Rooms(Threads), [this](const tPlacedRecords& made) { Sort.SortPutPlaced(made.Count); }) {}
 
     tDocumentBatch& Filling() { return Batches[Next % Batches.size()]; }
-    // The document just read into Filling() is complete; a full batch goes to a thread.
+    // The document just read into Filling() is complete; a full batch goes to the threads.
     void DocumentRead() {
         if (Filling().Rows.size() >= kBatchRows) HandOver();
     }
     // Every record put into the sort.
     void Finish() {
-        if (!Filling().Headers.empty()) HandOver();
+        HandOver();
         Work.Finish();
     }
 
@@ -142,17 +151,27 @@ private:
 
     static std::size_t Rooms(int threads) { return static_cast<std::size_t>(std::max(1, 2 * threads)); }
 
-    // The ring of batches holds one more than the rooms: once a batch is handed over, the job
-    // that read the batch filled next was taken, since no more than the rooms are alive.
+    // The ring of batches holds one more than the rooms: a batch handed over before the last
+    // has rows, so once a batch is handed over, the jobs of the batch filled next were taken,
+    // since no more than the rooms are alive. A batch that the run's end cuts goes in two jobs:
+    // the records of the next run have their places once the run is complete, sorted and written.
     void HandOver() {
         const tDocumentBatch* batch = &Filling();
         ++Next;
-        Work.Submit([batch, average = AveragePrices](tBatchRecords& built) { BuildBatchRecords(*batch, average, built); });
+        for (std::size_t first = 0, count = batch->Rows.size(); first < count;) {
+            if (Room == 0) {
+                Work.Finish();
+                Room = static_cast<std::size_t>(Sort.SortRoom());
+            }
+            std::size_t last = first + std::min(count - first, Room);
+            char* place = Sort.SortReserve(static_cast<int32_t>(last - first));
+            Room -= last - first;
+            Work.Submit([batch, first, last, place, average = AveragePrices](tPlacedRecords& made) {
+                PlaceBatchRecords(*batch, first, last, average, place, made);
+            });
+            first = last;
+        }
         Filling().Clear();
-    }
-
-    void PutRecords(const tBatchRecords& built) {
-        for (const tStockCardSortRecord& record : built.Records) Sort.SortPut(&record);
     }
 
     tSrtRecord& Sort;
@@ -160,7 +179,8 @@ private:
     const int Threads;
     std::vector<tDocumentBatch> Batches;
     std::size_t Next = 0;
-    tOrderedWork<tBatchRecords> Work;  // last: its threads end before the batches go
+    std::size_t Room = 0;  // of the sort's run, for records not yet reserved
+    tOrderedWork<tPlacedRecords> Work;  // last: its threads end before the batches go
 };
 
 class tStockCardBuild {
