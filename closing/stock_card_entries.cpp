@@ -12,6 +12,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/ordered_work.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -33,6 +34,155 @@ static_assert(sizeof(tStockCardSortRecord) == 97);
 // Keys compare as counted strings: byte by byte, a proper prefix first.
 constexpr tCountedKeyLess StockCardSortLess{offsetof(tStockCardSortRecord, Key), 29};
 
+// Documents whose sort records a thread builds: their headers and the rows taken from each, read
+// on the caller's thread in file order. The thread touches nothing else.
+struct tDocumentBatch {
+    struct tRow {
+        tDocRow Row;
+        int32_t No;  // within its document, from 1
+    };
+    std::vector<tDocHeader> Headers;
+    std::vector<std::size_t> RowEnds;  // of each header's rows in Rows
+    std::vector<tRow> Rows;
+
+    void Clear() {
+        Headers.clear();
+        RowEnds.clear();
+        Rows.clear();
+    }
+};
+
+// What a thread made of a batch's rows: their sort records, in the places the sort reserved.
+struct tPlacedRecords {
+    int32_t Count = 0;
+    std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
+};
+
+// A row's number text, made once for the rows of a batch.
+const std::string& RowNumber(std::vector<std::string>& numbers, int k) {
+    while (static_cast<int>(numbers.size()) <= k) numbers.push_back(IntToStrW(static_cast<int>(numbers.size()), 2));
+    return numbers[static_cast<std::size_t>(k)];
+}
+
+// The sort records of a document's rows from first to end, one after another from place on.
+// The record is made over all the document's rows from row on, as the rows before first leave
+// bytes in it past the end of shorter texts; those bytes are written to the file.
+void PlaceDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* row, const tDocumentBatch::tRow* first,
+                          const tDocumentBatch::tRow* end, bool averagePrices, char* place, tPlacedRecords& out) {
+    tStockCardSortRecord record{};
+    tStockCardEntry& e = record.Entry;
+    e.Warehouse.Set(header.Warehouse.Get());
+    e.DocNo.Set(header.DocNo.Get());
+    e.CostCentre.Set(header.CostCentre.Get());
+    e.DocDate.Set(header.DocDate.Get());
+    std::string kind = header.MovementKind.Get();
+    e.MovementKind.Set(kind);
+    bool deviation = !averagePrices && !kind.empty() && kind[0] == '1';
+    // At average prices the posting order is the order of the rows file: the header's first
+    // row index, wide enough for any row file the sort can take.
+    std::string order = averagePrices ? IntToStrW(header.FirstRow, 10)
+                                      : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
+    // The key: the warehouse, then each row's item number, the order and, at average prices,
+    // the row number.
+    const std::string keyHead = header.Warehouse.Get();
+    std::string key = keyHead;
+    const Real6 noDeviation = 0.0;
+    for (; row != end; ++row) {
+        tDocRow r = row->Row;
+        std::string itemNo = r.ItemNo.Get();
+        e.ItemNo.Set(itemNo);
+        const std::string& rowNo = RowNumber(out.RowNumbers, row->No);
+        e.RowNo.Set(rowNo);
+        if (row < first) continue;
+        e.Quantity = r.Quantity;
+        e.Amount = r.Amount;
+        e.Price = r.Price;
+        e.PriceDeviation = noDeviation;
+        if (deviation) {
+            Currency product = RoundCurr2(Currency::FromDouble(double(r.Quantity) * double(r.Price)));
+            e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(r.Amount).Raw).ToDouble();
+        }
+        key.resize(keyHead.size());
+        key.append(itemNo).append(order);
+        if (averagePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
+        record.Key.Set(key);
+        std::memcpy(place + static_cast<std::ptrdiff_t>(out.Count) * sizeof record, &record, sizeof record);
+        ++out.Count;
+    }
+}
+
+// The records of the batch's rows from first to last, from place on.
+void PlaceBatchRecords(const tDocumentBatch& batch, std::size_t first, std::size_t last, bool averagePrices,
+                       char* place, tPlacedRecords& out) {
+    out.Count = 0;
+    const tDocumentBatch::tRow* rows = batch.Rows.data();
+    std::size_t begin = 0;
+    for (std::size_t d = 0; d < batch.Headers.size() && begin < last; ++d) {
+        std::size_t end = batch.RowEnds[d];
+        if (end > first)
+            PlaceDocumentRecords(batch.Headers[d], rows + begin, rows + std::max(begin, first),
+                                 rows + std::min(end, last), averagePrices, place, out);
+        begin = end;
+    }
+}
+
+// The records of the documents are made on a few threads, a batch of rows each, while the next
+// rows are read, straight into the places the sort reserved for them in the documents' order,
+// and are put there in that order, so the sort sees the records one thread would put.
+class tDocumentFeed {
+public:
+    tDocumentFeed(tSrtRecord& sort, bool averagePrices)
+        : Sort(sort), AveragePrices(averagePrices), Threads(FormattingThreads()), Batches(Rooms(Threads) + 1),
+          Work(Threads, Rooms(Threads), [this](const tPlacedRecords& made) { Sort.SortPutPlaced(made.Count); }) {}
+
+    tDocumentBatch& Filling() { return Batches[Next % Batches.size()]; }
+    // The document just read into Filling() is complete; a full batch goes to the threads.
+    void DocumentRead() {
+        if (Filling().Rows.size() >= kBatchRows) HandOver();
+    }
+    // Every record put into the sort.
+    void Finish() {
+        HandOver();
+        Work.Finish();
+    }
+
+private:
+    static constexpr std::size_t kBatchRows = 8192;
+
+    static std::size_t Rooms(int threads) { return static_cast<std::size_t>(std::max(1, 2 * threads)); }
+
+    // The ring of batches holds one more than the rooms: a batch handed over before the last
+    // has rows, so once a batch is handed over, the jobs of the batch filled next were taken,
+    // since no more than the rooms are alive. A batch that the run's end cuts goes in two jobs:
+    // the records of the next run have their places once the run is complete, sorted and written.
+    void HandOver() {
+        const tDocumentBatch* batch = &Filling();
+        ++Next;
+        for (std::size_t first = 0, count = batch->Rows.size(); first < count;) {
+            if (Room == 0) {
+                Work.Finish();
+                Room = static_cast<std::size_t>(Sort.SortRoom());
+            }
+            std::size_t last = first + std::min(count - first, Room);
+            char* place = Sort.SortReserve(static_cast<int32_t>(last - first));
+            Room -= last - first;
+            Work.Submit([batch, first, last, place, average = AveragePrices](tPlacedRecords& made) {
+                PlaceBatchRecords(*batch, first, last, average, place, made);
+            });
+            first = last;
+        }
+        Filling().Clear();
+    }
+
+    tSrtRecord& Sort;
+    const bool AveragePrices;
+    const int Threads;
+    std::vector<tDocumentBatch> Batches;
+    std::size_t Next = 0;
+    std::size_t Room = 0;  // of the sort's run, for records not yet reserved
+    tOrderedWork<tPlacedRecords> Work;  // last: its threads end before the batches go
+};
+
 class tStockCardBuild {
 public:
     tStockCardBuild(const std::string& source, const std::string& from, const std::string& to);
@@ -48,8 +198,7 @@ private:
         int64_t first = header.FirstRow;
         return first >= 0 && first + header.RowCount <= Rows.RecCount;
     }
-    void FeedRows(const tDocHeader& header);
-    const std::string& RowNumber(int k);
+    void ReadDocument(const tDocHeader& header, tDocumentBatch& batch);
     void FeedItems();
 
     std::string HeaderFile, RowFile, ItemFile, From, To;
@@ -60,7 +209,6 @@ private:
     tReplacementFile Output;
     int OutputError = 0;
     std::string DamagedHeader;  // the message of a header whose rows lie outside the row file
-    std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
 };
 
 tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& from, const std::string& to)
@@ -73,54 +221,18 @@ tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& f
     ItemFile = past && !ItemSelection ? "skn3." + closing : kSnapshotFile;
 }
 
-// A row's number text, made once for the million rows of a period.
-const std::string& tStockCardBuild::RowNumber(int k) {
-    while (static_cast<int>(RowNumbers.size()) <= k) RowNumbers.push_back(IntToStrW(static_cast<int>(RowNumbers.size()), 2));
-    return RowNumbers[static_cast<std::size_t>(k)];
-}
-
-void tStockCardBuild::FeedRows(const tDocHeader& header) {
-    tStockCardSortRecord record{};
-    tStockCardEntry& e = record.Entry;
-    e.Warehouse.Set(header.Warehouse.Get());
-    e.DocNo.Set(header.DocNo.Get());
-    e.CostCentre.Set(header.CostCentre.Get());
-    e.DocDate.Set(header.DocDate.Get());
-    std::string kind = header.MovementKind.Get();
-    e.MovementKind.Set(kind);
-    bool deviation = !gAveragePrices && !kind.empty() && kind[0] == '1';
-    // At average prices the posting order is the order of the rows file: the header's first
-    // row index, wide enough for any row file the sort can take.
-    std::string order = gAveragePrices ? IntToStrW(header.FirstRow, 10)
-                                       : SwapDate6(header.DocDate.Get()) + kind + header.DocNo.Get();
-    // The key: the warehouse, then each row's item number, the order and, at average prices,
-    // the row number.
-    const std::string keyHead = header.Warehouse.Get();
-    std::string key = keyHead;
-    const Real6 noDeviation = 0.0;
+// The header and those of its rows that the selection takes, into the batch.
+void tStockCardBuild::ReadDocument(const tDocHeader& header, tDocumentBatch& batch) {
+    batch.Headers.push_back(header);
+    const std::string warehouse = header.Warehouse.Get();
     SeekRec(Rows, header.FirstRow + 1);
-    tDocRow row;
     for (int k = 1; k <= header.RowCount; ++k) {
-        ScanRec(Rows, &row);
-        std::string itemNo = row.ItemNo.Get();
-        if (!Selected(keyHead, itemNo)) continue;
-        e.ItemNo.Set(itemNo);
-        const std::string& rowNo = RowNumber(k);
-        e.RowNo.Set(rowNo);
-        e.Quantity = row.Quantity;
-        e.Amount = row.Amount;
-        e.Price = row.Price;
-        e.PriceDeviation = noDeviation;
-        if (deviation) {
-            Currency product = RoundCurr2(Currency::FromDouble(double(row.Quantity) * double(row.Price)));
-            e.PriceDeviation = Currency::FromRaw(product.Raw - Currency::FromDouble(row.Amount).Raw).ToDouble();
-        }
-        key.resize(keyHead.size());
-        key.append(itemNo).append(order);
-        if (gAveragePrices) key.append(rowNo, 0, decltype(e.RowNo)::Capacity);
-        record.Key.Set(key);
-        Sort.SortPut(&record);
+        tDocumentBatch::tRow& row = batch.Rows.emplace_back();
+        ScanRec(Rows, &row.Row);
+        row.No = k;
+        if (ItemSelection && !Selected(warehouse, row.Row.ItemNo.Get())) batch.Rows.pop_back();
     }
+    batch.RowEnds.push_back(batch.Rows.size());
 }
 
 void tStockCardBuild::FeedItems() {
@@ -148,6 +260,7 @@ void tStockCardBuild::FeedItems() {
 void tStockCardBuild::StockCardSortInput() {
     int count = Headers.RecCount, position = 0;
     MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    tDocumentFeed feed(Sort, gAveragePrices);
     tDocHeader header;
     for (int n = 1; !RecEof(Headers); ++n) {
         ScanRec(Headers, &header);
@@ -159,11 +272,14 @@ void tStockCardBuild::StockCardSortInput() {
         char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
         if (flag != ' ' && flag != 'U') continue;
         if (!RowsInside(header)) {
+            feed.Finish();
             DamagedHeader = "Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp;
             return;
         }
-        FeedRows(header);
+        ReadDocument(header, feed.Filling());
+        feed.DocumentRead();
     }
+    feed.Finish();
     FeedItems();
 }
 

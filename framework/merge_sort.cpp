@@ -448,7 +448,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     MaxRecords = kMaxRecords;
     BufferSize = kBufferSize;
     SortStatus = 8;
-    PutCount = TakenCount = RunFill = RunsWritten = MergePasses = 0;
+    PutCount = TakenCount = RunFill = ReservedFill = RunsWritten = MergePasses = 0;
     ThreadsAllowed = false;
     WorkFileName.clear();
     // A run holds at least four records.
@@ -526,19 +526,41 @@ void tSrtRecord::FailWith(int32_t status) {
 
 void tSrtRecord::SortPut(const void* record) {
     if (!RunBuffer) return;  // not inside a sort
-    if (RunFill == RunCapacity) {
-        // Once the sort has failed nothing of it will be handed out, so full runs are no
-        // longer sorted or written.
-        if (SortStatus == 0) {
-            SortRunInMemory(RunFill);
-            WriteSortRun();
-        } else if (Workers) {
-            Workers->Abandon();
-        }
-        RunFill = 0;
+    if (RunFill == RunCapacity) EndFullRun();
+    std::memcpy(SortReserve(1), record, static_cast<std::size_t>(RecordSize));
+    CountPut();
+}
+
+int32_t tSrtRecord::SortRoom() {
+    if (!RunBuffer) return 0;  // not inside a sort
+    if (RunFill == RunCapacity) EndFullRun();
+    return RunCapacity - ReservedFill;
+}
+
+char* tSrtRecord::SortReserve(int32_t count) {
+    char* place = RunBuffer.get() + static_cast<int64_t>(ReservedFill) * RecordSize;
+    ReservedFill += count;
+    return place;
+}
+
+void tSrtRecord::SortPutPlaced(int32_t count) {
+    for (int32_t k = 0; k < count; ++k) CountPut();
+}
+
+void tSrtRecord::EndFullRun() {
+    // Once the sort has failed nothing of it will be handed out, so full runs are no longer
+    // sorted or written.
+    if (SortStatus == 0) {
+        SortRunInMemory(RunFill);
+        WriteSortRun();
+    } else if (Workers) {
+        Workers->Abandon();
     }
-    std::memcpy(RunBuffer.get() + static_cast<int64_t>(RunFill) * RecordSize, record,
-                static_cast<std::size_t>(RecordSize));
+    RunFill = ReservedFill = 0;
+}
+
+// The record at RunFill is in place: it joins the run.
+void tSrtRecord::CountPut() {
     RunIndex[RunFill] = RunFill * RecordSize;
     ++RunFill;
     if (PutCount < MaxRecords)

@@ -88,6 +88,15 @@ public:
     int32_t RunSort(int32_t recordSize);
 
     void SortPut(const void* record);  // only from SortInput
+    // Records made in place, e.g. on threads of the client's own, put as SortPut would put them,
+    // only from SortInput and with no SortPut while some are reserved. SortRoom ends a full run
+    // (sorted and written, as the next SortPut would) and gives the records the run takes still,
+    // those reserved not counted; SortReserve(count), count at most that room, gives the place of
+    // the next count records, after those reserved before; SortPutPlaced(count) puts the next
+    // count reserved records once they are made there, in the order reserved.
+    int32_t SortRoom();
+    char* SortReserve(int32_t count);
+    void SortPutPlaced(int32_t count);
     void SortGet(void* record);        // only from SortOutput; nothing once SortDone
     bool SortDone() const { return TakenCount >= PutCount || SortStatus != 0; }
 
@@ -121,6 +130,8 @@ private:
     using tBuffer = std::unique_ptr<T[], tFreeBuffer>;
 
     void StartWorkers();
+    void EndFullRun();
+    void CountPut();
     tRunMerges RunMerges() const;
     void SortRunInMemory(int32_t n);
     void MergeFilledBlocks();
@@ -134,6 +145,7 @@ private:
     int32_t MaxRecords = 0;
     int32_t RunCapacity = 0;
     int32_t RunFill = 0;
+    int32_t ReservedFill = 0;  // RunFill and the records reserved after it
     int32_t TakenCount = 0;
     int32_t RecordSize = 0;
     int32_t SortStatus = 0;

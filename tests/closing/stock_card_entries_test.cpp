@@ -99,6 +99,58 @@ TEST_F(StockCardEntriesTest, RunsOfFourRecordsGiveTheSameEntries) {
     }
 }
 
+// Documents enough for several batches of rows, all with one key per item: equal keys come out
+// in the reverse of the order the rows stand in the file, so every row must reach the sort once
+// and in file order, whatever thread made its record. The selection keeps the row numbers, and
+// runs that end inside a document give the same bytes as one run: a short item number after a
+// long one keeps the long one's last characters in the entry.
+TEST_F(StockCardEntriesTest, RowsOfManyDocumentsReachTheSortInFileOrder) {
+    constexpr int kDocuments = 3000;
+    std::vector<tTestDocument> documents;
+    for (int d = 0; d < kDocuments; ++d) {
+        tTestDocument document{"00001", "00050", "100", "PR0001", "150124", " ", 6, {}};
+        // Row k of document d has the quantity 10 d + k: item 000000001 in the odd rows, 3 in the even.
+        for (int k = 1; k <= 6; ++k) document.Rows.push_back(Row(k % 2 ? "000000001" : "3", 10.0 * d + k, 1, 1));
+        documents.push_back(document);
+    }
+    WriteDocuments(documents);
+    struct Case {
+        std::string Source, Item;
+        std::size_t ItemEntries;
+    };
+    for (const Case& c : std::vector<Case>{{" ", "000000001", 1}, {" ", "3", 0}, {"V", "3", 1}}) {
+        SCOPED_TRACE(c.Source + c.Item);
+        if (c.Source == "V") WriteLocal("sk03.uzv", ItemsBytes({ValuedItem("00001", "3", "C", 1, 1)}));
+        ASSERT_TRUE(BuildStockCardEntries(c.Source));
+        std::vector<double> quantities;
+        std::size_t itemEntries = 0;
+        for (const tStockCardEntry& e : Entries()) {
+            if (e.ItemNo.Get() != c.Item) continue;
+            if (e.DocNo.Get() == "000000") {
+                ++itemEntries;
+                continue;
+            }
+            int k = static_cast<int>(double(e.Quantity)) % 10;
+            ASSERT_EQ(e.RowNo.Get(), " " + std::to_string(k));
+            quantities.push_back(e.Quantity);
+        }
+        EXPECT_EQ(itemEntries, c.ItemEntries);
+        std::vector<double> expected;
+        for (int d = kDocuments - 1; d >= 0; --d)
+            for (int k = 6; k >= 1; --k)
+                if ((k % 2 == 1) == (c.Item == "000000001")) expected.push_back(10.0 * d + k);
+        EXPECT_EQ(quantities, expected);
+
+        // Runs of 4,999 records: each next run begins with an even row.
+        std::string oneRun = Local("sk04.wrk");
+        SetSortTestHooks(4999, {});
+        bool built = BuildStockCardEntries(c.Source);
+        SetSortTestHooks(0, {});
+        ASSERT_TRUE(built);
+        EXPECT_TRUE(Local("sk04.wrk") == oneRun);
+    }
+}
+
 TEST_F(StockCardEntriesTest, ADateWindowIncludesBothBounds) {
     EXPECT_TRUE(BuildStockCardEntries(" ", "240110", "240115"));
     EXPECT_EQ(Entries().size(), 6u);

@@ -441,6 +441,63 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
     SetSortTestHooks(0, {});
 }
 
+// Records made in place, in chunks reserved a few ahead and made last first as a client's
+// threads may make them, sort as the same records put one by one: in one run and across runs,
+// on workers and without.
+TEST_F(MergeSortTest, RecordsMadeInPlaceSortAsThosePutOneByOne) {
+    constexpr int32_t kSize = 24, kKeyAt = 4, kChunk = 7'000;
+    const tCountedKeyLess key{kKeyAt, 6};
+    std::mt19937 random(20261215);
+    std::vector<std::string> records;
+    for (int32_t k = 0; k < 100'003; ++k) {
+        std::string r(kSize, '\0');
+        std::memcpy(r.data(), &k, sizeof k);
+        r[kKeyAt] = 3;
+        for (int i = 1; i <= 3; ++i) r[kKeyAt + i] = "AB"[random() % 2];
+        records.push_back(std::move(r));
+    }
+    struct tChunk {
+        char* Place;
+        std::size_t First;
+        int32_t Count;
+    };
+    for (auto [runLimit, workers] : std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {0, 0}, {30'000, 3}, {30'000, 0}}) {
+        SCOPED_TRACE(testing::Message() << "runs of " << runLimit << ", " << workers << " workers");
+        SetSortTestHooks(runLimit, {});
+        SetSortWorkerThreads(workers);
+        std::size_t seen = 0;
+        std::string put = SortedBytes(sort, records, key, seen);
+        sort.SortInput = [&] {
+            for (std::size_t next = 0; next < records.size();) {
+                std::vector<tChunk> ahead;
+                for (int32_t room = sort.SortRoom(); ahead.size() < 3 && room > 0 && next < records.size();) {
+                    auto count = static_cast<int32_t>(std::min<std::size_t>({kChunk, std::size_t(room), records.size() - next}));
+                    ahead.push_back({sort.SortReserve(count), next, count});
+                    room -= count;
+                    next += static_cast<std::size_t>(count);
+                }
+                for (auto chunk = ahead.rbegin(); chunk != ahead.rend(); ++chunk)
+                    for (int32_t k = 0; k < chunk->Count; ++k)
+                        std::memcpy(chunk->Place + k * kSize, records[chunk->First + static_cast<std::size_t>(k)].data(), kSize);
+                for (const tChunk& chunk : ahead) sort.SortPutPlaced(chunk.Count);
+            }
+        };
+        std::string placed;
+        sort.SortOutput = [&] {
+            std::string record(kSize, '\0');
+            while (!sort.SortDone()) {
+                sort.SortGet(record.data());
+                placed += record;
+            }
+        };
+        EXPECT_EQ(sort.RunSort(kSize), 0);
+        EXPECT_EQ(sort.Count(), static_cast<int32_t>(records.size()));
+        EXPECT_TRUE(placed == put);
+    }
+    SetSortWorkerThreads(-1);
+    SetSortTestHooks(0, {});
+}
+
 TEST_F(MergeSortTest, AComparisonThatIsNotAStrictWeakOrderStaysOnTheCallersThread) {
     auto roughLess = [](int32_t a, int32_t b) { return a < b - 2; };
     const int32_t count = 40'000 * 3 + 777;
