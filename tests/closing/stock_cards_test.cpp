@@ -8,6 +8,7 @@
 #include "framework/shell_state.h"
 #include "reports/report_files.h"
 #include "runtime/settings.h"
+#include "tests/codebooks/cost_centre_records.h"
 #include "tests/golden_file.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,14 @@
 
 namespace {
 
-tCostCentre Centre(const std::string& code, const std::string& name, const std::string& account) {
-    tCostCentre centre;
-    centre.Code.Set(code);
-    centre.Name.Set(Padded(name, 30));
-    centre.Name2.Set(Padded("", 30));
-    centre.Heading.Set(" ");
-    centre.Type.Set(" ");
-    centre.Account.Set(account);
-    centre.Activity.Set("   ");
-    centre.ItemFrom.Set(Padded("", 6));
-    centre.ItemTo.Set(Padded("", 6));
-    centre.ChangeDate.Set("240101");
-    return centre;
-}
-
 class StockCardsTest : public tClosingTest {
 protected:
     void SetUp() override {
         tClosingTest::SetUp();
         InstallReportFiles();
         gFirmName = "Firma s.r.o.";
-        WriteBytes("CI30.DTA", BytesOf(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, "131000")}));
+        WriteBytes("CI30.DTA",
+                   BytesOf(std::vector<tCostCentre>{Centre("00001", "Sklad materiálu"_cp, " ", "131000", "240101")}));
         tStockItem screw = ValuedItem("00001", "000000123", "Šroub"_cp, 8, 10);
         screw.Name2.Set(Padded("Šroub s šestihrannou hlavou"_cp, 30));
         // The snapshot: the states at the end of the period.

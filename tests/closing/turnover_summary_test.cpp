@@ -10,6 +10,7 @@
 #include "framework/shell_state.h"
 #include "reports/report_files.h"
 #include "runtime/settings.h"
+#include "tests/codebooks/cost_centre_records.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,6 @@
 #include <sstream>
 
 namespace {
-
-tCostCentre Centre(const std::string& code, const std::string& account) {
-    tCostCentre centre;
-    centre.Code.Set(code);
-    centre.Name.Set(Padded("Sklad " + code, 30));
-    centre.Name2.Set(Padded("", 30));
-    centre.Heading.Set(" ");
-    centre.Type.Set(" ");
-    centre.Account.Set(account);
-    centre.Activity.Set("   ");
-    centre.ItemFrom.Set(Padded("", 6));
-    centre.ItemTo.Set(Padded("", 6));
-    centre.ChangeDate.Set("240101");
-    return centre;
-}
 
 std::string Number(int k) {
     std::string digits = std::to_string(k);
@@ -101,7 +87,8 @@ protected:
         tClosingTest::SetUp();
         InstallReportFiles();
         gFirmName = "Firma s.r.o.";
-        WriteBytes("CI30.DTA", BytesOf(std::vector<tCostCentre>{Centre("00001", "131000"), Centre("00002", "132000")}));
+        WriteBytes("CI30.DTA", BytesOf(std::vector<tCostCentre>{Centre("00001", "Sklad 00001", " ", "131000", "240101"),
+                                                                Centre("00002", "Sklad 00002", " ", "132000", "240101")}));
         std::vector<tStockItem> items;
         std::vector<tTestDocument> documents;
         for (const tWarehouse& w : kWarehouses) {
