@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -27,7 +28,11 @@ public:
     // rooms: results alive at most, waiting or taken in hand (at least 1).
     tOrderedWork(int threads, std::size_t rooms, tTake take)
         : Slots(std::max<std::size_t>(rooms, 1)), Take(std::move(take)) {
-        for (int k = 0; k < threads; ++k) Threads.emplace_back([this] { Work(); });
+        // A thread the system refuses leaves the work to those started, or to the caller alone.
+        try {
+            for (int k = 0; k < threads; ++k) Threads.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+        }
     }
     // The jobs not yet run are dropped; a running one is waited for, since its room is ours.
     ~tOrderedWork() {
