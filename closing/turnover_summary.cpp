@@ -47,6 +47,11 @@ constexpr const char* kSkladPar = "par\\Sklad.par";
 // Items a formatting thread lays out at a time: a few thousand lines, so that handing them over
 // costs little beside laying them out.
 constexpr std::size_t kBatchItems = 1024;
+// Entries a summing thread reads at a time, and the range it sums: about 4 MB of =sk04.wrk, so
+// a thread gets coarse work and the per-item sums it hands back stay small.
+constexpr int32_t kBlockEntries = 4096;
+constexpr int32_t kRangeEntries = 65536;
+constexpr int kProgressStep = 4096;
 
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
@@ -65,6 +70,107 @@ struct tSums {
     }
     double OpeningValue() const { return Round2(CV - RV + IV + RE); }
 };
+
+// A movement's share in its item's sums: receipts ('1'), issues ('2'), revaluations ('3').
+void AddMovementTo(tSums& s, const tStockCardEntry& entry, char kind) {
+    double quantity = Significant(entry.Quantity), amount = entry.Amount;
+    if (kind == '1') s.RQ += quantity, s.RV += amount, s.PD += double(entry.PriceDeviation);
+    if (kind == '2') s.IQ += quantity, s.IV += amount;
+    if (kind == '3') s.RE += amount;
+}
+
+void AddEntryTo(tSums& s, const tStockCardEntry& entry) {
+    std::string_view kind = Counted(entry.MovementKind);
+    if (!SameText(kind, "000")) AddMovementTo(s, entry, kind.empty() ? ' ' : kind[0]);
+}
+
+// Whether the entry belongs to another item than the one before it: a new warehouse or number.
+bool StartsItem(const tStockCardEntry& entry, const tStockCardEntry& before) {
+    return !SameText(Counted(entry.Warehouse), Counted(before.Warehouse)) ||
+           !SameText(Counted(entry.ItemNo), Counted(before.ItemNo));
+}
+
+// An item's entries as a summing thread leaves them: its warehouse and number, and its sums.
+struct tItemRun {
+    std::string Warehouse, ItemNo;
+    tSums Sums;
+};
+
+// The items whose first entry lies in a stretch of =sk04.wrk, each summed whole: the range
+// starts at the first item starting in the stretch and ends where the first item starting after
+// it does, so that neighbouring ranges meet and every item falls in one range alone.
+struct tRangeSums {
+    std::vector<tItemRun> Items;
+    int32_t From = 0, To = 0;  // the stretch: records From .. To - 1
+    int32_t End = 0;           // the record after the last item's last entry, when it has items
+    bool ReadFailed = false;   // the items are then summed again on the report's own file
+    std::unique_ptr<char[]> Block;
+};
+
+// Entries of =sk04.wrk read in blocks on a summing thread, through the file's descriptor alone.
+class tEntryBlocks {
+public:
+    tEntryBlocks(const tHostFile& file, int32_t count, char* block) : File(file), Count(count), Block(block) {}
+    // Record n (1-based), or nullptr past the records counted at the open or when the read
+    // failed (Failed says which).
+    const tStockCardEntry* At(int32_t n, tStockCardEntry& entry) {
+        if (n > Count || Failed) return nullptr;
+        if ((n < First || n >= First + Got) && !Fill(n)) return nullptr;
+        std::memcpy(&entry, Block + static_cast<std::size_t>(n - First) * sizeof entry, sizeof entry);
+        return &entry;
+    }
+    bool Failed = false;
+
+private:
+    bool Fill(int32_t n) {
+        std::size_t want = static_cast<std::size_t>(std::min(kBlockEntries, Count - n + 1)) * sizeof(tStockCardEntry);
+        std::size_t got = 0;
+        Failed = File.ReadAt(Block, want, static_cast<int64_t>(n - 1) * sizeof(tStockCardEntry), got) != 0 ||
+                 got < sizeof(tStockCardEntry);
+        First = n;
+        Got = Failed ? 0 : static_cast<int32_t>(got / sizeof(tStockCardEntry));
+        return !Failed;
+    }
+
+    const tHostFile& File;
+    int32_t Count, First = 0, Got = 0;
+    char* Block;
+};
+
+// The first record of n .. to - 1 that starts an item (record 1 does), or to.
+int32_t FirstItemStart(tEntryBlocks& blocks, int32_t n, int32_t to) {
+    if (n <= 1) return 1;
+    tStockCardEntry before, entry;
+    if (!blocks.At(n - 1, before)) return to;
+    for (; n < to && blocks.At(n, entry); ++n) {
+        if (StartsItem(entry, before)) return n;
+        before = entry;
+    }
+    return to;
+}
+
+// Sums the items of the stretch out.From .. out.To - 1 of =sk04.wrk (count records), on a
+// summing thread. A stretch inside one item's entries has no items of its own.
+void SumRange(const tHostFile& file, int32_t count, tRangeSums& out) {
+    out.Items.clear();
+    if (!out.Block) out.Block = std::make_unique_for_overwrite<char[]>(kBlockEntries * sizeof(tStockCardEntry));
+    tEntryBlocks blocks(file, count, out.Block.get());
+    tStockCardEntry entry, before;
+    int32_t n = FirstItemStart(blocks, out.From, out.To);
+    for (int32_t start = n; n < out.To && blocks.At(n, entry); ++n) {
+        if (n == start || StartsItem(entry, before)) out.Items.push_back({std::string(Counted(entry.Warehouse)),
+                                                                        std::string(Counted(entry.ItemNo)), {}});
+        AddEntryTo(out.Items.back().Sums, entry);
+        before = entry;
+    }
+    // The last item goes on past the stretch to its last entry.
+    for (; !out.Items.empty() && blocks.At(n, entry) && !StartsItem(entry, before); ++n) {
+        AddEntryTo(out.Items.back().Sums, entry);
+        before = entry;
+    }
+    out.End = n;
+    out.ReadFailed = blocks.Failed;
+}
 
 struct tRecapRow {
     std::string Account, Warehouse;
@@ -180,7 +286,7 @@ void tLineLayout::Batch(const tItemBatch& batch, tBatchLines& out) const {
 
 class tTurnoverSummary {
 public:
-    explicit tTurnoverSummary(const std::string& mode);
+    tTurnoverSummary(const std::string& mode, int threads, int32_t rangeEntries);
     void Run();
 
 private:
@@ -195,6 +301,10 @@ private:
     void BuildHeadingLines();
     void PageHeading();
     void PrintWarehouses(tRecFile& entries);
+    int32_t SumRanges(tRecFile& entries);
+    void TakeRange(const tRangeSums& range);
+    void ScanEntries(tRecFile& entries, int32_t from);
+    void NextEntry(std::string_view warehouse, std::string_view itemNo);
     void BeginWarehouse(std::string_view warehouse);
     void CloseWarehouse();
     void StartItem(const std::string& itemNo);
@@ -212,6 +322,8 @@ private:
     bool Selected(std::string_view warehouse) const;
 
     std::string Mode, Closing, ItemFile, PeriodLabel, PriceLabel, CurrencyLabel;
+    int Threads = 0;
+    int32_t RangeEntries = kRangeEntries;
     bool Interval = false, Converting = false;
     std::string From, To, TrackedUnit;
     std::array<std::string, 6> Warehouses;
@@ -232,6 +344,10 @@ private:
     double CQx = 0, CVx = 0;
     std::string CurrencyKey;
     std::vector<std::string> Figures;  // the item's figures as texts, for the spreadsheet rows
+    // Summing ranges on threads: the record from which the entries not yet taken go on (an item's
+    // first), and whether a range's read failed, so the rest is read here again.
+    int32_t ResumeAt = 1;
+    bool RangeFailed = false;
     // The items it ended, laid out ahead on the formatting threads and printed in their order.
     tLineLayout Layout;
     tItemBatch Pending;
@@ -247,7 +363,8 @@ private:
     std::vector<std::string> HeadingLines;
 };
 
-tTurnoverSummary::tTurnoverSummary(const std::string& mode) : Mode(mode) {
+tTurnoverSummary::tTurnoverSummary(const std::string& mode, int threads, int32_t rangeEntries)
+    : Mode(mode), Threads(threads), RangeEntries(std::max(rangeEntries, 1)) {
     Interval = Mode.substr(0, 2) == "VY";
     bool open = Mode.empty() || Mode == "VY" || Mode == "UZ";
     Closing = open ? "" : Mode.substr(2, 3);
@@ -432,9 +549,7 @@ void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
         if (kind == '1') Outputs.Movement(entry, "100", quantity, amount);
         if (kind == '2') Outputs.Movement(entry, "200", quantity, amount);
     }
-    if (kind == '1') ItemSums.RQ += quantity, ItemSums.RV += amount, ItemSums.PD += double(entry.PriceDeviation);
-    if (kind == '2') ItemSums.IQ += quantity, ItemSums.IV += amount;
-    if (kind == '3') ItemSums.RE += amount;
+    AddMovementTo(ItemSums, entry, kind);
 }
 
 void tTurnoverSummary::EndItem() {
@@ -470,30 +585,79 @@ void tTurnoverSummary::EndItem() {
     if (Pending.Items.size() == kBatchItems) HandIn();
 }
 
-// The pass over the entries, the items' lines laid out on the formatting threads as their
-// items end and printed in the entries' order, each warehouse's header and totals around them.
-void tTurnoverSummary::PrintWarehouses(tRecFile& entries) {
-    int threads = FormattingThreads();
-    Work.emplace(threads, 2 * static_cast<std::size_t>(threads) + 1, [this](tBatchLines& lines) { PrintBatch(lines); });
-    Pending.Items.reserve(kBatchItems);
+// The next entry's item: the one before goes on, or ends and the entry's starts.
+void tTurnoverSummary::NextEntry(std::string_view warehouse, std::string_view itemNo) {
+    if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
+        if (WarehouseStarted) CloseWarehouse();
+        BeginWarehouse(warehouse);
+        StartItem(std::string(itemNo));
+    } else if (!SameText(itemNo, ItemNo)) {
+        EndItem();
+        StartItem(std::string(itemNo));
+    }
+}
+
+// The entries from record from on, read and summed here one by one.
+void tTurnoverSummary::ScanEntries(tRecFile& entries, int32_t from) {
+    if (from > 1) SeekRec(entries, from);
     tStockCardEntry entry;
-    for (int n = 1; entries.IsOpen() && !RecEof(entries); ++n) {
+    for (int n = from; entries.IsOpen() && !RecEof(entries); ++n) {
         std::memcpy(&entry, ScanRecInPlace(entries), sizeof entry);
-        if (n % 4096 == 0) MainFormControls().SetProgress(n);
+        if (n % kProgressStep == 0) MainFormControls().SetProgress(n);
         std::string_view warehouse = Counted(entry.Warehouse);
-        std::string_view itemNo = Counted(entry.ItemNo);
         if (!Selected(warehouse)) continue;
-        if (!WarehouseStarted || !SameText(warehouse, Warehouse)) {
-            if (WarehouseStarted) CloseWarehouse();
-            BeginWarehouse(warehouse);
-            StartItem(std::string(itemNo));
-        } else if (!SameText(itemNo, ItemNo)) {
-            EndItem();
-            StartItem(std::string(itemNo));
-        }
+        NextEntry(warehouse, Counted(entry.ItemNo));
         std::string_view kind = Counted(entry.MovementKind);
         if (!SameText(kind, "000")) AddMovement(entry, kind.empty() ? ' ' : kind[0]);
     }
+}
+
+// A range's items, summed on a thread, go on as if their entries had been read here. After a
+// range whose read failed nothing more is taken: the entries from its first item on are read
+// here again, so that the error comes where and as a single pass would meet it.
+void tTurnoverSummary::TakeRange(const tRangeSums& range) {
+    if (RangeFailed || range.ReadFailed) {
+        RangeFailed = true;
+        return;
+    }
+    for (const tItemRun& run : range.Items) {
+        NextEntry(run.Warehouse, run.ItemNo);
+        ItemSums = run.Sums;
+    }
+    int32_t end = range.Items.empty() ? ResumeAt : range.End;
+    for (int32_t n = (ResumeAt + kProgressStep - 1) / kProgressStep * kProgressStep; n < end; n += kProgressStep)
+        MainFormControls().SetProgress(n);
+    ResumeAt = end;
+}
+
+// The entries summed per item on the threads, each reading a range of =sk04.wrk of its own, and
+// their items taken here in order. Gives the record from which the entries are still to be read.
+int32_t tTurnoverSummary::SumRanges(tRecFile& entries) {
+    const int32_t count = entries.RecCount;
+    tOrderedWork<tRangeSums> sums(Threads, 2 * static_cast<std::size_t>(Threads) + 1,
+                                  [this](tRangeSums& range) { TakeRange(range); });
+    for (int32_t from = 1; from <= count && !RangeFailed;) {
+        int32_t to = count - from < RangeEntries ? count + 1 : from + RangeEntries;
+        sums.Submit([&file = entries.File, count, from, to](tRangeSums& out) {
+            out.From = from, out.To = to;
+            SumRange(file, count, out);
+        });
+        from = to;
+    }
+    if (!RangeFailed) sums.Finish();
+    return RangeFailed ? ResumeAt : count + 1;
+}
+
+// The pass over the entries, the items' lines laid out on the formatting threads as their
+// items end and printed in the entries' order, each warehouse's header and totals around them.
+// Outside an interval every entry counts towards its item alone, so ranges of the entries are
+// summed on threads; an interval's entries feed its outputs one by one.
+void tTurnoverSummary::PrintWarehouses(tRecFile& entries) {
+    Work.emplace(Threads, 2 * static_cast<std::size_t>(Threads) + 1, [this](tBatchLines& lines) { PrintBatch(lines); });
+    Pending.Items.reserve(kBatchItems);
+    int32_t from = 1;
+    if (Threads > 0 && !Interval && EveryWarehouse && entries.IsOpen()) from = SumRanges(entries);
+    if (from <= entries.RecCount) ScanEntries(entries, from);
     if (WarehouseStarted) CloseWarehouse();
     Work->Finish();
     Work.reset();
@@ -595,4 +759,8 @@ void tTurnoverSummary::Run() {
 
 }  // namespace
 
-void PrintTurnoverSummary(const std::string& mode) { tTurnoverSummary(mode).Run(); }
+void PrintTurnoverSummary(const std::string& mode) { PrintTurnoverSummaryOn(mode, FormattingThreads(), kRangeEntries); }
+
+void PrintTurnoverSummaryOn(const std::string& mode, int threads, int32_t rangeEntries) {
+    tTurnoverSummary(mode, threads, rangeEntries).Run();
+}

@@ -8,13 +8,16 @@
 #include "codebooks/cost_centres.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
+#include "platform/io_error.h"
 #include "reports/report_files.h"
+#include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "tests/codebooks/cost_centre_records.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -90,7 +93,6 @@ protected:
         WriteBytes("CI30.DTA", BytesOf(std::vector<tCostCentre>{Centre("00001", "Sklad 00001", " ", "131000", "240101"),
                                                                 Centre("00002", "Sklad 00002", " ", "132000", "240101")}));
         std::vector<tStockItem> items;
-        std::vector<tTestDocument> documents;
         for (const tWarehouse& w : kWarehouses) {
             std::vector<tDocRow> rows;
             for (int k = 1; k <= w.Items; ++k) {
@@ -99,16 +101,18 @@ protected:
                 items.push_back(item);
                 rows.push_back(Row(Number(k), k % 5 + 1, 2, 2 * (k % 5 + 1)));
             }
-            documents.push_back({w.Code, "00050", "100", "PR" + w.Code.substr(1), "020124", " ", 0, rows});
+            Documents.push_back({w.Code, "00050", "100", "PR" + w.Code.substr(1), "020124", " ", 0, rows});
         }
         WriteLocal("sk03.uzv", ItemsBytes(items));
-        WriteDocuments(documents);
+        WriteDocuments(Documents);
     }
     void TearDown() override {
         fCis30().CloseList();
         SetReportOutput(nullptr);
         tClosingTest::TearDown();
     }
+
+    std::vector<tTestDocument> Documents;
 };
 
 TEST_F(TurnoverSummaryTest, EveryItemIsPrintedInOrderUnderTheHeadingOfItsWarehouse) {
@@ -171,6 +175,87 @@ TEST_F(TurnoverSummaryTest, EveryItemIsPrintedInOrderUnderTheHeadingOfItsWarehou
     auto pageOf = [&](const std::string& code) { return std::to_string(totalPage[code]); };
     EXPECT_EQ(rows, (std::vector<std::string>{"131000 00001 " + pageOf("00001"), "132000 00002 " + pageOf("00002"),
                                               "?????? 00003 " + pageOf("00003")}));
+}
+
+// The same warehouses with issues and revaluations of some items besides their receipts, so
+// that an item's entries run from one to four and a range cut inside an item splits its sums.
+class TurnoverSummaryRangesTest : public TurnoverSummaryTest {
+protected:
+    void SetUp() override {
+        TurnoverSummaryTest::SetUp();
+        for (const tWarehouse& w : kWarehouses) {
+            std::vector<tDocRow> issues, revaluations;
+            for (int k = 1; k <= w.Items; ++k) {
+                if (k % 3 != 0) issues.push_back(Row(Number(k), 1, 2, 2));
+                if (k % 4 == 0) revaluations.push_back(Row(Number(k), 0, 3, 0.25 * k));
+            }
+            Documents.push_back({w.Code, "00060", "200", "VY" + w.Code.substr(1), "030124", " ", 0, issues});
+            Documents.push_back({w.Code, "00000", "300", "PC" + w.Code.substr(1), "040124", " ", 0, revaluations});
+        }
+        WriteDocuments(Documents);
+    }
+
+    // What a run leaves: the report and the export request's records of every item.
+    std::string RunOutputs(int threads, int32_t rangeEntries) {
+        SetJobParam("SKVELM", "A");
+        PrintTurnoverSummaryOn("UZ", threads, rangeEntries);
+        return Local("SK41.TXT") + Local("skvelm.wrk");
+    }
+};
+
+// Ranges of the entries summed on threads give the bytes of the single pass, wherever their
+// cuts fall: inside an item, on the warehouse of one item, ranges shorter than an item, a range
+// reaching past the first warehouse's end.
+TEST_F(TurnoverSummaryRangesTest, SummingRangesOnThreadsGivesTheBytesOfTheSinglePass) {
+    ASSERT_TRUE(BuildStockCardEntries(" "));
+    const std::string single = RunOutputs(0, 1);
+    ASSERT_GT(Local("skvelm.wrk").size(), 0u);
+    for (int threads : {1, 3}) {
+        for (int32_t rangeEntries : {1, 2, 7, 1000, 4999, 7001, 1 << 20}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, ranges of " + std::to_string(rangeEntries));
+            EXPECT_TRUE(RunOutputs(threads, rangeEntries) == single);
+        }
+    }
+}
+
+// =sk04.wrk cut short by another workstation once the run counted its entries.
+class tEntriesCutShort : public tMainFormControls {
+public:
+    tEntriesCutShort(std::filesystem::path file, std::uintmax_t size) : File(std::move(file)), Size(size) {}
+    void ShowProgress(const std::string&, int) override { std::filesystem::resize_file(File, Size); }
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void SetProgress(int) override {}
+    void HideProgress() override {}
+    void EnableButton(const std::string&, bool) override {}
+
+private:
+    std::filesystem::path File;
+    std::uintmax_t Size;
+};
+
+// A range whose read fails is read again on the report's own thread: the run fails with the
+// error a single pass meets, whichever range the cut falls in.
+TEST_F(TurnoverSummaryRangesTest, ARangeWhoseReadFailsRaisesTheErrorOfTheSinglePass) {
+    ASSERT_TRUE(BuildStockCardEntries(" "));
+    const std::string entries = Local("sk04.wrk");
+    auto failure = [&](int threads, int32_t rangeEntries) {
+        WriteLocal("sk04.wrk", entries);
+        tEntriesCutShort cut(folder / "sk04.wrk", 5001 * sizeof(tStockCardEntry) + sizeof(tStockCardEntry) / 2);
+        SetMainFormControls(&cut);
+        std::string error = "none";
+        try {
+            PrintTurnoverSummaryOn("UZ", threads, rangeEntries);
+        } catch (const tIoError& e) {
+            error = std::to_string(e.Code) + " " + e.what();
+        }
+        SetMainFormControls(nullptr);
+        return error;
+    };
+    const std::string single = failure(0, 1);
+    EXPECT_EQ(single, "100 read past the end of =sk04.wrk");
+    for (auto [threads, rangeEntries] : std::vector<std::pair<int, int32_t>>{{1, 7}, {3, 1000}, {3, 5001}, {1, 1 << 20}})
+        EXPECT_EQ(failure(threads, rangeEntries), single) << threads << " threads, ranges of " << rangeEntries;
 }
 
 }  // namespace
