@@ -194,10 +194,6 @@ private:
     bool Selected(const std::string& warehouse, const std::string& itemNo) const {
         return !ItemSelection || Lookup.Find(warehouse, itemNo) != 0;
     }
-    bool RowsInside(const tDocHeader& header) const {
-        int64_t first = header.FirstRow;
-        return first >= 0 && first + header.RowCount <= Rows.RecCount;
-    }
     void ReadDocument(const tDocHeader& header, tDocumentBatch& batch);
     void FeedItems();
 
@@ -271,7 +267,7 @@ void tStockCardBuild::StockCardSortInput() {
         MainFormControls().SetProgress(++position);
         char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
         if (flag != ' ' && flag != 'U') continue;
-        if (!RowsInside(header)) {
+        if (HeaderRowRange(header, Rows.RecCount).Clipped) {
             feed.Finish();
             DamagedHeader = "Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp;
             return;

@@ -59,17 +59,26 @@ bool IsZeroRow(const tEditRow& row) {
 
 char KindClass(const std::string& movementKind) { return movementKind.empty() ? ' ' : movementKind[0]; }
 
-tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile) {
+tRowRange HeaderRowRange(const tDocHeader& header, int32_t rowsInFile) {
     tRowRange range;
     int64_t first = static_cast<int64_t>(header.FirstRow) + 1;
     int64_t last = static_cast<int64_t>(header.FirstRow) + header.RowCount;
     range.First = static_cast<int32_t>(std::max<int64_t>(first, 1));
     range.Last = static_cast<int32_t>(std::min<int64_t>(last, rowsInFile));
     range.Clipped = first < 1 || last > rowsInFile;
-    if (range.Clipped)
-        Messages().ShowWarning("Doklad "_cp + header.DocNo.Get() + ": řádky "_cp + std::to_string(first) + ".." +
-                               std::to_string(last) + " nejsou v souboru řádků ("_cp + std::to_string(rowsInFile) +
-                               ")");
+    return range;
+}
+
+void ShowRowsOutside(const tDocHeader& header, int32_t rowsInFile) {
+    int64_t first = static_cast<int64_t>(header.FirstRow) + 1;
+    int64_t last = static_cast<int64_t>(header.FirstRow) + header.RowCount;
+    Messages().ShowWarning("Doklad "_cp + header.DocNo.Get() + ": řádky "_cp + std::to_string(first) + ".." +
+                           std::to_string(last) + " nejsou v souboru řádků ("_cp + std::to_string(rowsInFile) + ")");
+}
+
+tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile) {
+    tRowRange range = HeaderRowRange(header, rowsInFile);
+    if (range.Clipped) ShowRowsOutside(header, rowsInFile);
     return range;
 }
 

@@ -129,6 +129,10 @@ struct tRowRange {
     bool Clipped = false;
 };
 tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile);
+// The same range, the user not told: for a caller that must finish its own output first, then
+// tells with ShowRowsOutside.
+tRowRange HeaderRowRange(const tDocHeader& header, int32_t rowsInFile);
+void ShowRowsOutside(const tDocHeader& header, int32_t rowsInFile);
 
 // Sequence numbers are 16 bits wide: after 65535 comes 0.
 inline uint16_t NextSequence(uint16_t last) { return static_cast<uint16_t>(last + 1); }

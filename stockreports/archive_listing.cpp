@@ -478,10 +478,12 @@ private:
         tListedDocument document{.Header = header};
         if (Criteria.Switch == ' ') {
             // The warnings of rows outside the file come after the lines of the documents before.
-            if (RowsOutside(header, rows.RecCount)) PrintPending();
-            tRowRange range = HeaderRows(header, rows.RecCount);
-            if (range.Clipped)
+            tRowRange range = HeaderRowRange(header, rows.RecCount);
+            if (range.Clipped) {
+                PrintPending();
+                ShowRowsOutside(header, rows.RecCount);
                 ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
+            }
             Reading([&] { ReadRows(range, rows, document); });
         }
         tDocumentBatch& batch = Batch();
@@ -489,12 +491,6 @@ private:
         batch.Lines += Layout.LinesOf(document.RowCount);
         if (batch.Lines >= LinesPerJob) HandIn();
         Printed = true;
-    }
-
-    // Whether the header's rows run outside the rows file, as HeaderRows tells.
-    static bool RowsOutside(const tDocHeader& header, int32_t rowsInFile) {
-        int64_t first = static_cast<int64_t>(header.FirstRow);
-        return first < 0 || first + header.RowCount > rowsInFile;
     }
 
     // The rows of the range behind the batch's; the document takes them once they are all read.
