@@ -34,21 +34,23 @@ static_assert(sizeof(tStockCardSortRecord) == 97);
 // Keys compare as counted strings: byte by byte, a proper prefix first.
 constexpr tCountedKeyLess StockCardSortLess{offsetof(tStockCardSortRecord, Key), 29};
 
-// Documents whose sort records a thread builds: their headers and the rows taken from each, read
-// on the caller's thread in file order. The thread touches nothing else.
+// Documents whose sort records a thread builds: their headers, in file order, and the rows each
+// gives. Without an item selection a document gives all its rows, which the thread reads itself
+// from the rows file; with one, the caller reads the rows the selection takes and their numbers.
+// The thread touches nothing else.
 struct tDocumentBatch {
-    struct tRow {
-        tDocRow Row;
-        int32_t No;  // within its document, from 1
-    };
     std::vector<tDocHeader> Headers;
-    std::vector<std::size_t> RowEnds;  // of each header's rows in Rows
-    std::vector<tRow> Rows;
+    std::vector<std::size_t> RowEnds;  // of each header's rows among the batch's rows
+    bool RowsRead = false;
+    std::vector<tDocRow> Rows;         // the rows read, with
+    std::vector<int32_t> RowNos;       // their numbers within their documents, from 1
 
+    std::size_t RowCount() const { return RowEnds.empty() ? 0 : RowEnds.back(); }
     void Clear() {
         Headers.clear();
         RowEnds.clear();
         Rows.clear();
+        RowNos.clear();
     }
 };
 
@@ -56,6 +58,8 @@ struct tDocumentBatch {
 struct tPlacedRecords {
     int32_t Count = 0;
     std::vector<std::string> RowNumbers;  // " 1", " 2" ... as far as the documents went
+    std::vector<tDocRow> Span;            // rows the thread read: records SpanFirst .. of the rows file
+    int64_t SpanFirst = 0;
 };
 
 // A row's number text, made once for the rows of a batch.
@@ -64,11 +68,19 @@ const std::string& RowNumber(std::vector<std::string>& numbers, int k) {
     return numbers[static_cast<std::size_t>(k)];
 }
 
-// The sort records of a document's rows from first to end, one after another from place on.
-// The record is made over all the document's rows from row on, as the rows before first leave
-// bytes in it past the end of shorter texts; those bytes are written to the file.
-void PlaceDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* row, const tDocumentBatch::tRow* first,
-                          const tDocumentBatch::tRow* end, bool averagePrices, char* place, tPlacedRecords& out) {
+// A document's rows that give records: from its first row to end, numbered from 1 unless the
+// numbers are given.
+struct tDocumentRows {
+    const tDocRow* Rows;
+    const int32_t* Nos;
+    std::size_t First, End;  // of the rows whose records are made
+};
+
+// The sort records of a document's rows from First to End, one after another from place on.
+// The record is made over all the document's rows from its first on, as the rows before First
+// leave bytes in it past the end of shorter texts; those bytes are written to the file.
+void PlaceDocumentRecords(const tDocHeader& header, const tDocumentRows& rows, bool averagePrices, char* place,
+                          tPlacedRecords& out) {
     tStockCardSortRecord record{};
     tStockCardEntry& e = record.Entry;
     e.Warehouse.Set(header.Warehouse.Get());
@@ -87,13 +99,13 @@ void PlaceDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* 
     const std::string keyHead = header.Warehouse.Get();
     std::string key = keyHead;
     const Real6 noDeviation = 0.0;
-    for (; row != end; ++row) {
-        tDocRow r = row->Row;
+    for (std::size_t k = 0; k < rows.End; ++k) {
+        const tDocRow& r = rows.Rows[k];
         std::string itemNo = r.ItemNo.Get();
         e.ItemNo.Set(itemNo);
-        const std::string& rowNo = RowNumber(out.RowNumbers, row->No);
+        const std::string& rowNo = RowNumber(out.RowNumbers, rows.Nos ? rows.Nos[k] : static_cast<int>(k) + 1);
         e.RowNo.Set(rowNo);
-        if (row < first) continue;
+        if (k < rows.First) continue;
         e.Quantity = r.Quantity;
         e.Amount = r.Amount;
         e.Price = r.Price;
@@ -111,17 +123,45 @@ void PlaceDocumentRecords(const tDocHeader& header, const tDocumentBatch::tRow* 
     }
 }
 
+// Records first .. end - 1 of the rows file in the thread's span, read when they are not. A span
+// runs on over the next documents of the job while their rows follow closely: one read takes
+// the rows of many documents, the few rows of documents left out between them read along.
+const tDocRow* SpanRows(const tDocumentBatch& batch, const tRecFile& rowFile, std::size_t d, std::size_t last,
+                        tPlacedRecords& out) {
+    constexpr int64_t kGapRows = 64;
+    int64_t first = int64_t{batch.Headers[d].FirstRow} + 1, end = first + batch.Headers[d].RowCount;
+    int64_t spanEnd = out.SpanFirst + static_cast<int64_t>(out.Span.size());
+    if (first >= out.SpanFirst && end <= spanEnd) return out.Span.data() + (first - out.SpanFirst);
+    std::size_t begin = batch.RowEnds[d];
+    for (std::size_t next = d + 1; next < batch.Headers.size() && begin < last; begin = batch.RowEnds[next++]) {
+        int64_t nextFirst = int64_t{batch.Headers[next].FirstRow} + 1;
+        if (nextFirst < end || nextFirst - end > kGapRows) break;
+        end = nextFirst + batch.Headers[next].RowCount;
+    }
+    out.SpanFirst = first;
+    out.Span.resize(static_cast<std::size_t>(end - first));
+    ReadRecsAt(rowFile, static_cast<int32_t>(first), static_cast<int32_t>(end - first), out.Span.data());
+    return out.Span.data();
+}
+
 // The records of the batch's rows from first to last, from place on.
-void PlaceBatchRecords(const tDocumentBatch& batch, std::size_t first, std::size_t last, bool averagePrices,
-                       char* place, tPlacedRecords& out) {
+void PlaceBatchRecords(const tDocumentBatch& batch, const tRecFile& rowFile, std::size_t first, std::size_t last,
+                       bool averagePrices, char* place, tPlacedRecords& out) {
     out.Count = 0;
-    const tDocumentBatch::tRow* rows = batch.Rows.data();
+    out.Span.clear();
     std::size_t begin = 0;
     for (std::size_t d = 0; d < batch.Headers.size() && begin < last; ++d) {
         std::size_t end = batch.RowEnds[d];
-        if (end > first)
-            PlaceDocumentRecords(batch.Headers[d], rows + begin, rows + std::max(begin, first),
-                                 rows + std::min(end, last), averagePrices, place, out);
+        if (end > first) {
+            tDocumentRows rows{nullptr, nullptr, std::max(begin, first) - begin, std::min(end, last) - begin};
+            if (batch.RowsRead) {
+                rows.Rows = batch.Rows.data() + begin;
+                rows.Nos = batch.RowNos.data() + begin;
+            } else {
+                rows.Rows = SpanRows(batch, rowFile, d, last, out);
+            }
+            PlaceDocumentRecords(batch.Headers[d], rows, averagePrices, place, out);
+        }
         begin = end;
     }
 }
@@ -131,14 +171,14 @@ void PlaceBatchRecords(const tDocumentBatch& batch, std::size_t first, std::size
 // and are put there in that order, so the sort sees the records one thread would put.
 class tDocumentFeed {
 public:
-    tDocumentFeed(tSrtRecord& sort, bool averagePrices)
-        : Sort(sort), AveragePrices(averagePrices), Threads(FormattingThreads()), Batches(Rooms(Threads) + 1),
+    tDocumentFeed(tSrtRecord& sort, const tRecFile& rowFile, bool averagePrices)
+        : Sort(sort), RowFile(rowFile), AveragePrices(averagePrices), Threads(FormattingThreads()), Batches(Rooms(Threads) + 1),
           Work(Threads, Rooms(Threads), [this](const tPlacedRecords& made) { Sort.SortPutPlaced(made.Count); }) {}
 
     tDocumentBatch& Filling() { return Batches[Next % Batches.size()]; }
     // The document just read into Filling() is complete; a full batch goes to the threads.
     void DocumentRead() {
-        if (Filling().Rows.size() >= kBatchRows) HandOver();
+        if (Filling().RowCount() >= kBatchRows) HandOver();
     }
     // Every record put into the sort.
     void Finish() {
@@ -158,7 +198,7 @@ private:
     void HandOver() {
         const tDocumentBatch* batch = &Filling();
         ++Next;
-        for (std::size_t first = 0, count = batch->Rows.size(); first < count;) {
+        for (std::size_t first = 0, count = batch->RowCount(); first < count;) {
             if (Room == 0) {
                 Work.Finish();
                 Room = static_cast<std::size_t>(Sort.SortRoom());
@@ -166,8 +206,8 @@ private:
             std::size_t last = first + std::min(count - first, Room);
             char* place = Sort.SortReserve(static_cast<int32_t>(last - first));
             Room -= last - first;
-            Work.Submit([batch, first, last, place, average = AveragePrices](tPlacedRecords& made) {
-                PlaceBatchRecords(*batch, first, last, average, place, made);
+            Work.Submit([this, batch, first, last, place](tPlacedRecords& made) {
+                PlaceBatchRecords(*batch, RowFile, first, last, AveragePrices, place, made);
             });
             first = last;
         }
@@ -175,6 +215,7 @@ private:
     }
 
     tSrtRecord& Sort;
+    const tRecFile& RowFile;
     const bool AveragePrices;
     const int Threads;
     std::vector<tDocumentBatch> Batches;
@@ -217,16 +258,22 @@ tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& f
     ItemFile = past && !ItemSelection ? "skn3." + closing : kSnapshotFile;
 }
 
-// The header and those of its rows that the selection takes, into the batch.
+// The header into the batch, and with an item selection those of its rows that it takes.
 void tStockCardBuild::ReadDocument(const tDocHeader& header, tDocumentBatch& batch) {
     batch.Headers.push_back(header);
+    batch.RowsRead = ItemSelection;
+    if (!ItemSelection) {
+        batch.RowEnds.push_back(batch.RowCount() + static_cast<std::size_t>(header.RowCount));
+        return;
+    }
     const std::string warehouse = header.Warehouse.Get();
     SeekRec(Rows, header.FirstRow + 1);
+    tDocRow row;
     for (int k = 1; k <= header.RowCount; ++k) {
-        tDocumentBatch::tRow& row = batch.Rows.emplace_back();
-        ScanRec(Rows, &row.Row);
-        row.No = k;
-        if (ItemSelection && !Selected(warehouse, row.Row.ItemNo.Get())) batch.Rows.pop_back();
+        ScanRec(Rows, &row);
+        if (!Selected(warehouse, row.ItemNo.Get())) continue;
+        batch.Rows.push_back(row);
+        batch.RowNos.push_back(k);
     }
     batch.RowEnds.push_back(batch.Rows.size());
 }
@@ -256,7 +303,7 @@ void tStockCardBuild::FeedItems() {
 void tStockCardBuild::StockCardSortInput() {
     int count = Headers.RecCount, position = 0;
     MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
-    tDocumentFeed feed(Sort, gAveragePrices);
+    tDocumentFeed feed(Sort, Rows, gAveragePrices);
     tDocHeader header;
     for (int n = 1; !RecEof(Headers); ++n) {
         ScanRec(Headers, &header);

@@ -122,6 +122,14 @@ void ReadRec(tRecFile& f, void* buffer) {
     ++f.RecNo;
 }
 
+void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer) {
+    RequireOpen(f);
+    if (count <= 0) return;
+    std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(f.RecSize), got = 0;
+    if (int error = f.File.ReadAt(buffer, bytes, OffsetOf(f, n), got)) throw tIoError(error, "read " + f.Name);
+    if (got != bytes) throw tIoError(kErrReadPastEnd, "read past the end of " + f.Name);
+}
+
 void ScanRec(tRecFile& f, void* buffer) {
     if (f.RecSize <= 0) return ReadRec(f, buffer);
     std::memcpy(buffer, ScanRecInPlace(f), static_cast<std::size_t>(f.RecSize));

@@ -60,5 +60,9 @@ inline const void* ScanRecInPlace(tRecFile& f) {
     ++f.RecNo;
     return f.Ahead.Bytes.get() + static_cast<int64_t>(inBlock) * f.RecSize;
 }
+// count records from record n on into buffer, straight from the file in one call, as ReadRec
+// would read them one by one. It changes nothing in f, so threads of the caller may read
+// records of a file the caller keeps open meanwhile.
+void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer);
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);

@@ -101,8 +101,21 @@ TEST_F(RecordFileTest, RecordsGoWhereTheCursorSaysAndPastTheEndIsAnError) {
     } catch (const tIoError& error) {
         EXPECT_EQ(error.Code, kErrReadPastEnd);
     }
+    // A read of several records at a place leaves the cursor where it was; a torn one is past
+    // the end too.
+    char three[3 * kSize];
+    ReadRecsAt(f, 2, 3, three);
+    EXPECT_EQ(std::string(three, sizeof three), std::string("XXXX3333") + std::string(4, '\0'));
+    EXPECT_EQ(f.RecNo, 6);
+    try {
+        ReadRecsAt(f, 4, 3, three);
+        FAIL() << "read past the end";
+    } catch (const tIoError& error) {
+        EXPECT_EQ(error.Code, kErrReadPastEnd);
+    }
     CloseRecFile(f);
     EXPECT_THROW(ReadRec(f, buffer), tIoError);  // a closed file
+    EXPECT_THROW(ReadRecsAt(f, 1, 1, buffer), tIoError);
 }
 
 // Records numbered in their first bytes, then a pattern, so that a record from a wrong place
