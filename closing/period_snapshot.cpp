@@ -204,26 +204,52 @@ struct tExcludedDocuments {
     std::exception_ptr ReadFailure;
 };
 
+// The document's rows into `into` in one read, those before a missing one too, then the error a
+// scan of them raises. The excluded documents are few and scattered: blocks read ahead for them
+// would read the whole rows file.
+void ReadDocumentRows(tRecFile& rows, const tDocHeader& header, std::vector<tDocRow>& into) {
+    into.clear();
+    SeekRec(rows, header.FirstRow + 1);
+    into.resize(header.RowCount);
+    std::size_t got = 0;
+    int error = rows.File.ReadAt(into.data(), into.size() * sizeof(tDocRow),
+                                 static_cast<int64_t>(header.FirstRow) * static_cast<int64_t>(sizeof(tDocRow)), got);
+    into.resize(got / sizeof(tDocRow));
+    if (error != 0) throw tIoError(error, "read " + rows.Name);
+    if (into.size() < header.RowCount) throw tIoError(kErrReadPastEnd, "read past the end of " + rows.Name);
+}
+
+// The excluded document's rows after the ones before; those read before a failed read too.
+void AddExcludedRows(tExcludedDocuments& excluded, tRecFile& rows, std::vector<tDocRow>& read) {
+    const tDocHeader& header = excluded.Headers.back();
+    std::exception_ptr failure;
+    try {
+        ReadDocumentRows(rows, header, read);
+    } catch (const tIoError&) {
+        failure = std::current_exception();
+    }
+    std::string warehouse = header.Warehouse.Get();
+    for (const tDocRow& row : read) {
+        std::string itemNo = row.ItemNo.Get();
+        excluded.Rows.push_back({tItemKeyIndex::KeyOf(warehouse, itemNo), itemNo, excluded.Headers.size() - 1,
+                                 double(row.Quantity), double(row.Amount)});
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 tExcludedDocuments ReadExcludedDocuments() {
     tRecFile headers, rows;
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
     tExcludedDocuments excluded;
     tDocHeader header;
-    tDocRow row;
+    std::vector<tDocRow> read;
     try {
         while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
             ScanRec(headers, &header);
             if (!IsExcluded(header)) continue;
             excluded.Headers.push_back(header);
-            std::string warehouse = header.Warehouse.Get();
-            SeekRec(rows, header.FirstRow + 1);
-            for (int k = 0; k < header.RowCount; ++k) {
-                ScanRec(rows, &row);
-                std::string itemNo = row.ItemNo.Get();
-                excluded.Rows.push_back({tItemKeyIndex::KeyOf(warehouse, itemNo), itemNo, excluded.Headers.size() - 1,
-                                         double(row.Quantity), double(row.Amount)});
-            }
+            AddExcludedRows(excluded, rows, read);
         }
     } catch (const tIoError&) {
         excluded.ReadFailure = std::current_exception();

@@ -2,6 +2,7 @@
 
 #include "closing_fixture.h"
 #include "framework/shell_state.h"
+#include "platform/io_error.h"
 #include "platform/ui/headless.h"
 #include "runtime/protocol.h"
 
@@ -153,6 +154,28 @@ TEST_F(PeriodSnapshotTest, AMissingItemRefusesTheClosingAndKeepsTheSnapshot) {
     EXPECT_EQ(Local("sk03.uzv"), "previous");
     EXPECT_FALSE(LocalExists("sk03.wrk"));
     EXPECT_EQ(Job("SKCUZ"), "005") << "written after every back-out";
+}
+
+// Rows of an excluded document that the rows file lacks: the read's error, but the refusal of a
+// missing item among the rows before comes first.
+TEST_F(PeriodSnapshotTest, AnExcludedDocumentsMissingRowRaisesAfterTheRowsBefore) {
+    for (const std::string firstItem : {"000000009", "000000008"}) {
+        SCOPED_TRACE(firstItem);
+        std::vector<tTestDocument> documents = SnapshotDocuments();
+        documents[2].Rows = {Row(firstItem, 5, 10, 50), Row("000000009", 1, 10, 10)};
+        WriteDocuments(documents);
+        std::filesystem::resize_file(Data("sk01r.dta"), 3 * sizeof(tDocRow) + 17);
+        gClosingRun = true;
+        try {
+            EXPECT_FALSE(PrepareClosingSnapshot("sk03.dta"));
+            EXPECT_EQ(firstItem, "000000008");
+            EXPECT_TRUE(Logged("Položka 000000008 ze skladu 00001 nenalezena, Doklad: PR0002"_cp));
+        } catch (const tIoError& error) {
+            EXPECT_EQ(firstItem, "000000009");
+            EXPECT_EQ(error.Code, kErrReadPastEnd);
+            EXPECT_STREQ(error.what(), "read past the end of sk01r.dta");
+        }
+    }
 }
 
 TEST_F(PeriodSnapshotTest, RefusalsLeaveTheFlagsFalse) {
