@@ -233,7 +233,8 @@ struct tBatchLines {
 };
 
 // A document's lines, the same for every document of the listing: laid out on the formatting
-// threads, which read it and nothing else of the listing's.
+// threads, which read it, the batch and the rows file's descriptor and nothing else of the
+// listing's.
 class tDocumentLayout {
 public:
     explicit tDocumentLayout(bool withRows) : WithRows(withRows) {}
