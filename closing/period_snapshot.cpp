@@ -204,26 +204,52 @@ struct tExcludedDocuments {
     std::exception_ptr ReadFailure;
 };
 
+// The document's rows into `into` in one read, those before a missing one too, then the error a
+// scan of them raises. The excluded documents are few and scattered: blocks read ahead for them
+// would read the whole rows file.
+void ReadDocumentRows(tRecFile& rows, const tDocHeader& header, std::vector<tDocRow>& into) {
+    into.clear();
+    SeekRec(rows, header.FirstRow + 1);
+    into.resize(header.RowCount);
+    std::size_t got = 0;
+    int error = rows.File.ReadAt(into.data(), into.size() * sizeof(tDocRow),
+                                 static_cast<int64_t>(header.FirstRow) * static_cast<int64_t>(sizeof(tDocRow)), got);
+    into.resize(got / sizeof(tDocRow));
+    if (error != 0) throw tIoError(error, "read " + rows.Name);
+    if (into.size() < header.RowCount) throw tIoError(kErrReadPastEnd, "read past the end of " + rows.Name);
+}
+
+// The excluded document's rows after the ones before; those read before a failed read too.
+void AddExcludedRows(tExcludedDocuments& excluded, tRecFile& rows, std::vector<tDocRow>& read) {
+    const tDocHeader& header = excluded.Headers.back();
+    std::exception_ptr failure;
+    try {
+        ReadDocumentRows(rows, header, read);
+    } catch (const tIoError&) {
+        failure = std::current_exception();
+    }
+    std::string warehouse = header.Warehouse.Get();
+    for (const tDocRow& row : read) {
+        std::string itemNo = row.ItemNo.Get();
+        excluded.Rows.push_back({tItemKeyIndex::KeyOf(warehouse, itemNo), itemNo, excluded.Headers.size() - 1,
+                                 double(row.Quantity), double(row.Amount)});
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
 tExcludedDocuments ReadExcludedDocuments() {
     tRecFile headers, rows;
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
     tExcludedDocuments excluded;
     tDocHeader header;
-    tDocRow row;
+    std::vector<tDocRow> read;
     try {
         while (headers.IsOpen() && rows.IsOpen() && !RecEof(headers)) {
             ScanRec(headers, &header);
             if (!IsExcluded(header)) continue;
             excluded.Headers.push_back(header);
-            std::string warehouse = header.Warehouse.Get();
-            SeekRec(rows, header.FirstRow + 1);
-            for (int k = 0; k < header.RowCount; ++k) {
-                ScanRec(rows, &row);
-                std::string itemNo = row.ItemNo.Get();
-                excluded.Rows.push_back({tItemKeyIndex::KeyOf(warehouse, itemNo), itemNo, excluded.Headers.size() - 1,
-                                         double(row.Quantity), double(row.Amount)});
-            }
+            AddExcludedRows(excluded, rows, read);
         }
     } catch (const tIoError&) {
         excluded.ReadFailure = std::current_exception();
@@ -232,13 +258,20 @@ tExcludedDocuments ReadExcludedDocuments() {
 }
 
 // Every row's item found, the look-ups in key order: rows in the documents' order would send
-// each look-up to a random place of an index far larger than the processor's caches.
-void FindRowItems(const tStockCopy& items, std::vector<tExcludedRow>& rows) {
+// each look-up to a random place of an index far larger than the processor's caches. Returns
+// the rows' places in that order, each key's rows in the documents' order.
+std::vector<std::size_t> FindRowItems(const tStockCopy& items, std::vector<tExcludedRow>& rows) {
     std::vector<std::pair<tItemKeyIndex::tKey, std::size_t>> byKey;
     byKey.reserve(rows.size());
     for (std::size_t k = 0; k < rows.size(); ++k) byKey.emplace_back(rows[k].Key, k);
     std::sort(byKey.begin(), byKey.end());
-    for (const auto& [key, k] : byKey) rows[k].RecNo = items.Find(key);
+    std::vector<std::size_t> order;
+    order.reserve(rows.size());
+    for (const auto& [key, k] : byKey) {
+        rows[k].RecNo = items.Find(key);
+        order.push_back(k);
+    }
+    return order;
 }
 
 // Takes the rows of the excluded documents out of the items of the work copy. False (told)
@@ -246,19 +279,20 @@ void FindRowItems(const tStockCopy& items, std::vector<tExcludedRow>& rows) {
 // then left as it was.
 bool BackOutRows(tStockCopy& items, bool strict) {
     tExcludedDocuments excluded = ReadExcludedDocuments();
-    FindRowItems(items, excluded.Rows);
+    std::vector<std::size_t> byKey = FindRowItems(items, excluded.Rows);
+    auto missing = std::find_if(excluded.Rows.begin(), excluded.Rows.end(), [](const tExcludedRow& row) { return row.RecNo == 0; });
+    if (strict && missing != excluded.Rows.end()) {
+        const tDocHeader& header = excluded.Headers[missing->Header];
+        ShowWarning("Položka "_cp + missing->ItemNo + " ze skladu " + header.Warehouse.Get() +
+                    " nenalezena, Doklad: " + header.DocNo.Get());
+        gCurrentItemFile = "sk03.dta";
+        return false;
+    }
     std::vector<tBackOutRow> backOut;
-    for (const tExcludedRow& row : excluded.Rows) {
-        const tDocHeader& header = excluded.Headers[row.Header];
-        if (row.RecNo == 0) {
-            if (!strict) continue;
-            ShowWarning("Položka "_cp + row.ItemNo + " ze skladu " + header.Warehouse.Get() +
-                        " nenalezena, Doklad: " + header.DocNo.Get());
-            gCurrentItemFile = "sk03.dta";
-            return false;
-        }
-        char kindClass = header.MovementKind.Get().empty() ? ' ' : header.MovementKind.Get()[0];
-        if (kindClass != '1' && kindClass != '2') continue;
+    for (std::size_t k : byKey) {
+        const tExcludedRow& row = excluded.Rows[k];
+        char kindClass = KindClass(excluded.Headers[row.Header].MovementKind.Get());
+        if (row.RecNo == 0 || (kindClass != '1' && kindClass != '2')) continue;
         double sign = kindClass == '1' ? -1 : 1;
         backOut.push_back({row.RecNo, sign * row.Quantity, sign * row.Amount});
     }

@@ -7,10 +7,12 @@
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_picture.h"
 #include "runtime/ordered_work.h"
@@ -130,31 +132,93 @@ double SummedQuantity(std::span<const tDocRow> rows) {
     return quantity;
 }
 
-// The documents of one job, copied out of the files by the thread that reads them: each one's
-// header and rows. The batches are kept and refilled.
+// The documents of one job as the listing reads them: each one's header and the range of its
+// rows, which the job reads itself. The batches are kept and refilled.
 struct tListedDocument {
     tDocHeader Header;
-    std::size_t FirstRow = 0, RowCount = 0;  // in the batch's Rows
+    tRowRange Rows{};  // empty when the rows are not listed
+
+    std::size_t RowCount() const { return static_cast<std::size_t>(std::max(Rows.Last - Rows.First + 1, 0)); }
 };
 struct tDocumentBatch {
     std::vector<tListedDocument> Documents;
-    // The first RowsUsed hold the documents' rows; the rest is room kept for the next filling,
-    // so that the rows are not cleared before every copy into them.
-    std::vector<tDocRow> Rows;
-    std::size_t RowsUsed = 0;
     std::size_t Lines = 0;  // about as many as the documents take
 
     void Clear() {
         Documents.clear();
-        RowsUsed = 0;
         Lines = 0;
     }
 };
 
+// The rows file as the jobs read it: by position, through the descriptor of the listing's open
+// rows file, which stays open and locked until every job is done.
+struct tRowsSource {
+    const tHostFile* File = nullptr;
+    std::string Name;  // the record file's, for the errors a scan of it raises
+};
+
+// Rows first .. first + count - 1 (from 1) of the rows file straight into `into`; `got` counts
+// those in place. Read as a scan reads them: in blocks of a scan's size, a short block followed
+// by a read from its first missing row, and a row that is not there raised as a scan raises it.
+void ReadRowsAt(const tRowsSource& source, int32_t first, std::size_t count, tDocRow* into, std::size_t& got) {
+    constexpr std::size_t kBlockRows = 128 * 1024 / sizeof(tDocRow);
+    while (got < count) {
+        std::size_t wanted = std::min(kBlockRows, count - got), bytes = 0;
+        int64_t at = (static_cast<int64_t>(first) - 1 + static_cast<int64_t>(got)) * static_cast<int64_t>(sizeof(tDocRow));
+        if (int error = source.File->ReadAt(into + got, wanted * sizeof(tDocRow), at, bytes))
+            throw tIoError(error, "read " + source.Name);
+        if (bytes < sizeof(tDocRow)) throw tIoError(kErrReadPastEnd, "read past the end of " + source.Name);
+        got += bytes / sizeof(tDocRow);
+    }
+}
+
+// How far a job read its batch's rows: the first Whole documents have all theirs; a failure came
+// in the next, after PartRows of its rows.
+struct tBatchRowsRead {
+    std::size_t Whole = 0, PartRows = 0;
+    std::exception_ptr Failure{};
+};
+
+// The batch's rows into rows, each document's after the one's before. Documents whose rows
+// follow on in the file are read together.
+tBatchRowsRead ReadBatchRows(const tRowsSource& source, const tDocumentBatch& batch, std::vector<tDocRow>& rows) {
+    const std::vector<tListedDocument>& documents = batch.Documents;
+    std::size_t total = 0;
+    for (const tListedDocument& document : documents) total += document.RowCount();
+    if (rows.size() < total) rows.resize(std::max(total, 2 * rows.size()));
+    for (std::size_t k = 0, at = 0; k < documents.size();) {
+        int32_t first = 0;
+        std::size_t count = 0, end = k;
+        for (; end < documents.size(); ++end) {
+            const tListedDocument& next = documents[end];
+            if (next.RowCount() == 0) continue;
+            if (count == 0) {
+                first = next.Rows.First;
+            } else if (next.Rows.First != first + static_cast<int32_t>(count)) {
+                break;
+            }
+            count += next.RowCount();
+        }
+        std::size_t got = 0;
+        try {
+            ReadRowsAt(source, first, count, rows.data() + at, got);
+        } catch (...) {
+            for (; documents[k].RowCount() <= got; ++k) got -= documents[k].RowCount();
+            return {.Whole = k, .PartRows = got, .Failure = std::current_exception()};
+        }
+        at += count;
+        k = end;
+    }
+    return {.Whole = documents.size()};
+}
+
 // A batch's lines one after another in Text, each ending at its entry of Ends; every line is
-// built in Line first. The room serves one job after another.
+// built in Line first. The room serves one job after another, its rows too.
 struct tBatchLines {
     tDocumentBatch* Source = nullptr;  // the batch laid out, refilled once these lines are printed
+    // The first rows hold the batch's rows; the rest is room kept for the next job, so that the
+    // rows are not cleared before every read into them.
+    std::vector<tDocRow> Rows;
     std::string Text;
     std::vector<std::size_t> Ends;
     tLineRoom Line;
@@ -169,22 +233,34 @@ struct tBatchLines {
 };
 
 // A document's lines, the same for every document of the listing: laid out on the formatting
-// threads, which read it and nothing else of the listing's.
+// threads, which read it, the batch and the rows file's descriptor and nothing else of the
+// listing's.
 class tDocumentLayout {
 public:
     explicit tDocumentLayout(bool withRows) : WithRows(withRows) {}
 
-    void LayOut(const tDocumentBatch& batch, tBatchLines& out) const {
+    // The batch's rows read, then its lines laid out. A document's quantity is summed before its
+    // first line is laid out, and a row that cannot be read raises its error after the sum of
+    // the document's rows before it, whose error came first.
+    void LayOut(const tRowsSource& source, const tDocumentBatch& batch, tBatchLines& out) const {
         out.Text.clear();
         out.Ends.clear();
-        // A document's quantity is summed before its first line is laid out.
         try {
-            for (const tListedDocument& document : batch.Documents) {
+            tBatchRowsRead read = ReadBatchRows(source, batch, out.Rows);
+            std::span<const tDocRow> rows(out.Rows);
+            std::size_t at = 0;
+            for (std::size_t k = 0; k < read.Whole; ++k) {
+                const tListedDocument& document = batch.Documents[k];
                 if (WithRows) {
-                    RowsLines(document.Header, std::span(batch.Rows).subspan(document.FirstRow, document.RowCount), out);
+                    RowsLines(document.Header, rows.subspan(at, document.RowCount()), out);
                 } else {
                     ListLine(document.Header, out);
                 }
+                at += document.RowCount();
+            }
+            if (read.Failure) {
+                SummedQuantity(rows.subspan(at, read.PartRows));
+                std::rethrow_exception(read.Failure);
             }
         } catch (...) {
             out.Failure = std::current_exception();
@@ -319,24 +395,24 @@ public:
     }
 
     void Print() {
-        tRecFile headers, rows;
-        OpenRecFile(headers, HeaderFile, "I", sizeof(tDocHeader));
-        OpenRecFile(rows, RowsFileOf(HeaderFile), "I", sizeof(tDocRow));
-        if (headers.IsOpen() && rows.IsOpen()) {
+        OpenRecFile(Headers, HeaderFile, "I", sizeof(tDocHeader));
+        OpenRecFile(Rows, RowsFileOf(HeaderFile), "I", sizeof(tDocRow));
+        if (Headers.IsOpen() && Rows.IsOpen()) {
+            Source = {.File = &Rows.File, .Name = Rows.Name};
             tDocHeader header;
-            int32_t last = std::min(Criteria.Last, headers.RecCount);
+            int32_t last = std::min(Criteria.Last, Headers.RecCount);
             int32_t count = std::max(last - Criteria.First + 1, 0);
             MainFormControls().ShowProgress("Vstup   počet dokladů: "_cp + IntToStrW(count, 7), count);
-            if (Criteria.First <= last) SeekRec(headers, Criteria.First);
+            if (Criteria.First <= last) SeekRec(Headers, Criteria.First);
             for (int32_t n = Criteria.First; n <= last; ++n) {
-                if (Reading([&] { return NextTaken(headers, header); })) Document(n, header, rows);
+                if (Reading([&] { return NextTaken(header); })) Document(n, header);
                 if ((n - Criteria.First + 1) % 1024 == 0) MainFormControls().SetProgress(n - Criteria.First + 1);
             }
             PrintPending();
             MainFormControls().HideProgress();
         }
-        if (rows.IsOpen()) CloseRecFile(rows);
-        if (headers.IsOpen()) CloseRecFile(headers);
+        if (Rows.IsOpen()) CloseRecFile(Rows);
+        if (Headers.IsOpen()) CloseRecFile(Headers);
         if (!Printed) Line("    PODLE ZADANÉHO VÝBĚRU NENALEZENY ŽÁDNÉ ZÁZNAMY"_cp);
         Totals();
     }
@@ -357,14 +433,17 @@ private:
     // Stored as Real6 after every addition: doubles holding what the Real6 would.
     double Received = 0, Deviation = 0, Issued = 0, Revalued = 0;
 
-    // The documents are read here and their lines laid out on the formatting threads, a batch
-    // at a time, then paged and printed here in the order read. The batches are kept for reuse:
-    // FreeBatches are those printed, Filling the one being read into.
+    // The headers are read here; the documents' rows are read and their lines laid out on the
+    // formatting threads, a batch at a time, then paged and printed here in the order read, so
+    // that the rows never pass through this thread. The batches are kept for reuse: FreeBatches
+    // are those printed, Filling the one being read into.
+    tRecFile Headers, Rows;
+    tRowsSource Source;  // Rows as the jobs read it
     const tDocumentLayout Layout;
     std::vector<std::unique_ptr<tDocumentBatch>> Batches;
     std::vector<tDocumentBatch*> FreeBatches;
     tDocumentBatch* Filling = nullptr;
-    // Last: its threads are joined before the batches and the layout they read go.
+    // Last: its threads are joined before the batches, the layout and the rows file they read go.
     tOrderedWork<tBatchLines> Work;
 
     // Whether the criteria take the document; no string of its own for the closing's listing,
@@ -380,8 +459,8 @@ private:
     }
 
     // The next header, and whether the criteria take it.
-    bool NextTaken(tRecFile& headers, tDocHeader& header) const {
-        ScanRec(headers, &header);
+    bool NextTaken(tDocHeader& header) {
+        ScanRec(Headers, &header);
         return Takes(header);
     }
 
@@ -417,9 +496,10 @@ private:
         if (Filling == nullptr || Filling->Documents.empty()) return;
         tDocumentBatch* batch = Filling;
         const tDocumentLayout* layout = &Layout;
-        Work.Submit([batch, layout](tBatchLines& lines) {
+        const tRowsSource* source = &Source;
+        Work.Submit([batch, layout, source](tBatchLines& lines) {
             lines.Source = batch;
-            layout->LayOut(*batch, lines);
+            layout->LayOut(*source, *batch, lines);
         });
         Filling = nullptr;
     }
@@ -472,45 +552,24 @@ private:
         ++Documents;
     }
 
-    // The document counted and read into the batch, with its rows when they are listed.
-    void Document(int32_t n, const tDocHeader& header, tRecFile& rows) {
+    // The document counted and put in the batch, with the range of its rows when they are listed.
+    void Document(int32_t n, const tDocHeader& header) {
         Reading([&] { AddToTotals(header); });
         tListedDocument document{.Header = header};
         if (Criteria.Switch == ' ') {
             // The warnings of rows outside the file come after the lines of the documents before.
-            tRowRange range = HeaderRowRange(header, rows.RecCount);
-            if (range.Clipped) {
+            document.Rows = HeaderRowRange(header, Rows.RecCount);
+            if (document.Rows.Clipped) {
                 PrintPending();
-                ShowRowsOutside(header, rows.RecCount);
+                ShowRowsOutside(header, Rows.RecCount);
                 ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
             }
-            Reading([&] { ReadRows(range, rows, document); });
         }
         tDocumentBatch& batch = Batch();
         batch.Documents.push_back(document);
-        batch.Lines += Layout.LinesOf(document.RowCount);
+        batch.Lines += Layout.LinesOf(document.RowCount());
         if (batch.Lines >= LinesPerJob) HandIn();
         Printed = true;
-    }
-
-    // The rows of the range behind the batch's; the document takes them once they are all read.
-    // Their quantity is summed where they are laid out, but a read that fails after rows whose
-    // sum is too large raises the sum's error, which came first.
-    void ReadRows(const tRowRange& range, tRecFile& rows, tListedDocument& document) {
-        tDocumentBatch& batch = Batch();
-        std::size_t count = static_cast<std::size_t>(std::max(range.Last - range.First + 1, 0));
-        std::size_t first = batch.RowsUsed, k = first;
-        if (batch.Rows.size() < first + count) batch.Rows.resize(std::max(first + count, 2 * batch.Rows.size()));
-        try {
-            if (count > 0) SeekRec(rows, range.First);
-            for (; k < first + count; ++k) std::memcpy(&batch.Rows[k], ScanRecInPlace(rows), sizeof(tDocRow));
-        } catch (...) {
-            SummedQuantity(std::span(batch.Rows).subspan(first, k - first));
-            throw;
-        }
-        batch.RowsUsed = first + count;
-        document.FirstRow = first;
-        document.RowCount = count;
     }
 
     void Totals() {

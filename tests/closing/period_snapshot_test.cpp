@@ -2,6 +2,7 @@
 
 #include "closing_fixture.h"
 #include "framework/shell_state.h"
+#include "platform/io_error.h"
 #include "platform/ui/headless.h"
 #include "runtime/protocol.h"
 
@@ -81,42 +82,47 @@ TEST_F(PeriodSnapshotTest, ExcludedDocumentsAreBackedOutAndIncludedOnesJournalle
     EXPECT_EQ(bytes.substr(2 * 149 + 143, 6), Hex("04 \"0000\" 01"));
 }
 
-// Many excluded rows over an item file of several thousand records, the first, the last and an
-// unsorted tail item among them, items named again and again in the documents' order: each item
-// ends as if its rows had been taken out one by one, every sum rounded as the field keeps it.
+// Many excluded rows over an item file of several thousand records, sorted or with an unsorted
+// tail item, the first, the last and the tail item among them, items named again and again in
+// the documents' order: each item ends as if its rows had been taken out one by one, every sum
+// rounded as the field keeps it.
 TEST_F(PeriodSnapshotTest, ManyRowsAreTakenOutOfEachItemInTheirDocumentsOrder) {
-    std::vector<tStockItem> items;
-    for (int n = 1; n <= 9000; ++n) {
-        std::string number = std::to_string(1000000000 + n).substr(1);
-        items.push_back(ValuedItem("00001", number, "Item", n % 7 + 0.1, 1.0 / 3));
-    }
-    items.push_back(ValuedItem("00001", "000000000", "Tail", 5, 0.7));
-    WriteItems(items);
-    const int edges[] = {0, 8999, 9000, 4095, 4096, 8191, 8192};  // with the first, runs of 4096 records end at 4096 and 8192
-    std::vector<int> picks;
-    for (int n = 0; n < 400; ++n) picks.push_back(n % 3 ? n * 7919 % 9001 : edges[n % 7]);
-    std::vector<tTestDocument> documents;
-    std::vector<tStockItem> expected = items;
-    for (std::size_t d = 0; d * 5 < picks.size(); ++d) {
-        const char* kind = d % 3 == 0 ? "100" : d % 3 == 1 ? "200" : "300";
-        double sign = d % 3 == 0 ? -1 : 1;
-        tTestDocument document{"00001", "00050", kind, "PR" + std::to_string(1000 + d), "020124", d % 4 ? "V" : "X", 1, {}};
-        for (std::size_t k = d * 5; k < std::min(picks.size(), d * 5 + 5); ++k) {
-            tStockItem& item = expected[static_cast<std::size_t>(picks[k])];
-            double quantity = (k % 11 + 1) / 3.0, amount = (k % 13 + 1) / 7.0;
-            document.Rows.push_back(Row(item.ItemNo.Get(), quantity, 1, amount));
-            if (d % 3 == 2) continue;
-            item.Quantity = double(item.Quantity) + sign * double(Real6(quantity));
-            item.Value = double(item.Value) + sign * double(Real6(amount));
+    for (bool tail : {true, false}) {
+        SCOPED_TRACE(tail ? "an item appended" : "sorted items");
+        std::vector<tStockItem> items;
+        for (int n = 1; n <= 9000; ++n) {
+            std::string number = std::to_string(1000000000 + n).substr(1);
+            items.push_back(ValuedItem("00001", number, "Item", n % 7 + 0.1, 1.0 / 3));
         }
-        documents.push_back(document);
-        documents.push_back({"00001", "00050", "100", "PR0001", "020124", " ", 1, {Row("000000001", 1, 1, 1)}});
+        if (tail) items.push_back(ValuedItem("00001", "000000000", "Tail", 5, 0.7));
+        WriteItems(items);
+        // With the first, runs of 4096 records end at 4096 and 8192.
+        const int edges[] = {0, 8999, tail ? 9000 : 1, 4095, 4096, 8191, 8192};
+        std::vector<int> picks;
+        for (int n = 0; n < 400; ++n) picks.push_back(n % 3 ? n * 7919 % static_cast<int>(items.size()) : edges[n % 7]);
+        std::vector<tTestDocument> documents;
+        std::vector<tStockItem> expected = items;
+        for (std::size_t d = 0; d * 5 < picks.size(); ++d) {
+            const char* kind = d % 3 == 0 ? "100" : d % 3 == 1 ? "200" : "300";
+            double sign = d % 3 == 0 ? -1 : 1;
+            tTestDocument document{"00001", "00050", kind, "PR" + std::to_string(1000 + d), "020124", d % 4 ? "V" : "X", 1, {}};
+            for (std::size_t k = d * 5; k < std::min(picks.size(), d * 5 + 5); ++k) {
+                tStockItem& item = expected[static_cast<std::size_t>(picks[k])];
+                double quantity = (k % 11 + 1) / 3.0, amount = (k % 13 + 1) / 7.0;
+                document.Rows.push_back(Row(item.ItemNo.Get(), quantity, 1, amount));
+                if (d % 3 == 2) continue;
+                item.Quantity = double(item.Quantity) + sign * double(Real6(quantity));
+                item.Value = double(item.Value) + sign * double(Real6(amount));
+            }
+            documents.push_back(document);
+            documents.push_back({"00001", "00050", "100", "PR0001", "020124", " ", 1, {Row("000000001", 1, 1, 1)}});
+        }
+        WriteDocuments(documents);
+        gClosingRun = true;
+        EXPECT_TRUE(PrepareClosingSnapshot("sk03.dta"));
+        EXPECT_TRUE(Local("sk03.uzv") == ItemsBytes(expected));
+        EXPECT_NE(ItemsBytes(expected), ItemsBytes(items));
     }
-    WriteDocuments(documents);
-    gClosingRun = true;
-    EXPECT_TRUE(PrepareClosingSnapshot("sk03.dta"));
-    EXPECT_TRUE(Local("sk03.uzv") == ItemsBytes(expected));
-    EXPECT_NE(ItemsBytes(expected), ItemsBytes(items));
 }
 
 TEST_F(PeriodSnapshotTest, AnItemSelectionPassesOverItemsItLacks) {
@@ -153,6 +159,28 @@ TEST_F(PeriodSnapshotTest, AMissingItemRefusesTheClosingAndKeepsTheSnapshot) {
     EXPECT_EQ(Local("sk03.uzv"), "previous");
     EXPECT_FALSE(LocalExists("sk03.wrk"));
     EXPECT_EQ(Job("SKCUZ"), "005") << "written after every back-out";
+}
+
+// Rows of an excluded document that the rows file lacks: the read's error, but the refusal of a
+// missing item among the rows before comes first.
+TEST_F(PeriodSnapshotTest, AnExcludedDocumentsMissingRowRaisesAfterTheRowsBefore) {
+    for (const std::string firstItem : {"000000009", "000000008"}) {
+        SCOPED_TRACE(firstItem);
+        std::vector<tTestDocument> documents = SnapshotDocuments();
+        documents[2].Rows = {Row(firstItem, 5, 10, 50), Row("000000009", 1, 10, 10)};
+        WriteDocuments(documents);
+        std::filesystem::resize_file(Data("sk01r.dta"), 3 * sizeof(tDocRow) + 17);
+        gClosingRun = true;
+        try {
+            EXPECT_FALSE(PrepareClosingSnapshot("sk03.dta"));
+            EXPECT_EQ(firstItem, "000000008");
+            EXPECT_TRUE(Logged("Položka 000000008 ze skladu 00001 nenalezena, Doklad: PR0002"_cp));
+        } catch (const tIoError& error) {
+            EXPECT_EQ(firstItem, "000000009");
+            EXPECT_EQ(error.Code, kErrReadPastEnd);
+            EXPECT_STREQ(error.what(), "read past the end of sk01r.dta");
+        }
+    }
 }
 
 TEST_F(PeriodSnapshotTest, RefusalsLeaveTheFlagsFalse) {

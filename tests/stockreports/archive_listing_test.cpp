@@ -7,6 +7,7 @@
 
 #include "documents/document_records.h"
 #include "framework/report_output.h"
+#include "framework/shell_state.h"
 #include "platform/messages.h"
 #include "shell/routine_table.h"
 #include "stockreports/archive_listing.h"
@@ -129,20 +130,21 @@ TEST_F(ArchiveListingTest, TheListShowsTheCountedTextsPadded) {
 }
 
 // What of the long period is too large to be summed as a Real6: the amounts of every receipt
-// from 2004 on, or the two row quantities of document 2004.
+// from 2004 on, or the row quantities of one document (of two rows, 2004, unless said).
 struct tTooLarge {
     double Amount = 0, Quantity = 0;
+    std::size_t QuantityIn = 2004;
 };
 
 // A period of some thousand documents of 0 to 13 rows, a few dozen of them excluded: their lines
 // fill several batches of work and many pages. Headers whose rows start before the file's, at
 // the given places, are damaged.
-void WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damaged, tTooLarge large = {}) {
+std::vector<tDocHeader> WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damaged, tTooLarge large = {}) {
     tPeriod p;
     for (std::size_t d = 0; d < 3000; ++d) {
         std::vector<std::pair<std::string, std::pair<double, double>>> rows;
         for (std::size_t r = 0; r < d % 14; ++r) {
-            double quantity = d == 2004 && large.Quantity != 0 ? large.Quantity : 0.25 * double(r + d % 5);
+            double quantity = d == large.QuantityIn && large.Quantity != 0 ? large.Quantity : 0.25 * double(r + d % 5);
             rows.push_back({std::to_string(100 + (d * 7 + r) % 900), {quantity, 1.5 * double(d % 97) - 30}});
         }
         std::string kind = d % 3 == 0 ? "100" : d % 3 == 1 ? "200" : "300";
@@ -154,6 +156,7 @@ void WriteLongPeriod(const fs::path& data, const std::vector<std::size_t>& damag
     for (std::size_t d : damaged) p.Headers[d].FirstRow = -3;
     WriteBytes(data / "sk01h.dta", Bytes(p.Headers));
     WriteBytes(data / "sk01r.dta", Bytes(p.Rows));
+    return p.Headers;
 }
 
 // The report's lines and the messages in the one order they came in.
@@ -225,6 +228,65 @@ TEST_F(ArchiveListingThreadsTest, AFailedSumEndsTheListingAfterTheDocumentsBefor
             EXPECT_EQ(Listed(threads, failure), alone) << threads << " threads";
             EXPECT_EQ(failure, "Real6: value too large");
         }
+    }
+}
+
+// Files cut short by another program once the listing has opened them, before it reads a record.
+class tCuttingProgress : public tMainFormControls {
+public:
+    std::vector<std::pair<fs::path, uintmax_t>> Cuts;
+
+    void ShowProgress(const std::string&, int) override {
+        for (const auto& [file, size] : Cuts) fs::resize_file(file, size);
+    }
+    void SetProgress(int) override {}
+    void HideProgress() override {}
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void EnableButton(const std::string&, bool) override {}
+};
+
+// A record the listing cannot read ends it after the lines of the documents before, with the
+// error of the read, however far the reading went ahead; a failed sum of a document before
+// still comes first, and so does the sum of the rows read before it. No warning of a damaged
+// header after the record is shown. The rows are cut after two rows of a document, part of the
+// next record left.
+TEST_F(ArchiveListingThreadsTest, AnUnreadableRecordEndsTheListingAfterTheDocumentsBefore) {
+    struct Case {
+        std::string Name;
+        tTooLarge Large;
+        std::size_t CutRowsIn = 0, CutHeadersAt = 0;  // 0: not cut
+        std::string Failure, LastListed;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"rows", {}, 1503, 0, "read past the end of sk01r.dta", "D1502 "},
+             {"headers", {}, 0, 1700, "read past the end of sk01h.dta", "D1699 "},
+             {"rows after a sum too large", {.Quantity = 1e38}, 2503, 0, "Real6: value too large", "D2003 "},
+             {"rows whose sum is too large", {.Quantity = 1e38, .QuantityIn = 2005}, 2005, 0, "Real6: value too large",
+              "D2004 "},
+         }) {
+        SCOPED_TRACE(c.Name);
+        UseRowsPeriod();
+        std::vector<tDocHeader> headers = WriteLongPeriod(Data, {2222}, c.Large);
+        tCuttingProgress cutting;
+        if (c.CutRowsIn > 0) {
+            uintmax_t kept = static_cast<uintmax_t>(headers[c.CutRowsIn].FirstRow) + 2;
+            cutting.Cuts.emplace_back(Data / "sk01r.dta", kept * sizeof(tDocRow) + 17);
+        }
+        if (c.CutHeadersAt > 0) cutting.Cuts.emplace_back(Data / "sk01h.dta", c.CutHeadersAt * sizeof(tDocHeader) + 50);
+        SetMainFormControls(&cutting);
+        for (int threads : {0, 1, 3}) {
+            WriteLongPeriod(Data, {2222}, c.Large);
+            std::string failure;
+            std::vector<std::string> listed = Listed(threads, failure);
+            EXPECT_EQ(failure, c.Failure) << threads << " threads";
+            ASSERT_FALSE(listed.empty());
+            EXPECT_TRUE(listed.back().starts_with("-----")) << threads << " threads";
+            EXPECT_TRUE(std::find_if(listed.rbegin(), listed.rend(), StartsDocument)[0].starts_with(c.LastListed))
+                << threads << " threads";
+            EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& s) { return s.starts_with("warning:"); }), 0);
+        }
+        SetMainFormControls(nullptr);
     }
 }
 
