@@ -29,7 +29,6 @@ public:
     // The bytes of the lines, for an output that writes them whole. TakeText swaps them for
     // room, emptied; the count of lines stays, for the printing of the rest of them.
     bool HoldsText() const { return !Text.empty(); }
-    const std::string& Bytes() const { return Text; }
     void TakeText(std::string& room);
 
 private:
