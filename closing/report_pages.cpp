@@ -18,15 +18,31 @@ tReportPages::tReportPages(std::size_t width, int headingLines, std::function<vo
 
 std::string tReportPages::Cut(const std::string& line) const { return line.substr(0, std::min(line.size(), Width)); }
 
+void tReportPages::NewPageIfFull() {
+    if (Page != 0 && LineCount <= gPageLines) return;
+    ++Page;
+    PrintLine("\f");
+    Heading();
+    LineCount = HeadingLines;
+}
+
 void tReportPages::Line(std::string_view line) {
-    if (Page == 0 || LineCount > gPageLines) {
-        ++Page;
-        PrintLine("\f");
-        Heading();
-        LineCount = HeadingLines;
-    }
+    NewPageIfFull();
     PrintLine(line.substr(0, Width));
     ++LineCount;
+}
+
+void tReportPages::Lines(tReportBlock& block) {
+    std::size_t count = block.Lines();
+    for (std::size_t from = 0; from < count;) {
+        NewPageIfFull();
+        // A page always takes a line after its heading, even one that leaves no room for it.
+        std::size_t room = LineCount < gPageLines ? static_cast<std::size_t>(gPageLines - LineCount) + 1 : 1;
+        std::size_t to = from + std::min(room, count - from);
+        PrintBlockLines(block, from, to);
+        LineCount += static_cast<int>(to - from);
+        from = to;
+    }
 }
 
 void PrintWarehouseHeader(tReportPages& pages, const std::string& warehouse, std::string& account) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 class tLineRoom;
+class tReportBlock;
 struct tStockItem;
 
 class tReportPages {
@@ -16,12 +17,17 @@ public:
     // line count then restarts at headingLines.
     tReportPages(std::size_t width, int headingLines, std::function<void()> heading);
     void Line(std::string_view line);
+    // The block's lines, paged as one Line each would be; lines wider than the pages are cut
+    // already, by a block of the pages' width or by its filler.
+    void Lines(tReportBlock& block);
     std::string Cut(const std::string& line) const;
 
     int Page = 0;
     int LineCount = 0;
 
 private:
+    void NewPageIfFull();
+
     std::size_t Width;
     int HeadingLines;
     std::function<void()> Heading;

@@ -101,12 +101,11 @@ struct tCardBatch {
     bool StartsWarehouse = false, EndsWarehouse = false;
 };
 
-// A batch's lines laid out ahead of the pages: their text one after another and where each
-// ends, the sums of its items, and what the layout threw after those lines.
+// A batch's lines laid out ahead of the pages, in the report file's form, the sums of its items,
+// and what the layout threw after those lines.
 struct tLaidOutBatch {
     tCardBatch* Batch = nullptr;
-    std::string Text;
-    std::vector<std::size_t> Ends;
+    tReportBlock Lines{kLineWidth};
     tValueSums Sums;
     std::exception_ptr Failure;
 };
@@ -209,15 +208,11 @@ tCardLines::tCardLines(const tCardLayout& layout, bool averagePrices, const std:
       NoQuantity(FormatPicX(kQuantityPic, 0).size()), NoAmount(FormatPic(amountPic, 0).size()) {}
 
 void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const {
-    laidOut.Text.clear();
-    laidOut.Ends.clear();
+    laidOut.Lines.Clear();
     laidOut.Sums = {};
     laidOut.Failure = nullptr;
     try {
-        LayOut(batch, laidOut.Sums, [&laidOut](std::string_view line) {
-            laidOut.Text.append(line);
-            laidOut.Ends.push_back(laidOut.Text.size());
-        });
+        LayOut(batch, laidOut.Sums, [&lines = laidOut.Lines](std::string_view line) { lines.Add(line); });
     } catch (...) {
         laidOut.Failure = std::current_exception();
     }
@@ -323,7 +318,7 @@ void tCardLines::Total(tLineRoom& text, const std::string& label, const tValueSu
 // The report in two halves on this thread: the pass over =sk04.wrk gathers the items with
 // their entries into batches, and the pages print the batches' lines and sums in the order they
 // were read. In between, a batch's figures and lines are worked out on a few threads of their
-// own, or at its printing when there are none.
+// own, or at its hand-in when there are none.
 class tStockCards {
 public:
     tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
@@ -542,14 +537,10 @@ void tStockCards::HandInClosed() {
 }
 
 void tStockCards::HandIn(tCardBatch* batch) {
-    if (Threads == 0) {
-        Work->Submit([batch](tLaidOutBatch& laidOut) { laidOut.Batch = batch; });
-    } else {
-        Work->Submit([&lines = Lines, batch](tLaidOutBatch& laidOut) {
-            laidOut.Batch = batch;
-            lines.LayOutAhead(*batch, laidOut);
-        });
-    }
+    Work->Submit([&lines = Lines, batch](tLaidOutBatch& laidOut) {
+        laidOut.Batch = batch;
+        lines.LayOutAhead(*batch, laidOut);
+    });
 }
 
 void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
@@ -558,18 +549,9 @@ void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
         Warehouse = batch.Warehouse;
         PrintWarehouseHeader(Pages, Warehouse, Account);
     }
-    if (Threads == 0) {
-        Lines.LayOut(batch, WarehouseSums, [this](std::string_view line) { Pages.Line(line); });
-    } else {
-        std::string_view text = laidOut.Text;
-        std::size_t from = 0;
-        for (std::size_t end : laidOut.Ends) {
-            Pages.Line(text.substr(from, end - from));
-            from = end;
-        }
-        if (laidOut.Failure) std::rethrow_exception(std::exchange(laidOut.Failure, nullptr));
-        WarehouseSums.Add(laidOut.Sums);
-    }
+    Pages.Lines(laidOut.Lines);
+    if (laidOut.Failure) std::rethrow_exception(std::exchange(laidOut.Failure, nullptr));
+    WarehouseSums.Add(laidOut.Sums);
     if (batch.EndsWarehouse) {
         PrintTotal("Celkem " + Warehouse + Layout.AfterWarehouse, WarehouseSums);
         GrandSums.Add(WarehouseSums);

@@ -194,17 +194,14 @@ struct tItemBatch {
     std::optional<tSums> EndsWarehouse;  // the warehouse's sums
 };
 
-// A batch laid out: its lines one after another in Text, each ending where Ends says.
+// A batch laid out, its lines in the report file's form: cut to the pages' width, padded to the
+// report's.
 struct tBatchLines {
-    std::string Text;
-    std::vector<std::size_t> Ends;
+    tReportBlock Lines{kReportWidth};
     std::optional<std::string> StartsWarehouse;
     std::optional<tSums> EndsWarehouse;
 
-    void Add(std::string_view line) {
-        Text.append(line);
-        Ends.push_back(Text.size());
-    }
+    void Add(std::string_view line) { Lines.Add(line.substr(0, kLineWidth)); }
 };
 
 // How the lines of items and totals are laid out. The formatting threads read it while the
@@ -276,8 +273,7 @@ void tLineLayout::Item(const tItemLines& item, tLineRoom& text, tBatchLines& out
 }
 
 void tLineLayout::Batch(const tItemBatch& batch, tBatchLines& out) const {
-    out.Text.clear();
-    out.Ends.clear();
+    out.Lines.Clear();
     tLineRoom text;
     for (const tItemLines& item : batch.Items) Item(item, text, out);
     out.StartsWarehouse = batch.StartsWarehouse;
@@ -311,7 +307,7 @@ private:
     void AddMovement(const tStockCardEntry& entry, char kind);
     void EndItem();
     void HandIn();
-    void PrintBatch(const tBatchLines& lines);
+    void PrintBatch(tBatchLines& lines);
     void StartWarehouse(const std::string& warehouse);
     void EndWarehouse(const tSums& s);
     void PrintTotalLine(const tSums& s);
@@ -485,14 +481,9 @@ void tTurnoverSummary::EndWarehouse(const tSums& s) {
     Recap.push_back({Account, PrintedWarehouse, Pages.Page, s});
 }
 
-void tTurnoverSummary::PrintBatch(const tBatchLines& lines) {
+void tTurnoverSummary::PrintBatch(tBatchLines& lines) {
     if (lines.StartsWarehouse) StartWarehouse(*lines.StartsWarehouse);
-    std::string_view text = lines.Text;
-    std::size_t at = 0;
-    for (std::size_t end : lines.Ends) {
-        Line(text.substr(at, end - at));
-        at = end;
-    }
+    Pages.Lines(lines.Lines);
     if (lines.EndsWarehouse) EndWarehouse(*lines.EndsWarehouse);
 }
 

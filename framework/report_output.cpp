@@ -5,6 +5,38 @@
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 
+#include <algorithm>
+
+void tReportBlock::Clear() {
+    Count = 0;
+    Text.clear();
+    FormFeedLines.clear();
+}
+
+void tReportBlock::Add(std::string_view line) {
+    line = line.substr(0, Width);
+    if (!line.empty() && line[0] == '\f') FormFeedLines.push_back(Count);
+    Text.append(line);
+    Text.append(Width - line.size(), ' ');
+    Text.push_back('\r');  // not a library copy of two bytes: a block has thousands of lines
+    Text.push_back('\n');
+    ++Count;
+}
+
+int tReportBlock::FormFeeds(std::size_t from, std::size_t to) const {
+    auto first = std::lower_bound(FormFeedLines.begin(), FormFeedLines.end(), from);
+    return static_cast<int>(std::lower_bound(first, FormFeedLines.end(), to) - first);
+}
+
+void tReportBlock::TakeText(std::string& room) {
+    std::swap(Text, room);
+    Text.clear();
+}
+
+void tReportOutput::PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) PrintLine(block.Line(i));
+}
+
 namespace {
 
 // Stand-in until the report layer is installed: a report routine that runs anyway tells the
@@ -51,6 +83,7 @@ void SetReportViewer(tReportViewer* viewer) { gViewer = viewer; }
 
 void OpenReport(const std::string& name, int width) { gOutput->OpenReport(name, width); }
 void PrintLine(std::string_view line) { gOutput->PrintLine(line); }
+void PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to) { gOutput->PrintBlockLines(block, from, to); }
 void PrintCsvLine(const std::string& line) { gOutput->PrintCsvLine(line); }
 void CloseReport() { gOutput->CloseReport(); }
 

@@ -4,8 +4,39 @@
 // routine reach them through these calls; the report layer installs its implementation at
 // start-up (InstallReportFiles in reports/report_files.h), the viewer installs itself when it
 // exists. Until then a call shows that it is not available.
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Lines of a report laid out away from the report's thread, in the text file's own form: each
+// cut or padded with blanks to the width and ended by CR LF. Such lines are one record of the
+// file each, so the report's thread can hand them to the file whole instead of line by line.
+// Touches nothing global: a thread may fill one while the report prints another.
+class tReportBlock {
+public:
+    explicit tReportBlock(std::size_t width) : Width(width) {}
+    void Clear();
+    void Add(std::string_view line);
+
+    std::size_t LineWidth() const { return Width; }
+    std::size_t Lines() const { return Count; }
+    // Line i cut or padded to the width, without its line end; while the block holds its text.
+    std::string_view Line(std::size_t i) const { return std::string_view(Text).substr(i * (Width + 2), Width); }
+    // Of the lines from..to, those that began with a form feed.
+    int FormFeeds(std::size_t from, std::size_t to) const;
+
+    // The bytes of the lines, for an output that writes them whole. TakeText swaps them for
+    // room, emptied; the count of lines stays, for the printing of the rest of them.
+    bool HoldsText() const { return !Text.empty(); }
+    void TakeText(std::string& room);
+
+private:
+    std::size_t Width;
+    std::size_t Count = 0;
+    std::string Text;
+    std::vector<std::size_t> FormFeedLines;
+};
 
 class tReportOutput {
 public:
@@ -16,6 +47,10 @@ public:
     // One line padded with blanks and cut to the width; scrambled when gScrambleOutput is on.
     // The line is copied before the call returns: a report may build every line in one room.
     virtual void PrintLine(std::string_view line) = 0;
+    // Lines from..to of the block, as PrintLine would print them one by one. An output may take
+    // the block's text for writing (tReportBlock::TakeText) at the first call; later calls with
+    // the same block, until it is filled again, print from what was taken.
+    virtual void PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to);
     // One line of the CSV side file, as given; nothing when there is no side file.
     virtual void PrintCsvLine(const std::string& line) = 0;
     // Closes both files; empty ones are removed.
@@ -42,6 +77,7 @@ void SetReportViewer(tReportViewer* viewer);
 
 void OpenReport(const std::string& name, int width);
 void PrintLine(std::string_view line);
+void PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to);
 void PrintCsvLine(const std::string& line);
 void CloseReport();
 

@@ -15,6 +15,8 @@
 
 // A line file of the report, written through a buffer; a failed write throws tIoError. Full
 // buffers are written behind, while the next lines are formatted; the last one by the close.
+// Lines laid out elsewhere go in whole: their block's text is lent to the buffer, which writes
+// pieces of it between its own lines without copying them.
 class tReportTextFile {
 public:
     // Creates or empties the file; 0 or the program's error number.
@@ -29,18 +31,32 @@ public:
 
     // The text, blanks up to width, and the line end.
     void WriteLine(std::string_view text, std::size_t width = 0) {
-        Buffer += text;
-        if (text.size() < width) Buffer.append(width - text.size(), ' ');
-        Buffer.push_back('\r');  // not a library copy of two bytes: a report has a million lines
-        Buffer.push_back('\n');
-        if (Buffer.size() >= kFlushSize) Flush();
+        std::string& buffer = Buffer.Text;
+        buffer += text;
+        if (text.size() < width) buffer.append(width - text.size(), ' ');
+        buffer.push_back('\r');  // not a library copy of two bytes: a report has a million lines
+        buffer.push_back('\n');
+        // A lent block is written with the lines around it, once the next one comes.
+        if (buffer.size() >= kFlushSize && !Lender) Flush();
+    }
+
+    // Lines from..to of block, its width the file's.
+    void WriteLines(tReportBlock& block, std::size_t from, std::size_t to) {
+        if (block.HoldsText()) {
+            if (Lender) Flush();
+            block.TakeText(Buffer.Lent);
+            Lender = &block;
+        }
+        std::size_t record = block.LineWidth() + 2;
+        Buffer.Inserts.push_back({Buffer.Text.size(), from * record, (to - from) * record});
     }
 
     void Close() {
         if (!File.IsOpen()) return;
         int error = Writer.Wait();
-        if (error == 0) error = File.WriteAt(Buffer.data(), Buffer.size(), Written);
-        Buffer.clear();
+        if (error == 0) error = WriteBlockAt(File, Buffer, Written);
+        Buffer.Clear();
+        Lender = nullptr;
         if (int closeError = File.Close(); error == 0) error = closeError;
         if (error != 0) throw tIoError(error, Path);
     }
@@ -48,10 +64,11 @@ public:
 private:
     static constexpr std::size_t kFlushSize = 1024 * 1024;
 
-    // The buffer comes back empty with the room of the one written before. A failed write is
+    // The buffer comes back empty with the rooms of the one written before. A failed write is
     // raised at the next hand-over or at the close; the bytes of both blocks are gone then.
     void Flush() {
-        std::size_t size = Buffer.size();
+        std::size_t size = Buffer.Size();
+        Lender = nullptr;
         if (int error = Writer.Write(File, Buffer, Written); error != 0) throw tIoError(error, Path);
         Written += static_cast<int64_t>(size);
     }
@@ -59,7 +76,8 @@ private:
     tHostFile File;
     tBackgroundWriter Writer;  // after File: joined before the file closes
     std::string Path;
-    std::string Buffer;
+    tWriteBlock Buffer;
+    const tReportBlock* Lender = nullptr;  // whose text Buffer.Lent holds
     int64_t Written = 0;
 };
 
@@ -123,6 +141,15 @@ void tReportFiles::PrintLine(std::string_view line) {
     std::string text(line.substr(0, width));
     text.resize(width, ' ');
     Txt->WriteLine(ScrambleText(text, gScrambleKey));
+}
+
+void tReportFiles::PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to) {
+    // Scrambled lines are scrambled here, one by one, as are lines of another width.
+    bool whole = Txt->IsOpen() && !gScrambleOutput && block.LineWidth() == static_cast<std::size_t>(ReportWidth);
+    if (!whole) return tReportOutput::PrintBlockLines(block, from, to);
+    if (from == to) return;
+    ReportPages += block.FormFeeds(from, to);
+    Txt->WriteLines(block, from, to);
 }
 
 void tReportFiles::PrintCsvLine(const std::string& line) {

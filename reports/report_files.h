@@ -17,6 +17,7 @@ public:
 
     void OpenReport(const std::string& name, int width) override;
     void PrintLine(std::string_view line) override;
+    void PrintBlockLines(tReportBlock& block, std::size_t from, std::size_t to) override;
     void PrintCsvLine(const std::string& line) override;
     void CloseReport() override;
 

@@ -16,6 +16,27 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
+
+// The bytes of one write, gathered in two rooms: Text, with pieces of Lent put in before given
+// places of it. Lines laid out elsewhere are so written where they belong without a copy into
+// the text around them.
+struct tWriteBlock {
+    struct tInsert {
+        std::size_t At;    // in Text: the piece goes before this byte (Text's size: at the end)
+        std::size_t From;  // in Lent
+        std::size_t Size;
+    };
+    std::string Text;
+    std::string Lent;
+    std::vector<tInsert> Inserts;  // in file order, At never falling
+
+    std::size_t Size() const;  // the bytes written: Text and the pieces put in
+    void Clear();  // keeps the rooms
+};
+
+// The block's bytes at offset, in one call where the system allows: 0 or the error number.
+int WriteBlockAt(const tHostFile& file, const tWriteBlock& block, int64_t offset);
 
 class tBackgroundWriter {
 public:
@@ -29,6 +50,8 @@ public:
     // of an earlier write not yet taken: then this block is dropped, as the bytes of a failed
     // direct write are gone.
     int Write(const tHostFile& file, std::string& block, int64_t offset);
+    // The same for a block of two rooms; both come back empty with the rooms of one before.
+    int Write(const tHostFile& file, tWriteBlock& block, int64_t offset);
     // Once every block handed over is written and the thread has ended: 0 or the error number
     // not yet taken.
     int Wait();
@@ -42,7 +65,7 @@ private:
     std::thread Thread;
     // Under Lock: what the thread is to write, and its result.
     const tHostFile* File = nullptr;
-    std::string Block;
+    tWriteBlock Block;
     int64_t Offset = 0;
     bool Busy = false;
     bool Stop = false;

@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -200,6 +202,97 @@ TEST_F(ReportFilesTest, AnUncreatableTextFileIsReportedAndItsLinesDropped) {
     EXPECT_EQ(messages.Log, std::vector<std::string>{"message: Err  3 NOFOLDER\\SK41.TXT"});
     EXPECT_EQ(ReadBytes("XLS/SK41.CSV"), "a;b\r\n");
     EXPECT_FALSE(fs::exists("NOFOLDER"));
+}
+
+// What a report prints: single lines, and lines laid out in a block of the given width, printed
+// in ranges with single lines between them.
+struct tScript {
+    std::size_t BlockWidth;
+    struct tStep {
+        std::string Line;                // a single line, when Block is empty
+        std::vector<std::string> Block;  // the block's lines, filled afresh
+        std::vector<std::pair<std::size_t, std::size_t>> Ranges;  // printed from..to, Line between them
+    };
+    std::vector<tStep> Steps;
+};
+
+// The script printed the way it means: blocks through PrintBlockLines, or each of its lines by
+// PrintLine, cut to the block's width as a block cuts it. The file's bytes and the pages counted.
+std::pair<std::string, int> Print(const tScript& script, int width, bool blocks) {
+    OpenReport("*OUT", width);
+    tReportBlock block(script.BlockWidth);  // one room, filled again for each block
+    for (const tScript::tStep& step : script.Steps) {
+        if (step.Block.empty()) {
+            PrintLine(step.Line);
+            continue;
+        }
+        block.Clear();
+        for (const std::string& line : step.Block) block.Add(line);
+        for (std::size_t r = 0; r < step.Ranges.size(); ++r) {
+            if (r > 0) PrintLine(step.Line);
+            auto [from, to] = step.Ranges[r];
+            if (blocks) {
+                PrintBlockLines(block, from, to);
+            } else {
+                for (std::size_t i = from; i < to; ++i) {
+                    PrintLine(std::string_view(step.Block[i]).substr(0, script.BlockWidth));
+                }
+            }
+        }
+    }
+    CloseReport();
+    return {ReadBytes("OUT.TXT"), TheReportFiles().Pages()};
+}
+
+// A block prints what its lines printed one by one would: cut or padded to the width, form
+// feeds counted as pages, scrambled when protected, in ranges between single lines, one block
+// after another in one room, and more than the file's buffer holds (written behind with the lines
+// after it).
+TEST_F(ReportFilesTest, ABlockPrintsWhatItsLinesPrintedOneByOneWould) {
+    tScript small{40, {}};
+    small.Steps.push_back({"head", {}, {}});
+    small.Steps.push_back({"between",
+                           {"short", std::string(70, 'x') + "cut", "\fpage", "", "last"},
+                           {{0, 1}, {1, 3}, {3, 3}, {3, 5}}});
+    small.Steps.push_back({"", {"second block", "\f"}, {{0, 2}}});
+    small.Steps.push_back({"tail", {}, {}});
+    tScript large{40, {}};
+    large.Steps.push_back({"after page", {}, {}});
+    tScript::tStep big;
+    for (int i = 0; i < 60000; ++i) big.Block.push_back("line " + std::to_string(i));
+    big.Line = "\fheading";
+    for (std::size_t from = 0; from < big.Block.size(); from += 61) {
+        big.Ranges.push_back({from, std::min(from + 61, big.Block.size())});
+    }
+    large.Steps.push_back(big);
+    large.Steps.push_back(big);
+    for (int i = 0; i < 30000; ++i) large.Steps.push_back({"single " + std::to_string(i), {}, {}});
+    struct Case {
+        const char* Name;
+        const tScript& Script;
+        int Width;
+        bool Scrambled;
+    };
+    std::vector<Case> cases = {
+        {"small", small, 40, false},
+        {"small, scrambled", small, 40, true},
+        {"small, report wider than the block", small, 60, false},
+        {"small, report narrower than the block", small, 20, false},
+        {"large", large, 40, false},
+        {"large, scrambled", large, 40, true},
+    };
+    std::string key = std::exchange(gScrambleKey, "KLIC");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        gScrambleOutput = test.Scrambled;
+        auto [expected, expectedPages] = Print(test.Script, test.Width, false);
+        auto [actual, pages] = Print(test.Script, test.Width, true);
+        // The first byte that differs: a dump of megabytes would tell less.
+        auto differ = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(actual == expected) << "first difference at byte " << differ.first - actual.begin();
+        EXPECT_EQ(pages, expectedPages);
+    }
+    gScrambleKey = key;
 }
 
 }  // namespace

@@ -97,4 +97,50 @@ TEST_F(BackgroundWriterTest, TheDestructorWaitsForTheBlockInHand) {
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "out.bin"), expected));
 }
 
+// Pieces of a lent text put in before places of the text: the file holds them in file order,
+// whether they stand first, side by side or last, whether the text around them is empty, and
+// when there are more of them than one system call takes. Written behind and directly alike.
+TEST_F(BackgroundWriterTest, LentPiecesAreWrittenWhereTheyArePutIn) {
+    struct Case {
+        const char* Name;
+        std::string Text;
+        std::vector<tWriteBlock::tInsert> Inserts;  // Lent is "0123456789"
+        std::string Expected;
+    };
+    std::vector<Case> cases = {
+        {"none", "abc", {}, "abc"},
+        {"first and last", "abc", {{0, 0, 2}, {3, 8, 2}}, "01abc89"},
+        {"side by side", "abc", {{1, 0, 1}, {1, 5, 3}, {2, 9, 1}}, "a0567b9c"},
+        {"no text", "", {{0, 2, 3}, {0, 0, 1}}, "2340"},
+    };
+    Case manyCase{"more pieces than one call takes", "", {}, ""};
+    for (std::size_t k = 0; k < 3000; ++k) {
+        manyCase.Text += static_cast<char>('a' + k % 26);
+        manyCase.Inserts.push_back({k + 1, k % 10, 1});
+        manyCase.Expected += manyCase.Text.back();
+        manyCase.Expected += static_cast<char>('0' + k % 10);
+    }
+    cases.push_back(manyCase);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        for (bool behind : {false, true}) {
+            tHostFile file;
+            ASSERT_EQ(file.OpenHost(HostPath(), O_WRONLY | O_CREAT | O_TRUNC), 0);
+            tWriteBlock block{test.Text, "0123456789", test.Inserts};
+            EXPECT_EQ(block.Size(), test.Expected.size());
+            ASSERT_EQ(file.WriteAt("<", 1, 0), 0);
+            if (behind) {
+                tBackgroundWriter writer;
+                ASSERT_EQ(writer.Write(file, block, 1), 0);
+                EXPECT_EQ(block.Size(), 0u);
+                ASSERT_EQ(writer.Wait(), 0);
+            } else {
+                ASSERT_EQ(WriteBlockAt(file, block, 1), 0);
+            }
+            file.Close();
+            EXPECT_TRUE(SameBytes(ReadBytes(Data / "out.bin"), "<" + test.Expected));
+        }
+    }
+}
+
 }  // namespace
