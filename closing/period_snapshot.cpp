@@ -207,16 +207,15 @@ struct tExcludedDocuments {
 // The document's rows into `into` in one read, those before a missing one too, then the error a
 // scan of them raises. The excluded documents are few and scattered: blocks read ahead for them
 // would read the whole rows file.
-void ReadDocumentRows(tRecFile& rows, const tDocHeader& header, std::vector<tDocRow>& into) {
-    into.clear();
-    SeekRec(rows, header.FirstRow + 1);
+void ReadDocumentRows(const tRecFile& rows, const tDocHeader& header, std::vector<tDocRow>& into) {
     into.resize(header.RowCount);
-    std::size_t got = 0;
-    int error = rows.File.ReadAt(into.data(), into.size() * sizeof(tDocRow),
-                                 static_cast<int64_t>(header.FirstRow) * static_cast<int64_t>(sizeof(tDocRow)), got);
-    into.resize(got / sizeof(tDocRow));
-    if (error != 0) throw tIoError(error, "read " + rows.Name);
-    if (into.size() < header.RowCount) throw tIoError(kErrReadPastEnd, "read past the end of " + rows.Name);
+    int32_t got = 0;
+    try {
+        ReadRecsAt(rows, header.FirstRow + 1, header.RowCount, into.data(), got);
+    } catch (const tIoError&) {
+        into.resize(static_cast<std::size_t>(got));
+        throw;
+    }
 }
 
 // The excluded document's rows after the ones before; those read before a failed read too.

@@ -122,12 +122,17 @@ void ReadRec(tRecFile& f, void* buffer) {
     ++f.RecNo;
 }
 
-void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer) {
+void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer, int32_t& got) {
+    got = 0;
     RequireOpen(f);
     if (count <= 0) return;
-    std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(f.RecSize), got = 0;
-    if (int error = f.File.ReadAt(buffer, bytes, OffsetOf(f, n), got)) throw tIoError(error, "read " + f.Name);
-    if (got != bytes) throw tIoError(kErrReadPastEnd, "read past the end of " + f.Name);
+    if (n < 1) throw tIoError(kErrReadPastEnd, "seek before the first record: " + f.Name);
+    std::size_t bytes = 0;
+    int error = f.File.ReadAt(buffer, static_cast<std::size_t>(count) * static_cast<std::size_t>(f.RecSize),
+                              OffsetOf(f, n), bytes);
+    got = static_cast<int32_t>(bytes / static_cast<std::size_t>(f.RecSize));
+    if (error != 0) throw tIoError(error, "read " + f.Name);
+    if (got < count) throw tIoError(kErrReadPastEnd, "read past the end of " + f.Name);
 }
 
 void ScanRec(tRecFile& f, void* buffer) {

@@ -60,9 +60,14 @@ inline const void* ScanRecInPlace(tRecFile& f) {
     ++f.RecNo;
     return f.Ahead.Bytes.get() + static_cast<int64_t>(inBlock) * f.RecSize;
 }
-// count records from record n on into buffer, straight from the file in one call, as ReadRec
-// would read them one by one. It changes nothing in f, so threads of the caller may read
-// records of a file the caller keeps open meanwhile.
-void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer);
+// count records from record n on into buffer, straight from the file in one call, raising what
+// ReadRec would raise at the first record it could not read; got counts the whole records read
+// before that. It changes nothing in f, so threads of the caller may read records of a file the
+// caller keeps open meanwhile.
+void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer, int32_t& got);
+inline void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer) {
+    int32_t got = 0;
+    ReadRecsAt(f, n, count, buffer, got);
+}
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);

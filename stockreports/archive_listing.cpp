@@ -7,12 +7,10 @@
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
-#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
-#include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_picture.h"
 #include "runtime/ordered_work.h"
@@ -150,28 +148,6 @@ struct tDocumentBatch {
     }
 };
 
-// The rows file as the jobs read it: by position, through the descriptor of the listing's open
-// rows file, which stays open and locked until every job is done.
-struct tRowsSource {
-    const tHostFile* File = nullptr;
-    std::string Name;  // the record file's, for the errors a scan of it raises
-};
-
-// Rows first .. first + count - 1 (from 1) of the rows file straight into `into`; `got` counts
-// those in place. Read as a scan reads them: in blocks of a scan's size, a short block followed
-// by a read from its first missing row, and a row that is not there raised as a scan raises it.
-void ReadRowsAt(const tRowsSource& source, int32_t first, std::size_t count, tDocRow* into, std::size_t& got) {
-    constexpr std::size_t kBlockRows = 128 * 1024 / sizeof(tDocRow);
-    while (got < count) {
-        std::size_t wanted = std::min(kBlockRows, count - got), bytes = 0;
-        int64_t at = (static_cast<int64_t>(first) - 1 + static_cast<int64_t>(got)) * static_cast<int64_t>(sizeof(tDocRow));
-        if (int error = source.File->ReadAt(into + got, wanted * sizeof(tDocRow), at, bytes))
-            throw tIoError(error, "read " + source.Name);
-        if (bytes < sizeof(tDocRow)) throw tIoError(kErrReadPastEnd, "read past the end of " + source.Name);
-        got += bytes / sizeof(tDocRow);
-    }
-}
-
 // How far a job read its batch's rows: the first Whole documents have all theirs; a failure came
 // in the next, after PartRows of its rows.
 struct tBatchRowsRead {
@@ -179,9 +155,10 @@ struct tBatchRowsRead {
     std::exception_ptr Failure{};
 };
 
-// The batch's rows into rows, each document's after the one's before. Documents whose rows
-// follow on in the file are read together.
-tBatchRowsRead ReadBatchRows(const tRowsSource& source, const tDocumentBatch& batch, std::vector<tDocRow>& rows) {
+// The batch's rows into rows, each document's after the one's before, read by position through
+// the listing's open rows file, which stays open and locked until every job is done. Documents
+// whose rows follow on in the file are read together.
+tBatchRowsRead ReadBatchRows(const tRecFile& source, const tDocumentBatch& batch, std::vector<tDocRow>& rows) {
     const std::vector<tListedDocument>& documents = batch.Documents;
     std::size_t total = 0;
     for (const tListedDocument& document : documents) total += document.RowCount();
@@ -199,10 +176,11 @@ tBatchRowsRead ReadBatchRows(const tRowsSource& source, const tDocumentBatch& ba
             }
             count += next.RowCount();
         }
-        std::size_t got = 0;
+        int32_t read = 0;
         try {
-            ReadRowsAt(source, first, count, rows.data() + at, got);
+            ReadRecsAt(source, first, static_cast<int32_t>(count), rows.data() + at, read);
         } catch (...) {
+            auto got = static_cast<std::size_t>(read);
             for (; documents[k].RowCount() <= got; ++k) got -= documents[k].RowCount();
             return {.Whole = k, .PartRows = got, .Failure = std::current_exception()};
         }
@@ -242,7 +220,7 @@ public:
     // The batch's rows read, then its lines laid out. A document's quantity is summed before its
     // first line is laid out, and a row that cannot be read raises its error after the sum of
     // the document's rows before it, whose error came first.
-    void LayOut(const tRowsSource& source, const tDocumentBatch& batch, tBatchLines& out) const {
+    void LayOut(const tRecFile& source, const tDocumentBatch& batch, tBatchLines& out) const {
         out.Text.clear();
         out.Ends.clear();
         try {
@@ -398,7 +376,6 @@ public:
         OpenRecFile(Headers, HeaderFile, "I", sizeof(tDocHeader));
         OpenRecFile(Rows, RowsFileOf(HeaderFile), "I", sizeof(tDocRow));
         if (Headers.IsOpen() && Rows.IsOpen()) {
-            Source = {.File = &Rows.File, .Name = Rows.Name};
             tDocHeader header;
             int32_t last = std::min(Criteria.Last, Headers.RecCount);
             int32_t count = std::max(last - Criteria.First + 1, 0);
@@ -437,8 +414,7 @@ private:
     // formatting threads, a batch at a time, then paged and printed here in the order read, so
     // that the rows never pass through this thread. The batches are kept for reuse: FreeBatches
     // are those printed, Filling the one being read into.
-    tRecFile Headers, Rows;
-    tRowsSource Source;  // Rows as the jobs read it
+    tRecFile Headers, Rows;  // Rows read by the jobs alone
     const tDocumentLayout Layout;
     std::vector<std::unique_ptr<tDocumentBatch>> Batches;
     std::vector<tDocumentBatch*> FreeBatches;
@@ -496,7 +472,7 @@ private:
         if (Filling == nullptr || Filling->Documents.empty()) return;
         tDocumentBatch* batch = Filling;
         const tDocumentLayout* layout = &Layout;
-        const tRowsSource* source = &Source;
+        const tRecFile* source = &Rows;
         Work.Submit([batch, layout, source](tBatchLines& lines) {
             lines.Source = batch;
             layout->LayOut(*source, *batch, lines);

@@ -107,12 +107,16 @@ TEST_F(RecordFileTest, RecordsGoWhereTheCursorSaysAndPastTheEndIsAnError) {
     ReadRecsAt(f, 2, 3, three);
     EXPECT_EQ(std::string(three, sizeof three), std::string("XXXX3333") + std::string(4, '\0'));
     EXPECT_EQ(f.RecNo, 6);
+    int32_t got = -1;
     try {
-        ReadRecsAt(f, 4, 3, three);
+        ReadRecsAt(f, 4, 3, three, got);
         FAIL() << "read past the end";
     } catch (const tIoError& error) {
         EXPECT_EQ(error.Code, kErrReadPastEnd);
+        EXPECT_EQ(got, 2) << "the records before the end are there";
+        EXPECT_EQ(std::string(three, 2 * kSize), std::string(4, '\0') + "5555");
     }
+    EXPECT_THROW(ReadRecsAt(f, 0, 1, three), tIoError) << "before the first record";
     CloseRecFile(f);
     EXPECT_THROW(ReadRec(f, buffer), tIoError);  // a closed file
     EXPECT_THROW(ReadRecsAt(f, 1, 1, buffer), tIoError);
