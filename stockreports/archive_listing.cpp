@@ -1,5 +1,6 @@
 #include "stockreports/archive_listing.h"
 
+#include "closing/report_pages.h"
 #include "documents/document_print.h"
 #include "documents/document_records.h"
 #include "framework/dialog_results.h"
@@ -190,22 +191,20 @@ tBatchRowsRead ReadBatchRows(const tRecFile& source, const tDocumentBatch& batch
     return {.Whole = documents.size()};
 }
 
-// A batch's lines one after another in Text, each ending at its entry of Ends; every line is
-// built in Line first. The room serves one job after another, its rows too.
+// A batch's lines in the report file's form; every line is built in Line first. The room serves
+// one job after another, its rows too.
 struct tBatchLines {
     tDocumentBatch* Source = nullptr;  // the batch laid out, refilled once these lines are printed
     // The first rows hold the batch's rows; the rest is room kept for the next job, so that the
     // rows are not cleared before every read into them.
     std::vector<tDocRow> Rows;
-    std::string Text;
-    std::vector<std::size_t> Ends;
+    tReportBlock Block{kWidth};
     tLineRoom Line;
     // What a document's rows raised, after the lines of the documents before it; no lines follow.
     std::exception_ptr Failure;
 
     void EndLine() {
-        Text.append(Line.View());
-        Ends.push_back(Text.size());
+        Block.Add(Line.View());
         Line.Clear();
     }
 };
@@ -221,8 +220,7 @@ public:
     // first line is laid out, and a row that cannot be read raises its error after the sum of
     // the document's rows before it, whose error came first.
     void LayOut(const tRecFile& source, const tDocumentBatch& batch, tBatchLines& out) const {
-        out.Text.clear();
-        out.Ends.clear();
+        out.Block.Clear();
         try {
             tBatchRowsRead read = ReadBatchRows(source, batch, out.Rows);
             std::span<const tDocRow> rows(out.Rows);
@@ -404,7 +402,7 @@ private:
     // Documents' lines handed to a job at a time: enough to outweigh the hand-over to another
     // thread; with none, few enough to be printed from the nearest caches once laid out.
     const std::size_t LinesPerJob;
-    int Page = 0, Lines = 0;
+    tReportPages Pages{kWidth, 8, [this] { Heading(); }};
     bool Printed = false;
     int Documents = 0, DeviatingReceipts = 0;
     // Stored as Real6 after every addition: doubles holding what the Real6 would.
@@ -482,35 +480,24 @@ private:
 
     // A batch's lines in their pages; the batch is refilled after.
     void PrintBatch(tBatchLines& lines) {
-        std::string_view text = lines.Text;
-        std::size_t start = 0;
-        for (std::size_t end : lines.Ends) {
-            Line(text.substr(start, end - start));
-            start = end;
-        }
+        Pages.Lines(lines.Block);
         lines.Source->Clear();
         FreeBatches.push_back(lines.Source);
         if (lines.Failure) std::rethrow_exception(std::exchange(lines.Failure, nullptr));
     }
 
-    void Line(std::string_view text) {
-        if (Page == 0 || Lines > gPageLines) Heading();
-        PrintLine(text.substr(0, kWidth));
-        ++Lines;
-    }
+    void Line(std::string_view text) { Pages.Line(text); }
 
+    // The heading after the page's form feed.
     void Heading() {
-        ++Page;
-        PrintLine("\f");
         Title.assign(TitleStart);
-        AppendAll(Title, WorkDate(), "   L:", IntToStrW(Page, 4));
+        AppendAll(Title, WorkDate(), "   L:", IntToStrW(Pages.Page, 4));
         if (Title.size() > static_cast<std::size_t>(kWidth)) Title.resize(kWidth);
         PrintLine(Title);
         PrintLine(DateLine);
         PrintLine(ColumnsLine);
         PrintLine(HeadingRule);
         PrintLine("");
-        Lines = 8;
     }
 
     void AddToTotals(const tDocHeader& header) {
