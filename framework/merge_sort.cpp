@@ -3,6 +3,7 @@
 #include "framework/sort_merges.h"
 #include "platform/clock.h"
 #include "platform/io_error.h"
+#include "runtime/background_writer.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
 
@@ -58,18 +59,21 @@ void tSrtRecord::tFreeBuffer::operator()(void* buffer) const { tFree()(buffer); 
 
 // The sort's work file, in the current folder. Several workstations may sort in one shared
 // folder at once, so the file is created exclusively under a fresh number and only the file
-// this sort created is removed.
+// this sort created is removed. Where the sort may use threads, the runs are written behind,
+// while the next run comes in; the file is read only once all is written.
 class tSortWorkFile {
 public:
     ~tSortWorkFile() {
         if (!File.IsOpen()) return;
+        Writer.Wait();
         std::string hostPath = File.HostPath();
         File.Close();
         unlink(hostPath.c_str());
     }
 
     // 0 or the program's error number.
-    int Create(std::string& name) {
+    int Create(std::string& name, bool writeBehind) {
+        Behind = writeBehind;
         static std::mt19937 generator(static_cast<uint32_t>(std::random_device{}()) ^
                                       static_cast<uint32_t>(TheClock().MonotonicMs()) ^
                                       static_cast<uint32_t>(getpid()));
@@ -84,12 +88,23 @@ public:
         return error;
     }
 
-    // Appends bytes to the end of the runs; 0 or the error number.
-    int Append(const char* from, int64_t bytes) {
-        int error = File.WriteAt(from, static_cast<std::size_t>(bytes), AppendAt);
-        if (error == 0) AppendAt += bytes;
+    // Hands the block over to be appended to the end of the runs; it comes back empty, with the
+    // room of one written before. 0 or the error number of a write before.
+    int Append(std::string& block) {
+        auto size = static_cast<int64_t>(block.size());
+        int error = 0;
+        if (Behind) {
+            error = Writer.Write(File, block, AppendAt);
+        } else {
+            error = File.WriteAt(block.data(), block.size(), AppendAt);
+            block.clear();
+        }
+        AppendAt += size;
         return error;
     }
+
+    // Once every block appended is in the file: 0 or the error number of writing one.
+    int Written() { return Writer.Wait(); }
 
     void Read(char* into, int64_t bytes, int64_t at) const { Raise(ReadInto(into, bytes, at)); }
 
@@ -106,6 +121,8 @@ public:
 
 private:
     tHostFile File;
+    bool Behind = false;
+    tBackgroundWriter Writer;  // after File: joined before it closes
     int64_t AppendAt = 0;
 };
 
@@ -482,6 +499,8 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     if (RunFill > 0 && SortStatus == 0) SortRunInMemory(RunFill);
     Workers.reset();  // the output needs no merges of runs in memory
     if (RunsWritten > 0 && RunFill > 0 && SortStatus == 0) WriteSortRun();
+    if (Work && SortStatus == 0)
+        if (int error = Work->Written(); error != 0) FailWith(error);
     if (SortStatus != 0) return SortStatus;
     if (RunsWritten > 0) MergeRunFile();
 
@@ -499,7 +518,7 @@ void tSrtRecord::ReleaseMemory() {
     RunIndex.reset();
     MergeIndex.reset();
     LeafBuffers.reset();
-    GatherBuffer.reset();
+    Gathered = {};
 }
 
 // The merges go to workers only in the inline key order, which compares bytes and is safe on
@@ -613,7 +632,7 @@ void tSrtRecord::MergeBlock(int32_t start, int level, int32_t n) {
 void tSrtRecord::WriteSortRun() {
     if (RunsWritten == 0) {
         Work = std::make_unique<tSortWorkFile>();
-        if (int error = Work->Create(WorkFileName); error != 0) {
+        if (int error = Work->Create(WorkFileName, ThreadsAllowed); error != 0) {
             Work.reset();
             FailWith(error);
             return;
@@ -621,21 +640,23 @@ void tSrtRecord::WriteSortRun() {
     }
     // The run's records lie scattered in the run buffer; they go out gathered in blocks.
     const int64_t gatherRecords = std::max<int64_t>(1, kGatherBytes / RecordSize);
-    if (!GatherBuffer)
-        GatherBuffer = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(gatherRecords * RecordSize));
     for (int32_t k = 0; k < RunFill;) {
-        char* to = GatherBuffer.get();
-        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k, to += RecordSize) {
+        Gathered.reserve(static_cast<std::size_t>(gatherRecords * RecordSize));
+        for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k) {
             if (k + 8 < RunFill) __builtin_prefetch(RunBuffer.get() + RunIndex[k + 8]);
-            std::memcpy(to, RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
+            Gathered.append(RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
         }
-        if (int error = Work->Append(GatherBuffer.get(), to - GatherBuffer.get()); error != 0) {
+        if (int error = Work->Append(Gathered); error != 0) {
             FailWith(error);
             return;
         }
     }
     ++RunsWritten;
-    if (gTestRunWritten) gTestRunWritten(RunsWritten);
+    // A test that ends the process here finds the run in the file.
+    if (gTestRunWritten) {
+        if (int error = Work->Written(); error != 0) FailWith(error);
+        gTestRunWritten(RunsWritten);
+    }
 }
 
 // The runs fill the work file (records 0 .. n-1) and are merged while SortGet takes the

@@ -12,7 +12,7 @@
 //
 // With the inline key order below, a run's merges go to a few worker threads while the input
 // goes on, each the same merge of the same operands, so the order is the same; the work file
-// is then read ahead, and the runs are merged on a thread ahead of SortGet.
+// is then written behind and read ahead, and the runs are merged on a thread ahead of SortGet.
 //
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
@@ -152,7 +152,7 @@ private:
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
-    bool ThreadsAllowed = false;  // the merges on workers, the work file read and merged ahead
+    bool ThreadsAllowed = false;  // the merges on workers, the work file written behind, read and merged ahead
     std::string WorkFileName;
     tOrder Order;
     tBuffer<char> RunBuffer;
@@ -163,7 +163,7 @@ private:
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<tMergeAhead> MergeAhead;  // that merge on a thread, ahead of SortGet
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
-    std::unique_ptr<char[]> GatherBuffer;  // a sorted run on its way to the work file
+    std::string Gathered;  // a sorted run on its way to the work file
 };
 
 // For tests of the sorting clients: every sort started afterwards holds at most runLimit records

@@ -80,27 +80,30 @@ int tBackgroundWriter::Write(const tHostFile& file, tWriteBlock& block, int64_t 
     if (!Thread.joinable()) Thread = std::thread(&tBackgroundWriter::Run, this);
     {
         std::unique_lock<std::mutex> guard(Lock);
-        Changed.wait(guard, [this] { return !Busy; });
+        Changed.wait(guard, [this] { return Queue.size() < kBlocksQueued; });
         if (int error = std::exchange(Error, 0); error != 0) {
             block.Clear();
             return error;
         }
-        std::swap(Block, block);
-        File = &file;
-        Offset = offset;
-        Busy = true;
+        tWriteBlock room;
+        if (!Rooms.empty()) {
+            room = std::move(Rooms.back());
+            Rooms.pop_back();
+        }
+        Queue.push_back({&file, std::move(block), offset});
+        block = std::move(room);
     }
-    block.Clear();
     Changed.notify_all();
     return 0;
 }
 
 int tBackgroundWriter::Wait() {
     StopThread();
+    std::lock_guard<std::mutex> guard(Lock);
     return std::exchange(Error, 0);
 }
 
-// The thread writes the block in hand before it ends.
+// The thread writes the blocks in hand before it ends.
 void tBackgroundWriter::StopThread() {
     if (!Thread.joinable()) return;
     {
@@ -115,14 +118,21 @@ void tBackgroundWriter::StopThread() {
 void tBackgroundWriter::Run() {
     std::unique_lock<std::mutex> guard(Lock);
     for (;;) {
-        Changed.wait(guard, [this] { return Busy || Stop; });
-        if (!Busy) return;
-        // The caller does not touch the block, the file or the offset while Busy.
-        guard.unlock();
-        int error = WriteBlockAt(*File, Block, Offset);
-        guard.lock();
-        if (Error == 0) Error = error;
-        Busy = false;
+        Changed.wait(guard, [this] { return !Queue.empty() || Stop; });
+        if (Queue.empty()) return;
+        // The caller only adds at the back, which leaves the front in place. Once a write has
+        // failed, the blocks after it are dropped here without letting the lock go, so the
+        // caller finds the queue empty when it takes the error.
+        tJob& job = Queue.front();
+        if (Error == 0) {
+            guard.unlock();
+            int error = WriteBlockAt(*job.File, job.Block, job.Offset);
+            guard.lock();
+            Error = error;
+        }
+        job.Block.Clear();
+        Rooms.push_back(std::move(job.Block));
+        Queue.pop_front();
         Changed.notify_all();
     }
 }

@@ -1,18 +1,22 @@
 #pragma once
 // Writes the blocks of one file on a thread of its own, so that the copy into the page cache
 // (and the file system's block allocation) is not added to the time of the code that formats
-// them: the caller fills one block while the thread writes the one before. Two blocks of the
-// caller's size are alive at most.
+// them: the caller fills one block while the thread writes those before. A few blocks wait in
+// a queue, so that neither side stops for the other's wake-up after each block (in a virtual
+// machine some tenths of a millisecond, as long as the write of a block); at most
+// kBlocksQueued + 1 blocks of the caller's size are alive.
 //
-// The thread touches nothing but the block it was handed and the file's descriptor. A failed
-// write is kept, and the caller learns its error number at its next hand-over or at Wait, on
-// its own thread, to raise it as a direct write would have. The thread starts with the first
-// block and is joined by Wait, or by the destructor when the owner is left by an exception;
-// a file that never fills a block starts no thread.
+// The thread touches nothing but the blocks it was handed and the file's descriptor. A failed
+// write is kept, and the caller learns its error number at a later hand-over or at Wait, on its
+// own thread, to raise it as a direct write would have; the blocks handed over after the failed
+// one are dropped until then, as a direct write would not have reached them. The thread starts
+// with the first block and is joined by Wait, or by the destructor when the owner is left by an
+// exception; a file that never fills a block starts no thread.
 #include "runtime/host_file.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -40,15 +44,17 @@ int WriteBlockAt(const tHostFile& file, const tWriteBlock& block, int64_t offset
 
 class tBackgroundWriter {
 public:
+    static constexpr std::size_t kBlocksQueued = 4;
+
     tBackgroundWriter() = default;
-    ~tBackgroundWriter();  // waits for the block in hand; an error not yet taken is dropped
+    ~tBackgroundWriter();  // waits for the blocks in hand; an error not yet taken is dropped
     tBackgroundWriter(const tBackgroundWriter&) = delete;
     tBackgroundWriter& operator=(const tBackgroundWriter&) = delete;
 
     // Hands over block, to be written to file at offset; the file must stay open until Wait.
-    // block comes back empty, with the room of a block written before. 0, or the error number
-    // of an earlier write not yet taken: then this block is dropped, as the bytes of a failed
-    // direct write are gone.
+    // block comes back empty, with the room of a block written before when there is one. 0, or
+    // the error number of an earlier write not yet taken: then this block is dropped, as the
+    // bytes of a failed direct write are gone.
     int Write(const tHostFile& file, std::string& block, int64_t offset);
     // The same for a block of two rooms; both come back empty with the rooms of one before.
     int Write(const tHostFile& file, tWriteBlock& block, int64_t offset);
@@ -57,17 +63,22 @@ public:
     int Wait();
 
 private:
+    struct tJob {
+        const tHostFile* File;
+        tWriteBlock Block;
+        int64_t Offset;
+    };
+
     void Run();
     void StopThread();
 
     std::mutex Lock;
     std::condition_variable Changed;
     std::thread Thread;
-    // Under Lock: what the thread is to write, and its result.
-    const tHostFile* File = nullptr;
-    tWriteBlock Block;
-    int64_t Offset = 0;
-    bool Busy = false;
+    // Under Lock: what the thread is to write (the front while it writes), the rooms of the
+    // blocks written, and the first error not yet taken.
+    std::deque<tJob> Queue;
+    std::vector<tWriteBlock> Rooms;
     bool Stop = false;
     int Error = 0;
 };

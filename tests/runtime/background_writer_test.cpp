@@ -4,6 +4,9 @@
 #include "runtime_fixture.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <set>
 #include <stdexcept>
@@ -25,8 +28,8 @@ std::string NumberedBlock(int number, std::size_t size) {
 }
 
 // Blocks of several sizes, the writer used again after a Wait (as for the next report): the
-// file holds every byte once, in order, and only two blocks ever circulate.
-TEST_F(BackgroundWriterTest, BlocksReachTheFileInOrderAndWholeThroughTwoBuffers) {
+// file holds every byte once, in order, and only the rooms of the queue ever circulate.
+TEST_F(BackgroundWriterTest, BlocksReachTheFileInOrderAndWholeThroughAFewRooms) {
     tHostFile file;
     ASSERT_EQ(file.OpenHost(HostPath(), O_WRONLY | O_CREAT | O_TRUNC), 0);
     tBackgroundWriter writer;
@@ -35,7 +38,7 @@ TEST_F(BackgroundWriterTest, BlocksReachTheFileInOrderAndWholeThroughTwoBuffers)
     int64_t offset = 0;
     for (int round = 0; round < 2; ++round) {
         for (int number = 0; number < 40; ++number) {
-            block.reserve(3000);  // no new room once the two blocks have it
+            block.reserve(3000);  // no new room once the queue's blocks have it
             std::string bytes = NumberedBlock(number + 40 * round, 1000 + 37 * static_cast<std::size_t>(number));
             block.append(bytes);
             expected += block;
@@ -48,40 +51,50 @@ TEST_F(BackgroundWriterTest, BlocksReachTheFileInOrderAndWholeThroughTwoBuffers)
         ASSERT_EQ(writer.Wait(), 0);
         EXPECT_TRUE(SameBytes(ReadBytes(Data / "out.bin"), expected));
     }
-    EXPECT_EQ(buffers.size(), 2u);
+    EXPECT_LE(buffers.size(), tBackgroundWriter::kBlocksQueued + 1);
 }
 
-// A device that fails every write: the error of a block is told at the next hand-over, or at
-// the Wait when it was the last; once told it is not told again.
-TEST_F(BackgroundWriterTest, AFailedWriteIsToldOnceAtTheNextHandOverOrAtTheWait) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    int full = ErrorNumberFromErrno(ENOSPC);
-    struct Case {
-        int Blocks;
-        std::vector<int> Expected;  // each hand-over's result, then the Wait's
-    };
-    std::vector<Case> cases = {
-        {1, {0, full}},
-        {2, {0, full, 0}},
-        {3, {0, full, 0, full}},
-    };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.Blocks);
-        tHostFile file;
-        ASSERT_EQ(file.OpenHost("/dev/full", O_WRONLY), 0);
-        tBackgroundWriter writer;
-        std::vector<int> results;
-        for (int number = 0; number < test.Blocks; ++number) {
-            std::string block = NumberedBlock(number, 4096);
-            results.push_back(writer.Write(file, block, 0));
-        }
-        results.push_back(writer.Wait());
-        EXPECT_EQ(results, test.Expected);
+// A file that a size limit cuts in its third block, and a fourth block for its start handed
+// over at once: the failure is told once, at the fourth hand-over or at the Wait, never before;
+// the fourth block is dropped either way, as a direct write would not have reached it. Once
+// told, the writer works again.
+TEST_F(BackgroundWriterTest, AFailedWriteIsToldOnceAndTheBlocksAfterItAreDropped) {
+    constexpr std::size_t kBlock = 4096, kLimit = 2 * kBlock + 1000;
+    std::string stream;
+    tHostFile file;
+    ASSERT_EQ(file.OpenHost(HostPath(), O_WRONLY | O_CREAT | O_TRUNC), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited{kLimit, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    std::vector<int> results;
+    tBackgroundWriter writer;
+    for (int number = 0; number < 3; ++number) {
+        std::string block = NumberedBlock(number, kBlock);
+        stream += block;
+        results.push_back(writer.Write(file, block, number * int64_t{kBlock}));
     }
+    std::string overStart = NumberedBlock(7, 100);
+    results.push_back(writer.Write(file, overStart, 0));
+    results.push_back(writer.Wait());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    std::vector<int> toldAtTheHandOver = {0, 0, 0, kErrWriteFailure, 0};
+    std::vector<int> toldAtTheWait = {0, 0, 0, 0, kErrWriteFailure};
+    EXPECT_TRUE(results == toldAtTheHandOver || results == toldAtTheWait) << ::testing::PrintToString(results);
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "out.bin"), stream.substr(0, kLimit)));
+
+    std::string block = NumberedBlock(9, 100);
+    std::string expected = block + stream.substr(100, kLimit - 100);
+    ASSERT_EQ(writer.Write(file, block, 0), 0);
+    ASSERT_EQ(writer.Wait(), 0);
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "out.bin"), expected));
 }
 
-// The owner left by an exception with a block in hand: the destructor waits until the block
-// is written, before the file can close.
+// The owner left by an exception with blocks in hand: the destructor waits until they are
+// written, before the file can close.
 TEST_F(BackgroundWriterTest, TheDestructorWaitsForTheBlockInHand) {
     std::string expected = NumberedBlock(1, 8 << 20);
     tHostFile file;
