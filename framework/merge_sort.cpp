@@ -12,7 +12,6 @@
 #include <cstring>
 #include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
@@ -106,13 +105,12 @@ public:
     // Once every block appended is in the file: 0 or the error number of writing one.
     int Written() { return Writer.Wait(); }
 
-    void Read(char* into, int64_t bytes, int64_t at) const { Raise(ReadInto(into, bytes, at)); }
-
-    // 0 or the error number of reading there.
-    int ReadInto(char* into, int64_t bytes, int64_t at) const {
-        std::size_t got = 0;
-        if (int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, got); error != 0) return error;
-        return got == static_cast<std::size_t>(bytes) ? 0 : kErrReadPastEnd;
+    // 0, or the error number of reading there with got the bytes read before it.
+    int ReadInto(char* into, int64_t bytes, int64_t at, int64_t& got) const {
+        std::size_t read = 0;
+        int error = File.ReadAt(into, static_cast<std::size_t>(bytes), at, read);
+        got = static_cast<int64_t>(read);
+        return error == 0 && read != static_cast<std::size_t>(bytes) ? kErrReadPastEnd : error;
     }
 
     void Raise(int error) const {
@@ -126,118 +124,38 @@ private:
     int64_t AppendAt = 0;
 };
 
-// Reads the next chunk of each run of the work file ahead on a thread of its own, in the order
-// asked, while the merge takes records from the chunk before. The thread touches only the
-// file's descriptor and the chunk it was handed; the error of a read is kept for the caller, who
-// raises it when the merge comes to the chunk, where its own read would have failed. The
-// destructor drops the reads not begun and joins the thread.
-class tReadAhead {
-public:
-    tReadAhead(const tSortWorkFile& file, std::size_t runs) : File(file), Runs(runs) {
-        Thread = std::thread([this] { Work(); });
-    }
-
-    ~tReadAhead() {
-        {
-            std::lock_guard lock(Lock);
-            Stop = true;
-        }
-        Changed.notify_all();
-        Thread.join();
-    }
-
-    tReadAhead(const tReadAhead&) = delete;
-    tReadAhead& operator=(const tReadAhead&) = delete;
-
-    void Ask(std::size_t run, char* into, int64_t bytes, int64_t at) {
-        {
-            std::lock_guard lock(Lock);
-            Queue.push_back({run, into, bytes, at});
-            Runs[run] = {true, 0};
-        }
-        Changed.notify_all();
-    }
-
-    // The run's read asked last, once done: 0 or its error number.
-    int Take(std::size_t run) {
-        std::unique_lock lock(Lock);
-        Changed.wait(lock, [this, run] { return !Runs[run].Busy; });
-        return Runs[run].Error;
-    }
-
-private:
-    struct tRead {
-        std::size_t Run;
-        char* Into;
-        int64_t Bytes, At;
-    };
-    struct tResult {
-        bool Busy = false;
-        int Error = 0;
-    };
-
-    void Work() {
-        std::unique_lock lock(Lock);
-        for (;;) {
-            Changed.wait(lock, [this] { return Stop || !Queue.empty(); });
-            if (Stop) return;
-            tRead read = Queue.front();
-            Queue.pop_front();
-            lock.unlock();
-            int error = File.ReadInto(read.Into, read.Bytes, read.At);
-            lock.lock();
-            Runs[read.Run] = {false, error};
-            Changed.notify_all();
-        }
-    }
-
-    const tSortWorkFile& File;
-    std::thread Thread;
-    std::mutex Lock;
-    std::condition_variable Changed;
-    // Under Lock:
-    std::deque<tRead> Queue;
-    std::vector<tResult> Runs;
-    bool Stop = false;
-};
-
-// The merge of the written runs, handed out one record at a time. Runs 0+1, 2+3, ... are
-// merged, then those results pairwise, an odd last one going up unmerged, until one stream is
-// left; all levels run at once as a tree whose every node holds the run that gives its current
-// front record. Taking a record moves that run on and decides again only the nodes above it,
-// each between its two children's fronts, the left one going first only when it is less.
+// The merge of spans of the written runs, handed out one record at a time. Runs 0+1, 2+3, ...
+// are merged, then those results pairwise, an odd last one going up unmerged, until one stream
+// is left; all levels run at once as a tree whose every node holds the run that gives its
+// current front record. Taking a record moves that run on and decides again only the nodes
+// above it, each between its two children's fronts, the left one going first only when it is
+// less. Each span is read through its share of the buffer, a piece at a time; a read that
+// fails is raised by the move past the last record it read.
 class tSortMerge {
 public:
-    // With readAhead each run's share of the buffer holds two chunks: the one the merge takes
-    // from and the next, read meanwhile.
-    tSortMerge(const tSortWorkFile& file, int32_t recordSize, int32_t runCapacity, int64_t count,
-               int32_t runs, char* buffer, int64_t bufferRecords, const tSrtRecord::tOrder& less, bool readAhead)
+    struct tSpan {
+        int64_t First = 0, Count = 0;  // records of the work file
+    };
+
+    // Each span is read through capacity records of buffer, the spans' shares one after another.
+    tSortMerge(const tSortWorkFile& file, int32_t recordSize, const std::vector<tSpan>& spans, char* buffer,
+               int64_t capacity, const tSrtRecord::tOrder& less)
         : File(file), Size(recordSize), Less(less) {
-        if (readAhead && bufferRecords >= 2) {
-            // Without a thread the chunks are read when needed.
-            try {
-                Ahead = std::make_unique<tReadAhead>(file, static_cast<std::size_t>(runs));
-            } catch (const std::system_error&) {
-            }
-        }
-        for (int32_t run = 0; run < runs; ++run) {
-            int64_t first = int64_t{run} * runCapacity;
+        for (std::size_t run = 0; run < spans.size(); ++run) {
             tRun r;
-            r.Next = first;
-            r.Left = std::min<int64_t>(runCapacity, count - first);
-            r.Buffer = buffer + run * bufferRecords * Size;
-            r.Capacity = Ahead ? bufferRecords / 2 : bufferRecords;
-            r.Spare = r.Buffer + r.Capacity * Size;
+            r.Next = spans[run].First;
+            r.Left = spans[run].Count;
+            r.Buffer = buffer + static_cast<int64_t>(run) * capacity * Size;
+            r.Capacity = capacity;
             Runs.push_back(r);
-            if (Ahead) AskNext(run);
         }
-        for (int32_t run = 0; run < runs; ++run) {
+        for (int32_t run = 0; run < static_cast<int32_t>(Runs.size()); ++run) {
             Fill(run);
-            Nodes.push_back({-1, -1, -1, run});
+            Nodes.push_back({-1, -1, -1, Runs[static_cast<std::size_t>(run)].At ? run : -1});
         }
         std::vector<int32_t> level(Runs.size());
         for (std::size_t k = 0; k < level.size(); ++k) level[k] = static_cast<int32_t>(k);
-        for (Levels = 0; level.size() > 1; ++Levels) {
+        while (level.size() > 1) {
             std::vector<int32_t> next;
             for (std::size_t k = 0; k < level.size(); k += 2) {
                 if (k + 1 == level.size()) {
@@ -256,9 +174,9 @@ public:
         Root = level.empty() ? -1 : level.front();
     }
 
-    int Passes() const { return Levels; }
+    bool Done() const { return Root < 0 || Nodes[static_cast<std::size_t>(Root)].Winner < 0; }
 
-    // The next record in order; valid until Pop.
+    // The next record in order, unless Done; valid until Pop.
     const char* Front() const { return Runs[static_cast<std::size_t>(Nodes[static_cast<std::size_t>(Root)].Winner)].At; }
 
     void Pop() {
@@ -273,14 +191,13 @@ public:
     }
 
 private:
-    // A run read front to back through its share of the buffer.
+    // A span read front to back through its share of the buffer.
     struct tRun {
         int64_t Next = 0, Left = 0;  // in records of the work file
         char* Buffer = nullptr;
-        int64_t Capacity = 0;       // records of a chunk
-        char* Spare = nullptr;      // the chunk read ahead
-        int64_t Asked = 0;          // records asked into Spare
-        const char* At = nullptr;  // the front record; null once the run is used up
+        int64_t Capacity = 0;       // records of a piece
+        int Error = 0;              // of the read that gave the piece, raised once it is used up
+        const char* At = nullptr;  // the front record; null once the span is used up
         const char* End = nullptr;
     };
 
@@ -292,44 +209,19 @@ private:
 
     void Fill(int32_t run) {
         tRun& r = Runs[static_cast<std::size_t>(run)];
-        if (Ahead) {
-            TakeAhead(run);
-            return;
-        }
+        File.Raise(r.Error);
         if (r.Left == 0) {
             r.At = r.End = nullptr;
             return;
         }
-        int64_t n = std::min(r.Left, r.Capacity);
-        File.Read(r.Buffer, n * Size, r.Next * Size);
+        int64_t n = std::min(r.Left, r.Capacity), got = 0;
+        r.Error = File.ReadInto(r.Buffer, n * Size, r.Next * Size, got);
+        if (r.Error != 0) n = got / Size;
+        if (n == 0) File.Raise(r.Error);
         r.Next += n;
         r.Left -= n;
         r.At = r.Buffer;
         r.End = r.Buffer + n * Size;
-    }
-
-    // The chunk read ahead becomes the run's front, and the next one is asked into the other.
-    void TakeAhead(int32_t run) {
-        tRun& r = Runs[static_cast<std::size_t>(run)];
-        if (r.Asked == 0) {
-            r.At = r.End = nullptr;
-            return;
-        }
-        File.Raise(Ahead->Take(static_cast<std::size_t>(run)));
-        std::swap(r.Buffer, r.Spare);
-        r.At = r.Buffer;
-        r.End = r.Buffer + r.Asked * Size;
-        r.Asked = 0;
-        AskNext(run);
-    }
-
-    void AskNext(int32_t run) {
-        tRun& r = Runs[static_cast<std::size_t>(run)];
-        if (r.Left == 0) return;
-        r.Asked = std::min(r.Left, r.Capacity);
-        Ahead->Ask(static_cast<std::size_t>(run), r.Spare, r.Asked * Size, r.Next * Size);
-        r.Next += r.Asked;
-        r.Left -= r.Asked;
     }
 
     void Decide(tNode& node) {
@@ -344,118 +236,233 @@ private:
     const tSortWorkFile& File;
     int64_t Size;
     const tSrtRecord::tOrder& Less;
-    std::unique_ptr<tReadAhead> Ahead;
     std::vector<tRun> Runs;
     std::vector<tNode> Nodes;
     int32_t Root = -1;
-    int Levels = 0;
 };
 
-// Takes the merge of the runs on a thread of its own, a few blocks ahead of SortGet, which then
-// only copies the records out: the merge is the same merge, in the same order, and the client's
-// work on each record goes on meanwhile. Only for the inline key order, whose comparisons are
-// safe on any thread. The thread touches only the merge (with its work file and read-ahead)
-// and the blocks. A read error of the merge comes back with the record whose move it broke,
-// and SortGet raises it once it has copied that record, as its own Pop would have. The
-// destructor stops the merge and joins the thread.
-class tMergeAhead {
+// Every kSampleStride-th record of each run as it was written, from its first: the places
+// where the merge cuts the runs into chunks are found among them without reading the file.
+struct tRunSamples {
+    static constexpr int64_t kSampleStride = 64;
+    std::string Records;
+    std::vector<int64_t> RunStarts;  // of each run's samples, in samples; the total last
+};
+
+// The merge of the written runs on a few threads at once, ahead of SortGet, which then only
+// copies the records out. The keys are cut into chunks at keys taken from the runs' samples;
+// a chunk's records from every run, merged as the whole merge would merge them, are its stretch
+// of the whole merge's order, since the order is a strict one (the inline key order alone goes
+// here) and a tie goes the same way whatever else is merged. A thread merges the spans of the
+// runs that hold a chunk's keys (a sample's stride more at each end, whose records it passes
+// over), chunk after chunk, into a ring of blocks of its own; SortGet takes the chunks' blocks
+// in order. A read error comes back with the record whose move it broke, and SortGet raises it
+// once it has copied that record, as the single merge's Pop would have. The threads touch only
+// the work file, the samples, their share of the buffer and their blocks; the destructor stops
+// and joins them.
+class tChunkMerge {
 public:
-    tMergeAhead(tSortMerge& merge, int32_t recordSize, int64_t count)
-        : Merge(merge), Size(recordSize), Count(count),
-          BlockRecords(std::max<int64_t>(1, kBlockBytes / recordSize)),
-          Blocks(AllocateOnHugePages<char>(static_cast<std::size_t>(kBlocks * BlockRecords * Size))) {
-        Thread = std::thread([this] { Work(); });
+    static constexpr int64_t kChunkBytes = 2 << 20;
+    static constexpr int64_t kBlockBytes = 512 << 10;
+    static constexpr int kBlocks = kChunkBytes / kBlockBytes;  // a worker may run a chunk ahead
+
+    // Whether threads of the buffer's share each can merge runs of records of size.
+    static bool Fits(int threads, int32_t recordSize, int32_t runs, int64_t bufferBytes) {
+        int64_t share = bufferBytes / std::max(threads, 1);
+        return threads > 0 && BlockRecords(recordSize) * recordSize * kBlocks + int64_t{runs} * recordSize <= share;
     }
 
-    ~tMergeAhead() {
-        {
-            std::lock_guard lock(Lock);
-            Stop = true;
+    tChunkMerge(const tSortWorkFile& file, int32_t recordSize, std::vector<tSortMerge::tSpan> runs,
+                const tRunSamples& samples, char* buffer, int64_t bufferBytes, const tSrtRecord::tOrder& less, int threads)
+        : File(file), Size(recordSize), Runs(std::move(runs)), Samples(samples), Less(less),
+          Records(BlockRecords(recordSize)) {
+        ChooseCuts();
+        int64_t share = bufferBytes / threads;
+        for (int k = 0; k < threads; ++k) {
+            auto worker = std::make_unique<tWorker>();
+            worker->Blocks = buffer + k * share;
+            worker->ReadBuffer = worker->Blocks + kBlocks * Records * Size;
+            worker->ReadCapacity = (share - kBlocks * Records * Size) / Size / static_cast<int64_t>(Runs.size());
+            Workers.push_back(std::move(worker));
         }
-        Changed.notify_all();
-        Thread.join();
+        // The merge needs every thread: one the system refuses stops those started.
+        try {
+            for (std::size_t k = 0; k < Workers.size(); ++k) Workers[k]->Thread = std::thread([this, k] { Work(k); });
+        } catch (const std::system_error&) {
+            StopThreads();
+            throw;
+        }
     }
 
-    tMergeAhead(const tMergeAhead&) = delete;
-    tMergeAhead& operator=(const tMergeAhead&) = delete;
+    ~tChunkMerge() { StopThreads(); }
+
+    tChunkMerge(const tChunkMerge&) = delete;
+    tChunkMerge& operator=(const tChunkMerge&) = delete;
 
     // The next record of the merge into record.
     void Take(void* record) {
-        if (At == End) NextBlock();
+        while (At == End) NextBlock();
         std::memcpy(record, At, static_cast<std::size_t>(Size));
         At += Size;
         if (At == End && Failure) std::rethrow_exception(Failure);
     }
 
 private:
-    static constexpr int64_t kBlocks = 4;
-    static constexpr int64_t kBlockBytes = 1 << 20;
+    struct tWorker {
+        std::thread Thread;
+        char* Blocks = nullptr;
+        char* ReadBuffer = nullptr;
+        int64_t ReadCapacity = 0;  // records of each run's share of ReadBuffer
+        int64_t Reading = -1;      // the caller's: the block it reads or read last
+        // Under Lock: the blocks filled and those the caller let go, counted from the first.
+        int64_t Filled = 0, Released = 0;
+        int64_t Count[kBlocks] = {};
+        bool EndsChunk[kBlocks] = {};
+        std::exception_ptr Failures[kBlocks];
+    };
 
-    char* Block(int64_t block) const { return Blocks.get() + block % kBlocks * BlockRecords * Size; }
+    static int64_t BlockRecords(int32_t recordSize) { return std::max<int64_t>(1, kBlockBytes / recordSize); }
 
-    // Hands the block read back to the merge and waits for the next.
-    void NextBlock() {
-        std::unique_lock lock(Lock);
-        if (Reading >= 0) Released = Reading + 1;
-        Changed.notify_all();
-        ++Reading;
-        Changed.wait(lock, [this] { return Filled > Reading || Ended; });
-        if (Filled <= Reading) std::rethrow_exception(Failure);  // taken past a failure
-        At = Block(Reading);
-        End = At + Records[Reading % kBlocks] * Size;
-        Failure = Failures[Reading % kBlocks];
+    const char* Sample(int64_t k) const { return Samples.Records.data() + k * Size; }
+
+    // The cuts between chunks: samples about a chunk's worth apart in the order of some sixteen
+    // samples a chunk, each cut less than the next.
+    void ChooseCuts() {
+        int64_t total = Samples.RunStarts.back();
+        int64_t records = 0;
+        for (const tSortMerge::tSpan& run : Runs) records += run.Count;
+        int64_t chunks = std::clamp<int64_t>(records * Size / kChunkBytes, 1, std::max<int64_t>(total, 1));
+        int64_t step = std::max<int64_t>(1, total / (chunks * 16));
+        std::vector<int64_t> order;
+        for (int64_t k = 0; k < total; k += step) order.push_back(k);
+        std::sort(order.begin(), order.end(), [this](int64_t a, int64_t b) { return Less(Sample(a), Sample(b)); });
+        auto candidates = static_cast<int64_t>(order.size());
+        for (int64_t chunk = 1; chunk < chunks; ++chunk) {
+            const char* cut = Sample(order[static_cast<std::size_t>(chunk * candidates / chunks)]);
+            if (Cuts.empty() || Less(Cuts.back(), cut)) Cuts.push_back(cut);
+        }
     }
 
-    void Work() {
-        int64_t made = 0;
-        for (int64_t block = 0; made < Count; ++block) {
-            {
-                std::unique_lock lock(Lock);
-                Changed.wait(lock, [this, block] { return Stop || block - Released < kBlocks; });
-                if (Stop) break;
+    // Where in run a span for the keys from the cut on may start (no cut: the run's start), or
+    // where one for the keys below the cut may end (no cut: the run's end): a sample's stride at
+    // most from the exact place, on the safe side.
+    int64_t SpanStart(std::size_t run, const char* cut) const {
+        if (!cut) return Runs[run].First;
+        int64_t below = SamplesBelow(run, cut);
+        return Runs[run].First + std::max<int64_t>(below - 1, 0) * tRunSamples::kSampleStride;
+    }
+    int64_t SpanEnd(std::size_t run, const char* cut) const {
+        if (!cut) return Runs[run].First + Runs[run].Count;
+        int64_t at = SamplesBelow(run, cut) * tRunSamples::kSampleStride;
+        return Runs[run].First + std::min(at, Runs[run].Count);
+    }
+    // The run's samples less than the cut: they lead the run's samples, which are in order.
+    int64_t SamplesBelow(std::size_t run, const char* cut) const {
+        int64_t first = Samples.RunStarts[run], end = Samples.RunStarts[run + 1];
+        while (first < end) {
+            int64_t middle = first + (end - first) / 2;
+            if (Less(Sample(middle), cut)) {
+                first = middle + 1;
+            } else {
+                end = middle;
             }
-            char* to = Block(block);
-            int64_t n = 0;
-            std::exception_ptr failure;
+        }
+        return first - Samples.RunStarts[run];
+    }
+
+    int Threads() const { return static_cast<int>(Workers.size()); }
+    int64_t Chunks() const { return static_cast<int64_t>(Cuts.size()) + 1; }
+
+    void StopThreads() {
+        {
+            std::lock_guard lock(Lock);
+            Stop = true;
+        }
+        Changed.notify_all();
+        for (auto& worker : Workers)
+            if (worker->Thread.joinable()) worker->Thread.join();
+    }
+
+    // Worker k's chunks, every Threads()-th from the k-th on, until one fails.
+    void Work(std::size_t k) {
+        tWorker& worker = *Workers[k];
+        int64_t block = 0, n = 0;
+        std::exception_ptr failure;
+        // Hands the block over and waits for room for the next; false once the merge is stopped.
+        auto handOver = [&](bool endsChunk) {
+            std::unique_lock lock(Lock);
+            worker.Count[block % kBlocks] = n;
+            worker.EndsChunk[block % kBlocks] = endsChunk;
+            worker.Failures[block % kBlocks] = failure;
+            worker.Filled = ++block;
+            n = 0;
+            Changed.notify_all();
+            Changed.wait(lock, [&] { return Stop || block - worker.Released < kBlocks; });
+            return !Stop;
+        };
+        for (auto chunk = static_cast<int64_t>(k); chunk < Chunks() && !failure; chunk += Threads()) {
+            const char* from = chunk > 0 ? Cuts[static_cast<std::size_t>(chunk - 1)] : nullptr;
+            const char* to = chunk + 1 < Chunks() ? Cuts[static_cast<std::size_t>(chunk)] : nullptr;
             try {
-                while (n < BlockRecords && made < Count) {
-                    std::memcpy(to, Merge.Front(), static_cast<std::size_t>(Size));
-                    to += Size;
+                std::vector<tSortMerge::tSpan> spans;
+                for (std::size_t run = 0; run < Runs.size(); ++run) {
+                    int64_t start = SpanStart(run, from);
+                    spans.push_back({start, std::max<int64_t>(SpanEnd(run, to) - start, 0)});
+                }
+                tSortMerge merge(File, Size, spans, worker.ReadBuffer, worker.ReadCapacity, Less);
+                // The spans' records of the chunks before and after are passed over.
+                while (!merge.Done() && from && Less(merge.Front(), from)) merge.Pop();
+                while (!merge.Done() && (!to || Less(merge.Front(), to))) {
+                    std::memcpy(worker.Blocks + (block % kBlocks * Records + n) * Size, merge.Front(),
+                                static_cast<std::size_t>(Size));
                     ++n;
-                    ++made;
-                    Merge.Pop();
+                    // A move that fails goes with the block that holds the record it moved past.
+                    merge.Pop();
+                    if (n == Records && !handOver(false)) return;
                 }
             } catch (...) {
                 failure = std::current_exception();
             }
-            std::lock_guard lock(Lock);
-            Records[block % kBlocks] = n;
-            Failures[block % kBlocks] = failure;
-            Filled = block + 1;
-            Changed.notify_all();
-            if (failure) break;
+            if (!handOver(true)) return;
         }
-        std::lock_guard lock(Lock);
-        Ended = true;
-        Changed.notify_all();
     }
 
-    tSortMerge& Merge;
-    const int64_t Size, Count, BlockRecords;
-    const std::unique_ptr<char[], tFree> Blocks;
-    // The caller's: the block read and where in it.
-    int64_t Reading = -1;
+    // The caller's: lets go of the block read, and waits for the next of its chunk, or of the
+    // next chunk when the block ended its own.
+    void NextBlock() {
+        std::unique_lock lock(Lock);
+        if (Current) {
+            Current->Released = Current->Reading + 1;
+            if (Current->EndsChunk[Current->Reading % kBlocks]) ++Chunk;
+            Changed.notify_all();
+        }
+        Current = Workers[static_cast<std::size_t>(Chunk % Threads())].get();
+        tWorker& worker = *Current;
+        ++worker.Reading;
+        Changed.wait(lock, [&] { return worker.Filled > worker.Reading; });
+        At = worker.Blocks + worker.Reading % kBlocks * Records * Size;
+        End = At + worker.Count[worker.Reading % kBlocks] * Size;
+        Failure = worker.Failures[worker.Reading % kBlocks];
+        if (At == End && Failure) std::rethrow_exception(Failure);
+    }
+
+    const tSortWorkFile& File;
+    const int64_t Size;
+    const std::vector<tSortMerge::tSpan> Runs;
+    const tRunSamples& Samples;
+    const tSrtRecord::tOrder& Less;
+    const int64_t Records;  // of a block
+    std::vector<const char*> Cuts;
+    std::vector<std::unique_ptr<tWorker>> Workers;
+    // The caller's: the chunk read, the worker of its block, and where in the block.
+    int64_t Chunk = 0;
+    tWorker* Current = nullptr;
     const char* At = nullptr;
     const char* End = nullptr;
-    std::exception_ptr Failure;  // of the block read, raised after its last record
-    std::thread Thread;
+    std::exception_ptr Failure;
     std::mutex Lock;
     std::condition_variable Changed;
-    // Under Lock:
-    int64_t Records[kBlocks] = {};
-    std::exception_ptr Failures[kBlocks];
-    int64_t Filled = 0, Released = 0;
-    bool Ended = false, Stop = false;
+    bool Stop = false;  // under Lock
 };
 
 tSrtRecord::tSrtRecord() = default;
@@ -511,7 +518,7 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
 
 void tSrtRecord::ReleaseMemory() {
     Workers.reset();  // before the buffers they merge in
-    MergeAhead.reset();  // before the merge it runs
+    Chunked.reset();  // before the buffer, the samples and the work file it merges from
     Merge.reset();
     Work.reset();
     RunBuffer.reset();
@@ -519,6 +526,7 @@ void tSrtRecord::ReleaseMemory() {
     MergeIndex.reset();
     LeafBuffers.reset();
     Gathered = {};
+    Samples.reset();
 }
 
 // The merges go to workers only in the inline key order, which compares bytes and is safe on
@@ -531,6 +539,7 @@ void tSrtRecord::StartWorkers() {
     int64_t keyEnd = int64_t{Order.Key.Offset} + 1 + std::min(Order.Key.MaxLength, 255);
     if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
+    WorkerThreads = threads;
     Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges(), RunBuffer.get(),
                                              static_cast<std::size_t>(RunCapacity) * static_cast<std::size_t>(RecordSize));
     ThreadsAllowed = true;
@@ -638,13 +647,19 @@ void tSrtRecord::WriteSortRun() {
             return;
         }
     }
+    if (ThreadsAllowed) {
+        if (!Samples) Samples = std::make_unique<tRunSamples>();
+        Samples->RunStarts.push_back(static_cast<int64_t>(Samples->Records.size()) / RecordSize);
+    }
     // The run's records lie scattered in the run buffer; they go out gathered in blocks.
     const int64_t gatherRecords = std::max<int64_t>(1, kGatherBytes / RecordSize);
     for (int32_t k = 0; k < RunFill;) {
         Gathered.reserve(static_cast<std::size_t>(gatherRecords * RecordSize));
         for (int64_t held = 0; held < gatherRecords && k < RunFill; ++held, ++k) {
             if (k + 8 < RunFill) __builtin_prefetch(RunBuffer.get() + RunIndex[k + 8]);
-            Gathered.append(RunBuffer.get() + RunIndex[k], static_cast<std::size_t>(RecordSize));
+            const char* record = RunBuffer.get() + RunIndex[k];
+            Gathered.append(record, static_cast<std::size_t>(RecordSize));
+            if (Samples && k % tRunSamples::kSampleStride == 0) Samples->Records.append(record, static_cast<std::size_t>(RecordSize));
         }
         if (int error = Work->Append(Gathered); error != 0) {
             FailWith(error);
@@ -660,11 +675,27 @@ void tSrtRecord::WriteSortRun() {
 }
 
 // The runs fill the work file (records 0 .. n-1) and are merged while SortGet takes the
-// records, so the result is never written back. The run buffer is free now and is shared by
-// the runs as their read buffers.
+// records, so the result is never written back. The run buffer is free now and holds the
+// merge's read buffers (and its blocks, when the merge runs on threads).
 void tSrtRecord::MergeRunFile() {
     int64_t n = PutCount;
     if (n == 0) return;
+    std::vector<tSortMerge::tSpan> runs;
+    for (int32_t run = 0; run < RunsWritten; ++run) {
+        int64_t first = int64_t{run} * RunCapacity;
+        runs.push_back({first, std::min<int64_t>(RunCapacity, n - first)});
+    }
+    for (int32_t streams = RunsWritten; streams > 1; streams = (streams + 1) / 2) ++MergePasses;
+    if (ThreadsAllowed && tChunkMerge::Fits(WorkerThreads, RecordSize, RunsWritten, BufferSize)) {
+        Samples->RunStarts.push_back(static_cast<int64_t>(Samples->Records.size()) / RecordSize);
+        // Without the threads the runs are merged on the caller's thread.
+        try {
+            Chunked = std::make_unique<tChunkMerge>(*Work, RecordSize, runs, *Samples, RunBuffer.get(), BufferSize,
+                                                    Order, WorkerThreads);
+            return;
+        } catch (const std::system_error&) {
+        }
+    }
     char* base = RunBuffer.get();
     int64_t perRun = BufferSize / RunsWritten / RecordSize;
     if (perRun == 0) {
@@ -672,23 +703,15 @@ void tSrtRecord::MergeRunFile() {
         LeafBuffers = std::make_unique<char[]>(static_cast<std::size_t>(RunsWritten) * RecordSize + kCompareSlack);
         base = LeafBuffers.get();
     }
-    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, RunCapacity, n, RunsWritten, base, perRun, Order,
-                                         ThreadsAllowed);
-    MergePasses = Merge->Passes();
-    if (!ThreadsAllowed) return;
-    // Without a thread SortGet merges on the caller's thread.
-    try {
-        MergeAhead = std::make_unique<tMergeAhead>(*Merge, RecordSize, n);
-    } catch (const std::system_error&) {
-    }
+    Merge = std::make_unique<tSortMerge>(*Work, RecordSize, runs, base, perRun, Order);
 }
 
 void tSrtRecord::SortGet(void* record) {
     if (SortDone() || !RunBuffer) return;
     if (RunsWritten == 0) {
         std::memcpy(record, RunBuffer.get() + RunIndex[TakenCount], static_cast<std::size_t>(RecordSize));
-    } else if (MergeAhead) {
-        MergeAhead->Take(record);
+    } else if (Chunked) {
+        Chunked->Take(record);
     } else {
         std::memcpy(record, Merge->Front(), static_cast<std::size_t>(RecordSize));
         Merge->Pop();

@@ -12,7 +12,8 @@
 //
 // With the inline key order below, a run's merges go to a few worker threads while the input
 // goes on, each the same merge of the same operands, so the order is the same; the work file
-// is then written behind and read ahead, and the runs are merged on a thread ahead of SortGet.
+// is then written behind, and the runs are merged on those threads ahead of SortGet, each
+// thread a stretch of the keys.
 //
 // A module keeps one context for its lifetime and sorts through it one sort at a time; a
 // procedure may declare one for a single sort.
@@ -26,7 +27,8 @@
 
 class tSortWorkFile;
 class tSortMerge;
-class tMergeAhead;
+class tChunkMerge;
+struct tRunSamples;
 class tSortWorkers;
 struct tRunMerges;
 
@@ -160,8 +162,10 @@ private:
     tBuffer<int32_t> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkers> Workers;  // for the inline key order; none: the merges run here
     std::unique_ptr<tSortWorkFile> Work;
+    int32_t WorkerThreads = 0;
+    std::unique_ptr<tRunSamples> Samples;  // of the runs written, for cutting their merge
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
-    std::unique_ptr<tMergeAhead> MergeAhead;  // that merge on a thread, ahead of SortGet
+    std::unique_ptr<tChunkMerge> Chunked;  // or merged on threads, ahead of SortGet
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
     std::string Gathered;  // a sorted run on its way to the work file
 };

@@ -395,7 +395,8 @@ std::string SortedBytes(tSrtRecord& sort, const std::vector<std::string>& record
 
 // The merges on worker threads, whole or in pieces, are the merges of the single-threaded sort:
 // the output is the same byte for byte, ties among the many equal keys included, for runs the
-// end cuts anywhere, runs on a leaf's bound, spilled runs and sorts too small for a thread.
+// end cuts anywhere, runs on a leaf's bound, spilled runs merged in one or many chunks, and
+// sorts too small for a thread.
 TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
     struct tCase {
         int32_t Count, RunLimit;
@@ -408,6 +409,7 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
         {250'000 + 12'345, 0, true},  // a full run merged in pieces, spilled
         {120'000, 40'000, true},    // three spilled runs of one size
         {100'001, 32'768, true},    // runs on a block's bound and a last run of 1,697
+        {600'000, 0, true},         // a merge cut into a dozen chunks
     };
     constexpr int32_t kSize = 40, kKeyAt = 8;
     const tCountedKeyLess key{kKeyAt, 6};
