@@ -143,7 +143,7 @@ bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
 
 }  // namespace
 
-// The writes and copies of a switch's staged files, done on one thread in the order they were
+// The writes and copies of a staged file, done on a thread of its own in the order they were
 // handed over. The thread touches nothing but its jobs: a staged file's descriptor, a block it
 // owns, a copy's source that the job keeps open. The first failure stops it; the jobs after it
 // are dropped, as a direct run would not have reached them. The caller learns the failure when
@@ -254,6 +254,8 @@ private:
     std::string FailedName;
 };
 
+tStagedFile::tStagedFile(std::string target) : Target(std::move(target)) {}
+
 tStagedFile::~tStagedFile() = default;
 
 void tStagedFile::Append(const void* bytes, std::size_t size) {
@@ -334,7 +336,7 @@ void tStagedFile::Finish() {
 tFileSwitch::tFileSwitch(std::string name) : Name(std::move(name)) {}
 
 tFileSwitch::~tFileSwitch() {
-    Thread.reset();
+    for (const auto& staged : Staged) staged->Behind.reset();
     if (Committed) return;
     for (const auto& staged : Staged) {
         staged->File.reset();
@@ -354,7 +356,7 @@ tStagedFile& tFileSwitch::Stage(const std::string& target) {
         if (error == 0) break;
         if (error != EEXIST) Raise(error, staged->Temp);  // EEXIST: a name in use, take the next
     }
-    staged->Behind = Thread.get();
+    if (Behind) staged->Behind = std::make_unique<tStagingThread>();
     Staged.push_back(std::move(staged));
     return *Staged.back();
 }
@@ -370,21 +372,22 @@ tStagedFile& tFileSwitch::StageCopy(const std::string& target) {
 }
 
 void tFileSwitch::WriteBehind() {
-    if (!Thread) Thread = std::make_unique<tStagingThread>();
-    for (const auto& staged : Staged) staged->Behind = Thread.get();
+    Behind = true;
+    for (const auto& staged : Staged)
+        if (!staged->Behind) staged->Behind = std::make_unique<tStagingThread>();
 }
 
 void tFileSwitch::CatchUp() {
-    if (Thread) Thread->CatchUp();
+    for (const auto& staged : Staged) staged->CatchUp();
 }
 
-// Every staged file written and the thread ended: the commit works on the files directly.
+// Every staged file written and its thread ended: the commit works on the files directly.
 void tFileSwitch::EndWriteBehind() {
-    if (!Thread) return;
+    if (!Behind) return;
     for (const auto& staged : Staged) staged->Flush();
-    Thread->CatchUp();
-    Thread.reset();
-    for (const auto& staged : Staged) staged->Behind = nullptr;
+    CatchUp();
+    for (const auto& staged : Staged) staged->Behind.reset();
+    Behind = false;
 }
 
 void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }

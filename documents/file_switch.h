@@ -18,10 +18,11 @@
 // recovery); a crash after it is finished by the next recovery: the remaining renames and the
 // whole tail again.
 //
-// A run that stages large files may have the writes and copies of its staged files done on a
-// thread of the switch (WriteBehind), in the order it asks for them, while it reads and builds
-// what comes next. An error of that thread is raised on the run's thread, as the direct write
-// or copy would have raised it, at the latest when the run catches up or commits.
+// A run that stages large files may have the writes and copies of its staged files done on
+// threads of the switch (WriteBehind), one a staged file, each file's in the order it asks for
+// them, while it reads and builds what comes next. An error of such a thread is raised on the
+// run's thread, as the direct write or copy would have raised it, at the latest when the run
+// catches up or commits.
 //
 // The switch takes no lock itself. The run holds the locks that keep every other writer of its
 // files out, and a recovery must take the same ones before RecoverFileSwitch: it removes
@@ -37,7 +38,7 @@ class tStagingThread;
 // A staged file: appended in large blocks, or written at an offset (an updated record).
 class tStagedFile {
 public:
-    explicit tStagedFile(std::string target) : Target(std::move(target)) {}
+    explicit tStagedFile(std::string target);
     ~tStagedFile();
     tStagedFile(const tStagedFile&) = delete;
     tStagedFile& operator=(const tStagedFile&) = delete;
@@ -68,7 +69,7 @@ private:
     std::unique_ptr<tHostFile> File;
     std::string Pending;
     int64_t Written = 0;  // handed over, when the switch writes behind
-    tStagingThread* Behind = nullptr;  // the switch's, when it writes behind
+    std::unique_ptr<tStagingThread> Behind;  // its own, when the switch writes behind
 };
 
 class tFileSwitch {
@@ -86,11 +87,13 @@ public:
     tStagedFile& Stage(const std::string& target);
     // A staged copy of the file's present bytes (none when it is missing), to be changed.
     tStagedFile& StageCopy(const std::string& target);
-    // From here on the blocks and copies of every staged file are written on the switch's
-    // thread; a write at an offset and a copy from a source the caller keeps wait for it first.
+    // From here on the blocks and copies of every staged file are written on a thread of the
+    // file's own; a write at an offset and a copy from a source the caller keeps wait for it
+    // first.
     void WriteBehind();
-    // Waits until the thread has written everything handed to it; its first error is raised.
-    // For a run that meets an error of its own: an error of the thread came before it.
+    // Waits until the threads have written everything handed to them; the first error, in the
+    // order of the staged files, is raised. For a run that meets an error of its own: an error
+    // of a thread came before it.
     void CatchUp();
 
     // The tail, run in this order after the renames. Program paths are taken as given (a name
@@ -110,10 +113,10 @@ private:
     void EndWriteBehind();
 
     std::string Name;
-    std::vector<std::unique_ptr<tStagedFile>> Staged;
+    std::vector<std::unique_ptr<tStagedFile>> Staged;  // each joins its thread before its file closes
     std::vector<std::string> Tail;  // record lines
     bool Committed = false;
-    std::unique_ptr<tStagingThread> Thread;  // the last member: joined before the files close
+    bool Behind = false;  // the staged files are written behind
 };
 
 // The actions a tail can name, registered by the subsystem that owns them before any switch

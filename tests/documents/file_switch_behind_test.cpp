@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -70,28 +71,38 @@ TEST_F(FileSwitchBehindTest, ARunWrittenBehindLeavesTheBytesOfADirectOne) {
     EXPECT_EQ(written[true], written[false]);
 }
 
-// A copy that finds its source shorter fails on the thread: the run learns it when it catches
-// up, or at its next direct step, as the read past the end naming the source; the folder stays
-// as it was.
+// A copy that finds its source shorter fails on its file's thread: the run learns it when it
+// catches up, at the next direct step on that file, or at the commit when it went on with
+// other files, as the read past the end naming the source; the folder stays as it was.
 TEST_F(FileSwitchBehindTest, AShortCopyBehindIsRaisedNamingItsSource) {
     std::map<std::string, std::string> before = DataFiles();
     std::string sourceHost = Source()->HostPath();
-    for (bool byCatchUp : {true, false}) {
-        SCOPED_TRACE(byCatchUp);
+    enum class tLearns { ByCatchUp, ByAStepOnTheFile, ByTheCommit };
+    for (tLearns learns : {tLearns::ByCatchUp, tLearns::ByAStepOnTheFile, tLearns::ByTheCommit}) {
+        SCOPED_TRACE(static_cast<int>(learns));
         {
             tFileSwitch run("TS");
             run.WriteBehind();
-            run.Stage("c.dta").AppendRange(Source(), 5, 20);
+            tStagedFile& c = run.Stage("c.dta");
+            c.AppendRange(Source(), 5, 20);
             tStagedFile& a = run.Stage("a.dta");
-            try {
-                if (byCatchUp) run.CatchUp();
-                else a.WriteAt("x", 1, 0);  // a step of the run's own, after the copy
-                ADD_FAILURE() << "no error raised";
-            } catch (const tIoError& error) {
-                EXPECT_EQ(error.Code, kErrReadPastEnd);
-                EXPECT_EQ(std::string(error.what()), sourceHost);
+            auto raised = [&](const std::function<void()>& step) {
+                try {
+                    step();
+                    ADD_FAILURE() << "no error raised";
+                } catch (const tIoError& error) {
+                    EXPECT_EQ(error.Code, kErrReadPastEnd);
+                    EXPECT_EQ(std::string(error.what()), sourceHost);
+                }
+            };
+            if (learns == tLearns::ByCatchUp) raised([&] { run.CatchUp(); });
+            if (learns == tLearns::ByAStepOnTheFile) raised([&] { c.WriteAt("x", 1, 0); });
+            if (learns == tLearns::ByTheCommit) {
+                a.WriteAt("x", 1, 0);  // another file's step goes on
+                raised([&] { run.Commit(); });
+            } else {
+                EXPECT_THROW(run.Commit(), tIoError);
             }
-            EXPECT_THROW(run.Commit(), tIoError);
         }
         EXPECT_EQ(DataFiles(), before);
         EXPECT_FALSE(SwitchLeftovers("TS"));
