@@ -581,12 +581,13 @@ std::pair<int64_t, int64_t> BytesReadAndWritten() {
     return {read, written};
 }
 
-// One closing; the stock-card entries and the snapshot, deleted at its end, are kept as links
-// in kept/ for the reference copy.
-bool CloseThePeriod(const fs::path& root, tClosingWatch& watch) {
+// One closing. With keep, the stock-card entries and the snapshot, deleted at its end, are kept
+// as links in kept/ for the reference copy; the timed closings keep nothing, as deleting a
+// file whose pages another link holds costs the closing less than deleting its own.
+bool CloseThePeriod(const fs::path& root, tClosingWatch& watch, bool keep = false) {
     fs::create_directories(root / "kept");
     SetFileSwitchHook([&](tSwitchPoint point, int step) {
-        if (point == tSwitchPoint::RunStep && step == kClosingListingPrinted)
+        if (keep && point == tSwitchPoint::RunStep && step == kClosingListingPrinted)
             for (const char* name : {"sk04.wrk", "sk03.uzv"}) {
                 fs::remove(root / "kept" / name);
                 fs::create_hard_link(root / name, root / "kept" / name);
@@ -669,6 +670,10 @@ void BM_StockClosing(benchmark::State& state) {
     state.counters["sync_s"] = syncs;
     state.counters["syncs_timed"] = double(gSyncTimes.Count) / std::max<int64_t>(runs, 1);
 
+    // An untimed closing more, traced for its syncs, keeps the work files for the reference.
+    WriteOpenPeriod(root);
+    state.counters["syncs"] = static_cast<double>(TraceSyscalls([&] { CloseThePeriod(root, watch, true); }).Syncs);
+
     std::vector<std::string> cp = {"/bin/cp"};
     for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) cp.push_back((root / report).string());
     for (const char* kept : {"sk04.wrk", "sk03.uzv"}) cp.push_back((root / "kept" / kept).string());
@@ -691,9 +696,6 @@ void BM_StockClosing(benchmark::State& state) {
     state.counters["x_cp_sync"] = closing / cpSyncSeconds;
     state.counters["x_cp_without_syncs"] = (closing - syncs) / cpSeconds;
     state.counters["files_mb"] = double(bytes) / 1e6;
-
-    WriteOpenPeriod(root);
-    state.counters["syncs"] = static_cast<double>(TraceSyscalls([&] { CloseThePeriod(root, watch); }).Syncs);
 
     // The other benchmarks' folder again.
     fs::remove_all(root);
