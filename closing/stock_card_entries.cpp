@@ -329,9 +329,8 @@ void tStockCardBuild::StockCardSortInput() {
 void tStockCardBuild::StockCardSortOutput() {
     int count = Sort.Count();
     MainFormControls().ShowProgress("Výstup ze třízení   počet položek: "_cp + IntToStrW(count, 7), count);
-    tStockCardSortRecord record;
     for (int n = 1; !Sort.SortDone(); ++n) {
-        Sort.SortGet(&record);
+        const auto& record = *static_cast<const tStockCardSortRecord*>(Sort.SortTake());
         if (OutputError == 0 && DamagedHeader.empty()) OutputError = Output.Append(&record.Entry, sizeof record.Entry);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
     }

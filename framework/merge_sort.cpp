@@ -256,8 +256,8 @@ struct tRunSamples {
 // here) and a tie goes the same way whatever else is merged. A thread merges the spans of the
 // runs that hold a chunk's keys (a sample's stride more at each end, whose records it passes
 // over), chunk after chunk, into a ring of blocks of its own; SortGet takes the chunks' blocks
-// in order. A read error comes back with the record whose move it broke, and SortGet raises it
-// once it has copied that record, as the single merge's Pop would have. The threads touch only
+// in order. A read error comes back with the record whose move it broke, and is raised by the
+// SortGet that takes that record, as the single merge's Pop would have. The threads touch only
 // the work file, the samples, their share of the buffer and their blocks; the destructor stops
 // and joins them.
 class tChunkMerge {
@@ -300,11 +300,13 @@ public:
     tChunkMerge& operator=(const tChunkMerge&) = delete;
 
     // The next record of the merge into record.
-    void Take(void* record) {
+    // The next record of the merge, in its block until the next call.
+    const char* Next() {
         while (At == End) NextBlock();
-        std::memcpy(record, At, static_cast<std::size_t>(Size));
+        const char* record = At;
         At += Size;
         if (At == End && Failure) std::rethrow_exception(Failure);
+        return record;
     }
 
 private:
@@ -525,6 +527,7 @@ void tSrtRecord::ReleaseMemory() {
     RunIndex.reset();
     MergeIndex.reset();
     LeafBuffers.reset();
+    Taken.reset();
     Gathered = {};
     Samples.reset();
 }
@@ -707,16 +710,25 @@ void tSrtRecord::MergeRunFile() {
 }
 
 void tSrtRecord::SortGet(void* record) {
-    if (SortDone() || !RunBuffer) return;
+    if (const void* taken = SortTake()) std::memcpy(record, taken, static_cast<std::size_t>(RecordSize));
+}
+
+const void* tSrtRecord::SortTake() {
+    if (SortDone() || !RunBuffer) return nullptr;
+    const char* record = nullptr;
     if (RunsWritten == 0) {
-        std::memcpy(record, RunBuffer.get() + RunIndex[TakenCount], static_cast<std::size_t>(RecordSize));
+        record = RunBuffer.get() + RunIndex[TakenCount];
     } else if (Chunked) {
-        Chunked->Take(record);
+        record = Chunked->Next();
     } else {
-        std::memcpy(record, Merge->Front(), static_cast<std::size_t>(RecordSize));
+        // The move past the front may read the next records over it.
+        if (!Taken) Taken = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(RecordSize));
+        std::memcpy(Taken.get(), Merge->Front(), static_cast<std::size_t>(RecordSize));
         Merge->Pop();
+        record = Taken.get();
     }
     ++TakenCount;
+    return record;
 }
 
 void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWritten) {

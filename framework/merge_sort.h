@@ -100,6 +100,9 @@ public:
     char* SortReserve(int32_t count);
     void SortPutPlaced(int32_t count);
     void SortGet(void* record);        // only from SortOutput; nothing once SortDone
+    // The record SortGet would copy, in the sort's own memory until the next SortTake or
+    // SortGet, for a client that keeps only a part of it; null once SortDone.
+    const void* SortTake();
     bool SortDone() const { return TakenCount >= PutCount || SortStatus != 0; }
 
     // The state of the running sort, for clients and diagnostics.
@@ -167,6 +170,7 @@ private:
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<tChunkMerge> Chunked;  // or merged on threads, ahead of SortGet
     std::unique_ptr<char[]> LeafBuffers;   // only for runs too many for the run buffer
+    std::unique_ptr<char[]> Taken;         // the record SortTake took from the single merge
     std::string Gathered;  // a sorted run on its way to the work file
 };
 
