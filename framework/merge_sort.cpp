@@ -669,12 +669,16 @@ void tSrtRecord::WriteSortRun() {
             return;
         }
     }
-    ++RunsWritten;
-    // A test that ends the process here finds the run in the file.
+    // Under a test's hook a run counts once it is in the file: a test that ends the process
+    // here finds it there, and one whose write failed is not counted.
     if (gTestRunWritten) {
-        if (int error = Work->Written(); error != 0) FailWith(error);
-        gTestRunWritten(RunsWritten);
+        if (int error = Work->Written(); error != 0) {
+            FailWith(error);
+            return;
+        }
     }
+    ++RunsWritten;
+    if (gTestRunWritten) gTestRunWritten(RunsWritten);
 }
 
 // The runs fill the work file (records 0 .. n-1) and are merged while SortGet takes the

@@ -176,8 +176,8 @@ private:
 
 // For tests of the sorting clients: every sort started afterwards holds at most runLimit records
 // a run (0: as many as the buffer takes), so a handful of records already spills to the work
-// file, and calls runWritten with the number of runs written after each run (a crash test ends
-// the process there). SetSortTestHooks(0, {}) restores the normal sort.
+// file, and calls runWritten with the number of runs written after each run, once it is in the
+// file (a crash test ends the process there). SetSortTestHooks(0, {}) restores the normal sort.
 void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWritten);
 
 // For tests: the number of worker threads of every sort started afterwards (0: all merges on
