@@ -250,7 +250,7 @@ struct tRunSamples {
 };
 
 // The merge of the written runs on a few threads at once, ahead of SortGet, which then only
-// copies the records out. The keys are cut into chunks at keys taken from the runs' samples;
+// takes the records out. The keys are cut into chunks at keys taken from the runs' samples;
 // a chunk's records from every run, merged as the whole merge would merge them, are its stretch
 // of the whole merge's order, since the order is a strict one (the inline key order alone goes
 // here) and a tie goes the same way whatever else is merged. A thread merges the spans of the
@@ -299,7 +299,6 @@ public:
     tChunkMerge(const tChunkMerge&) = delete;
     tChunkMerge& operator=(const tChunkMerge&) = delete;
 
-    // The next record of the merge into record.
     // The next record of the merge, in its block until the next call.
     const char* Next() {
         while (At == End) NextBlock();
