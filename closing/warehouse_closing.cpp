@@ -139,6 +139,32 @@ tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
     return Key16At(bytes);
 }
 
+// Whether keys are in a sorted array, asked for keys that mostly come in ascending order (the
+// item file is in key order but for the items appended since): each search gallops on from
+// where the last one ended, and only a key below that goes back to a search of the whole.
+class tAscendingLookup {
+public:
+    explicit tAscendingLookup(const std::vector<tStockKey>& keys) : Keys(keys) {}
+
+    bool Contains(const tStockKey& key) {
+        std::size_t n = Keys.size();
+        // Every key before low is less than the one asked.
+        std::size_t low = At > 0 && Keys[At - 1] < key ? At : 0, step = 1;
+        while (low + step < n && Keys[low + step - 1] < key) {
+            low += step;
+            step *= 2;
+        }
+        auto end = Keys.begin() + static_cast<std::ptrdiff_t>(std::min(n, low + step));
+        auto found = std::lower_bound(Keys.begin() + static_cast<std::ptrdiff_t>(low), end, key);
+        At = static_cast<std::size_t>(found - Keys.begin());
+        return found != Keys.end() && !(key < *found);
+    }
+
+private:
+    const std::vector<tStockKey>& Keys;
+    std::size_t At = 0;  // where the last search ended
+};
+
 // The items that keep the moved flag "A" besides the moved ones: those of the pending sales
 // issue lines (any line of an item, whatever its cost centre).
 void AddPendingSalesItems(std::vector<tStockKey>& items) {
@@ -307,14 +333,14 @@ private:
     void StageItems(int32_t progressBase, tArchiveProgress& progress) {
         AddPendingSalesItems(MovedItems);
         std::sort(MovedItems.begin(), MovedItems.end());
+        tAscendingLookup moved(MovedItems);
         int32_t done = 0;
         ReadInBlocks(kItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
             std::size_t whole = size / kStockItemSize;
             for (std::size_t k = 0; k < whole; ++k) {
                 tStockItem item;
                 std::memcpy(static_cast<void*>(&item), bytes + k * kStockItemSize, sizeof item);
-                bool moved = std::binary_search(MovedItems.begin(), MovedItems.end(), StockKey(item.Warehouse, item.ItemNo));
-                item.MovedFlag.Set(moved ? "A" : " ");
+                item.MovedFlag.Set(moved.Contains(StockKey(item.Warehouse, item.ItemNo)) ? "A" : " ");
                 std::memcpy(bytes + k * kStockItemSize, &item, sizeof item);
             }
             Staged[6]->Append(bytes, size);

@@ -105,6 +105,19 @@ TEST_F(StockClosingRunTest, TheGoldenClosingArchivesThePeriodAndOpensTheNext) {
     EXPECT_TRUE(NoLockLeft());
 }
 
+// Items appended after the file was last in key order take their moved flags as the others:
+// the kept documents' items 2 and 3 and the sales line's 9, wherever they stand.
+TEST_F(StockClosingRunTest, MovedFlagsFollowItemsOutOfKeyOrder) {
+    WriteBytes(Data / "sk03.dta",
+               Bytes(std::vector<tStockItem>{ClosingItem("000000004", 24), ClosingItem("000000009", 1),
+                                             ClosingItem("000000001", 8), ClosingItem("000000003", 9),
+                                             ClosingItem("000000005", 4), ClosingItem("000000002", 5)}));
+    Close(false);
+    std::string flags;
+    for (const tStockItem& item : Records<tStockItem>(ReadBytes(Data / "sk03.dta"))) flags += item.MovedFlag.Get();
+    EXPECT_EQ(flags, " A A A");
+}
+
 TEST_F(StockClosingRunTest, TakingTheExcludedDocumentsBackMarksAccountingPending) {
     Close(true);
     auto [keptHeaders, keptRows] = Expected({"PR0042", "VY0013"}, {{"PR0042", " "}, {"VY0013", "U"}});
