@@ -157,7 +157,7 @@ private:
     int32_t BufferSize = 0;
     int32_t RunsWritten = 0;
     int32_t MergePasses = 0;
-    bool ThreadsAllowed = false;  // the merges on workers, the work file written behind, read and merged ahead
+    bool ThreadsAllowed = false;  // the merges on workers, the work file written behind and merged on them
     std::string WorkFileName;
     tOrder Order;
     tBuffer<char> RunBuffer;
@@ -165,7 +165,7 @@ private:
     tBuffer<int32_t> MergeIndex;  // target of each in-memory merge pass
     std::unique_ptr<tSortWorkers> Workers;  // for the inline key order; none: the merges run here
     std::unique_ptr<tSortWorkFile> Work;
-    int32_t WorkerThreads = 0;
+    int32_t WorkerThreads = 0;  // of Workers, who merge the written runs too
     std::unique_ptr<tRunSamples> Samples;  // of the runs written, for cutting their merge
     std::unique_ptr<tSortMerge> Merge;    // the runs merged as SortGet takes them
     std::unique_ptr<tChunkMerge> Chunked;  // or merged on threads, ahead of SortGet
