@@ -4,6 +4,7 @@
 #include "documents/document_records.h"
 #include "documents/file_switch.h"
 #include "documents/issue_line.h"
+#include "documents/stock_copy.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
@@ -127,7 +128,7 @@ tRecord RecordAt(const std::string& bytes, std::size_t n) {
 }
 
 // An item's warehouse and number as their counted strings hold them, 16 bytes compared as two
-// numbers: the set of moved items is a sorted array, searched once for every item of the file.
+// numbers: the set of moved items is looked up once for every item of the file.
 using tStockKey = tKey16;
 
 tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
@@ -138,32 +139,6 @@ tStockKey StockKey(CStr<5> warehouse, CStr<9> itemNo) {
     std::memcpy(&bytes[7], itemNo.Data, static_cast<std::size_t>(bytes[6]));
     return Key16At(bytes);
 }
-
-// Whether keys are in a sorted array, asked for keys that mostly come in ascending order (the
-// item file is in key order but for the items appended since): each search gallops on from
-// where the last one ended, and only a key below that goes back to a search of the whole.
-class tAscendingLookup {
-public:
-    explicit tAscendingLookup(const std::vector<tStockKey>& keys) : Keys(keys) {}
-
-    bool Contains(const tStockKey& key) {
-        std::size_t n = Keys.size();
-        // Every key before low is less than the one asked.
-        std::size_t low = At > 0 && Keys[At - 1] < key ? At : 0, step = 1;
-        while (low + step < n && Keys[low + step - 1] < key) {
-            low += step;
-            step *= 2;
-        }
-        auto end = Keys.begin() + static_cast<std::ptrdiff_t>(std::min(n, low + step));
-        auto found = std::lower_bound(Keys.begin() + static_cast<std::ptrdiff_t>(low), end, key);
-        At = static_cast<std::size_t>(found - Keys.begin());
-        return found != Keys.end() && !(key < *found);
-    }
-
-private:
-    const std::vector<tStockKey>& Keys;
-    std::size_t At = 0;  // where the last search ended
-};
 
 // The items that keep the moved flag "A" besides the moved ones: those of the pending sales
 // issue lines (any line of an item, whatever its cost centre).
@@ -332,15 +307,18 @@ private:
     // period or has a pending sales issue line, else a blank. A torn last record is kept as it is.
     void StageItems(int32_t progressBase, tArchiveProgress& progress) {
         AddPendingSalesItems(MovedItems);
-        std::sort(MovedItems.begin(), MovedItems.end());
-        tAscendingLookup moved(MovedItems);
+        // Indexed as an item file is: the items come in key order but for those appended since.
+        tItemKeyIndex moved;
+        moved.Reserve(MovedItems.size());
+        for (const tStockKey& key : MovedItems) moved.Add(key, 1);
+        moved.Sort();
         int32_t done = 0;
         ReadInBlocks(kItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
             std::size_t whole = size / kStockItemSize;
             for (std::size_t k = 0; k < whole; ++k) {
                 tStockItem item;
                 std::memcpy(static_cast<void*>(&item), bytes + k * kStockItemSize, sizeof item);
-                item.MovedFlag.Set(moved.Contains(StockKey(item.Warehouse, item.ItemNo)) ? "A" : " ");
+                item.MovedFlag.Set(moved.Find(StockKey(item.Warehouse, item.ItemNo)) != 0 ? "A" : " ");
                 std::memcpy(bytes + k * kStockItemSize, &item, sizeof item);
             }
             Staged[6]->Append(bytes, size);

@@ -63,9 +63,12 @@ tItemKeyIndex::tKey tItemKeyIndex::KeyOf(const std::string& warehouse, const std
 void tItemKeyIndex::Add(const tStockItem& item, int32_t recNo) {
     auto warehouse = item.Warehouse;
     auto itemNo = item.ItemNo;
-    tEntry entry{KeyOfBytes(warehouse.Data, warehouse.Len, itemNo.Data, itemNo.Len), recNo};
-    if (Entries.size() == SortedPrefix && (Entries.empty() || !(entry.Key < Entries.back().Key))) ++SortedPrefix;
-    Entries.push_back(entry);
+    Add(KeyOfBytes(warehouse.Data, warehouse.Len, itemNo.Data, itemNo.Len), recNo);
+}
+
+void tItemKeyIndex::Add(const tKey& key, int32_t recNo) {
+    if (Entries.size() == SortedPrefix && (Entries.empty() || !(key < Entries.back().Key))) ++SortedPrefix;
+    Entries.push_back({key, recNo});
 }
 
 // An item file is sorted but for the items appended since: only those are sorted, then merged

@@ -18,11 +18,13 @@
 // touch the file and find the items of the unsorted tail too.
 class tItemKeyIndex {
 public:
-    void Add(const tStockItem& item, int32_t recNo);
-    void Sort();
     // The 14 bytes of a key (warehouse and item, blank-padded), compared as two numbers. Any
     // order of the keys finds the same records; look-ups in this order are cheapest.
     using tKey = tKey16;
+    void Add(const tStockItem& item, int32_t recNo);
+    // A key made by the caller: the index then serves any set of such keys asked mostly in order.
+    void Add(const tKey& key, int32_t recNo);
+    void Sort();
     static tKey KeyOf(const std::string& warehouse, const std::string& itemNo);
     // The record number (from 1), 0 when absent. Of equal keys the first added counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;

@@ -4,9 +4,6 @@
 #include "runtime_fixture.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-
-#include <csignal>
 
 #include <set>
 #include <stdexcept>
@@ -63,23 +60,19 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsToldOnceAndTheBlocksAfterItAreDropped
     std::string stream;
     tHostFile file;
     ASSERT_EQ(file.OpenHost(HostPath(), O_WRONLY | O_CREAT | O_TRUNC), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited{kLimit, saved.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limited);
     std::vector<int> results;
     tBackgroundWriter writer;
-    for (int number = 0; number < 3; ++number) {
-        std::string block = NumberedBlock(number, kBlock);
-        stream += block;
-        results.push_back(writer.Write(file, block, number * int64_t{kBlock}));
+    {
+        tFileSizeLimit limit(kLimit);
+        for (int number = 0; number < 3; ++number) {
+            std::string block = NumberedBlock(number, kBlock);
+            stream += block;
+            results.push_back(writer.Write(file, block, number * int64_t{kBlock}));
+        }
+        std::string overStart = NumberedBlock(7, 100);
+        results.push_back(writer.Write(file, overStart, 0));
+        results.push_back(writer.Wait());
     }
-    std::string overStart = NumberedBlock(7, 100);
-    results.push_back(writer.Write(file, overStart, 0));
-    results.push_back(writer.Wait());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     std::vector<int> toldAtTheHandOver = {0, 0, 0, kErrWriteFailure, 0};
     std::vector<int> toldAtTheWait = {0, 0, 0, 0, kErrWriteFailure};

@@ -4,7 +4,6 @@
 #include "runtime_fixture.h"
 
 #include <csignal>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 namespace {
@@ -53,13 +52,9 @@ TEST_F(ReplacementFileTest, AFileWrittenBehindIsWholeOrItsFailureIsTold) {
     for (rlim_t limit : {RLIM_INFINITY, rlim_t(1) << 20}) {
         SCOPED_TRACE(limit);
         WriteBytes(Data / "SK04.WRK", "old");
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        ::getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited{limit, saved.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limited);
         std::vector<int> errors;
         {
+            tFileSizeLimit limited(limit);
             tReplacementFile file;
             ASSERT_EQ(file.Create("D:\\DATA\\sk04.wrk"), 0);
             file.WriteBehind();
@@ -67,8 +62,6 @@ TEST_F(ReplacementFileTest, AFileWrittenBehindIsWholeOrItsFailureIsTold) {
                 if (int error = file.Append(expected.substr(at, 40))) errors.push_back(error);
             if (int error = file.CommitWorkFile()) errors.push_back(error);
         }
-        ::setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
         if (limit == RLIM_INFINITY) {
             EXPECT_TRUE(errors.empty());
             EXPECT_TRUE(ReadBytes(Data / "SK04.WRK") == expected);

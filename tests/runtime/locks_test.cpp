@@ -3,9 +3,7 @@
 #include "runtime/share_table.h"
 #include "runtime_fixture.h"
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -195,15 +193,10 @@ TEST_F(LocksTest, AShareTableThatCannotBeCreatedIsNoLockAndLeavesNoPart) {
     IgnoringMessages ignoring;  // every wait ends at its first showing
     ignoring.IgnoreAt = 1;
     tScopedMessageSink scoped(ignoring);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000;  // the 1980 bytes of a new table do not fit
-    setrlimit(RLIMIT_FSIZE, &small);
-    LockFile(kSk03, "W");
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        tFileSizeLimit small(1000);  // the 1980 bytes of a new table do not fit
+        LockFile(kSk03, "W");
+    }
     EXPECT_EQ(ignoring.Log, std::vector<std::string>{"timed 1000: err cti v zamkni FOT   101"});
     EXPECT_EQ(Table(), "");
     ignoring.Shown = 0;

@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,28 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
 
 // The waiting window of a test: WaitAnswers tells, wait by wait, whether the user right-clicks
 // and ends the wait (no once they run out); each wait is logged and passes at once.
+// A limit on the size of the files this process writes, as a full disk would set one: a write
+// past it fails (the signal it would raise is ignored). The old limit and handler come back at
+// the end of the scope.
+class tFileSizeLimit {
+public:
+    explicit tFileSizeLimit(rlim_t bytes) : OldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &Saved);
+        rlimit limited{bytes, Saved.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~tFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    tFileSizeLimit(const tFileSizeLimit&) = delete;
+    tFileSizeLimit& operator=(const tFileSizeLimit&) = delete;
+
+private:
+    void (*OldHandler)(int);
+    rlimit Saved{};
+};
+
 class tWaitAnswers : public tRecordingMessages {
 public:
     bool ShowWaitWindow(const std::string& text, int milliseconds) override {
