@@ -65,6 +65,8 @@ protected:
 private:
     friend class tApplication;
     tControl* Focus = nullptr;
+    tControl* Entered = nullptr;  // the control that got OnEnter and awaits its OnExit
+    bool MovingFocus = false;     // FocusControl is running the exit and enter events
     bool InModalLoop = false;
     int ScrollTop = 0;    // rows of content above the client area
     int ContentRows = 0;  // rows the content takes, as the last layout found
