@@ -4,10 +4,11 @@
 // calculator, code entry, the Ctrl and Alt hooks, confirmation, the F11 look).
 //
 // Order of the events: a key-down runs the key step, which moves the focus itself, so the exit
-// event that follows has nothing left to do. A move of the focus that no key caused (Tab, which
-// the window handles, or a click) reaches the key step through the exit event as Tab. A click
-// runs the clicked box's mouse-down before the current box's exit: the mouse-down leaves the old
-// field first and only then hands the focus over, or keeps it on a field flagged wrong.
+// event that follows has nothing left to do. The boxes take Tab and Shift+Tab as keys for that
+// reason. A move of the focus that no key caused reaches the key step through the exit event as
+// Tab. A click runs the clicked box's mouse-down before the current box's exit: the mouse-down
+// leaves the old field first and only then hands the focus over, or keeps it on a field flagged
+// wrong.
 #include "framework/record_window.h"
 
 #include "framework/common_dialogs.h"

@@ -147,8 +147,8 @@ TEST_F(PriceListTest, EnterOnTheItemPicksItFromTheItemRegister) {
 namespace {
 
 // An item number typed and left with Tab is taken as with Down, its item shown beside the
-// editor, and the focus goes on to the quantity.
-TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTaken) {
+// editor; Shift+Tab goes back to it and Tab on again.
+TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTakenAndShiftTabGoesBack) {
     WriteList("skcn005.dta", {PriceRow("00100", "000000002", 0, 5)});
     tHeadless ui;
     SetMessageSink(&log);
@@ -159,6 +159,8 @@ TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTaken) {
         EXPECT_EQ(ui.FocusedControlName(), "Edit3");
         EXPECT_NE(Application().FindForm("fSK1Companion"), nullptr) << "the item beside the editor";
     });
+    ui.Key(vkTab, ssShift).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit2"); });
+    ui.Key(vkTab).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit3"); });
     type("2").Key(vkTab);
     type("12.5").Key(vkF2).Key(vkEscape);
     RunEditor();
