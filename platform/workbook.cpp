@@ -15,7 +15,9 @@ void tWorkbook::Number(int row, int column, double value) {
     Cells.push_back({row, column, true, {}, value});
 }
 
-void tWorkbook::ColumnWidth(int firstColumn, int lastColumn, double width) { Widths.push_back({firstColumn, lastColumn, width}); }
+void tWorkbook::ColumnWidth(int firstColumn, int lastColumn, double width) {
+    Widths.push_back({firstColumn, lastColumn, width});
+}
 
 void tWorkbook::BoldRow(int row) { BoldRows.push_back(row); }
 
