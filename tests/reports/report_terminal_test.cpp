@@ -62,7 +62,7 @@ TEST(ReportTerminal, F10InTheViewerSendsTheWholeReportToTheSpooler) {
     {
         std::ofstream report(folder.Path / "TISK3.txt", std::ios::binary);
         for (int page = 1; page <= 3; ++page)
-            report << (page > 1 ? "\f" : " ") << "Strana " << page << std::string(103, ' ') << "\r\n"
+            report << (page > 1 ? "\f" : " ") << "Strana " << page << std::string(102, ' ') << "\r\n"
                    << WideLine(page) << "\r\n";
     }
     // The tmux server, and so the demo, starts with the fake spooler first on PATH.
