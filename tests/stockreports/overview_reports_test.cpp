@@ -288,7 +288,8 @@ TEST_F(OverviewReportsTest, TheHeadingNamesOnlyTheBoundsOfTheSelection) {
             SetJobParam("SKDDO" + gUserCode, c.to);
         });
         TakeLine("PREHLPV", 5);
-        Ui().Key(vkEscape).Key(vkEnter).Key(vkDown).Key(vkDown).Key(vkEnter).Key(vkEscape).Key(vkEscape);
+        // Every document, no paging, no conversion; the viewer, the menu.
+        Ui().Key(vkEscape).Key(vkEnter).Key(vkEnter).Key('N').Key('N').Key(vkEscape).Key(vkEscape);
         Ui().Do([this, &c] {
             std::string text = ReportText("SK16");
             EXPECT_NE(text.find(std::string(57, ' ') + c.dates + "   Číslo uzávěrky: 007"_cp), std::string::npos)
