@@ -106,10 +106,10 @@ private:
     void SetCounters();
     void PrintMarked();
     // The marked documents in list order, their marks removed.
-    std::vector<tDocHeader> TakeMarkedDocuments();
+    std::vector<tNumberedHeader> TakeMarkedDocuments();
     // The documents into the report (SK19, or SK99 with notes), which is then shown; marked
     // documents are paged as a batch.
-    void PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
+    void PrintDocuments(const std::string& report, const std::vector<tNumberedHeader>& headers, bool batch,
                         tPriceCheckNotes* notes);
     void CopyDocument(tCopyKind kind);
     // The next document's header: the last posted one with its number, flags, outside number,
