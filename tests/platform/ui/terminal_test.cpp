@@ -175,6 +175,42 @@ TEST_F(TerminalTest, SignalsAndTheEndOfInputGiveTheTerminalBack) {
     }
 }
 
+// A crash while the program holds the terminal gives it back (the shell's modes, the alternate
+// screen and the mouse modes off) and the signal still ends the program as it did: with the
+// sanitizer's handlers off, with the signal's status; with them on, as the sanitizer build runs,
+// they still report and end it.
+TEST_F(TerminalTest, ACrashGivesTheTerminalBackAndTheSignalEndsTheProgram) {
+    struct tCase {
+        std::string Kind;
+        int Signal;
+        bool Sanitizer;
+    } cases[] = {{"segv", SIGSEGV, false}, {"overflow", SIGSEGV, false}, {"ill", SIGILL, false},
+                 {"abort", SIGABRT, false}, {"bus", SIGBUS, false},      {"fpe", SIGFPE, false},
+                 {"segv", SIGSEGV, true},   {"overflow", SIGSEGV, true}};
+    const std::string noSanitizer =
+        "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    for (const tCase& c : cases) {
+        std::string name = c.Kind + (c.Sanitizer ? " with the sanitizer" : "");
+        SCOPED_TRACE(name);
+        for (const char* file : {"before", "after", "status", "errors"}) fs::remove(folder / file);
+        tTmux tmux("crash-" + c.Kind + (c.Sanitizer ? "-sanitizer" : ""));
+        StartUnderShell(tmux, c.Sanitizer ? "" : noSanitizer, "--crash " + c.Kind + " 2> errors");
+        ASSERT_TRUE(tmux.WaitFor("Položka 3")) << tmux.Screen();
+        tmux.Send({"F12"});
+        ASSERT_TRUE(WaitForFile("status")) << tmux.Screen();
+        if (!c.Sanitizer) {
+            EXPECT_EQ(Read("status"), std::to_string(128 + c.Signal));
+        } else {
+            EXPECT_NE(Read("status"), "0");
+#if defined(__SANITIZE_ADDRESS__)
+            EXPECT_NE(Read("errors").find("AddressSanitizer"), std::string::npos) << Read("errors");
+#endif
+        }
+        EXPECT_EQ(Read("after"), Read("before"));
+        EXPECT_EQ(tmux.Format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
+    }
+}
+
 TEST_F(TerminalTest, WithoutColoursTheCurrentRowIsReversedAndWithoutCursorAddressingNothingStarts) {
     {
         tTmux tmux("vt100");
