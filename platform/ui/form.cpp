@@ -39,8 +39,12 @@ void tForm::Show() {
     }
     Visible = true;
     if (OnShow) OnShow(*this);
-    if (!Focus || !Focus->CanFocus()) FocusFirst();
-    else if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    if (!Focus || !Focus->CanFocus()) {
+        FocusFirst();
+    } else {
+        Focus->FocusGained();
+        if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    }
     Application().Raise(this);
 }
 
