@@ -74,7 +74,8 @@ int tForm::ShowModal() {
             ModalResult = mrNone;
             if (!Visible) Show();
         }
-        app.HandleEvent(true);
+        if (OnIdle) RunHandler([&] { OnIdle(*this); });
+        if (ModalResult == mrNone && Visible) app.HandleEvent(true);
     }
     return ModalResult;
 }

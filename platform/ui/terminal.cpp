@@ -228,11 +228,10 @@ void tTerminal::Quit(int status) {
 void tTerminal::Take(const std::vector<tInputEvent>& events) {
     for (const tInputEvent& e : events) {
         if (e.Kind == tInputEvent::Key && e.KeyCode == 'L' && e.Shift == ssCtrl) {
-            // Ctrl+L repaints the whole screen, as in other terminal programs.
-            if (!Pending.empty() && Pending.back().KeyCode == vkControl) Pending.pop_back();
+            // Ctrl+L repaints the whole screen, as in other terminal programs; the window gets
+            // the key as well (a list reads its file again).
             clearok(curscr, TRUE);
             wrefresh(curscr);
-            continue;
         }
         if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) {
             Pending.push_back(e);

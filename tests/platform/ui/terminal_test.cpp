@@ -100,17 +100,19 @@ TEST_F(TerminalTest, DemoProgramRunsInTmuxWithKeysAndText) {
 
 // After each change of size the screen is what a program started at that size shows, with the
 // cursor hidden (the grid has the focus) and shown (the edit has it); Ctrl+L repaints a screen
-// that something else wrote over.
+// that something else wrote over, and the window gets the key too.
 TEST_F(TerminalTest, ShrinkingAndGrowingRepaintsTheWholeScreen) {
     tTmux tmux("resize");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "40", demo}));
     ASSERT_TRUE(tmux.WaitFor("Položka 3")) << tmux.Screen();
-    auto compareWithFresh = [&](int columns, int rows, bool gridFocused, const std::string& step) {
+    auto compareWithFresh = [&](int columns, int rows, bool gridFocused, const std::string& step,
+                                const std::string& key = "") {
         std::string fresh = "fresh" + std::to_string(columns) + "x" + std::to_string(rows);
         ASSERT_TRUE(tmux({"new-session", "-d", "-s", fresh, "-x", std::to_string(columns), "-y",
                           std::to_string(rows), demo}));
         ASSERT_TRUE(tmux.WaitFor("RAVORO", true, fresh)) << tmux.Screen(fresh);
         if (gridFocused) tmux({"send-keys", "-t", fresh, "Tab"});
+        if (!key.empty()) tmux({"send-keys", "-t", fresh, key});
         EXPECT_TRUE(tmux.WaitSame("demo", fresh)) << step << "\n" << tmux.Screen() << "\nfresh:\n" << tmux.Screen(fresh);
         if (!gridFocused) {
             EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), tmux.Format("#{cursor_x},#{cursor_y}", fresh)) << step;
@@ -130,7 +132,8 @@ TEST_F(TerminalTest, ShrinkingAndGrowingRepaintsTheWholeScreen) {
     ASSERT_TRUE(tmux.WaitFor("not the program's text")) << tmux.Screen();
     tmux.Send({"C-l"});
     EXPECT_TRUE(tmux.WaitFor("not the program's text", false)) << tmux.Screen();
-    compareWithFresh(120, 40, false, "Ctrl+L");
+    EXPECT_TRUE(tmux.WaitFor("Klávesy: 17c 76c")) << tmux.Screen();
+    compareWithFresh(120, 40, false, "Ctrl+L", "C-l");
 }
 
 TEST_F(TerminalTest, FramesAndCzechLettersShowWhateverTheLocale) {
