@@ -39,8 +39,12 @@ void tForm::Show() {
     }
     Visible = true;
     if (OnShow) OnShow(*this);
-    if (!Focus || !Focus->CanFocus()) FocusFirst();
-    else if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    if (!Focus || !Focus->CanFocus()) {
+        FocusFirst();
+    } else {
+        Focus->FocusGained();
+        if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    }
     Application().Raise(this);
 }
 
@@ -70,7 +74,8 @@ int tForm::ShowModal() {
             ModalResult = mrNone;
             if (!Visible) Show();
         }
-        app.HandleEvent(true);
+        if (OnIdle) RunHandler([&] { OnIdle(*this); });
+        if (ModalResult == mrNone && Visible) app.HandleEvent(true);
     }
     return ModalResult;
 }
