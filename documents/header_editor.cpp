@@ -162,8 +162,8 @@ std::string TfPVH::RecordKey(int position) {
 }
 
 void TfPVH::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Příjem", "Číslo skladu", "Středisko", "Druh", "Číslo Příjemky",
-                                          "Datum", "Text", "Zakázka", "Číslo dokladu"};
+    static const char* const kTopics[] = {"Příjem"_utf8, "Číslo skladu"_utf8, "Středisko"_utf8, "Druh", "Číslo Příjemky"_utf8,
+                                          "Datum", "Text", "Zakázka"_utf8, "Číslo dokladu"_utf8};
     if (field < 0 || field > kHeadOutsideNo) return;
     ShowHelpTopic("\\sk\\sk", Utf8ToCp1250(kTopics[field]));
 }

@@ -44,6 +44,7 @@ void tForm::Show() {
         FocusFirst();
     } else {
         Entered = Focus;
+        Focus->FocusGained();
         if (Focus->OnEnter) Focus->OnEnter(*Focus);
     }
     Application().Raise(this);
@@ -75,7 +76,8 @@ int tForm::ShowModal() {
             ModalResult = mrNone;
             if (!Visible) Show();
         }
-        app.HandleEvent(true);
+        if (OnIdle) RunHandler([&] { OnIdle(*this); });
+        if (ModalResult == mrNone && Visible) app.HandleEvent(true);
     }
     return ModalResult;
 }
