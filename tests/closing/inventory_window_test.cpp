@@ -157,4 +157,3 @@ TEST_F(InventoryWindowTest, AnUpdateBanRefusesBothWaysOfEditing) {
 }
 
 }  // namespace
-

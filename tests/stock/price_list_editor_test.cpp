@@ -142,10 +142,6 @@ TEST_F(PriceListTest, EnterOnTheItemPicksItFromTheItemRegister) {
         << ::testing::PrintToString(log.Log);
 }
 
-}  // namespace
-
-namespace {
-
 // An item number typed and left with Tab is taken as with Down, its item shown beside the
 // editor; Shift+Tab goes back to it and Tab on again.
 TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTakenAndShiftTabGoesBack) {
