@@ -32,8 +32,16 @@ protected:
     void StartProgram(tTmux& tmux, const std::vector<std::string>& command, int columns, int rows,
                       const std::vector<std::string>& environment = {}) {
         fs::remove(Root / "status");
-        std::vector<std::string> session = {"new-session", "-d", "-s", "demo", "-x", std::to_string(columns), "-y",
-                                            std::to_string(rows), "-c", (Demo / "start").string(), "sh", "-c",
+        StartSession(tmux, "demo", Demo / "start", command, columns, rows, environment);
+        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
+    }
+    // The command in a tmux session of its own, started in the given start folder: a further
+    // workstation beside the first.
+    void StartSession(tTmux& tmux, const std::string& name, const fs::path& start,
+                      const std::vector<std::string>& command, int columns, int rows,
+                      const std::vector<std::string>& environment = {}) {
+        std::vector<std::string> session = {"new-session", "-d", "-s", name, "-x", std::to_string(columns), "-y",
+                                            std::to_string(rows), "-c", start.string(), "sh", "-c",
                                             "\"$@\"; echo EXIT=$?; exec sleep 60", "sh", "env",
                                             "RAVORO_DRIVES=" + (Demo / "drives.conf").string(),
                                             "RAVORO_SETTINGS=" + (Demo / "ravoro.conf").string(),
@@ -41,7 +49,6 @@ protected:
         session.insert(session.end(), environment.begin(), environment.end());
         session.insert(session.end(), command.begin(), command.end());
         ASSERT_TRUE(tmux(session));
-        ASSERT_TRUE(tmux.WaitFor("ORVENA 01")) << tmux.Screen();
     }
 
     fs::path Root, Demo;

@@ -50,9 +50,10 @@ public:
         while (!value.empty() && value.back() == '\n') value.pop_back();
         return value;
     }
-    void Send(std::vector<std::string> keys) {
-        Settle("demo");
-        keys.insert(keys.begin(), {"send-keys", "-t", "demo"});
+    void Send(std::vector<std::string> keys) { SendTo("demo", std::move(keys)); }
+    void SendTo(const std::string& target, std::vector<std::string> keys) {
+        Settle(target);
+        keys.insert(keys.begin(), {"send-keys", "-t", target});
         (*this)(keys);
     }
     // Waits until the pane, its colours and its cursor have stood still for 150 ms, at most a
