@@ -2,8 +2,8 @@
 // data folder under the given demo folder, and the drive table and installation settings file
 // that map drive C: and drive-less paths into it, so that everything the program writes stays
 // inside the demo folder. What exists already is left as it is; the drive table and the
-// settings file are written again each time, with the demo folder's absolute path, so a moved
-// checkout still works.
+// settings file hold the demo folder's absolute path, so they are written again whenever that
+// text differs (a moved checkout still works) and otherwise left untouched.
 #include "codebooks/activities.h"
 #include "codebooks/chart_of_accounts.h"
 #include "codebooks/cost_centres.h"
@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,14 @@ namespace {
 
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A file rewritten at each start would change its modification time for nothing.
+void WriteTextWhenChanged(const fs::path& file, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.is_open() && old == text) return;
+    WriteText(file, text);
 }
 
 void PrepareStartFolder(const fs::path& start) {
@@ -302,8 +311,9 @@ int main(int argc, char** argv) {
         fs::path demo = fs::absolute(argv[1]);
         fs::create_directories(demo / "start");
         fs::create_directories(demo / "data");
-        WriteText(demo / "drives.conf", "# written by ravoro-demo\nC=" + demo.string() + "\n\\=" + demo.string() + "\n");
-        WriteText(demo / "ravoro.conf", "# the demo installation: every setting at its shipped value\n");
+        WriteTextWhenChanged(demo / "drives.conf",
+                             "# written by ravoro-demo\nC=" + demo.string() + "\n\\=" + demo.string() + "\n");
+        WriteTextWhenChanged(demo / "ravoro.conf", "# the demo installation: every setting at its shipped value\n");
         LoadDriveTable((demo / "drives.conf").string());
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");

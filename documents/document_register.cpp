@@ -43,7 +43,10 @@ bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
 
 }  // namespace
 
-TfPVHS::TfPVHS() : TfPVH("fPVHS") { SetUpPopup(); }
+TfPVHS::TfPVHS() : TfPVH("fPVHS") {
+    SetUpPopup();
+    SetUpRereading();
+}
 
 TfPVHS& fPVHS() {
     static TfPVHS form;
@@ -149,6 +152,45 @@ void TfPVHS::AfterRowsDrawn() {
 void TfPVHS::ShowCounters(bool receipt, const std::array<double, 4>& counters) {
     (receipt ? ShownReceipt : ShownIssue) = counters;
     AfterRowsDrawn();
+}
+
+// ---- Other workstations' postings ----
+
+void TfPVHS::SetUpRereading() {
+    FileWatch.OnTimer = [this](tTimer&) { FileCheckDue = true; };
+    OnShow = [this](tForm&) {
+        NoteFileStamps();
+        RereadDue = FileCheckDue = false;
+        FileWatch.SetEnabled(true);
+    };
+    OnHide = [this](tForm&) { FileWatch.SetEnabled(false); };
+    OnDeactivate = [this](tForm&) { RereadDue = true; };
+    OnIdle = [this](tForm&) { RereadWhenDue(); };
+}
+
+void TfPVHS::NoteFileStamps() {
+    RegisterStamp = FileStamp(DataFilePath);
+    StateStamp = FileStamp(DataPath(kWarehouseStateFile));
+}
+
+void TfPVHS::RereadWhenDue() {
+    if (FileCheckDue) {
+        FileCheckDue = false;
+        if (FileStamp(DataFilePath) != RegisterStamp || FileStamp(DataPath(kWarehouseStateFile)) != StateStamp)
+            RereadDue = true;
+    }
+    if (RereadDue) RereadRegister();
+}
+
+// A list that stood on its last document follows the documents appended since.
+void TfPVHS::RereadRegister() {
+    RereadDue = false;
+    bool onLast = CurrentRecord >= RecordCount;
+    ReopenDataFile();
+    ReloadState();
+    NoteFileStamps();
+    if (onLast && RecordCount > 0) GoToRecord(RecordCount, 2);
+    else Redraw();
 }
 
 // ---- F5: the counters ----

@@ -271,7 +271,9 @@ void TfPVR::FieldChanged(int field, std::string& text) {
     if (field == kRowItem) {
         TfSK& items = Items();
         std::string warehouse = Header.Warehouse.Get();
-        std::string key = TakenKey.empty() ? warehouse + text : TakenKey;
+        // A number in the field is the clerk's: the register opens on it; on the item taken
+        // last only when the field is left empty.
+        std::string key = text == kNoItem && !TakenKey.empty() ? TakenKey : warehouse + text;
         items.ReopenDataFile();
         items.GoToRecord(std::abs(items.SearchKey(key)), 3);
         items.ShowModal();
