@@ -255,6 +255,7 @@ void AppendAndSortPlans() {
     // Not in the switch's tail: a recovery on another workstation must not touch the work
     // files of this one's folder.
     if (newPlans) {
+        ReachSwitchPoint(tSwitchPoint::RunStep, kNewPlansMerged);
         DeleteFiles(DataPath(kNewPlanHeaders));
         DeleteFiles(DataPath(kNewPlanRows));
     }

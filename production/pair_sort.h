@@ -28,6 +28,9 @@ void SortNorms();
 // work files are deleted and PLOD and PLDO emptied; a crash before that merges the same plans
 // over the same range again, with the same result.
 void AppendAndSortPlans();
+// The step at which a test stops AppendAndSortPlans (tSwitchPoint::RunStep of
+// documents/file_switch.h): the pair replaced, the new plans' work files not yet deleted.
+inline constexpr int kNewPlansMerged = 1;
 // plsh.dta / plsr.dta, by composite plan number.
 void SortCompositePlans();
 // ml01h.dta / ml01r.dta, by recipe type, warehouse and product; of headers of one key only the

@@ -18,6 +18,7 @@
 #include "tests/record_bytes.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,15 @@ inline void SortUnderPairLock(tPairKind kind) {
     }
 }
 
+inline tPlanHeader PlanHeader(const std::string& planNo, const std::string& name, uint16_t count, int32_t first) {
+    tPlanHeader header;
+    header.PlanNo.Set(planNo);
+    header.Name.Set(name);
+    header.RowCount = count;
+    header.FirstRow = first;
+    return header;
+}
+
 class tPairTest : public tDataFolderTest {
 protected:
     void SetUp() override {
@@ -180,6 +190,47 @@ protected:
         return false;
     }
     std::string Protocol() const { return ReadBytes("PROTOKOL.PRT"); }
+    // The data folder's files but the lock layer's, which every lock changes.
+    std::map<std::string, std::string> PairFiles() const {
+        std::map<std::string, std::string> files = DataFiles();
+        std::erase_if(files, [](const auto& file) { return file.first.starts_with("FOT."); });
+        return files;
+    }
 
     tRecordingMessages Log;
+};
+
+// Stored plans 730500, 730600, 730650 and 730700, and new plans 730600 .. 730602 for the range
+// 730600 .. 730699, written when pl01r.dta held its 5 rows; 730601 carries the deleted mark.
+class NewPlansTest : public tPairTest {
+protected:
+    void SetUp() override {
+        tPairTest::SetUp();
+        std::vector<tPlanHeader> stored = {PlanHeader("730500", "a", 1, 0), PlanHeader("730600", "b", 2, 1),
+                                           PlanHeader("730650", "c", 1, 3), PlanHeader("730700", "d", 1, 4)};
+        WriteBytes(kPlanHeaderFile, Bytes(stored));
+        WriteBytes(kPlanRowFile, Rows(tPairKind::Plans, {"a.1", "b.1", "b.2", "c.1", "d.1"}));
+        std::vector<tPlanHeader> added = {PlanHeader("730600", "n0", 2, 5), Deleted(PlanHeader("730601", "n1", 1, 7)),
+                                          PlanHeader("730602", "n2", 1, 8)};
+        WriteLocal("plhl.wrk", Bytes(added));
+        WriteLocal("plra.wrk", Rows(tPairKind::Plans, {"n0.1", "n0.2", "n1.1", "n2.1"}));
+        SetJobParam("PLOD", "730600");
+        SetJobParam("PLDO", "730699");
+        SetJob("PL20", "A");
+        SetJob("PL01H", "    1");
+    }
+    static tPlanHeader Deleted(tPlanHeader header) {
+        header.Name.Set("ZRUSENO " + std::string(11, '$') + "\x01");
+        return header;
+    }
+    void WriteLocal(const std::string& name, const std::string& bytes) const {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    }
+    // The pair the merge gives: the range's stored plans replaced, the new plans' mark kept.
+    std::string MergedHeaders() const {
+        return Bytes(std::vector<tPlanHeader>{PlanHeader("730500", "a", 1, 0), PlanHeader("730600", "n0", 2, 1),
+                                              Deleted(PlanHeader("730601", "n1", 1, 3)), PlanHeader("730602", "n2", 1, 4),
+                                              PlanHeader("730700", "d", 1, 5)});
+    }
+    std::string MergedRows() const { return Rows(tPairKind::Plans, {"a.1", "n0.1", "n0.2", "n1.1", "n2.1", "d.1"}); }
 };

@@ -127,4 +127,29 @@ TEST_F(PairSortTest, TheReaderFindsATailHeaderBeforeAndAfterTheSort) {
     EXPECT_EQ(norms.Rows(header)[1].ItemNo.Get(), "E.2");
 }
 
+// The new plans replace the stored plans of their range (730600 and 730650, not 730700) and
+// are taken whatever their mark; their rows come from =plra.wrk.
+TEST_F(NewPlansTest, NewPlansReplaceTheirRange) {
+    WriteBytes("pl01h.idx", "idx");
+    SortUnderPairLock(tPairKind::Plans);
+    EXPECT_BYTES(ReadBytes(kPlanHeaderFile), MergedHeaders());
+    EXPECT_BYTES(ReadBytes(kPlanRowFile), MergedRows());
+    EXPECT_FALSE(std::filesystem::exists(folder / "plhl.wrk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "plra.wrk"));
+    EXPECT_FALSE(std::filesystem::exists(Data("pl01h.idx")));
+    for (const char* key : {"PLOD", "PLDO"}) EXPECT_EQ(GetJobParam(key), "") << key;
+    for (const char* key : {"PL20", "PL01H"}) EXPECT_EQ(Job(key), "") << key;
+    EXPECT_TRUE(Log.Log.empty());
+}
+
+// Without new plans nothing is replaced: the range of an earlier merge does not count.
+TEST_F(NewPlansTest, WithoutNewPlansTheRangeIsIgnored) {
+    std::filesystem::remove(folder / "plhl.wrk");
+    std::string stored = ReadBytes(kPlanHeaderFile);
+    SortUnderPairLock(tPairKind::Plans);
+    EXPECT_BYTES(ReadBytes(kPlanHeaderFile), stored);
+    EXPECT_TRUE(std::filesystem::exists(folder / "plra.wrk"));
+    EXPECT_EQ(GetJobParam("PLOD"), "");
+}
+
 }  // namespace
