@@ -132,6 +132,17 @@ inline const std::vector<tPairBuilder>& PairBuilders() {
 
 inline const tPairBuilder& BuilderOf(tPairKind kind) { return PairBuilders()[static_cast<std::size_t>(kind)]; }
 
+inline std::string Headers(tPairKind kind, const std::vector<tTestHeader>& headers) {
+    std::string bytes;
+    for (const tTestHeader& header : headers) bytes += BuilderOf(kind).Header(header);
+    return bytes;
+}
+inline std::string Rows(tPairKind kind, const std::vector<std::string>& tags) {
+    std::string bytes;
+    for (const std::string& tag : tags) bytes += BuilderOf(kind).Row(tag);
+    return bytes;
+}
+
 // The pair's sort as its caller runs it: under "W" on RMxxx.DTA, the sheets' under "W" on
 // ml01h.dta.
 inline void SortUnderPairLock(tPairKind kind) {
@@ -168,16 +179,6 @@ protected:
         tDataFolderTest::TearDown();
     }
 
-    std::string Headers(tPairKind kind, const std::vector<tTestHeader>& headers) const {
-        std::string bytes;
-        for (const tTestHeader& header : headers) bytes += BuilderOf(kind).Header(header);
-        return bytes;
-    }
-    std::string Rows(tPairKind kind, const std::vector<std::string>& tags) const {
-        std::string bytes;
-        for (const std::string& tag : tags) bytes += BuilderOf(kind).Row(tag);
-        return bytes;
-    }
     void WritePair(tPairKind kind, const std::vector<tTestHeader>& headers, const std::vector<std::string>& rows) const {
         WriteBytes(PairOf(kind).HeaderFile, Headers(kind, headers));
         WriteBytes(PairOf(kind).RowFile, Rows(kind, rows));

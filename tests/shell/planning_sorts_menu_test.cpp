@@ -1,9 +1,8 @@
 // The planning menu's composite-plan register with the real sorts behind it: on its way out
 // both plan pairs are sorted, the plans because the register marked them.
-#include "tests/record_bytes.h"
+#include "tests/production/pair_fixture.h"
 #include "tests/shell/shell_fixture.h"
 
-#include "production/plan_records.h"
 #include "runtime/master_job.h"
 #include "shell/menus.h"
 #include "shell/production_routines.h"
@@ -18,30 +17,6 @@ protected:
         WriteBytes(Data / "sk03.dta", std::string(216, 'i'));  // the menu checks the item file after a pick
         InstallProductionRoutines();
     }
-    template <class tHeader>
-    static tHeader Header(const std::string& planNo, uint16_t count, int32_t first) {
-        tHeader header;
-        header.PlanNo.Set(planNo);
-        header.Name.Set("Plán "_cp + planNo);
-        header.RowCount = count;
-        header.FirstRow = first;
-        return header;
-    }
-    static tPlanRow PlanRow(const std::string& product) {
-        tPlanRow row;
-        row.Warehouse.Set("00001");
-        row.Product.Set(product);
-        row.Quantity = 10.0;
-        row.CostCentre.Set("00000");
-        row.Job.Set("ZAK0000001");
-        return row;
-    }
-    static tCompositePlanRow CompositeRow(const std::string& planNo) {
-        tCompositePlanRow row;
-        row.PlanNo.Set(planNo);
-        row.Count = 2.0;
-        return row;
-    }
     std::string DataJob(const std::string& key) {
         gJobCacheMode = -1;
         return GetJobParamIn(DataPath(""), key);
@@ -49,18 +24,16 @@ protected:
 };
 
 TEST_F(PlanningSortsMenuTest, TheCompositePlanRegisterLeavesBothPlanPairsSorted) {
-    using H = tPlanHeader;
-    using S = tCompositePlanHeader;
-    WriteBytes(Data / "pl01h.dta", Bytes(std::vector<H>{Header<H>("000002", 1, 0), Header<H>("000001", 1, 1)}));
-    WriteBytes(Data / "pl01r.dta", Bytes(std::vector<tPlanRow>{PlanRow("000000002"), PlanRow("000000001")}));
+    constexpr tPairKind kPlans = tPairKind::Plans, kComposite = tPairKind::CompositePlans;
+    WriteBytes(Data / "pl01h.dta", Headers(kPlans, {{2, "B", 1, 0}, {1, "A", 1, 1}}));
+    WriteBytes(Data / "pl01r.dta", Rows(kPlans, {"B.1", "A.1"}));
     SetJobParamIn(DataPath(""), "PL01H", "    1");
-    WriteBytes(Data / "plsh.dta", Bytes(std::vector<S>{Header<S>("000020", 1, 0)}));
-    WriteBytes(Data / "plsr.dta", Bytes(std::vector<tCompositePlanRow>{CompositeRow("000002")}));
-    // The register appends composite plan 000010 and marks the plans for a sort.
+    WriteBytes(Data / "plsh.dta", Headers(kComposite, {{2, "T", 1, 0}}));
+    WriteBytes(Data / "plsr.dta", Rows(kComposite, {"T.1"}));
+    // The register appends composite plan 1 and marks the plans for a sort.
     ShellRoutines().OpenCompositePlanRegister = [this] {
-        WriteBytes(Data / "plsh.dta", ReadBytes(Data / "plsh.dta") + Bytes(std::vector<S>{Header<S>("000010", 2, 1)}));
-        WriteBytes(Data / "plsr.dta", ReadBytes(Data / "plsr.dta") +
-                                          Bytes(std::vector<tCompositePlanRow>{CompositeRow("000001"), CompositeRow("000002")}));
+        WriteBytes(Data / "plsh.dta", ReadBytes(Data / "plsh.dta") + Headers(kComposite, {{1, "S", 2, 1}}));
+        WriteBytes(Data / "plsr.dta", ReadBytes(Data / "plsr.dta") + Rows(kComposite, {"S.1", "S.2"}));
         SetJobParamIn(DataPath(""), "PLSH", "    1");
         SetJobParamIn(DataPath(""), "PL20", "A");
     };
@@ -69,11 +42,10 @@ TEST_F(PlanningSortsMenuTest, TheCompositePlanRegisterLeavesBothPlanPairsSorted)
     MenuROZP();
 
     EXPECT_TRUE(Ui().ScriptDone()) << ::testing::PrintToString(Log.Log);
-    EXPECT_EQ(ReadBytes(Data / "plsh.dta"), Bytes(std::vector<S>{Header<S>("000010", 2, 0), Header<S>("000020", 1, 2)}));
-    EXPECT_EQ(ReadBytes(Data / "plsr.dta"), Bytes(std::vector<tCompositePlanRow>{CompositeRow("000001"), CompositeRow("000002"),
-                                                                                 CompositeRow("000002")}));
-    EXPECT_EQ(ReadBytes(Data / "pl01h.dta"), Bytes(std::vector<H>{Header<H>("000001", 1, 0), Header<H>("000002", 1, 1)}));
-    EXPECT_EQ(ReadBytes(Data / "pl01r.dta"), Bytes(std::vector<tPlanRow>{PlanRow("000000001"), PlanRow("000000002")}));
+    EXPECT_EQ(ReadBytes(Data / "plsh.dta"), Headers(kComposite, {{1, "S", 2, 0}, {2, "T", 1, 2}}));
+    EXPECT_EQ(ReadBytes(Data / "plsr.dta"), Rows(kComposite, {"S.1", "S.2", "T.1"}));
+    EXPECT_EQ(ReadBytes(Data / "pl01h.dta"), Headers(kPlans, {{1, "A", 1, 0}, {2, "B", 1, 1}}));
+    EXPECT_EQ(ReadBytes(Data / "pl01r.dta"), Rows(kPlans, {"A.1", "B.1"}));
     for (const char* key : {"PL20", "PL01H", "PLS20", "PLSH"}) EXPECT_EQ(DataJob(key), "") << key;
 }
 
