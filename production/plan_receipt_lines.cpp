@@ -5,6 +5,7 @@
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
+#include "production/pair_reader.h"
 #include "production/plan_records.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
@@ -25,18 +26,6 @@ struct tPlanReceiptSortRecord {  // 128 bytes
 #pragma pack(pop)
 static_assert(sizeof(tPlanReceiptSortRecord) == 128);
 
-template <class tRecord>
-std::vector<tRecord> ReadAll(const char* name) {
-    tRecFile f;
-    OpenRecFile(f, name, "i", sizeof(tRecord));
-    std::vector<tRecord> records;
-    if (!f.IsOpen()) return records;
-    records.resize(static_cast<std::size_t>(f.RecCount));
-    for (tRecord& record : records) ReadRec(f, &record);
-    CloseRecFile(f);
-    return records;
-}
-
 class tPlanReceipts {
 public:
     std::vector<tIssueLine> Lines;
@@ -49,16 +38,15 @@ public:
             if (plan == "######") plan = header.PlanNo.Get();
             if (header.PlanNo.Get() != plan) continue;
             found = true;
-            for (int32_t n = header.FirstRow; n < header.FirstRow + header.RowCount; ++n)
-                if (n >= 0 && n < static_cast<int32_t>(Rows.size())) Lines.push_back(LineOf(Rows[n], plan, multiplier));
+            for (const tPlanRow& row : Plans.Rows(header)) Lines.push_back(LineOf(row, plan, multiplier));
         }
         if (!found) ShowWarning("Plán "_cp + plan + " nenalezen");
         return found;
     }
 
 private:
-    std::vector<tPlanHeader> Headers = ReadAll<tPlanHeader>(kPlanHeaderFile);
-    std::vector<tPlanRow> Rows = ReadAll<tPlanRow>(kPlanRowFile);
+    tPairFile<tPlanHeader> Plans;
+    std::vector<tPlanHeader> Headers = Plans.AllHeaders();
     std::string Today = UnformatDate(WorkDate());
 
     tIssueLine LineOf(const tPlanRow& row, const std::string& plan, double multiplier) const {
@@ -83,13 +71,11 @@ private:
 // The plan's lines; a composite plan of that number stands for its plans.
 bool EmitPlan(tPlanReceipts& receipts, const std::string& plan) {
     if (FileLength(DataPath(kCompositePlanHeaderFile)) > 1) {
-        std::vector<tCompositePlanRow> rows = ReadAll<tCompositePlanRow>(kCompositePlanRowFile);
-        for (const tCompositePlanHeader& header : ReadAll<tCompositePlanHeader>(kCompositePlanHeaderFile)) {
+        tPairFile<tCompositePlanHeader> composite;
+        for (const tCompositePlanHeader& header : composite.AllHeaders()) {
             if (header.PlanNo.Get() != plan) continue;
-            for (int32_t n = header.FirstRow; n < header.FirstRow + header.RowCount; ++n) {
-                if (n < 0 || n >= static_cast<int32_t>(rows.size())) continue;
-                if (!receipts.Emit(rows[n].PlanNo.Get(), double(rows[n].Count))) return false;
-            }
+            for (const tCompositePlanRow& row : composite.Rows(header))
+                if (!receipts.Emit(row.PlanNo.Get(), double(row.Count))) return false;
             return true;
         }
     }

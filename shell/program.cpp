@@ -19,6 +19,7 @@
 #include "shell/shutdown.h"
 #include "shell/closing_routines.h"
 #include "shell/generated_document_routines.h"
+#include "shell/production_routines.h"
 #include "shell/sales_program_calls.h"
 #include "shell/stock_routines.h"
 #include "shell/stock_taking_routines.h"
@@ -74,6 +75,7 @@ void InstallStartUpServices() {
     InstallGeneratedDocumentRoutines();
     InstallSalesProgramCalls();
     InstallClosingRoutines();
+    InstallProductionRoutines();
     InstallStockTakingRoutines();
 }
 

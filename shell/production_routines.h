@@ -1,0 +1,3 @@
+#pragma once
+// The production planning routines, put into the routine table at start.
+void InstallProductionRoutines();

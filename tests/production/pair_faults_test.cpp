@@ -1,0 +1,174 @@
+// The planning pairs when things go wrong: headers that point outside their row file, garbage
+// counters, a sort that fails, and sorts killed at every step of the replacement.
+#include "pair_fixture.h"
+
+#include "framework/merge_sort.h"
+#include "platform/io_error.h"
+#include "runtime/text_format.h"
+#include "tests/framework/sort_faults.h"
+#include "tests/runtime/other_holder.h"
+#include "tests/runtime/workstations.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+struct tBadInputCase {
+    const char* Title;
+    std::vector<tTestHeader> Headers;
+    std::optional<std::vector<std::string>> Rows;  // none: rm01r.dta missing
+    const char* Counter;
+    int32_t Tail;               // as the reader takes the counter
+    std::vector<tTestHeader> Sorted;
+    std::vector<std::string> SortedRows;
+};
+
+// Norm A points outside the row file, or the counter is garbage; B is sound.
+const tBadInputCase kBadInput[] = {
+    {"address beyond the row file", {{1, "A", 2, 1}, {2, "B", 1, 0}}, {{"B.1", "A.1"}}, "", 0,
+     {{1, "A", 0, 1}, {2, "B", 1, 0}}, {"B.1"}},
+    {"negative address", {{1, "A", 1, -1}, {2, "B", 1, 0}}, {{"B.1"}}, "", 0, {{1, "A", 0, -1}, {2, "B", 1, 0}}, {"B.1"}},
+    {"count 65535", {{1, "A", 65535, 0}, {2, "B", 1, 1}}, {{"A.1", "B.1"}}, "", 0,
+     {{1, "A", 0, 0}, {2, "B", 1, 0}}, {"B.1"}},
+    {"missing row file", {{1, "A", 2, 0}, {2, "B", 0, 0}}, std::nullopt, "", 0, {{1, "A", 0, 0}, {2, "B", 0, 0}}, {}},
+    {"counter abcde", {{1, "A", 1, 0}, {2, "B", 1, 1}}, {{"A.1", "B.1"}}, "abcde", 0,
+     {{1, "A", 1, 0}, {2, "B", 1, 1}}, {"A.1", "B.1"}},
+    {"counter above the headers", {{2, "B", 1, 1}, {1, "A", 1, 0}}, {{"A.1", "B.1"}}, "99999", 2,
+     {{1, "A", 1, 0}, {2, "B", 1, 1}}, {"A.1", "B.1"}},
+};
+
+class PairFaultsTest : public tPairTest {
+protected:
+    std::string KeyOf(const tTestHeader& header) const {
+        std::string bytes = Headers(tPairKind::Norms, {header});
+        return PairKey(PairOf(tPairKind::Norms), bytes.data());
+    }
+};
+
+// No read outside the row file: the reader gives a bad header no rows and still finds every
+// key; the sort keeps it with no rows and names it in the protocol.
+TEST_F(PairFaultsTest, HeadersPointingOutsideTheRowFileHaveNoRows) {
+    for (const tBadInputCase& c : kBadInput) {
+        SCOPED_TRACE(c.Title);
+        std::filesystem::remove(Data(kNormRowFile));
+        std::filesystem::remove(Data("PROTOKOL.PRT"));
+        WriteBytes(kNormHeaderFile, Headers(tPairKind::Norms, c.Headers));
+        if (c.Rows) WriteBytes(kNormRowFile, Rows(tPairKind::Norms, *c.Rows));
+        SetJob("RM01H", c.Counter);
+        {
+            tPairFile<tNormHeader> norms;
+            EXPECT_EQ(norms.TailCount(), c.Tail);
+            for (const tTestHeader& expected : c.Sorted) {
+                tNormHeader header;
+                ASSERT_GE(norms.Find(KeyOf(expected), header), 1) << expected.Name;
+                EXPECT_EQ(norms.Rows(header).size(), expected.Count) << expected.Name;
+            }
+        }
+        SortUnderPairLock(tPairKind::Norms);
+        EXPECT_BYTES(ReadBytes(kNormHeaderFile), Headers(tPairKind::Norms, c.Sorted));
+        EXPECT_BYTES(ReadBytes(kNormRowFile), Rows(tPairKind::Norms, c.SortedRows));
+        bool bad = c.Sorted[0].Count != c.Headers[0].Count;
+        std::string line = "Chybná adresa řádků "_cp + KeyOf(c.Sorted[0]);
+        EXPECT_EQ(Protocol().find(line) != std::string::npos, bad) << Protocol();
+    }
+}
+
+// Another workstation reads the row file at the moment of the replacement: the sort gives way
+// and the pair stays as it was, to be sorted the next time.
+TEST_F(PairFaultsTest, AFileHeldElsewhereKeepsTheOldPair) {
+    WritePair(tPairKind::Norms, {{2, "B", 1, 1}, {1, "A", 1, 0}}, {"A.1", "B.1"});
+    SetJob("RM20", "A");
+    std::map<std::string, std::string> before = PairFiles();
+    {
+        tOtherHolder other(kNormRowFile);
+        ASSERT_TRUE(other.Held);
+        SortUnderPairLock(tPairKind::Norms);
+    }
+    EXPECT_TRUE(Logged("warning: " + "Se souborem se pracuje"_cp)) << ::testing::PrintToString(Log.Log);
+    EXPECT_EQ(PairFiles(), before);
+    EXPECT_FALSE(SwitchLeftovers(PairOf(tPairKind::Norms).SwitchName));
+}
+
+// A failed sort changes nothing; the next one merges the new plans as if the first had not run.
+TEST_F(NewPlansTest, AFailedSortLeavesEveryFileAndKey) {
+    WriteBytes("pl01h.idx", "idx");
+    std::map<std::string, std::string> before = PairFiles();
+    SetSortTestHooks(2, [](int32_t runs) {
+        if (runs == 1) FillTheDiskUnderTheSortWorkFile();
+    });
+    SortUnderPairLock(tPairKind::Plans);
+    SetSortTestHooks(0, {});
+    std::string failure = "Třízení skončilo chybou "_cp + FormatPic("###", ErrorNumberFromErrno(ENOSPC));
+    EXPECT_TRUE(Logged("warning: " + failure)) << ::testing::PrintToString(Log.Log);
+    EXPECT_EQ(PairFiles(), before);
+    EXPECT_TRUE(std::filesystem::exists(folder / "plhl.wrk"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "plra.wrk"));
+    EXPECT_EQ(GetJobParam("PLOD"), "730600");
+    EXPECT_FALSE(SwitchLeftovers(PairOf(tPairKind::Plans).SwitchName));
+
+    SortUnderPairLock(tPairKind::Plans);
+    EXPECT_BYTES(ReadBytes(kPlanHeaderFile), MergedHeaders());
+    EXPECT_BYTES(ReadBytes(kPlanRowFile), MergedRows());
+    EXPECT_FALSE(std::filesystem::exists(folder / "plhl.wrk"));
+}
+
+// Killed after the pair was replaced, before the new plans' work files went: the next run merges
+// the same plans over the same range again and gives the same pair.
+TEST_F(NewPlansTest, AMergeKilledBeforeTheWorkFilesGoIsDoneAgainAlike) {
+    int status = ExitStatusOf(StartWorkstation("01", [] {
+        SetFileSwitchHook([](tSwitchPoint at, int index) {
+            if (at == tSwitchPoint::RunStep && index == kNewPlansMerged) ::_exit(kCrashedExit);
+        });
+        SortUnderPairLock(tPairKind::Plans);
+    }));
+    ASSERT_EQ(status, kCrashedExit);
+    ASSERT_TRUE(std::filesystem::exists(folder / "plhl.wrk"));
+    EXPECT_BYTES(ReadBytes(kPlanHeaderFile), MergedHeaders());
+
+    SortUnderPairLock(tPairKind::Plans);
+    EXPECT_BYTES(ReadBytes(kPlanHeaderFile), MergedHeaders());
+    EXPECT_BYTES(ReadBytes(kPlanRowFile), MergedRows());
+    EXPECT_FALSE(std::filesystem::exists(folder / "plhl.wrk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "plra.wrk"));
+    EXPECT_EQ(GetJobParam("PLDO"), "");
+}
+
+// A norm sort killed at each step of the replacement: once a reader has recovered, the pair is
+// wholly the old one (killed before the commit) or wholly the sorted one, every block inside its
+// row file.
+TEST_F(PairFaultsTest, ASortKilledAtAnyStepLeavesTheOldPairOrTheNew) {
+    WritePair(tPairKind::Norms, {{3, "C", 1, 2}, {1, "A", 2, 0}, {2, "B", 1, 4}}, {"A.1", "A.2", "C.1", "X.1", "B.1"});
+    WriteBytes("rm01h.idx", "idx");
+    SetJob("RM20", "A");
+    SetJob("RM01H", "    1");
+    std::map<std::string, std::string> before = PairFiles();
+    SortUnderPairLock(tPairKind::Norms);
+    std::map<std::string, std::string> after = PairFiles();
+    ASSERT_NE(after, before);
+
+    using tPoint = std::pair<tSwitchPoint, int>;
+    for (tPoint point : {tPoint{tSwitchPoint::Staged, 0}, tPoint{tSwitchPoint::Committed, 0},
+                         tPoint{tSwitchPoint::Renamed, 0}, tPoint{tSwitchPoint::Renamed, 1},
+                         tPoint{tSwitchPoint::TailDone, 0}}) {
+        SCOPED_TRACE(static_cast<int>(point.first) * 10 + point.second);
+        for (const auto& [name, bytes] : PairFiles()) std::filesystem::remove(Data(name));
+        for (const auto& [name, bytes] : before) WriteBytes(name, bytes);
+        int status = ExitStatusOf(StartWorkstation("01", [point] {
+            SetFileSwitchHook([point](tSwitchPoint at, int index) {
+                if (at == point.first && index == point.second) ::_exit(kCrashedExit);
+            });
+            SortUnderPairLock(tPairKind::Norms);
+        }));
+        ASSERT_EQ(status, kCrashedExit);
+        tPairFile<tNormHeader> norms;
+        for (const tNormHeader& header : norms.AllHeaders()) EXPECT_TRUE(norms.RowsInside(&header)) << header.Name.Get();
+        EXPECT_FALSE(SwitchLeftovers(PairOf(tPairKind::Norms).SwitchName));
+        EXPECT_EQ(PairFiles(), point.first == tSwitchPoint::Staged ? before : after);
+    }
+}
+
+}  // namespace
