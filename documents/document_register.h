@@ -95,6 +95,7 @@ private:
     std::string KindBefore;       // of the header being corrected
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
+    void FitStatusLines();
     // An archive shown read-only by document entry (TfPVHSM works on its own copies).
     bool PastClosing() const { return !Policy.PastClosing && RegisterFile != kDocHeaderFile; }
     enum class tFinished { Done, Renumbered };

@@ -176,8 +176,9 @@ void TfRol::FormClose(tCloseAction& action) {
     (void)action;
     SetReg(kWindowFile, FormKey + " Left", PictureNumber("@@@@", Left));
     SetReg(kWindowFile, FormKey + " Top", PictureNumber("@@@@", Top));
-    SetReg(kWindowFile, FormKey + " Width", PictureNumber("@@@@", Width));
-    SetReg(kWindowFile, FormKey + " Height", PictureNumber("@@@@", Height));
+    // A window the screen made smaller keeps the size it was given, for a larger screen.
+    SetReg(kWindowFile, FormKey + " Width", PictureNumber("@@@@", Width == Fitted.Width ? Given.Width : Width));
+    SetReg(kWindowFile, FormKey + " Height", PictureNumber("@@@@", Height == Fitted.Height ? Given.Height : Height));
 }
 
 void TfRol::CloseList() {
