@@ -4,8 +4,10 @@
 #include "report_fixture.h"
 
 #include "documents/document_register.h"
+#include "framework/list_window.h"
 #include "framework/report_output.h"
 #include "stock/item_register.h"
+#include "runtime/params.h"
 #include "stockreports/document_selection.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,8 @@ TEST_F(ScreenLinesTest, HelpLinesShowTheirFirstWordsAndStatusLinesTheirLastFigur
         c.Show();
         EXPECT_TRUE(ui.ScriptDone());
     }
+    // The small screen fitted the viewer to itself but kept its size for a larger one.
+    EXPECT_EQ(GetReg(kWindowFile, "fPozri Width"), "0960");
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 namespace {
 
+struct tFitCase {
+    const char* text;
+    int cells;
+    const char* shown;
+};
+
 TEST(TextFit, ALineGivesUpItsLongestRunsOfBlanksFirstAndKeepsTwo) {
-    struct {
-        const char* text;
-        int cells;
-        const char* shown;
-    } cases[] = {
+    tFitCase cases[] = {
         {"A     B  C", 10, "A     B  C"},     // it fits
         {"A     B  C   ", 10, "A     B  C   "}, // blanks at the end cost nothing
         {"A     B   C", 10, "A    B   C"},    // the longest run first
@@ -21,11 +23,7 @@ TEST(TextFit, ALineGivesUpItsLongestRunsOfBlanksFirstAndKeepsTwo) {
 }
 
 TEST(TextFit, ACellCutsATextButNeverANumber) {
-    struct {
-        const char* text;
-        int cells;
-        const char* shown;
-    } cases[] = {
+    tFitCase cases[] = {
         {"      19.000 ", 13, "      19.000 "},
         {"      19.000 ", 8, " 19.000 "},     // leading blanks go: no digit is lost
         {"      19.000 ", 5, "#####"},
