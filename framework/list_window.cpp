@@ -40,6 +40,9 @@ TfRol::TfRol(std::string name)
     for (tMenuItem& item : PopupMenu1.Items()) item.Visible = false;
     OnClose = [this](tForm&, tCloseAction& action) { FormClose(action); };
     OnResize = [this](tForm&) { FormResize(); };
+    // A form may give the search label its text after the list was drawn: the box goes after
+    // the label as it stands whenever the window comes up.
+    OnActivate = [this](tForm&) { PlaceSearchBox(); };
 
     sgRol.FixedRows = 1;
     sgRol.FixedCols = 1;
