@@ -16,6 +16,8 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -31,6 +33,7 @@
 namespace {
 
 constexpr const char* kCounterPic = "#######.##-";
+constexpr int kFrameCells = 2;  // the window's frame, a cell on either side
 
 
 // The state of a past closing, sk02.NNN; the open period's state stays where it is when absent.
@@ -98,6 +101,7 @@ void TfPVHS::OpenDocumentRegister() {
                                          : "Příjem-Výdej-Přecenění   Oceňování:   předem stanovené ceny   "_cp;
     std::string helpLine = " F3-Najdi F4-Nový doklad F5-Nastavení počítadel F6-Duplik F7-Duplik se změnou DP "
                            "F10-Tisk dokladu F8-Storno Mezera,Enter-Oprav hlavičku  Esc-Konec  "_cp;
+    ReservedRows = 3;  // the status lines under the search line
     OpenRecordWindow(RegisterFile, caption, helpLine, caption, " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 115,
                      25, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6, Rgb(255, 255, 160), clBlack, 99999,
                      static_cast<int>(sizeof(tDocHeader)) + kWithSortIndexes, kHeaderFieldCount, -1);
@@ -105,7 +109,7 @@ void TfPVHS::OpenDocumentRegister() {
     SetHeaderFieldStates();
     if (PastClosing()) EditAllowed = DeleteAllowed = false;
     EditMode = true;
-    ReservedRows = 3;
+    FitStatusLines();
     SetDocumentEntryView(this);
     if (RecordCount > 0) GoToRecord(RecordCount, 2);
 }
@@ -142,11 +146,25 @@ void TfPVHS::AfterRowsDrawn() {
                   counter(ShownIssue[static_cast<std::size_t>(i)]);
     second += "     ";
     if (State.AccountingPending.Get().substr(0, 1) == "U") second += "   Nejsou vytvořeny ÚP"_cp;
+    // At the window's left edge, as the search line: a terminal cell is wider than the margin
+    // the lines had, and line 1 needs every cell of a 132-column screen.
     int top = lhled.Top;
-    StatusLine1.SetBounds(19, top + 2 * RowHeight, Width - 19, RowHeight);
-    StatusLine2.SetBounds(19, top + 3 * RowHeight, Width - 19, RowHeight);
+    StatusLine1.SetBounds(0, top + 2 * RowHeight, Width, RowHeight);
+    StatusLine2.SetBounds(0, top + 3 * RowHeight, Width, RowHeight);
     StatusLine1.Caption = first;
     StatusLine2.Caption = second;
+}
+
+// Status line 1 is wider than the list: the window takes the room its words need (blanks
+// squeezed as the label squeezes them), as far as the screen has it.
+void TfPVHS::FitStatusLines() {
+    AfterRowsDrawn();
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int words = static_cast<int>(SqueezeBlanks(StatusLine1.Caption, 0).size());
+    int needed = StatusLine1.Left + (words + kFrameCells) * CharWidth;
+    int width = std::min(areaWidth, needed);
+    if (width > Width) SetBounds(Left, Top, width, Height);
 }
 
 void TfPVHS::ShowCounters(bool receipt, const std::array<double, 4>& counters) {

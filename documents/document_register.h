@@ -104,6 +104,7 @@ private:
     tFileStamp RegisterStamp, StateStamp;  // as the last reading found them
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
+    void FitStatusLines();
     // An archive shown read-only by document entry (TfPVHSM works on its own copies).
     bool PastClosing() const { return !Policy.PastClosing && RegisterFile != kDocHeaderFile; }
     enum class tFinished { Done, Renumbered };

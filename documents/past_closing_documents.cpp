@@ -33,13 +33,14 @@ void TfPVHS::OpenPastClosingDocuments() {
     FieldDescriptors.Field(kHeadCentre).Caption = "Středisko "_cp;
     std::string caption = gAveragePrices ? "Opravy hlaviček P-V  Oceňování: průměrné ceny  "_cp
                                          : "Opravy hlaviček P-V     Oceňování:   předem stanovené ceny   "_cp;
+    ReservedRows = 3;  // the status lines under the search line
     OpenRecordWindow(RegisterFile, caption, " F3-Najdi  Mezera,Enter-Oprav hlavičku  Esc-Konec "_cp, caption,
                      " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1, 99, 29, Rgb(208, 253, 253), clBlack, 1, 1, 99, 6,
                      Rgb(255, 255, 160), clBlack, 99999, static_cast<int>(sizeof(tDocHeader)), kHeaderFieldCount, -1);
     Caption = caption;
     SetHeaderFieldStates();
     EditMode = true;
-    ReservedRows = 3;
+    FitStatusLines();
     SetDocumentEntryView(this);
     if (RecordCount > 0) GoToRecord(RecordCount, 2);
 }

@@ -25,6 +25,7 @@ constexpr int kScreenMargin = 100;
 constexpr int kMarkColumnWidth = 10;
 constexpr int kWidthOfBadGroup = 200;
 const char kMarkSign = 17;
+constexpr int kSearchBoxLeft = 88, kSearchLineGap = 8;
 
 std::string Number7(int value) { return FormatPicD("#######", static_cast<double>(value)); }
 
@@ -60,6 +61,12 @@ void TfRol::PlaceWindow() {
     Application().WorkAreaSize(areaWidth, areaHeight);
     left = std::min(left, areaWidth - kScreenMargin);
     top = std::min(top, areaHeight - kScreenMargin);
+    // A terminal shows nothing beyond its edges: a window larger than the screen is made as
+    // large as the screen, so that its rows, search line and help line lie on it.
+    Given = {width, height};
+    width = std::min(width, std::max(kMinWidth, areaWidth));
+    height = std::min(height, std::max(kMinHeight, areaHeight));
+    Fitted = {width, height};
     bool wasOpen = ListOpen;
     ListOpen = false;  // the resize event lays out only an open list
     SetBounds(left, top, width, height);
@@ -100,11 +107,6 @@ void TfRol::LayoutList() {
     sgRol.ColCount = ColumnCount + 1;
     sgRol.SetColWidth(0, kMarkColumnWidth);
 
-    int w = CharWidth, e = 0;
-    if (sgRol.Font.Name == "Courier" || sgRol.Font.Name == "Fixedsys") {
-        w = 8;
-        e = 1;
-    }
     int total = 0;
     std::string stored = ColumnCount >= 2 ? GetReg(kWindowFile, FormKey + " Gridy") : std::string();
     if (!stored.empty()) {
@@ -116,14 +118,7 @@ void TfRol::LayoutList() {
         }
     } else {
         for (int i = 1; i <= ColumnCount; ++i) {
-            int width;
-            if (PresetHeads || i > FieldDescriptors.Count()) {
-                width = Scaled((w + e) * (static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size()) + 1));
-            } else {
-                const tFieldDescriptor& field = FieldDescriptors.Field(i);
-                int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
-                width = Scaled((static_cast<int>(field.Value.size()) + 1 + wide) * (w + e));
-            }
+            int width = Scaled((ColumnChars(i) + 1) * CharWidth);
             sgRol.SetColWidth(i, width);
             total += width;
         }
@@ -141,6 +136,19 @@ void TfRol::LayoutList() {
     if (sgRol.ColCount > 2) sgRol.Width = Width - 20;
     Redraw();
     PlaceScrollBar();
+}
+
+// The characters column i shows: its field's value, or the heading a form set. Every font takes
+// one cell a character on a terminal, so the width is the same whenever a form sets its font.
+int TfRol::ColumnChars(int i) const {
+    int heading = static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size());
+    bool fieldColumn = i <= FieldDescriptors.Count() && (!PresetHeads || ColumnCount == FieldCount);
+    if (!fieldColumn) return heading;
+    const tFieldDescriptor& field = FieldDescriptors.Field(i);
+    int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
+    int value = static_cast<int>(field.Value.size()) + wide;
+    // A form's own headings are read whole; a field's caption is cut to its value, as it always was.
+    return PresetHeads ? std::max(value, heading) : value;
 }
 
 void TfRol::ResizeGrid() {
@@ -242,8 +250,17 @@ void TfRol::Redraw() {
     CurrentRecord = GridRow() + TopOffset;
     ShowCounter(CurrentRecord);
     AfterRowsDrawn();
+    PlaceSearchBox();
     if (PicturesOn && CurrentRecord > 0) ShowPicture(0);
     AfterRedraw();
+}
+
+// The search box right of its label's text, whatever text a form gave the label, and the counter
+// right of the box.
+void TfRol::PlaceSearchBox() {
+    int labelEnd = lhled.Left + static_cast<int>(lhled.Caption.size()) * CharWidth;
+    eHled.Left = std::max(kSearchBoxLeft, labelEnd + kSearchLineGap);
+    lKolik.Left = eHled.Left + eHled.Width + kSearchLineGap;
 }
 
 // ---- Positioning ----

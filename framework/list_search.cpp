@@ -48,8 +48,10 @@ void TfRol::OpenSearch(int) {
     eHled.SelectAll();  // typing replaces the previous search text
 }
 
+// Enter searches as F3 does: a user who typed a text and pressed Enter meant to find it.
 void TfRol::eHledKeyDown(uint16_t& key, tShiftState shift) {
     int code = key + ((shift & ssCtrl) ? kCtrlKey : 0);
+    if (code == vkEnter) code = vkF3;
     if (code != vkEscape && code != vkF3 && code != kCtrlKey + vkF3) return;
     key = 0;
     CompactSearch = code == kCtrlKey + vkF3;

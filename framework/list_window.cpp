@@ -40,6 +40,9 @@ TfRol::TfRol(std::string name)
     for (tMenuItem& item : PopupMenu1.Items()) item.Visible = false;
     OnClose = [this](tForm&, tCloseAction& action) { FormClose(action); };
     OnResize = [this](tForm&) { FormResize(); };
+    // A form may give the search label its text after the list was drawn: the box goes after
+    // the label as it stands whenever the window comes up.
+    OnActivate = [this](tForm&) { PlaceSearchBox(); };
 
     sgRol.FixedRows = 1;
     sgRol.FixedCols = 1;
@@ -176,8 +179,9 @@ void TfRol::FormClose(tCloseAction& action) {
     (void)action;
     SetReg(kWindowFile, FormKey + " Left", PictureNumber("@@@@", Left));
     SetReg(kWindowFile, FormKey + " Top", PictureNumber("@@@@", Top));
-    SetReg(kWindowFile, FormKey + " Width", PictureNumber("@@@@", Width));
-    SetReg(kWindowFile, FormKey + " Height", PictureNumber("@@@@", Height));
+    // A window the screen made smaller keeps the size it was given, for a larger screen.
+    SetReg(kWindowFile, FormKey + " Width", PictureNumber("@@@@", Width == Fitted.Width ? Given.Width : Width));
+    SetReg(kWindowFile, FormKey + " Height", PictureNumber("@@@@", Height == Fitted.Height ? Given.Height : Height));
 }
 
 void TfRol::CloseList() {

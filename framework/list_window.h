@@ -256,10 +256,16 @@ private:
     };
     tDrag PictureDrag, MemoDrag;
     bool ListOpen = false;  // between InitListWindow and CloseList
+    // The size set-up gave the window, and the size it got on a screen that was smaller.
+    struct tSize {
+        int Width = 0, Height = 0;
+    };
+    tSize Given, Fitted;
 
     // The grid's rows and height for RowsShown, not drawn: a key or a move that goes on to
     // redraw reads each shown row once.
     void SizeGridToRows();
+    int ColumnChars(int column) const;
     void DispatchKey(int code, bool& redraw);
     void AfterKey();
     void ToggleMarks();
@@ -272,6 +278,7 @@ private:
     void LoadLook();
     void PlaceWindow();
     void PlaceControlsUnderGrid();
+    void PlaceSearchBox();
     void PictureMouseDown(tMouseButton button, int x, int y);
     void PictureMouseMove(int x, int y);
     void PictureMouseUp();

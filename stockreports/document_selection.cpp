@@ -145,7 +145,8 @@ void TfPVVK::PrepareDocumentSelection() {
     }
     PresetHeads = true;
     ColumnCount = 1;
-    ColumnHeads = {"    Sklad  Střed  Zakázka     DP   IND  Text                  Doklad "_cp};
+    // Over the values of a row, and as wide as a row: the one column is as wide as its heading.
+    ColumnHeads = {"Sklad  Střed  Zakázka     DP   IND  Text                  Doklad     "_cp};
     OpenRecordWindow(fileName, "Ravoro",
                      " Mezera-oprav  Esc-Konec  F5-uspořádání kritérií F7-výmaz řádku  F8-výmaz všech kritérií "_cp,
                      " Výběrové kritérium "_cp, " F2-zápis  Esc-nic "_cp, 2, 2, 97, 25, 0xFDFDF0, 0xFFD0D0, 2, 5, 85, 9,

@@ -156,7 +156,8 @@ void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::stri
     }
     PresetHeads = true;
     ColumnCount = 1;
-    ColumnHeads = {"    Sklad  Čís.pol.   Nomenklat  MJ    DS  Označení         Sku  Účet    Střed  Čárový kód        Název"_cp};
+    // Over the values of a row, and as wide as a row: the one column is as wide as its heading.
+    ColumnHeads = {"Sklad  Čís.pol.   Nomenklat  MJ    DS  Označení         Sku  Účet    Střed  Čárový kód        Název    "_cp};
     OpenRecordWindow(fileName, "Ravoro",
                      " Mezera-oprav  Esc-Konec  F5-uspořádání kritérií F7-výmaz řádku  F8-výmaz všech kritérií "_cp,
                      " Výběrové kritérium "_cp, " F2-zápis  Esc-nic "_cp, 1, 2, 113, 25, 0xF0F0F0, 0x000000, 1, 5, 106, 9,

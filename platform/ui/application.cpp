@@ -263,8 +263,9 @@ void tApplication::DeliverMouse(const tInputEvent& event) {
 }
 
 void tApplication::WorkAreaSize(int& width, int& height) const {
-    width = Screen.Columns() * gCharWidth;
-    height = Screen.Rows() * gRowHeight;
+    // The front end's size: the screen picture follows it only at the next paint.
+    width = (Front ? Front->Columns() : Screen.Columns()) * gCharWidth;
+    height = (Front ? Front->Rows() : Screen.Rows()) * gRowHeight;
 }
 
 void tApplication::Beep() {

@@ -1,6 +1,7 @@
 #include "platform/ui/basic_controls.h"
 
 #include "platform/ui/form.h"
+#include "platform/ui/text_fit.h"
 
 #include <algorithm>
 
@@ -24,11 +25,14 @@ void tLabel::Paint(tScreen& screen) {
     tRect r = CellRect();
     tColor bg = Transparent ? ParentBackground() : BackColor();
     screen.Fill(r, Font.Color, bg);
-    int n = static_cast<int>(Caption.size());
+    // A caption wider than what its window shows of it gives up blanks before words.
+    tRect clip = screen.GetClip();
+    std::string text = SqueezeBlanks(Caption, std::min(r.W, clip.X + clip.W - r.X));
+    int n = static_cast<int>(text.size());
     int x = r.X;
     if (Alignment == tAlignment::Right) x = r.X + r.W - n;
     if (Alignment == tAlignment::Center) x = r.X + (r.W - n) / 2;
-    screen.Text(x, r.Y, Caption, TextColour(*this), bg, FontAttr(*this));
+    screen.Text(x, r.Y, text, TextColour(*this), bg, FontAttr(*this));
 }
 
 tButton::tButton(tControl* parent, std::string name) : tControl(parent, std::move(name)) {

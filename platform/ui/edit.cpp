@@ -2,6 +2,7 @@
 
 #include "platform/io_error.h"
 #include "platform/ui/form.h"
+#include "platform/ui/text_fit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,6 +22,8 @@ void tEdit::SetText(std::string text) {
     if (text == Value) return;
     Value = std::move(text);
     SelStart = static_cast<int>(Value.size());
+    // A text the program puts into an edit the user is not in shows from its first character.
+    if (!Focused()) Scroll = 0;
     if (OnChange) OnChange(*this);
 }
 
@@ -125,14 +128,23 @@ void tEdit::Paint(tScreen& screen) {
     uint8_t attr = caUnderline | ((Font.Style & fsBold) ? caBold : 0);
     screen.Fill(r, fg, Color, ' ', attr);
     int caret = Caret();
-    if (caret < Scroll) Scroll = caret;
-    if (caret >= Scroll + r.W) Scroll = caret - r.W + 1;
+    bool focused = Focused();
+    // Only the edit being typed in follows its caret; the others keep their place.
+    if (focused && caret < Scroll) Scroll = caret;
+    if (focused && caret >= Scroll + r.W) Scroll = caret - r.W + 1;
     Scroll = std::clamp(Scroll, 0, std::max(0, static_cast<int>(Value.size())));
     int from = std::min(SelStart, caret), to = std::max(SelStart, caret);
-    bool focused = Focused();
-    for (int i = 0; i < r.W && Scroll + i < static_cast<int>(Value.size()); ++i) {
+    std::string shown = Value;
+    if (ReadOnly && !focused) {
+        // A line to read, not to edit (a help line): it gives up blanks before words.
+        tRect clip = screen.GetClip();
+        shown = Value.substr(0, static_cast<size_t>(Scroll)) +
+                SqueezeBlanks(std::string_view(Value).substr(static_cast<size_t>(Scroll)),
+                              std::min(r.W, clip.X + clip.W - r.X));
+    }
+    for (int i = 0; i < r.W && Scroll + i < static_cast<int>(shown.size()); ++i) {
         int at = Scroll + i;
-        char ch = PasswordChar ? PasswordChar : Value[static_cast<size_t>(at)];
+        char ch = PasswordChar ? PasswordChar : shown[static_cast<size_t>(at)];
         bool selected = focused && at >= from && at < to;
         screen.Put(r.X + i, r.Y, {ch, fg, Color, static_cast<uint8_t>(attr | (selected ? caReverse : 0))});
     }

@@ -1,5 +1,7 @@
 #include "platform/ui/string_grid.h"
 
+#include "platform/ui/text_fit.h"
+
 #include <algorithm>
 
 tStringGrid::tStringGrid(tControl* parent, std::string name) : tControl(parent, std::move(name)) {
@@ -80,7 +82,10 @@ void tStringGrid::Paint(tScreen& screen) {
             tColor fg = fixed ? clBlack : current ? clWhite : Font.Color;
             tColor bg = fixed ? FixedColor : current ? clNavy : Color;
             screen.Fill({x, r.Y + line, w, 1}, fg, bg);
-            screen.Text(x, r.Y + line, CellText(col, row), fg, bg, bold, w);
+            // The last cell of a column stays blank: the line between two columns. A column the
+            // window's edge cuts shows only what fits before the edge.
+            int room = std::min(w > 1 ? w - 1 : w, r.X + r.W - x);
+            screen.Text(x, r.Y + line, FitCellText(CellText(col, row), room), fg, bg, bold, room);
             x += w;
         }
     }

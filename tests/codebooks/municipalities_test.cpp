@@ -85,6 +85,15 @@ TEST_F(MunicipalitiesTest, DeletedMunicipalityGoesAtTheSortOnLeaving) {
     EXPECT_EQ(left[0].Name.Get(), Padded("Benešov"_cp, 30));
 }
 
+// The list sets its own search label after the list is opened: the box stands after all of it.
+TEST_F(MunicipalitiesTest, TheSearchBoxStandsAfterTheWholeSearchLabel) {
+    WriteList("obce.dta", std::vector<tMunicipality>{Municipality("Praha", "Praha", "11000")});
+    OpenMunicipalities();
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Najdi obec podle názvu[F3]"_cp)) << ui.Dump(); }).Key(vkEscape);
+    fObce().ShowModal();
+    fObce().CloseList();
+}
+
 // An obce.dta of the older 116-byte records (no reserve), converted by the installation's
 // description of the current layout.
 TEST_F(MunicipalitiesTest, OlderFileIsConvertedWhenItsDescriptionIsInstalled) {

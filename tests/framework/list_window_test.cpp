@@ -212,10 +212,11 @@ TEST(ListWindow, SearchIgnoresAccentsAndCaseWrapsAndTriesAgainWithoutSeparators)
     ui.Do(note).Do([&] { list.NoSearchWrap = false; });
     search("12 345");  // only the second pass, without blanks and points, finds 12.345
     ui.Do(note).Do([&] { EXPECT_TRUE(list.CompactSearch); });
-    ui.Key(vkF3).Text("Brno").Key(vkEnter).Key(vkEscape).Do(note);  // Enter and Esc do not search
+    ui.Key(vkF3).Text("Brno").Key(vkEnter).Do(note);  // Enter searches as F3 does
+    ui.Key(vkF3).Text("Plzeň"_cp).Key(vkEscape).Do(note);  // Esc does not
     ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "sgRol"); }).Key(vkEscape);
     list.ShowModal();
-    EXPECT_EQ(found, (std::vector<int>{3, 3, 4, 5, 5}));
+    EXPECT_EQ(found, (std::vector<int>{3, 3, 4, 5, 2, 2}));
     list.CloseList();
 
     TfComputedList single;

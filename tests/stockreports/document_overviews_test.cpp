@@ -179,7 +179,7 @@ TEST_F(DocumentSelectionTest, CriteriaRowsNarrowTheHeaders) {
     // Cost centre 00010 in row 1, 00020 in row 3; text "výdej".
     Ui().Key(vkHome).Key(vkSpace).Key(vkTab).Key('A', ssCtrl).Text("00010").Key(vkF2);
     Ui().Key(vkDown).Key(vkDown).Key(vkSpace).Key(vkTab).Key('A', ssCtrl).Text("00020").Key(vkF2);
-    Ui().Key(vkSpace).Key(vkTab).Key(vkTab).Key(vkTab).Key(vkTab).Key(vkTab).Key('A', ssCtrl).Text("výdej").Key(vkF2);
+    Ui().Key(vkSpace).Key(vkTab).Key(vkTab).Key(vkTab).Key(vkTab).Key(vkTab).Key('A', ssCtrl).Text("výdej"_cp).Key(vkF2);
     Ui().Key(vkEscape).Key(vkEnter);
     window.ShowModal();
     window.Mode = "X1";

@@ -123,27 +123,27 @@ struct tDocuments {
 tDocuments OpenPeriodDocuments() {
     tDocuments d;
     const std::string w = "00001";
-    tDocHeader& receipt = d.Add(Header(w, "00001", "100", "PR0001", "020125", "Příjem za pevné ceny", 0, 0, 0),
+    tDocHeader& receipt = d.Add(Header(w, "00001", "100", "PR0001", "020125", "Příjem za pevné ceny"_cp, 0, 0, 0),
                                 {Row(0, w, "100", "000000120", 10, 2.5, 25), Row(0, w, "100", "000000130", 3, 1.333, 4),
                                  Row(0, w, "100", "000000200", 3, 0.835, 2.51), Row(0, w, "100", "000000210", 2, 4, 8),
                                  Row(0, w, "100", "000000125", 1, 11.5, 11.5)});
     receipt.PriceDeviation = 0.01;
     receipt.DeviationAccount.Set("384000");
-    tDocHeader& issue1 = d.Add(Header(w, "00010", "200", "VY0001", "050125", "Výdej do dílny", 0, 0, 0),
+    tDocHeader& issue1 = d.Add(Header(w, "00010", "200", "VY0001", "050125", "Výdej do dílny"_cp, 0, 0, 0),
                                {Row(0, w, "200", "000000121", 2, 5, 10)});
     issue1.Job.Set("ZAK0100001");
-    tDocHeader& issue2 = d.Add(Header(w, "00020", "200", "VY0002", "100125", "Výdej na zakázku", 0, 0, 0),
+    tDocHeader& issue2 = d.Add(Header(w, "00020", "200", "VY0002", "100125", "Výdej na zakázku"_cp, 0, 0, 0),
                                {Row(0, w, "200", "000000120", 1, 2.5, 2.5), Row(0, w, "200", "000000200", 1, 0.835, 0.84)});
     issue2.Job.Set("ZAK0100002");
-    d.Add(Header(w, "00001", "300", "PC0001", "110125", "Přecenění", 0, 0, 0),
+    d.Add(Header(w, "00001", "300", "PC0001", "110125", "Přecenění"_cp, 0, 0, 0),
           {Row(0, w, "300", "000000120", 1, 2.5, -1), Row(0, w, "300", "000000210", 1, 4, 0.5)});
-    tDocHeader& excluded = d.Add(Header(w, "00001", "100", "PR0002", "120125", "Příjem vyřazený", 0, 0, 0),
+    tDocHeader& excluded = d.Add(Header(w, "00001", "100", "PR0002", "120125", "Příjem vyřazený"_cp, 0, 0, 0),
                                  {Row(0, w, "100", "000000125", 5, 10, 50)});
     excluded.Indicator.Set("V  ");
-    tDocHeader& handed = d.Add(Header(w, "00010", "200", "VY0003", "130125", "Výdej předaný a vyřazený", 0, 0, 0),
+    tDocHeader& handed = d.Add(Header(w, "00010", "200", "VY0003", "130125", "Výdej předaný a vyřazený"_cp, 0, 0, 0),
                                {Row(0, w, "200", "000000050", 10, 12, 120)});
     handed.Indicator.Set("X  ");
-    tDocHeader& accounted = d.Add(Header(w, "00001", "100", "PR0003", "140125", "Příjem předaný", 0, 0, 0),
+    tDocHeader& accounted = d.Add(Header(w, "00001", "100", "PR0003", "140125", "Příjem předaný"_cp, 0, 0, 0),
                                   {Row(0, w, "100", "000000130", 1, 1, 1)});
     accounted.Indicator.Set("U  ");
     accounted.DebitAccount.Set("      ");

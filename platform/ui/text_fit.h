@@ -1,0 +1,20 @@
+#pragma once
+// A text that has fewer cells than characters, shown the one way every window shows it. Texts
+// are code page 1250: one character, one cell.
+#include <string>
+#include <string_view>
+
+// A line of words (a status line, a help line, a label): runs of three or more blanks shrink,
+// the longest first, down to two blanks, until the line fits the cells; blanks at its end count
+// for nothing. A line that still does not fit comes back longer than the cells, for the caller
+// to cut at the right.
+std::string SqueezeBlanks(std::string_view text, int cells);
+
+// A digit string with at most one decimal point or comma, blanks around it and a sign in front
+// or behind: what a number picture writes.
+bool IsNumberText(std::string_view text);
+
+// A grid cell. A number wider than its cells loses its leading blanks; when it still does not
+// fit, it shows as "#" in every cell, since a number cut at either end reads as another number.
+// Any other text is cut at the right.
+std::string FitCellText(std::string_view text, int cells);

@@ -1,0 +1,158 @@
+// The help and status lines of the list windows at the two terminal sizes a clerk works in: the
+// help line from its first words at both; the status lines to their last figures where the
+// screen has the room (132 x 43), from their start where it has not (80 x 24); a line longer than
+// its row is cut there and never carried on to another row. The criteria windows' headings stand
+// over their columns.
+#include "report_fixture.h"
+
+#include "documents/document_register.h"
+#include "framework/list_window.h"
+#include "framework/report_output.h"
+#include "framework/shell_state.h"
+#include "stock/item_register.h"
+#include "runtime/params.h"
+#include "stockreports/document_selection.h"
+#include "stockreports/item_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class ScreenLinesTest : public tReportTest {
+protected:
+    void SetUp() override {
+        tReportTest::SetUp();
+        UseFolder();
+        gCurrentClosingNo = gSelectedClosingNo = "007";
+        EditState([&](tWarehouseState& state) {
+            state.LastReceiptNo.Set("PR0003");
+            state.LastReceiptDate.Set("140125");
+            state.LastIssueNo.Set("VY0003");
+            state.LastIssueDate.Set("130125");
+            state.AccountingPending.Set("U ");
+            Rows = std::to_string(state.RowCount);
+        });
+        std::string line(100, '.');
+        WriteBytes(Start / "PROBA.txt", line + "\r\n" + line + "\r\n" + line + "\r\n");
+    }
+    void EditState(const std::function<void(tWarehouseState&)>& edit) {
+        tWarehouseState state;
+        std::string bytes = ReadBytes(Data / "sk02.dta");
+        std::memcpy(&state, bytes.data(), sizeof state);
+        edit(state);
+        WriteBytes(Data / "sk02.dta", std::string(reinterpret_cast<const char*>(&state), sizeof state));
+    }
+    std::string Rows;  // the rows count of the status line
+};
+
+void ShowDocumentRegister() {
+    TfPVHS& form = fPVHS();
+    form.RegisterFile = kDocHeaderFile;
+    form.EntryAllowed = false;
+    form.OpenDocumentRegister();
+    form.ShowModal();
+    form.CloseList();
+}
+
+void ShowDocumentSelection() {
+    TfPVVK& window = fPVVK();
+    window.PrepareDocumentSelection();
+    window.ShowModal();
+    window.Mode = "X1";
+    window.AskBounds = false;
+    window.CloseList();
+}
+
+void ShowItemSelection() {
+    TfSKVK& window = fSKVK();
+    window.PrepareItemSelection(PeriodItemFile(), "$0100");
+    window.ShowModal();
+    window.CloseList();
+}
+
+TEST_F(ScreenLinesTest, HelpLinesShowTheirFirstWordsAndStatusLinesTheirLastFigures) {
+    struct tCase {
+        const char* Window;
+        std::function<void()> Show;
+        int Columns, Lines;
+        std::vector<std::string> Shown;
+        std::vector<std::string> Cut = {};  // beyond the end of its row: nowhere on the screen
+    };
+    std::string register132Status = "Poč. řádků:  "_cp + Rows, registerHelp = "F3-Najdi F4-Nový doklad"_cp;
+    auto showBigCounts = [this] {
+        EditState([](tWarehouseState& state) {
+            state.RowCount = 123456;
+            state.DocCount = 45678;
+            state.LastReceiptNo.Set("123456");
+            state.LastIssueNo.Set("654321");
+        });
+        ShowDocumentRegister();
+    };
+    std::vector<tCase> cases = {
+        {"document register", ShowDocumentRegister, 132, 43,
+         {registerHelp, "Čís. uzáv.: 007"_cp, register132Status, "Nejsou vytvořeny ÚP"_cp}, {"Esc-Konec"}},
+        {"document register", ShowDocumentRegister, 80, 24,
+         {registerHelp, "Čís. uzáv.: 007  Posl.přijemka: PR0003  14.01.25  Posl.výdejka: VY0003"_cp, " P1:  "},
+         {"Esc-Konec"}},
+        {"document register with every digit taken", showBigCounts, 132, 43,
+         {registerHelp, "Posl.přijemka: 123456  14.01.25  Posl.výdejka: 654321"_cp, "Nejsou vytvořeny ÚP"_cp},
+         {"Esc-Konec", "řádků: 123456"_cp}},
+        {"item register", UpdateStockItems, 132, 43, {"F3-najdi F4-přidej Mezera-oprav"_cp}},
+        {"item register", UpdateStockItems, 80, 24, {"F3-najdi F4-přidej Mezera-oprav"_cp}},
+        {"viewer", [] { ShowReport("PROBA"); }, 132, 43, {"F1-Help F2-Znaky ^F2-Nová_sestava"_cp},
+         {"^F7-Vlož_text"_cp}},
+        {"viewer", [] { ShowReport("PROBA"); }, 80, 24, {"F1-Help F2-Znaky ^F2-Nová_sestava"_cp}, {"F5-Počet_opakování"_cp}},
+        {"document selection", ShowDocumentSelection, 132, 43, {"Mezera-oprav  Esc-Konec  F5-uspořádání"_cp}},
+        {"document selection", ShowDocumentSelection, 80, 24, {"Mezera-oprav  Esc-Konec  F5-uspořádání"_cp}},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::string(c.Window) + " at " + std::to_string(c.Columns) + " x " + std::to_string(c.Lines));
+        Headless = std::make_unique<tHeadless>(c.Columns, c.Lines);
+        tHeadless& ui = *Headless;
+        ui.Clock.SetNow(kFixtureDate);
+        ui.Do([&] {
+            for (const std::string& text : c.Shown) EXPECT_TRUE(ui.ScreenContains(text)) << text << "\n" << ui.Dump();
+            for (const std::string& text : c.Cut) EXPECT_FALSE(ui.ScreenContains(text)) << text << "\n" << ui.Dump();
+        });
+        ui.Key(vkEscape);
+        c.Show();
+        EXPECT_TRUE(ui.ScriptDone());
+    }
+    // The small screen fitted the viewer to itself but kept its size for a larger one.
+    EXPECT_EQ(GetReg(kWindowFile, "fPozri Width"), "0960");
+}
+
+// A row of criteria starts with the warehouse's wildcard, right under "Sklad".
+TEST_F(ScreenLinesTest, TheCriteriaHeadingsStandOverTheirColumns) {
+    struct tCase {
+        const char* Window;
+        std::function<void()> Show;
+        std::string Heading;
+    };
+    const tCase cases[] = {
+        {"document selection", ShowDocumentSelection, "Sklad  Střed  Zakázka     DP"_cp},
+        {"item selection", ShowItemSelection, "Sklad  Čís.pol.   Nomenklat"_cp},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Window);
+        Headless = std::make_unique<tHeadless>(132, 43);
+        tHeadless& ui = *Headless;
+        ui.Clock.SetNow(kFixtureDate);
+        ui.Do([&] {
+            std::size_t heading = std::string::npos, row = std::string::npos;
+            for (int y = 0; y < ui.Rows() && row == std::string::npos; ++y) {
+                if (heading == std::string::npos) heading = ui.Row(y).find(c.Heading);
+                else row = ui.Row(y).find("*****  ");
+            }
+            ASSERT_NE(heading, std::string::npos) << ui.Dump();
+            EXPECT_EQ(row, heading) << ui.Dump();
+        });
+        ui.Key(vkEscape);
+        c.Show();
+        EXPECT_TRUE(ui.ScriptDone());
+    }
+}
+
+}  // namespace
