@@ -185,7 +185,7 @@ void RunStockClosing(const std::function<void()>& printArchiveListing) {
     ShowWarning("Nezapomeňte vytisknout a založit sestavy: SK15, SK41 a SK42"_cp);
 }
 
-void InstallClosingRecovery() { SetStoreLockCheck(CompleteClosingUnderStoreLock); }
+void InstallClosingRecovery() { AddStoreLockCheck("closing", CompleteClosingUnderStoreLock); }
 
 void RecoverInterruptedClosing() {
     if (!SwitchLeftovers(kClosingSwitch)) return;

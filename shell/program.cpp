@@ -13,6 +13,7 @@
 #include "reports/report_viewer.h"
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
+#include "shell/accounting_routines.h"
 #include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -75,6 +76,7 @@ void InstallStartUpServices() {
     InstallSalesProgramCalls();
     InstallClosingRoutines();
     InstallStockTakingRoutines();
+    InstallAccountingRoutines();
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {
