@@ -25,6 +25,8 @@ void TfSeznamUp::OpenBatchList(const std::string& batch) {
     Caption = "Seznam UP z "_cp + batch.substr(0, 2);
     InitListWindow(50, 2, 92, 22, static_cast<int>(Rows.size()), 1, Caption, " Insert-označte pro připojení"_cp,
                    0xF0F0F0, clBlue);
+    // The rows are the batch's of now: the list starts at its first, not where it was left.
+    if (!Rows.empty()) GoToRecord(1, 1);
 }
 
 std::set<std::string> TfSeznamUp::MarkedUps() const {
