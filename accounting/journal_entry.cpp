@@ -30,7 +30,7 @@ std::optional<std::string> NextEntryNumber(const std::string& upAndLine) {
         Messages().ShowWarning("Přetečení čísla účetního předpisu "_cp + text.substr(0, 6));
         return std::nullopt;
     }
-    char digits[8];
+    char digits[16];
     std::snprintf(digits, sizeof digits, "%06d", up * 100 + line);
     return text.substr(0, 2) + digits;
 }

@@ -133,6 +133,8 @@ tDocHeader tStockEntryMaker::Account(const tDocHeader& header) {
         }
         if (Numbering.Counter >= 100) Numbering.RollOver();
     }
-    kept.Indicator.Set("U" + Flags(header).substr(1));
+    std::string flags = Flags(header);
+    flags[0] = 'U';
+    kept.Indicator.Set(flags);
     return kept;
 }

@@ -1,5 +1,5 @@
 // The accounting entries of a large period: the creation over 200,000 document headers, every
-// other one waiting for accounting, into a batch of 500,000 entries (beside cp of sk01h.dta and
+// other one waiting for accounting (about 97,000 entries), into a batch of 500,000 entries (beside cp of sk01h.dta and
 // SKuc.dta), and the attach of a batch of 1,000,000 entries onto a main journal of 100,000
 // ("Všechny"; beside cat of the batch appended to a copy of the journal, then sync). Every run
 // and reference starts from fresh files after a sync of everything.
@@ -74,8 +74,11 @@ void WriteCreationFiles(const fs::path& data) {
         h.DocNo.Set((k % 3 == 0 ? "VY" : "PR") + Code(k % 10000, 4));
         h.DocDate.Set("150724");
         h.Text.Set("Dodavka c. " + Code(k, 9));
-        h.Amount = 100.0 + k;
-        h.PriceDeviation = k % 5 == 0 ? 1.5 : 0.0;
+        // One run numbers at most 1000 UPs of 99 lines (the UP goes on in its last three
+        // digits): of the 100,000 waiting documents every 20th has no amount and gets no entry.
+        bool empty = k % 40 == 0;
+        h.Amount = empty ? 0.0 : 100.0 + k;
+        h.PriceDeviation = !empty && k % 100 == 2 ? 1.5 : 0.0;
         h.DebitAccount.Set("131000");
         h.CreditAccount.Set("321000");
         h.DeviationAccount.Set("111000");
@@ -90,7 +93,7 @@ void WriteCreationFiles(const fs::path& data) {
     tWarehouseState state = NewWarehouseState();
     state.AccountingPending.Set("U ");
     Write(data / "sk02.dta", std::vector<tWarehouseState>{state});
-    SetJobParamIn(DataPath(""), "SKUP", "");
+    SetJobParamIn(DataPath(""), "SKUP", "SK000000");
 }
 
 void WriteAttachFiles(const fs::path& data) {
@@ -109,71 +112,72 @@ double MeanSeconds(const std::function<void()>& prepare, const std::function<voi
     return seconds / 3;
 }
 
-void BM_CreateEntries(benchmark::State& state) {
-    fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
-    fs::path data = root / "DATA";
+// The benchmark's runs of the work, each on fresh files after a sync of everything, with the
+// keys its windows are given: the mean seconds, or -1 when a run did not get done.
+double TimedRuns(benchmark::State& state, const std::function<void()>& prepare,
+                 const std::function<void(tHeadless&)>& keys, const std::function<void()>& work,
+                 const std::function<bool()>& done) {
     gUserCode = "01";
     SetMessageSink(&gMessages);
     double seconds = 0;
     int64_t runs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        WriteCreationFiles(data);
+        prepare();
         ::sync();
         tHeadless ui;
-        ui.Key('A').Key(vkF2);
+        keys(ui);
         state.ResumeTiming();
-        seconds += Seconds(CreateAccountingEntries);
+        seconds += Seconds(work);
         ++runs;
-        if (fs::file_size(data / "SKuc.dta") <= kBatchForCreation * sizeof(tJournalEntry)) {
-            state.SkipWithError("no entries were made");
+        if (!done()) {
+            state.SkipWithError("the run did not get done");
+            seconds = -1;
             break;
         }
     }
-    double cp = MeanSeconds([&] { WriteCreationFiles(data); fs::remove_all(root / "cp"); fs::create_directories(root / "cp"); },
-                            [&] { RunToEnd({"/bin/cp", (data / "sk01h.dta").string(), (data / "SKuc.dta").string(),
-                                            (root / "cp").string()}); });
-    double run = seconds / static_cast<double>(std::max<int64_t>(runs, 1));
+    SetMessageSink(nullptr);
+    return seconds < 0 ? -1 : seconds / static_cast<double>(std::max<int64_t>(runs, 1));
+}
+
+void BM_CreateEntries(benchmark::State& state) {
+    fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
+    fs::path data = root / "DATA";
+    double run = TimedRuns(
+        state, [&] { WriteCreationFiles(data); }, [](tHeadless& ui) { ui.Key('A').Key(vkF2); }, CreateAccountingEntries,
+        [&] { return fs::file_size(data / "SKuc.dta") > kBatchForCreation * sizeof(tJournalEntry); });
+    fs::path copies = root / "cp";
+    double cp = MeanSeconds(
+        [&] {
+            WriteCreationFiles(data);
+            fs::remove_all(copies);
+            fs::create_directories(copies);
+        },
+        [&] { RunToEnd({"/bin/cp", (data / "sk01h.dta").string(), (data / "SKuc.dta").string(), copies.string()}); });
     state.counters["run_s"] = run;
     state.counters["cp_s"] = cp;
     state.counters["x_cp"] = run / cp;
-    SetMessageSink(nullptr);
 }
 BENCHMARK(BM_CreateEntries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_AttachAll(benchmark::State& state) {
     fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
     fs::path data = root / "DATA";
-    gUserCode = "01";
-    SetMessageSink(&gMessages);
-    double seconds = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        WriteAttachFiles(data);
-        ::sync();
-        tHeadless ui;
-        ui.Click("Entry3").Key(vkEnter);
-        state.ResumeTiming();
-        seconds += Seconds([] { AttachEntries(kStockBatchFile); });
-        ++runs;
-        if (fs::exists(data / "SKuc.dta")) {
-            state.SkipWithError("the batch was not attached");
-            break;
-        }
-    }
-    double cat = MeanSeconds([&] { WriteAttachFiles(data); }, [&] {
-        int journal = ::open((data / "uc01.dta").c_str(), O_WRONLY | O_APPEND);
-        pid_t pid = 0;
-        if (SpawnProgram({"/bin/cat", (data / "SKuc.dta").string()}, pid, journal) == 0) ::waitpid(pid, nullptr, 0);
-        ::close(journal);
-        RunToEnd({"/bin/sync"});
-    });
-    double run = seconds / static_cast<double>(std::max<int64_t>(runs, 1));
+    double run = TimedRuns(
+        state, [&] { WriteAttachFiles(data); }, [](tHeadless& ui) { ui.Click("Entry3").Key(vkEnter); },
+        [] { AttachEntries(kStockBatchFile); }, [&] { return !fs::exists(data / "SKuc.dta"); });
+    double cat = MeanSeconds([&] { WriteAttachFiles(data); },
+                             [&] {
+                                 int journal = ::open((data / "uc01.dta").c_str(), O_WRONLY | O_APPEND);
+                                 pid_t pid = 0;
+                                 if (SpawnProgram({"/bin/cat", (data / "SKuc.dta").string()}, pid, journal) == 0)
+                                     ::waitpid(pid, nullptr, 0);
+                                 ::close(journal);
+                                 RunToEnd({"/bin/sync"});
+                             });
     state.counters["run_s"] = run;
     state.counters["cat_sync_s"] = cat;
     state.counters["x_cat_sync"] = run / cat;
-    SetMessageSink(nullptr);
 }
 BENCHMARK(BM_AttachAll)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

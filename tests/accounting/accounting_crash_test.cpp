@@ -47,16 +47,6 @@ protected:
         WriteBytes(Data / "UC01.DTA", Bytes(std::vector<tJournalEntry>{Entry("UC0001", "01", "221000", "311000", 1, "UC")}));
     }
 
-    // Every file of the data folder, master.job included, to start each case again.
-    std::map<std::string, std::string> AllFiles() {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(Data)) files[entry.path().filename().string()] = ReadBytes(entry.path());
-        return files;
-    }
-    void Restore(const std::map<std::string, std::string>& files) {
-        for (const auto& entry : fs::directory_iterator(Data)) fs::remove(entry.path());
-        for (const auto& [name, bytes] : files) WriteBytes(Data / name, bytes);
-    }
     // The data files; a replacement file's temporary that a killed process left is nobody's data.
     std::map<std::string, std::string> Compared() {
         std::map<std::string, std::string> files = DataFiles();
@@ -84,14 +74,14 @@ protected:
     // posted: a posting between the crash and the new start, which must stay.
     void EveryPoint(const std::function<void()>& script, const std::vector<tPoint>& beforeCommit,
                     const std::vector<tPoint>& afterCommit, bool posted) {
-        std::map<std::string, std::string> fixture = AllFiles();
+        std::map<std::string, std::string> fixture = FolderFiles(Data);
         std::map<std::string, std::string> before = Compared();
         ASSERT_EQ(Workstation(script, std::nullopt), 0);
         std::map<std::string, std::string> after = Compared();
         ASSERT_NE(after, before);
         for (const tPoint& point : beforeCommit) {
             SCOPED_TRACE(static_cast<int>(point.first) * 1000 + point.second);
-            Restore(fixture);
+            RestoreFolder(Data, fixture);
             ASSERT_EQ(Workstation(script, point), kCrashedExit);
             ASSERT_EQ(Restart(), 0);
             EXPECT_EQ(Compared(), before);
@@ -100,7 +90,7 @@ protected:
         }
         for (const tPoint& point : afterCommit) {
             SCOPED_TRACE(static_cast<int>(point.first) * 1000 + point.second);
-            Restore(fixture);
+            RestoreFolder(Data, fixture);
             ASSERT_EQ(Workstation(script, point), kCrashedExit);
             std::map<std::string, std::string> expected = after;
             if (posted) {
