@@ -51,6 +51,22 @@ bool DocumentsInUse() {
     return true;
 }
 
+// The headers of sk01h.dta as its bytes: a period's hundred thousand headers are looked at in
+// place rather than built as records first.
+std::string HeaderBytes() {
+    std::string bytes;
+    int error = ReadWholeFile(DataPath(kDocHeaderFile), bytes);
+    if (error != 0 && error != kErrFileMissing) throw tIoError(error, kDocHeaderFile);
+    bytes.resize(bytes.size() / sizeof(tDocHeader) * sizeof(tDocHeader));
+    return bytes;
+}
+
+tDocHeader HeaderAt(const std::string& bytes, std::size_t k) {
+    tDocHeader header;
+    std::memcpy(&header, bytes.data() + k * sizeof header, sizeof header);
+    return header;
+}
+
 void SyncFile(const tHostFile& file) {
     if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
 }
@@ -67,27 +83,27 @@ void PatchHeaders(const std::string& listFile) {
     if (error != 0) throw tIoError(error, listFile);
     std::string path = DataPath(kDocHeaderFile);
     tRecordWriteLock lock(path);
-    std::vector<tDocHeader> headers;
-    if ((error = ReadWholeRecords(path, headers, size)) != 0) throw tIoError(error, path);
-    std::size_t first = headers.size(), last = 0;
+    std::string headers = HeaderBytes();
+    std::size_t count = headers.size() / sizeof(tDocHeader), first = count, last = 0;
     for (const tHeaderPatch& patch : patches) {
-        if (patch.RecNo < 1 || static_cast<std::size_t>(patch.RecNo) > headers.size()) continue;
+        if (patch.RecNo < 1 || static_cast<std::size_t>(patch.RecNo) > count) continue;
         std::size_t at = static_cast<std::size_t>(patch.RecNo - 1);
-        tDocHeader header = headers[at];
+        tDocHeader header = HeaderAt(headers, at);
         if (header.Seq != patch.Seq || header.DocNo.Get() != patch.DocNo.Get()) continue;
         std::string flags = (header.Indicator.Get() + "   ").substr(0, 3);
         flags[0] = 'U';
         header.Indicator.Set(flags);
         header.Text = patch.Text;
-        if (std::memcmp(&header, &headers[at], sizeof header) == 0) continue;
-        headers[at] = header;
+        char* record = headers.data() + at * sizeof header;
+        if (std::memcmp(&header, record, sizeof header) == 0) continue;
+        std::memcpy(record, &header, sizeof header);
         first = std::min(first, at);
         last = std::max(last, at);
     }
     tHostFile file;
     if ((error = file.Open(path, O_RDWR)) != 0) throw tIoError(error, path);
     if (first <= last) {
-        error = file.WriteAt(&headers[first], (last - first + 1) * sizeof(tDocHeader),
+        error = file.WriteAt(headers.data() + first * sizeof(tDocHeader), (last - first + 1) * sizeof(tDocHeader),
                              static_cast<int64_t>(first * sizeof(tDocHeader)));
         if (error != 0) throw tIoError(error, path);
     }
@@ -96,13 +112,27 @@ void PatchHeaders(const std::string& listFile) {
     Reach(kCreationHeadersSynced);
 }
 
+// A document after the first headersRead of sk01h.dta waits for accounting.
+bool PostedAfterWaits(int32_t headersRead) {
+    tHostFile documents;
+    int error = documents.Open(DataPath(kDocHeaderFile), O_RDONLY);
+    if (error == kErrFileMissing) return false;
+    if (error != 0) throw tIoError(error, kDocHeaderFile);
+    int64_t size = static_cast<int64_t>(sizeof(tDocHeader));
+    for (int64_t at = std::max(headersRead, 0) * size; at + size <= documents.Size(); at += size) {
+        tDocHeader header;
+        std::size_t got = 0;
+        if ((error = documents.ReadAt(&header, sizeof header, at, got)) != 0) throw tIoError(error, kDocHeaderFile);
+        if (got == sizeof header && IsAccountable(header)) return true;
+    }
+    return false;
+}
+
 // The pending flag of sk02.dta cleared, unless a document posted after the first headersRead
 // waits for accounting. Only that character is written, under the posting lock the caller
 // holds, so the counts of a posting stay as it wrote them.
 void ClearPendingFlag(int32_t headersRead) {
-    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
-    for (std::size_t k = static_cast<std::size_t>(std::max(headersRead, 0)); k < headers.size(); ++k)
-        if (IsAccountable(headers[k])) return;
+    if (PostedAfterWaits(headersRead)) return;
     std::string path = DataPath(kWarehouseStateFile);
     tFileLock state(path, "W");
     tHostFile file;
@@ -162,22 +192,24 @@ tEntryNumbering AskNumbering() {
 // to mark beside them, and the tail; then the commit.
 void WriteEntries(tEntryNumbering numbering) {
     RegisterCreationActions();
-    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
+    std::string headers = HeaderBytes();
+    std::size_t count = headers.size() / sizeof(tDocHeader);
     tFileSwitch run(kCreationSwitch);
     tStagedFile& batch = run.StageCopy(kStockBatchFile);
     tStagedFile& list = run.Stage(kHeaderListFile);
     bool pairByJob = InstallationSetting("PairReceiptsByJob", "") == "A";
     tStockEntryMaker maker(numbering, pairByJob, [&](const tJournalEntry& entry) { batch.Append(&entry, sizeof entry); });
-    for (std::size_t k = 0; k < headers.size(); ++k) {
-        if (!IsAccountable(headers[k])) continue;
-        tDocHeader kept = maker.Account(headers[k]);
+    for (std::size_t k = 0; k < count; ++k) {
+        tDocHeader header = HeaderAt(headers, k);
+        if (!IsAccountable(header)) continue;
+        tDocHeader kept = maker.Account(header);
         tHeaderPatch patch{static_cast<int32_t>(k + 1), kept.Seq, kept.DocNo, kept.Text};
         list.Append(&patch, sizeof patch);
     }
     Reach(kCreationStaged);
     run.RunAfter(kPatchAction, kHeaderListFile);
     run.RemoveAfter(kHeaderListFile);
-    run.RunAfter(kPendingAction, std::to_string(headers.size()));
+    run.RunAfter(kPendingAction, std::to_string(count));
     run.SetDataKeyAfter("SKUP", numbering.Skup());
     run.Commit();
 }
