@@ -39,9 +39,9 @@ void WriteEntries(const std::string& path, const std::vector<tJournalEntry>& ent
     if (killPoints) ReachSwitchPoint(tSwitchPoint::RunStep, kCorrectionSaved);
 }
 
-// The entries as the editor takes them: a text of 28 characters is a posting template's
-// ("PO"), an agenda missing, repeated in the text of a VAT entry or of a delivery note's
-// program goes on from the entry before, and a missing job is blank.
+// The entries as the editor takes them: a text of 28 characters is a posting template's and
+// becomes "PO"; an agenda that only repeats the start of the text on a VAT account (343...), a
+// missing one and "DL" go on from the entry before; a missing job is blank.
 std::vector<tJournalEntry> Normalised(std::vector<tJournalEntry> entries) {
     std::string previous = "  ";
     for (tJournalEntry& entry : entries) {
