@@ -1,6 +1,7 @@
 #include "accounting/batch_attach.h"
 
 #include "accounting/batch_list.h"
+#include "accounting/entry_append.h"
 #include "accounting/entry_creation.h"
 #include "accounting/journal_entry.h"
 #include "documents/file_switch.h"
@@ -86,61 +87,9 @@ void ClearOurMark() {
     if (GetJobParamIn(folder, kBusyKey) == kOurAgenda) SetJobParamIn(folder, kBusyKey, "");
 }
 
-// size bytes of a from 0 equal to those of b from offset.
-bool SameBytes(const tHostFile& a, const tHostFile& b, int64_t offset, int64_t size) {
-    std::string left(1 << 20, '\0'), right(1 << 20, '\0');
-    for (int64_t at = 0; at < size;) {
-        std::size_t part = static_cast<std::size_t>(std::min<int64_t>(size - at, 1 << 20));
-        std::size_t gotLeft = 0, gotRight = 0;
-        Raise(a.ReadAt(left.data(), part, at, gotLeft), a.HostPath());
-        Raise(b.ReadAt(right.data(), part, offset + at, gotRight), b.HostPath());
-        if (gotLeft != part || gotRight != part || std::memcmp(left.data(), right.data(), part) != 0) return false;
-        at += static_cast<int64_t>(part);
-    }
-    return true;
-}
-
-struct tAppendOrder {
-    int64_t JournalLength = 0;  // L: uc01.dta's length as the run read it
-    int64_t Bytes = 0;          // n
-    std::string Source;         // a program path
-};
-
-std::string OrderText(const tAppendOrder& order) {
-    return std::to_string(order.JournalLength) + "|" + std::to_string(order.Bytes) + "|" + order.Source;
-}
-
-tAppendOrder ParseOrder(const std::string& text) {
-    std::size_t first = text.find('|'), second = text.find('|', first + 1);
-    return {std::stoll(text.substr(0, first)), std::stoll(text.substr(first + 1, second - first - 1)),
-            text.substr(second + 1)};
-}
-
-// The tail's append: done when uc01.dta holds the entries at L; made and synced when it is L
-// long, and taken back to L when that fails; any other length stops the tail.
+// The tail's append into uc01.dta.
 void AppendEntries(const std::string& argument) {
-    tAppendOrder order = ParseOrder(argument);
-    std::string journalPath = DataPath(kMainJournalFile);
-    tHostFile journal, source;
-    Raise(journal.Open(journalPath, O_RDWR | O_CREAT), journalPath);
-    int64_t size = journal.Size(), end = order.JournalLength + order.Bytes;
-    int error = source.Open(order.Source, O_RDONLY);
-    if (error == kErrFileMissing && size >= end) return;  // removed after its append
-    Raise(error, order.Source);
-    if (size >= end && SameBytes(source, journal, order.JournalLength, order.Bytes)) return;
-    if (size != order.JournalLength) throw tIoError(kErrWriteFailure, journalPath);
-    int64_t copied = 0;
-    error = journal.CopyRangeFrom(source, 0, order.Bytes, order.JournalLength, copied);
-    if (error == 0 && copied != order.Bytes) error = kErrReadPastEnd;
-    if (error == 0) Reach(kAttachAppended);
-    if (error == 0 && ::fsync(journal.Descriptor()) != 0) error = ErrorNumberOfLastCall(journal.HostPath());
-    if (error == 0 && journal.Size() != end) error = kErrWriteFailure;
-    if (error != 0) {
-        journal.Truncate(order.JournalLength);
-        ::fsync(journal.Descriptor());
-        throw tIoError(error, journalPath);
-    }
-    Reach(kAttachSynced);
+    AppendChecked(ParseAppendOrder(argument), kAttachAppended, kAttachSynced);
 }
 
 // The tail's rest: in the batch's place, or the batch removed when nothing stays.
@@ -205,7 +154,7 @@ void RunAttachSwitch(tAttachPlan& plan) {
     Reach(kAttachStaged);
     if (!MarkJournalBusy()) return;
     Reach(kAttachMarked);
-    run.RunAfter(kAppendAction, OrderText(plan.Order));
+    run.RunAfter(kAppendAction, AppendOrderText(plan.Order));
     run.RunAfter(kRestAction, DataPath(kRestFile) + "|" + DataPath(plan.Batch));
     if (staged) run.RemoveAfter(kToAttachFile);
     run.SetDataKeyAfter(kBusyKey, "");
@@ -236,7 +185,7 @@ void AttachAll(const std::string& batch) {
         return;
     }
     int64_t whole = FileLength(DataPath(batch)) / sizeof(tJournalEntry) * sizeof(tJournalEntry);
-    tAttachPlan plan{batch, {journal, whole, DataPath(batch)}, {}, {}};
+    tAttachPlan plan{batch, {DataPath(kMainJournalFile), journal, whole, DataPath(batch)}, {}, {}};
     Attach(plan);
 }
 
@@ -253,7 +202,7 @@ void AttachSelected(const std::string& batch) {
     if (!hold.Held()) return;
     Reach(kAttachLocked);
     if (!JournalFree()) return;
-    tAttachPlan plan{batch, {JournalLength(), 0, ""}, {}, {}};
+    tAttachPlan plan{batch, {DataPath(kMainJournalFile), JournalLength(), 0, ""}, {}, {}};
     int64_t debit = 0, credit = 0;
     for (const tJournalEntry& entry : ReadJournalEntries(DataPath(batch))) {
         if (!marked.count(entry.Up.Get())) {

@@ -1,7 +1,9 @@
 #include "accounting/entry_creation.h"
 
 #include "accounting/batch_attach.h"
+#include "accounting/entry_append.h"
 #include "accounting/entry_file_lock.h"
+#include "accounting/record_blocks.h"
 #include "accounting/stock_entries.h"
 #include "documents/document_records.h"
 #include "documents/file_switch.h"
@@ -18,9 +20,9 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/number_picture.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/settings.h"
-#include "runtime/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,15 +30,19 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <optional>
+#include <functional>
+#include <future>
+#include <string>
+#include <utility>
 
 namespace {
 
 constexpr const char* kStoreLock = "SKxxx.DTA";
 constexpr const char* kPostingLock = "ZAPIS P-V";
-// The list of the headers to mark, staged with the batch and removed by the tail.
+// The new entries and the list of the headers to mark, staged and removed by the tail.
+constexpr const char* kNewEntriesFile = "skucnv.wrk";
 constexpr const char* kHeaderListFile = "skucpv.wrk";
-constexpr const char* kPatchAction = "UC-HEADERS";
+constexpr const char* kEntriesAction = "UC-ENTRIES";
 constexpr const char* kPendingAction = "UC-PENDING";
 // The first character of the accounting-pending flag in sk02.dta.
 constexpr int64_t kPendingFlagOffset = offsetof(tWarehouseState, AccountingPending) + 1;
@@ -51,65 +57,91 @@ bool DocumentsInUse() {
     return true;
 }
 
-// The headers of sk01h.dta as its bytes: a period's hundred thousand headers are looked at in
-// place rather than built as records first.
-std::string HeaderBytes() {
-    std::string bytes;
-    int error = ReadWholeFile(DataPath(kDocHeaderFile), bytes);
-    if (error != 0 && error != kErrFileMissing) throw tIoError(error, kDocHeaderFile);
-    bytes.resize(bytes.size() / sizeof(tDocHeader) * sizeof(tDocHeader));
-    return bytes;
-}
-
-tDocHeader HeaderAt(const std::string& bytes, std::size_t k) {
-    tDocHeader header;
-    std::memcpy(&header, bytes.data() + k * sizeof header, sizeof header);
-    return header;
-}
-
 void SyncFile(const tHostFile& file) {
     if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
 }
 
 // Marks the listed headers accounted, in sk01h.dta itself: the flag's first character and the
-// text of each header whose record still holds the same document, nothing else. The records
-// from the first changed to the last go back in one write; the others in between are written
-// as they were read under the lock, which keeps every other writer of headers out.
+// text of each header whose record still holds the same document, nothing else. A block that
+// holds such a header goes back in one write, its other headers as they were read under the
+// lock, which keeps every other writer of headers out.
 void PatchHeaders(const std::string& listFile) {
-    std::vector<tHeaderPatch> patches;
-    std::size_t size = 0;
-    int error = ReadWholeRecords(DataPath(listFile), patches, size);
+    tHostFile listed;
+    int error = listed.Open(DataPath(listFile), O_RDONLY);
     if (error == kErrFileMissing) return;  // removed after the patches were synced
     if (error != 0) throw tIoError(error, listFile);
     std::string path = DataPath(kDocHeaderFile);
     tRecordWriteLock lock(path);
-    std::string headers = HeaderBytes();
-    std::size_t count = headers.size() / sizeof(tDocHeader), first = count, last = 0;
-    for (const tHeaderPatch& patch : patches) {
-        if (patch.RecNo < 1 || static_cast<std::size_t>(patch.RecNo) > count) continue;
-        std::size_t at = static_cast<std::size_t>(patch.RecNo - 1);
-        tDocHeader header = HeaderAt(headers, at);
-        if (header.Seq != patch.Seq || header.DocNo.Get() != patch.DocNo.Get()) continue;
-        std::string flags = (header.Indicator.Get() + "   ").substr(0, 3);
-        flags[0] = 'U';
-        header.Indicator.Set(flags);
-        header.Text = patch.Text;
-        char* record = headers.data() + at * sizeof header;
-        if (std::memcmp(&header, record, sizeof header) == 0) continue;
-        std::memcpy(record, &header, sizeof header);
-        first = std::min(first, at);
-        last = std::max(last, at);
-    }
     tHostFile file;
     if ((error = file.Open(path, O_RDWR)) != 0) throw tIoError(error, path);
-    if (first <= last) {
-        error = file.WriteAt(headers.data() + first * sizeof(tDocHeader), (last - first + 1) * sizeof(tDocHeader),
-                             static_cast<int64_t>(first * sizeof(tDocHeader)));
-        if (error != 0) throw tIoError(error, path);
+    tRecordBlocks<tHeaderPatch> patches(listed, listFile);
+    tRecordBlocks<tDocHeader> headers(file, kDocHeaderFile);
+    bool changed = false;
+    auto writeBack = [&] {
+        if (changed) headers.WriteBack();
+        changed = false;
+    };
+    // The list goes in record order: the headers are read on to the block of each one's record.
+    while (patches.Next()) {
+        for (std::size_t k = 0; k < patches.Count(); ++k) {
+            tHeaderPatch patch = patches.At(k);
+            if (patch.RecNo < 1) continue;
+            std::size_t index = static_cast<std::size_t>(patch.RecNo - 1);
+            if (!headers.MoveTo(index, writeBack) || index < headers.First()) continue;
+            tDocHeader header = headers.At(index - headers.First());
+            if (header.Seq != patch.Seq || Counted(header.DocNo) != Counted(patch.DocNo)) continue;
+            MarkAccounted(header);
+            header.Text = patch.Text;
+            changed = headers.Put(index - headers.First(), header) || changed;
+        }
     }
+    writeBack();
     Reach(kCreationHeadersPatched);
     SyncFile(file);
     Reach(kCreationHeadersSynced);
+}
+
+// The closing number of the open period in sk02.dta; empty when it cannot be read.
+std::string OpenClosingNo() {
+    std::string bytes;
+    if (ReadWholeFile(DataPath(kWarehouseStateFile), bytes) != 0 || bytes.size() < sizeof(tWarehouseState)) return "";
+    tWarehouseState state;
+    std::memcpy(&state, bytes.data(), sizeof state);
+    return state.ClosingNo.Get();
+}
+
+// A recovery that finds the period closed since the run read it leaves the headers and the
+// pending mark alone: the run's documents went into the closing's archive, and those of the
+// open period, at the same record numbers, are not the run's.
+bool PeriodStillOpen(const std::string& closingNo) {
+    std::string open = OpenClosingNo();
+    return open.empty() || closingNo.empty() || open == closingNo;
+}
+
+// A tail argument's first field and the rest after its "|".
+std::pair<std::string, std::string> FirstField(const std::string& argument) {
+    std::size_t cut = argument.find('|');
+    if (cut == std::string::npos) return {argument, ""};
+    return {argument.substr(0, cut), argument.substr(cut + 1)};
+}
+
+// The tail's main step: the new entries appended to the batch while the listed headers are
+// marked. The two files are written and synced apart, so that the one waits for the disk
+// while the other is worked on; both are done again by a recovery when either was cut off.
+void AppendAndMark(const std::string& argument) {
+    auto [closingNo, rest] = FirstField(argument);
+    auto [listFile, orderText] = FirstField(rest);
+    tAppendOrder order = ParseAppendOrder(orderText);
+    std::future<void> appended = std::async(std::launch::async, [&order] {
+        AppendChecked(order, kCreationEntriesAppended, kCreationEntriesSynced);
+    });
+    try {
+        if (PeriodStillOpen(closingNo)) PatchHeaders(listFile);
+    } catch (...) {
+        appended.wait();
+        throw;
+    }
+    appended.get();
 }
 
 // A document after the first headersRead of sk01h.dta waits for accounting.
@@ -145,8 +177,11 @@ void ClearPendingFlag(int32_t headersRead) {
 
 void RegisterCreationActions() {
     static const bool registered = [] {
-        RegisterSwitchAction(kPatchAction, PatchHeaders);
-        RegisterSwitchAction(kPendingAction, [](const std::string& read) { ClearPendingFlag(StrToInt0(read)); });
+        RegisterSwitchAction(kEntriesAction, AppendAndMark);
+        RegisterSwitchAction(kPendingAction, [](const std::string& argument) {
+            auto [closingNo, read] = FirstField(argument);
+            if (PeriodStillOpen(closingNo)) ClearPendingFlag(StrToInt0(read));
+        });
         return true;
     }();
     (void)registered;
@@ -188,28 +223,42 @@ tEntryNumbering AskNumbering() {
     return tEntryNumbering::Answered(gAnswers[0], gAnswers[1]);
 }
 
-// The entries of the pending headers staged after the batch's copy, the list of the headers
-// to mark beside them, and the tail; then the commit.
+// The entries of the pending headers and the list of the headers to mark, staged; the tail
+// appends the entries to the batch at its length now, then marks the headers. Then the commit.
 void WriteEntries(tEntryNumbering numbering) {
     RegisterCreationActions();
-    std::string headers = HeaderBytes();
-    std::size_t count = headers.size() / sizeof(tDocHeader);
+    std::string documentsPath = DataPath(kDocHeaderFile);
+    tHostFile documents;
+    if (int error = documents.Open(documentsPath, O_RDONLY)) throw tIoError(error, documentsPath);
     tFileSwitch run(kCreationSwitch);
-    tStagedFile& batch = run.StageCopy(kStockBatchFile);
+    tStagedFile& entries = run.Stage(kNewEntriesFile);
     tStagedFile& list = run.Stage(kHeaderListFile);
     bool pairByJob = InstallationSetting("PairReceiptsByJob", "") == "A";
-    tStockEntryMaker maker(numbering, pairByJob, [&](const tJournalEntry& entry) { batch.Append(&entry, sizeof entry); });
-    for (std::size_t k = 0; k < count; ++k) {
-        tDocHeader header = HeaderAt(headers, k);
-        if (!IsAccountable(header)) continue;
-        tDocHeader kept = maker.Account(header);
-        tHeaderPatch patch{static_cast<int32_t>(k + 1), kept.Seq, kept.DocNo, kept.Text};
-        list.Append(&patch, sizeof patch);
+    tStockEntryMaker maker(numbering, pairByJob, [&](const tJournalEntry& entry) { entries.Append(&entry, sizeof entry); });
+    tRecordBlocks<tDocHeader> headers(documents, kDocHeaderFile);
+    for (int blocks = 1; headers.Next(); ++blocks) {
+        for (std::size_t k = 0; k < headers.Count(); ++k) {
+            tDocHeader header = headers.At(k);
+            if (!IsAccountable(header)) continue;
+            tDocHeader kept = maker.Account(header);
+            tHeaderPatch patch{static_cast<int32_t>(headers.First() + k + 1), kept.Seq, kept.DocNo, kept.Text};
+            list.Append(&patch, sizeof patch);
+        }
+        // A megabyte or so of entries at a time on its way to the disk, while the next are made.
+        if (blocks % 8 == 0) {
+            entries.StartWriteBack();
+            list.StartWriteBack();
+        }
     }
     Reach(kCreationStaged);
-    run.RunAfter(kPatchAction, kHeaderListFile);
+    std::string batch = DataPath(kStockBatchFile);
+    tAppendOrder order{batch, std::max<int64_t>(FileLength(batch), 0), entries.Size(), DataPath(kNewEntriesFile)};
+    std::string period = OpenClosingNo() + "|";
+    run.RunAfter(kEntriesAction, period + kHeaderListFile + "|" + AppendOrderText(order));
+    run.RemoveAfter(kNewEntriesFile);
     run.RemoveAfter(kHeaderListFile);
-    run.RunAfter(kPendingAction, std::to_string(count));
+    // Past the last block the headers' count is the number of all that were read.
+    run.RunAfter(kPendingAction, period + std::to_string(headers.First()));
     run.SetDataKeyAfter("SKUP", numbering.Skup());
     run.Commit();
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A run that must stop before anything is written; what() is the text the user is shown.
 class tCreationStop : public std::runtime_error {
@@ -18,6 +19,8 @@ public:
 
 // A document still to be accounted: flag " " and a debit account.
 bool IsAccountable(const tDocHeader& header);
+// The flags of an accounted document: "U" first, the others kept (blank when missing).
+void MarkAccounted(tDocHeader& header);
 
 // The numbering of a run: the UP and line the next entry gets, and a counter of the next line.
 // One UP holds lines 01 to 99; the UP then goes on in its characters 4 to 6.
@@ -61,7 +64,7 @@ public:
     tDocHeader Account(const tDocHeader& header);
 
 private:
-    tJournalEntry MainEntry(const tDocHeader& header, const std::string& normalised) const;
+    tJournalEntry MainEntry(const tDocHeader& header, double amount, std::string_view normalised) const;
     void Put(const tJournalEntry& entry);
 
     tEntryNumbering& Numbering;
