@@ -185,6 +185,19 @@ void AddStoreLockCheck(const std::string& name, tStoreLockCheck check) {
 
 void ClearStoreLockChecks() { StoreLockChecks().clear(); }
 
+void WithStoreExclusive(const std::string& path, const std::string& mode, const std::function<void()>& work) {
+    if (mode == "W") return work();
+    UnlockFile(path);
+    try {
+        tUnskippableLock store(path);
+        work();
+    } catch (...) {
+        LockFile(path, mode);
+        throw;
+    }
+    LockFile(path, mode);
+}
+
 void LockFile(const std::string& path, const std::string& mode) {
     TakeLock(path, mode);
     static bool checking = false;

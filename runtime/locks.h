@@ -26,6 +26,10 @@ bool LockExclusive(const std::string& path);
 using tStoreLockCheck = std::function<void(const std::string& path, const std::string& mode)>;
 void AddStoreLockCheck(const std::string& name, tStoreLockCheck check);
 void ClearStoreLockChecks();
+// For a check that finishes a run of writers: the work done with the whole store held
+// exclusively. Under a shared hold (mode other than "W") the check lets it go, waits for the
+// store alone, and takes the shared hold back after the work, also when the work failed.
+void WithStoreExclusive(const std::string& path, const std::string& mode, const std::function<void()>& work);
 
 // The 24-character name of a user code, from JMENA.tab in the program folder.
 std::string UserName(const std::string& code);

@@ -5,6 +5,7 @@
 #include "tests/accounting/accounting_fixture.h"
 
 #include "accounting/batch_edit.h"
+#include "shell/generated_document_routines.h"
 #include "tests/runtime/workstations.h"
 
 #include <set>
@@ -115,7 +116,8 @@ TEST_F(AccountingCrashTest, TheCreationLeavesTheDocumentsAndTheBatchTogether) {
     EveryPoint([this] { Line(1).Key('A').Key(vkF2).Key(vkEscape); },
                Joined(RunSteps({kCreationLocked, kCreationStaged}), {{tSwitchPoint::Staged, 0}}),
                Joined({{tSwitchPoint::Committed, 0}, {tSwitchPoint::Renamed, 0}, {tSwitchPoint::Renamed, 1}},
-                      Joined(RunSteps({kCreationHeadersPatched, kCreationHeadersSynced, kCreationPendingCleared}),
+                      Joined(RunSteps({kCreationEntriesAppended, kCreationEntriesSynced, kCreationHeadersPatched,
+                                       kCreationHeadersSynced, kCreationPendingCleared}),
                              {{tSwitchPoint::TailDone, 0}})),
                true);
 }
@@ -175,4 +177,64 @@ TEST_F(AccountingCrashTest, AFullDiskInTheAppendLeavesTheJournalAndTheBatch) {
     EXPECT_FALSE(fs::exists(Data / "skuc.dta"));
     EXPECT_EQ(Job("UC01"), "");
     EXPECT_FALSE(SwitchLeftovers(kAttachSwitch));
+}
+
+// A posting of generated documents killed after its commit on one workstation, while another
+// already works: its creation finishes that posting first, as every taker of the store does,
+// and accounts the documents it posted. Otherwise the posting's finish would later put back
+// the headers without their marks, and a later creation would account them a second time.
+TEST_F(AccountingCrashTest, APostingCutOffAfterItsCommitIsFinishedBeforeTheCreation) {
+    InstallGeneratedDocumentRoutines();
+    std::map<std::string, std::string> fixture = FolderFiles(Data);
+    auto postAndCreate = [this](bool crash) {
+        return Workstation(
+            [this, crash] {
+                Ui().Do([this, crash] {
+                    int status = ExitStatusOf(StartWorkstation("02", [this, crash] {
+                        std::map<std::string, std::string> files{{"sk01h.dta", ReadBytes(Data / "sk01h.dta")},
+                                                                 {"sk02.dta", ReadBytes(Data / "sk02.dta")}};
+                        Post(files);
+                        if (crash) KillAt(tPoint{tSwitchPoint::Committed, 0});
+                        tFileSwitch run("PV");
+                        for (const auto& [name, bytes] : files) run.Stage(name).Append(bytes);
+                        run.Commit();
+                        return true;
+                    }));
+                    ASSERT_EQ(status, crash ? kCrashedExit : 0);
+                });
+                Line(1).Key('A').Key(vkF2).Key(vkEscape);
+            },
+            std::nullopt);
+    };
+    ASSERT_EQ(postAndCreate(false), 0);
+    std::map<std::string, std::string> expected = Compared();
+    RestoreFolder(Data, fixture);
+    ASSERT_EQ(postAndCreate(true), 0);
+    ASSERT_EQ(Restart(), 0);
+    EXPECT_EQ(Compared(), expected);
+    EXPECT_FALSE(SwitchLeftovers("PV"));
+}
+
+// A creation cut off at its very end, after which the period was closed (on a workstation whose
+// finish of that creation failed): its finish now meets a new open period. That period's
+// documents are not the run's: a document of it that waits keeps its flag and sk02.dta its
+// pending mark, even where it sits at a record number and sequence the run marked.
+TEST_F(AccountingCrashTest, ACreationFinishedAfterAClosingLeavesTheNewPeriodAlone) {
+    ASSERT_EQ(Workstation([this] { Line(1).Key('A').Key(vkF2).Key(vkEscape); }, tPoint{tSwitchPoint::TailDone, 0}),
+              kCrashedExit);
+    std::string batch = FileBytes("skuc.dta");
+    WriteBytes(Data / "sk01h.dta", Headers({{"101", "PR0001", "Nákup"_cp, 30, 0}}));
+    WritePending("U ");
+    std::string sk02 = FileBytes("sk02.dta");
+    tWarehouseState state = Records<tWarehouseState>(sk02).at(0);
+    state.ClosingNo.Set("008");
+    WriteBytes(Data / "sk02.dta", Bytes(std::vector<tWarehouseState>{state}));
+    std::map<std::string, std::string> period = Compared();
+
+    ASSERT_EQ(Restart(), 0);
+    EXPECT_FALSE(SwitchLeftovers(kCreationSwitch));
+    std::map<std::string, std::string> after = Compared();
+    EXPECT_EQ(after["sk01h.dta"], period["sk01h.dta"]);
+    EXPECT_EQ(after["sk02.dta"], period["sk02.dta"]);
+    EXPECT_EQ(FileBytes("skuc.dta"), batch);
 }
