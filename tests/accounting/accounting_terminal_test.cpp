@@ -49,7 +49,7 @@ TEST_F(AccountingTerminalTest, EntriesAreMadeAndTheBatchIsShownAsSk22) {
     ASSERT_TRUE(tmux.WaitFor("Vytvoření účetních předpisů")) << tmux.Screen();
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Opravdu vytvořit účetní předpisy ze skladů")) << tmux.Screen();
-    tmux.Send({"BTab"});  // from "Ne" back to "Ano"
+    tmux.Send({"Left"});  // from "Ne" to "Ano"
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Zadejte číslování účetních předpisů")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("SK0101"), std::string::npos) << tmux.Screen();
