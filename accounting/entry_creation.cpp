@@ -30,7 +30,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <string>
 #include <utility>

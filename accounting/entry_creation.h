@@ -8,12 +8,14 @@
 // exclusively, "ZAPIS P-V" (postings take it before sk01h.dta, in the same order) and
 // sk01h.dta "W", and writes through one switch: the new entries, which the switch's tail
 // appends to the batch at its length as the run read it (accounting/entry_append.h: a second
-// run of the tail finds them there), and the list of the headers to mark, which the tail then
-// patches into sk01h.dta in place, only the flag and the text of each, by record number after
-// checking the number and sequence. Neither file is copied whole: the batch's earlier entries
-// stay where they are, and a new sk01h.dta would drop a document posted between a crash and
-// its recovery. A crash thus leaves the documents unaccounted with the old batch, or accounted
-// with their entries in it; never one without the other.
+// run of the tail finds them there), and the list of the headers to mark, which the tail
+// patches into sk01h.dta in place meanwhile, only the flag and the text of each, by record
+// number after checking the number and sequence. Neither file is copied whole: the batch's
+// earlier entries stay where they are, and a new sk01h.dta would drop a document posted between
+// a crash and its recovery. A crash thus leaves the documents unaccounted with the old batch, or
+// accounted with their entries in it; never one without the other. A finish that meets another
+// open period (a closing came between) marks nothing and leaves the pending flag: that period's
+// documents are not the run's.
 #include <string>
 
 void CreateAccountingEntries();
