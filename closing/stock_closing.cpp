@@ -23,7 +23,6 @@
 #include "runtime/protocol.h"
 #include "runtime/settings.h"
 
-#include <optional>
 
 namespace {
 
@@ -150,17 +149,14 @@ bool CloseUnderLocks(const std::function<void()>& printArchiveListing) {
 // store lock held exclusively and "ZAPIS P-V"; a shared holder lets go and waits for that.
 void CompleteClosingUnderStoreLock(const std::string& path, const std::string& mode) {
     if (gClosingUnderWay || !SwitchLeftovers(kClosingSwitch)) return;
-    bool exclusive = mode == "W";
-    if (!exclusive) UnlockFile(path);
     try {
-        std::optional<tUnskippableLock> store;
-        if (!exclusive) store.emplace(path);
-        tUnskippableLock posting(DataPath(kPostingLock));
-        CompleteInterruptedClosing();
+        WithStoreExclusive(path, mode, [] {
+            tUnskippableLock posting(DataPath(kPostingLock));
+            CompleteInterruptedClosing();
+        });
     } catch (const tIoError& error) {
         Messages().ShowWarning(WriteErrorText(error));
     }
-    if (!exclusive) LockFile(path, mode);
 }
 
 }  // namespace
@@ -185,7 +181,7 @@ void RunStockClosing(const std::function<void()>& printArchiveListing) {
     ShowWarning("Nezapomeňte vytisknout a založit sestavy: SK15, SK41 a SK42"_cp);
 }
 
-void InstallClosingRecovery() { SetStoreLockCheck(CompleteClosingUnderStoreLock); }
+void InstallClosingRecovery() { AddStoreLockCheck("closing", CompleteClosingUnderStoreLock); }
 
 void RecoverInterruptedClosing() {
     if (!SwitchLeftovers(kClosingSwitch)) return;

@@ -82,8 +82,8 @@ void RemoveTemporaries(const std::string& name, const std::string& folder) {
 
 void RemoveTemporaries(const std::string& name) { RemoveTemporaries(name, DataPath("")); }
 
-// The file a rename is about to replace, held so that its pages, a hundred megabytes for a
-// period's rows, are freed behind instead of in the rename.
+// The file a rename is about to replace or the tail removes, held so that its pages, a hundred
+// megabytes for a period's rows, are freed behind instead of in the rename or the removal.
 void HoldReplaced(const std::string& hostPath, std::deque<tHeldContent>& replaced) {
     tHostFile old;
     if (old.OpenHost(hostPath, O_RDONLY) == 0) replaced.emplace_back(old);
@@ -111,6 +111,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
         if (f[0] == "D" && f.size() == 2) DeleteFiles(f[1]);
         if (f[0] == "U" && f.size() == 2) {
             std::string host = MapHostPath(f[1]);
+            HoldReplaced(host, replaced);
             if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
             removedIn.insert(FolderOf(f[1]));
         }
@@ -266,8 +267,11 @@ void tStagedFile::Append(const void* bytes, std::size_t size) {
         Written += static_cast<int64_t>(size);
         return;
     }
+    if (Pending.size() + size > kStageBlock) Flush();
+    // Room for a whole block at once: grown step by step, it would be copied and its fresh
+    // pages faulted in at every step.
+    if (Pending.capacity() < kStageBlock) Pending.reserve(kStageBlock);
     Pending.append(static_cast<const char*>(bytes), size);
-    if (Pending.size() >= kStageBlock) Flush();
 }
 
 void tStagedFile::WriteAt(const void* bytes, std::size_t size, int64_t offset) {
@@ -404,6 +408,8 @@ void tFileSwitch::RunAfter(const std::string& action, const std::string& argumen
 
 void tFileSwitch::Commit() {
     EndWriteBehind();
+    // Every file on its way to the disk before the first sync waits: the syncs then overlap.
+    for (const auto& staged : Staged) staged->StartWriteBack();
     for (const auto& staged : Staged) staged->Finish();
     At(tSwitchPoint::Staged);
     std::vector<std::string> lines;

@@ -373,6 +373,23 @@ bool AppendWaitingSet(const std::string& date) {
     return true;
 }
 
+// The check every taker of SKxxx.DTA runs: a posting switch left behind is finished, under the
+// store held exclusively and "ZAPIS P-V", before anyone reads the files it replaces. The
+// creation of accounting entries would otherwise mark the documents in the sk01h.dta before it,
+// and the posting's finish would then put back the headers without their marks.
+void CompletePostingUnderStoreLock(const std::string& path, const std::string& mode) {
+    if (!SwitchLeftovers(kSwitchName)) return;
+    RegisterPostingActions();
+    try {
+        WithStoreExclusive(path, mode, [] {
+            tUnskippableLock posting(DataPath(kPostingLock));
+            RecoverFileSwitch(kSwitchName);
+        });
+    } catch (const tIoError& error) {
+        ShowIoError(error);
+    }
+}
+
 }  // namespace
 
 void AddGeneratedIssuesToStock() {
@@ -426,14 +443,14 @@ void PostWaitingDocuments() {
 
 void RecoverGeneratedPosting() {
     if (!SwitchLeftovers(kSwitchName)) return;
-    RegisterPostingActions();
+    InstallPostingRecovery();
     try {
         tFileLock store(DataPath(kStoreLock), "W");
-        tUnskippableLock posting(DataPath(kPostingLock));
-        RecoverFileSwitch(kSwitchName);
     } catch (const tIoError& error) {
         ShowIoError(error);
     }
 }
+
+void InstallPostingRecovery() { AddStoreLockCheck("generated posting", CompletePostingUnderStoreLock); }
 
 void SetMarkRequestsProduced(tMarkRequestsProduced mark) { MarkRequests() = std::move(mark); }

@@ -40,6 +40,9 @@ void PostWaitingDocuments();
 // usual waiting window for SKxxx.DTA and "ZAPIS P-V"); a crash before it leaves only
 // temporaries, which are removed. Nothing is locked when nothing is left.
 void RecoverGeneratedPosting();
+// The same finish whenever SKxxx.DTA is taken (AddStoreLockCheck), ahead of the checks added
+// after it: nobody who waited for the store reads the files of a half-switched posting.
+void InstallPostingRecovery();
 
 // The production requests of the posted plan marked produced, with the posting date YYMMDD;
 // installed by the production planning. Until then a posting marks nothing. It must be

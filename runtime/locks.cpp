@@ -155,9 +155,14 @@ void FreeEntriesOfGoneWorkstation(const tLockTarget& target) {
         for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
 }
 
-tStoreLockCheck& StoreLockCheck() {
-    static tStoreLockCheck check;
-    return check;
+struct tNamedCheck {
+    std::string Name;
+    tStoreLockCheck Check;
+};
+
+std::vector<tNamedCheck>& StoreLockChecks() {
+    static std::vector<tNamedCheck> checks;
+    return checks;
 }
 
 bool IsStoreLock(const std::string& path) {
@@ -169,15 +174,40 @@ void TakeLock(const std::string& path, const std::string& mode);
 
 }  // namespace
 
-void SetStoreLockCheck(tStoreLockCheck check) { StoreLockCheck() = std::move(check); }
+void AddStoreLockCheck(const std::string& name, tStoreLockCheck check) {
+    for (tNamedCheck& known : StoreLockChecks())
+        if (known.Name == name) {
+            known.Check = std::move(check);
+            return;
+        }
+    StoreLockChecks().push_back({name, std::move(check)});
+}
+
+void ClearStoreLockChecks() { StoreLockChecks().clear(); }
+
+void WithStoreExclusive(const std::string& path, const std::string& mode, const std::function<void()>& work) {
+    if (mode == "W") return work();
+    UnlockFile(path);
+    try {
+        tUnskippableLock store(path);
+        work();
+    } catch (...) {
+        LockFile(path, mode);
+        throw;
+    }
+    LockFile(path, mode);
+}
 
 void LockFile(const std::string& path, const std::string& mode) {
     TakeLock(path, mode);
     static bool checking = false;
-    if (checking || !StoreLockCheck() || !IsStoreLock(path)) return;
+    if (checking || StoreLockChecks().empty() || !IsStoreLock(path)) return;
     checking = true;
     try {
-        StoreLockCheck()(path, mode);
+        // A copy: a check may add another.
+        std::vector<tNamedCheck> checks = StoreLockChecks();
+        for (const tNamedCheck& check : checks)
+            if (check.Check) check.Check(path, mode);
     } catch (...) {
         checking = false;
         throw;

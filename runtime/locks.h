@@ -19,11 +19,17 @@ std::string LockHolder(const std::string& path);
 bool LockExclusive(const std::string& path);
 
 // Run by LockFile each time it has taken the whole-store lock "SKxxx.DTA" (path and mode as
-// given), before the caller reads or writes anything under it: the closing installs the
-// completion of a closing that a crash cut off, so that nobody who waited for the store works
-// on half-switched files. Locks taken inside the check do not run it again. Empty removes it.
+// given), before the caller reads or writes anything under it, in the order they were added:
+// the completions of runs that a crash cut off (the closing, the accounting entries), so that
+// nobody who waited for the store works on half-switched files. Locks taken inside the checks
+// do not run them again. A check added under a name already there takes that one's place.
 using tStoreLockCheck = std::function<void(const std::string& path, const std::string& mode)>;
-void SetStoreLockCheck(tStoreLockCheck check);
+void AddStoreLockCheck(const std::string& name, tStoreLockCheck check);
+void ClearStoreLockChecks();
+// For a check that finishes a run of writers: the work done with the whole store held
+// exclusively. Under a shared hold (mode other than "W") the check lets it go, waits for the
+// store alone, and takes the shared hold back after the work, also when the work failed.
+void WithStoreExclusive(const std::string& path, const std::string& mode, const std::function<void()>& work);
 
 // The 24-character name of a user code, from JMENA.tab in the program folder.
 std::string UserName(const std::string& code);

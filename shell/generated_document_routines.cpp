@@ -23,6 +23,7 @@ void InstallGeneratedDocumentRoutines() {
     r.PrintGeneratedDocuments = PrintGeneratedDocuments;
     r.PostGeneratedDocuments = PostGeneratedDocuments;
     r.AddGeneratedIssuesToStock = AddGeneratedIssuesToStock;
+    InstallPostingRecovery();
     r.RecoverInterruptedPosting = [] {
         RecoverGeneratedPosting();
         RecoverExchangeRun();

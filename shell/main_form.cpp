@@ -257,6 +257,7 @@ void TFORM1::FirstActivation() {
         }
     }
     if (ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
+    if (ShellRoutines().RecoverInterruptedAccounting) ShellRoutines().RecoverInterruptedAccounting();
     if (ShellRoutines().RecoverInterruptedClosing) ShellRoutines().RecoverInterruptedClosing();
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();

@@ -13,6 +13,7 @@
 #include "reports/report_viewer.h"
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
+#include "shell/accounting_routines.h"
 #include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -77,6 +78,7 @@ void InstallStartUpServices() {
     InstallClosingRoutines();
     InstallProductionRoutines();
     InstallStockTakingRoutines();
+    InstallAccountingRoutines();
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {

@@ -19,6 +19,8 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedPosting;
     // A month-end closing that a crash cut off, finished (or its leftovers removed): at start-up.
     tShellAction RecoverInterruptedClosing;
+    // The accounting entries' creation or attach that a crash cut off, the same: at start-up.
+    tShellAction RecoverInterruptedAccounting;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <type_traits>
 
 class tFastClock : public tVirtualClock {
@@ -73,6 +74,31 @@ pid_t StartWorkstation(const std::string& code, Body body) {
     }
     WaitForBackgroundReleases();  // as the program's own end does
     ::_exit(status);
+}
+
+// Inside a workstation: a start folder of its own, start<user> beside the test's start folder,
+// with the same data.adr, so that what the program keeps in its start folder (window places,
+// last answers and picks) is this workstation's.
+inline void MoveToOwnStartFolder(const fs::path& start, const std::string& user) {
+    fs::path own = start.parent_path() / ("start" + user);
+    fs::create_directories(own);
+    fs::copy_file(start / "data.adr", own / "data.adr");
+    fs::current_path(own);
+    ResetFolderCaches();
+    gStartFolder.clear();
+}
+
+// Every file of a folder by name, and the folder put back to exactly those: each case of a
+// crash test starts from the same files.
+inline std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = ReadBytes(entry.path());
+    return files;
+}
+
+inline void RestoreFolder(const fs::path& folder, const std::map<std::string, std::string>& files) {
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
 }
 
 // The exit status test hooks give a workstation they kill mid-run.

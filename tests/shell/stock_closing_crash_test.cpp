@@ -32,14 +32,9 @@ void KillAt(std::optional<tPoint> point) {
 class StockClosingCrashTest : public StockClosingTest {
 protected:
     // Every file of the data folder, master.job included, to start each case again.
-    std::map<std::string, std::string> AllFiles() {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : fs::directory_iterator(Data)) files[entry.path().filename().string()] = ReadBytes(entry.path());
-        return files;
-    }
+    std::map<std::string, std::string> AllFiles() { return FolderFiles(Data); }
     void Restore(const std::map<std::string, std::string>& files) {
-        for (const auto& entry : fs::directory_iterator(Data)) fs::remove(entry.path());
-        for (const auto& [name, bytes] : files) WriteBytes(Data / name, bytes);
+        RestoreFolder(Data, files);
         for (const char* name : {"sk03.uzv", "sk04.wrk"}) fs::remove(Start / name);
     }
     // The closing from the menu in a workstation of its own, killed at the point when given.

@@ -124,7 +124,7 @@ protected:
     }
     void TearDown() override {
         SetFileSwitchHook({});
-        SetStoreLockCheck({});
+        ClearStoreLockChecks();
         CloseCodeLists();
         SetReportOutput(nullptr);
         ShellTest::TearDown();

@@ -23,12 +23,7 @@ protected:
     template <class Body>
     pid_t Workstation(const std::string& user, Body body) {
         return StartWorkstation(user, [this, user, body] {
-            fs::path own = Root / ("start" + user);
-            fs::create_directories(own);
-            fs::copy_file(Start / "data.adr", own / "data.adr");
-            fs::current_path(own);
-            ResetFolderCaches();
-            gStartFolder.clear();
+            MoveToOwnStartFolder(Start, user);
             SetClock(&Ui().Clock);
             return body();
         });
