@@ -1,0 +1,156 @@
+#include "accounting/invoice_series.h"
+
+#include "accounting/invoice_conversions.h"
+#include "accounting/invoice_files.h"
+#include "accounting/issued_invoices.h"
+#include "codebooks/partners.h"
+#include "platform/codepage.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+#include "runtime/text_format.h"
+
+#include <fcntl.h>
+
+namespace {
+
+// A domestic invoice file of the table: a digit three places before the first dot, which lies
+// at the seventh place or later; not a side file (third letter U, A or Z).
+bool IsSeriesFile(const std::string& name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos || dot < 6 || name[dot - 3] < '0' || name[dot - 3] > '9') return false;
+    char third = UpperCz(name.substr(2, 1))[0];
+    return third != 'U' && third != 'A' && third != 'Z' && FitsFileName(name.substr(2, dot - 2));
+}
+
+// The invoice numbers of the first and the last record; false when the file holds no record.
+bool ReadFirstAndLast(const std::string& name, std::string& first, std::string& last) {
+    tHostFile file;
+    if (file.Open(DataPath(name), O_RDONLY) != 0) return false;
+    int64_t records = file.Size() / static_cast<int64_t>(sizeof(tIssuedInvoice));
+    if (records < 1) return false;
+    auto numberAt = [&file](int64_t record, std::string& number) {
+        CStr<10> field;
+        std::size_t got = 0;
+        int64_t at = (record - 1) * static_cast<int64_t>(sizeof(tIssuedInvoice));
+        bool read = file.ReadAt(&field, sizeof field, at, got) == 0 && got == sizeof field;
+        number = field.Get();
+        return read;
+    };
+    return numberAt(1, first) && numberAt(records, last);
+}
+
+// The year code's first character as the series sort by it: the 1990s first, a letter O or l
+// typed for a digit sorts as the digit.
+std::string SortKey(const tInvoiceSeries& entry) {
+    std::string year = entry.YearCode.Get();
+    if (!year.empty()) {
+        if (year[0] == '9') year[0] = ' ';
+        else if (year[0] == 'O') year[0] = '0';
+        else if (year[0] == 'l') year[0] = '1';
+    }
+    return year + entry.Series.Get();
+}
+
+// The first six characters of an invoice number as the table compares them.
+std::string NumberHead(const std::string& number) {
+    return PadStr(RemoveSpaces(ZerosToSpaces(TextPart(number, 0, 6))), "P", " ", 6);
+}
+
+}  // namespace
+
+TfRadyOF::TfRadyOF() : TfMemoryList("fRadyOF") {}
+
+TfRadyOF& fRadyOF() { return TheForm<TfRadyOF>(); }
+
+void TfRadyOF::EditInvoiceSeries() {
+    if (!ConversionDone(kMarker2015, kKey2015)) ConvertInvoices2015();
+    if (!ConversionDone(kMarker2016, kKey2016)) ConvertInvoices2016();
+    Entries.clear();
+    for (const tFolderEntry& file : ListFileEntries(DataPath("of*.dta"))) {
+        std::string first, last;
+        if (file.Size <= 1 || !IsSeriesFile(file.Name) || !ReadFirstAndLast(file.Name, first, last)) continue;
+        AddSeries(file.Name, first, last);
+    }
+    ReadSeriesNotes();
+
+    DeclareInvoiceFields(*this, {{"Rok fakturace ", "P", 2},
+                                 {"Poř.čís.řady  "_cp, "P", 2},
+                                 {"Předčíslí     "_cp, "Y", 10},
+                                 {"ČísloPoslFakt."_cp, "Y", 10},
+                                 {"Poznámka      "_cp, "X", 25}});
+    Caption = "Řady domácích OF"_cp;
+    OpenOnEntries(" Rk  Pč  Předčíslí   PoslFakt  Poznámka "_cp, "", 1);
+}
+
+void TfRadyOF::AddSeries(const std::string& fileName, const std::string& first, const std::string& last) {
+    tInvoiceSeries entry{};
+    std::string year = UpperCz(fileName.substr(2, 2));
+    if (year[0] == 'L') year[0] = 'l';
+    std::string series = fileName.substr(4, 2);
+    entry.YearCode.Set(year);
+    entry.Series.Set(series);
+    entry.BeforeFirst.Set(series == "NP" ? Spaces(10) : FormatPic("##########", StrToReal(first) - 1));
+    entry.LastNumber.Set(FormatPic("##########", StrToReal(last)));
+    entry.Note.Set(Spaces(25));
+    if (Entries.size() < kMaxInvoiceSeries) Entries.push_back(entry);
+    else Entries.back() = entry;
+    SortInvoiceSeries();
+}
+
+void TfRadyOF::SortInvoiceSeries() {
+    for (int i = static_cast<int>(Entries.size()) - 1; i >= 1; --i) {
+        tInvoiceSeries& before = Entries[static_cast<std::size_t>(i - 1)];
+        tInvoiceSeries& after = Entries[static_cast<std::size_t>(i)];
+        if (SortKey(before) > SortKey(after)) std::swap(before, after);
+    }
+}
+
+// ofcrp.dta: year code, series (either case) and note in the first 30 characters of a line.
+void TfRadyOF::ReadSeriesNotes() {
+    std::string path = DataPath("ofcrp.dta");
+    std::vector<std::string> lines;
+    if (FileLength(path) <= 0 || ReadTextLines(path, lines) != 0) return;
+    for (const std::string& whole : lines) {
+        std::string line = TextPart(whole, 0, 30);
+        std::string key = TextPart(line, 0, 2) + UpperCz(TextPart(line, 2, 2));
+        for (tInvoiceSeries& entry : Entries) {
+            if (entry.YearCode.Get() + UpperCz(entry.Series.Get()) != key) continue;
+            entry.Note.Set(TextPart(line, 4, 25));
+            break;
+        }
+    }
+}
+
+std::optional<tInvoicePlace> TfRadyOF::FindInvoice(const std::string& number) const {
+    std::string head = NumberHead(number);
+    for (const tInvoiceSeries& entry : Entries) {
+        if (TextPart(entry.LastNumber.Get(), 0, 6) != head) continue;
+        std::string yearAndSeries = entry.YearCode.Get() + entry.Series.Get();
+        if (!FitsFileName(yearAndSeries)) return std::nullopt;
+        return tInvoicePlace{"OF" + yearAndSeries + ".dta", StrToInt0(TextPart(number, 6, 4))};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CustomerPartnerField(const std::string& number, TfOrg& partners) {
+    std::optional<tInvoicePlace> place = fRadyOF().FindInvoice(number);
+    if (!place) return std::nullopt;
+    TfOF& invoices = fOF();
+    if (invoices.BrowsedFile != place->File) {
+        CloseInvoiceFiles();
+        invoices.BrowseInvoices(place->File);
+    }
+    if (place->Record < 1 || place->Record > invoices.RecordCount) return std::nullopt;
+    invoices.LoadRecord(place->Record);
+    int partner = invoices.Record.Partner;
+    if (partner < 1 || partner > partners.FileCount()) return std::nullopt;
+    std::string ico = RemoveSpaces(partners.ReadPartner(partner).Ico.Get());
+    return "00000" + PadStr(ico, "P", "0", 8);
+}
+
+void CloseInvoiceFiles() {
+    fOF().CloseList();
+    fOFA().CloseList();
+}
