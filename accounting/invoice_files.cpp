@@ -6,12 +6,15 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "runtime/file_helpers.h"
+#include "runtime/host_file.h"
 #include "runtime/folders.h"
 #include "runtime/layout_conversion.h"
 #include "runtime/locks.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
+
+#include <fcntl.h>
 
 bool FitsFileName(std::string_view part) {
     for (char c : part) {
@@ -23,6 +26,19 @@ bool FitsFileName(std::string_view part) {
 
 std::string TextPart(const std::string& text, std::size_t from, std::size_t count) {
     return from < text.size() ? text.substr(from, count) : std::string();
+}
+
+int64_t ReadFirstAndLastField(const std::string& hostPath, int64_t fileSize, std::size_t recordLength,
+                              std::size_t offset, std::size_t size, void* first, void* last) {
+    int64_t records = fileSize / static_cast<int64_t>(recordLength);
+    tHostFile file;
+    if (records < 1 || file.OpenHost(hostPath, O_RDONLY) != 0) return 0;
+    auto readAt = [&](int64_t record, void* field) {
+        std::size_t got = 0;
+        int64_t at = (record - 1) * static_cast<int64_t>(recordLength) + static_cast<int64_t>(offset);
+        return file.ReadAt(field, size, at, got) == 0 && got == size;
+    };
+    return readAt(1, first) && readAt(records, last) ? records : 0;
 }
 
 std::string ExistingDataFile(const std::string& name) { return FileLength(DataPath(name)) >= 0 ? name : ""; }

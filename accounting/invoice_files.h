@@ -9,6 +9,7 @@
 // left as it is and named in the protocol, and the marker is not written, so the next run tries
 // that file again. A conversion is one rename of a whole new content, so a crash leaves each
 // file either in its old layout or in its new one.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,13 @@ std::string TextPart(const std::string& text, std::size_t from, std::size_t coun
 // The data-file name when that file exists, else '' (a window on it then opens no file and
 // shows no record): a window opens a missing file by creating it.
 std::string ExistingDataFile(const std::string& name);
+
+// The field of size bytes at offset of the first and of the last record of a listed file: its
+// host path (the listing's folder resolved once, and the name it gave) and the size it gave, for
+// a list reads thousands of files. The count of whole records; 0 and nothing read when the file
+// holds no record or cannot be read.
+int64_t ReadFirstAndLastField(const std::string& hostPath, int64_t fileSize, std::size_t recordLength,
+                              std::size_t offset, std::size_t size, void* first, void* last);
 
 // One field of an invoice window, as DefineField takes it: caption (code page 1250), type, and
 // the width of its text; the initial value is that many blanks unless given.

@@ -7,11 +7,14 @@
 #include "platform/codepage.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
-#include "runtime/host_file.h"
+#include "platform/host_path.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
-#include <fcntl.h>
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace {
 
@@ -24,33 +27,21 @@ bool IsSeriesFile(const std::string& name) {
     return third != 'U' && third != 'A' && third != 'Z' && FitsFileName(name.substr(2, dot - 2));
 }
 
-// The invoice numbers of the first and the last record; false when the file holds no record.
-bool ReadFirstAndLast(const std::string& name, std::string& first, std::string& last) {
-    tHostFile file;
-    if (file.Open(DataPath(name), O_RDONLY) != 0) return false;
-    int64_t records = file.Size() / static_cast<int64_t>(sizeof(tIssuedInvoice));
-    if (records < 1) return false;
-    auto numberAt = [&file](int64_t record, std::string& number) {
-        CStr<10> field;
-        std::size_t got = 0;
-        int64_t at = (record - 1) * static_cast<int64_t>(sizeof(tIssuedInvoice));
-        bool read = file.ReadAt(&field, sizeof field, at, got) == 0 && got == sizeof field;
-        number = field.Get();
-        return read;
-    };
-    return numberAt(1, first) && numberAt(records, last);
-}
-
 // The year code's first character as the series sort by it: the 1990s first, a letter O or l
-// typed for a digit sorts as the digit.
-std::string SortKey(const tInvoiceSeries& entry) {
-    std::string year = entry.YearCode.Get();
+// typed for a digit sorts as the digit. Built without allocating: a table of 399 entries is
+// sorted once for each of up to a thousand files.
+std::array<char, 4> SortKey(const tInvoiceSeries& entry) {
+    std::array<char, 4> key{};
+    std::string_view year(entry.YearCode.Data, std::min<std::size_t>(entry.YearCode.Len, 2));
+    std::string_view series(entry.Series.Data, std::min<std::size_t>(entry.Series.Len, 2));
+    std::copy(year.begin(), year.end(), key.begin());
+    std::copy(series.begin(), series.end(), key.begin() + static_cast<std::ptrdiff_t>(year.size()));
     if (!year.empty()) {
-        if (year[0] == '9') year[0] = ' ';
-        else if (year[0] == 'O') year[0] = '0';
-        else if (year[0] == 'l') year[0] = '1';
+        if (key[0] == '9') key[0] = ' ';
+        else if (key[0] == 'O') key[0] = '0';
+        else if (key[0] == 'l') key[0] = '1';
     }
-    return year + entry.Series.Get();
+    return key;
 }
 
 // The first six characters of an invoice number as the table compares them.
@@ -68,10 +59,14 @@ void TfRadyOF::EditInvoiceSeries() {
     if (!ConversionDone(kMarker2015, kKey2015)) ConvertInvoices2015();
     if (!ConversionDone(kMarker2016, kKey2016)) ConvertInvoices2016();
     Entries.clear();
+    std::string folder = MapHostPath(DataPath("")) + "/";
     for (const tFolderEntry& file : ListFileEntries(DataPath("of*.dta"))) {
-        std::string first, last;
-        if (file.Size <= 1 || !IsSeriesFile(file.Name) || !ReadFirstAndLast(file.Name, first, last)) continue;
-        AddSeries(file.Name, first, last);
+        CStr<10> first, last;
+        if (file.Size <= 1 || !IsSeriesFile(file.Name) ||
+            ReadFirstAndLastField(folder + Cp1250ToUtf8(file.Name), file.Size, sizeof(tIssuedInvoice),
+                                  offsetof(tIssuedInvoice, Number), sizeof first, &first, &last) == 0)
+            continue;
+        AddSeries(file.Name, first.Get(), last.Get());
     }
     ReadSeriesNotes();
 

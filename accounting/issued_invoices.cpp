@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/ui/form.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
 
 #include <vector>
 
@@ -69,7 +70,7 @@ std::vector<tInvoiceField> SupplementFields() {
         {"Celkem ", kSupplementAmount, amount},
     };
     for (int row = 1; row <= 10; ++row) {
-        fields.push_back({row < 10 ? " " + std::to_string(row) + ". " : "10. ", "Y", 3});
+        fields.push_back({FormatPic("##", row) + ". ", "Y", 3});
         fields.push_back({"", kSupplementAmount, amount});
         fields.push_back({"", kSupplementAmount, amount});
         fields.push_back({"", " ", 5});

@@ -7,14 +7,14 @@
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
-#include "runtime/host_file.h"
+#include "platform/host_path.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
 
-#include <fcntl.h>
+#include <cstddef>
 
 namespace {
 
@@ -26,24 +26,6 @@ void DeleteEmptySeriesFile(const std::string& name) {
     if (FileLength(path) != 0) return;
     DeleteFiles(path);
     if (FileLength(path) < 0) WriteProtocol("Smazán prázdný soubor "_cp + name);
-}
-
-// The issue dates of the first and the last record; false when the file holds no record.
-bool ReadFirstAndLastDates(const std::string& name, std::string& first, std::string& last, int64_t& records) {
-    tHostFile file;
-    if (file.Open(DataPath(name), O_RDONLY) != 0) return false;
-    records = file.Size() / static_cast<int64_t>(sizeof(tReceivedInvoice));
-    if (records < 1) return false;
-    auto dateAt = [&file](int64_t record, std::string& date) {
-        CStr<6> field;
-        std::size_t got = 0;
-        int64_t at = (record - 1) * static_cast<int64_t>(sizeof(tReceivedInvoice)) +
-                     static_cast<int64_t>(offsetof(tReceivedInvoice, IssueDate));
-        bool read = file.ReadAt(&field, sizeof field, at, got) == 0 && got == sizeof field;
-        date = field.Get();
-        return read;
-    };
-    return dateAt(1, first) && dateAt(records, last);
 }
 
 // The year of the first issue date in three digits, the years before 50 after the 1990s: "115"
@@ -72,10 +54,12 @@ void TfDFRady::OpenReceivedInvoiceSeries() {
     ConvertReceivedInvoices2014();
     int sortOrder = StrToInt0(GetJobParam("SICH"));
     Entries.clear();
+    SortKeys.clear();
+    std::string folder = MapHostPath(DataPath("")) + "/";
     for (const tFolderEntry& file : ListFileEntries(DataPath("dfd*.dta"))) {
         if (!IsReceivedInvoiceFile(file.Name)) continue;
         if (file.Size == 0) DeleteEmptySeriesFile(file.Name);
-        else AddSeries(file.Name, sortOrder);
+        else AddSeries(folder, file, sortOrder);
     }
     if (!Entries.empty()) ReadSeriesNotes();
 
@@ -90,25 +74,30 @@ void TfDFRady::OpenReceivedInvoiceSeries() {
     OpenOnEntries(Caption, "     Enter=zvol    Esc=zpět   "_cp, static_cast<int>(Entries.size()));
 }
 
-void TfDFRady::AddSeries(const std::string& fileName, int sortOrder) {
-    std::string first, last;
-    int64_t records = 0;
-    if (!ReadFirstAndLastDates(fileName, first, last, records)) return;
+void TfDFRady::AddSeries(const std::string& folder, const tFolderEntry& file, int sortOrder) {
     tReceivedInvoiceSeries entry{};
-    entry.Series.Set(UpperCz(fileName.substr(3, 4)));
-    entry.FirstDate.Set(first);
-    entry.LastDate.Set(last);
+    int64_t records =
+        ReadFirstAndLastField(folder + Cp1250ToUtf8(file.Name), file.Size, sizeof(tReceivedInvoice),
+                              offsetof(tReceivedInvoice, IssueDate), sizeof entry.FirstDate, &entry.FirstDate, &entry.LastDate);
+    if (records == 0) return;
+    entry.Series.Set(UpperCz(file.Name.substr(3, 4)));
     entry.Count = static_cast<uint16_t>(records);
     entry.Type.Set(" ");
     entry.Paragraph.Set(Spaces(3));
     entry.Note.Set(Spaces(20));
-    if (Entries.size() < kMaxReceivedSeries) Entries.push_back(entry);
-    else Entries.back() = entry;
+    std::string key = sortOrder >= 0 && sortOrder <= 2 ? SortKey(entry, sortOrder) : "";
+    if (Entries.size() < kMaxReceivedSeries) {
+        Entries.push_back(entry);
+        SortKeys.push_back(key);
+    } else {
+        Entries.back() = entry;
+        SortKeys.back() = key;
+    }
     if (sortOrder < 0 || sortOrder > 2) return;
-    for (int i = static_cast<int>(Entries.size()) - 1; i >= 1; --i) {
-        tReceivedInvoiceSeries& before = Entries[static_cast<std::size_t>(i - 1)];
-        tReceivedInvoiceSeries& after = Entries[static_cast<std::size_t>(i)];
-        if (SortKey(before, sortOrder) > SortKey(after, sortOrder)) std::swap(before, after);
+    for (std::size_t i = Entries.size() - 1; i >= 1; --i) {
+        if (SortKeys[i - 1] <= SortKeys[i]) continue;
+        std::swap(Entries[i - 1], Entries[i]);
+        std::swap(SortKeys[i - 1], SortKeys[i]);
     }
 }
 

@@ -3,6 +3,7 @@
 // datum of a journal entry: a series from the list, then an invoice of that series.
 #include "accounting/memory_list.h"
 #include "runtime/codecs.h"
+#include "runtime/file_helpers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +39,12 @@ public:
     void OpenReceivedInvoiceSeries();
 
 private:
-    void AddSeries(const std::string& fileName, int sortOrder);
+    // A series file of the listing, from the data folder's host path.
+    void AddSeries(const std::string& folder, const tFolderEntry& file, int sortOrder);
     void ReadSeriesNotes();
+    // The sort key of each entry, made once as it comes: a list of 399 entries takes one pass
+    // for each of up to a thousand files.
+    std::vector<std::string> SortKeys;
 };
 
 TfDFRady& fDFRady();

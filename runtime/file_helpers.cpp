@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <linux/falloc.h>
 #include <limits>
 #include <memory>
@@ -45,16 +46,20 @@ std::string NamePart(const std::string& mask) {
     return cut == std::string::npos ? mask : mask.substr(cut + 1);
 }
 
-std::vector<tEntry> ReadFolder(const std::string& programFolder) {
+// The entries of the folder whose names (code page 1250) the filter takes, when given: only those
+// are looked up, which counts in a data folder of thousands of files.
+std::vector<tEntry> ReadFolder(const std::string& programFolder,
+                               const std::function<bool(const std::string&)>& takes = {}) {
     std::vector<tEntry> entries;
     std::string host = programFolder.empty() ? "." : MapHostPath(programFolder);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
     if (!dir) return entries;
     while (dirent* item = readdir(dir.get())) {
+        std::string name = Utf8ToCp1250(item->d_name);
+        if (takes && !takes(name)) continue;
         struct stat info {};
-        std::string full = host + "/" + item->d_name;
-        if (stat(full.c_str(), &info) != 0) continue;
-        entries.push_back({Utf8ToCp1250(item->d_name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
+        if (fstatat(dirfd(dir.get()), item->d_name, &info, 0) != 0) continue;
+        entries.push_back({std::move(name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
     }
     return entries;
 }
@@ -162,11 +167,12 @@ std::vector<tEntry> MatchingEntries(const std::string& mask, tListed listed, int
     tDigitPlaces digits = FindDigitPlaces(pattern);
     pattern = HashesToQuestionMarks(pattern);
     std::vector<tEntry> found;
-    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
+    auto matches = [&](const std::string& name) { return MaskMatches(pattern, name) && digits.Accepts(name); };
+    for (tEntry& entry : ReadFolder(FolderPart(mask), matches)) {
         if (static_cast<int>(found.size()) >= max) break;
         bool kindFits = listed == tListed::Folders ? entry.IsFolder && entry.Name != "." && entry.Name != ".."
                                                    : !entry.IsFolder && (entry.Size != 0 || listed == tListed::FilesAndEmptyOnes);
-        if (kindFits && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name)) found.push_back(std::move(entry));
+        if (kindFits) found.push_back(std::move(entry));
     }
     return found;
 }

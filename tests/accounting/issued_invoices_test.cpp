@@ -73,6 +73,8 @@ TEST_F(InvoiceFilesTest, WindowsReadTheModulesRecordsAndCreateNoFile) {
 
         TfOFA& supplements = fOFA();
         EXPECT_EQ(PackedRecordSize(supplements.FieldDescriptors), 266u);
+        EXPECT_EQ(supplements.FieldDescriptors.Field(4).Caption, " 1. ");
+        EXPECT_EQ(supplements.FieldDescriptors.Field(40).Caption, "10. ");
         supplements.LoadRecord(1);
         EXPECT_EQ(FieldValue(supplements, 45), "CZ55667788");
         EXPECT_EQ(FieldValue(supplements, 46), "A1");
