@@ -5,9 +5,9 @@
 #include "accounting/issued_invoices.h"
 #include "codebooks/partners.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
-#include "platform/host_path.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
@@ -30,8 +30,8 @@ bool IsSeriesFile(const std::string& name) {
 // The year code's first character as the series sort by it: the 1990s first, a letter O or l
 // typed for a digit sorts as the digit. Built without allocating: a table of 399 entries is
 // sorted once for each of up to a thousand files.
-std::array<char, 4> SortKey(const tInvoiceSeries& entry) {
-    std::array<char, 4> key{};
+std::array<unsigned char, 4> SortKey(const tInvoiceSeries& entry) {
+    std::array<unsigned char, 4> key{};
     std::string_view year(entry.YearCode.Data, std::min<std::size_t>(entry.YearCode.Len, 2));
     std::string_view series(entry.Series.Data, std::min<std::size_t>(entry.Series.Len, 2));
     std::copy(year.begin(), year.end(), key.begin());

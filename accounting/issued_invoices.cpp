@@ -108,7 +108,7 @@ void TfOF::BrowseInvoices(const std::string& fileName) {
     MainBuffer = reinterpret_cast<uint8_t*>(&Record);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     DeclareInvoiceFields(*this, InvoiceFields());
-    OpenRecordWindow(ExistingDataFile(fileName), "", "", " Vystavená faktura ", "", 1, 1, 80, 20, clWhite, clBlack, 1, 1,
+    OpenRecordWindow(ExistingDataFile(fileName), "", "", " Vystavená faktura "_cp, "", 1, 1, 80, 20, clWhite, clBlack, 1, 1,
                      80, 24, clWhite, clBlack, 1, sizeof(tIssuedInvoice), kIssuedInvoiceFields, -1);
     FieldState[1] = 0;
     FieldState[38] = -1;

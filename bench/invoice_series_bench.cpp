@@ -15,8 +15,6 @@
 
 #include <fcntl.h>
 
-#include <cstdio>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,30 +25,24 @@ constexpr int kRecords = 200;
 tRecordingMessages gMessages;
 
 template <class tRecord>
-void Write(const fs::path& file, const std::vector<tRecord>& records) {
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(tRecord)));
-}
-
-std::string Code(int n, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, n);
-    return text;
+std::string RecordBytes(const std::vector<tRecord>& records) {
+    return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(tRecord));
 }
 
 // OF + year 00..99 + series 01..10 ("OF0001.dta" .. "OF9910.dta"); DFD0000.DTA .. DFD0999.DTA.
 std::vector<std::string> WriteFiles(const fs::path& data) {
     std::vector<std::string> names;
     for (int k = 0; k < kFiles; ++k) {
-        std::string yearAndSeries = Code(k / 10, 2) + Code(k % 10 + 1, 2);
+        std::string yearAndSeries = FormatPic("@@", k / 10) + FormatPic("@@", k % 10 + 1);
         std::vector<tIssuedInvoice> invoices(kRecords);
-        for (int n = 0; n < kRecords; ++n) invoices[static_cast<std::size_t>(n)].Number.Set(yearAndSeries + Code(n + 1, 6));
-        Write(data / ("OF" + yearAndSeries + ".dta"), invoices);
+        for (int n = 0; n < kRecords; ++n)
+            invoices[static_cast<std::size_t>(n)].Number.Set(yearAndSeries + FormatPic("@@@@@@", n + 1));
         std::vector<tReceivedInvoice> received(kRecords);
-        for (int n = 0; n < kRecords; ++n) received[static_cast<std::size_t>(n)].IssueDate.Set("0101" + Code(k % 100, 2));
-        Write(data / ("DFD" + Code(k, 4) + ".DTA"), received);
+        for (tReceivedInvoice& invoice : received) invoice.IssueDate.Set("0101" + FormatPic("@@", k % 100));
         names.push_back("OF" + yearAndSeries + ".dta");
-        names.push_back("DFD" + Code(k, 4) + ".DTA");
+        names.push_back("DFD" + FormatPic("@@@@", k) + ".DTA");
+        std::ofstream(data / names[names.size() - 2], std::ios::binary) << RecordBytes(invoices);
+        std::ofstream(data / names.back(), std::ios::binary) << RecordBytes(received);
     }
     std::ofstream(data / "OFKonv.dta") << "Konverze2015 : Ano\r\n";
     std::ofstream(data / "OFKonv16.dta") << "Konverze2016 : Ano\r\n";
