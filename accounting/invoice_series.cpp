@@ -95,10 +95,13 @@ void TfRadyOF::AddSeries(const std::string& fileName, const std::string& first, 
 }
 
 void TfRadyOF::SortInvoiceSeries() {
-    for (int i = static_cast<int>(Entries.size()) - 1; i >= 1; --i) {
-        tInvoiceSeries& before = Entries[static_cast<std::size_t>(i - 1)];
-        tInvoiceSeries& after = Entries[static_cast<std::size_t>(i)];
-        if (SortKey(before) > SortKey(after)) std::swap(before, after);
+    if (Entries.size() < 2) return;
+    // The key of the entry at i, carried down the pass: each entry's key is made once.
+    std::array<unsigned char, 4> afterKey = SortKey(Entries.back());
+    for (std::size_t i = Entries.size() - 1; i >= 1; --i) {
+        std::array<unsigned char, 4> beforeKey = SortKey(Entries[i - 1]);
+        if (beforeKey > afterKey) std::swap(Entries[i - 1], Entries[i]);
+        else afterKey = beforeKey;
     }
 }
 
