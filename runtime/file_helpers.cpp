@@ -14,6 +14,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <linux/falloc.h>
 #include <limits>
 #include <memory>
@@ -45,16 +46,20 @@ std::string NamePart(const std::string& mask) {
     return cut == std::string::npos ? mask : mask.substr(cut + 1);
 }
 
-std::vector<tEntry> ReadFolder(const std::string& programFolder) {
+// The entries of the folder whose names (code page 1250) the filter takes, when given: only those
+// are looked up, which counts in a data folder of thousands of files.
+std::vector<tEntry> ReadFolder(const std::string& programFolder,
+                               const std::function<bool(const std::string&)>& takes = {}) {
     std::vector<tEntry> entries;
     std::string host = programFolder.empty() ? "." : MapHostPath(programFolder);
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
     if (!dir) return entries;
     while (dirent* item = readdir(dir.get())) {
+        std::string name = Utf8ToCp1250(item->d_name);
+        if (takes && !takes(name)) continue;
         struct stat info {};
-        std::string full = host + "/" + item->d_name;
-        if (stat(full.c_str(), &info) != 0) continue;
-        entries.push_back({Utf8ToCp1250(item->d_name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
+        if (fstatat(dirfd(dir.get()), item->d_name, &info, 0) != 0) continue;
+        entries.push_back({std::move(name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
     }
     return entries;
 }
@@ -81,21 +86,23 @@ bool SortsBefore(const std::string& a, const std::string& b) {
     return false;
 }
 
-// Straight insertion, so equal entries keep the order the folder gave them.
-void InsertionSort(std::vector<std::string>& texts) {
-    for (std::size_t i = 1; i < texts.size(); ++i) {
-        std::string item = std::move(texts[i]);
+// Straight insertion by the text nameOf gives, so equal entries keep the order the folder gave
+// them.
+template <class T, class NameOf>
+void InsertionSort(std::vector<T>& items, NameOf nameOf) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        T item = std::move(items[i]);
         std::size_t j = i;
-        while (j > 0 && SortsBefore(item, texts[j - 1])) {
-            texts[j] = std::move(texts[j - 1]);
+        while (j > 0 && SortsBefore(nameOf(item), nameOf(items[j - 1]))) {
+            items[j] = std::move(items[j - 1]);
             --j;
         }
-        texts[j] = std::move(item);
+        items[j] = std::move(item);
     }
 }
 
 int FillSlots(std::vector<std::string> texts, void* slots, int size) {
-    InsertionSort(texts);
+    InsertionSort(texts, [](const std::string& text) -> const std::string& { return text; });
     auto bytes = static_cast<unsigned char*>(slots);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         unsigned char* slot = bytes + i * static_cast<std::size_t>(size);
@@ -151,18 +158,21 @@ std::string HashesToQuestionMarks(std::string mask) {
     return mask;
 }
 
-// The first max entries of the mask's folder that match it, digit places included: non-empty
-// files, or folders other than "." and "..".
-std::vector<tEntry> MatchingEntries(const std::string& mask, bool folders, int max) {
+enum class tListed { Files, FilesAndEmptyOnes, Folders };
+
+// The first max entries of the mask's folder that match it, digit places included: files (by
+// default only non-empty ones), or folders other than "." and "..".
+std::vector<tEntry> MatchingEntries(const std::string& mask, tListed listed, int max) {
     std::string pattern = NamePart(mask);
     tDigitPlaces digits = FindDigitPlaces(pattern);
     pattern = HashesToQuestionMarks(pattern);
     std::vector<tEntry> found;
-    for (tEntry& entry : ReadFolder(FolderPart(mask))) {
+    auto matches = [&](const std::string& name) { return MaskMatches(pattern, name) && digits.Accepts(name); };
+    for (tEntry& entry : ReadFolder(FolderPart(mask), matches)) {
         if (static_cast<int>(found.size()) >= max) break;
-        bool kindFits = folders ? entry.IsFolder && entry.Name != "." && entry.Name != ".."
-                                : !entry.IsFolder && entry.Size != 0;
-        if (kindFits && MaskMatches(pattern, entry.Name) && digits.Accepts(entry.Name)) found.push_back(std::move(entry));
+        bool kindFits = listed == tListed::Folders ? entry.IsFolder && entry.Name != "." && entry.Name != ".."
+                                                   : !entry.IsFolder && (entry.Size != 0 || listed == tListed::FilesAndEmptyOnes);
+        if (kindFits) found.push_back(std::move(entry));
     }
     return found;
 }
@@ -394,7 +404,7 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
     int kind = sizeAndKind / 10000;
     int size = sizeAndKind % 10000;
     std::vector<std::string> texts;
-    for (const tEntry& entry : MatchingEntries(mask, false, max)) {
+    for (const tEntry& entry : MatchingEntries(mask, tListed::Files, max)) {
         std::string text = entry.Name;
         if (kind == 1) {
             text += '|';
@@ -407,8 +417,14 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
 
 int ListDirs(const std::string& mask, void* slots, int size, int max) {
     std::vector<std::string> texts;
-    for (const tEntry& entry : MatchingEntries(mask, true, max)) texts.push_back(CutEntryText(entry.Name, size));
+    for (const tEntry& entry : MatchingEntries(mask, tListed::Folders, max)) texts.push_back(CutEntryText(entry.Name, size));
     return FillSlots(std::move(texts), slots, size);
+}
+
+std::vector<tFolderEntry> ListFileEntries(const std::string& mask) {
+    std::vector<tEntry> entries = MatchingEntries(mask, tListed::FilesAndEmptyOnes, std::numeric_limits<int>::max());
+    InsertionSort(entries, [](const tEntry& entry) -> const std::string& { return entry.Name; });
+    return entries;
 }
 
 std::vector<tFolderEntry> FolderEntries(const std::string& programFolder) { return ReadFolder(programFolder); }

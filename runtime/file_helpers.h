@@ -84,6 +84,9 @@ struct tFolderEntry {
     time_t Modified = 0;
 };
 std::vector<tFolderEntry> FolderEntries(const std::string& programFolder);
+// Every file that matches the mask, empty ones too, in the order ListFiles gives their names: a
+// fixed order, whatever order the system lists the folder in.
+std::vector<tFolderEntry> ListFileEntries(const std::string& mask);
 
 std::string DriveLetters();
 std::string ReadFirstLine(const std::string& name);

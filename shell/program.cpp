@@ -4,6 +4,7 @@
 #include "codebooks/partners.h"
 #include "framework/framework_dialogs.h"
 #include "framework/vat_calculator.h"
+#include "accounting/invoice_options.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
 #include "platform/ui/application.h"
@@ -82,6 +83,9 @@ void InstallStartUpServices() {
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {
+    // Before the settings loader, which runs only with a master.job in the start folder: the
+    // VAT rates come from the data folder's master.job otherwise.
+    ShellRoutines().LoadInvoiceOptions = LoadInvoiceOptions;
     InstallShutdownSignals();
     // A drive table with a mistake would put the data somewhere else: the start stops, naming
     // each problem, before any file is touched.

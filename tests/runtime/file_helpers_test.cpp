@@ -263,6 +263,16 @@ TEST_F(FileHelpersTest, ListFilesKeepsDigitPlacesSortsAndCuts) {
     EXPECT_EQ(entry.find_first_not_of("0123456789", 13), std::string::npos);
 }
 
+TEST_F(FileHelpersTest, ListFileEntriesTakesEmptyFilesTooInNameOrder) {
+    for (const char* name : {"dfdB.dta", "DFDA.DTA", "DFD0.DTA"}) WriteBytes(Data / name, "xy");
+    WriteBytes(Data / "DFD1.DTA", "");
+    fs::create_directories(Data / "DFD2.DTA");
+    std::vector<std::pair<std::string, int64_t>> listed;
+    for (const tFolderEntry& entry : ListFileEntries("D:\\DATA\\dfd*.dta")) listed.emplace_back(entry.Name, entry.Size);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, int64_t>>{
+                          {"DFD0.DTA", 2}, {"DFD1.DTA", 0}, {"DFDA.DTA", 2}, {"dfdB.dta", 2}}));
+}
+
 TEST_F(FileHelpersTest, ListDirsListsFoldersOnly) {
     fs::create_directories(Data / "FIRMA2");
     fs::create_directories(Data / "FIRMA1");

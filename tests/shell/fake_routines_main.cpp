@@ -8,9 +8,15 @@
 //                   ProcessMessages after each, and SIGTERM sent to itself after the 500th;
 //   waste           the steps of the waste chain, each saying its name as a message;
 //   waste-question  the same, but the third step asks a question;
+//   invoice-pick    behind SKINV, the pick of a received invoice as the journal editor will
+//                   call it, then a message with the pairing datum it gave and the caption of
+//                   field 34 of an issued invoice (the start-up's invoice options);
 //   anything else   no fakes: the program as it is.
 // The exit status also goes to the file RAVORO_TEST_STATUS names: a killed terminal takes the
 // shell that would print it along.
+#include "accounting/invoice_series.h"
+#include "accounting/issued_invoices.h"
+#include "accounting/received_invoice_series.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "runtime/record_file.h"
@@ -63,12 +69,22 @@ void FakeWasteChain(bool asking) {
     r.PrintWasteReport = [say](const std::string& closing) { say("PrintWasteReport " + closing); };
 }
 
+void PickAReceivedInvoice() {
+    std::string pairing = "0000PR0001";
+    PickReceivedInvoice(pairing);
+    fOF().BrowseInvoices("OF0000.dta");
+    std::string buyerCaption = fOF().FieldDescriptors.Field(34).Caption;
+    CloseInvoiceFiles();
+    Messages().ShowMessage("Párování "_cp + pairing + " " + buyerCaption);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string routine = argc > 1 ? argv[1] : "";
     if (routine == "window") ShellRoutines().SKINV = ShowTestWindow;
     if (routine == "writes") ShellRoutines().SKINV = WriteThousandRecords;
+    if (routine == "invoice-pick") ShellRoutines().SKINV = PickAReceivedInvoice;
     if (routine == "waste" || routine == "waste-question") FakeWasteChain(routine == "waste-question");
     int status = RunRavoro(std::vector<std::string>(argv + std::min(argc, 2), argv + argc));
     if (const char* file = std::getenv("RAVORO_TEST_STATUS")) std::ofstream(file) << status << '\n';
