@@ -2,8 +2,8 @@
 // data folder under the given demo folder, and the drive table and installation settings file
 // that map drive C: and drive-less paths into it, so that everything the program writes stays
 // inside the demo folder. What exists already is left as it is; the drive table and the
-// settings file are written again each time, with the demo folder's absolute path, so a moved
-// checkout still works.
+// settings file hold the demo folder's absolute path, so they are written again whenever that
+// text differs (a moved checkout still works) and otherwise left untouched.
 #include "codebooks/activities.h"
 #include "codebooks/chart_of_accounts.h"
 #include "codebooks/cost_centres.h"
@@ -22,8 +22,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -41,6 +42,14 @@ void SetDemoJob(const std::string& folder, const std::string& key, const std::st
         throw std::runtime_error(folder + "master.job cannot be written (error " + std::to_string(error) + ")");
 }
 
+// A file rewritten at each start would change its modification time for nothing.
+void WriteTextWhenChanged(const fs::path& file, const std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    std::string old{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.is_open() && old == text) return;
+    WriteText(file, text);
+}
+
 void PrepareStartFolder(const fs::path& start) {
     if (!fs::exists(start / "master.job")) {
         for (auto [key, value] : {std::pair{"UZIVATEL", "01"}, {"ZAK1", "Demo fir"}, {"ZAK2", "ma s.r.o"},
@@ -51,7 +60,7 @@ void PrepareStartFolder(const fs::path& start) {
     if (!fs::exists(start / "JMENA.tab")) {
         std::string names;
         for (int n = 0; n < 100; ++n) {
-            std::string name = n == 1 ? Utf8ToCp1250("Demo uživatel") : "";
+            std::string name = n == 1 ? "Demo uživatel"_cp : "";
             names += static_cast<char>(name.size()) + name + std::string(24 - name.size(), ' ');
         }
         WriteText(start / "JMENA.tab", names);
@@ -137,34 +146,34 @@ tActivity DemoActivity(const char* code, const char* name) {
 void PrepareCodeLists(const fs::path& data) {
     WriteCodeList(data, "CI30.DTA",
                   std::vector<tCostCentre>{DemoCentre("00000", "Sklady", "A", ""),
-                                           DemoCentre("00001", "Hlavní sklad", " ", "131000"),
-                                           DemoCentre("00002", "Sklad materiálu", " ", "112000"),
+                                           DemoCentre("00001", "Hlavní sklad"_utf8, " ", "131000"),
+                                           DemoCentre("00002", "Sklad materiálu"_utf8, " ", "112000"),
                                            DemoCentre("00003", "Prodejna", " ", "132000")});
     WriteCodeList(data, "CI10.DTA",
-                  std::vector<tAccount>{DemoAccount("112000", "Materiál na skladě"),
-                                        DemoAccount("131000", "Pořízení zásob"),
-                                        DemoAccount("132000", "Zboží na skladě"),
-                                        DemoAccount("321000", "Dodavatelé"),
-                                        DemoAccount("501000", "Spotřeba materiálu"),
-                                        DemoAccount("504000", "Prodané zboží"),
-                                        DemoAccount("581000", "Změna stavu zásob")});
+                  std::vector<tAccount>{DemoAccount("112000", "Materiál na skladě"_utf8),
+                                        DemoAccount("131000", "Pořízení zásob"_utf8),
+                                        DemoAccount("132000", "Zboží na skladě"_utf8),
+                                        DemoAccount("321000", "Dodavatelé"_utf8),
+                                        DemoAccount("501000", "Spotřeba materiálu"_utf8),
+                                        DemoAccount("504000", "Prodané zboží"_utf8),
+                                        DemoAccount("581000", "Změna stavu zásob"_utf8)});
     WriteCodeList(data, "CI15.DTA",
-                  std::vector<tMovementKey>{DemoMovementKey("100", "Příjem na sklad", "131000"),
-                                            DemoMovementKey("101", "Příjem od dodavatele", "321000"),
-                                            DemoMovementKey("200", "Výdej do spotřeby", "501000"),
-                                            DemoMovementKey("201", "Výdej na zakázku", "501000"),
-                                            DemoMovementKey("300", "Přecenění", "581000")});
+                  std::vector<tMovementKey>{DemoMovementKey("100", "Příjem na sklad"_utf8, "131000"),
+                                            DemoMovementKey("101", "Příjem od dodavatele"_utf8, "321000"),
+                                            DemoMovementKey("200", "Výdej do spotřeby"_utf8, "501000"),
+                                            DemoMovementKey("201", "Výdej na zakázku"_utf8, "501000"),
+                                            DemoMovementKey("300", "Přecenění"_utf8, "581000")});
     WriteCodeList(data, "CI36.DTA",
-                  std::vector<tActivity>{DemoActivity("Z001", "Údržba budovy"),
-                                         DemoActivity("Z002", "Zakázka pro zákazníka")});
+                  std::vector<tActivity>{DemoActivity("Z001", "Údržba budovy"_utf8),
+                                         DemoActivity("Z002", "Zakázka pro zákazníka"_utf8)});
 }
 
 // A few dozen items in two of the demo warehouses, in key order as the register keeps them.
 void PrepareStockItems(const fs::path& data) {
     if (fs::exists(data / "sk03.dta")) return;
-    static const char* const names[] = {"Šroub M6", "Šroub M8", "Matice M6", "Matice M8", "Podložka 6",
-                                        "Podložka 8", "Hřebík 50", "Hřebík 80", "Vrut 4x40", "Vrut 5x60",
-                                        "Hmoždinka 8", "Kotva 10", "Lepidlo", "Silikon", "Páska"};
+    static const char* const names[] = {"Šroub M6"_utf8, "Šroub M8"_utf8, "Matice M6", "Matice M8", "Podložka 6"_utf8,
+                                        "Podložka 8"_utf8, "Hřebík 50"_utf8, "Hřebík 80"_utf8, "Vrut 4x40", "Vrut 5x60",
+                                        "Hmoždinka 8"_utf8, "Kotva 10", "Lepidlo", "Silikon", "Páska"_utf8};
     static const char* const units[] = {"ks", "ks", "ks", "ks", "ks", "ks", "kg", "kg", "ks", "ks",
                                         "ks", "ks", "l", "ks", "ks"};
     static const char* const groups[] = {"SPO", "SPO", "SPO", "SPO", "SPO", "SPO", "HRE", "HRE", "SPO", "SPO",
@@ -202,8 +211,8 @@ void PrepareGroups(const fs::path& data) {
         double Factor1;
     };
     std::string bytes;
-    for (const tDemoGroup& g : {tDemoGroup{"CHE", "Chemie", "ks", "bal", 12}, {"HRE", "Hřebíky", "kg", "t", 1000},
-                                {"KOT", "Kotvení", "ks", "bal", 50}, {"SPO", "Spojovací materiál", "ks", "bal", 100}}) {
+    for (const tDemoGroup& g : {tDemoGroup{"CHE", "Chemie", "ks", "bal", 12}, {"HRE", "Hřebíky"_utf8, "kg", "t", 1000},
+                                {"KOT", "Kotvení"_utf8, "ks", "bal", 50}, {"SPO", "Spojovací materiál"_utf8, "ks", "bal", 100}}) {
         tStockGroup group{};
         group.Code.Set(g.Code);
         group.Name.Set(Pad(g.Name, 25));
@@ -221,8 +230,8 @@ void PrepareReservations(const fs::path& data) {
     if (fs::exists(data / "skrez.dta")) return;
     std::string bytes;
     for (auto [item, name, quantity, until, whom] :
-         {std::tuple{"000001001", "Šroub M6", 40.0, "261231", "Stavba Sever"},
-          std::tuple{"000001013", "Lepidlo", 2.0, "270115", "Dílna"}}) {
+         {std::tuple{"000001001", "Šroub M6"_utf8, 40.0, "261231", "Stavba Sever"},
+          std::tuple{"000001013", "Lepidlo", 2.0, "270115", "Dílna"_utf8}}) {
         tReservation r{};
         r.Warehouse.Set("00001");
         r.ItemNo.Set(item);
@@ -308,8 +317,9 @@ int main(int argc, char** argv) {
         fs::path demo = fs::absolute(argv[1]);
         fs::create_directories(demo / "start");
         fs::create_directories(demo / "data");
-        WriteText(demo / "drives.conf", "# written by ravoro-demo\nC=" + demo.string() + "\n\\=" + demo.string() + "\n");
-        WriteText(demo / "ravoro.conf", "# the demo installation: every setting at its shipped value\n");
+        WriteTextWhenChanged(demo / "drives.conf",
+                             "# written by ravoro-demo\nC=" + demo.string() + "\n\\=" + demo.string() + "\n");
+        WriteTextWhenChanged(demo / "ravoro.conf", "# the demo installation: every setting at its shipped value\n");
         LoadDriveTable((demo / "drives.conf").string());
         fs::current_path(demo / "start");
         PrepareStartFolder(demo / "start");

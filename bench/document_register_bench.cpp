@@ -167,7 +167,7 @@ void BM_PrintMarkedDocuments(benchmark::State& state) {
             {
                 tSecondRegisterLookup items;
                 tDocumentPrint print(items, "sk01h.dta", DocumentPrintSetup(""));
-                for (int n = 1; n <= documents; ++n) print.PrintInBatch(HeaderOf(n, (n - 1) * kDocRows));
+                for (int n = 1; n <= documents; ++n) print.PrintInBatch(HeaderOf(n, (n - 1) * kDocRows), n);
             }
             CloseReport();
         });

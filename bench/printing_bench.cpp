@@ -64,6 +64,10 @@ public:
         if (!line.empty() && line.back() == '\r') line.pop_back();
         return true;
     }
+    void Rewind() override {
+        In.clear();
+        In.seekg(0);
+    }
 
 private:
     std::ifstream In;

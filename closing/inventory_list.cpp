@@ -156,7 +156,7 @@ void PrintInventoryList() {
     bool onlyDifferences = AskYesNo(35, 12, "Tisknout pouze rozdíly a záměny"_cp);
     std::string priceLabel = gAveragePrices ? "Prům."_cp : " Skl.";
     std::string reportDate = WorkDate();
-    PromptText(35, 12, " Zadejte datum do hlavičky sestavy  ", reportDate);
+    PromptText(35, 12, " Zadejte datum do hlavičky sestavy  "_cp, reportDate);
     std::vector<tInventoryRow> rows;
     if (!ReadInventoryRows(rows)) return;
     tStockCopy items;

@@ -73,6 +73,9 @@ void TfSKIN::OpenInventory() {
     Caption = "INVENTURA";
     for (int shownOnly : {1, 2, 3, 4, 7, 9}) FieldState[static_cast<std::size_t>(shownOnly)] = 0;
     NewAllowed = DeleteAllowed = false;
+    // Only F2 writes the row, with its partner's share: leaving the last field, whose exit may
+    // just have asked for the partner, goes round to the first.
+    WrapFields = true;
     EditMode = true;
     GoToRecord(RecordCount, 2);
     // Rows keep the item file's order of the preparation, tail included: a partner is found by

@@ -95,7 +95,7 @@ void tPostingCheck::CheckClosing(const std::string& closing, const std::string& 
     if (!noRows) OpenRecFile(rows, rowFile, "i", sizeof(tDocRow));
     int32_t rowCount = rows.IsOpen() ? rows.RecCount : 0;
     int32_t count = headers.RecCount;
-    MainFormControls().ShowProgress("Uzávěrka: "_cp + closing + " - vstup    počet P-V: " + IntToStrW(count, 7), count);
+    MainFormControls().ShowProgress("Uzávěrka: "_cp + closing + " - vstup    počet P-V: "_cp + IntToStrW(count, 7), count);
     int wrong = 0;
     bool damaged = false, headed = false;
     tDocHeader h;

@@ -316,7 +316,7 @@ void tStockCardBuild::StockCardSortInput() {
         if (flag != ' ' && flag != 'U') continue;
         if (HeaderRowRange(header, Rows.RecCount).Clipped) {
             feed.Finish();
-            DamagedHeader = "Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp;
+            DamagedHeader = RowsOutsideText({HeaderFile, n});
             return;
         }
         ReadDocument(header, feed.Filling());

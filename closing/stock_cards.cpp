@@ -52,11 +52,11 @@ struct tCardLayout {
     std::array<std::array<char, 3>, 2> SummaryQuantities;
 };
 
-const tCardLayout kStockCards{"SK42",  " Čís.pol. Název                Nomenklat ",
-                              ".cena  MJ      *****", true, true, false, "  ", {9, 7, 8}, "Celkový součet",
+const tCardLayout kStockCards{"SK42",  " Čís.pol. Název                Nomenklat "_utf8,
+                              ".cena  MJ      *****", true, true, false, "  ", {9, 7, 8}, "Celkový součet"_utf8,
                               {{{'X', 'Q', 'X'}, {'X', 'X', 'X'}}}};
-const tCardLayout kSelectedCards{"SK42V", " Čís.pol. Název               Nomenklat ",
-                                 ".cena MJ      *****", false, false, true, "   ", {12, 11, 14}, "Celkový součet ",
+const tCardLayout kSelectedCards{"SK42V", " Čís.pol. Název               Nomenklat "_utf8,
+                                 ".cena MJ      *****", false, false, true, "   ", {12, 11, 14}, "Celkový součet "_utf8,
                                  {{{'X', 'X', 'Q'}, {'Q', 'X', 'X'}}}};
 
 Currency Cents(double x) { return Currency::FromDouble(x); }

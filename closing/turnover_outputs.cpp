@@ -1,9 +1,11 @@
 #include "closing/turnover_outputs.h"
 
+#include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -25,20 +27,17 @@ std::string RecordBytes(const void* record, std::size_t size) {
     return std::string(static_cast<const char*>(record), size);
 }
 
-// The workbook of the spreadsheet output: drive + ":\ORVENA3W\MORISTA.xls" of the current
+// The workbook of the spreadsheet output: drive + ":\ORVENA3W\MORISTA.xlsx" of the current
 // folder's drive, or the drive-less \ORVENA3W\ when the current folder has no drive letter.
 std::string WorkbookPath() {
     std::string drive;
     if (gStartFolder.size() > 1 && std::isalpha(static_cast<unsigned char>(gStartFolder[0])) && gStartFolder[1] == ':')
         drive = gStartFolder.substr(0, 2);
-    return drive + "\\ORVENA3W\\MORISTA.xls";
+    return drive + "\\ORVENA3W\\MORISTA.xlsx";
 }
 
-std::string CsvRow(const std::vector<std::string>& cells) {
-    std::string row;
-    for (std::size_t i = 0; i < cells.size(); ++i) row += (i ? ";" : "") + cells[i];
-    return row + "\r\n";
-}
+// A figure as the report prints it, to the cent.
+double Cents(double value) { return std::round(value * 100) / 100; }
 
 }  // namespace
 
@@ -60,11 +59,16 @@ void tTurnoverOutputs::StartWorkbook() {
     Workbook = true;
     WorkbookPath = ::WorkbookPath();
     MakeDirPath(WorkbookPath);
-    WorkbookLines = CsvRow({FirmName(), "", "", "", "",
-                            "Vytvořeno dne:"_cp + WorkDate() + " " + TimeOfDay() + " programem ORVENA"});
-    WorkbookLines += "\r\n" + CsvRow({"", "", WorkbookPath}) + "\r\n";
-    WorkbookLines += CsvRow({"Sklad", "Položka"_cp, "p.stav MJ", "p.stav CZK", "příjem MJ"_cp, "příjem CZK"_cp,
-                             "cen.odch.", "výdej MJ"_cp, "výdej CZK"_cp, "přec. CZK"_cp, "kon.stav MJ", "kon.stav CZK"});
+    Sheet.Text(1, 1, FirmName());
+    Sheet.Text(1, 6, "Vytvořeno dne:"_cp + WorkDate() + " " + TimeOfDay() + " programem ORVENA");
+    Sheet.Text(3, 3, WorkbookPath);
+    const std::vector<std::string> headings = {"Sklad", "Položka"_cp, "p.stav MJ", "p.stav CZK", "příjem MJ"_cp,
+                                               "příjem CZK"_cp, "cen.odch.", "výdej MJ"_cp, "výdej CZK"_cp,
+                                               "přec. CZK"_cp, "kon.stav MJ", "kon.stav CZK"};
+    for (std::size_t k = 0; k < headings.size(); ++k) Sheet.Text(5, static_cast<int>(k) + 1, headings[k]);
+    Sheet.ColumnWidth(1, 1, 8);
+    Sheet.ColumnWidth(2, 25, 12);
+    Sheet.BoldRow(5);
 }
 
 void tTurnoverOutputs::Export(const std::string& warehouse, const std::string& itemNo, const std::string& date,
@@ -86,7 +90,7 @@ void tTurnoverOutputs::Movement(const tStockCardEntry& entry, const char* kind, 
     if (Exporting) Export(entry.Warehouse.Get(), entry.ItemNo.Get(), SwapDate6(entry.DocDate.Get()), kind, quantity, amount);
 }
 
-void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& f, const std::vector<std::string>& texts) {
+void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& f) {
     std::string warehouse = item.Warehouse.Get(), itemNo = item.ItemNo.Get();
     if (Exporting) {
         bool moved = std::abs(f.OQ) >= 0.001 || std::abs(f.CQ) >= 0.001 || std::abs(f.RQ) >= 0.001 ||
@@ -102,9 +106,11 @@ void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& 
     state.Value = f.CV;
     StateBytes += RecordBytes(&state, sizeof state);
     if (Workbook) {
-        std::vector<std::string> cells = {warehouse, itemNo};
-        cells.insert(cells.end(), texts.begin(), texts.end());
-        WorkbookLines += CsvRow(cells);
+        int row = 6 + WorkbookRows;
+        Sheet.Text(row, 1, warehouse);
+        Sheet.Text(row, 2, itemNo);
+        const double figures[] = {f.OQ, f.OV, f.RQ, f.RV, f.PD, f.IQ, f.IV, f.RE, f.CQ, f.CV};
+        for (int k = 0; k < 10; ++k) Sheet.Number(row, 3 + k, Cents(figures[k]));
         ++WorkbookRows;
         MainFormControls().ShowProgress("Řádek:"_cp + FormatPicD("#######", WorkbookRows), 0);
     }
@@ -118,8 +124,10 @@ void tTurnoverOutputs::Finish(bool interval) {
     Abandon();
     if (!interval) return;
     if (Workbook) {
-        WriteFileAtomically(WorkbookPath, WorkbookLines);
         MainFormControls().HideProgress();
+        std::string error = Sheet.Save(MapHostPath(WorkbookPath));
+        if (error.empty()) ShowWarning("Soubor "_cp + WorkbookPath + " je vytvořen"_cp);
+        else ShowWarning("Soubor "_cp + WorkbookPath + " nelze zapsat: "_cp + error);
     }
     std::string states = DataPath(kIntervalStatesFile);
     WriteFileAtomically(states, StateBytes);

@@ -2,9 +2,10 @@
 // What a run of the turnover summary writes beside its report, fed by the same pass over the
 // stock-card entries: the export request =skvelm.wrk of the outside costing system (asked for
 // by the master.job key SKVELM), and in interval mode the item states =sk03i.wrk, from which
-// the closing inventory sheet SK54 prints, and the spreadsheet rows of the workbook
-// \ORVENA3W\MORISTA.xls. Every file is replaced whole when the run ends.
+// the closing inventory sheet SK54 prints, and the rows of the workbook \ORVENA3W\MORISTA.xlsx.
+// Every file is replaced whole when the run ends.
 #include "closing/period_files.h"
+#include "platform/workbook.h"
 #include "stock/stock_item.h"
 
 #include <functional>
@@ -25,13 +26,11 @@ public:
     void StartInterval(const std::string& from, const std::string& to, bool converting);
     // Interval mode, after the report was opened, when the user asked for the spreadsheet.
     void StartWorkbook();
-    // Whether ItemDone takes the figures' texts; without the spreadsheet they go unread.
-    bool WritesWorkbook() const { return Workbook; }
     // A receipt ("100") or issue ("200") of a listed warehouse dated inside the interval.
     void Movement(const tStockCardEntry& entry, const char* kind, double quantity, double amount);
     // The end of an item: its record in the item file (or the blank one of a missing item) and
-    // its figures with their printed texts (filled only when WritesWorkbook).
-    void ItemDone(const tStockItem& item, const tTurnoverFigures& f, const std::vector<std::string>& texts);
+    // its figures.
+    void ItemDone(const tStockItem& item, const tTurnoverFigures& f);
     // Writes the files. In interval mode SKDINV is set and, unless an export request was served,
     // report SK41V is shown and the closing inventory sheet offered.
     void Finish(bool interval);
@@ -44,7 +43,8 @@ private:
 
     bool Exporting = false, Interval = false, Converting = false, Workbook = false;
     std::string From, To;
-    std::string ExportBytes, StateBytes, WorkbookLines, WorkbookPath;
+    std::string ExportBytes, StateBytes, WorkbookPath;
+    tWorkbook Sheet;
     int WorkbookRows = 0;
 };
 

@@ -211,7 +211,6 @@ public:
     bool Converting = false;
 
     void Figures(tLineRoom& text, double oq, double ov, const tSums& s, const char* beforeClosing) const;
-    void FigureTexts(const tTurnoverFigures& f, std::vector<std::string>& texts) const;
     void Batch(const tItemBatch& batch, tBatchLines& out) const;
 
 private:
@@ -239,18 +238,6 @@ void tLineLayout::Figures(tLineRoom& text, double oq, double ov, const tSums& s,
     q.AppendZ(text, s.CQ);
     text.Add(' ');
     a.AppendZ(text, s.CV);
-}
-
-// The texts of an item's figures for the spreadsheet rows: as its figures line shows them, but
-// the price deviation printed at zero too.
-void tLineLayout::FigureTexts(const tTurnoverFigures& f, std::vector<std::string>& texts) const {
-    const std::array<double, 10> figures = {f.OQ, f.OV, f.RQ, f.RV, f.PD, f.IQ, f.IV, f.RE, f.CQ, f.CV};
-    texts.resize(figures.size());
-    for (std::size_t k = 0; k < figures.size(); ++k) {
-        bool quantity = k == 0 || k == 2 || k == 5 || k == 8;
-        texts[k].clear();
-        (quantity ? QuantityPicture : AmountPicture).AppendZ(texts[k], figures[k]);
-    }
 }
 
 // An item's heading line, its second name's line when it has one, and its figures line.
@@ -339,7 +326,6 @@ private:
     tSums ItemSums, WarehouseSums;
     double CQx = 0, CVx = 0;
     std::string CurrencyKey;
-    std::vector<std::string> Figures;  // the item's figures as texts, for the spreadsheet rows
     // Summing ranges on threads: the record from which the entries not yet taken go on (an item's
     // first), and whether a range's read failed, so the rest is read here again.
     int32_t ResumeAt = 1;
@@ -569,8 +555,7 @@ void tTurnoverSummary::EndItem() {
     s.CQ = Round2(s.CQ);
     Pending.Items.push_back({Item, ItemNo, Group, Coef, oq, ov, s});
     tTurnoverFigures figures{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
-    if (Outputs.WritesWorkbook()) Layout.FigureTexts(figures, Figures);
-    Outputs.ItemDone(Item, figures, Figures);
+    Outputs.ItemDone(Item, figures);
     ItemSums = {};
     CQx = CVx = 0;
     if (Pending.Items.size() == kBatchItems) HandIn();
@@ -731,7 +716,7 @@ void tTurnoverSummary::Run() {
     OpenReport(Interval ? "SK41V" : "SK41", kReportWidth);
     Items.Open(ItemFile, "i");
     int count = entries.RecCount;
-    MainFormControls().ShowProgress("Vstup   počet položek: " + IntToStrW(count, 7), count);
+    MainFormControls().ShowProgress("Vstup   počet položek: "_cp + IntToStrW(count, 7), count);
     PrintedWarehouse = Warehouses[0];
     EveryWarehouse = SameText(Warehouses[0], "     ");
     Layout.Converting = Converting;

@@ -244,8 +244,8 @@ private:
             for (std::size_t k = 0; k < headers && whole; ++k) {
                 tDocHeader header;
                 std::memcpy(static_cast<void*>(&header), bytes + k * sizeof header, sizeof header);
-                whole = TakeDocument(header);
-                progress.Move(++taken);
+                whole = TakeDocument(header, ++taken);
+                progress.Move(taken);
             }
         });
         if (!whole) return false;
@@ -267,8 +267,8 @@ private:
 
     // A document of the period goes to the archive; one excluded from the closing stays, and its
     // items move in the open period.
-    bool TakeDocument(tDocHeader header) {
-        tRowRange range = HeaderRows(header, RowsInFile);
+    bool TakeDocument(tDocHeader header, int32_t record) {
+        tRowRange range = HeaderRows(header, RowsInFile, {kDocHeaderFile, record});
         if (range.Clipped) return false;
         int64_t from = static_cast<int64_t>(range.First - 1) * sizeof(tDocRow);
         int64_t size = std::max<int64_t>(range.Last - range.First + 1, 0) * sizeof(tDocRow);

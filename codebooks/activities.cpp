@@ -25,10 +25,10 @@ void TfCis36::DeclareFields() {
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(caption), 2, i, " ",
                     std::string(static_cast<std::size_t>(width), ' '), 0, 0, "");
     };
-    define(1, "Zakázka     ", 20);
-    define(2, "Název 1     ", 50);
-    define(3, "Název 2     ", 50);
-    define(4, "Datum změny ", 6);
+    define(1, "Zakázka     "_utf8, 20);
+    define(2, "Název 1     "_utf8, 50);
+    define(3, "Název 2     "_utf8, 50);
+    define(4, "Datum změny "_utf8, 6);
 }
 
 tCodeListWindow TfCis36::WindowLayout() const {

@@ -123,8 +123,8 @@ namespace {
 
 const tColor kMarkedColour = Rgb(255, 176, 192), kShownColour = Rgb(128, 255, 128);
 
-const char* const kMonthNames[12] = {"Leden   ", "Únor    ", "Březen  ", "Duben   ", "Květen  ", "Červen  ",
-                                     "Červenec", "Srpen   ", "Září    ", "Říjen   ", "Listopad", "Prosinec"};
+const char* const kMonthNames[12] = {"Leden   ", "Únor    "_utf8, "Březen  "_utf8, "Duben   ", "Květen  "_utf8, "Červen  "_utf8,
+                                     "Červenec"_utf8, "Srpen   ", "Září    "_utf8, "Říjen   "_utf8, "Listopad", "Prosinec"};
 
 }  // namespace
 
@@ -142,7 +142,7 @@ TfKalendar::TfKalendar() : tForm("fKalendar") {
         if (modified) SaveCalendar();
         modified = false;
     };
-    const char* dayNames[7] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
+    const char* dayNames[7] = {"Pondělí"_utf8, "Úterý"_utf8, "Středa"_utf8, "Čtvrtek"_utf8, "Pátek"_utf8, "Sobota", "Neděle"_utf8};
     for (int r = 0; r < 7; ++r)
         for (int c = 0; c < 7; ++c) {
             std::string name = "E00";

@@ -106,19 +106,19 @@ void TfCis10::DeclareFields() {
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(caption), 2, i, type, initial, 0, 0, "");
     };
     const std::string three(3, ' ');
-    define(1, "Účet        ", "L", "000000");
-    define(2, "Název       ", " ", std::string(30, ' '));
+    define(1, "Účet        "_utf8, "L", "000000");
+    define(2, "Název       "_utf8, " ", std::string(30, ' '));
     define(3, "Rozvaha MD  ", "Y", three);
     define(4, "Rozvaha Dal ", "Y", three);
-    define(5, "21Výsl      ", "Y", three);
-    define(6, "22Výsl      ", "Y", three);
-    define(7, "24Výsl      ", "Y", three);
-    define(8, "25Výsl      ", "Y", three);
-    define(9, "DaňVýsl     ", "X", " ");
+    define(5, "21Výsl      "_utf8, "Y", three);
+    define(6, "22Výsl      "_utf8, "Y", three);
+    define(7, "24Výsl      "_utf8, "Y", three);
+    define(8, "25Výsl      "_utf8, "Y", three);
+    define(9, "DaňVýsl     "_utf8, "X", " ");
     define(10, "            ", "Y", three);
     define(11, "Korekce     ", "X", " ");
     define(12, "Saldo       ", "X", " ");
-    define(13, "Datum změny ", " ", std::string(6, ' '));
+    define(13, "Datum změny "_utf8, " ", std::string(6, ' '));
 }
 
 tCodeListWindow TfCis10::WindowLayout() const {

@@ -173,11 +173,11 @@ void TfZakMUV::OpenContractLimits(const std::string& fileName) {
     define(7, "rez2                  ", 5, "##########.##R", 13);
     f.PresetHeads = true;
     f.ColumnCount = 3;
-    f.ColumnHeads = {"Zakázka             "_cp, "Materiál-limit v Kč  "_cp, "Mzdy-limit v Kč  "};
+    f.ColumnHeads = {"Zakázka             "_cp, "Materiál-limit v Kč  "_cp, "Mzdy-limit v Kč  "_cp};
     f.CounterSetup = kCounterSetup;
     std::string title = " Zakázka             Materiál-limit v Kč  Mzdy-limit v Kč  "_cp;
     f.OpenRecordWindow(fileName, title, " Enter=Výběr  F4=přidej  Mezera=oprav  F8=zruš  Esc=konec"_cp, " Zakázka "_cp,
-                       " F2=zápis na disk  Esc=ven ", 5, 2, 82, 24, 0xFDFDD0, clBlack, 10, 6, 69, 11, 0xFDFDD0, clBlack,
+                       " F2=zápis na disk  Esc=ven "_cp, 5, 2, 82, 24, 0xFDFDD0, clBlack, 10, 6, 69, 11, 0xFDFDD0, clBlack,
                        99999, sizeof(tContractLimit), 7, -1);
     for (int hidden : {2, 3, 6, 7}) f.FieldState[static_cast<std::size_t>(hidden)] = -1;
     f.PackRecord();

@@ -34,20 +34,20 @@ void TfCis30::DeclareFields() {
     auto define = [this](int i, const char* caption, const char* type, const std::string& initial) {
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(caption), 2, i, type, initial, 0, 0, "");
     };
-    define(1, "Středisko   ", "P", "00000");
-    define(2, "Název       ", " ", std::string(30, ' '));
-    define(3, "Název 2     ", " ", std::string(30, ' '));
+    define(1, "Středisko   "_utf8, "P", "00000");
+    define(2, "Název       "_utf8, " ", std::string(30, ' '));
+    define(3, "Název 2     "_utf8, " ", std::string(30, ' '));
     define(4, "Jen nadpis  ", " ", " ");
     define(5, "Typ         ", " ", " ");
-    define(6, "Účet skladu ", " ", std::string(6, ' '));
-    define(7, "Činnost     ", "Y", std::string(3, ' '));
+    define(6, "Účet skladu "_utf8, " ", std::string(6, ' '));
+    define(7, "Činnost     "_utf8, "Y", std::string(3, ' '));
     define(8, "Skl.pol. od ", "Y", std::string(6, ' '));
     define(9, "Skl.pol. do ", "Y", std::string(6, ' '));
-    define(10, "Datum změny ", " ", std::string(6, ' '));
+    define(10, "Datum změny "_utf8, " ", std::string(6, ' '));
     PresetHeads = true;
     ColumnCount = 10;
     ColumnHeads.clear();
-    for (const char* head : {"Střed", "Název", "Nad", "Typ", "Úč.skl", "Činn", "Sk od", "Sk do", "Datum", "Název 2"})
+    for (const char* head : {"Střed"_utf8, "Název"_utf8, "Nad", "Typ", "Úč.skl"_utf8, "Činn"_utf8, "Sk od", "Sk do", "Datum", "Název 2"_utf8})
         ColumnHeads.push_back(Utf8ToCp1250(head));
 }
 

@@ -40,13 +40,13 @@ void OpenCountries() {
     auto define = [&f](int i, const char* caption, const char* type, std::size_t width) {
         DefineField(f.FieldDescriptors.Field(i), Utf8ToCp1250(caption), 2, i, type, std::string(width, ' '), 0, 0, "");
     };
-    define(1, "Označení země ", "X", 5);
-    define(2, "Název země    ", " ", 30);
-    define(3, "Patří do EU   ", "X", 2);
-    define(4, "Nižší % daně  ", "##R", 2);
-    define(5, "Vyšší % daně  ", "##R", 2);
+    define(1, "Označení země "_utf8, "X", 5);
+    define(2, "Název země    "_utf8, " ", 30);
+    define(3, "Patří do EU   "_utf8, "X", 2);
+    define(4, "Nižší % daně  "_utf8, "##R", 2);
+    define(5, "Vyšší % daně  "_utf8, "##R", 2);
     define(6, "Limit v EU    ", "### ### ###.##-R", 15);
-    define(7, "DIČ v EU      ", "X", 20);
+    define(7, "DIČ v EU      "_utf8, "X", 20);
     define(8, "Pozn.1 ", " ", 50);
     define(9, "Pozn.2 ", " ", 50);
     define(10, "Pozn.3 ", " ", 50);

@@ -10,9 +10,9 @@ void TfCis01::SetupCodebookLayout() {
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(caption), column, 1, type, initial, 0, 0, "");
     };
     define(1, "TS", 0, "P", "00");
-    define(2, "Klíč", 3, "P", "000000");
+    define(2, "Klíč"_utf8, 3, "P", "000000");
     define(3, "P", 10, "P", "0");
-    define(4, "ČV", 12, "P", "00");
+    define(4, "ČV"_utf8, 12, "P", "00");
     const char* const values[] = {"U1", "U2", "U3", "U4", "U5"};
     for (int k = 0; k < 5; ++k) define(5 + k, values[k], 15 + 7 * k, " ", std::string(6, ' '));
     define(10, "RRMMDD", 50, " ", std::string(6, ' '));

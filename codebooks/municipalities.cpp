@@ -99,9 +99,9 @@ void TfObce::DeclareFields() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Record);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     FieldDescriptors.Allocate(8);
-    const char* const captions[] = {"IČO              ", "IČO ZUJ          ", "ORP              ",
-                                    "Název            ", "Okres            ", "Název bez diakr. ",
-                                    "PSČ              ", "rez              "};
+    const char* const captions[] = {"IČO              "_utf8, "IČO ZUJ          "_utf8, "ORP              ",
+                                    "Název            "_utf8, "Okres            ", "Název bez diakr. "_utf8,
+                                    "PSČ              "_utf8, "rez              "};
     const int widths[] = {8, 12, 4, 30, 20, 30, 5, 30};
     for (int i = 1; i <= 8; ++i)
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(captions[i - 1]), 2, i, " ",

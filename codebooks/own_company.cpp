@@ -57,12 +57,12 @@ void TfFMA::EditRecord() {
 
 void TfFMA::ShowFormHelp(int) {
     static const char* const kSections[] = {
-        "IČO", "Daňové ident. číslo", "Adresa 1", "Adresa 2", "Adresa 3", "Adresa 4", "PSČ", "Telefon", "Fax",
-        "E-mail", "Název peněžního ústavu", "Bankovní konto", "Kód banky", "Specifický symbol", "",
-        "Daňový účet zákl", "Daňový účet šníž", "Daňový účet druhá sníž", "Bankovní účet", "Fakturant",
-        "Způsob úhrady"};
-    static const char* const kCashBookSections[] = {"Daňový klíč zákl", "Daňovč klíč sníž", "Daňovč klíč druhá sníž",
-                                                    "Bankovní klíč"};
+        "IČO"_utf8, "Daňové ident. číslo"_utf8, "Adresa 1", "Adresa 2", "Adresa 3", "Adresa 4", "PSČ"_utf8, "Telefon", "Fax",
+        "E-mail", "Název peněžního ústavu"_utf8, "Bankovní konto"_utf8, "Kód banky"_utf8, "Specifický symbol"_utf8, "",
+        "Daňový účet zákl"_utf8, "Daňový účet šníž"_utf8, "Daňový účet druhá sníž"_utf8, "Bankovní účet"_utf8, "Fakturant",
+        "Způsob úhrady"_utf8};
+    static const char* const kCashBookSections[] = {"Daňový klíč zákl"_utf8, "Daňovč klíč sníž"_utf8, "Daňovč klíč druhá sníž"_utf8,
+                                                    "Bankovní klíč"_utf8};
     int field = EditorForm ? EditorFieldIndex : 0;
     std::string section;
     if (gCashBookMode && IsLedgerField(field)) section = Utf8ToCp1250(kCashBookSections[field - fTax2]);
@@ -143,13 +143,13 @@ void OpenOwnCompany() {
         int Width;
     };
     static const tSpec kSpecs[kFields] = {
-        {" I Č O  firmy  ", "X", 8},  {" D I Č         ", "X", 16}, {" Adr1 - název  ", "X", 30},
-        {">Adr2 - jméno  ", "X", 30}, {" Adr3 - ulice  ", "X", 30}, {" Adr4 - město  ", "X", 30},
-        {" P S Č         ", "X", 5},  {" Adr5 - stát   ", "X", 30}, {" Telefon       ", "X", 20},
-        {" F a x         ", "X", 20}, {" E-mail        ", "X", 40}, {">Název banky   ", "X", 20},
-        {" Číslo konta   ", "X", 19}, {" Kód banky     ", "P", 4},  {" SWIFT kód     ", "X", 15},
+        {" I Č O  firmy  "_utf8, "X", 8},  {" D I Č         "_utf8, "X", 16}, {" Adr1 - název  "_utf8, "X", 30},
+        {">Adr2 - jméno  "_utf8, "X", 30}, {" Adr3 - ulice  ", "X", 30}, {" Adr4 - město  "_utf8, "X", 30},
+        {" P S Č         "_utf8, "X", 5},  {" Adr5 - stát   "_utf8, "X", 30}, {" Telefon       ", "X", 20},
+        {" F a x         ", "X", 20}, {" E-mail        ", "X", 40}, {">Název banky   "_utf8, "X", 20},
+        {" Číslo konta   "_utf8, "X", 19}, {" Kód banky     "_utf8, "P", 4},  {" SWIFT kód     "_utf8, "X", 15},
         {"", "L", 6},                 {"", "L", 6},                 {"", "L", 6},
-        {">Bankovní účet ", "L", 6},  {" Fakturant     ", "X", 18}, {">Zp.úhrady fak.", "X", 18},
+        {">Bankovní účet "_utf8, "L", 6},  {" Fakturant     ", "X", 18}, {">Zp.úhrady fak."_utf8, "X", 18},
         {" Registrace    ", "X", 50}, {" IBAN          ", "X", 30}, {" Pozn.1        ", "X", 50},
         {" Pozn.2        ", "X", 50}};
     const std::string rateTexts[] = {gVatRateText2, gVatRateText1, gVatRateText3};

@@ -202,7 +202,7 @@ void TfOrg::CompactMarked() {
     bool anyMarked = false;
     for (int n = 1; n <= RecordCount && !anyMarked; ++n) anyMarked = IsMarked(n);
     if (!anyMarked) return;
-    RunExclusive(i1.Caption, [this] {
+    bool done = RunExclusive(i1.Caption, [this] {
         CloseSortIndexes();
         SortIndexState = {};
         std::string base = DataFilePath.substr(0, DataFilePath.rfind('.'));
@@ -231,7 +231,8 @@ void TfOrg::CompactMarked() {
         CloseReport();
     });
     ListColour = NaturalListColour;
-    ShowReport("PRECISLO");
+    // A refused run writes no report; one of an earlier run would pass for this run's.
+    if (done) ShowReport("PRECISLO");
 }
 
 void TfOrg::ListShortPostcodes() {

@@ -47,20 +47,20 @@ struct tFieldSpec {
 };
 
 const tFieldSpec kFields[kPartnerFields] = {
-    {"Číslo firmy ", 1, 2, "@@@@@W", 5},   {">IČO", 1, 22, "x", 8},
-    {">DIČ ", 1, 37, "x", 16},             {">Adr1-název ", 2, 2, "m", 30},
-    {"Adr2-jméno  ", 3, 2, "m", 30},       {"Adr3-ulice  ", 4, 2, "m", 30},
-    {">Adr4-město ", 5, 2, "m", 30},       {">P S Č      ", 6, 2, " ", 5},
-    {"> Adr5-stát ", 7, 2, " ", 30},       {"EAN firmy   ", 8, 2, "X", 20},
-    {">Název banky", 9, 2, " ", 20},       {">Kód banky  ", 9, 36, "P", 4},
-    {"Čís.konta   ", 10, 2, "X", 19},      {"SWIFT Code  ", 10, 36, "X", 10},
-    {"Jméno       ", 11, 2, "m", 24},      {"Telefon     ", 12, 2, " ", 24},
+    {"Číslo firmy "_utf8, 1, 2, "@@@@@W", 5},   {">IČO"_utf8, 1, 22, "x", 8},
+    {">DIČ "_utf8, 1, 37, "x", 16},             {">Adr1-název "_utf8, 2, 2, "m", 30},
+    {"Adr2-jméno  "_utf8, 3, 2, "m", 30},       {"Adr3-ulice  ", 4, 2, "m", 30},
+    {">Adr4-město "_utf8, 5, 2, "m", 30},       {">P S Č      "_utf8, 6, 2, " ", 5},
+    {"> Adr5-stát "_utf8, 7, 2, " ", 30},       {"EAN firmy   ", 8, 2, "X", 20},
+    {">Název banky"_utf8, 9, 2, " ", 20},       {">Kód banky  "_utf8, 9, 36, "P", 4},
+    {"Čís.konta   "_utf8, 10, 2, "X", 19},      {"SWIFT Code  ", 10, 36, "X", 10},
+    {"Jméno       "_utf8, 11, 2, "m", 24},      {"Telefon     ", 12, 2, " ", 24},
     {"Fax         ", 13, 2, " ", 24},      {"E-Mail      ", 14, 2, "m", 40},
-    {"Místo fakt. ", 16, 2, "#####W", 5},  {"Kód prodeje ", 16, 21, " ", 10, 15, 33},
-    {"     Ceník ", 16, 45, "Y", 3, 16, 34}, {"%penalizace ", 17, 2, "###.##R", 6},
-    {"% slevy[-] ", 17, 25, "##.#-R", 5},  {"P.dnů spl. ", 17, 45, "###W", 3},
-    {">P.č.konta  ", 18, 2, "##W", 2, 18, 20}, {"č.objednávky ", 19, 2, " ", 12},
-    {"Č.fin. úřadu ", 19, 30, "X", 3},     {"Pozn.1 ", 20, 2, "X", 50},
+    {"Místo fakt. "_utf8, 16, 2, "#####W", 5},  {"Kód prodeje "_utf8, 16, 21, " ", 10, 15, 33},
+    {"     Ceník "_utf8, 16, 45, "Y", 3, 16, 34}, {"%penalizace ", 17, 2, "###.##R", 6},
+    {"% slevy[-] ", 17, 25, "##.#-R", 5},  {"P.dnů spl. "_utf8, 17, 45, "###W", 3},
+    {">P.č.konta  "_utf8, 18, 2, "##W", 2, 18, 20}, {"č.objednávky "_utf8, 19, 2, " ", 12},
+    {"Č.fin. úřadu "_utf8, 19, 30, "X", 3},     {"Pozn.1 ", 20, 2, "X", 50},
     {"Pozn.2 ", 21, 2, "X", 50},           {"Pozn.3 ", 22, 2, "X", 50},
 };
 
@@ -550,11 +550,12 @@ void TfOrg::ApplyRegisterLookups(const std::string& ico) {
     }
 }
 
-void TfOrg::RunExclusive(const std::string& caption, const std::function<void()>& action) {
+bool TfOrg::RunExclusive(const std::string& caption, const std::function<void()>& action) {
     if (!LockExclusive(DataFilePath)) {
         Messages().ShowMessage(kFileInUse);
-        return;
+        return false;
     }
+    bool done = false;
     {
         // The shared lock and a fresh view of the file come back on every way out.
         struct tBackToShared {
@@ -569,12 +570,14 @@ void TfOrg::RunExclusive(const std::string& caption, const std::function<void()>
         tFileOrder fileOrder(*this);
         try {
             action();
+            done = true;
         } catch (const tIoError& error) {
             Messages().ShowMessage(UserPrefix() + "pise soubor: " + error.what() + " err " +
                                    FormatPicD("######", error.Code));
         }
     }
     Redraw();
+    return done;
 }
 
 TfOrg& fOrg() {

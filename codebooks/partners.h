@@ -154,7 +154,8 @@ public:
     bool AppendPartner();
     // A service action that writes the file runs alone: with the exclusive lock, or not at all
     // ("Se souborem se pracuje"). Afterwards the window's shared lock and its file view are back.
-    void RunExclusive(const std::string& caption, const std::function<void()>& action);
+    // false when another workstation works with the file, or an I/O error ended the action.
+    bool RunExclusive(const std::string& caption, const std::function<void()>& action);
 
 private:
     void DefinePartnerFields();

@@ -42,14 +42,14 @@ const tOrderEdit kEdits[] = {
     {"hEdit18", 56, 276, 167, 15, "MS Serif", 10, 100},      {"hEdit19", 56, 290, 167, 15, "MS Serif", 10, 100},
 };
 
-const char* const kHundreds[] = {"", "jednosto", "dvěstě", "třista", "čtyřista", "pětset", "šestset", "sedmset",
-                                 "osmset", "devětset"};
-const char* const kTens[] = {"", "deset", "dvacet", "třicet", "čtyřicet", "padesát", "šedesát", "sedmdesát",
-                             "osmdesát", "devadesát"};
-const char* const kTeens[] = {"deset", "jedenáct", "dvanáct", "třináct", "čtrnáct", "patnáct", "šestnáct",
-                              "sedmnáct", "osmnáct", "devatenáct"};
-const char* const kUnitsFeminine[] = {"", "jedna", "dvě", "tři", "čtyři", "pět", "šest", "sedm", "osm", "devět"};
-const char* const kUnitsMasculine[] = {"", "jeden", "dva", "tři", "čtyři", "pět", "šest", "sedm", "osm", "devět"};
+const char* const kHundreds[] = {"", "jednosto", "dvěstě"_utf8, "třista"_utf8, "čtyřista"_utf8, "pětset"_utf8, "šestset"_utf8, "sedmset",
+                                 "osmset", "devětset"_utf8};
+const char* const kTens[] = {"", "deset", "dvacet", "třicet"_utf8, "čtyřicet"_utf8, "padesát"_utf8, "šedesát"_utf8, "sedmdesát"_utf8,
+                             "osmdesát"_utf8, "devadesát"_utf8};
+const char* const kTeens[] = {"deset", "jedenáct"_utf8, "dvanáct"_utf8, "třináct"_utf8, "čtrnáct"_utf8, "patnáct"_utf8, "šestnáct"_utf8,
+                              "sedmnáct"_utf8, "osmnáct"_utf8, "devatenáct"_utf8};
+const char* const kUnitsFeminine[] = {"", "jedna", "dvě"_utf8, "tři"_utf8, "čtyři"_utf8, "pět"_utf8, "šest"_utf8, "sedm", "osm", "devět"_utf8};
+const char* const kUnitsMasculine[] = {"", "jeden", "dva", "tři"_utf8, "čtyři"_utf8, "pět"_utf8, "šest"_utf8, "sedm", "osm", "devět"_utf8};
 
 std::string GroupWords(int group, const char* const* units) {
     if (group == 0) return {};

@@ -166,9 +166,9 @@ void OpenPostcodes() {
     auto define = [&f](int i, const char* caption, const char* type, const std::string& initial) {
         DefineField(f.FieldDescriptors.Field(i), Utf8ToCp1250(caption), 2, i, type, initial, 0, 0, "");
     };
-    define(1, "PSČ   ", "P", "00000");
+    define(1, "PSČ   "_utf8, "P", "00000");
     define(2, "Obec  ", "X", std::string(50, ' '));
-    define(3, "Pošta ", "X", std::string(50, ' '));
+    define(3, "Pošta "_utf8, "X", std::string(50, ' '));
     define(4, "Okres ", "X", std::string(50, ' '));
     // Taken literally: the "=" stops the window resolving it in the data folder.
     std::string file = ProgPath("\\2\\PSC.dta");

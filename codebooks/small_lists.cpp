@@ -47,7 +47,7 @@ void PickBankCode(TfSmallList& list) {
     list.DisplayBuffer = list.Shown.data();
     list.FieldDescriptors.Allocate(3);
     Define(list, 1, "Banka  ", 2, " ", 50);
-    Define(list, 2, "Kód    ", 2, "L", 4);
+    Define(list, 2, "Kód    "_utf8, 2, "L", 4);
     Define(list, 3, "Swift ", 2, " ", 35);
     // Taken literally: the "=" stops the window resolving it in the data folder.
     std::string file = ProgPath("\\2\\KodyBank.dta");
@@ -123,13 +123,13 @@ void OpenCashBookKeys(TfSmallList& list) {
     list.FieldDescriptors.Allocate(4);
     Define(list, 1, "Text    ", 2, "X", 27);
     Define(list, 2, "Kam     ", 2, "###B", 3);
-    Define(list, 3, "Přijato ", 2, "###B", 3);
-    Define(list, 4, "Vydáno  ", 2, "###B", 3);
+    Define(list, 3, "Přijato "_utf8, 2, "###B", 3);
+    Define(list, 4, "Vydáno  "_utf8, 2, "###B", 3);
     list.PresetHeads = true;
     list.ColumnCount = 3;
     list.ColumnHeads = {"Klíč"_cp, "Text", "Kam"};
     list.OpenRecordWindow("klicew.dta", " Klíče peněžního deníku "_cp,
-                          " F1=Help Mezera=Oprava Enter=Výběr F10=Menu Esc=Konec ", "", "", 41, 2, 92, 18, 0xFFF0F0,
+                          " F1=Help Mezera=Oprava Enter=Výběr F10=Menu Esc=Konec "_cp, "", "", 41, 2, 92, 18, 0xFFF0F0,
                           clBlack, 41, 19, 92, 25, 0xFFD0D0, clBlack, 1, sizeof(tCashBookKey), 4, -1);
 }
 

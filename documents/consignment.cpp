@@ -154,11 +154,11 @@ bool MakesDocument(const std::string& line, const tItemKeyIndex& index) {
 // Every line that makes a document has a date and a quantity that read as they are.
 void CheckLines(const std::string& name, const std::vector<tNoteLine>& lines, const tItemKeyIndex& index) {
     for (const tNoteLine& line : lines) {
-        if (HasNonDigit(Columns(line.Text, 56, 61))) throw tRefused{LineError(name, line.LineNo, "chybné množství")};
+        if (HasNonDigit(Columns(line.Text, 56, 61))) throw tRefused{LineError(name, line.LineNo, "chybné množství"_utf8)};
         if (!MakesDocument(line.Text, index)) continue;
         std::string date = Columns(line.Text, 8, 15);
         if (date.find_first_not_of("0123456789") != std::string::npos || IsBadDate(date))
-            throw tRefused{LineError(name, line.LineNo, "chybné datum")};
+            throw tRefused{LineError(name, line.LineNo, "chybné datum"_utf8)};
     }
 }
 
@@ -379,10 +379,10 @@ std::vector<std::string> SplitOnBlanks(const std::string& text) {
 
 TfKonsig::TfKonsig()
     : tForm("fKonsig"),
-      Prijate{"Prijate", "Urči složku pro přijaté soubory", &bPrij, &lbPrij, "", {}},
-      Konsig{"Konsig", "Urči složku pro konsignační sklad", &bKons, &lbKons, "", {}},
-      Vydej{"Vydej", "Urči složku pro výdej", &bVydej, &lbVydej, "", {}},
-      Fakturaci{"kFakturaci", "Urči složku pro soubory k fakturaci", &bFakt, &lbFakt, "", {}} {
+      Prijate{"Prijate", "Urči složku pro přijaté soubory"_utf8, &bPrij, &lbPrij, "", {}},
+      Konsig{"Konsig", "Urči složku pro konsignační sklad"_utf8, &bKons, &lbKons, "", {}},
+      Vydej{"Vydej", "Urči složku pro výdej"_utf8, &bVydej, &lbVydej, "", {}},
+      Fakturaci{"kFakturaci", "Urči složku pro soubory k fakturaci"_utf8, &bFakt, &lbFakt, "", {}} {
     Caption = "QUARN";
     SetBounds(40, 60, 664, 350);
     KeyPreview = true;
@@ -391,11 +391,11 @@ TfKonsig::TfKonsig()
     OnMouseDown = [this](tControl&, tMouseButton button, tShiftState shift, int, int) {
         if (IsRestrictionEditorClick(button, shift)) EditDisabledButtons(*this);
     };
-    const char* labels[] = {"Přijaté soubory", "Konsignační sklad", "Výdej", "K fakturaci"};
+    const char* labels[] = {"Přijaté soubory"_utf8, "Konsignační sklad"_utf8, "Výdej"_utf8, "K fakturaci"};
     tLabel* labelControls[] = {&lPrij, &lKons, &lVydej, &lFakt};
     tButton* runs[] = {&bPrijRun, &bPrijmRun, &bVydejRun, &bFaktRun};
-    const char* runCaptions[] = {"Příjem dodacích listů Quarn", "Vyvoření příjemek", "Vyvoření výdejek",
-                                 "Výpočet podkladů pro fakturaci"};
+    const char* runCaptions[] = {"Příjem dodacích listů Quarn"_utf8, "Vyvoření příjemek"_utf8, "Vyvoření výdejek"_utf8,
+                                 "Výpočet podkladů pro fakturaci"_utf8};
     tKonsigFolder* folders[] = {&Prijate, &Konsig, &Vydej, &Fakturaci};
     for (int i = 0; i < 4; ++i) {
         int x = 8 + i * 164;

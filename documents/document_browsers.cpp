@@ -131,8 +131,8 @@ void TfPVHlav::DeleteRecord(int) {
 
 void TfPVHlav::PrintDocument() {
     tFirstLookupItems items;
-    tDocumentPrint print(items, tDocumentPrint::tRowsFile{fPVRadk().DataFileName}, BrowserPrintSetup());
-    print.PrintDocument(Header);
+    tDocumentPrint print(items, tDocumentPrint::tRowsFile{fPVRadk().DataFileName, DataFileName}, BrowserPrintSetup());
+    print.PrintDocument(Header, LastPhysicalRecord);
 }
 
 void TfPVHlav::PrintList(int) {
@@ -150,7 +150,8 @@ void TfPVHlav::PrintList(int) {
 void TfPVHlav::PrintMarked() {
     {
         tFirstLookupItems items;
-        tDocumentPrint print(items, tDocumentPrint::tRowsFile{fPVRadk().DataFileName}, BrowserPrintSetup());
+        tDocumentPrint print(items, tDocumentPrint::tRowsFile{fPVRadk().DataFileName, DataFileName},
+                             BrowserPrintSetup());
         PrintMarkedHeaders(*this, print);
     }
     ShowReport("SK19");
@@ -207,6 +208,6 @@ std::string TfPVRadk::RowText(int n) {
 }
 
 void TfPVRadk::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Příjem", "Příjem", "Číslo skladu", "Druh", "Skladová položka"};
+    static const char* const kTopics[] = {"Příjem"_utf8, "Příjem"_utf8, "Číslo skladu"_utf8, "Druh", "Skladová položka"_utf8};
     ShowHelpTopic("\\sk\\sk", Utf8ToCp1250(kTopics[field >= 1 && field <= 4 ? field : 0]));
 }

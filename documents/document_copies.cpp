@@ -48,9 +48,9 @@ void OpenOrThrow(tHostFile& file, const std::string& path, int flags) {
     if (int error = file.Open(path, flags)) throw tIoError(error, path);
 }
 
-std::vector<tDocRow> SourceRows(const tDocHeader& header, const std::string& rowFile) {
+std::vector<tDocRow> SourceRows(const tDocHeader& header, const tHeaderAt& at, const std::string& rowFile) {
     std::vector<tDocRow> rows;
-    tRowRange range = HeaderRows(header, RecordsIn(rowFile, sizeof(tDocRow)));
+    tRowRange range = HeaderRows(header, RecordsIn(rowFile, sizeof(tDocRow)), at);
     if (range.Last < range.First) return rows;
     tHostFile file;
     OpenOrThrow(file, DataPath(rowFile), O_RDONLY);
@@ -68,9 +68,9 @@ std::string CounterClass(const std::string& group) {
 
 std::string SlotConflictText(const std::string& item, const tMovementSlot& slot) {
     char kind = slot.Kind.Get().empty() ? ' ' : slot.Kind.Get()[0];
-    const char* what = kind == '1'   ? " probíhá příjem - uživatel: "
-                       : kind == '2' ? " probíhá výdej - uživatel: "
-                                     : " probíhá přecenění - uživatel: ";
+    const char* what = kind == '1'   ? " probíhá příjem - uživatel: "_utf8
+                       : kind == '2' ? " probíhá výdej - uživatel: "_utf8
+                                     : " probíhá přecenění - uživatel: "_utf8;
     std::string user = slot.User.Get();
     return "Na položce "_cp + item + Utf8ToCp1250(what) + user + " " + UserName(user);
 }
@@ -302,7 +302,7 @@ tPreparedCopy tCopyPreparation::Run() {
     } else if (Kind == tCopyKind::OppositeKind) {
         Head.MovementKind.Set(KindClass(Source.MovementKind.Get()) == '1' ? "200" : "100");
     }
-    Rows = SourceRows(Source, Past ? kPastRowsFile : kDocRowFile);
+    Rows = SourceRows(Source, {HeaderFile(), SourceRecNo}, Past ? kPastRowsFile : kDocRowFile);
 
     std::optional<tFileLock> monitor;
     if (Past) {

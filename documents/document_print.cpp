@@ -95,12 +95,12 @@ std::string RowsFileOf(const std::string& headerFile) {
 }
 
 tDocumentPrint::tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup)
-    : Items(items), Setup(std::move(setup)) {
+    : Items(items), HeaderFile(headerFile), Setup(std::move(setup)) {
     OpenRecFile(Rows, RowsFileOf(headerFile), "I", sizeof(tDocRow));
 }
 
 tDocumentPrint::tDocumentPrint(tItemLookup& items, const tRowsFile& rowsFile, tDocumentPrintSetup setup)
-    : Items(items), Setup(std::move(setup)) {
+    : Items(items), HeaderFile(rowsFile.HeaderFile), Setup(std::move(setup)) {
     OpenRecFile(Rows, rowsFile.Name, "I", sizeof(tDocRow));
 }
 
@@ -114,7 +114,7 @@ std::string tDocumentPrint::DashLine(int dashes) const {
     return line;
 }
 
-void tDocumentPrint::PrintDocument(const tDocHeader& header) {
+void tDocumentPrint::PrintDocument(const tDocHeader& header, int32_t record) {
     char kindClass = KindClass(header.MovementKind.Get());
     bool fixedReceipt = kindClass == '1' && !Setup.AveragePrices;
     int frame = fixedReceipt ? kFixedFrame : kFrame;
@@ -130,7 +130,7 @@ void tDocumentPrint::PrintDocument(const tDocHeader& header) {
     Line("|     Čís.pol. Název                "_cp + (Setup.Designation ? "Označení         "_cp : "Nomenklat  ") +
          HeadingTail(kindClass, fixedReceipt, Setup.Journal, Setup.WideHeadings));
     Line(DashLine(frame));
-    tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
+    tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0, {HeaderFile, record});
     tDocRow row;
     for (int32_t n = range.First, rowNo = 1; n <= range.Last; ++n, ++rowNo) {
         SeekRec(Rows, n);
@@ -204,12 +204,12 @@ void tDocumentPrint::Line(const std::string& line) {
     }
 }
 
-void tDocumentPrint::PrintInBatch(const tDocHeader& header) {
+void tDocumentPrint::PrintInBatch(const tDocHeader& header, int32_t record) {
     if (LinesUsed + header.RowCount + 11 > gPageLines) {
         PrintLine("\f");
         LinesUsed = 0;
     }
-    PrintDocument(header);
+    PrintDocument(header, record);
     PrintLine("");
     PrintLine("");
     LinesUsed += header.RowCount + 13;

@@ -60,19 +60,22 @@ class tDocumentPrint {
 public:
     // headerFile names the file set (as DataPath takes it) whose rows the documents have.
     tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup);
-    // The rows from a rows file named as it is (a browser's file, "=" taken literally).
+    // The rows from a rows file named as it is (a browser's file, "=" taken literally), beside
+    // the headers of HeaderFile.
     struct tRowsFile {
-        std::string Name;
+        std::string Name, HeaderFile;
     };
     tDocumentPrint(tItemLookup& items, const tRowsFile& rowsFile, tDocumentPrintSetup setup);
     ~tDocumentPrint();
     tDocumentPrint(const tDocumentPrint&) = delete;
     tDocumentPrint& operator=(const tDocumentPrint&) = delete;
 
-    void PrintDocument(const tDocHeader& header);
+    // record: the header's record number in its file, which names a header whose rows run
+    // past the rows file.
+    void PrintDocument(const tDocHeader& header, int32_t record);
     // One of several documents on one report: a form feed first when it would overflow the page
     // (gPageLines), two empty lines after it.
-    void PrintInBatch(const tDocHeader& header);
+    void PrintInBatch(const tDocHeader& header, int32_t record);
 
     double TotalDeviation() const { return Deviation; }  // of the last document printed
 
@@ -81,6 +84,7 @@ public:
 
 private:
     tItemLookup& Items;
+    std::string HeaderFile;
     tDocumentPrintSetup Setup;
     tRecFile Rows;
     int LinesUsed = 0;
@@ -102,7 +106,7 @@ void PrintMarkedHeaders(tHeaderWindow& window, tDocumentPrint& print) {
         if (!window.IsMarked(record)) continue;
         window.ReadRecord(p);
         window.UnmarkRecord(record);
-        print.PrintInBatch(window.Header);
+        print.PrintInBatch(window.Header, record);
     }
     CloseReport();
     window.MarkedCount = 0;

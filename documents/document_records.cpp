@@ -69,16 +69,15 @@ tRowRange HeaderRowRange(const tDocHeader& header, int32_t rowsInFile) {
     return range;
 }
 
-void ShowRowsOutside(const tDocHeader& header, int32_t rowsInFile) {
-    int64_t first = static_cast<int64_t>(header.FirstRow) + 1;
-    int64_t last = static_cast<int64_t>(header.FirstRow) + header.RowCount;
-    Messages().ShowWarning("Doklad "_cp + header.DocNo.Get() + ": řádky "_cp + std::to_string(first) + ".." +
-                           std::to_string(last) + " nejsou v souboru řádků ("_cp + std::to_string(rowsInFile) + ")");
+std::string RowsOutsideText(const tHeaderAt& at) {
+    return "Soubor "_cp + at.File + ", věta "_cp + std::to_string(at.Record) + ": řádky mimo soubor řádků"_cp;
 }
 
-tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile) {
+void ShowRowsOutside(const tHeaderAt& at) { Messages().ShowWarning(RowsOutsideText(at)); }
+
+tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile, const tHeaderAt& at) {
     tRowRange range = HeaderRowRange(header, rowsInFile);
-    if (range.Clipped) ShowRowsOutside(header, rowsInFile);
+    if (range.Clipped) ShowRowsOutside(at);
     return range;
 }
 
@@ -134,7 +133,7 @@ bool ReadWarehouseState(tWarehouseState& state) {
         return false;
     }
     if (bytes.size() < sizeof state) {
-        Messages().ShowWarning("Soubor stavu skladu "_cp + kWarehouseStateFile + " je poškozený (" +
+        Messages().ShowWarning("Soubor stavu skladu "_cp + kWarehouseStateFile + " je poškozený ("_cp +
                                std::to_string(bytes.size()) + " bajtů místo "_cp + std::to_string(sizeof state) + ")");
         return false;
     }

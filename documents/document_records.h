@@ -122,17 +122,30 @@ char KindClass(const std::string& movementKind);
 
 // A header's rows are records First..Last of the rows file of its file set (from 1). A header
 // that points past the file's end is cut to the rows there are; Clipped tells, and the user is
-// shown which document it is.
+// shown where the header lies.
 struct tRowRange {
     int32_t First = 1;
     int32_t Last = 0;   // Last < First: no rows
     bool Clipped = false;
 };
-tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile);
+// Where a header lies: its file (as DataPath takes it) and its record number (from 1).
+struct tHeaderAt {
+    std::string File;
+    int32_t Record = 0;
+};
+tRowRange HeaderRows(const tDocHeader& header, int32_t rowsInFile, const tHeaderAt& at);
+// A header with its record number in its file.
+struct tNumberedHeader {
+    tDocHeader Header;
+    int32_t Record = 0;
+};
 // The same range, the user not told: for a caller that must finish its own output first, then
 // tells with ShowRowsOutside.
 tRowRange HeaderRowRange(const tDocHeader& header, int32_t rowsInFile);
-void ShowRowsOutside(const tDocHeader& header, int32_t rowsInFile);
+// "Soubor sk01h.dta, věta 2: řádky mimo soubor řádků": the one text of a header whose rows run
+// past the rows file, wherever it is met.
+std::string RowsOutsideText(const tHeaderAt& at);
+void ShowRowsOutside(const tHeaderAt& at);
 
 // Sequence numbers are 16 bits wide: after 65535 comes 0.
 inline uint16_t NextSequence(uint16_t last) { return static_cast<uint16_t>(last + 1); }

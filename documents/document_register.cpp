@@ -43,7 +43,10 @@ bool ReadClosingState(const std::string& closing, tWarehouseState& state) {
 
 }  // namespace
 
-TfPVHS::TfPVHS() : TfPVH("fPVHS") { SetUpPopup(); }
+TfPVHS::TfPVHS() : TfPVH("fPVHS") {
+    SetUpPopup();
+    SetUpRereading();
+}
 
 TfPVHS& fPVHS() {
     static TfPVHS form;
@@ -151,13 +154,52 @@ void TfPVHS::ShowCounters(bool receipt, const std::array<double, 4>& counters) {
     AfterRowsDrawn();
 }
 
+// ---- Other workstations' postings ----
+
+void TfPVHS::SetUpRereading() {
+    FileWatch.OnTimer = [this](tTimer&) { FileCheckDue = true; };
+    OnShow = [this](tForm&) {
+        NoteFileStamps();
+        RereadDue = FileCheckDue = false;
+        FileWatch.SetEnabled(true);
+    };
+    OnHide = [this](tForm&) { FileWatch.SetEnabled(false); };
+    OnDeactivate = [this](tForm&) { RereadDue = true; };
+    OnIdle = [this](tForm&) { RereadWhenDue(); };
+}
+
+void TfPVHS::NoteFileStamps() {
+    RegisterStamp = FileStamp(DataFilePath);
+    StateStamp = FileStamp(DataPath(kWarehouseStateFile));
+}
+
+void TfPVHS::RereadWhenDue() {
+    if (FileCheckDue) {
+        FileCheckDue = false;
+        if (FileStamp(DataFilePath) != RegisterStamp || FileStamp(DataPath(kWarehouseStateFile)) != StateStamp)
+            RereadDue = true;
+    }
+    if (RereadDue) RereadRegister();
+}
+
+// A list that stood on its last document follows the documents appended since.
+void TfPVHS::RereadRegister() {
+    RereadDue = false;
+    bool onLast = CurrentRecord >= RecordCount;
+    ReopenDataFile();
+    ReloadState();
+    NoteFileStamps();
+    if (onLast && RecordCount > 0) GoToRecord(RecordCount, 2);
+    else Redraw();
+}
+
 // ---- F5: the counters ----
 
 void TfPVHS::KeyF5(int) { SetCounters(); }
 
 void TfPVHS::SetCounters() {
-    static const char* const kLabels[] = {"Příjem   P1 ", "Příjem   P2 ", "Příjem   P3 ", "Příjem   P4 ",
-                                          " Výdej   V1 ", " Výdej   V2 ", " Výdej   V3 ", " Výdej   V4 "};
+    static const char* const kLabels[] = {"Příjem   P1 "_utf8, "Příjem   P2 "_utf8, "Příjem   P3 "_utf8, "Příjem   P4 "_utf8,
+                                          " Výdej   V1 "_utf8, " Výdej   V2 "_utf8, " Výdej   V3 "_utf8, " Výdej   V4 "_utf8};
     std::vector<std::string> pairs;
     for (int i = 0; i < 8; ++i) {
         double value = i < 4 ? ShownReceipt[static_cast<std::size_t>(i)] : ShownIssue[static_cast<std::size_t>(i - 4)];
@@ -360,10 +402,10 @@ void TfPVHS::PrintRecord(int n) {
     if (n < 1 || DataFile.ReadAt(&header, sizeof header, static_cast<int64_t>(n - 1) * sizeof header, got) != 0 ||
         got != sizeof header)
         return;
-    PrintDocuments("SK19", {header}, false, nullptr);
+    PrintDocuments("SK19", {{header, n}}, false, nullptr);
 }
 
-void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
+void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tNumberedHeader>& headers, bool batch,
                             tPriceCheckNotes* notes) {
     OpenReport(report, 120);
     {
@@ -372,10 +414,10 @@ void TfPVHS::PrintDocuments(const std::string& report, const std::vector<tDocHea
         setup.WideHeadings = notes != nullptr;  // SK99's headings
         tDocumentPrint print(items, RegisterFile, setup);
         if (notes) print.RowNote = [notes](const tDocRow& row) { return notes->Note(row); };
-        for (const tDocHeader& header : headers) {
+        for (const auto& [header, record] : headers) {
             if (notes) notes->StartDocument(header);
-            if (batch) print.PrintInBatch(header);
-            else print.PrintDocument(header);
+            if (batch) print.PrintInBatch(header, record);
+            else print.PrintDocument(header, record);
         }
     }
     if (notes && !notes->CountLine().empty()) PrintLine(notes->CountLine());
@@ -391,14 +433,14 @@ void TfPVHS::PrintList(int) {
     ReadRecord(CurrentRecord);
 }
 
-std::vector<tDocHeader> TfPVHS::TakeMarkedDocuments() {
-    std::vector<tDocHeader> headers;
+std::vector<tNumberedHeader> TfPVHS::TakeMarkedDocuments() {
+    std::vector<tNumberedHeader> headers;
     for (int p = 1; p <= RecordCount; ++p) {
         int record = OrderToRecord(RowToRecord(p));
         if (!IsMarked(record)) continue;
         ReadRecord(p);
         UnmarkRecord(record);
-        headers.push_back(Header);
+        headers.push_back({Header, record});
     }
     MarkedCount = 0;
     RangeStart = RangeEnd = 0;
@@ -418,7 +460,7 @@ void TfPVHS::CheckPrices() {
         PrintDocuments("SK99", TakeMarkedDocuments(), true, &notes);
     } else {
         ReadRecord(CurrentRecord);
-        PrintDocuments("SK99", {Header}, false, &notes);
+        PrintDocuments("SK99", {{Header, LastPhysicalRecord}}, false, &notes);
     }
     ReadRecord(CurrentRecord);
     Redraw();

@@ -7,12 +7,17 @@
 // TfPVR. It is a header window itself, so a correction runs the header editor's checks.
 //
 // The file is shared with every workstation in document entry; the register reopens it after
-// each posting, so it sees the documents others appended.
+// each posting, so it sees the documents others appended. Between keys it reads the file and
+// the warehouse state again when it is shown again after a window of its own closed (an editor,
+// a dialog, the viewer), when sk01h.dta or sk02.dta changed, and after Ctrl+L, so another
+// workstation's postings and counters appear without leaving the register.
 #include "documents/document_copies.h"
 #include "documents/entry_view.h"
 #include "documents/header_editor.h"
 #include "documents/numbering.h"
 #include "platform/ui/basic_controls.h"
+#include "platform/ui/timer.h"
+#include "runtime/file_helpers.h"
 
 #include <array>
 #include <functional>
@@ -71,6 +76,7 @@ public:
     std::string SortIndexPath(int k) const override;
     void CheckHeaderField(int field, std::string& text) override;
     void EditorActivate() override {}
+    void KeyCtrlL() override { RereadDue = true; }
 
     // The rows editor's counters.
     void ShowCounters(bool receipt, const std::array<double, 4>& counters) override;
@@ -93,6 +99,9 @@ protected:
 
 private:
     std::string KindBefore;       // of the header being corrected
+    tTimer FileWatch{1000, false};  // while shown: a look at the two files' stamps
+    bool RereadDue = false, FileCheckDue = false;
+    tFileStamp RegisterStamp, StateStamp;  // as the last reading found them
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
     // An archive shown read-only by document entry (TfPVHSM works on its own copies).
@@ -102,14 +111,20 @@ private:
     void AfterPosting(int32_t headerRecNo);
     void EndEntry();
     void SetUpPopup();
+    void SetUpRereading();
+    void NoteFileStamps();
+    // In the register's own loop, never while a document is entered: the shown counters are
+    // the rows editor's then.
+    void RereadWhenDue();
+    void RereadRegister();
     void SetHeaderFieldStates();
     void SetCounters();
     void PrintMarked();
     // The marked documents in list order, their marks removed.
-    std::vector<tDocHeader> TakeMarkedDocuments();
+    std::vector<tNumberedHeader> TakeMarkedDocuments();
     // The documents into the report (SK19, or SK99 with notes), which is then shown; marked
     // documents are paged as a batch.
-    void PrintDocuments(const std::string& report, const std::vector<tDocHeader>& headers, bool batch,
+    void PrintDocuments(const std::string& report, const std::vector<tNumberedHeader>& headers, bool batch,
                         tPriceCheckNotes* notes);
     void CopyDocument(tCopyKind kind);
     // The next document's header: the last posted one with its number, flags, outside number,

@@ -72,9 +72,9 @@ std::string RecordError(const std::string& name, std::size_t n, const char* reas
 // The records of a file of size bytes: whole, every counted string within its capacity.
 template <class tRecord>
 void CheckRecords(const std::vector<tRecord>& records, std::size_t size, const std::string& name) {
-    if (size % sizeof(tRecord) != 0) throw tRefused{RecordError(name, size / sizeof(tRecord) + 1, "neúplná věta")};
+    if (size % sizeof(tRecord) != 0) throw tRefused{RecordError(name, size / sizeof(tRecord) + 1, "neúplná věta"_utf8)};
     for (std::size_t n = 0; n < records.size(); ++n)
-        if (!LengthsFit(records[n])) throw tRefused{RecordError(name, n + 1, "chybná délka textu")};
+        if (!LengthsFit(records[n])) throw tRefused{RecordError(name, n + 1, "chybná délka textu"_utf8)};
 }
 
 template <class tRecord>
@@ -158,7 +158,7 @@ tExternalSet ReadExternalSet(const tClaim& claim, const std::string& folder) {
         const tDocHeader& h = set.Headers[n];
         if (h.RowCount == 0) continue;
         if (h.FirstRow < 0 || int64_t(h.FirstRow) + h.RowCount > static_cast<int64_t>(set.Rows.size()))
-            throw tRefused{RecordError("sk01h.dta", n + 1, "řádky mimo soubor řádků")};
+            throw tRefused{RecordError("sk01h.dta", n + 1, "řádky mimo soubor řádků"_utf8)};
     }
     return set;
 }
@@ -264,10 +264,10 @@ void BackUp(const tExternalSet& set, const tProgress& progress) {
         progress(Utf8ToCp1250(done));
     };
     copy(kItemFile, kItemFile, "Ravoro OK ");
-    copy(kDocHeaderFile, "sk01H.DTA", "Hlavičky OK ");
-    copy(kDocRowFile, "sk01R.DTA", "Řádky OK ");
-    write(set.HeaderBytes, "sk01hHx.DTA", "Externí hlavičky OK ");
-    write(set.RowBytes, "sk01rRx.DTA", "Externí řádky OK, teď přenesem doklady");
+    copy(kDocHeaderFile, "sk01H.DTA", "Hlavičky OK "_utf8);
+    copy(kDocRowFile, "sk01R.DTA", "Řádky OK "_utf8);
+    write(set.HeaderBytes, "sk01hHx.DTA", "Externí hlavičky OK "_utf8);
+    write(set.RowBytes, "sk01rRx.DTA", "Externí řádky OK, teď přenesem doklady"_utf8);
 }
 
 // Steps 2 to 4 of the run on the claimed files; true when there were documents.

@@ -213,10 +213,12 @@ bool PostWaitingSet(tPostingPass& pass, tStagedItems& items, tStagedFile& header
                     int32_t& headerCount, int32_t& rowCount, tDocHeader& last) {
     std::vector<tDocHeader> waitingHeaders = ReadRecords<tDocHeader>(kWaitingHeaderFile);
     std::vector<tDocRow> waitingRows = ReadRecords<tDocRow>(kWaitingRowFile);
+    int32_t record = 0;
     for (tDocHeader header : waitingHeaders) {
         uint16_t seq = static_cast<uint16_t>(headerCount + 1);
         int32_t firstRow = rowCount;
-        tRowRange range = HeaderRows(header, static_cast<int32_t>(waitingRows.size()));
+        tRowRange range =
+            HeaderRows(header, static_cast<int32_t>(waitingRows.size()), {kWaitingHeaderFile, ++record});
         std::string itemDate = pass.Mode == "MOPR" ? header.DocDate.Get() : pass.Date;
         for (int32_t n = range.First; n <= range.Last; ++n) {
             tDocRow row = waitingRows[static_cast<std::size_t>(n - 1)];
@@ -305,8 +307,9 @@ bool RebuildWithWaitingSet(const std::string& mode, const std::string& date) {
     tPostedRowCopy postedRows(rows);
     if (mode == "ROZP") MarkEvaluatedReceipts(posted);
     int32_t headerCount = 0, rowCount = 0;
+    int32_t record = 0;
     for (tDocHeader header : posted) {
-        tRowRange range = HeaderRows(header, postedRows.RowsInFile());
+        tRowRange range = HeaderRows(header, postedRows.RowsInFile(), {kDocHeaderFile, ++record});
         header.FirstRow = rowCount;
         postedRows.Add(range.First, range.Last);
         rowCount += std::max(range.Last - range.First + 1, 0);

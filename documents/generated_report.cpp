@@ -127,7 +127,7 @@ void tRm19::PrintDocument(const tDocHeader& header) {
     else
         Line("|     Čís.pol. Název                Nomenklat  Vyd.množ. MJ       Cena   Vyd.částka |"_cp);
     Line(DashLine(dashes));
-    tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0);
+    tRowRange range = HeaderRows(header, Rows.IsOpen() ? Rows.RecCount : 0, {kWaitingHeaderFile, Documents});
     tDocRow row;
     for (int32_t n = range.First, rowNo = 1; n <= range.Last; ++n, ++rowNo) {
         SeekRec(Rows, n);

@@ -162,8 +162,8 @@ std::string TfPVH::RecordKey(int position) {
 }
 
 void TfPVH::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Příjem", "Číslo skladu", "Středisko", "Druh", "Číslo Příjemky",
-                                          "Datum", "Text", "Zakázka", "Číslo dokladu"};
+    static const char* const kTopics[] = {"Příjem"_utf8, "Číslo skladu"_utf8, "Středisko"_utf8, "Druh", "Číslo Příjemky"_utf8,
+                                          "Datum", "Text", "Zakázka"_utf8, "Číslo dokladu"_utf8};
     if (field < 0 || field > kHeadOutsideNo) return;
     ShowHelpTopic("\\sk\\sk", Utf8ToCp1250(kTopics[field]));
 }
@@ -226,6 +226,13 @@ void TfPVH::FieldChecked(int field, std::string& text) {
     EditorControls[at].Note->Caption = (name + Blanks(kNameWidth)).substr(0, kNameWidth);
 }
 
+// F2 takes what leaving the remaining fields one by one takes: a warning is shown and passed,
+// a refusal keeps the user on its field, and leaving the last one writes the header and enters
+// its rows.
+void TfPVH::EditorOk(int field) {
+    if (LeaveFieldsAfter(field)) TfSoub::EditorOk(field);
+}
+
 // ---- Checks ----
 
 void TfPVH::CheckHeaderField(int field, std::string& text) {
@@ -245,7 +252,10 @@ void TfPVH::CheckHeaderField(int field, std::string& text) {
         }
         FieldWrong[at] = 0;
         break;
-    case kHeadOutsideNo: LeaveLastField(); break;
+    case kHeadOutsideNo:
+        // Shift+Tab goes back to correct the header; its rows follow only a move forward.
+        if (LastKey != kBackTabKey) LeaveLastField();
+        break;
     default: break;
     }
 }

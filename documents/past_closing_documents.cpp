@@ -15,7 +15,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
-TfPVHS::TfPVHS(tDocumentPolicy policy) : TfPVH("fPVHSM", policy) {}
+TfPVHS::TfPVHS(tDocumentPolicy policy) : TfPVH("fPVHSM", policy) { SetUpRereading(); }
 
 TfPVHS& fPVHSM() {
     static TfPVHS form(tDocumentPolicy{true});

@@ -19,10 +19,10 @@ bool CopyClosingIntoWorkFiles(const std::string& closingNo) {
         const char* Failure;
     };
     static const tCopy kCopies[] = {
-        {"skn3.", kPastItemsFile, "Chyba při kopírování skl. položek "},
-        {"skn1h.", kPastHeadersFile, "Chyba při kopírování P-V "},
-        {"skn1r.", kPastRowsFile, "Chyba při kopírování P-V "},
-        {"sk02.", kPastStateFile, "Chyba při kopírování P-V ukazovátek "},
+        {"skn3.", kPastItemsFile, "Chyba při kopírování skl. položek "_utf8},
+        {"skn1h.", kPastHeadersFile, "Chyba při kopírování P-V "_utf8},
+        {"skn1r.", kPastRowsFile, "Chyba při kopírování P-V "_utf8},
+        {"sk02.", kPastStateFile, "Chyba při kopírování P-V ukazovátek "_utf8},
     };
     // The item register's sort indexes of an earlier copy would order records it no longer has.
     DeleteFiles(DataPath("=skM3.wr?"));

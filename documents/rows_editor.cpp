@@ -59,9 +59,9 @@ std::string Shortfall(double available, const std::string& unit) {
 
 std::string ConflictMessage(const std::string& item, const tMovementSlot& slot) {
     std::string kind = slot.Kind.Get();
-    const char* what = " probíhá přecenění - uživatel: ";
-    if (!kind.empty() && kind[0] == '1') what = " probíhá příjem - uživatel: ";
-    if (!kind.empty() && kind[0] == '2') what = " probíhá výdej - uživatel: ";
+    const char* what = " probíhá přecenění - uživatel: "_utf8;
+    if (!kind.empty() && kind[0] == '1') what = " probíhá příjem - uživatel: "_utf8;
+    if (!kind.empty() && kind[0] == '2') what = " probíhá výdej - uživatel: "_utf8;
     std::string user = slot.User.Get();
     return "Na položce "_cp + item + Utf8ToCp1250(what) + user + " " + UserName(user);
 }
@@ -72,11 +72,11 @@ struct tCaptions {
 
 tCaptions CaptionsFor(char kind) {
     static const char* const kBlank = "             ";
-    if (kind == '1' && gAveragePrices) return {"Přij.množ.   ", "Prům. cena   ", "Přij.částka  ", kBlank};
-    if (kind == '1') return {"Přij.množ.   ", "Poř. cena    ", "Přij.částka  ", "Cen.odchylka "};
-    if (kind == '2' && gAveragePrices) return {"Vyd.množ.   ", "Prům. cena  ", "Vyd.částka  ", kBlank};
-    if (kind == '2') return {"Vyd.množ.    ", "Skl. cena    ", "Vyd.částka   ", kBlank};
-    return {"Přec.množ. ", "Nová. cena ", "Cen. rozdíl", kBlank};
+    if (kind == '1' && gAveragePrices) return {"Přij.množ.   "_utf8, "Prům. cena   "_utf8, "Přij.částka  "_utf8, kBlank};
+    if (kind == '1') return {"Přij.množ.   "_utf8, "Poř. cena    "_utf8, "Přij.částka  "_utf8, "Cen.odchylka "};
+    if (kind == '2' && gAveragePrices) return {"Vyd.množ.   "_utf8, "Prům. cena  "_utf8, "Vyd.částka  "_utf8, kBlank};
+    if (kind == '2') return {"Vyd.množ.    "_utf8, "Skl. cena    ", "Vyd.částka   "_utf8, kBlank};
+    return {"Přec.množ. "_utf8, "Nová. cena "_utf8, "Cen. rozdíl"_utf8, kBlank};
 }
 
 // The fields a kind of document edits, which are also the fields preset wrong on every row.
@@ -195,13 +195,13 @@ void TfPVR::DeclarePastClosingFields() {
     }
     const char* heading = "";
     if (Kind() == '1' && gAveragePrices)
-        heading = "     Čís.pol.    Přij.množ.   Prům. cena  MJ     Přij.částka   Název                               P";
+        heading = "     Čís.pol.    Přij.množ.   Prům. cena  MJ     Přij.částka   Název                               P"_utf8;
     else if (Kind() == '1')
-        heading = "     Čís.pol.    Přij.množ.    Poř. cena  MJ     Přij.částka   Název                Cen.odchylka   P";
+        heading = "     Čís.pol.    Přij.množ.    Poř. cena  MJ     Přij.částka   Název                Cen.odchylka   P"_utf8;
     else if (Kind() == '2' && gAveragePrices)
-        heading = "       Čís.pol.   Vyd.množ.   Prům. cena  MJ      Vyd.částka   Název                               P";
+        heading = "       Čís.pol.   Vyd.množ.   Prům. cena  MJ      Vyd.částka   Název                               P"_utf8;
     else if (Kind() == '2')
-        heading = "     Čís.pol.     Vyd.množ.    Skl. cena  MJ      Vyd.částka   Název                               P";
+        heading = "     Čís.pol.     Vyd.množ.    Skl. cena  MJ      Vyd.částka   Název                               P"_utf8;
     PresetHeads = true;
     ColumnCount = 1;
     ColumnHeads = {Utf8ToCp1250(heading)};
@@ -271,7 +271,9 @@ void TfPVR::FieldChanged(int field, std::string& text) {
     if (field == kRowItem) {
         TfSK& items = Items();
         std::string warehouse = Header.Warehouse.Get();
-        std::string key = TakenKey.empty() ? warehouse + text : TakenKey;
+        // A number in the field is the clerk's: the register opens on it; on the item taken
+        // last only when the field is left empty.
+        std::string key = text == kNoItem && !TakenKey.empty() ? TakenKey : warehouse + text;
         items.ReopenDataFile();
         items.GoToRecord(std::abs(items.SearchKey(key)), 3);
         items.ShowModal();

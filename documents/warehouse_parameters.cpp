@@ -39,19 +39,19 @@ struct tParameter {
 
 const std::vector<tParameter>& Parameters() {
     static const std::vector<tParameter> parameters = {
-        {"  1. Dodací listy tisknout jako daňové doklady A/N", "SKDLDADO", false, tShown::SetIsYes},
-        {"  2. Na dokladech (faktury, pokl. dokl., dod. listy) uvádět slevu v ", "SKSLEVA", false, tShown::SetIsYes},
-        {"  3. Dovolit výběr výdejek z minulých uzávěrek pro prodej a fakturaci A/N", "DLSKMU", false, tShown::SetIsYes},
-        {"  4. Dovolit záporné stavy na skladech (neplatí pro průměrné ceny) A/N", "SKZAPOR", true, tShown::EmptyIsYes},
-        {"  5. Nastavit výběr skladů pro prodej ", "", false, tShown::NoStore},
-        {"  6. Na dokladech (faktury, pokl. doklady) uvádět seznam výdejek A/N ", "SKTIVY", false, tShown::EmptyIsYes},
-        {"  7. Na dodacích listech tisknout místo fakturace A/N ", "DLTIMF", false, tShown::SetIsYes},
-        {"  8. U výdejek z faktur a pokladny dávat do zakázky místo dodání A/N ", "DLMDVY", true, tShown::SetIsYes},
-        {"  9. Prodeje za hotové a fakturaci ihned odepisovat ze skladů A/N ", "PRDOSK", true, tShown::SetIsYes},
-        {" 10. Nevybírat výdejky pro fakturaci a prodej za hotové ", "SKNESVIT", false, tShown::SetIsYes},
-        {" 11. Při prodeji ze skladů zobrazovat rezervovaná množství ", "SKREZERV", true, tShown::SetIsYes},
-        {" 12. Při změně ceníku přepočítat všechny řádky DL v Odbytu ", "DLZMCENI", false, tShown::SetIsYes},
-        {" 13. Při vytváření výdejek z fakturace použít střed. prodeje z pol. A/N ", "SKSTPROD", true, tShown::SetIsYes},
+        {"  1. Dodací listy tisknout jako daňové doklady A/N"_utf8, "SKDLDADO", false, tShown::SetIsYes},
+        {"  2. Na dokladech (faktury, pokl. dokl., dod. listy) uvádět slevu v "_utf8, "SKSLEVA", false, tShown::SetIsYes},
+        {"  3. Dovolit výběr výdejek z minulých uzávěrek pro prodej a fakturaci A/N"_utf8, "DLSKMU", false, tShown::SetIsYes},
+        {"  4. Dovolit záporné stavy na skladech (neplatí pro průměrné ceny) A/N"_utf8, "SKZAPOR", true, tShown::EmptyIsYes},
+        {"  5. Nastavit výběr skladů pro prodej "_utf8, "", false, tShown::NoStore},
+        {"  6. Na dokladech (faktury, pokl. doklady) uvádět seznam výdejek A/N "_utf8, "SKTIVY", false, tShown::EmptyIsYes},
+        {"  7. Na dodacích listech tisknout místo fakturace A/N "_utf8, "DLTIMF", false, tShown::SetIsYes},
+        {"  8. U výdejek z faktur a pokladny dávat do zakázky místo dodání A/N "_utf8, "DLMDVY", true, tShown::SetIsYes},
+        {"  9. Prodeje za hotové a fakturaci ihned odepisovat ze skladů A/N "_utf8, "PRDOSK", true, tShown::SetIsYes},
+        {" 10. Nevybírat výdejky pro fakturaci a prodej za hotové "_utf8, "SKNESVIT", false, tShown::SetIsYes},
+        {" 11. Při prodeji ze skladů zobrazovat rezervovaná množství "_utf8, "SKREZERV", true, tShown::SetIsYes},
+        {" 12. Při změně ceníku přepočítat všechny řádky DL v Odbytu "_utf8, "DLZMCENI", false, tShown::SetIsYes},
+        {" 13. Při vytváření výdejek z fakturace použít střed. prodeje z pol. A/N "_utf8, "SKSTPROD", true, tShown::SetIsYes},
     };
     return parameters;
 }

@@ -4,10 +4,11 @@
 // calculator, code entry, the Ctrl and Alt hooks, confirmation, the F11 look).
 //
 // Order of the events: a key-down runs the key step, which moves the focus itself, so the exit
-// event that follows has nothing left to do. A move of the focus that no key caused (Tab, which
-// the window handles, or a click) reaches the key step through the exit event as Tab. A click
-// runs the clicked box's mouse-down before the current box's exit: the mouse-down leaves the old
-// field first and only then hands the focus over, or keeps it on a field flagged wrong.
+// event that follows has nothing left to do. The boxes take Tab and Shift+Tab as keys for that
+// reason. A move of the focus that no key caused reaches the key step through the exit event as
+// Tab. A click runs the clicked box's mouse-down before the current box's exit: the mouse-down
+// leaves the old field first and only then hands the focus over, or keeps it on a field flagged
+// wrong.
 #include "framework/record_window.h"
 
 #include "framework/common_dialogs.h"
@@ -147,7 +148,7 @@ void TfSoub::EditorKeyDown(tEdit& box, uint16_t& key, tShiftState shift) {
     if ((shift & ssAlt) && key != vkAlt) LastKey = key + kAltKey;
     // The box itself does nothing with the keys the editor acts on.
     bool editorKey = (key >= vkF1 && key <= vkF12) || key == vkEscape || key == vkUp || key == vkDown ||
-                     key == vkEnter || LastKey == kCtrlKey + 'B';
+                     key == vkEnter || key == vkTab || LastKey == kCtrlKey + 'B';
     DispatchEditorKey();
     ProcessEditorKey();
     if (editorKey) key = 0;
@@ -252,14 +253,14 @@ void TfSoub::ProcessEditorKey() {
         FieldChanged(f, EditorText);
         ShowInBox(f, EditorText);
         advance = !StaysOnWrongField(f);
-    } else if (key == vkUp || key == gAdvanceKey2) {
+    } else if (key == vkUp || key == kBackTabKey || key == gAdvanceKey2) {
         FieldExit(f, EditorText);
         ShowInBox(f, EditorText);
         if (!StaysOnWrongField(f)) {
             if (EditorFieldIndex != f || key == gAdvanceKey2) {
                 advance = true;
             } else {
-                // Up always wraps, and never confirms.
+                // Up and Shift+Tab always wrap, and never confirm.
                 for (int tries = 0; tries < FieldCount; ++tries) {
                     if (--EditorFieldIndex < 1) EditorFieldIndex = FieldCount;
                     if (FieldState[At(EditorFieldIndex)] >= 1) break;
@@ -297,6 +298,23 @@ bool TfSoub::AdvanceField(bool stopTimerFirst) {
     }
     FocusField(EditorFieldIndex);
     return false;
+}
+
+bool TfSoub::LeaveFieldsAfter(int field) {
+    for (int next = field + 1; next <= FieldCount; ++next) {
+        if (FieldState[At(next)] < 1) continue;
+        EditorFieldIndex = next;
+        EditorText = EditorControls[At(next)].Edit->Text();
+        FieldExit(next, EditorText);
+        ShowInBox(next, EditorText);
+        if (StaysOnWrongField(next)) return false;
+        if (EditorFieldIndex != next) {
+            FocusField(EditorFieldIndex);  // a check sent the user to another field
+            return false;
+        }
+    }
+    EditorFieldIndex = field;
+    return true;
 }
 
 bool TfSoub::StaysOnWrongField(int field) {

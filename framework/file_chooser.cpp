@@ -30,7 +30,7 @@ TfInOut::TfInOut() : tForm("fInOut") {
     Label5.Font.Color = clGreen;
     Label5.SetBounds(80, 90, 360, 18);
     ListBox1.Sorted = true;
-    ListBox1.Hint = "DblClick - vyber položku";
+    ListBox1.Hint = "DblClick - vyber položku"_cp;
     ListBox1.SetBounds(8, 116, 432, 330);
     Button1.Caption = "OK";
     Button1.Hint = "Potvrď soubor (zelený)"_cp;

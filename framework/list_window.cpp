@@ -363,6 +363,7 @@ void TfRol::DispatchKey(int code, bool& redraw) {
     case kCtrlKey + vkF7: KeyCtrlF7(0); break;
     case kCtrlKey + vkF8: KeyCtrlF8(0); break;
     case kCtrlKey + vkF9: KeyCtrlF9(0); break;
+    case kCtrlKey + 'L': KeyCtrlL(); break;
     case kCtrlKey + vkF12: SaveTemplate(0); break;
     case kShiftKey + vkF4: OverwriteRecord(0); break;
     case kShiftKey + vkF10: KeyShiftF10(0); break;

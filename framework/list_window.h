@@ -180,6 +180,7 @@ public:
     virtual void KeyCtrlF7(int) {}
     virtual void KeyCtrlF8(int) {}
     virtual void KeyCtrlF9(int) {}
+    virtual void KeyCtrlL() {}  // the terminal repaints the screen; a list may read again too
     virtual void ReservedListHook1() {}
     virtual void ReservedListHook2() {}
     virtual void OverwriteRecord(int) {}

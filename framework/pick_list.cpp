@@ -86,8 +86,10 @@ void TfVyber::OnKey(uint16_t& key, tShiftState shift) {
         case vkF2: Take(CurrentEntry); break;
         case vkF9: RunCalculator(0); break;
         case vkF10: PrintFormImage(*this); break;
-        case vkDown: MoveToEnabled(+1); break;
-        case vkUp: MoveToEnabled(-1); break;
+        case vkDown: MoveToEnabled(CurrentEntry, +1); break;
+        case vkUp: MoveToEnabled(CurrentEntry, -1); break;
+        case vkHome: MoveToEnabled(0, +1); break;
+        case vkEnd: MoveToEnabled(kMaxListEntries + 1, -1); break;
         case vkF1:
             if (shift == ssCtrl) {
                 if (tRadioButton* entry = Entries[CurrentEntry]) ShowNote(Caption + entry->Caption);
@@ -107,8 +109,10 @@ void TfVyber::Take(int line) {
     ModalResult = mrOk;
 }
 
-void TfVyber::MoveToEnabled(int step) {
-    int line = CurrentEntry;
+// The first enabled entry after `from` in the direction of `step`, round the end; the focus
+// selects it, so Enter takes it.
+void TfVyber::MoveToEnabled(int from, int step) {
+    int line = from;
     for (int tries = 0; tries < kMaxListEntries; ++tries) {
         line += step;
         if (line > kMaxListEntries) line = 1;

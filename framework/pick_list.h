@@ -33,7 +33,7 @@ private:
     void OnKey(uint16_t& key, tShiftState shift);
     void StartKey();
     void Take(int line);
-    void MoveToEnabled(int step);
+    void MoveToEnabled(int from, int step);
     void EditForbiddenLines();
 };
 

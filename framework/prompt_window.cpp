@@ -96,6 +96,7 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
 
         tEdit& box = Create<tEdit>("Edit" + std::to_string(i));
         box.SetText(value(i));
+        box.AutoSelect = true;  // the value offered is replaced by what is typed
         box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * (l2 + 1) * cw), top,
                       static_cast<int>(s * (Length(value(i)) + 3) * cw), height);
         box.Tag = i;

@@ -42,6 +42,8 @@ TfDotaz::TfDotaz() : tForm("fDotaz") {
             Finish(true);
         } else if (key == 'N' && !(shift & (ssCtrl | ssAlt))) {
             Finish(false);
+        } else if ((key == vkLeft || key == vkRight) && !(shift & (ssCtrl | ssAlt))) {
+            SelectNext(key == vkRight);  // between the two buttons, as Tab
         } else {
             return;
         }

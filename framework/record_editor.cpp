@@ -274,6 +274,9 @@ void TfSoub::BindFieldEvents(tEdit& box) {
     box.OnKeyDown = [this](tControl& sender, uint16_t& key, tShiftState shift) {
         EditorKeyDown(static_cast<tEdit&>(sender), key, shift);
     };
+    // Tab and Shift+Tab are keys of the key step, which leaves the field before the focus moves
+    // on or back, as Down and Up do.
+    box.WantTabs = true;
     // The click is the editor's to handle before the focus moves (see EditorMouseDown).
     box.FocusOnPress = false;
     box.OnMouseDown = [this](tControl& sender, tMouseButton button, tShiftState, int, int) {

@@ -14,6 +14,7 @@
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -82,9 +83,13 @@ void AppendCsvValue(std::string& line, const tFieldDescriptor& field) {
     case ftText: case ftRightText: case ftZerosAfter: case ftZerosBefore: case ftFreeText: case ftDate8Ymd:
     case ftDate8: case ftCode: case ftTextLower: case ftRightTextLower: case ftZerosAfterLower:
     case ftZerosBeforeLower: case ftFreeTextLower:
-        // Quotes inside stay as they are: the programs that read these files expect that.
+        // A quote inside is doubled, as every CSV reader expects; else "Trubka 3/4"" would run
+        // into the next values.
         line += '"';
-        line += value;
+        for (char c : value) {
+            if (c == '"') line += '"';
+            line += c;
+        }
         line += '"';
         break;
     default:
@@ -103,7 +108,9 @@ struct tDbfHeader {                 // 32 bytes
     uint32_t RecordCount = 0;
     uint16_t HeaderLength = 32;
     uint16_t RecordLength = 0;
-    uint8_t Reserved[20] = {};
+    uint8_t Reserved[17] = {};
+    uint8_t CodePage = 0xC8;        // Windows 1250, so that readers take the Czech letters right
+    uint8_t Reserved2[2] = {};
 };
 struct tDbfField {                  // 32 bytes
     char Name[11] = {};             // zero-filled
@@ -115,6 +122,7 @@ struct tDbfField {                  // 32 bytes
 };
 #pragma pack(pop)
 static_assert(sizeof(tDbfHeader) == 32);
+static_assert(offsetof(tDbfHeader, CodePage) == 29);
 static_assert(sizeof(tDbfField) == 32);
 
 template <class T>
@@ -150,9 +158,25 @@ std::string DbfDate(const tFieldDescriptor& field) {
     return AddCentury(SwapDate6(date));
 }
 
+// A dBase number: right-aligned, a leading minus, no blanks inside. The screen's text has its
+// minus behind and blanks between the thousands ("37.000-", "1 234.50"), which readers take
+// for a positive number or for one that ends at the first blank.
+std::string DbfNumber(const std::string& text, std::size_t width) {
+    std::string number;
+    bool negative = false;
+    for (char c : text) {
+        if (c == '-') negative = true;
+        else if (c != ' ') number += c;
+    }
+    if (negative && !number.empty()) number.insert(0, 1, '-');
+    if (number.size() >= width) return number.substr(0, width);
+    return std::string(width - number.size(), ' ') + number;
+}
+
 void AppendDbfValue(std::string& record, const tFieldDescriptor& field) {
     if (field.TypeCode == ftTime) AppendFit(record, UnformatTime8(field.Value), 8);
     else if (DbfType(field.TypeCode) == 'D') record += DbfDate(field);
+    else if (DbfType(field.TypeCode) == 'N') record += DbfNumber(field.Value, field.Width);
     else AppendFit(record, field.Value, field.Width);
 }
 

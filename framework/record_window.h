@@ -31,6 +31,8 @@ constexpr int kCounterSetup = 13579;
 constexpr int kWithSortIndexes = 10000;
 // "Vaše opravy neplatí, větu změnil jiný uživatel" in code page 1250.
 extern const std::string kChangedByOtherUser;
+// Shift+Tab in the editor: back one field, as Up.
+constexpr int kBackTabKey = kShiftKey + vkTab;
 
 class TfSoub : public TfRol {
 public:
@@ -178,6 +180,10 @@ public:
     // The editor's fields (framework/editor_keys.cpp). The key step runs after every key in a
     // field box and after a move of the focus that no key caused.
     void ProcessEditorKey();
+    // Leaves every enabled field after the given one in turn, as the advance keys would; false
+    // when one stays wrong or its check sends the user to another field, which then has the
+    // focus.
+    bool LeaveFieldsAfter(int field);
     // Brings a typed text into the field's format; the field's box shows the result.
     void FormatFieldValue(int field, std::string& text);
     // Every text-like field's value padded with blanks to the field's width.

@@ -14,3 +14,9 @@ int UnicodeToCp1250(char32_t u);                   // -1 when the code page has 
 inline std::string operator""_cp(const char* text, std::size_t length) {
     return Utf8ToCp1250(std::string_view(text, length));
 }
+
+// A literal that stays UTF-8 on purpose: an entry of a table, or the argument of a helper, that
+// its user converts with Utf8ToCp1250 where it is shown. Nothing changes; the mark tells the
+// source check (every other literal with letters beyond ASCII must carry _cp) that the text
+// was not forgotten.
+constexpr const char* operator""_utf8(const char* text, std::size_t) { return text; }

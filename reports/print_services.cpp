@@ -22,7 +22,8 @@ namespace {
 class tViewerLines : public tPrintLines {
 public:
     tViewerLines(tViewedReport& report, int first, int last, bool markedOnly)
-        : Report(report), At(std::max(first, 1)), Last(std::min(last, report.LineCount())), MarkedOnly(markedOnly) {}
+        : Report(report), First(std::max(first, 1)), At(First), Last(std::min(last, report.LineCount())),
+          MarkedOnly(markedOnly) {}
 
     // From the current line to the last; when lines are marked, the marked lines from line 1.
     static tViewerLines Chosen(tViewedReport& report) {
@@ -41,6 +42,11 @@ public:
         return false;
     }
 
+    void Rewind() override {
+        At = First;
+        Printed.clear();
+    }
+
     void UnmarkPrinted() {
         auto* list = dynamic_cast<TfRol*>(&Report.Window());
         if (!list) return;
@@ -54,7 +60,7 @@ public:
 
 private:
     tViewedReport& Report;
-    int At, Last;
+    int First, At, Last;
     bool MarkedOnly;
     std::vector<int> Printed;
 };

@@ -24,10 +24,8 @@ int PrintDensity() {
     return density == 2 || density == 3 ? density : 1;
 }
 
-int DensityMode() {
-    int density = PrintDensity();
-    return density == 2 ? 14 : density == 3 ? 15 : 18;
-}
+int DensityMode() { return ModeOfDensity(PrintDensity()); }
+int ModeOfDensity(int density) { return density == 2 ? 14 : density == 3 ? 15 : 18; }
 
 int PrintRepeatCount() { return std::max(0, StrToInt0(GetReg(kPrintRegistry, "OpakovatTisk"))); }
 int PrintTopLines() { return std::max(0, StrToInt0(GetJobParam("TOPLIST"))); }

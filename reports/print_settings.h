@@ -13,6 +13,8 @@ class tPrintLines {
 public:
     virtual ~tPrintLines() = default;
     virtual bool Next(std::string& line) = 0;  // false after the last line
+    // Back to the first line: a page print reads the lines once to find the widest.
+    virtual void Rewind() = 0;
 };
 
 // Lines held in memory, for callers that print a few lines of their own.
@@ -20,6 +22,7 @@ class tLineList : public tPrintLines {
 public:
     explicit tLineList(std::vector<std::string> lines) : Lines(std::move(lines)) {}
     bool Next(std::string& line) override;
+    void Rewind() override { At = 0; }
 
 private:
     std::vector<std::string> Lines;
@@ -32,6 +35,7 @@ inline constexpr const char* kDefaultPrinterKey = "TiskDefault";
 
 int PrintDensity();      // "Hustota" 1, 2 or 3; anything else reads as 1
 int DensityMode();       // the print mode of the density: 18 normal, 14 elite, 15 condensed
+int ModeOfDensity(int density);  // the same for a given density
 int PrintRepeatCount();  // "OpakovatTisk", extra copies of every page
 int PrintTopLines();     // master.job TOPLIST, blank lines at the top of every page
 bool PrintCsvSemicolons();  // ";" prints as a blank

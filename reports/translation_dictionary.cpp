@@ -51,7 +51,7 @@ void TfSlov::OpenDictionary(const std::string& file) {
     PresetHeads = true;
     ColumnCount = 1;
     ColumnHeads = {"     česky                            překlad"_cp + Spaces(40)};
-    OpenRecordWindow(file, "", " Enter,F1,F4,Mezera ", " Slovník "_cp, " F2=zápis Esc=ven ", 1, 1, 100, 30,
+    OpenRecordWindow(file, "", " Enter,F1,F4,Mezera ", " Slovník "_cp, " F2=zápis Esc=ven "_cp, 1, 1, 100, 30,
                      clWhite, clBlack, 10, 5, 80, 11, clWhite, clBlack, 1, sizeof(tDictionaryEntry), 4, -1);
     EditMode = true;
     Blank = tDictionaryEntry{};

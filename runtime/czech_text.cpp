@@ -121,7 +121,7 @@ void MarkFirst(std::string& s, std::string_view digraph, unsigned char mark) {
 
 // The 27 Czech letters the UTF-8 reader knows, as UTF-8 pairs.
 const std::string& KnownUtf8Letters() {
-    static const std::string letters = "ÁÉÍÓÚÝáéíóúýČčďĚěňŘřŠšťŮůŽž";
+    static const std::string letters = "ÁÉÍÓÚÝáéíóúýČčďĚěňŘřŠšťŮůŽž"_utf8;
     return letters;
 }
 

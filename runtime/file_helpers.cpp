@@ -302,6 +302,12 @@ int64_t FileLength(const std::string& name) {
     }
 }
 
+tFileStamp FileStamp(const std::string& name) {
+    struct stat status {};
+    if (::stat(MapHostPath(name).c_str(), &status) != 0) return {};
+    return {status.st_size, int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+}
+
 int CopyFile(const std::string& src, const std::string& dst) {
     if (FileLength(src) < 0) return 0;
     tHostFile source;

@@ -12,6 +12,14 @@ class tHostFile;
 
 // Size in bytes, or -(error number); the program's usual test whether a file exists.
 int64_t FileLength(const std::string& name);
+// The length and modification time of a file, to notice that another workstation wrote it; a
+// missing file has the length -1.
+struct tFileStamp {
+    int64_t Length = -1;
+    int64_t ModifiedNs = 0;
+    bool operator==(const tFileStamp&) const = default;
+};
+tFileStamp FileStamp(const std::string& name);
 int CopyFile(const std::string& src, const std::string& dst);    // dst gets src's bytes and date
 int AppendFile(const std::string& src, const std::string& dst);
 int ReplaceFile(const std::string& src, const std::string& dst);  // src takes dst's place

@@ -33,10 +33,10 @@ private:
 tRetailMenu::tRetailMenu() {
     Menu = {" Propojení s maloobchodem "_cp,
             {
-                MenuLine(" Vytvoření výdejek z prodejů ", [this] { CreateIssues(); }),
-                MenuLine(" Dodací list z vytvořených výdejek", [this] { DeliveryNote(2, "MPV"); }),
-                MenuLine(" Dodací list z příjemek ", [this] { DeliveryNote(3, "MPP"); }),
-                MenuLine(" Zápis výdejek z MO do skladu ", [this] { PostIssues(); }),
+                MenuLine(" Vytvoření výdejek z prodejů "_utf8, [this] { CreateIssues(); }),
+                MenuLine(" Dodací list z vytvořených výdejek"_utf8, [this] { DeliveryNote(2, "MPV"); }),
+                MenuLine(" Dodací list z příjemek "_utf8, [this] { DeliveryNote(3, "MPP"); }),
+                MenuLine(" Zápis výdejek z MO do skladu "_utf8, [this] { PostIssues(); }),
             }};
     Menu.Help = MenuHelp("sk\\skob", {"Vytvoření výdejek"_cp, "Dodací list z vytvořených výdejek"_cp,
                                       "Dodací list z příjemek"_cp, "Zápis výdejek"_cp});
@@ -86,15 +86,15 @@ void MenuSKCN() {
     const tShellRoutines& r = ShellRoutines();
     tTextMenu menu{" Ceníky"_cp,
                    {
-                       MenuLine(" Aktualizace ceníků ", r.DatedPriceLists),
-                       MenuLine(" Duplikace ceníku", WithArgument(r.MaintainPriceLists, "1")),
-                       MenuLine(" Změna prodejních cen vybraných položek ", WithArgument(r.MaintainPriceLists, "2")),
-                       MenuLine(" Změna prodejních cen zadané položky ve všech skladech ",
+                       MenuLine(" Aktualizace ceníků "_utf8, r.DatedPriceLists),
+                       MenuLine(" Duplikace ceníku"_utf8, WithArgument(r.MaintainPriceLists, "1")),
+                       MenuLine(" Změna prodejních cen vybraných položek "_utf8, WithArgument(r.MaintainPriceLists, "2")),
+                       MenuLine(" Změna prodejních cen zadané položky ve všech skladech "_utf8,
                             WithArgument(r.MaintainPriceLists, "3")),
-                       MenuLine(" Opis ceníku", r.PrintPriceList),
-                       MenuLine(" Import ceníků z Excelu (.csv) Brovalt", r.ImportCsvPriceLists),
-                       MenuLine(" Import ceníků z Excelu (.csv) Tavnier", r.ImportTavnierPriceList),
-                       MenuLine(" Změna skladových cen vybraných položek", WithArgument(r.MaintainPriceLists, "4")),
+                       MenuLine(" Opis ceníku"_utf8, r.PrintPriceList),
+                       MenuLine(" Import ceníků z Excelu (.csv) Brovalt"_utf8, r.ImportCsvPriceLists),
+                       MenuLine(" Import ceníků z Excelu (.csv) Tavnier"_utf8, r.ImportTavnierPriceList),
+                       MenuLine(" Změna skladových cen vybraných položek"_utf8, WithArgument(r.MaintainPriceLists, "4")),
                    }};
     menu.Help = MenuHelp("\\sk\\skcn", {"Aktualizace", "Duplikace", "Duplikace", "Duplikace", "Opis"});
     menu.ChecksItemFileAfterPick = true;
@@ -115,11 +115,11 @@ void MenuUCSKL() {
     }
     tTextMenu menu{" Účetnictví ze skladů"_cp,
                    {
-                       MenuLine("Vytvoření účetních předpisů ", r.CreateAccountingEntries ? CreateAccountingEntries : nullptr,
+                       MenuLine("Vytvoření účetních předpisů "_utf8, r.CreateAccountingEntries ? CreateAccountingEntries : nullptr,
                             edit),
-                       MenuLine("Připojení účetních předpisů ", WithArgument(r.AttachEntries, kEntryFile), attach),
-                       MenuLine(" Opis nepřipojených účetních předpisů ", WithArgument(r.PrintEntries, kEntryFile), 0),
-                       MenuLine("Opravy nepřipojených účetních předpisů ", WithArgument(r.EditUnattachedEntries, kEntryFile),
+                       MenuLine("Připojení účetních předpisů "_utf8, WithArgument(r.AttachEntries, kEntryFile), attach),
+                       MenuLine(" Opis nepřipojených účetních předpisů "_utf8, WithArgument(r.PrintEntries, kEntryFile), 0),
+                       MenuLine("Opravy nepřipojených účetních předpisů "_utf8, WithArgument(r.EditUnattachedEntries, kEntryFile),
                             edit),
                    }};
     menu.Help = MenuHelp("\\sk\\sk", std::vector<std::string>(4, "Účetnictví"_cp));

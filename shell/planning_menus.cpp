@@ -101,30 +101,30 @@ tPlanningMenu::tPlanningMenu() {
     auto chain = [this](void (tPlanningMenu::*step)()) { return [this, step] { (this->*step)(); }; };
     Menu = {" Rozpisy ",
             {
-                line("Aktualizace norem spotřeby", ' ', [this] { Register(1, " nelze aktualizovat normy"); }, true),
-                line("Aktualizace plánů výroby", ' ', [this] { Register(2, " nelze aktualizovat plány"); }, true),
-                line("Aktualizce složených plánů", ' ', [this] { Register(3, " nelze aktualizovat složené plány"); },
+                line("Aktualizace norem spotřeby"_utf8, ' ', [this] { Register(1, " nelze aktualizovat normy"); }, true),
+                line("Aktualizace plánů výroby"_utf8, ' ', [this] { Register(2, " nelze aktualizovat plány"_utf8); }, true),
+                line("Aktualizce složených plánů"_utf8, ' ', [this] { Register(3, " nelze aktualizovat složené plány"_utf8); },
                      true),
-                line("Aktualizace požadavků na výrobu", ' ', r.OpenRequestRegister, true),
-                line(" Opis norem spotřeby na výrobky (SKML!)", 0, WithArgument(r.PrintNormsReport, ""), true),
-                line(" Opis plánů výroby", 0, r.PrintPlansReport, true),
-                line("Opis složených plánů výroby", ' ', r.PrintCompositePlansReport, true),
-                line(" Rozpis podle zadaného plánu", 0, WithArgument(r.PrintNormsReport, "ROZP000000"), true),
-                line(" VYHODNOCENÍ PLÁNU VÝROBY", 0, chain(&tPlanningMenu::EvaluatePlan), false),
-                line("ZÁPIS VÝDEJE Z VYHODNOCENÍ PLÁNU DO SKLADU", ' ', chain(&tPlanningMenu::PostEvaluation), false),
-                line(" Přehled použití položek ve výrobcích [1]", 0,
+                line("Aktualizace požadavků na výrobu"_utf8, ' ', r.OpenRequestRegister, true),
+                line(" Opis norem spotřeby na výrobky (SKML!)"_utf8, 0, WithArgument(r.PrintNormsReport, ""), true),
+                line(" Opis plánů výroby"_utf8, 0, r.PrintPlansReport, true),
+                line("Opis složených plánů výroby"_utf8, ' ', r.PrintCompositePlansReport, true),
+                line(" Rozpis podle zadaného plánu"_utf8, 0, WithArgument(r.PrintNormsReport, "ROZP000000"), true),
+                line(" VYHODNOCENÍ PLÁNU VÝROBY"_utf8, 0, chain(&tPlanningMenu::EvaluatePlan), false),
+                line("ZÁPIS VÝDEJE Z VYHODNOCENÍ PLÁNU DO SKLADU"_utf8, ' ', chain(&tPlanningMenu::PostEvaluation), false),
+                line(" Přehled použití položek ve výrobcích [1]"_utf8, 0,
                      [this] { WhereUsed(ShellRoutines().PrintWhereUsedReport); }, true),
-                line(" Přehled použití položek ve výrobcích [2]", 0,
+                line(" Přehled použití položek ve výrobcích [2]"_utf8, 0,
                      [this] { WhereUsed(ShellRoutines().PrintWhereUsedNamesReport); }, true),
-                line(" Dodací list z posledního vyhodnocení plánu", 0, chain(&tPlanningMenu::DeliveryNote), true),
-                line("Aktualizace pracovního kalendáře", ' ', r.WorkingDayCalendar, true),
-                line("Vytvoření plánů z požadavků na výrobu", ' ', chain(&tPlanningMenu::PlansFromRequests), true),
-                line("Promítnutí objednávek na výrobky do požadavků na výrobu", ' ',
+                line(" Dodací list z posledního vyhodnocení plánu"_utf8, 0, chain(&tPlanningMenu::DeliveryNote), true),
+                line("Aktualizace pracovního kalendáře"_utf8, ' ', r.WorkingDayCalendar, true),
+                line("Vytvoření plánů z požadavků na výrobu"_utf8, ' ', chain(&tPlanningMenu::PlansFromRequests), true),
+                line("Promítnutí objednávek na výrobky do požadavků na výrobu"_utf8, ' ',
                      chain(&tPlanningMenu::RequestsFromOrders), true),
-                line("Porovnání plánu s objednávkami materiálu", ' ', chain(&tPlanningMenu::PlanAgainstOrders), true),
-                line(" Porovnání aktuálních norem s archivem", 0, r.CompareNormsWithArchive, true),
-                line(" VYHODNOCENÍ PLÁNU VÝROBY Z PŘÍJEMEK", 0, chain(&tPlanningMenu::EvaluateFromReceipts), false),
-                line(" Porovnání produkce s plánem", 0, chain(&tPlanningMenu::ProductionAgainstPlan), false),
+                line("Porovnání plánu s objednávkami materiálu"_utf8, ' ', chain(&tPlanningMenu::PlanAgainstOrders), true),
+                line(" Porovnání aktuálních norem s archivem"_utf8, 0, r.CompareNormsWithArchive, true),
+                line(" VYHODNOCENÍ PLÁNU VÝROBY Z PŘÍJEMEK"_utf8, 0, chain(&tPlanningMenu::EvaluateFromReceipts), false),
+                line(" Porovnání produkce s plánem"_utf8, 0, chain(&tPlanningMenu::ProductionAgainstPlan), false),
                 line("", ' ', chain(&tPlanningMenu::SwitchSeason), false),
             }};
     Menu.Entries[20].Caption = SeasonCaption();
@@ -282,7 +282,7 @@ void tPlanningMenu::PlansFromRequests() {
     if (!ChainAvailable("Vytvoření plánů z požadavků na výrobu"_cp,
                         {bool(r.CreatePlansFromRequests), bool(r.AppendAndSortPlans), bool(r.MarkRequestsPlanned)}))
         return;
-    if (!PlanningFree(" nelze vytvořit plány")) return LeaveTextMenu();
+    if (!PlanningFree(" nelze vytvořit plány"_utf8)) return LeaveTextMenu();
     tFileLock planning(DataPath(kPlanningLock), "W");
     r.CreatePlansFromRequests();
     if (!HasBytes("=plhl.wrk")) return;
@@ -373,13 +373,13 @@ void MenuML() {
     char editing = ReadOnlyUser() ? '-' : ' ';
     tTextMenu menu{" Materiálové listy "_cp,
                    {
-                       line("Aktualizace materiálových listů", editing, r.OpenSheetRegister ? MaterialSheets : nullptr, true),
-                       line(" Opis materiálových listů", 0, WithArgument(r.PrintMaterialSheetsReport, "0"), true),
-                       line("Vytvoření norem spotřeby z ML", editing, NormsFromSheets, false),
-                       line(" Export materiálových listů pro VELM", 0, r.ExportSheetsForCosting, true),
-                       line(" Export zásob pro VELM", 0, StockForCosting, true),
-                       line(" Export zásob pro VELM II.", 0, RunsNothing, false),
-                       line(" Budoucnost zásob výrobků", 0, r.StockCoverOutlook, false),
+                       line("Aktualizace materiálových listů"_utf8, editing, r.OpenSheetRegister ? MaterialSheets : nullptr, true),
+                       line(" Opis materiálových listů"_utf8, 0, WithArgument(r.PrintMaterialSheetsReport, "0"), true),
+                       line("Vytvoření norem spotřeby z ML"_utf8, editing, NormsFromSheets, false),
+                       line(" Export materiálových listů pro VELM"_utf8, 0, r.ExportSheetsForCosting, true),
+                       line(" Export zásob pro VELM"_utf8, 0, StockForCosting, true),
+                       line(" Export zásob pro VELM II."_utf8, 0, RunsNothing, false),
+                       line(" Budoucnost zásob výrobků"_utf8, 0, r.StockCoverOutlook, false),
                    }};
     menu.Column = 15;
     menu.Row = 6;

@@ -46,16 +46,16 @@ void MenuSROT() {
     };
     tTextMenu menu{" Nakládání s odpady"_cp,
                    {
-                       line(" Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR ",
+                       line(" Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR "_utf8,
                             [] { WasteReport(false); }, true),
-                       line(" Kontrola vyplnění zakázky na P-V a kódů odpadů ve skladech",
+                       line(" Kontrola vyplnění zakázky na P-V a kódů odpadů ve skladech"_utf8,
                             r.CheckWasteData ? [] { ShellRoutines().CheckWasteData(WasteClosingText()); } : tShellAction(),
                             true),
-                       line(" Aktualizace kódů odpadu ", r.OpenWasteCodeList, false),
-                       line(" Aktualizace způsobů nakládky ", HandlingMethods, false),
-                       line(" Aktualizace seznamu obcí ČR ", r.OpenMunicipalities, false),
-                       line(" Aktualizace seznamu států ", r.OpenCountries, false),
-                       line(" Příprava detailních dat pro DALMOUR ", [] { WasteReport(true); }, true),
+                       line(" Aktualizace kódů odpadu "_utf8, r.OpenWasteCodeList, false),
+                       line(" Aktualizace způsobů nakládky "_utf8, HandlingMethods, false),
+                       line(" Aktualizace seznamu obcí ČR "_utf8, r.OpenMunicipalities, false),
+                       line(" Aktualizace seznamu států "_utf8, r.OpenCountries, false),
+                       line(" Příprava detailních dat pro DALMOUR "_utf8, [] { WasteReport(true); }, true),
                    }};
     menu.Column = 30;
     for (std::size_t i = 0; i < menu.Entries.size(); ++i) {

@@ -69,11 +69,11 @@ void TfEan::OpenEanRegister(const std::string& fileName) {
         const char* Type;
         std::size_t Width;
     };
-    const tField fields[13] = {{"položka        ", "Y", 9},          {"sklad          ", "P", 5},
-                               {"EAN            ", "X", 15},         {"mat.kód pol.   ", "X", 20},
-                               {"název pol.     ", " ", 20},         {"IČO odběratele ", "X", 15},
-                               {"hmotnost jedn. ", "#####.###R", 9}, {"výška          ", "######.###R", 10},
-                               {"šířka          ", "######.###R", 10}, {"délka          ", "######.###R", 10},
+    const tField fields[13] = {{"položka        "_utf8, "Y", 9},          {"sklad          ", "P", 5},
+                               {"EAN            ", "X", 15},         {"mat.kód pol.   "_utf8, "X", 20},
+                               {"název pol.     "_utf8, " ", 20},         {"IČO odběratele "_utf8, "X", 15},
+                               {"hmotnost jedn. ", "#####.###R", 9}, {"výška          "_utf8, "######.###R", 10},
+                               {"šířka          "_utf8, "######.###R", 10}, {"délka          "_utf8, "######.###R", 10},
                                {"trvanlivost    ", "####R", 4},       {"mn.za kat.cenu ", "######.###R", 10},
                                {"typ            ", " ", 3}};
     for (int i = 1; i <= 13; ++i) {
@@ -82,7 +82,7 @@ void TfEan::OpenEanRegister(const std::string& fileName) {
         DefineField(FieldDescriptors.Field(i), Utf8ToCp1250(field.Caption), 2, i, field.Type, initial, 0, 0, "");
     }
     UseNumberedRows(*this);
-    OpenRecordWindow(fileName, " Eany ", " F1-Help F4-Nová F10-Opis ", " Eany ", " F2=zápis  Esc=nic "_cp, 20, 1, 80, 25,
+    OpenRecordWindow(fileName, " Eany ", " F1-Help F4-Nová F10-Opis "_cp, " Eany ", " F2=zápis  Esc=nic "_cp, 20, 1, 80, 25,
                      kLightGrey, clBlack, 45, 10, 90, 15, kLightGrey, clBlack, 99999, sizeof(tEanCode), 13, -1);
     PackRecord();
     BlankTemplate.assign(MainBuffer, MainBuffer + sizeof(tEanCode));

@@ -48,18 +48,18 @@ std::string NewItemsLabel(int appended) {
 
 void ShowItemHelp(int field) {
     static const char* const topics[] = {
-        "Aktualizace skladových položek", "Sklad*", "Skladová položka", "Název skladové",
-        "Nomenklatura skladové položky", "", "Měrná jednotka skladové položky", "Skladová cena", "",
-        "Prodejní cena", "Prodejní cena", "Číslo sazby DPH", "Označení skladové položky", "", "",
-        "Minimální a maximální množství", "Minimální a maximální množství", "", "", "Název skladové",
-        "Čárový", "Skupina", "Dny expirace", "Účet tržeb", "Středisko tržeb"};
+        "Aktualizace skladových položek"_utf8, "Sklad*", "Skladová položka"_utf8, "Název skladové"_utf8,
+        "Nomenklatura skladové položky"_utf8, "", "Měrná jednotka skladové položky"_utf8, "Skladová cena"_utf8, "",
+        "Prodejní cena"_utf8, "Prodejní cena"_utf8, "Číslo sazby DPH"_utf8, "Označení skladové položky"_utf8, "", "",
+        "Minimální a maximální množství"_utf8, "Minimální a maximální množství"_utf8, "", "", "Název skladové"_utf8,
+        "Čárový"_utf8, "Skupina", "Dny expirace", "Účet tržeb"_utf8, "Středisko tržeb"_utf8};
     if (field < 0 || field >= static_cast<int>(std::size(topics)) || topics[field][0] == 0) return;
     ShowHelpTopic("\\sk\\sk", Utf8ToCp1250(topics[field]));
 }
 
 TfSK3::TfSK3(std::string name) : TfSoub(std::move(name)) {
-    static const char* const entries[] = {"Dle skladu a položky", "Dle položky", "Dle názvu", "Dle EANu",
-                                          "Dle příjmu", "Dle výdeje"};
+    static const char* const entries[] = {"Dle skladu a položky"_utf8, "Dle položky"_utf8, "Dle názvu"_utf8, "Dle EANu",
+                                          "Dle příjmu"_utf8, "Dle výdeje"_utf8};
     tMenuItem* items[] = {&A1, &b1, &c1, &d1, &e1, &f1};
     for (int order = 0; order < 6; ++order) {
         items[order]->Caption = Utf8ToCp1250(entries[order]);

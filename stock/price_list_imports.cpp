@@ -131,14 +131,14 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             rules.SingleChar = true;
             rules.CutToThree = false;
             if (NormalisePriceListCode(Column(line, 2), rules, result.Number) != tCodeResult::Ok) {
-                result.Error = LineError(fileName, line.Number, "chybné číslo ceníku");
+                result.Error = LineError(fileName, line.Number, "chybné číslo ceníku"_utf8);
                 return result;
             }
             warehouseColumn = ColumnOf(line.Field(3));
             itemColumn = ColumnOf(line.Field(4));
             priceColumn = ColumnOf(line.Field(5));
             if (!warehouseColumn || !itemColumn || !priceColumn) {
-                result.Error = LineError(fileName, line.Number, "chybné písmeno sloupce");
+                result.Error = LineError(fileName, line.Number, "chybné písmeno sloupce"_utf8);
                 return result;
             }
             result.HeaderFound = true;
@@ -146,7 +146,7 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         }
         std::string priceText = Column(line, priceColumn);
         if (!PriceWellFormed(priceText)) {
-            result.Error = LineError(fileName, line.Number, "chybná cena");
+            result.Error = LineError(fileName, line.Number, "chybná cena"_utf8);
             return result;
         }
         double price = StrToReal(priceText);
@@ -156,21 +156,21 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         if (warehouse.empty()) {
             std::string trimmed = TrimLeftBlanks(TrimRightBlanks(warehouseText));
             if (!OnlyDigits(trimmed, 5)) {
-                result.Error = LineError(fileName, line.Number, "chybný sklad");
+                result.Error = LineError(fileName, line.Number, "chybný sklad"_utf8);
                 return result;
             }
             warehouse = PadStr(trimmed, "P", "0", 5);
         }
         std::string item = RemoveSpaces(Column(line, itemColumn));
         if (!OnlyDigits(item, 9)) {
-            result.Error = LineError(fileName, line.Number, "chybné číslo položky");
+            result.Error = LineError(fileName, line.Number, "chybné číslo položky"_utf8);
             return result;
         }
         tPriceListRow row = PriceRow(warehouse, PadStr(item, "P", "0", 9), 0, price);
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
         lastWritten = line.Number;
     }
-    if (reader.Open() && lastWritten > 0) result.Error = LineError(fileName, line.Number, "neukončené uvozovky");
+    if (reader.Open() && lastWritten > 0) result.Error = LineError(fileName, line.Number, "neukončené uvozovky"_utf8);
     return result;
 }
 

@@ -47,7 +47,7 @@ void TfSkup::OpenGroupRegister() {
         define(3 + 2 * n, FitText("Počet MJ/MJ"_cp + number, 13), 20, 3 + n, "########.#####R", 14);
     }
     UseNumberedRows(*this);
-    OpenRecordWindow(kGroupFile, " Skupiny ", " F1-Help F4-Nová F10-Opis ", " Skupiny ", " F2=zápis  Esc=nic "_cp, 20, 1,
+    OpenRecordWindow(kGroupFile, " Skupiny ", " F1-Help F4-Nová F10-Opis "_cp, " Skupiny ", " F2=zápis  Esc=nic "_cp, 20, 1,
                      80, 25, kLightGrey, clBlack, 45, 10, 90, 15, kLightGrey, clBlack, 99999, sizeof(tStockGroup), 23, -1);
     PackRecord();
     BlankTemplate.assign(MainBuffer, MainBuffer + sizeof(tStockGroup));

@@ -524,8 +524,7 @@ private:
             document.Rows = HeaderRowRange(header, Rows.RecCount);
             if (document.Rows.Clipped) {
                 PrintPending();
-                ShowRowsOutside(header, Rows.RecCount);
-                ShowWarning("Soubor "_cp + HeaderFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
+                ShowRowsOutside({HeaderFile, n});
             }
         }
         tDocumentBatch& batch = Batch();

@@ -46,7 +46,7 @@ public:
 
     void AskWithoutExcluded() {
         std::string date = WorkDate();
-        PromptText(35, 12, "Zadejte datum do hlavičky sestavy", date);
+        PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
         Date = (date + Spaces(8)).substr(0, 8);
         Zeros = AskYesNo(35, 12, "Tisknout nulové položky"_cp);
         PageOnChange = AskYesNo(35, 12, " Stránkovat při změně skladu"_cp);
@@ -59,7 +59,7 @@ public:
         if (kind != ' ' && kind != 'I' && kind != 'S') return false;
         if (kind == ' ') {
             std::string date = WorkDate();
-            PromptText(35, 12, "Zadejte datum do hlavičky sestavy", date);
+            PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
             Date = (date + Spaces(8)).substr(0, 8);
         } else {
             Date = FormatDate6(SwapDate6(gSheetSource.substr(1, 6)));
@@ -183,7 +183,7 @@ void BackOutExcluded() {
             char flag = (header.Indicator.Get() + " ")[0];
             if ((flag != 'V' && flag != 'X') || header.RowCount == 0) continue;
             char kind = KindClass(header.MovementKind.Get());
-            tRowRange range = HeaderRows(header, rows.RecCount);
+            tRowRange range = HeaderRows(header, rows.RecCount, {kDocHeaderFile, n});
             for (int32_t r = range.First; r <= range.Last; ++r) {
                 tDocRow row;
                 SeekRec(rows, r);

@@ -55,7 +55,7 @@ tCountSheetAnswers AskCountSheetQuestions(bool recap, bool states = false) {
     a.PageOnChange = AskYesNo(35, 12, " Stránkovat při změně skladu"_cp);
     if (states) a.States = AskYesNo(35, 12, " Tisk stavů položek skladu"_cp);
     std::string date = WorkDate();
-    PromptText(35, 12, "Zadejte datum do hlavičky sestavy", date);
+    PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
     a.Date = (date + Spaces(8)).substr(0, 8);
     return a;
 }

@@ -86,7 +86,7 @@ public:
                 ScanRec(headers, &header);
                 if (!Chosen(n, header)) continue;
                 if (Printed && Choice.Paging) Heading();
-                print.PrintDocument(header);
+                print.PrintDocument(header, n);
                 Printed = true;
             }
             CloseRecFile(headers);

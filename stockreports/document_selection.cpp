@@ -296,9 +296,7 @@ private:
         line.Job = header.Job;
         line.OutsideDocNo = header.OutsideDocNo;
         char kindClass = KindClass(header.MovementKind.Get());
-        tRowRange range = HeaderRows(header, rows.RecCount);
-        if (range.Clipped)
-            ShowWarning("Soubor "_cp + headerFile + ", věta "_cp + std::to_string(n) + ": řádky mimo soubor řádků"_cp);
+        tRowRange range = HeaderRows(header, rows.RecCount, {headerFile, n});
         tDocRow row;
         for (int32_t r = range.First, i = 1; r <= range.Last; ++r, ++i) {
             SeekRec(rows, r);

@@ -162,8 +162,10 @@ void tItemReport::PrintHeading() {
     for (const std::string& line : Heading()) PrintLine(line);
     PrintLine("");
     Lines = HeadingCount;
+    // The group in print, not the record in hand: a report that lists nothing of its first
+    // warehouse starts page 1 with that warehouse's total, while the next one is being read.
     if (Page == 1 && WarehouseOnFirstPage) {
-        PrintLine(WarehouseLine(Warehouse));
+        PrintLine(WarehouseLine(Group));
         PrintLine("");
         Lines += 2;
     }

@@ -7,7 +7,8 @@
 // Paging: before a line is printed, the heading comes when no page was started or when the page
 // holds more than gPageLines lines. The heading starts with a form feed line and ends with an
 // empty line, and counts as HeadingCount lines; on page 1 most reports follow it with the line
-// of the first warehouse and an empty line.
+// of the warehouse whose group is in print (code, account and name of one warehouse) and an
+// empty line.
 //
 // Totals are kept as the data files keep amounts (Real6), so a sum reads as the suite's other
 // programs print it.

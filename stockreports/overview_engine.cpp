@@ -74,9 +74,15 @@ std::string tDocumentOverview::ClosingText() const {
 
 const std::string& tDocumentOverview::DatesLine() {
     if (!Dates.empty()) return Dates;
-    auto date = [](const std::string& key) { return FormatDate6((GetJobParam(key + gUserCode) + "000000").substr(0, 6)); };
+    // A bound the selection did not set (a key unset or blank) is left out, its room kept: a
+    // label over blanks or "00.00.00" would read as a date that limited the documents.
+    auto bound = [](const char* label, const std::string& key) -> std::string {
+        std::string date = GetJobParam(key + gUserCode).substr(0, 6);
+        if (TrimRightBlanks(date).empty()) return Spaces(std::string_view(label).size() + 8);
+        return label + FormatDate6((date + "000000").substr(0, 6));
+    };
     std::string lead = Conversion ? Spaces(42) + "MJ: " + TrackedUnit + "   " : Spaces(57);
-    Dates = lead + "OD:" + date("SKDOD") + " DO:" + date("SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
+    Dates = lead + bound("OD:", "SKDOD") + bound(" DO:", "SKDDO") + "   Číslo uzávěrky: "_cp + ClosingText();
     return Dates;
 }
 

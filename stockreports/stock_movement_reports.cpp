@@ -200,7 +200,7 @@ void PrintSlowMovingStock() {
     PromptFields(35, 12, NoDialogCallback, "A jejichž hodnota je zároveň "_cp,
                  {"  větší nebo rovna než "_cp, "   0.01"});
     double threshold = StrToReal(gAnswers[0]);
-    int kind = PickFromList(35, 12, NoDialogCallback, "Vybírat položky bez pohybu u ",
+    int kind = PickFromList(35, 12, NoDialogCallback, "Vybírat položky bez pohybu u "_cp,
                             {"příjmu"_cp, "výdeje"_cp, "příjmu nebo výdeje      "_cp});
     int basis = AskPriceBasis(PriceBasisEntries(false));
     if (basis == 0) return;
@@ -218,7 +218,7 @@ void PrintPriceListReport() {
     int basis = AskPriceBasis(PriceBasisEntries(false));
     if (basis == 0) return;
     std::string title = "                          Ceník                           "_cp;
-    PromptText(10, 10, "Zadejte název sestavy", title);
+    PromptText(10, 10, "Zadejte název sestavy"_cp, title);
     title.resize(60, ' ');
     tPriceListReport(basis, title).Run();
 }

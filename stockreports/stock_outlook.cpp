@@ -93,7 +93,7 @@ private:
     void Sort(tRecFile& rows) {
         tSrtRecord sort;
         sort.SortInput = [&] {
-            Progress("Vstup do třízení   počet položek: ", rows.RecCount);
+            Progress("Vstup do třízení   počet položek: "_utf8, rows.RecCount);
             tOutlookRecord record;
             for (int n = 1; !RecEof(rows); ++n) {
                 ScanRec(rows, &record.Row);
@@ -110,7 +110,7 @@ private:
             return c < 0 || (c == 0 && x[0] < y[0]);
         };
         sort.SortOutput = [&] {
-            Progress("Výstup ze třízení   počet položek: ", sort.Count());
+            Progress("Výstup ze třízení   počet položek: "_utf8, sort.Count());
             tOutlookRecord record;
             for (int n = 1; !sort.SortDone(); ++n) {
                 sort.SortGet(&record);
@@ -326,7 +326,7 @@ void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::s
                 if (header.MovementKind.Len == 0 || header.MovementKind.Data[0] != '2' || !rows.IsOpen()) continue;
                 std::string date = SwapDate6(header.DocDate.Get());
                 if (date < from || date > to || !IsWarehouseChosen(header.Warehouse.Get())) continue;
-                tRowRange range = HeaderRows(header, rows.RecCount);
+                tRowRange range = HeaderRows(header, rows.RecCount, {name, n});
                 if (range.Last < range.First) continue;
                 SeekRec(rows, range.First);
                 for (int32_t r = range.First; r <= range.Last; ++r) {

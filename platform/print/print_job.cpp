@@ -12,11 +12,11 @@ namespace {
 std::string SystemError(int error) { return Utf8ToCp1250(std::strerror(error)); }
 
 std::string PrinterLabel(const std::string& queue) {
-    return queue.empty() ? Utf8ToCp1250("výchozí tiskárna") : queue;
+    return queue.empty() ? "výchozí tiskárna"_cp : queue;
 }
 
 tPrintOutcome Failed(const std::string& printer, const std::string& reason) {
-    return {Utf8ToCp1250("Tisk se nepodařil, tiskárna ") + printer + ": " + reason};
+    return {"Tisk se nepodařil, tiskárna "_cp + printer + ": " + reason};
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ bool IsSafeQueueName(const std::string& queue) {
 tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, bool raw, FILE* input,
                             const std::string& label) {
     std::string printer = label.empty() ? PrinterLabel(queue) : label;
-    if (!IsSafeQueueName(queue)) return Failed(printer, Utf8ToCp1250("neplatný název tiskárny"));
+    if (!IsSafeQueueName(queue)) return Failed(printer, "neplatný název tiskárny"_cp);
     std::vector<std::string> argv = {"lp"};
     if (!queue.empty()) argv.insert(argv.end(), {"-d", Cp1250ToUtf8(queue)});
     if (raw) argv.insert(argv.end(), {"-o", "raw"});
@@ -49,8 +49,8 @@ tPrintOutcome SendToSpooler(const std::string& queue, const std::string& title, 
         return Failed(printer, Utf8ToCp1250("program lp nelze spustit (") +
                                                SystemError(run.StartError) + ")");
     if (run.ExitStatus != 0)
-        return Failed(printer, Utf8ToCp1250("program lp skončil s chybou ") + std::to_string(run.ExitStatus));
-    if (!run.InputTaken) return Failed(printer, Utf8ToCp1250("program lp nepřevzal celý tisk"));
+        return Failed(printer, "program lp skončil s chybou "_cp + std::to_string(run.ExitStatus));
+    if (!run.InputTaken) return Failed(printer, "program lp nepřevzal celý tisk"_cp);
     return {};
 }
 
@@ -100,7 +100,7 @@ tPrintOutcome tRawPort::Open(const std::string& name, const std::string& where) 
     WriteError = 0;
     ToSpooler = where.rfind("lp:", 0) == 0;
     Queue = ToSpooler ? where.substr(3) : std::string();
-    if (ToSpooler && !IsSafeQueueName(Queue)) return Failed(name, Utf8ToCp1250("neplatný název tiskárny ") + Queue);
+    if (ToSpooler && !IsSafeQueueName(Queue)) return Failed(name, "neplatný název tiskárny "_cp + Queue);
     Out = ToSpooler ? std::tmpfile() : std::fopen(Cp1250ToUtf8(where).c_str(), "wb");
     if (!Out) return Failed(name, SystemError(errno));
     // A long report goes out in large writes; a device still gets every byte at the close.

@@ -337,8 +337,10 @@ void tApplication::FormGone(tForm* form) {
 }
 
 void tApplication::ControlGone(tControl* control) {
-    for (tForm* form : Forms)
+    for (tForm* form : Forms) {
         if (form->Focus == control) form->Focus = nullptr;
+        if (form->Entered == control) form->Entered = nullptr;
+    }
     for (tControl*& target : KeyTargets)
         if (target == control) target = nullptr;
     if (PendingPress.Target == control) PendingPress = {};

@@ -71,11 +71,11 @@ bool MatchesFilter(const std::string& name, const std::string& filter) {
 
 const std::vector<tNamedColor>& NamedColors() {
     static const std::vector<tNamedColor> colors = {
-        {"Černá", clBlack}, {"Bílá", clWhite}, {"Červená", clRed}, {"Zelená", clGreen},
-        {"Modrá", clBlue}, {"Žlutá", clYellow}, {"Tmavě červená", clMaroon}, {"Olivová", clOlive},
-        {"Tmavě modrá", clNavy}, {"Fialová", clPurple}, {"Modrozelená", clTeal}, {"Šedá", clGray},
-        {"Stříbrná", clSilver}, {"Světle zelená", clLime}, {"Purpurová", clFuchsia},
-        {"Azurová", clAqua}, {"Světle šedá", clBtnFace}};
+        {"Černá"_utf8, clBlack}, {"Bílá"_utf8, clWhite}, {"Červená"_utf8, clRed}, {"Zelená"_utf8, clGreen},
+        {"Modrá"_utf8, clBlue}, {"Žlutá"_utf8, clYellow}, {"Tmavě červená"_utf8, clMaroon}, {"Olivová"_utf8, clOlive},
+        {"Tmavě modrá"_utf8, clNavy}, {"Fialová"_utf8, clPurple}, {"Modrozelená"_utf8, clTeal}, {"Šedá"_utf8, clGray},
+        {"Stříbrná"_utf8, clSilver}, {"Světle zelená"_utf8, clLime}, {"Purpurová"_utf8, clFuchsia},
+        {"Azurová"_utf8, clAqua}, {"Světle šedá"_utf8, clBtnFace}};
     return colors;
 }
 

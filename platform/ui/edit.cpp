@@ -29,6 +29,10 @@ void tEdit::SelectAll() {
     SelLength = static_cast<int>(Value.size());
 }
 
+void tEdit::FocusGained() {
+    if (AutoSelect) SelectAll();
+}
+
 void tEdit::MoveCaret(int to, bool extend) {
     to = std::clamp(to, 0, static_cast<int>(Value.size()));
     if (extend) {

@@ -14,12 +14,18 @@ public:
     int MaxLength = 0;               // 0 = no limit
     bool ReadOnly = false;
     char PasswordChar = 0;
+    bool WantTabs = false;  // Tab and Shift+Tab come to the edit instead of moving the focus
     int SelStart = 0, SelLength = 0;  // the caret is at SelStart + SelLength
+    // The focus coming in selects the whole text, as in a Windows dialog: the first character
+    // typed replaces it, while Home, End and the arrows keep it for editing.
+    bool AutoSelect = false;
     void SelectAll();
     tNotifyEvent OnChange;
 
 protected:
     bool AcceptsFocus() const override { return true; }
+    bool WantsTab() const override { return WantTabs; }
+    void FocusGained() override;
     void Paint(tScreen& screen) override;
     void KeyDown(uint16_t& key, tShiftState shift) override;
     void KeyPress(char& key) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,7 @@ tForm::tForm(std::string name) : tControl(nullptr, std::move(name)) {
 }
 
 tForm::~tForm() {
-    Focus = nullptr;
+    Focus = Entered = nullptr;
     Application().FormGone(this);
 }
 
@@ -39,8 +40,13 @@ void tForm::Show() {
     }
     Visible = true;
     if (OnShow) OnShow(*this);
-    if (!Focus || !Focus->CanFocus()) FocusFirst();
-    else if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    if (!Focus || !Focus->CanFocus()) {
+        FocusFirst();
+    } else {
+        Entered = Focus;
+        Focus->FocusGained();
+        if (Focus->OnEnter) Focus->OnEnter(*Focus);
+    }
     Application().Raise(this);
 }
 
@@ -70,7 +76,8 @@ int tForm::ShowModal() {
             ModalResult = mrNone;
             if (!Visible) Show();
         }
-        app.HandleEvent(true);
+        if (OnIdle) RunHandler([&] { OnIdle(*this); });
+        if (ModalResult == mrNone && Visible) app.HandleEvent(true);
     }
     return ModalResult;
 }
@@ -106,25 +113,34 @@ void tForm::SetBounds(int left, int top, int width, int height) {
 
 bool tForm::Active() const { return Application().ActiveForm() == this; }
 
+// A control gets OnExit only after its OnEnter. A handler of either that moves the focus again
+// only changes where the move under way ends, so the control it passed over is neither entered
+// nor left.
 void tForm::FocusControl(tControl* control) {
-    if (control == Focus) return;
-    tControl* old = Focus;
     Focus = control;
-    if (!Visible) return;  // the events follow when the form is shown
-    if (old && old->OnExit) old->OnExit(*old);
-    if (Focus != control) return;  // OnExit moved the focus elsewhere
-    if (control) {
-        control->FocusGained();
-        if (control->OnEnter) control->OnEnter(*control);
+    if (!Visible || MovingFocus) return;  // hidden: the events follow when the form is shown
+    MovingFocus = true;
+    struct tMoved {
+        bool& Moving;
+        ~tMoved() { Moving = false; }
+    } moved{MovingFocus};
+    while (Entered != Focus) {
+        if (tControl* left = std::exchange(Entered, nullptr)) {
+            if (left->OnExit) left->OnExit(*left);
+            continue;
+        }
+        tControl* entering = Entered = Focus;
+        entering->FocusGained();
+        if (entering->OnEnter) entering->OnEnter(*entering);
     }
 }
 
 void tForm::FocusFirst() {
     std::vector<tControl*> order;
     CollectFocusable(*this, order);
-    Focus = nullptr;
+    Focus = Entered = nullptr;
     if (!order.empty()) {
-        Focus = order.front();
+        Focus = Entered = order.front();
         Focus->FocusGained();
         if (Focus->OnEnter) Focus->OnEnter(*Focus);
     }

@@ -38,6 +38,10 @@ public:
     bool AutoScroll = false;
 
     tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;
+    // In the form's own modal loop, before each wait for input: never inside a handler of the
+    // form's keys, mouse or timers, nor while a modal window it opened is shown. A timer wakes
+    // the loop, so work kept for a quiet moment is done within the timer's interval.
+    tFormEvent OnIdle;
     tCloseEvent OnClose;  // may set the action to None to keep the form open
 
     void Show();
@@ -65,6 +69,8 @@ protected:
 private:
     friend class tApplication;
     tControl* Focus = nullptr;
+    tControl* Entered = nullptr;  // the control that got OnEnter and awaits its OnExit
+    bool MovingFocus = false;     // FocusControl is running the exit and enter events
     bool InModalLoop = false;
     int ScrollTop = 0;    // rows of content above the client area
     int ContentRows = 0;  // rows the content takes, as the last layout found

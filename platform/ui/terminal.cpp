@@ -121,10 +121,23 @@ std::terminate_handler gPreviousTerminate = nullptr;
 
 // Mouse press, drag and release; keypad codes.
 constexpr const char* kMouseAndKeypadOn = "\x1b[?1002h\x1b[?1006h\x1b=";
+constexpr const char* kMouseAndKeypadOff = "\x1b[?1002l\x1b[?1006l\x1b>";
 
 void GiveTerminalBack() {
-    WriteRaw("\x1b[?1002l\x1b[?1006l\x1b>");
+    tCrashHandback::Disarm();
+    WriteRaw(kMouseAndKeypadOff);
     endwin();
+}
+
+// What endwin() would write, for a crash, which cannot call it: plain attributes, the cursor
+// shown, the alternate screen left, then mouse and keypad modes off.
+std::string CrashResetSequence() {
+    std::string reset;
+    for (const char* name : {"sgr0", "cnorm", "rmcup"}) {
+        char* text = tigetstr(const_cast<char*>(name));
+        if (text != nullptr && text != reinterpret_cast<char*>(-1)) reset += text;
+    }
+    return reset + kMouseAndKeypadOff;
 }
 
 // An exception nobody caught must not leave the user's terminal in raw mode.
@@ -156,6 +169,7 @@ tTerminal::tTerminal() {
     signal(SIGWINCH, OnSignal);
     for (int number : kQuitSignals) signal(number, OnSignal);
     WriteRaw(kMouseAndKeypadOn);
+    Crash.Arm(CrashResetSequence());
     gPreviousTerminate = std::set_terminate(TerminateWithTerminal);
     Application().SetFrontEnd(this);
 }
@@ -199,6 +213,7 @@ void tTerminal::HandOverTerminal() { GiveTerminalBack(); }
 void tTerminal::TakeTerminalBack() {
     reset_prog_mode();
     WriteRaw(kMouseAndKeypadOn);
+    Crash.Arm(CrashResetSequence());
     clearok(curscr, TRUE);
     wrefresh(curscr);
 }
@@ -213,11 +228,10 @@ void tTerminal::Quit(int status) {
 void tTerminal::Take(const std::vector<tInputEvent>& events) {
     for (const tInputEvent& e : events) {
         if (e.Kind == tInputEvent::Key && e.KeyCode == 'L' && e.Shift == ssCtrl) {
-            // Ctrl+L repaints the whole screen, as in other terminal programs.
-            if (!Pending.empty() && Pending.back().KeyCode == vkControl) Pending.pop_back();
+            // Ctrl+L repaints the whole screen, as in other terminal programs; the window gets
+            // the key as well (a list reads its file again).
             clearok(curscr, TRUE);
             wrefresh(curscr);
-            continue;
         }
         if (e.Kind != tInputEvent::MouseDown || e.Button != tMouseButton::Left) {
             Pending.push_back(e);

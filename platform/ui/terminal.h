@@ -9,10 +9,12 @@
 // SIGTERM, SIGINT and SIGHUP, and the end of the input, are taken at the next wait for input
 // (never in ProcessMessages, which does not wait): OnQuit runs, the terminal is given back and
 // the program ends with 128 + the signal, or 0 at the end of input that is no terminal (a
-// terminal that hung up counts as SIGHUP).
-// Ctrl+L repaints the whole screen.
+// terminal that hung up counts as SIGHUP). A crash gives the terminal back before the signal
+// ends the program as it would have (see terminal_crash.h).
+// Ctrl+L repaints the whole screen and then reaches the window as any key does.
 #include "platform/ui/front_end.h"
 #include "platform/ui/key_decoder.h"
+#include "platform/ui/terminal_crash.h"
 
 #include <deque>
 #include <functional>
@@ -40,6 +42,7 @@ public:
     void TakeTerminalBack() override;
 
 private:
+    tCrashHandback Crash;  // made before the terminal is taken: it notes the shell's modes
     std::deque<tInputEvent> Pending;
     int64_t LastLeftDownMs = -1;
     int LastLeftX = -1, LastLeftY = -1;

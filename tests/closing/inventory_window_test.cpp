@@ -33,10 +33,10 @@ protected:
     }
     // Leaves the change field upwards, which asks the partner.
     tHeadless& Partner(const std::string& number) { return Answer(Ui().Key(vkUp), number); }
-    // Types over the prompt's default "000000000" and accepts it.
-    tHeadless& Answer(tHeadless& ui, const std::string& text) {
+    // Types over the prompt's default "000000000" and accepts it (F2 or Enter).
+    tHeadless& Answer(tHeadless& ui, const std::string& text, uint16_t accept = vkF2) {
         for (int k = 0; k < 9; ++k) ui.Key(vkBack);
-        return ui.Text(text).Key(vkF2);
+        return ui.Text(text).Key(accept);
     }
     void Finish() {
         Ui().Key(vkEscape).Key(vkEscape);
@@ -82,6 +82,32 @@ TEST_F(InventoryWindowTest, CountsInPlaceAndSubstitutesBothRowsOnlyOnF2) {
     EXPECT_TRUE(Warned("Chybné množství - rozdil nepokrývá záměnu"_cp));
     EXPECT_EQ(double(Rows()[0].CountedQuantity), 5.0);
     EXPECT_EQ(Total(1), 3.0);
+}
+
+// As a clerk types: the counted quantity left with Tab, the change typed and left with Tab, the
+// partner answered with Enter. The editor stays open on its rows: Esc writes neither row, F2
+// writes both.
+TEST_F(InventoryWindowTest, APartnerLeftWithTabWaitsForF2) {
+    Count(2, "4");
+    ToRow(1).Key(vkSpace).Key(vkDown).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
+    Answer(Ui(), "2", vkEnter).Do([&] {
+        EXPECT_EQ(Ui().ActiveFormName(), "fSKINEditor");
+        EXPECT_EQ(Ui().FocusedControlName(), "Edit5");
+        EXPECT_EQ(double(Rows()[0].CountedQuantity), 0.0);
+        EXPECT_EQ(Total(2), 0.0);
+    });
+    Ui().Key(vkEscape).Do([&] {
+        EXPECT_EQ(Ui().ActiveFormName(), "fSKIN");
+        EXPECT_EQ(double(Rows()[0].CountedQuantity), 0.0);
+        EXPECT_EQ(Total(1), 0.0);
+        EXPECT_EQ(Total(2), 0.0);
+    });
+    Ui().Key(vkSpace).Key(vkDown).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
+    Answer(Ui(), "2", vkEnter).Do([&] { EXPECT_EQ(Ui().ActiveFormName(), "fSKINEditor"); }).Key(vkF2);
+    Finish();
+    EXPECT_EQ(double(Rows()[0].CountedQuantity), 5.0);
+    EXPECT_EQ(Total(1), 3.0);
+    EXPECT_EQ(Total(2), -3.0);
 }
 
 TEST_F(InventoryWindowTest, RefusedPartnersStageNothing) {

@@ -114,6 +114,27 @@ TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     gRestrictionAdmins.clear();
 }
 
+// A refused compaction writes no report; the PRECISLO of an earlier run is not shown as if it
+// were this run's.
+TEST_F(PartnerActionTest, ARefusedCompactionShowsNoReport) {
+    Partners(3);
+    std::string before = ReadBytes("org.dta");
+    WriteBytes(std::filesystem::current_path() / "PRECISLO.TXT", "    7 ->     1                          \r\n");
+    tOtherHolder other("org.dta");
+    ASSERT_TRUE(other.Held);
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.MarkRecord(2);
+    ui.Key(vkEnter);
+    form.CompactMarked();
+    form.CloseList();
+    EXPECT_TRUE(other.Let());
+    EXPECT_TRUE(Shown(ui, kFileInUse)) << ::testing::PrintToString(ui.Log);
+    EXPECT_EQ(std::find(ui.Log.begin(), ui.Log.end(), "show: fPozri"), ui.Log.end()) << ::testing::PrintToString(ui.Log);
+    EXPECT_EQ(ReadBytes("org.dta"), before);
+}
+
 TEST(PartnerDic, Normalised) {
     struct Case {
         std::string dic, expected;

@@ -33,7 +33,10 @@ protected:
     }
     void SetUp() override {
         DocumentEntryTest::SetUp();
-        // Item 777 for the other workstation: 123 and 456 are this one's while its rows are open.
+        WriteItems();
+    }
+    // Item 777 for the other workstation: 123 and 456 are this one's while its rows are open.
+    void WriteItems() {
         std::vector<tStockItem> items = Items();
         items.insert(items.begin() + 2, Item("000000777", "Podložka"_cp, 0, 3, 0));
         WriteBytes("sk03.dta", ItemsBytes(items));
@@ -166,6 +169,48 @@ TEST_F(DocumentEntryWorkstationsTest, F5DuringAPostingWaitsAndBothWritesStand) {
     EXPECT_EQ(state.LastReceiptNo.Get(), "PR0042");
     EXPECT_EQ(state.DocCount, 2);
     EXPECT_EQ(state.RowCount, 4);
+}
+
+// The other workstation posts PR0042 while this one's register is shown: nothing tells the
+// register at once, and then it shows the document and the new last receipt once a window it
+// opened has closed (an editor, a dialog, the viewer), once it has noticed that the files
+// changed, or on Ctrl+L.
+TEST_F(DocumentEntryWorkstationsTest, TheRegisterShowsAnotherWorkstationsPosting) {
+    struct Case {
+        const char* how;
+        std::function<void(tHeadless&)> keys;
+    };
+    // The viewer comes from the popup's "Tisk PV".
+    for (const Case& c : std::vector<Case>{{"editor", [](tHeadless& ui) { ui.Key(vkSpace).Key(vkEscape); }},
+                                           {"dialog", [](tHeadless& ui) { ui.Key(vkF5).Key(vkEscape); }},
+                                           {"viewer", [](tHeadless& ui) { ui.Key(vkF10).Key(vkEnter).Key(vkEscape); }},
+                                           {"files", [](tHeadless& ui) { ui.Wait(1500); }},
+                                           {"Ctrl+L", [](tHeadless& ui) { ui.Key('L', ssCtrl); }}}) {
+        SCOPED_TRACE(c.how);
+        for (const auto& [name, bytes] : OnePostedFiles()) WriteBytes(name, bytes);
+        WriteItems();
+        tSignal start;
+        pid_t other = OtherReceipt(start);
+        tHeadless ui(132, 43);
+        SetMessageSink(&log);
+        StartAt15January(ui);
+        auto shown = [&ui] {
+            return ui.ScreenContains("PR0042") && fPVHS().StatusLine1.Caption.find("PR0042") != std::string::npos &&
+                   fPVHS().RecordCount == 2;
+        };
+        int otherStatus = -2;
+        ui.Do([&] {
+            start.Raise();
+            otherStatus = ExitStatusOf(other, kRealMs);
+        });
+        ui.Do([&] { EXPECT_FALSE(shown()) << "before anything told the register"; });
+        c.keys(ui);
+        ui.Do([&] { EXPECT_TRUE(shown()) << ui.Dump(); });
+        ui.Key(vkEscape);
+        RunDocumentEntry();
+        EXPECT_TRUE(ui.ScriptDone());
+        EXPECT_EQ(otherStatus, 0);
+    }
 }
 
 }  // namespace

@@ -41,9 +41,10 @@ protected:
     // Documents 1.. of the file set, each printed with its own setup, into one report.
     std::string Print(const std::string& headerFile, const std::vector<std::pair<tDocHeader, tDocumentPrintSetup>>& docs) {
         OpenReport("SK19", 120);
+        int32_t record = 0;
         for (const auto& [header, setup] : docs) {
             tDocumentPrint print(items, headerFile, setup);
-            print.PrintDocument(header);
+            print.PrintDocument(header, ++record);
         }
         CloseReport();
         std::ifstream in(folder / "SK19.TXT", std::ios::binary);
@@ -102,9 +103,9 @@ TEST_F(DocumentPrintTest, MarkedDocumentsThatWouldOverflowThePageStartANewOne) {
     OpenReport("SK19", 120);
     {
         tDocumentPrint print(items, "skn1h.001", Setup(false));
-        print.PrintInBatch(Header("201", "VY0001", 0, 10, 125));   // 0 + 21 fits in 50
-        print.PrintInBatch(Header("201", "VY0002", 10, 10, 125));  // 23 + 21 fits
-        print.PrintInBatch(Header("201", "VY0003", 20, 10, 125));  // 46 + 21 does not
+        print.PrintInBatch(Header("201", "VY0001", 0, 10, 125), 1);   // 0 + 21 fits in 50
+        print.PrintInBatch(Header("201", "VY0002", 10, 10, 125), 2);  // 23 + 21 fits
+        print.PrintInBatch(Header("201", "VY0003", 20, 10, 125), 3);  // 46 + 21 does not
     }
     CloseReport();
     std::ifstream in(folder / "SK19.TXT", std::ios::binary);

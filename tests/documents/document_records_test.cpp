@@ -36,11 +36,13 @@ TEST_F(DocumentRecordsTest, AHeaderFindsItsRowsAndIsCutAtTheFilesEnd) {
         header.FirstRow = c.first;
         header.RowCount = c.count;
         log.Log.clear();
-        tRowRange range = HeaderRows(header, c.rowsInFile);
+        tRowRange range = HeaderRows(header, c.rowsInFile, {kDocHeaderFile, 2});
         EXPECT_EQ(range.First, c.from) << c.first;
         EXPECT_EQ(range.Last, c.to) << c.first;
         EXPECT_EQ(range.Clipped, c.clipped) << c.first;
-        EXPECT_EQ(log.Log.size(), c.clipped ? 1u : 0u) << c.first;
+        EXPECT_EQ(log.Log, c.clipped ? std::vector<std::string>{"warning: " + "Soubor sk01h.dta, věta 2: řádky mimo soubor řádků"_cp}
+                                     : std::vector<std::string>{})
+            << c.first;
     }
 }
 

@@ -117,6 +117,54 @@ TEST_F(HeaderEditorTest, TheLastFieldWritesTheHeaderAndRunsTheRows) {
     EXPECT_EQ(Warnings(), "");
 }
 
+// The storno of an issue to a cost centre that is a warehouse, as the register prepares it:
+// field 1 closed, fields 2 to 4 and the completion mark flagged. Leaving the fields with Tab
+// warns at the kind and goes on into the rows; F2 on the first field takes the same way.
+TEST_F(HeaderEditorTest, F2TakesTheWayTabTakesThroughTheFields) {
+    for (bool f2 : {false, true}) {
+        SCOPED_TRACE(f2 ? "F2" : "Tab");
+        log.Log.clear();
+        tHeadless ui;
+        SetMessageSink(&log);
+        if (f2) ui.Key(vkF2);
+        else
+            for (int field = kHeadCentre; field <= kHeadOutsideNo; ++field) ui.Key(vkTab);
+        ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVR"); }).Key(vkEscape);
+        tDocHeader header = Receipt("201", "00002");
+        header.DocNo.Set("VY0011");
+        header.RowCount = 1;
+        StartDocumentFiles(header);
+        TfPVH& form = fPVH();
+        ASSERT_TRUE(form.OpenHeader());
+        form.FieldState[kHeadWarehouse] = 0;
+        for (int field : {kHeadCentre, kHeadKind, kHeadNumber, kHeadOutsideNo}) form.FieldWrong[field] = 1;
+        form.EditHeader();
+        EXPECT_FALSE(form.EditorCancelledFlag);
+        EXPECT_EQ(form.FieldWrong[kHeadOutsideNo], 0) << "the completion mark is cleared";
+        form.CloseList();
+        EXPECT_TRUE(ui.ScriptDone());
+        EXPECT_EQ(Warnings(), "warning: " + "U výdeje by středisko 00002 nemělo být sklad"_cp + "\n");
+    }
+}
+
+// Shift+Tab on the last field goes back to the one before it: the header is neither written
+// nor left, and no rows are entered.
+TEST_F(HeaderEditorTest, ShiftTabFromTheLastFieldGoesBackOneField) {
+    tHeadless ui;
+    SetMessageSink(&log);
+    for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkTab);
+    for (int field = kHeadNumber; field < kHeadOutsideNo; ++field) ui.Key(vkTab);
+    ui.Key(vkTab, ssShift).Do([&] {
+        EXPECT_EQ(ui.ActiveFormName(), "fPVHEditor");
+        EXPECT_EQ(ui.FocusedControlName(), "Edit7");
+    });
+    ui.Key(vkTab, ssShift).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit6"); }).Key(vkEscape);
+    EXPECT_EQ(EnterNewDocument(NewDocHeader()), 0);
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_EQ(BytesOf(RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0)), BytesOf(NewDocHeader()));
+    EXPECT_LT(FileLength(DataPath(RowsWorkFile("01"))), 0) << "no rows";
+}
+
 TEST_F(HeaderEditorTest, LeavingTheLastFieldWithAWrongNumberWritesNothing) {
     tHeadless ui;
     SetMessageSink(&log);

@@ -112,6 +112,73 @@ TEST_F(RowsEditorTest, RowArithmeticAndRefusals) {
     }
 }
 
+// The way a clerk types: the header's fields left with Tab into the rows, an item number typed
+// and left with Tab, then its values. Taking the item shows it beside the row editor, which must
+// not send the editor round the item field again.
+TEST_F(RowsEditorTest, TypedItemNumbersLeftWithTab) {
+    struct Case {
+        std::string name, kind, centre;
+        std::vector<std::string> values;  // of the row's editable fields after the item
+        double quantity, price;
+    };
+    std::vector<Case> cases = {
+        {"receipt", "101", "1", {"4", "13"}, 4, 13},
+        {"issue", "201", "3", {"4"}, 4, 12.5},
+        {"revaluation", "301", "1", {"11"}, 10, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Log.clear();
+        DeleteFiles(DataPath("skmon.dta"));
+        WriteItems(Items());
+        tHeadless ui;
+        SetMessageSink(&log);
+        StartAt15January(ui);
+        for (const std::string& value : {std::string("1"), c.centre, c.kind}) Type(ui, value).Key(vkTab);
+        if (c.kind == "301") Type(ui, "PC0001");
+        for (int field = kHeadNumber; field <= kHeadOutsideNo; ++field) ui.Key(vkTab);
+        ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVR"); }).Key(vkEnter);
+        Type(ui, "123").Key(vkTab).Do([&] {
+            EXPECT_EQ(ui.FocusedControlName(), c.kind == "301" ? "Edit3" : "Edit2");
+            EXPECT_EQ(fPVR().EditorControls[kRowName].Edit->Text(), "Šroub M8            "_cp);
+        });
+        for (const std::string& value : c.values) Type(ui, value).Key(vkTab);
+        ui.Key(vkEscape);
+        EXPECT_EQ(EnterNewDocument(NewDocHeader()), 1);
+        EXPECT_TRUE(ui.ScriptDone());
+        tEditRow row = ReadEditRows()[0];
+        EXPECT_EQ(row.ItemNo.Get(), "000000123");
+        EXPECT_DOUBLE_EQ(row.Quantity, c.quantity);
+        EXPECT_DOUBLE_EQ(row.Price, c.price);
+        EXPECT_EQ(Warnings(), "");
+    }
+}
+
+// Enter in the item field opens the item register on the number the clerk typed; on the item
+// taken last only when the field is left empty.
+TEST_F(RowsEditorTest, EnterOnTheItemFieldOpensTheRegisterOnTheTypedNumber) {
+    tHeadless ui;
+    SetMessageSink(&log);
+    IntoRows(ui).Key(vkEnter);
+    Type(ui, "123").Key(vkEnter).Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSK"); }).Key(vkEnter);
+    for (const char* value : {"1", "10"}) Type(ui, value).Key(vkDown);
+    ui.Key(vkEnter);
+    Type(ui, "456").Key(vkEnter).Key(vkEnter);
+    for (const char* value : {"2", "5"}) Type(ui, value).Key(vkDown);
+    ui.Key(vkEnter).Key(vkEnter).Do([&] {
+        fSK().ReadRecord(fSK().CurrentRecord);
+        EXPECT_EQ(fSK().Item.ItemNo.Get(), "000000456") << "the empty field: the item taken last";
+    });
+    ui.Key(vkEscape).Key(vkEscape).Key(vkEscape);
+    Enter(ui, Document());
+    std::vector<tEditRow> rows = ReadEditRows();
+    EXPECT_EQ(rows[0].ItemNo.Get(), "000000123");
+    EXPECT_EQ(rows[1].ItemNo.Get(), "000000456");
+    EXPECT_DOUBLE_EQ(rows[1].Quantity, 2);
+    EXPECT_TRUE(IsFreeRow(rows[2]));
+    EXPECT_EQ(Warnings(), "");
+}
+
 TEST_F(RowsEditorTest, ASavedRowIsTheRowAsTheFileHoldsIt) {
     tHeadless ui;
     SetMessageSink(&log);

@@ -101,6 +101,33 @@ TEST_F(EditorKeysTest, DownAndUpMoveOverTheEnabledFieldsOnly) {
     EXPECT_EQ(form.RecordCount, 1);
 }
 
+// Tab leaves a field forward and Shift+Tab back, each checking the field it leaves as Down and
+// Up do; Shift+Tab wraps like Up and never confirms, and a wrong field holds it too.
+TEST_F(EditorKeysTest, TabMovesOnAndShiftTabBackOneField) {
+    ui.Key(vkF4).Key(vkTab).Key(vkTab);
+    ExpectFocus("Edit3");
+    ui.Do([this] { form.Log.clear(); }).Key(vkTab, ssShift);
+    ExpectFocus("Edit2");
+    ui.Key(vkTab, ssShift);
+    ExpectFocus("Edit1");
+    ui.Key(vkTab, ssShift);
+    ExpectFocus("Edit3");
+    ui.Do([this] {
+        EXPECT_TRUE(form.EditorForm) << "Shift+Tab confirms nothing";
+        EXPECT_EQ(form.Log, (std::vector<std::string>{"exit 3", "exit 2", "exit 1"}));
+    });
+    ui.Key(vkTab, ssShift);
+    Type("X").Key(vkTab, ssShift);
+    ExpectFocus("Edit2");
+    Type("Y").Key(vkTab).Key(vkTab);
+    ui.Do([this] { EXPECT_FALSE(form.EditorForm) << "Tab past the last field confirms"; });
+    ui.Key(vkEscape);
+    form.ShowModal();
+    ASSERT_EQ(form.RecordCount, 1);
+    form.ReadRecord(1);
+    EXPECT_EQ(form.Record.Name.Get(), "Y                   ");
+}
+
 TEST_F(EditorKeysTest, F12RepeatsTheValueLastWrittenAndMovesOn) {
     ui.Key(vkF4);
     Type("5").Key(vkDown);

@@ -40,7 +40,8 @@ TEST_F(tEntryDialogsTest, DateRangeIsStoredUnderTheCaption) {
     SetReg("uc.par", "Interval_Od", "190401");
     SetReg("uc.par", "Interval_Do", "190430");
     ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("01.04.19")) << ui.Dump(); });
-    ui.Key('A', ssCtrl).Text("01.05.19").Key(vkDown).Key('A', ssCtrl).Text("31.05.19").Key(vkF2);
+    // The dates offered are replaced by the ones typed.
+    ui.Text("01.05.19").Key(vkDown).Text("31.05.19").Key(vkF2);
     std::string from, to;
     AskDateRange("uc.par", "Interval", from, to);
     EXPECT_EQ(from, "190501");
@@ -48,7 +49,7 @@ TEST_F(tEntryDialogsTest, DateRangeIsStoredUnderTheCaption) {
     EXPECT_EQ(GetReg("uc.par", "Interval_Od"), "190501");
     EXPECT_EQ(GetReg("uc.par", "Interval_Do"), "190531");
 
-    ui.Key('A', ssCtrl).Text("01.01.20").Key(vkEscape);
+    ui.Text("01.01.20").Key(vkEscape);
     AskDateRange("uc.par", "Interval", from, to);
     EXPECT_EQ(from, "190501    ") << "cancelled: what the file held";
     EXPECT_EQ(GetReg("uc.par", "Interval_Od"), "190501");

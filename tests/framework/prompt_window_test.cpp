@@ -33,9 +33,9 @@ TEST_F(tPromptTest, FieldsAreTypedWalkedWithArrowsAndReturnedInAnswers) {
     EXPECT_TRUE(PromptFields(2, 2, [&](int field) { helped.push_back(field); }, "Parametry",
                              {"Sklad", "     ", "Jen text", "", "Počet"_cp, "   "}));
     EXPECT_TRUE(gPromptAccepted);
-    EXPECT_EQ(gAnswers[0], "     Praha") << "typed after the blanks";
+    EXPECT_EQ(gAnswers[0], "Praha") << "typed over the blanks";
     EXPECT_EQ(gAnswers[1], "");
-    EXPECT_EQ(gAnswers[2], "   12");
+    EXPECT_EQ(gAnswers[2], "12");
     EXPECT_EQ(helped, std::vector<int>{3});
 
     ui.Text("x").Key(vkEscape);
@@ -73,13 +73,42 @@ TEST_F(tPromptTest, TextPromptWithoutTextAcceptsAnEmptyEntry) {
     EXPECT_EQ(text, "");
 
     text = "abc ";
-    ui.Text("d").Key(vkEnter);
-    EXPECT_TRUE(PromptText(1, 1, "Kód"_cp, text));
-    EXPECT_EQ(text, "abc d");
-
     ui.Text("zz").Key(vkEscape);
     EXPECT_FALSE(PromptText(1, 1, "Kód"_cp, text));
-    EXPECT_EQ(text, "abc d");
+    EXPECT_EQ(text, "abc ");
+}
+
+// The value a prompt offers is selected when it opens: the first character typed replaces it,
+// as in a Windows edit box; Home, End, the arrows and Backspace keep it for editing.
+TEST_F(tPromptTest, TypingReplacesTheOfferedValueAndEditingKeysKeepIt) {
+    struct Case {
+        std::string offered;
+        std::vector<uint16_t> keys;  // before the typing
+        std::string typed, taken;
+    };
+    for (const Case& c : std::vector<Case>{{"          ", {}, "KG", "KG"},
+                                           {" ", {}, "v", "v"},
+                                           {"000000000", {}, "45", "45"},
+                                           {"abc", {}, "", "abc"},
+                                           {"abc", {vkHome}, "x", "xabc"},
+                                           {"abc", {vkEnd}, "d", "abcd"},
+                                           {"abc", {vkRight}, "d", "abcd"},
+                                           {"abc", {vkLeft}, "x", "abxc"},
+                                           {"abc", {vkBack}, "x", "x"}}) {
+        SCOPED_TRACE(c.offered + " " + c.typed);
+        for (uint16_t key : c.keys) ui.Key(key);
+        ui.Text(c.typed).Key(vkEnter);
+        std::string text = c.offered;
+        EXPECT_TRUE(PromptText(1, 1, "Kód"_cp, text));
+        EXPECT_EQ(text, c.taken);
+    }
+
+    // Each field of a prompt offers its value so when the arrows come to it.
+    ui.Text("Brno").Key(vkDown).Text("7").Key(vkUp).Key(vkEnd).Text("o").Key(vkF2);
+    EXPECT_TRUE(PromptFields(1, 1, NoDialogCallback, "Parametry", {"Město"_cp, "Praha", "Počet"_cp, "   12"}));
+    EXPECT_EQ(gAnswers[0], "Brnoo");
+    EXPECT_EQ(gAnswers[1], "7");
+    EXPECT_TRUE(ui.ScriptDone());
 }
 
 TEST_F(tPromptTest, CalculatorOnAFieldWritesItsConfirmedResultWithTwoDecimals) {

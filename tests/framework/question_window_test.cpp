@@ -5,6 +5,8 @@
 #include "platform/codepage.h"
 #include "runtime/params.h"
 
+#include <vector>
+
 using tQuestionTest = tDialogTest;
 
 TEST_F(tQuestionTest, DefaultsToNoAndThenToTheLastAnswerOfTheSameFifteenCharacters) {
@@ -25,6 +27,26 @@ TEST_F(tQuestionTest, DefaultsToNoAndThenToTheLastAnswerOfTheSameFifteenCharacte
     ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Button2"); }).Key('N');
     EXPECT_FALSE(AskYesNo(0, 0, question));
     EXPECT_TRUE(ui.ScriptDone());
+}
+
+// Left and Right move between the buttons as Tab does, both ways round; Enter presses the one
+// reached.
+TEST_F(tQuestionTest, LeftAndRightMoveBetweenTheButtons) {
+    struct Case {
+        std::vector<uint16_t> keys;
+        bool yes;
+    };
+    for (const Case& c : std::vector<Case>{{{vkLeft}, true},
+                                           {{vkRight}, true},
+                                           {{vkRight, vkRight}, false},
+                                           {{vkLeft, vkRight, vkLeft}, true}}) {
+        SCOPED_TRACE(c.keys.size());
+        SetReg(kLastAnswersFile, "Zapsat doklad? ANO"_cp, "");  // "Ne" is focused at the start
+        for (uint16_t key : c.keys) ui.Key(key);
+        ui.Key(vkEnter);
+        EXPECT_EQ(AskYesNo(0, 0, "Zapsat doklad?"_cp), c.yes);
+        EXPECT_TRUE(ui.ScriptDone());
+    }
 }
 
 TEST_F(tQuestionTest, RemembersItsPlaceAndShowsTheNoteOnCtrlF1) {

@@ -1,5 +1,6 @@
 #include "reports/page_printing.h"
 
+#include "platform/codepage.h"
 #include "print_fixture.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
@@ -153,3 +154,78 @@ TEST_F(PagePrintingTest, EmptyReportPrintsNothing) {
 }
 
 
+namespace {
+
+// A report whose lines are all width characters: a rule, a row of digits and a heading.
+std::vector<std::string> ReportOfWidth(std::size_t width) {
+    auto filled = [width](std::string text) {
+        for (char c = '0'; text.size() < width; c = c == '9' ? '0' : static_cast<char>(c + 1)) text += c;
+        return text.substr(0, width);
+    };
+    return {std::string(width, '='), filled(""), filled("Čís.pol. Název skladové položky "_cp)};
+}
+
+std::string Collapsed(const std::string& line) {
+    std::string out;
+    for (char c : line)
+        if (c != '\f' && (c != ' ' || (!out.empty() && out.back() != ' '))) out += c;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+TEST_F(PagePrintingTest, ReportLinesAreNeverBroken) {
+    struct Case {
+        bool fontFiles;
+        std::size_t width;
+        const char* density;
+        const char* font;  // the font the print starts in; nullptr: condensed, made smaller
+    };
+    const std::vector<Case> cases = {
+        {false, 80, "1", "norm"},  {false, 85, "1", "12zn"}, {false, 111, "", "cond"},
+        {false, 111, "3", "cond"}, {false, 160, "1", nullptr}, {true, 85, "1", "norm"},
+        {true, 111, "1", "12zn"},  {true, 111, "3", "cond"},  {true, 160, "2", "cond"},
+    };
+    const std::string norm = ReadBytes(Start / "norm.fnt"), elite = ReadBytes(Start / "12zn.fnt"),
+                      cond = ReadBytes(Start / "cond.fnt");
+    SetReg("sys.par", "TiskDefault", "PDF soubor");
+    for (const Case& c : cases) {
+        std::string label = std::to_string(c.width) + (c.fontFiles ? " with" : " without") + " font files";
+        for (const char* name : {"norm.fnt", "12zn.fnt", "cond.fnt"}) fs::remove(Start / name);
+        if (c.fontFiles) {
+            WriteBytes(Start / "norm.fnt", norm);
+            WriteBytes(Start / "12zn.fnt", elite);
+            WriteBytes(Start / "cond.fnt", cond);
+        }
+        SetReg("REGISTRY.DTA", "Hustota", c.density);
+        std::vector<std::string> report = ReportOfWidth(c.width);
+
+        std::vector<tPrintPage> pages = Pages(report);
+        ASSERT_EQ(pages.size(), 1u) << label;
+        ASSERT_EQ(pages[0].Texts.size(), report.size()) << label << ": a line went on in a second run";
+        tPrintFont font = pages[0].Texts[0].Font;
+        if (c.font) {
+            EXPECT_EQ(font, CreatePrinterFont(c.font)) << label;
+        } else {
+            EXPECT_LT(font.Width, CreatePrinterFont("cond").Width) << label;
+            EXPECT_LT(font.Height, CreatePrinterFont("cond").Height) << label;
+        }
+        EXPECT_LE(static_cast<int>(c.width) * CharAdvance(font), kPrintPageWidth) << label;
+
+        tLineList lines(report);
+        ASSERT_TRUE(PrintReportWindows(lines, "SK19", "SK19.pdf")) << label;
+        std::vector<std::string> printed;
+        for (const std::string& line : SplitLines(PdfText(Start / "SK19.pdf")))
+            if (!Collapsed(line).empty()) printed.push_back(Collapsed(line));
+        std::vector<std::string> expected;
+        for (const std::string& line : report) expected.push_back(Collapsed(Cp1250ToUtf8(line)));
+        EXPECT_EQ(printed, expected) << label;
+    }
+    // Without font files the three densities hold 80, 100 and 130 characters a line.
+    for (const char* name : {"norm.fnt", "12zn.fnt", "cond.fnt"}) fs::remove(Start / name);
+    EXPECT_LE(80 * CharAdvance(CreatePrinterFont("norm")), kPrintPageWidth);
+    EXPECT_GT(81 * CharAdvance(CreatePrinterFont("norm")), kPrintPageWidth);
+    EXPECT_LE(100 * CharAdvance(CreatePrinterFont("12zn")), kPrintPageWidth);
+    EXPECT_LE(130 * CharAdvance(CreatePrinterFont("cond")), kPrintPageWidth);
+}

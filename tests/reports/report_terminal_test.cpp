@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -46,6 +47,13 @@ TEST(ReportTerminal, F1ShowsTheHelpTopicAndCtrlF2ListsStoredReportsAndSpaceShows
     EXPECT_TRUE(tmux.WaitForEnd()) << "Esc goes back through the list to the form, which ends";
 }
 
+// A line of 111 columns, wider than the 80 of the default density, prints whole.
+std::string WideLine(int page) {
+    std::string line = "Radek strany " + std::to_string(page) + " ";
+    for (char c = '0'; line.size() < 111; c = c == '9' ? '0' : static_cast<char>(c + 1)) line += c;
+    return line;
+}
+
 TEST(ReportTerminal, F10InTheViewerSendsTheWholeReportToTheSpooler) {
     if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
     std::string demo = tDemoFolder::Program("tests/reports/report_demo");
@@ -54,8 +62,8 @@ TEST(ReportTerminal, F10InTheViewerSendsTheWholeReportToTheSpooler) {
     {
         std::ofstream report(folder.Path / "TISK3.txt", std::ios::binary);
         for (int page = 1; page <= 3; ++page)
-            report << (page > 1 ? "\f" : " ") << "Strana " << page << "          \r\n"
-                   << "Radek strany " << page << "     \r\n";
+            report << (page > 1 ? "\f" : " ") << "Strana " << page << std::string(102, ' ') << "\r\n"
+                   << WideLine(page) << "\r\n";
     }
     // The tmux server, and so the demo, starts with the fake spooler first on PATH.
     tFakeSpooler spooler;
@@ -76,6 +84,15 @@ TEST(ReportTerminal, F10InTheViewerSendsTheWholeReportToTheSpooler) {
     EXPECT_TRUE(tmux.WaitFor("Strana 1")) << tmux.Screen();
     for (int i = 0; i < 200 && tFakeSpooler::PdfPages(spooler.JobData(0)) != 3; ++i) TheClock().SleepMs(50);
     EXPECT_EQ(tFakeSpooler::PdfPages(spooler.JobData(0)), 3);
+    std::vector<std::string> printed;
+    for (std::string line : SplitLines(tFakeSpooler::PdfText(spooler.JobData(0)))) {
+        line.erase(0, line.find_first_not_of(" \f"));
+        line.erase(line.find_last_not_of(' ') + 1);
+        printed.push_back(line);
+    }
+    for (int page = 1; page <= 3; ++page)
+        EXPECT_NE(std::find(printed.begin(), printed.end(), WideLine(page)), printed.end())
+            << page << ": the line is broken\n" << tFakeSpooler::PdfText(spooler.JobData(0));
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("TISK3")) << tmux.Screen();
     tmux.Send({"Escape"});

@@ -278,9 +278,9 @@ TEST_F(tViewerTest, DecryptingNeedsACtrlClickAndARestrictionAdmin) {
 
 TEST_F(tViewerTest, AltF9CopiesLinesIntoTheDocumentFileWithinItsBounds) {
     WriteHere("ZKUS.txt", Stored(ThreePages(), kWidth, false));
-    ui.Key(vkF9, ssAlt).Text("82").Key(vkEnter)  // "    182": more than line 1 + 180
+    ui.Key(vkF9, ssAlt).Text("182").Key(vkEnter)  // more than line 1 + 180
         .Do([&] { EXPECT_FALSE(std::filesystem::exists(folder / "doklad.txt")); })
-        .Key(vkEnd).Key(vkUp)                    // line 9 of 10
+        .Key(vkEnd).Key(vkUp)                     // line 9 of 10
         .Key(vkF9, ssAlt).Text("50").Key(vkEnter)
         .Do([&] { EXPECT_TRUE(ui.ScreenContains("Doklad je vytvořen v tiscích"_cp)) << ui.Dump(); })
         .Key(vkEnter).Key(vkEscape);

@@ -5,6 +5,7 @@
 #include "closing/period_files.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
+#include "platform/process.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
 #include "shell/closing_routines.h"
@@ -44,6 +45,22 @@ std::vector<tDoc> PeriodDocuments() {
         {"00003", "100", "PR0002", "070124", {{"000000001", 1, 7, 7}}},
         {"00001", "100", "PR0003", "160124", {{"000000002", 4, 1, 4}}},
     };
+}
+
+// A part of a workbook, as unzip takes it out.
+std::string WorkbookPart(const fs::path& book, const std::string& part) {
+    return RunProgramOutput({"unzip", "-p", book.string(), part}).value_or("");
+}
+
+// What a cell of the sheet's XML holds after its attributes: its value for a number; for a
+// text cell the attributes are kept, so that t="s" shows.
+std::string CellOf(const std::string& sheet, const std::string& cell) {
+    std::size_t at = sheet.find("<c r=\"" + cell + "\"");
+    if (at == std::string::npos) return "missing";
+    std::size_t end = sheet.find("</c>", at);
+    std::string text = sheet.substr(at, end - at);
+    if (text.find(" t=") != std::string::npos) return text;
+    return text.substr(text.find('>') + 1);
 }
 
 class ClosingReportsTest : public ReportMenuTest {
@@ -186,7 +203,29 @@ TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbo
     });
     EXPECT_EQ(GetJobParam("SKVELM"), "");
     ExpectGolden(ReadBytes(Start / "skvelm.wrk"), "closing/skvelm.wrk");
-    ExpectGolden(ReadBytes(Root / "ORVENA3W" / "MORISTA.xls"), "closing/MORISTA.xls");
+    EXPECT_TRUE(Logged("warning: " + "Soubor \\ORVENA3W\\MORISTA.xlsx je vytvořen"_cp)) << ::testing::PrintToString(Log.Log);
+    fs::path book = Root / "ORVENA3W" / "MORISTA.xlsx";
+    std::string strings = WorkbookPart(book, "xl/sharedStrings.xml"), sheet = WorkbookPart(book, "xl/worksheets/sheet1.xml");
+    for (const char* heading : {"Sklad", "Položka", "p.stav MJ", "p.stav CZK", "příjem MJ", "příjem CZK", "cen.odch.",
+                                "výdej MJ", "výdej CZK", "přec. CZK", "kon.stav MJ", "kon.stav CZK",
+                                "\\ORVENA3W\\MORISTA.xlsx"})
+        EXPECT_NE(strings.find(std::string(">") + heading + "<"), std::string::npos) << heading;
+    // One row per item of 00001 from row 6 on, the figures numeric cells with the report's values.
+    EXPECT_NE(sheet.find("<row r=\"5\""), std::string::npos);
+    EXPECT_NE(sheet.find("<row r=\"9\""), std::string::npos);
+    EXPECT_EQ(sheet.find("<row r=\"10\""), std::string::npos);
+    const std::vector<std::pair<std::string, std::string>> figures = {
+        {"C7", "23"}, {"D7", "46"}, {"E7", "10"}, {"F7", "20"}, {"G7", "1"}, {"H7", "2.5"}, {"I7", "5"}, {"J7", "0"},
+        {"K7", "30.5"}, {"L7", "61"}, {"D9", "-1"}, {"J8", "3"}, {"L8", "27"}};
+    for (const auto& [cell, value] : figures) EXPECT_EQ(CellOf(sheet, cell), "<v>" + value + "</v>") << cell;
+    EXPECT_NE(CellOf(sheet, "A7").find("t=\"s\""), std::string::npos) << "the warehouse is text";
+    // The heading row bold, the columns 8 and 12 wide.
+    std::size_t row5 = sheet.find("<row r=\"5\"");
+    EXPECT_NE(sheet.substr(row5, sheet.find('>', row5) - row5).find("customFormat=\"1\""), std::string::npos);
+    EXPECT_NE(WorkbookPart(book, "xl/styles.xml").find("<b/>"), std::string::npos);
+    EXPECT_NE(sheet.find("<col min=\"1\" max=\"1\" width=\"8."), std::string::npos) << sheet.substr(0, 800);
+    EXPECT_NE(sheet.find("<col min=\"2\" max=\"25\" width=\"12."), std::string::npos);
+    EXPECT_FALSE(fs::exists(Root / "ORVENA3W" / "MORISTA.xls"));
     EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41V.CSV"));
     EXPECT_TRUE(fs::exists(Start / "sk03i.wrk")) << "kept when a request was served";
 }

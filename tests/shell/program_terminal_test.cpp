@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -63,6 +64,25 @@ TEST_F(ProgramTest, DemoInstallationShowsTheMainFormAndEscEndsIt) {
         EXPECT_NE(tmux.Screen().find(caption), std::string::npos) << caption << "\n" << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+}
+
+// The drive table and the settings file are written only when their text changes, so a run of
+// `make run` on an unchanged checkout leaves them as they were; a moved demo folder rewrites them.
+TEST_F(ProgramTest, ThePreparerRewritesItsConfigurationOnlyWhenItChanges) {
+    Prepare();
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const char* name : {"drives.conf", "ravoro.conf"}) fs::last_write_time(Demo / name, past);
+    Prepare();
+    for (const char* name : {"drives.conf", "ravoro.conf"})
+        EXPECT_EQ(fs::last_write_time(Demo / name), past) << name << " rewritten with the same text";
+
+    std::string drives = ReadBytes(Demo / "drives.conf");
+    WriteBytes(Demo / "drives.conf", "# written by ravoro-demo\nC=/elsewhere\n");
+    fs::last_write_time(Demo / "drives.conf", past);
+    Prepare();
+    EXPECT_EQ(ReadBytes(Demo / "drives.conf"), drives);
+    EXPECT_NE(fs::last_write_time(Demo / "drives.conf"), past);
+    EXPECT_EQ(fs::last_write_time(Demo / "ravoro.conf"), past);
 }
 
 TEST_F(ProgramTest, SignalsEndTheProgramAtItsWaitWithTheirStatus) {

@@ -36,3 +36,23 @@ TEST_F(ShellTest, TextMenuLeavesWhenTheItemFileIsEmptyAndStandsInForMissingEntri
     RunTextMenu(menu);
     EXPECT_TRUE(Log.Log.empty());
 }
+
+// Home and End go to the first and last entry that can be chosen, and Enter runs that one, not
+// the entry the menu remembered.
+TEST_F(ShellTest, TextMenuHomeAndEndGoToTheFirstAndLastEntry) {
+    Ui();
+    std::vector<int> ran;
+    auto entry = [&](const std::string& caption, int number, char mark = ' ') {
+        return tMenuEntry(caption, mark, [&ran, number] { ran.push_back(number); }, false, true);
+    };
+    tTextMenu menu{"Nabídka"_cp, {entry("Jedna", 1), entry("Dva", 2), entry("Tři"_cp, 3), entry("Čtyři"_cp, 4),
+                                  entry("Pět"_cp, 5, '-')}};
+    Ui().Key(vkDown).Key(vkDown).Key(vkEnter);  // 3, remembered from now on
+    Ui().Key(vkHome).Key(vkEnter);
+    Ui().Key(vkEnd).Key(vkEnter);               // 5 cannot be chosen
+    Ui().Key(vkEnd).Key(vkHome).Key(vkEnter);
+    Ui().Key(vkEscape);
+    RunTextMenu(menu);
+    EXPECT_EQ(ran, (std::vector<int>{3, 1, 4, 1}));
+    EXPECT_TRUE(Ui().ScriptDone());
+}

@@ -1,6 +1,7 @@
 #include "stock/price_list_editor.h"
 
 #include "tests/runtime/other_holder.h"
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
 
@@ -138,6 +139,28 @@ TEST_F(PriceListTest, EnterOnTheItemPicksItFromTheItemRegister) {
     type("4").Key(vkF2).Key(vkEscape);
     RunEditor();
     EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000002/0/5", "00100/000000002/3/4"}))
+        << ::testing::PrintToString(log.Log);
+}
+
+// An item number typed and left with Tab is taken as with Down, its item shown beside the
+// editor; Shift+Tab goes back to it and Tab on again.
+TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTakenAndShiftTabGoesBack) {
+    WriteList("skcn005.dta", {PriceRow("00100", "000000002", 0, 5)});
+    tHeadless ui;
+    SetMessageSink(&log);
+    auto type = [&](const std::string& text) -> tHeadless& { return ui.Key('A', ssCtrl).Text(text); };
+    ui.Key(vkF4);
+    type("00100").Key(vkTab);
+    type("1").Key(vkTab).Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit3");
+        EXPECT_NE(Application().FindForm("fSK1Companion"), nullptr) << "the item beside the editor";
+    });
+    ui.Key(vkTab, ssShift).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit2"); });
+    ui.Key(vkTab).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit3"); });
+    type("2").Key(vkTab);
+    type("12.5").Key(vkF2).Key(vkEscape);
+    RunEditor();
+    EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000001/2/12.5", "00100/000000002/0/5"}))
         << ::testing::PrintToString(log.Log);
 }
 

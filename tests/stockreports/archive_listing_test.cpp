@@ -197,7 +197,8 @@ TEST_F(ArchiveListingThreadsTest, SeveralThreadsPrintTheLinesAndWarningsOfOne) {
     std::string failure;
     std::vector<std::string> alone = Listed(0, failure);
     ASSERT_GT(alone.size(), 15000u);
-    auto warned = std::find_if(alone.begin(), alone.end(), [](const std::string& s) { return s.starts_with("warning: Doklad D2222:"); });
+    // D2222 is the header of record 2223.
+    auto warned = std::find(alone.begin(), alone.end(), "warning: " + "Soubor sk01h.dta, věta 2223: řádky mimo soubor řádků"_cp);
     ASSERT_NE(warned, alone.end());
     EXPECT_TRUE(std::find_if(warned, alone.end(), StartsDocument)[0].starts_with("D2222 "));
     EXPECT_TRUE(std::find_if(std::make_reverse_iterator(warned), alone.rend(), StartsDocument)[0].starts_with("D2221 "));

@@ -2,12 +2,14 @@
 // archive listing and the journal.
 #include "report_fixture.h"
 
+#include "documents/document_records.h"
 #include "framework/shell_state.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "shell/routine_table.h"
 #include "stockreports/document_line.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -245,6 +247,58 @@ INSTANTIATE_TEST_SUITE_P(Journals, JournalGoldens, ::testing::ValuesIn(std::vect
                              std::string name = info.param.Golden;
                              return name.substr(0, name.find('.'));
                          });
+
+// A header whose rows run past the rows file is told in the one text of such a header, once.
+TEST_F(OverviewReportsTest, TheJournalTellsADamagedHeaderWhereItLies) {
+    UseOpenPeriod();
+    std::string headers = ReadBytes(Data / "sk01h.dta");
+    tDocHeader second;
+    std::memcpy(static_cast<void*>(&second), headers.data() + sizeof second, sizeof second);
+    second.RowCount = 400;
+    std::memcpy(headers.data() + sizeof second, &second, sizeof second);
+    WriteBytes(Data / "sk01h.dta", headers);
+    TakeLine("PREHLPV", 1);
+    WholeFile(Ui());
+    Ui().Key(vkEnter).Key('A');
+    Ui().Key(vkEscape);
+    LeaveAndRun();
+    std::vector<std::string> told;
+    for (const std::string& entry : Log.Log)
+        if (entry.find("řádk"_cp) != std::string::npos) told.push_back(entry);
+    EXPECT_EQ(told, std::vector<std::string>{"warning: " + "Soubor sk01h.dta, věta 2: řádky mimo soubor řádků"_cp});
+    EXPECT_TRUE(fs::exists(Start / "SK19.TXT"));
+}
+
+// The heading names the date bounds the selection had; one it did not have is left out, so
+// that no label stands over blanks or over "00.00.00".
+TEST_F(OverviewReportsTest, TheHeadingNamesOnlyTheBoundsOfTheSelection) {
+    struct Case {
+        std::string from, to;  // the stored bounds the selection offers
+        std::string dates;     // the heading's dates as they follow the 57 blanks
+    };
+    const std::vector<Case> cases = {
+        {"", "", std::string(11, ' ') + " DO:31.12.29"},
+        {"      ", "311225", std::string(11, ' ') + " DO:31.12.25"},
+        {"010100", "311229", "OD:01.01.00 DO:31.12.29"},
+    };
+    UseOpenPeriod();
+    for (const Case& c : cases) {
+        Ui().Do([&c] {
+            SetJobParam("SKDOD" + gUserCode, c.from);
+            SetJobParam("SKDDO" + gUserCode, c.to);
+        });
+        TakeLine("PREHLPV", 5);
+        // Every document, no paging, no conversion; the viewer, the menu.
+        Ui().Key(vkEscape).Key(vkEnter).Key(vkEnter).Key('N').Key('N').Key(vkEscape).Key(vkEscape);
+        Ui().Do([this, &c] {
+            std::string text = ReportText("SK16");
+            EXPECT_NE(text.find(std::string(57, ' ') + c.dates + "   Číslo uzávěrky: 007"_cp), std::string::npos)
+                << c.from << "/" << c.to << "\n" << text.substr(0, 600);
+            EXPECT_EQ(text.find("00.00.00"), std::string::npos);
+        });
+    }
+    Run();
+}
 
 TEST_F(OverviewReportsTest, AJournalWithoutMarksOrABlockEndGivesNothing) {
     UseOpenPeriod();

@@ -10,9 +10,11 @@
 #include "stock/item_selection.h"
 #include "stockreports/item_report_frame.h"
 #include "stockreports/unit_recap.h"
+#include "tests/record_bytes.h"
 #include "runtime/master_job.h"
 #include "runtime/folders.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -87,6 +89,35 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
                              std::string name = info.param.Golden;
                              return name.substr(0, name.find('.'));
                          });
+
+// SK57 whose first listed item lies in the second warehouse: page 1 heads the group of the first
+// warehouse, whose total follows, with that warehouse's own code, account and name.
+TEST_F(ReportsTest, TheFirstWarehouseLineNamesTheWarehouseWhoseGroupFollows) {
+    UseFolder();
+    std::vector<tStockItem> items = FixtureItems();
+    for (tStockItem& item : items) {
+        item.MinQuantity = 0.0;
+        item.MaxQuantity = 0.0;
+        if (item.Warehouse.Get() == "00002" && item.ItemNo.Get() == "000000120") item.MinQuantity = 10.0;
+    }
+    WriteBytes(Data / "sk03.dta", Bytes(items));
+    TakeLine("PREHLSKP", 8);
+    Ui().Key(vkDown).Key(vkDown).Key(vkEnter).Key(vkEscape);
+    LeaveAndRun();
+    std::vector<std::string> lines;
+    std::string text = ReportText("SK57");
+    for (std::size_t start = 0, end; start < text.size(); start = end + 2) {
+        end = std::min(text.find("\r\n", start), text.size());
+        std::string line = TrimRightBlanks(text.substr(start, end - start));
+        if (!line.empty() && line[0] != '\f') lines.push_back(line);
+    }
+    auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Sklad: "); });
+    ASSERT_LT(at + 3, lines.end());
+    EXPECT_EQ(at[0], "Sklad: 00001  Účet: 131000   Sklad materiálu                  ++++++++++++"_cp);
+    EXPECT_EQ(at[2].substr(0, 12), "Celkem 00001");
+    EXPECT_EQ(at[3].substr(0, 13), "Sklad: 00002 ");
+    EXPECT_EQ(at[3].find("131000"), std::string::npos) << "00002 has no cost centre of its own";
+}
 
 // The excluded receipt (5 at 10.00 of 20 worth 230.00) and issue (10 at 12.00 of 5) are backed
 // out of a copy: the files themselves stay as they were.

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -64,6 +66,30 @@ TEST(Form, TypingTabAndEnterOnTheButtonCloseWithTheTexts) {
     };
     form.KeyPreview = true;
     EXPECT_EQ(form.ShowModal(), mrCancel);
+}
+
+// A handler that moves the focus again only changes where the move under way ends. An exit
+// that takes the focus back to its own control and then sends it on, as a record editor does
+// when it shows something beside itself while a field is left, leaves that control once and
+// enters the last one; the control the move passed over sees neither event.
+TEST(Form, AFocusMovedFromOnExitEndsThereAndNoControlIsLeftThatWasNotEntered) {
+    tHeadless ui;
+    tEntryForm form;
+    std::vector<std::string> events;
+    for (tControl* control : std::initializer_list<tControl*>{&form.eName, &form.eCount, &form.bOk}) {
+        control->OnEnter = [&](tControl& c) { events.push_back("enter " + c.Name); };
+        control->OnExit = [&](tControl& c) { events.push_back("exit " + c.Name); };
+    }
+    bool sentOn = false;
+    form.eName.OnExit = [&](tControl& c) {
+        events.push_back("exit " + c.Name);
+        if (std::exchange(sentOn, true)) return;
+        form.eName.SetFocus();
+        form.bOk.SetFocus();
+    };
+    ui.Key(vkTab).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "bOk"); }).Key(vkEnter);
+    EXPECT_EQ(form.ShowModal(), mrOk);
+    EXPECT_EQ(events, (std::vector<std::string>{"enter eName", "exit eName", "enter bOk"}));
 }
 
 TEST(Form, LabelAndEditOfOneLineShareAScreenRowAndTextIsShown) {

@@ -100,17 +100,19 @@ TEST_F(TerminalTest, DemoProgramRunsInTmuxWithKeysAndText) {
 
 // After each change of size the screen is what a program started at that size shows, with the
 // cursor hidden (the grid has the focus) and shown (the edit has it); Ctrl+L repaints a screen
-// that something else wrote over.
+// that something else wrote over, and the window gets the key too.
 TEST_F(TerminalTest, ShrinkingAndGrowingRepaintsTheWholeScreen) {
     tTmux tmux("resize");
     ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "120", "-y", "40", demo}));
     ASSERT_TRUE(tmux.WaitFor("Položka 3")) << tmux.Screen();
-    auto compareWithFresh = [&](int columns, int rows, bool gridFocused, const std::string& step) {
+    auto compareWithFresh = [&](int columns, int rows, bool gridFocused, const std::string& step,
+                                const std::string& key = "") {
         std::string fresh = "fresh" + std::to_string(columns) + "x" + std::to_string(rows);
         ASSERT_TRUE(tmux({"new-session", "-d", "-s", fresh, "-x", std::to_string(columns), "-y",
                           std::to_string(rows), demo}));
         ASSERT_TRUE(tmux.WaitFor("RAVORO", true, fresh)) << tmux.Screen(fresh);
         if (gridFocused) tmux({"send-keys", "-t", fresh, "Tab"});
+        if (!key.empty()) tmux({"send-keys", "-t", fresh, key});
         EXPECT_TRUE(tmux.WaitSame("demo", fresh)) << step << "\n" << tmux.Screen() << "\nfresh:\n" << tmux.Screen(fresh);
         if (!gridFocused) {
             EXPECT_EQ(tmux.Format("#{cursor_x},#{cursor_y}"), tmux.Format("#{cursor_x},#{cursor_y}", fresh)) << step;
@@ -130,7 +132,8 @@ TEST_F(TerminalTest, ShrinkingAndGrowingRepaintsTheWholeScreen) {
     ASSERT_TRUE(tmux.WaitFor("not the program's text")) << tmux.Screen();
     tmux.Send({"C-l"});
     EXPECT_TRUE(tmux.WaitFor("not the program's text", false)) << tmux.Screen();
-    compareWithFresh(120, 40, false, "Ctrl+L");
+    EXPECT_TRUE(tmux.WaitFor("Klávesy: 17c 76c")) << tmux.Screen();
+    compareWithFresh(120, 40, false, "Ctrl+L", "C-l");
 }
 
 TEST_F(TerminalTest, FramesAndCzechLettersShowWhateverTheLocale) {
@@ -172,6 +175,42 @@ TEST_F(TerminalTest, SignalsAndTheEndOfInputGiveTheTerminalBack) {
         EXPECT_EQ(Read("after"), Read("before")) << c.Signal;
         EXPECT_EQ(tmux.Format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0")
             << c.Signal;
+    }
+}
+
+// A crash while the program holds the terminal gives it back (the shell's modes, the alternate
+// screen and the mouse modes off) and the signal still ends the program as it did: with the
+// sanitizer's handlers off, with the signal's status; with them on, as the sanitizer build runs,
+// they still report and end it.
+TEST_F(TerminalTest, ACrashGivesTheTerminalBackAndTheSignalEndsTheProgram) {
+    struct tCase {
+        std::string Kind;
+        int Signal;
+        bool Sanitizer;
+    } cases[] = {{"segv", SIGSEGV, false}, {"overflow", SIGSEGV, false}, {"ill", SIGILL, false},
+                 {"abort", SIGABRT, false}, {"bus", SIGBUS, false},      {"fpe", SIGFPE, false},
+                 {"segv", SIGSEGV, true},   {"overflow", SIGSEGV, true}};
+    const std::string noSanitizer =
+        "ASAN_OPTIONS=detect_leaks=0:handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    for (const tCase& c : cases) {
+        std::string name = c.Kind + (c.Sanitizer ? " with the sanitizer" : "");
+        SCOPED_TRACE(name);
+        for (const char* file : {"before", "after", "status", "errors"}) fs::remove(folder / file);
+        tTmux tmux("crash-" + c.Kind + (c.Sanitizer ? "-sanitizer" : ""));
+        StartUnderShell(tmux, c.Sanitizer ? "" : noSanitizer, "--crash " + c.Kind + " 2> errors");
+        ASSERT_TRUE(tmux.WaitFor("Položka 3")) << tmux.Screen();
+        tmux.Send({"F12"});
+        ASSERT_TRUE(WaitForFile("status")) << tmux.Screen();
+        if (!c.Sanitizer) {
+            EXPECT_EQ(Read("status"), std::to_string(128 + c.Signal));
+        } else {
+            EXPECT_NE(Read("status"), "0");
+#if defined(__SANITIZE_ADDRESS__)
+            EXPECT_NE(Read("errors").find("AddressSanitizer"), std::string::npos) << Read("errors");
+#endif
+        }
+        EXPECT_EQ(Read("after"), Read("before"));
+        EXPECT_EQ(tmux.Format("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
     }
 }
 

@@ -1,5 +1,7 @@
 // A small window program for the terminal smoke test: an edit, a list, a key display and a
-// nested modal window on F2. Esc on the main window ends it.
+// nested modal window on F2. Esc on the main window ends it. Started with "--crash <kind>", F12
+// crashes it that way: segv, overflow (of the stack), ill, abort, or bus and fpe, which are
+// raised (a division by zero would meet the undefined-behaviour check first).
 #include "platform/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/basic_controls.h"
@@ -8,9 +10,32 @@
 #include "platform/ui/string_grid.h"
 #include "platform/ui/terminal.h"
 
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
+
+volatile int gDepth = 0;
+
+int Overflow(int depth) {
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    gDepth = depth;
+    return gDepth >= 0 ? Overflow(depth + 1) + frame[0] : 0;
+}
+
+volatile uintptr_t gNowhere = 64;  // an address no page is mapped at
+
+void Crash(const std::string& kind) {
+    if (kind == "segv") *reinterpret_cast<volatile int*>(gNowhere) = 1;
+    if (kind == "overflow") Overflow(0);
+    if (kind == "ill") __builtin_trap();
+    if (kind == "abort") std::abort();
+    if (kind == "bus") raise(SIGBUS);
+    if (kind == "fpe") raise(SIGFPE);
+}
 
 class TfInner : public tForm {
 public:
@@ -39,7 +64,9 @@ public:
             Keys = Keys.substr(Keys.size() > 60 ? Keys.size() - 60 : 0) + " " + std::to_string(key) +
                    ((shift & ssCtrl) ? "c" : "") + ((shift & ssAlt) ? "a" : "") + ((shift & ssShift) ? "s" : "");
             lKeys.Caption = "Klávesy:"_cp + Keys;
-            if (key == vkF2) {
+            if (key == vkF12 && !CrashKind.empty()) {
+                Crash(CrashKind);
+            } else if (key == vkF2) {
                 Inner.ShowModal();
                 lNote.Caption = "Poznámka: "_cp + Inner.eText.Text();
             } else if (key == vkEscape) {
@@ -71,13 +98,15 @@ public:
     tStringGrid Grid{this, "Grid"};
     TfInner Inner;
     std::string Keys;
+    std::string CrashKind;
 };
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     tTerminal terminal;
     TfDemo demo;
+    if (argc == 3 && std::string(argv[1]) == "--crash") demo.CrashKind = argv[2];
     Application().Run(demo);
     return 0;
 }
