@@ -61,15 +61,27 @@ namespace {
 bool EnterMovementKeys(char series) {
     tHeadless ui;
     ui.Clock.SetNow({2026, 3, 15, 9, 0, 0, 0});
+    auto active = [] {
+        tForm* top = Application().ActiveForm();
+        return top ? top->Name : std::string();
+    };
+    // The opening and the closing of the list may wait for a lock too (a share table that
+    // another workstation holds a moment too long): the script lasts while any window is shown,
+    // up to a bound, so that a window nobody closes still ends the run.
+    int rounds = 0;
+    std::function<void()> waitOut = [&] {
+        if (!active().empty() && ++rounds < 100000) ui.Wait(1000).Do(waitOut);
+    };
+    ui.Do(waitOut);
     OpenMovementKeys();
     TfCis15& list = fCis15();
     int step = 0;
     std::function<void()> next = [&] {
-        tForm* top = Application().ActiveForm();
-        if (top && top->Name == "fErr") {
+        if (active() == "fErr") {
             ui.Wait(1000).Do(next);
             return;
         }
+        tForm* top = Application().ActiveForm();
         if (top && top->Name == "fMessage") ui.Key(vkEnter);
         std::string name = std::string(1, series) + " " + std::to_string(step);
         if (step < 10) {

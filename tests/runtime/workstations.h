@@ -60,6 +60,15 @@ inline int ThreadsOfThisProcess() {
     return 0;
 }
 
+// The threads a process may have at a fork: its own, and under ThreadSanitizer the runtime's
+// background thread, which the first thread the program starts brings along and which stays
+// (so a thread of the program still running makes three).
+#ifdef __SANITIZE_THREAD__
+constexpr int kThreadsAtFork = 2;
+#else
+constexpr int kThreadsAtFork = 1;
+#endif
+
 // Runs body as workstation of user code in a child process; the result is its pid. The process
 // ends with status 1 when body throws or returns false.
 //
@@ -70,7 +79,7 @@ inline int ThreadsOfThisProcess() {
 // wait for the child's locks for ever. Both mistakes fail the test at the fork.
 template <class Body>
 pid_t StartWorkstation(const std::string& code, Body body) {
-    EXPECT_EQ(ThreadsOfThisProcess(), 1) << "a thread runs when workstation " << code << " is forked";
+    EXPECT_LE(ThreadsOfThisProcess(), kThreadsAtFork) << "a thread runs when workstation " << code << " is forked";
     EXPECT_FALSE(HoldsSessionOf(DataPath(""), code)) << "the test process runs as workstation " << code << " itself";
     pid_t pid = ::fork();
     if (pid != 0) return pid;
