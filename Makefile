@@ -1,6 +1,13 @@
 # Thin wrapper around CMake; see README.md.
 JOBS ?= $(shell nproc)
 TEST_DIR := build/sanitize
+TSAN_DIR := build/tsan
+# The tests of the runs that start worker threads (the data-file layer, the merge sort, the
+# closing, the stock reports), once more under ThreadSanitizer: the binaries, and the labels
+# (one a binary) or test names of theirs that run there.
+TSAN_TESTS := runtime_tests framework_tests closing_tests stockreports_tests
+TSAN_LABELS := ^(runtime_tests|closing_tests|stockreports_tests)$$
+TSAN_FRAMEWORK := ^(MergeSortTest|SortKeyLess|CountedKeyLess)\.
 RUN_DIR := build/release
 BENCH_DIR := build/bench
 
@@ -11,6 +18,11 @@ test:
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) --timeout 600
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Tsan
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600 -L '$(TSAN_LABELS)'
+	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600 -L '^framework_tests$$' \
+		-R '$(TSAN_FRAMEWORK)'
 
 run:
 	@bash tools/install-deps.sh run

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,11 @@ namespace {
 
 void WriteText(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+}
+
+void SetDemoJob(const std::string& folder, const std::string& key, const std::string& value) {
+    if (int error = SetJobParamIn(folder, key, value))
+        throw std::runtime_error(folder + "master.job cannot be written (error " + std::to_string(error) + ")");
 }
 
 // A file rewritten at each start would change its modification time for nothing.
@@ -48,7 +54,7 @@ void PrepareStartFolder(const fs::path& start) {
     if (!fs::exists(start / "master.job")) {
         for (auto [key, value] : {std::pair{"UZIVATEL", "01"}, {"ZAK1", "Demo fir"}, {"ZAK2", "ma s.r.o"},
                                   {"ZAK3", "."}, {"MENA", "CZK"}, {"DAN1", "21"}, {"DAN2", "12"}, {"DAN3", "0"}})
-            SetJobParamIn("", key, value);
+            SetDemoJob("", key, value);
     }
     if (!fs::exists(start / "data.adr")) WriteText(start / "data.adr", "..\\data\\\r\n");
     if (!fs::exists(start / "JMENA.tab")) {
@@ -237,7 +243,7 @@ void PrepareReservations(const fs::path& data) {
         bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
     }
     WriteText(data / "skrez.dta", bytes);
-    SetJobParamIn("..\\data\\", "SKREZERV", "A");
+    SetDemoJob("..\\data\\", "SKREZERV", "A");
 }
 
 // The lines of a text file of the repository's installation folder, without comments.

@@ -354,6 +354,14 @@ bool PrepareClosingSnapshot(const std::string& itemFile) {
     }
     gPeriodDataReady = true;
     bool ready = scan.Excluded ? BackOutExcludedDocuments(gClosingRun ? "" : "V") : CopyItemFile(itemFile);
-    if (scan.Excluded || ready) SetJobParamIn(dataFolder, "SKCUZ", state.ClosingNo.Get());
+    if (!scan.Excluded && !ready) return false;
+    // The archiving of a closing takes its number from SKCUZ: one it could not set would leave
+    // the number of an earlier closing there.
+    std::string closingNo = state.ClosingNo.Get();
+    if ((SetJobParamIn(dataFolder, "SKCUZ", closingNo) != 0 || GetJobParamIn(dataFolder, "SKCUZ") != closingNo) &&
+        gClosingRun) {
+        Refuse("Značku SKCUZ nelze zapsat do master.job"_cp);
+        return false;
+    }
     return ready;
 }

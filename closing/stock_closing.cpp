@@ -127,6 +127,13 @@ bool RunChain(const std::function<void()>& printArchiveListing) {
     return false;
 }
 
+// The temporaries of this workstation's work files that a closing killed before their renames
+// left: no other run writes those files while the closing's locks are held.
+void RemoveWorkFileLeftovers() {
+    for (const char* file : {kClosingJournalFile, kBackOutFile, kSnapshotFile, kStockCardFile})
+        RemoveReplacementLeftovers(DataPath(file));
+}
+
 // Everything under the two exclusive locks: the guards again (a document parked or a posting
 // begun since the first look), the closing number, the room for the markers, the chain, and
 // this workstation's work files.
@@ -135,6 +142,7 @@ bool CloseUnderLocks(const std::function<void()>& printArchiveListing) {
     tUnskippableLock posting(DataPath(kPostingLock));
     tClosingUnderWay underWay;
     Reach(kClosingLocked);
+    RemoveWorkFileLeftovers();
     std::string closingNo;
     if (!ClosingGuardPasses(true) || !ClosingNumberValid(closingNo) || !MarkersFit()) return false;
     // A copy of the open period that a crash cut off must not land over the real archive later.

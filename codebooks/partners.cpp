@@ -589,13 +589,12 @@ void OpenPartners(const std::string& fileName) { fOrg().OpenPartners(fileName); 
 
 namespace {
 
-// The partner step of "Zašifruj ORG a DOKLADY", before the switch goes on for good: with
-// scrambling off every record is stored in plain and is scrambled once; with it on they are
-// scrambled already, and a second run changes nothing.
+// The partner step before the switch goes on: every record stored in plain is scrambled,
+// whatever the switch says (a switch that is on says nothing of records stored before it), and
+// a scrambled one is left as it is, so a second run changes nothing.
 class tOrgScrambling : public tPartnerScrambling {
 public:
     bool ScrambleAllPartners() override {
-        if (gScrambleOutput) return true;
         std::string path = DataPath("org.dta");
         if (!LockExclusive(path)) {
             Messages().ShowMessage(kFileInUse);
@@ -607,16 +606,11 @@ public:
         } release{path};
         tHostFile file;
         if (int error = file.Open(path, O_RDWR)) return error == kErrFileMissing;
-        int64_t size = file.Size();
-        int count = size < 0 ? 0 : static_cast<int>(size / static_cast<int64_t>(sizeof(tPartner)));
-        for (int n = 1; n <= count; ++n) {
-            tPartner record;
-            std::size_t got = 0;
-            int64_t at = static_cast<int64_t>(n - 1) * static_cast<int64_t>(sizeof record);
-            if (file.ReadAt(&record, sizeof record, at, got) != 0 || got != sizeof record) return false;
-            ScramblePartner(record);
-            if (file.WriteAt(&record, sizeof record, at) != 0) return false;
-            if (n % 100 == 0) SetWaitProgress(count, n);
+        try {
+            ScramblePlainPartners(file, 1);
+        } catch (const tIoError& error) {
+            Messages().ShowMessage(UserPrefix() + "pise soubor: org.dta err " + FormatPicD("######", error.Code));
+            return false;
         }
         return true;
     }

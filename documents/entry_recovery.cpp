@@ -188,6 +188,9 @@ tEntryRecovery RecoverAtEntry() {
     try {
         tUnskippableLock posting(PostingLockPath());
         PostingHook(tPostingPoint::Locked, 0);
+        // A journal's temporary that a kill left before its rename: no posting of this user
+        // runs while the lock is held.
+        RemoveReplacementLeftovers(DataPath(JournalFile(user)));
         tMarker marker = ParseMarker(PostingMarker());
         bool own = marker.Set() && marker.User == user;
         tJournal journal;
@@ -229,9 +232,11 @@ void ClearOrphanedPending() {
         tUnskippableLock monitor(DataPath(kMonitorFile));
         bool entering = AnyHeaderWorkFile();
         PostingHook(tPostingPoint::ClearingScanned, 0);
-        if (!entering) {
-            std::string folder = DataPath("");
-            SetJobParamIn(folder, "PV-NULUJ", gUserCode);
+        // A clearing that cannot set its marker does not run: the pending quantities wait for one
+        // that can.
+        std::string folder = DataPath("");
+        if (!entering && SetJobParamIn(folder, "PV-NULUJ", gUserCode) == 0 &&
+            GetJobParamIn(folder, "PV-NULUJ") == gUserCode) {
             ZeroPendingQuantities();
             DeleteFiles(DataPath(kMonitorFile));
             SetJobParamIn(folder, "PV-NULUJ", "");

@@ -5,9 +5,11 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/locks.h"
 #include "runtime/master_job.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +18,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <thread>
@@ -55,14 +58,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Makes the renames and removals in the folder durable.
-void SyncFolder(const std::string& folder) {
-    std::string host = MapHostPath(folder);
-    int fd = ::open(host.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) Raise(ErrorNumberOfLastCall(host), folder);
-    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(host);
-    ::close(fd);
-    Raise(error, folder);
-}
+void SyncFolder(const std::string& folder) { Raise(SyncHostFolder(MapHostPath(folder)), folder); }
 
 void SyncDataFolder() { SyncFolder(DataPath("")); }
 
@@ -89,8 +85,67 @@ void HoldReplaced(const std::string& hostPath, std::deque<tHeldContent>& replace
     if (old.OpenHost(hostPath, O_RDONLY) == 0) replaced.emplace_back(old);
 }
 
+// The bytes of a host file from offset on ('' when it is not longer).
+std::string BytesFrom(const std::string& host, int64_t offset) {
+    tHostFile file;
+    Raise(file.OpenHost(host, O_RDONLY), host);
+    int64_t size = file.Size();
+    if (size <= offset) return {};
+    std::string bytes(static_cast<std::size_t>(size - offset), '\0');
+    std::size_t got = 0;
+    Raise(file.ReadAt(bytes.data(), bytes.size(), offset, got), host);
+    bytes.resize(got);
+    return bytes;
+}
+
+// A consumed source ("C", path, the rest's temporary or '', device, inode, size read): what the
+// run read goes, what was added to the file since stays behind the rest. The run's own commit
+// holds the source's lock; a recovery takes it.
+void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set<std::string>& changedIn) {
+    const std::string &path = f[1], &temp = f[2];
+    std::optional<tFileLock> lock;
+    if (recovering) {
+        lock.emplace(path, "W");
+        RemoveReplacementLeftovers(path);  // of this step, cut off in an earlier recovery
+    }
+    std::string host = MapHostPath(path);
+    struct stat info {};
+    bool there = ::stat(host.c_str(), &info) == 0;
+    bool same = there && std::to_string(info.st_dev) == f[3] && std::to_string(info.st_ino) == f[4];
+    std::string added = same ? BytesFrom(host, std::stoll(f[5])) : std::string();
+    changedIn.insert(FolderOf(path));
+    if (temp.empty()) {
+        // Gone already, or made anew after the run removed it: every line there is new.
+        if (!same) return;
+        if (!added.empty()) return Raise(WriteFileAtomically(path, added), path);
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), path);
+        return;
+    }
+    std::string tempHost = MapHostPath(temp);
+    struct stat tempInfo {};
+    if (::stat(tempHost.c_str(), &tempInfo) != 0) return;  // put in place before
+    if (there && !same) {
+        // Only this step replaces the source while its rest waits: the rest with the added
+        // lines is in place already.
+        ::unlink(tempHost.c_str());
+        return;
+    }
+    if (added.empty()) {
+        if (::rename(tempHost.c_str(), host.c_str()) != 0) Raise(ErrorNumberOfLastCall(host), path);
+        return;
+    }
+    tReplacementFile joined;
+    tHostFile rest;
+    Raise(rest.OpenHost(tempHost, O_RDONLY), temp);
+    Raise(joined.CreateForHost(host), path);
+    Raise(joined.AppendCopyOf(rest), temp);
+    Raise(joined.Append(added), path);
+    Raise(joined.Commit(), path);
+    ::unlink(tempHost.c_str());
+}
+
 // Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before.
-void FinishRecord(const std::string& name, const std::vector<std::string>& lines) {
+void FinishRecord(const std::string& name, const std::vector<std::string>& lines, bool recovering) {
     int renames = 0;
     std::set<std::string> outsideFolders;
     std::deque<tHeldContent> replaced;
@@ -105,7 +160,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     }
     for (const std::string& folder : outsideFolders) SyncFolder(folder);
     SyncDataFolder();
-    std::set<std::string> removedIn;
+    std::set<std::string> changedIn;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] == "D" && f.size() == 2) DeleteFiles(f[1]);
@@ -113,15 +168,16 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
             std::string host = MapHostPath(f[1]);
             HoldReplaced(host, replaced);
             if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
-            removedIn.insert(FolderOf(f[1]));
+            changedIn.insert(FolderOf(f[1]));
         }
-        if (f[0] == "K" && f.size() == 3) SetJobParamIn(DataPath(""), f[1], f[2]);
+        if (f[0] == "C" && f.size() == 6) FinishConsumed(f, recovering, changedIn);
+        if (f[0] == "K" && f.size() == 3) Raise(SetJobParamIn(DataPath(""), f[1], f[2]), DataPath("master.job"));
         if (f[0] == "A" && f.size() == 3) {
             auto action = Actions().find(f[1]);
             if (action != Actions().end() && action->second) action->second(f[2]);
         }
     }
-    for (const std::string& folder : removedIn) SyncFolder(folder);
+    for (const std::string& folder : changedIn) SyncFolder(folder);
     At(tSwitchPoint::TailDone);
     DeleteFiles(DataPath(RecordName(name)));
     SyncDataFolder();
@@ -406,6 +462,22 @@ void tFileSwitch::RunAfter(const std::string& action, const std::string& argumen
     Tail.push_back("A\t" + action + "\t" + argument);
 }
 
+void tFileSwitch::ConsumeAfter(const std::string& source, int64_t readBytes, const std::string& remaining) {
+    std::string path = DataPath(source);
+    struct stat info {};
+    // A source that is missing matches no file the recovery finds: inode 0 is never a file's.
+    if (::stat(MapHostPath(path).c_str(), &info) != 0) info = {};
+    std::string temp;
+    if (!remaining.empty()) {
+        tStagedFile& rest = Stage(source);
+        rest.Append(remaining);
+        rest.Consumed = true;
+        temp = rest.Temp;
+    }
+    Tail.push_back("C\t" + path + "\t" + temp + "\t" + std::to_string(info.st_dev) + "\t" +
+                   std::to_string(info.st_ino) + "\t" + std::to_string(readBytes));
+}
+
 void tFileSwitch::Commit() {
     EndWriteBehind();
     // Every file on its way to the disk before the first sync waits: the syncs then overlap.
@@ -413,23 +485,30 @@ void tFileSwitch::Commit() {
     for (const auto& staged : Staged) staged->Finish();
     At(tSwitchPoint::Staged);
     std::vector<std::string> lines;
-    for (const auto& staged : Staged) lines.push_back("R\t" + staged->Temp + "\t" + staged->Target);
+    for (const auto& staged : Staged)
+        if (!staged->Consumed) lines.push_back("R\t" + staged->Temp + "\t" + staged->Target);
     lines.insert(lines.end(), Tail.begin(), Tail.end());
     std::string record = std::string(kRecordHead) + "\n";
     for (const std::string& line : lines) record += line + "\n";
     record += std::string(kRecordEnd) + "\n";
-    Raise(WriteFileAtomically(DataPath(RecordName(Name)), record), RecordName(Name));
-    Committed = true;
-    SyncDataFolder();
+    int error = WriteFileAtomically(DataPath(RecordName(Name)), record);
+    // A failed sync of the folder comes after the rename: the record is in place, the run
+    // committed, and its temporaries must stay for the recovery.
+    std::vector<std::string> written;
+    Committed = error == 0 || ReadRecord(Name, written);
+    Raise(error, RecordName(Name));
     At(tSwitchPoint::Committed);
-    FinishRecord(Name, lines);
+    FinishRecord(Name, lines, false);
 }
 
 void RegisterSwitchAction(const std::string& name, tSwitchAction action) { Actions()[name] = std::move(action); }
 
 bool SwitchLeftovers(const std::string& name) {
+    // The record's own temporary too: a commit killed before its rename.
+    std::string recordTemp = ReplacementLeftoverMask(RecordName(name));
     for (const tFolderEntry& entry : FolderEntries(DataPath("")))
-        if (!entry.IsFolder && (MaskMatches(TempMask(name), entry.Name) || MaskMatches(RecordName(name), entry.Name)))
+        if (!entry.IsFolder && (MaskMatches(TempMask(name), entry.Name) || MaskMatches(RecordName(name), entry.Name) ||
+                                MaskMatches(recordTemp, entry.Name)))
             return true;
     return false;
 }
@@ -437,9 +516,10 @@ bool SwitchLeftovers(const std::string& name) {
 bool RecoverFileSwitch(const std::string& name) {
     std::vector<std::string> lines;
     bool committed = ReadRecord(name, lines);
-    if (committed) FinishRecord(name, lines);
+    if (committed) FinishRecord(name, lines, true);
     else DeleteFiles(DataPath(RecordName(name)));
     RemoveTemporaries(name);
+    RemoveReplacementLeftovers(DataPath(RecordName(name)));
     return committed;
 }
 

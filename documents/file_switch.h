@@ -70,6 +70,7 @@ private:
     std::string Pending;
     int64_t Written = 0;  // handed over, when the switch writes behind
     std::unique_ptr<tStagingThread> Behind;  // its own, when the switch writes behind
+    bool Consumed = false;  // a consumed source's rest: put in place by its tail step
 };
 
 class tFileSwitch {
@@ -104,6 +105,13 @@ public:
     void RemoveAfter(const std::string& path);
     void SetDataKeyAfter(const std::string& key, const std::string& value);
     void RunAfter(const std::string& action, const std::string& argument);
+    // A source file of another program whose records the run took: read whole (readBytes) under
+    // the source's exclusive lock, which the caller keeps until the switch is done. The tail
+    // leaves remaining in its place, or removes it when nothing remains. Lines the other program
+    // adds after a crash cut the run off between its commit and its tail stay: the recovery
+    // takes the source's lock, tells the file the run read by its identity (device, inode,
+    // size), keeps what it holds beyond those bytes, and leaves a file made anew.
+    void ConsumeAfter(const std::string& source, int64_t readBytes, const std::string& remaining);
 
     // Steps 1 to 5. The I/O error of a step before the record is raised with every temporary
     // removed; after the record, a failure leaves the record for the next recovery.

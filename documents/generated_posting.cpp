@@ -264,11 +264,7 @@ void StageConsumedSource(tFileSwitch& run, std::optional<tFileLock>& sourceLock)
         std::string bytes;
         if (FileLength(DataPath(origin->Source)) > 0)
             if (int error = ReadWholeFile(DataPath(origin->Source), bytes)) throw tIoError(error, origin->Source);
-        std::string remaining = RemainingSourceBytes(*origin, bytes);
-        if (remaining.empty())
-            run.DeleteAfter(origin->Source);
-        else
-            run.Stage(origin->Source).Append(remaining);
+        run.ConsumeAfter(origin->Source, static_cast<int64_t>(bytes.size()), RemainingSourceBytes(*origin, bytes));
     }
     run.DeleteAfter(kWaitingOriginFile);
 }

@@ -443,7 +443,12 @@ std::string PostingLockPath() { return DataPath("ZAPIS P-V"); }
 std::string PostingMarker() { return GetJobParamIn(DataPath(""), "PV-ZAPIS"); }
 
 void SetPostingMarker(const std::string& value) {
-    SetJobParamIn(DataPath(""), "PV-ZAPIS", value);
+    // Read back: a master.job this workstation may not write, or one without a free slot, would
+    // let the posting run unmarked, and a second workstation post over what a crash left.
+    if (SetJobParamIn(DataPath(""), "PV-ZAPIS", value) != 0 || PostingMarker() != value) {
+        Messages().ShowWarning("Značku PV-ZAPIS nelze zapsat do master.job"_cp);
+        throw tPostingStopped("PV-ZAPIS");
+    }
     SyncPath(DataPath("master.job"));
 }
 
@@ -620,7 +625,7 @@ tPostResult PostDocument(tNumberSnapshot& snapshot) {
     } catch (const tIoError& error) {
         ShowPostingError(error);
     } catch (const tPostingStopped&) {
-        // The message named the item; marker, journal and work files stay.
+        // The message named the item or the marker; marker, journal and work files stay.
     }
     result.Outcome = tPostOutcome::Failed;
     return result;
@@ -678,6 +683,8 @@ tDiscardOutcome DiscardDocument() {
         return DiscardUnderLock(user, header, posting);
     } catch (const tIoError& error) {
         ShowPostingError(error);
+    } catch (const tPostingStopped&) {
+        // The message named the marker.
     }
     return tDiscardOutcome::Failed;
 }

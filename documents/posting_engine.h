@@ -38,7 +38,9 @@ void WriteRecordAt(const tHostFile& file, int32_t n, const T& record) {
 
 std::string PostingLockPath();  // "ZAPIS P-V" in the data folder
 std::string PostingMarker();    // PV-ZAPIS of the data folder's master.job
-void SetPostingMarker(const std::string& value);  // written and synced
+// Written, read back and synced; a marker that is not there afterwards is told and raised as
+// tPostingStopped, before the caller writes anything under it.
+void SetPostingMarker(const std::string& value);
 
 // The document's work files of the user.
 bool ReadHeaderWork(const std::string& user, tDocHeader& header);
@@ -78,8 +80,9 @@ struct tStockFiles {
     tStockFiles();
 };
 
-// A crash that stops the completion of a journal: an item is neither as the journal left it
-// nor as it found it. Marker, journal and work files stay for a later attempt.
+// A crash that stops the completion of a journal (an item is neither as the journal left it nor
+// as it found it), or a marker that cannot be written: told already. Marker, journal and work
+// files stay for a later attempt.
 class tPostingStopped : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

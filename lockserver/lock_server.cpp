@@ -195,4 +195,5 @@ void tLockServer::Drop(int fd) {
     ::close(fd);
     Connections.erase(fd);
     if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);
+    else Table.OrphanConnection(fd);
 }

@@ -66,6 +66,12 @@ std::string tLockTable::Lock(const tLockRequest& request, int connection) {
 }
 
 std::string tLockTable::Unlock(const tLockRequest& request) {
+    if (request.Name == kEveryGoneName) {
+        std::erase_if(Items, [&](const tEntry& entry) {
+            return entry.Folder == request.Folder && entry.User == request.User && entry.Connection == kGone;
+        });
+        return "OK";
+    }
     auto found = std::find_if(Items.begin(), Items.end(), [&](const tEntry& entry) {
         return Same(entry, request) && entry.User == request.User;
     });
@@ -82,6 +88,11 @@ std::string tLockTable::Exclusive(const tLockRequest& request, int connection) {
 
 void tLockTable::ReleaseConnection(int connection) {
     std::erase_if(Items, [&](const tEntry& entry) { return entry.Connection == connection; });
+}
+
+void tLockTable::OrphanConnection(int connection) {
+    for (tEntry& entry : Items)
+        if (entry.Connection == connection) entry.Connection = kGone;
 }
 
 bool tLockTable::Holds(int connection) const {

@@ -15,19 +15,28 @@ struct tLockRequest {
 // holding "<", ">", "#" or "$" stays whole. Empty when the text is not (yet) a whole request.
 std::optional<tLockRequest> ParseLockRequest(std::string_view text);
 
+// The name of an "Odemkni" that releases every entry of its user in its folder whose connection
+// ended: sent by a workstation that finds, by its session byte, that the user's workstations
+// there all ended without unlocking. No file bears it; a server that does not know it releases
+// nothing and answers "OK".
+inline constexpr std::string_view kEveryGoneName = "*           ";
+
 class tLockTable {
 public:
     // Answers one request of a connection.
     std::string Handle(const tLockRequest& request, int connection);
     // Drops the entries that a connection took (when the server releases them on disconnect).
     void ReleaseConnection(int connection);
+    // Keeps them, as no connection's any more (when the server keeps them after a disconnect).
+    void OrphanConnection(int connection);
     bool Holds(int connection) const;  // whether the connection took an entry that stands
 
     struct tEntry {
         std::string Folder, Name, User;
         char Mode;  // 'R' or 'W'
-        int Connection;
+        int Connection;  // kGone once it ended
     };
+    static constexpr int kGone = -1;
     const std::vector<tEntry>& Entries() const { return Items; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/host_path.h"
 
 #include "platform/codepage.h"
+#include "platform/messages.h"
 
 #include <array>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <sys/stat.h>
 #include <vector>
@@ -19,9 +21,16 @@ namespace {
 
 struct tDriveTable {
     bool Loaded = false;
+    bool InForce = false;  // read from a file: the drives it does not list do not exist
     std::map<char, std::string> Roots;  // upper-case letter, or '\\'
     std::vector<std::string> Problems;
+    std::set<char> Reported;  // unlisted drives the user was told of
 };
+
+// Where a drive that the table in force does not list leads: through a device file, so that
+// every call on a path there fails as on a missing folder (error 3, as Windows answers for a
+// drive that does not exist), and nothing can be created there, not even by root.
+constexpr const char* kNoDriveRoot = "/dev/null/";
 
 tDriveTable gDrives;
 int gDriveTableVersion = 0;
@@ -60,9 +69,17 @@ void EnsureLoaded() {
     if (!gDrives.Loaded) LoadDriveTable(DriveTableFile());
 }
 
+// The drive's first use tells the user why nothing can be read or written there.
+std::string UnlistedDriveRoot(char drive) {
+    if (gDrives.Reported.insert(drive).second)
+        Messages().ShowWarning("Jednotka "_cp + std::string(1, drive) + ": není v tabulce jednotek"_cp);
+    return kNoDriveRoot;
+}
+
 std::string RootOf(char drive) {
     EnsureLoaded();
     auto found = gDrives.Roots.find(drive);
+    if (found == gDrives.Roots.end() && drive != '\\' && gDrives.InForce) return UnlistedDriveRoot(drive);
     std::string root = found == gDrives.Roots.end() ? "/" : found->second;
     if (root.empty() || root.back() != '/') root += '/';
     return root;
@@ -234,6 +251,7 @@ void LoadDriveTable(const std::string& settingsFile) {
                                        std::strerror(errno));
         return;
     }
+    gDrives.InForce = true;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = Trimmed(line);

@@ -10,7 +10,9 @@
 // lines "D=/srv/orvena" (or "D:=/srv/orvena", the letter in either case, blanks around "=" and at
 // the end ignored) map a drive letter to a host folder, "\=/srv/root" maps paths that begin
 // with "\" but name no drive; lines starting with # are comments. Host folders are absolute:
-// a relative one or "~" is refused, not guessed at. Every drive not listed maps to "/".
+// a relative one or "~" is refused, not guessed at. A drive the table does not list does not
+// exist: every call on a path there fails (error 3) and its first use is reported by name. Only
+// without a table file (the default one missing) does every drive map to "/".
 // A file named by RAVORO_DRIVES that does not exist, and each line that cannot be used, is a
 // problem the program reports at its start (DriveTableProblems) before it touches any file.
 #include <string>

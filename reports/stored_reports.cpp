@@ -486,6 +486,12 @@ void TfSpool::ConvertReport(const std::string& path, bool scramble) {
 }
 
 void TfSpool::EncryptReports() {
+    // Partners saved once the switch is on are stored scrambled: those stored before must be
+    // too, or org.dta holds both.
+    if (!PartnerScrambling().ScrambleAllPartners()) {
+        CloseWaitWindow();
+        return;
+    }
     for (int n = 1; n <= RecordCount; ++n)
         if (Reports[static_cast<std::size_t>(n - 1)].Name.Get().rfind('#', 0) != 0) ConvertReport(EntryPath(n), true);
     SetJobParamIn(DataPath(""), "GDPR", "ANO");

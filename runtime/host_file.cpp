@@ -8,14 +8,25 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <string_view>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 int ErrorNumberOfLastCall(const std::string& hostPath) { return ErrorNumberFromErrno(errno, hostPath); }
+
+int SyncHostFolder(const std::string& hostFolder) {
+    int fd = ::open(hostFolder.empty() ? "." : hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ErrorNumberOfLastCall(hostFolder);
+    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(hostFolder);
+    ::close(fd);
+    return error;
+}
 
 tHostFile::tHostFile(tHostFile&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)) {}
@@ -185,14 +196,61 @@ namespace {
 
 constexpr std::size_t kReplacementBlock = 1 << 18;
 
+// The folder of a host path with its "/", '' for a bare name.
+std::string FolderOfHost(const std::string& hostPath) {
+    std::size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+}
+
+// ".ravoro-" + the target's name + "-": the start of its temporaries' names, which tells the
+// recovery of the run that writes the target which leftovers are its own.
+std::string TempPrefixOf(const std::string& hostPath) {
+    std::string mask = ReplacementLeftoverMask(hostPath.substr(FolderOfHost(hostPath).size()));
+    return mask.substr(0, mask.size() - std::string_view("*.tmp").size());
+}
+
 std::string TempNameBeside(const std::string& hostPath) {
     static std::atomic<unsigned> counter{0};
-    std::size_t slash = hostPath.find_last_of('/');
-    std::string folder = slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
-    return folder + ".ravoro-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
+    return FolderOfHost(hostPath) + TempPrefixOf(hostPath) + std::to_string(getpid()) + "-" +
+           std::to_string(counter++) + ".tmp";
+}
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// prefix + "<pid>-<n>.tmp", the prefix in any case (the target's name may be spelt otherwise).
+bool IsTemporaryWith(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view kEnd = ".tmp";
+    if (name.size() <= prefix.size() + kEnd.size() || !name.ends_with(kEnd) ||
+        ::strncasecmp(name.data(), prefix.data(), prefix.size()) != 0)
+        return false;
+    std::string_view numbers = name.substr(prefix.size(), name.size() - prefix.size() - kEnd.size());
+    std::size_t dash = numbers.find('-');
+    return dash != std::string_view::npos && AllDigits(numbers.substr(0, dash)) && AllDigits(numbers.substr(dash + 1));
+}
+
+tReplacementHook& ReplacementHook() {
+    static tReplacementHook hook;
+    return hook;
 }
 
 }  // namespace
+
+void SetReplacementHook(tReplacementHook hook) { ReplacementHook() = std::move(hook); }
+
+std::string ReplacementLeftoverMask(const std::string& fileName) { return ".ravoro-" + fileName + "-*.tmp"; }
+
+void RemoveReplacementLeftovers(const std::string& programPath) {
+    std::string host = MapHostPath(programPath);
+    std::string folder = FolderOfHost(host), prefix = TempPrefixOf(host);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+    if (!dir) return;
+    std::vector<std::string> leftovers;
+    while (dirent* entry = ::readdir(dir.get()))
+        if (IsTemporaryWith(entry->d_name, prefix)) leftovers.push_back(folder + entry->d_name);
+    for (const std::string& path : leftovers) ::unlink(path.c_str());
+}
 
 tReplacementFile::tReplacementFile() = default;
 
@@ -261,9 +319,13 @@ int tReplacementFile::PutInPlace(bool sync) {
     if (error == 0 && sync && ::fsync(Temp.Descriptor()) != 0) error = ErrorNumberOfLastCall();
     std::string tempHost = Temp.HostPath();
     if (int closeError = Temp.Close(); error == 0) error = closeError;
+    if (error == 0 && ReplacementHook()) ReplacementHook()(TargetHost);
     if (error == 0 && ::rename(tempHost.c_str(), TargetHost.c_str()) != 0) error = ErrorNumberOfLastCall(TargetHost);
-    if (error != 0) ::unlink(tempHost.c_str());
-    return error;
+    if (error != 0) {
+        ::unlink(tempHost.c_str());
+        return error;
+    }
+    return sync ? SyncHostFolder(FolderOfHost(TargetHost)) : 0;
 }
 
 void tReplacementFile::Discard() {

@@ -4,6 +4,7 @@
 // show and test them as the suite does.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,9 @@ private:
 };
 
 int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the program's number
+// Makes the names created, renamed or removed in a host folder durable: a rename is on the disk
+// only once its folder is. 0 or the error number.
+int SyncHostFolder(const std::string& hostFolder);
 
 class tBackgroundWriter;
 
@@ -55,8 +59,9 @@ class tBackgroundWriter;
 // so a reader sees the old or the whole new content, never a part, and a crash leaves the old
 // one. The temporary is created exclusively under a name of its own (two writers, or two
 // processes of one pid namespace, never share one), synced and renamed over the target by
-// Commit. An object destroyed without Commit removes its temporary and leaves the target as it
-// was. Every whole-file rewrite of the program goes through it.
+// Commit, which then syncs the folder, so that a power cut cannot take the rename back while
+// the writes that followed it stay. An object destroyed without Commit removes its temporary
+// and leaves the target as it was. Every whole-file rewrite of the program goes through it.
 class tReplacementFile {
 public:
     tReplacementFile();
@@ -76,7 +81,9 @@ public:
     int Flush();  // writes what Append gathered
     int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
     const tHostFile& File() const { return Temp; }  // the temporary, e.g. to set its date
-    int Commit();   // 0 or the error number; on an error the target is untouched
+    // 0 or the error number; on an error the target is untouched, but for one of the folder's
+    // sync: the new content is then in place, and may not outlive a power cut.
+    int Commit();
     // Commit without the sync, for a work file that every run builds afresh before reading it:
     // readers see the old or the whole new content all the same, but after a crash of the
     // system it may be short. Spares the wait for tens of megabytes to reach the disk.
@@ -92,6 +99,17 @@ private:
     std::string Pending;
     int64_t Written = 0;
 };
+
+// The temporaries a replacement of the file left when its process was killed before the rename:
+// named after the file, so that the run that writes it removes them in its recovery, under the
+// locks that keep any other writer of the file out, and nobody else's.
+void RemoveReplacementLeftovers(const std::string& programPath);
+// The names of those temporaries as a mask of file names (for a folder listing).
+std::string ReplacementLeftoverMask(const std::string& fileName);
+// The point at which a test stops a replacement: its temporary written, synced and closed, just
+// before the rename over the target (host path). An empty function removes it.
+using tReplacementHook = std::function<void(const std::string& targetHost)>;
+void SetReplacementHook(tReplacementHook hook);
 
 // Replaces the file's whole content at once through tReplacementFile. 0 or the error number.
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes);

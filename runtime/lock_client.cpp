@@ -336,6 +336,12 @@ std::string ServerLockHolder(const std::string& folder, const std::string& name,
     return {};
 }
 
+void ServerReleaseGoneWorkstations(const std::string& folder, const std::string& user) {
+    // The name no file bears, which our server reads as every entry of the user there whose
+    // connection ended.
+    LockServerRequest("Odemkni", folder, "*           ", "p", user);
+}
+
 bool ServerLockExclusive(const std::string& folder, const std::string& name, const std::string& user) {
     LockServerRequest("Premkni", folder, name, "p", user);
     return gLockServerReply == "OK";

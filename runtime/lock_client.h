@@ -31,3 +31,8 @@ void ServerLock(const std::string& folder, const std::string& name, const std::s
 void ServerUnlock(const std::string& folder, const std::string& name, const std::string& user);
 std::string ServerLockHolder(const std::string& folder, const std::string& name, const std::string& user);
 bool ServerLockExclusive(const std::string& folder, const std::string& name, const std::string& user);
+// The user's workstations in the folder all ended without unlocking (their session bytes say
+// so, and this one is the first again): a server that keeps locks after a disconnect releases
+// what they left, as a share table's entries of theirs are freed. The user's locks on running
+// connections stay; a server that does not know the request releases nothing.
+void ServerReleaseGoneWorkstations(const std::string& folder, const std::string& user);

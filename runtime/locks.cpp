@@ -50,6 +50,12 @@ tLockTarget PrepareLockPath(const std::string& path) {
     return target;
 }
 
+// The wait while the table cannot be written for want of room (it has to be created, or to grow
+// from the older short form): the user sees which disk, and may stop waiting as in any lock wait.
+std::string FullDiskText(const tLockTarget& target) {
+    return "Disk je plný, do "_cp + target.OpenFolder + "FOT.tab nelze zapsat: čekám na uvolnění místa"_cp;
+}
+
 void CloseTable(tHostFile& table, const std::string& failureText) {
     if (int error = table.Close()) Messages().ShowMessage(failureText + IntToStrW(error, 5));
 }
@@ -83,6 +89,8 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                 ShowTimedMessage("Tabulka sdílení souborů "_cp + target.OpenFolder +
                                      "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp,
                                  1000);
+            else if (creating && readError == kErrWriteFailure)
+                ShowTimedMessage(FullDiskText(target), 1000);
             else
                 ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
         } else {
@@ -221,7 +229,10 @@ void TakeLock(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
     bool ownEntriesLeft = JoinFolderSession(target.OpenFolder, target.User);
-    if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
+    if (!gLockServerAddress.empty()) {
+        if (ownEntriesLeft) ServerReleaseGoneWorkstations(target.Folder, target.User);
+        return ServerLock(target.Folder, target.Name, mode, target.User);
+    }
     if (ownEntriesLeft) FreeEntriesOfGoneWorkstation(target);
     bool exclusive = mode == "W";
     for (;;) {
@@ -256,10 +267,14 @@ void TakeLock(const std::string& path, const std::string& mode) {
         if (int error = WriteShareTable(table)) {
             // Not written is not locked: the request starts again.
             table.Close();
-            if (exclusive)
+            if (error == kErrWriteFailure) {
+                ShowTimedMessage(FullDiskText(target), 1000);
+                if (FileLocksIgnored()) return;
+            } else if (exclusive) {
                 ShowTimedMessage("chyba " + IntToStrW(error, 5), 1000);
-            else
+            } else {
                 Messages().ShowWarning("err pis(1) FOT " + IntToStrW(error, 5));
+            }
             continue;
         }
         CloseTable(table, "zamkni end ");

@@ -116,7 +116,15 @@ int UpdateTable(const std::string& file, tJobTable& table, const std::string& ke
     std::size_t got = 0;
     if ((error = job.ReadAt(table.data(), table.size(), 0, got)) != 0) return error;
     bool created = got == 0;
-    if (Store(table, CutTo8(key), ValueToStore(value)) || created) error = job.WriteAt(table.data(), table.size(), 0);
+    tJobTable before = table;
+    if (!Store(table, CutTo8(key), ValueToStore(value)) && !created) return 0;
+    if ((error = job.WriteAt(table.data(), table.size(), 0)) != 0) {
+        // A write cut short (a full disk) must not leave part of the new table, a key the caller
+        // is told was not stored among it: the bytes read go back, which needs no room.
+        job.WriteAt(before.data(), got, 0);
+        job.Truncate(static_cast<int64_t>(got));
+        table = before;
+    }
     return error;
 }
 
@@ -150,10 +158,10 @@ std::string GetJobParamIn(const std::string& folder, const std::string& key) {
     return LookUp(table, CutTo8(key));
 }
 
-void SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value) {
+int SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value) {
     tJobTable table;
     // Cut first: a value whose first 8 characters are blank frees the slot.
-    UpdateTable(folder + "master.job", table, key, CutTo8(value), false);
+    return UpdateTable(folder + "master.job", table, key, CutTo8(value), false);
 }
 
 int FreeJobSlotsIn(const std::string& folder) {

@@ -31,7 +31,10 @@ std::string GetJobParam(const std::string& key);
 void SetJobParam(const std::string& key, const std::string& value);
 // The master.job of a given folder (with its trailing "\"), never cached.
 std::string GetJobParamIn(const std::string& folder, const std::string& key);
-void SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value);
+// 0, or the error number of a file that could not be opened, read or written (the key is then
+// as it was). A full table drops a new key without an error, as the suite does: a run that
+// relies on its key (a crash marker) reads it back.
+int SetJobParamIn(const std::string& folder, const std::string& key, const std::string& value);
 // The slots of that master.job still free for new keys (all of them when it is missing).
 int FreeJobSlotsIn(const std::string& folder);
 

@@ -13,6 +13,10 @@ tShareTable gShareTable{};
 
 namespace {
 
+// The table's bytes as this workstation last read them under its exclusive use: what a failed
+// write puts back.
+std::string gShareTableOnDisk;
+
 constexpr int kBusyRetryMs = 500;
 // Another workstation holds the table for one read and write, some microseconds: it is asked
 // for again after a few microseconds, then less and less often while it stays busy.
@@ -91,13 +95,13 @@ int ReadShareTable(const tHostFile& table, bool& usable) {
     tShareTable read;
     std::size_t got = 0;
     if (int error = table.ReadAt(read.data(), sizeof read, 0, got)) return error;
+    gShareTableOnDisk.assign(reinterpret_cast<const char*>(read.data()), got);
     if (got == 0) {
-        // A table that did not exist yet: it starts blank.
+        // A table that did not exist yet: it starts blank. A write that fails leaves none, and
+        // the next lock creates it again.
         gShareTable.fill(FreeShareEntry());
         int error = WriteShareTable(table);
         usable = error == 0;
-        // A part of a table would stop every later lock: the next one creates it again.
-        if (!usable) table.Truncate(0);
         return error;
     }
     // A short table is read as the older 23-entry form is: the entries it holds, the rest
@@ -110,4 +114,16 @@ int ReadShareTable(const tHostFile& table, bool& usable) {
     return got == sizeof read ? 0 : kErrReadPastEnd;
 }
 
-int WriteShareTable(const tHostFile& table) { return table.WriteAt(gShareTable.data(), sizeof gShareTable, 0); }
+int WriteShareTable(const tHostFile& table) {
+    int error = table.WriteAt(gShareTable.data(), sizeof gShareTable, 0);
+    if (error == 0) {
+        gShareTableOnDisk.assign(reinterpret_cast<const char*>(gShareTable.data()), sizeof gShareTable);
+        return 0;
+    }
+    // A write cut short (a full disk) may have left part of the new table: an entry that was
+    // never granted, or a blank table's start. The bytes read go back over it, which needs no
+    // room, and only what the write added past them is cut: no entry that stood is lost.
+    table.WriteAt(gShareTableOnDisk.data(), gShareTableOnDisk.size(), 0);
+    table.Truncate(static_cast<int64_t>(gShareTableOnDisk.size()));
+    return error;
+}

@@ -46,4 +46,6 @@ int OpenShareTable(tHostFile& table, const std::string& folder);
 // with the entries it holds. usable tells whether gShareTable may be written back: a damaged
 // table or a failed read must not be, as that would erase the locks of other workstations.
 int ReadShareTable(const tHostFile& table, bool& usable);
-int WriteShareTable(const tHostFile& table);  // all 99 entries at offset 0
+// All 99 entries at offset 0. On an error the table is put back as it was read: a write cut
+// short never leaves part of it.
+int WriteShareTable(const tHostFile& table);

@@ -110,6 +110,10 @@ bool SessionGone(const std::string& folder, const std::string& user) {
     return ByteLock(file, offset, F_WRLCK, F_OFD_GETLK) == F_UNLCK;
 }
 
+bool HoldsSessionOf(const std::string& folder, const std::string& user) {
+    return Joined().Files.count(std::make_pair(MapHostPath(folder + kFolderSessionFile), user.substr(0, 2))) > 0;
+}
+
 void NoteStaleLock(const std::string& name, const std::string& mode, const std::string& user) {
     try {
         WriteProtocol("Zrušen zámek skončené stanice "_cp + name + " " + mode + " " + user.substr(0, 2));

@@ -15,5 +15,9 @@
 bool JoinFolderSession(const std::string& folder, const std::string& user);
 // Whether the workstations of user that locked in folder have all gone without unlocking.
 bool SessionGone(const std::string& folder, const std::string& user);
+// Whether this process holds user's byte in the folder: it runs there as a workstation of that
+// user, since it locked there. Another process of the user that shares its open session file
+// (a child of it) would share its byte, and never count as gone.
+bool HoldsSessionOf(const std::string& folder, const std::string& user);
 // Notes in PROTOKOL.PRT that a lock of a workstation gone without unlocking was cleared.
 void NoteStaleLock(const std::string& name, const std::string& mode, const std::string& user);

@@ -3,7 +3,9 @@
 #include "code_list_fixture.h"
 
 #include "platform/ui/application.h"
+#include "framework/data_file.h"
 #include "runtime/text_format.h"
+#include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +55,32 @@ namespace {
 // A workstation entering movement keys in the list: ten new keys, then four of them given
 // another code, each step waiting out the other workstation's write lock. The steps are put
 // in one by one, so a refusal's message (another workstation changed the record meanwhile)
-// is answered before the next step.
+// is answered before the next step, and a step comes only once the waiting window of a lock
+// is gone: the script's virtual time runs far ahead of the other workstation's real one, and
+// keys typed into the waiting window would be lost, and the record with them.
 bool EnterMovementKeys(char series) {
     tHeadless ui;
     ui.Clock.SetNow({2026, 3, 15, 9, 0, 0, 0});
+    auto active = [] {
+        tForm* top = Application().ActiveForm();
+        return top ? top->Name : std::string();
+    };
+    // The opening and the closing of the list may wait for a lock too (a share table that
+    // another workstation holds a moment too long): the script lasts while any window is shown,
+    // up to a bound, so that a window nobody closes still ends the run.
+    int rounds = 0;
+    std::function<void()> waitOut = [&] {
+        if (!active().empty() && ++rounds < 100000) ui.Wait(1000).Do(waitOut);
+    };
+    ui.Do(waitOut);
     OpenMovementKeys();
     TfCis15& list = fCis15();
     int step = 0;
     std::function<void()> next = [&] {
+        if (active() == "fErr") {
+            ui.Wait(1000).Do(next);
+            return;
+        }
         tForm* top = Application().ActiveForm();
         if (top && top->Name == "fMessage") ui.Key(vkEnter);
         std::string name = std::string(1, series) + " " + std::to_string(step);
@@ -83,24 +103,54 @@ bool EnterMovementKeys(char series) {
     return true;
 }
 
+// The names of the keys in CI15.DTA, and whether their codes are in order.
+std::multiset<std::string> KeyNamesOnFile(const std::string& bytes, bool& sorted) {
+    std::multiset<std::string> names;
+    std::vector<std::string> codes;
+    for (const tMovementKey& key : Records<tMovementKey>(bytes)) {
+        names.insert(TrimRightBlanks(key.Name.Get()));
+        codes.push_back(key.Code.Get());
+    }
+    sorted = std::is_sorted(codes.begin(), codes.end());
+    return names;
+}
+
+std::multiset<std::string> EnteredNames(const std::string& series) {
+    std::multiset<std::string> names = {"start", "end"};
+    for (char s : series)
+        for (int i = 0; i < 10; ++i) names.insert(std::string(1, s) + " " + std::to_string(i));
+    return names;
+}
+
 TEST_F(CodeListFaultsTest, TwoWorkstationsEnteringMovementKeysKeepEveryRecordOnce) {
     WriteList("CI15.DTA", std::vector<tMovementKey>{MovementKey("500", "start"), MovementKey("900", "end")});
     pid_t first = StartWorkstation("02", [] { return EnterMovementKeys('1'); });
     pid_t second = StartWorkstation("03", [] { return EnterMovementKeys('3'); });
     EXPECT_TRUE(Finished(first));
     EXPECT_TRUE(Finished(second));
-    std::vector<tMovementKey> keys = Records<tMovementKey>(ReadBytes("CI15.DTA"));
-    std::multiset<std::string> names;
-    std::vector<std::string> codes;
-    for (const tMovementKey& key : keys) {
-        names.insert(TrimRightBlanks(key.Name.Get()));
-        codes.push_back(key.Code.Get());
-    }
-    std::multiset<std::string> expected = {"start", "end"};
-    for (char series : {'1', '3'})
-        for (int i = 0; i < 10; ++i) expected.insert(std::string(1, series) + " " + std::to_string(i));
-    EXPECT_EQ(names, expected) << "every record once";
-    EXPECT_TRUE(std::is_sorted(codes.begin(), codes.end())) << ::testing::PrintToString(codes);
+    bool sorted = false;
+    EXPECT_EQ(KeyNamesOnFile(ReadBytes("CI15.DTA"), sorted), EnteredNames("13")) << "every record once";
+    EXPECT_TRUE(sorted);
+}
+
+// The other workstation holds the list's write lock for a second and a half of real time, in
+// which the script's virtual time would run through many steps: the steps wait until the
+// waiting window is gone, and every key is entered.
+TEST_F(CodeListFaultsTest, AStepWaitsOutTheOtherWorkstationsWriteLock) {
+    WriteList("CI15.DTA", std::vector<tMovementKey>{MovementKey("500", "start"), MovementKey("900", "end")});
+    tSignal held;
+    pid_t holder = StartWorkstation("03", [&] {
+        tRecordWriteLock lock(DataPath("CI15.DTA"));
+        held.Raise();
+        ::usleep(1500 * 1000);
+    });
+    ASSERT_TRUE(held.Wait(10000));
+    pid_t entering = StartWorkstation("02", [] { return EnterMovementKeys('1'); });
+    EXPECT_TRUE(Finished(holder));
+    EXPECT_TRUE(Finished(entering));
+    bool sorted = false;
+    EXPECT_EQ(KeyNamesOnFile(ReadBytes("CI15.DTA"), sorted), EnteredNames("1"));
+    EXPECT_TRUE(sorted);
 }
 
 }  // namespace

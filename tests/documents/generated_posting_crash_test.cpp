@@ -1,7 +1,10 @@
 // Both postings of generated documents killed at every point of their switch: the recovery of a
 // new process leaves the data as before the posting (killed before the commit; a new posting
 // then gives what an uninterrupted one gives) or as after it (killed after the commit).
+#include "documents/waiting_set_origin.h"
 #include "generated_posting_fixture.h"
+#include "platform/ui/application.h"
+#include "runtime/locks.h"
 #include "tests/runtime/workstations.h"
 
 #include <sys/wait.h>
@@ -61,6 +64,64 @@ TEST_F(GeneratedPostingCrashTest, EveryPointOfBothPostings) {
                 EXPECT_EQ(Compared(), after);
             }
         }
+    }
+}
+
+tIssueLine Sale(const std::string& date) {
+    tIssueLine line{};
+    line.Warehouse.Set("00001");
+    line.ItemNo.Set("000000456");
+    line.Date.Set(date);
+    line.Quantity = 1.0;
+    return line;
+}
+
+// The sales program meets a source that a posting consumed and then crashed between its commit
+// and the end of its tail: it appends its new sales (or writes them anew, the source removed),
+// under the source's lock when it gets it. The recovery takes that lock too, and removes only
+// what the posting read: the new sales stay, behind the rest the posting left.
+TEST_F(GeneratedPostingCrashTest, NewSalesInAConsumedSourceOutliveTheRecovery) {
+    std::vector<tIssueLine> read = {Sale("150124"), Sale("010224"), Sale("200124")};
+    std::string fresh = BytesOf(std::vector<tIssueLine>{Sale("250124"), Sale("260124")});
+    struct tCase {
+        std::string Name;
+        bool January;  // the origin's window: the February sale stays; else every sale read goes
+        std::pair<tSwitchPoint, int> Crash;
+        std::string Left;  // of the source after the recovery
+    };
+    const std::vector<tCase> cases = {
+        {"all read, cut off before the tail", false, {tSwitchPoint::Committed, 0}, fresh},
+        {"all read, cut off after removing it", false, {tSwitchPoint::TailDone, 0}, fresh},
+        {"a rest left, cut off before the tail", true, {tSwitchPoint::Committed, 0}, BytesOf(read[1]) + fresh},
+    };
+    std::map<std::string, std::string> fixture = Files();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Restore(fixture);
+        WriteBytes("skvy.dta", BytesOf(read));
+        StoreWaitingSetOrigin({"skvy.dta", 3, c.January ? "240101" : "", c.January ? "240131" : ""});
+        SetJob("VYDEJKY", "SK");
+        ASSERT_EQ(Post("SK", c.Crash), kCrashedExit);
+        tSignal held, go;
+        pid_t sales = StartWorkstation("02", [&] {
+            tFileLock source(DataPath("skvy.dta"), "W");
+            held.Raise();
+            go.Wait(30000);
+            std::ofstream(Data("skvy.dta"), std::ios::binary | std::ios::app) << fresh;
+        });
+        ASSERT_TRUE(held.Wait(20000));
+        tSignal recovered;
+        pid_t recovery = StartWorkstation("01", [&] {
+            Application().SetFrontEnd(nullptr);  // the wait for the source passes through the messages
+            RecoverGeneratedPosting();
+            recovered.Raise();
+        });
+        EXPECT_FALSE(recovered.Wait(500)) << "the recovery did not wait for the source's lock";
+        go.Raise();
+        EXPECT_EQ(ExitStatusOf(sales), 0);
+        EXPECT_EQ(ExitStatusOf(recovery), 0);
+        EXPECT_EQ(ReadBytes("skvy.dta"), c.Left);
+        EXPECT_FALSE(SwitchLeftovers("PV"));
     }
 }
 

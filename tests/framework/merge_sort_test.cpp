@@ -364,8 +364,14 @@ TEST_F(MergeSortTest, RunsAreSortedWhileTheInputFillsThem) {
     }
 }
 
-// The threads of this process.
+// The threads of this process. One thread started and joined first brings along a thread that
+// a runtime starts with the first one and keeps (ThreadSanitizer's), so that the counts before
+// and after a sort differ by the sort's threads only.
 std::size_t ThreadCount() {
+    [[maybe_unused]] static const bool settled = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
     return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator{}));
 }
 

@@ -80,6 +80,27 @@ TEST(LockTable, GrantsAndRefusesAsTheShareTableDoes) {
     EXPECT_EQ(table.Entries().size(), 2u);
 }
 
+// The entries a user's ended connections left in a folder go at one request; those of the
+// user's running connection, of other users and of other folders stay.
+TEST(LockTable, TheEntriesOfAUsersEndedConnectionsGoTogether) {
+    tLockTable table;
+    auto lock = [&](const std::string& folder, const std::string& name, const std::string& user, int connection) {
+        EXPECT_EQ(table.Handle({"Zamkni", folder, name, "W", user}, connection), "OK");
+    };
+    lock("D:\\DATA\\", "ZAPIS P-V   ", "02  ", 1);
+    lock("D:\\DATA\\", "SK03.DTA    ", "02  ", 1);
+    lock("E:\\DATA\\", "SK03.DTA    ", "02  ", 1);
+    lock("D:\\DATA\\", "SK02.DTA    ", "03  ", 2);
+    table.OrphanConnection(1);
+    table.OrphanConnection(2);
+    lock("D:\\DATA\\", "SK01H.DTA   ", "02  ", 3);
+    EXPECT_EQ(table.Handle({"Odemkni", "D:\\DATA\\", "*           ", "p", "02  "}, 3), "OK");
+    std::vector<std::string> left;
+    for (const tLockTable::tEntry& entry : table.Entries()) left.push_back(entry.Folder + entry.Name + entry.User);
+    EXPECT_EQ(left, (std::vector<std::string>{"E:\\DATA\\SK03.DTA    02  ", "D:\\DATA\\SK02.DTA    03  ",
+                                              "D:\\DATA\\SK01H.DTA   02  "}));
+}
+
 class ServerThread {
 public:
     explicit ServerThread(bool releaseOnDisconnect = false)

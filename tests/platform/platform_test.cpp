@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,7 +148,6 @@ TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
     EXPECT_EQ(MapHostPath("D:\\b.dta"), "/srv/d/b.dta");
     EXPECT_EQ(MapHostPath("G:\\b.dta"), "/srv/g/b.dta");
     EXPECT_EQ(MapHostPath("\\b.dta"), "/srv/root/b.dta");
-    EXPECT_EQ(MapHostPath("C:\\b.dta"), "/b.dta");
     EXPECT_EQ(DriveTableLetters(), "DEG") << "refused lines map nothing";
     std::vector<std::string> problems = DriveTableProblems();
     ASSERT_EQ(problems.size(), 4u);
@@ -159,6 +160,33 @@ TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
     unsetenv("RAVORO_DRIVES");
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("missing.conf"), std::string::npos) << problems[0];
+}
+
+// With a table in force a drive it does not list does not exist: a file there is neither
+// created nor opened, whoever runs the program, and the first use names the drive. Without a
+// table file every drive stays at "/".
+TEST_F(HostPathTest, ADriveTheTableDoesNotListIsAnErrorThatNamesIt) {
+    tRecordingMessages log;
+    tScopedMessageSink scoped(log);
+    fs::path table = root / "drives.conf";
+    std::ofstream(table) << "D=" << root.string() << "\n";
+    LoadDriveTable(table.string());
+    const std::string name = "ravoro-unlisted-" + std::to_string(::getpid());
+    std::string host = MapHostPath("E:\\" + name + "\\a.txt");
+    EXPECT_NE(host.rfind("/" + name, 0), 0u) << host;
+    EXPECT_NE(::mkdir(MapHostPath("E:\\" + name).c_str(), 0777), 0);
+    EXPECT_EQ(ErrorNumberFromErrno(errno), kErrFolderMissing);
+    int fd = ::open(host.c_str(), O_CREAT | O_WRONLY, 0666);
+    EXPECT_LT(fd, 0);
+    EXPECT_EQ(ErrorNumberFromErrno(errno, host), kErrFolderMissing);
+    if (fd >= 0) ::close(fd);
+    EXPECT_FALSE(fs::exists("/" + name));
+    fs::remove_all("/" + name);
+    EXPECT_EQ(log.Log, std::vector<std::string>{"warning: " + "Jednotka E: není v tabulce jednotek"_cp});
+    EXPECT_EQ(MapHostPath("D:\\x.dta"), root.string() + "/x.dta");
+
+    LoadDriveTable((root / "no-such-table.conf").string());
+    EXPECT_EQ(MapHostPath("E:\\" + name + "\\a.txt"), "/" + name + "/a.txt");
 }
 
 TEST(Messages, RecordingSinkLogsAndAnswersInOrder) {

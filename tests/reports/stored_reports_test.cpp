@@ -1,6 +1,7 @@
 #include "tests/reports/viewer_fixture.h"
 #include "tests/runtime/workstations.h"
 
+#include "reports/partner_scrambling.h"
 #include "reports/translation_dictionary.h"
 #include "framework/list_services.h"
 #include "runtime/locks.h"
@@ -220,6 +221,11 @@ TEST_F(tViewerTest, TwoWorkstationsUpdatingTheTitlesKeepBothChanges) {
 }
 
 TEST_F(tStoredReportsTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
+    // The partner register's step, which the program installs, scrambles no partner here.
+    struct tNoPartners : tPartnerScrambling {
+        bool ScrambleAllPartners() override { return true; }
+    } partners;
+    SetPartnerScrambling(&partners);
     std::string sk41 = Stored({"Příjemka 1"_cp, "Řádek 2"_cp}, 30, false), rm07 = Stored({"Výdej"_cp}, 12, false);
     WriteHere("SK41.txt", sk41);
     WriteHere("RM07.txt", rm07);
@@ -244,6 +250,7 @@ TEST_F(tStoredReportsTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
     EXPECT_EQ(ReadHere("RM07.txt"), rm07);
     EXPECT_TRUE(gScrambleOutput) << "partner records and document folders may still be scrambled";
     EXPECT_EQ(GetJobParamIn(DataPath(""), "GDPR"), "ANO");
+    SetPartnerScrambling(nullptr);
 }
 
 TEST_F(tViewerTest, DeletingWaitsWhileAnotherWorkstationHoldsTheReport) {

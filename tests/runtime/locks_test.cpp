@@ -197,7 +197,8 @@ TEST_F(LocksTest, AShareTableThatCannotBeCreatedIsNoLockAndLeavesNoPart) {
         tFileSizeLimit small(1000);  // the 1980 bytes of a new table do not fit
         LockFile(kSk03, "W");
     }
-    EXPECT_EQ(ignoring.Log, std::vector<std::string>{"timed 1000: err cti v zamkni FOT   101"});
+    EXPECT_EQ(ignoring.Log, std::vector<std::string>{"timed 1000: " + "Disk je plný, do D:\\DATA\\FOT.tab nelze zapsat: "
+                                                                      "čekám na uvolnění místa"_cp});
     EXPECT_EQ(Table(), "");
     ignoring.Shown = 0;
     LockFile(kSk03, "W");  // the next lock creates the table and gets its entry

@@ -1,5 +1,6 @@
 #include "runtime/master_job.h"
 
+#include "platform/io_error.h"
 #include "runtime_fixture.h"
 
 namespace {
@@ -73,6 +74,20 @@ TEST_F(MasterJobTest, TheStartFolderTableWinsAndTheCacheModesDecideWhenItIsRead)
     SetJobParam("POCITAC", "PC09");
     EXPECT_EQ(GetJobParamIn("", "POCITAC"), "PC09");
     EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "POCITAC"), "DATA");
+}
+
+// A master.job that cannot be written tells its writer so, whose run may depend on the key; the
+// table stays as it was.
+TEST_F(MasterJobTest, AWriteThatFailsIsReportedAndChangesNothing) {
+    {
+        tFileSizeLimit full(1000);  // the 3600 bytes of a new table do not fit
+        EXPECT_EQ(SetJobParamIn("D:\\DATA\\", "PV-ZAPIS", "A01"), kErrWriteFailure);
+    }
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "PV-ZAPIS"), "");
+    fs::create_directories(Data / "BUSY" / "master.job");  // a folder where the file should be
+    EXPECT_EQ(SetJobParamIn("D:\\DATA\\BUSY\\", "SKUZ", "A"), kErrAccessDenied);
+    EXPECT_EQ(SetJobParamIn("D:\\DATA\\", "PV-ZAPIS", "A01"), 0);
+    EXPECT_EQ(GetJobParamIn("D:\\DATA\\", "PV-ZAPIS"), "A01");
 }
 
 }  // namespace

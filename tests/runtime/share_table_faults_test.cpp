@@ -159,4 +159,33 @@ TEST_F(ShareTableFaultsTest, AnUnskippableLockIsWaitedForWhateverTheUserChooses)
     EXPECT_EQ(user.Waits, 4);
 }
 
+// A full disk: a table that has to be created, or to grow from its older short form, cannot be
+// written. The waiting window names the folder, a right click ends the wait without the lock,
+// and the table is as it was: no entry that stood is lost, no part of the new one left.
+TEST_F(ShareTableFaultsTest, AFullDiskIsShownInTheWaitAndLosesNoEntry) {
+    const std::string entries = Entry("SK01H.DTA", "02", 'R') + Entry("ZAPIS P-V", "03", 'W');
+    struct tCase {
+        std::string Name, Table;
+    };
+    const std::vector<tCase> cases = {{"no table yet", ""},
+                                      {"the older short form", entries + FreeEntries(21)},
+                                      {"a whole table", entries + FreeEntries(97)}};
+    for (const tCase& c : cases) {
+        WriteBytes(Data / "FOT.tab", c.Table);
+        int status = ExitStatusOf(StartWorkstation("01", [] {
+            tWaitAnswers user;
+            user.WaitAnswers = {true};  // the right click, and yes to going on without the lock
+            tScopedMessageSink shown(user);
+            {
+                tFileSizeLimit full(500);
+                LockFile("D:\\DATA\\SK03.DTA", "W");
+            }
+            return user.Log == std::vector<std::string>{"timed 1000: " + "Disk je plný, do D:\\DATA\\FOT.tab nelze "
+                                                                         "zapsat: čekám na uvolnění místa"_cp};
+        }), 20000);
+        EXPECT_EQ(status, 0) << c.Name;
+        EXPECT_EQ(ReadBytes(Data / "FOT.tab"), c.Table) << c.Name;
+    }
+}
+
 }  // namespace

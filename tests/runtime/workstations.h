@@ -6,14 +6,18 @@
 #include "runtime/file_helpers.h"
 #include "runtime/lock_client.h"
 #include "runtime/record_file.h"
+#include "runtime/workstation_session.h"
 #include "runtime_fixture.h"
 
+#include <linux/capability.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -49,10 +53,35 @@ private:
     int Fds[2] = {-1, -1};
 };
 
+// The threads of this process, as the system counts them.
+inline int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return 0;
+}
+
+// The threads a process may have at a fork: its own, and under ThreadSanitizer the runtime's
+// background thread, which the first thread the program starts brings along and which stays
+// (so a thread of the program still running makes three).
+#ifdef __SANITIZE_THREAD__
+constexpr int kThreadsAtFork = 2;
+#else
+constexpr int kThreadsAtFork = 1;
+#endif
+
 // Runs body as workstation of user code in a child process; the result is its pid. The process
 // ends with status 1 when body throws or returns false.
+//
+// A workstation is a process of its own, forked before any thread starts (a child has none of
+// its parent's threads, and would wait for them in vain), and never from a process that runs
+// as a workstation of the same user: the two would share one session byte, so a crash of the
+// child would never count as a workstation gone, and the next workstation of the user would
+// wait for the child's locks for ever. Both mistakes fail the test at the fork.
 template <class Body>
 pid_t StartWorkstation(const std::string& code, Body body) {
+    EXPECT_LE(ThreadsOfThisProcess(), kThreadsAtFork) << "a thread runs when workstation " << code << " is forked";
+    EXPECT_FALSE(HoldsSessionOf(DataPath(""), code)) << "the test process runs as workstation " << code << " itself";
     pid_t pid = ::fork();
     if (pid != 0) return pid;
     int status = 0;
@@ -99,6 +128,17 @@ inline std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
 inline void RestoreFolder(const fs::path& folder, const std::map<std::string, std::string>& files) {
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
     for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
+}
+
+// A file made read-only must stay so for a workstation of a test run as root, as for any user:
+// the process gives up the right to pass over file modes (its effective set only).
+inline void ObeyFileModes() {
+    if (::geteuid() != 0) return;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return;
+    data[CAP_DAC_OVERRIDE / 32].effective &= ~(1u << (CAP_DAC_OVERRIDE % 32));
+    ::syscall(SYS_capset, &header, data);
 }
 
 // The exit status test hooks give a workstation they kill mid-run.

@@ -110,6 +110,58 @@ TEST_F(StockClosingCrashTest, ARecoveryKilledIsFinishedByTheNext) {
     EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
 }
 
+// Files under the folder whose names show a replacement's temporary, by name from the folder.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".ravoro-", 0) == 0)
+            names.push_back(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+// The closing killed before each rename of a whole-file replacement it makes: after the new
+// start (and the closing once more, when it was cut off before its commit) no temporary of it
+// is left, and another workstation's temporary, in progress meanwhile, is.
+TEST_F(StockClosingCrashTest, NoTemporaryOfAKilledClosingOutlivesItsRecovery) {
+    std::map<std::string, std::string> fixture = AllFiles();
+    ASSERT_EQ(Close(std::nullopt), 0);
+    std::map<std::string, std::string> after = DataFiles();
+    int renames = 0;
+    for (;; ++renames) {
+        SCOPED_TRACE(renames);
+        Restore(fixture);
+        tReplacementFile other;  // a code list that another workstation is sorting
+        ASSERT_EQ(other.Create(DataPath("CI10.DTA")), 0);
+        fs::remove(Start / "par" / "VYBER.IDX");  // from the menus' first lines, as Close does
+        int status = ExitStatusOf(StartWorkstation("01", [&] {
+            SetClock(&Ui().Clock);
+            SetReplacementHook([renames](const std::string&) {
+                static int seen = 0;
+                if (seen++ == renames) ::_exit(kCrashedExit);
+            });
+            CloseFromMenu(false);
+            Ui().Key(vkEscape);
+            return Run() == kExitNormal;
+        }));
+        if (status == 0) break;  // the closing makes fewer replacements
+        ASSERT_EQ(status, kCrashedExit);
+        ASSERT_EQ(Restart(), 0);
+        auto settled = [&] {
+            std::map<std::string, std::string> files = DataFiles();
+            std::erase_if(files, [](const auto& file) { return file.first.rfind(".ravoro-", 0) == 0; });
+            return files;
+        };
+        if (settled() != after) {
+            ASSERT_EQ(Close(std::nullopt), 0);  // cut off before its commit: the closing once more
+        }
+        EXPECT_EQ(settled(), after);
+        std::vector<std::string> left = Temporaries(Root);
+        ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
+        EXPECT_EQ(left[0].rfind("DATA/.ravoro-CI10.DTA-", 0), 0u) << left[0];
+    }
+    EXPECT_GE(renames, 3) << "the closing's journal, its snapshot and its commit record at least";
+}
+
 // A closing cut off after SKUZ was set leaves the reports of the open period refused.
 TEST_F(StockClosingCrashTest, AClosingCutOffRefusesTheTurnoverSummary) {
     ASSERT_EQ(Close(tPoint{tSwitchPoint::RunStep, kClosingCardsPrinted}), kCrashedExit);
