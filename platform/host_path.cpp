@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <sys/stat.h>
@@ -69,9 +70,16 @@ void EnsureLoaded() {
     if (!gDrives.Loaded) LoadDriveTable(DriveTableFile());
 }
 
-// The drive's first use tells the user why nothing can be read or written there.
+// The drive's first use tells the user why nothing can be read or written there. Worker
+// threads map paths too, so the note of who was told is kept under a lock.
 std::string UnlistedDriveRoot(char drive) {
-    if (gDrives.Reported.insert(drive).second)
+    static std::mutex reportedLock;
+    bool first;
+    {
+        std::lock_guard<std::mutex> hold(reportedLock);
+        first = gDrives.Reported.insert(drive).second;
+    }
+    if (first)
         Messages().ShowWarning("Jednotka "_cp + std::string(1, drive) + ": není v tabulce jednotek"_cp);
     return kNoDriveRoot;
 }
@@ -116,25 +124,36 @@ bool Exists(const std::string& hostPath) {
 // folder for every such name would cost more than the work on the file. A name taken from
 // here is used only when it still exists; any other answer, "no such name" included, comes
 // from reading the folder again, because the folder may have changed since (modification
-// times are coarse, and network file systems cache them).
+// times are coarse, and network file systems cache them). Worker threads map paths too.
 class tNameCache {
 public:
     std::string Find(const std::string& folder, const std::string& folded) const {
-        auto names = Folders.find(folder);
-        if (names == Folders.end()) return {};
-        auto found = names->second.find(folded);
-        return found == names->second.end() || !Exists(folder + found->second) ? std::string() : found->second;
+        std::string name = Known(folder, folded);
+        return name.empty() || !Exists(folder + name) ? std::string() : name;
     }
 
     void Keep(const std::string& folder, std::unordered_map<std::string, std::string> names) {
+        std::lock_guard<std::mutex> hold(Lock);
         if (Folders.size() >= kFolders) Folders.clear();
         Folders[folder] = std::move(names);
     }
 
-    void Forget(const std::string& folder) { Folders.erase(folder); }
+    void Forget(const std::string& folder) {
+        std::lock_guard<std::mutex> hold(Lock);
+        Folders.erase(folder);
+    }
 
 private:
+    std::string Known(const std::string& folder, const std::string& folded) const {
+        std::lock_guard<std::mutex> hold(Lock);
+        auto names = Folders.find(folder);
+        if (names == Folders.end()) return {};
+        auto found = names->second.find(folded);
+        return found == names->second.end() ? std::string() : found->second;
+    }
+
     static constexpr std::size_t kFolders = 64;
+    mutable std::mutex Lock;
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> Folders;
 };
 

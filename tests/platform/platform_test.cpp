@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -130,6 +131,27 @@ TEST_F(HostPathTest, NamesFoundEarlierNeverHideAChangeOfTheFolder) {
 
     elsewhere([&] { fs::remove_all(root / "DATA"); });
     EXPECT_EQ(MapHostPath("D:\\data\\fot.tab"), base + "/data/fot.tab") << "the folder is gone";
+}
+
+// Worker threads map names while others fill and empty the remembered names.
+TEST_F(HostPathTest, ThreadsFindMisCasedNamesAtOnce) {
+    constexpr int kFolders = 80, kThreads = 4;
+    for (int f = 0; f < kFolders; ++f) {
+        fs::create_directories(root / ("F" + std::to_string(f)));
+        std::ofstream(root / ("F" + std::to_string(f)) / "SK03.DTA") << "x";
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> wrong(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round)
+                for (int f = (t * 7) % kFolders, n = 0; n < kFolders; ++n, f = (f + 1) % kFolders) {
+                    std::string folder = "F" + std::to_string(f);
+                    wrong[t] += MapHostPath("D:\\" + folder + "\\sk03.dta") != root.string() + "/" + folder + "/SK03.DTA";
+                }
+        });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 TEST_F(HostPathTest, DriveTableIsReadFromTheSettingsFile) {
