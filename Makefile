@@ -2,13 +2,14 @@
 JOBS ?= $(shell nproc)
 TEST_DIR := build/sanitize
 TSAN_DIR := build/tsan
+# Many tests wait on disk syncs, child processes and terminals rather than use a core, so the
+# tests run two at a time per core.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 # The tests of the runs that start worker threads (the host paths, the data-file layer, the
 # merge sort, the closing, the stock reports, the creation of accounting entries), once more
-# under ThreadSanitizer: the binaries, and the labels (one a binary) or test names of theirs
-# that run there.
-TSAN_TESTS := platform_tests runtime_tests framework_tests closing_tests stockreports_tests accounting_tests
-TSAN_LABELS := ^(platform_tests|runtime_tests|closing_tests|stockreports_tests|accounting_tests)$$
-TSAN_FRAMEWORK := ^(MergeSortTest|SortKeyLess|CountedKeyLess)\.
+# under ThreadSanitizer: the binaries, one label each.
+TSAN_TESTS := platform_tests runtime_tests merge_sort_tests closing_tests stockreports_tests accounting_tests
+TSAN_LABELS := ^(platform_tests|runtime_tests|merge_sort_tests|closing_tests|stockreports_tests|accounting_tests)$$
 RUN_DIR := build/release
 BENCH_DIR := build/bench
 
@@ -18,12 +19,10 @@ test:
 	@bash tools/install-deps.sh test
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 600
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Tsan
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
-	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600 -L '$(TSAN_LABELS)'
-	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) --timeout 600 -L '^framework_tests$$' \
-		-R '$(TSAN_FRAMEWORK)'
+	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 600 -L '$(TSAN_LABELS)'
 
 run:
 	@bash tools/install-deps.sh run
