@@ -14,8 +14,9 @@
 namespace {
 
 // The whole file, for look-ups by halving; the shared lock stays with the caller's open file.
-std::vector<tMunicipality> ReadAll(tRecFile& file) {
-    std::vector<tMunicipality> records(static_cast<std::size_t>(file.RecCount));
+template <class T>
+std::vector<T> ReadAll(tRecFile& file) {
+    std::vector<T> records(static_cast<std::size_t>(file.RecCount));
     if (!records.empty()) ReadRecsAt(file, 1, file.RecCount, records.data());
     return records;
 }
@@ -38,13 +39,14 @@ void MakeForeign(tWastePartner& p, std::string& job, const std::string& dic, con
 }  // namespace
 
 bool tWastePartnerJoin::Open() {
-    OpenRecFile(Partners, "org.dta", "i", sizeof(tPartner));
+    OpenRecFile(PartnerFile, "org.dta", "i", sizeof(tPartner));
     tRecFile municipalities, index;
     OpenRecFile(municipalities, "obce.dta", "i", sizeof(tMunicipality));
     OpenRecFile(index, kMunicipalityIndexFile, "I", sizeof(tMunicipality));
-    if (!Partners.IsOpen() || !municipalities.IsOpen() || !index.IsOpen()) return false;
-    ByName = ReadAll(municipalities);
-    ByIco = ReadAll(index);
+    if (!PartnerFile.IsOpen() || !municipalities.IsOpen() || !index.IsOpen()) return false;
+    Partners = ReadAll<tPartner>(PartnerFile);
+    ByName = ReadAll<tMunicipality>(municipalities);
+    ByIco = ReadAll<tMunicipality>(index);
     return true;
 }
 
@@ -65,18 +67,17 @@ tWastePartner tWastePartnerJoin::Join(const tDocHeader& header, std::string& job
 
 void tWastePartnerJoin::JoinDeliveryNote(const tDocHeader& header, const std::string& outside, tWastePartner& p,
                                          std::string& job) {
-    tRecFile* notes = DeliveryNotes(outside.substr(7, 3));
+    tNoteFile* notes = DeliveryNotes(outside.substr(7, 3));
     if (!notes) return;
-    tOrderExportHeader note;
-    int found = FindKey(outside.substr(0, 7), 1, notes->RecCount, 0, [&](int n) {
-        SeekRec(*notes, n);
-        ReadRec(*notes, &note);
-        return note.Number.Get();
-    });
+    int found = FindKey(outside.substr(0, 7), 1, static_cast<int>(notes->Numbers.size()), 0,
+                        [notes](int n) { return notes->Numbers[static_cast<std::size_t>(n - 1)]; });
     if (found < 1) {
         PrintMissing(header, outside, false);
         return;
     }
+    tOrderExportHeader note;
+    SeekRec(notes->File, found);
+    ReadRec(notes->File, &note);
     Note = note;
     p.Name = Fit(note.PartnerName.Get(), 30);
     p.Town = Fit(note.Town.Get(), 30);
@@ -133,10 +134,8 @@ void tWastePartnerJoin::JoinDeliveryNote(const tDocHeader& header, const std::st
 
 void tWastePartnerJoin::JoinRegister(tWastePartner& p, std::string& job) {
     int number = StrToInt0(job.substr(5, 5));
-    if (number < 1 || number > Partners.RecCount) return;
-    tPartner partner;
-    SeekRec(Partners, number);
-    ReadRec(Partners, &partner);
+    if (number < 1 || number > static_cast<int>(Partners.size())) return;
+    tPartner partner = Partners[static_cast<std::size_t>(number - 1)];
     p.Name = Fit(partner.Adr1.Get(), 30);
     p.Town = Fit(partner.Adr4.Get(), 30);
     Note.Notes.Set("PROVOZ:" + partner.Ean.Get());
@@ -162,13 +161,15 @@ const tMunicipality* tWastePartnerJoin::FindByIco(const std::string& ico) const 
     return n < 1 ? nullptr : &ByIco[n - 1];
 }
 
-tRecFile* tWastePartnerJoin::DeliveryNotes(const std::string& series) {
-    std::unique_ptr<tRecFile>& file = NoteFiles[series];
-    if (!file) {
-        file = std::make_unique<tRecFile>();
-        OpenRecFile(*file, "dl" + series + "h.dta", "i", sizeof(tOrderExportHeader));
+tWastePartnerJoin::tNoteFile* tWastePartnerJoin::DeliveryNotes(const std::string& series) {
+    std::unique_ptr<tNoteFile>& notes = NoteFiles[series];
+    if (!notes) {
+        notes = std::make_unique<tNoteFile>();
+        OpenRecFile(notes->File, "dl" + series + "h.dta", "i", sizeof(tOrderExportHeader));
+        while (notes->File.IsOpen() && !RecEof(notes->File))
+            notes->Numbers.push_back(static_cast<const tOrderExportHeader*>(ScanRecInPlace(notes->File))->Number.Get());
     }
-    return file->IsOpen() ? file.get() : nullptr;
+    return notes->File.IsOpen() ? notes.get() : nullptr;
 }
 
 void tWastePartnerJoin::PrintMissing(const tDocHeader& header, const std::string& outside, bool municipality) {

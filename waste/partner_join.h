@@ -44,12 +44,17 @@ private:
     void JoinMunicipalityByAddress(tWastePartner& p);
     const tMunicipality* FindByName(const std::string& line) const;
     const tMunicipality* FindByIco(const std::string& ico) const;
-    tRecFile* DeliveryNotes(const std::string& series);
+    struct tNoteFile {
+        tRecFile File;
+        std::vector<std::string> Numbers;  // the first field of each record, read once
+    };
+    tNoteFile* DeliveryNotes(const std::string& series);
     void PrintMissing(const tDocHeader& header, const std::string& outside, bool municipality);
 
-    tRecFile Partners;
+    tRecFile PartnerFile;
+    std::vector<tPartner> Partners;            // org.dta, read once
     std::vector<tMunicipality> ByName, ByIco;  // obce.dta and =obcei.wrk, read once
-    std::map<std::string, std::unique_ptr<tRecFile>> NoteFiles;
+    std::map<std::string, std::unique_ptr<tNoteFile>> NoteFiles;
     tOrderExportHeader Note{};
     int Missing = 0;
 };

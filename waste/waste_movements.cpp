@@ -21,6 +21,8 @@
 #include "waste/waste_text.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -36,13 +38,23 @@ constexpr int kWarehouses = 12;
 
 std::string WarehouseKey(int n) { return "DLSKV" + std::to_string(n); }
 
-// The order of the sort: key, then the operation code in 12 places, as one text.
+// The order of the sort: key, then the operation code in 12 places, as one text. Compared in
+// place, for the millions of comparisons of a big sort.
 bool MovementSortLess(const void* first, const void* second) {
     const auto& a = *static_cast<const tMovementSortRecord*>(first);
     const auto& b = *static_cast<const tMovementSortRecord*>(second);
-    std::string x = a.Key.Get() + Fit(a.Movement.Operation.Get(), 12);
-    std::string y = b.Key.Get() + Fit(b.Movement.Operation.Get(), 12);
-    return x < y;
+    auto length = [](uint8_t stored, std::size_t capacity) { return std::min<std::size_t>(stored, capacity); };
+    std::size_t keyA = length(a.Key.Len, 51), keyB = length(b.Key.Len, 51);
+    std::size_t operationA = length(a.Movement.Operation.Len, 12), operationB = length(b.Movement.Operation.Len, 12);
+    auto at = [](const tMovementSortRecord& r, std::size_t key, std::size_t operation, std::size_t i) {
+        if (i < key) return static_cast<unsigned char>(r.Key.Data[i]);
+        i -= key;
+        return static_cast<unsigned char>(i < operation ? r.Movement.Operation.Data[i] : ' ');
+    };
+    std::size_t common = std::min(keyA, keyB) + 12;
+    for (std::size_t i = 0; i < common; ++i)
+        if (unsigned char x = at(a, keyA, operationA, i), y = at(b, keyB, operationB, i); x != y) return x < y;
+    return keyA < keyB;
 }
 
 tWasteMovement BlankMovement() {
@@ -76,6 +88,7 @@ private:
     void InputDocuments(const std::string& headerFile, const std::string& rowFile);
     void InputDocument(const tDocHeader& header);
     void InputStockStates();
+    void ForEachItem(const std::function<void(const tStockItem&)>& visit);
     void Put(const std::string& key, const tWasteMovement& movement);
     void Output();
     void FlushWasteGroup();
@@ -87,6 +100,7 @@ private:
     std::string From, To;  // YYMMDD of the date window
     tRecFile Rows;
     tStockCopy Items;
+    std::vector<CStr<9>> Codes;  // the waste code of each item record, read once
     tWastePartnerJoin Partners;
     tSrtRecord Sort;
     tReplacementFile Target;
@@ -102,7 +116,7 @@ void tWasteMovementsRun::AskWarehouses() {
     std::vector<std::string> pairs, shown;
     AllWarehouses = true;
     for (int k = 1; k <= kWarehouses; ++k) {
-        std::string stored = GetReg("sk.par", WarehouseKey(k));
+        std::string stored = GetReg(DataPath("sk.par"), WarehouseKey(k));
         if (!stored.empty()) AllWarehouses = false;
         std::string label = "sklad" + std::to_string(k);
         pairs.push_back(std::string(16, ' ') + Fit(label, 7));
@@ -114,7 +128,7 @@ void tWasteMovementsRun::AskWarehouses() {
         std::string answer = TrimRightBlanks(TrimLeftBlanks(accepted ? gAnswers[k] : shown[k]));
         if (answer == "00000") answer.clear();
         Warehouses[k] = answer;
-        SetReg("sk.par", WarehouseKey(k + 1), answer);
+        SetReg(DataPath("sk.par"), WarehouseKey(k + 1), answer);
     }
 }
 
@@ -183,7 +197,7 @@ void tWasteMovementsRun::InputDocument(const tDocHeader& header) {
         ScanRec(Rows, &row);
         int32_t found = Items.Find(header.Warehouse.Get(), row.ItemNo.Get());
         if (found == 0) continue;
-        std::string code = Fit(Items.Read(found).Nomenclature.Get(), 9);
+        std::string code = Fit(Codes[static_cast<std::size_t>(found - 1)].Get(), 9);
         m.WasteCode.Set(code);
         m.Quantity = row.Quantity;
         std::string key = code + kind[0] + jobKey + Fit(partner.Ident, 15) + job.substr(5, 5);
@@ -228,14 +242,22 @@ void tWasteMovementsRun::InputStockStates() {
     m.Town.Set(std::string(30, ' '));
     m.Orp.Set("    ");
     m.Zuj.Set(std::string(12, ' '));
-    for (int32_t n = 1; n <= Items.Count(); ++n) {
-        tStockItem item = Items.Read(n);
-        if (!WarehousePasses(item.Warehouse.Get())) continue;
+    ForEachItem([&](const tStockItem& item) {
+        if (!WarehousePasses(item.Warehouse.Get())) return;
         std::string code = Fit(item.Nomenclature.Get(), 9);
-        if (IsBlank(code)) continue;
+        if (IsBlank(code)) return;
         m.WasteCode.Set(code);
         m.Quantity = item.Quantity;
         Put(code + "9" + std::string(25, ' '), m);
+    });
+}
+
+void tWasteMovementsRun::ForEachItem(const std::function<void(const tStockItem&)>& visit) {
+    std::vector<tStockItem> block;
+    for (int32_t n = 1; n <= Items.Count(); n += static_cast<int32_t>(block.size())) {
+        block.resize(static_cast<std::size_t>(std::min(Items.Count() - n + 1, 4096)));
+        Items.ReadRun(n, block);
+        for (const tStockItem& item : block) visit(item);
     }
 }
 
@@ -295,6 +317,7 @@ bool tWasteMovementsRun::Run() {
     int status = 0;
     bool opened = Items.Open(itemFile, "i") && Partners.Open();
     if (opened) {
+        ForEachItem([this](const tStockItem& item) { Codes.push_back(item.Nomenclature); });
         status = Target.Create(DataPath(kWasteMovementFile));
         Sort.SortInput = [this] { Input(); };
         Sort.SortLess = MovementSortLess;
@@ -323,7 +346,7 @@ bool tWasteMovementsRun::Run() {
 
 }  // namespace
 
-std::string WasteWarehouse(int n) { return GetReg("sk.par", WarehouseKey(n)); }
+std::string WasteWarehouse(int n) { return GetReg(DataPath("sk.par"), WarehouseKey(n)); }
 
 bool PrepareWasteMovements(const std::string& closings, const std::string& mode) {
     return tWasteMovementsRun(closings, mode).Run();
