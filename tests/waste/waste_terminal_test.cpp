@@ -16,7 +16,7 @@ TEST_F(WasteTerminalTest, TheBatchRunWritesTheLineFileAndEnds) {
     tmux.Send({"F2"});
     ASSERT_TRUE(tmux.WaitFor("Nenalezena obec")) << tmux.Screen();  // CHYBDL
     tmux.Send({"Escape"});
-    ASSERT_TRUE(tmux.WaitFor("Kontrolní součty")) << tmux.Screen();  // SKODP, its end
+    ASSERT_TRUE(tmux.WaitFor("Soubor: SKODP.txt")) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
     ExpectGolden(ReadBytes(Demo / "data" / "ODPADY.TXT"), "waste/ODPADY.TXT");
