@@ -309,8 +309,9 @@ void tWasteMovementsRun::Output() {
 
 bool tWasteMovementsRun::Run() {
     OpenReport("CHYBDL", 120);
-    for (const char* line : {"    Chybějící DL pro hlášení o odpadech", "", "ČŘa Čís.DL  Doklad Datum  DP  Text"})
-        PrintLine(Utf8ToCp1250(line));
+    PrintLine("    Chybějící DL pro hlášení o odpadech"_cp);
+    PrintLine("");
+    PrintLine("ČŘa Čís.DL  Doklad Datum  DP  Text"_cp);
     PrintLine(std::string(52, '='));
     std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
     AskWarehouses();
