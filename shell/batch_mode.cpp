@@ -12,8 +12,7 @@ tBatchResult RunWasteBatch(const std::string& parameter) {
     if (FileLength(DataPath("sk03.dta")) < 1) return tBatchResult::StayOpen;
     if (!WasteChainAvailable(false)) return tBatchResult::NotAvailable;
     DeleteSelectionFile();
-    RunWasteChain("", false);
-    return tBatchResult::Done;
+    return RunWasteChain("", false) ? tBatchResult::Done : tBatchResult::Failed;
 }
 
 bool WasteChainAvailable(bool detailed) {
@@ -27,17 +26,15 @@ bool WasteChainAvailable(bool detailed) {
                            bool(r.SummarizeWasteMovements), bool(r.ResortWasteSummary), bool(r.PrintWasteReport)});
 }
 
-void RunWasteChain(const std::string& closing, bool detailed) {
+bool RunWasteChain(const std::string& closing, bool detailed) {
     const tShellRoutines& r = ShellRoutines();
-    r.SortMunicipalities();
-    if (closing.empty()) r.PrepareClosingSnapshot("sk03.dta");
-    r.PrepareWasteMovements(closing, detailed ? "7" : "");
-    if (detailed) {
-        r.WriteDetailedWasteData(gSelectedClosingNo + "   ");
-    } else {
-        r.SummarizeWasteMovements();
-        r.ResortWasteSummary();
-        r.PrintWasteReport(gSelectedClosingNo + "   ");
+    bool done = r.SortMunicipalities() && (!closing.empty() || r.PrepareClosingSnapshot("sk03.dta")) &&
+                r.PrepareWasteMovements(closing, detailed ? "7" : "");
+    if (done && detailed) {
+        done = r.WriteDetailedWasteData(gSelectedClosingNo + "   ");
+    } else if (done) {
+        done = r.SummarizeWasteMovements() && r.ResortWasteSummary() && r.PrintWasteReport(gSelectedClosingNo + "   ");
     }
     DeleteFiles(DataPath("=obcei.wrk"));
+    return done;
 }

@@ -18,7 +18,7 @@ void InstallClosingRoutines() {
     tShellRoutines& r = ShellRoutines();
     // A fake that the test program put there before the start stays.
     if (!r.PrepareClosingSnapshot)
-        r.PrepareClosingSnapshot = [](const std::string& itemFile) { PrepareClosingSnapshot(itemFile); };
+        r.PrepareClosingSnapshot = [](const std::string& itemFile) { return PrepareClosingSnapshot(itemFile); };
     r.RunTurnoverSummary = RunTurnoverSummary;
     r.RunTurnoverSummaryInterval = RunTurnoverSummaryInterval;
     r.RunStockCards = RunStockCards;

@@ -307,6 +307,7 @@ void TFORM1::RunBatchMode() {
     } else {
         ExitStatus = result == tBatchResult::Done           ? kExitNormal
                      : result == tBatchResult::BadParameter ? kExitBadParameter
+                     : result == tBatchResult::Failed       ? kExitStepFailed
                                                             : kExitNotAvailable;
     }
     Close();

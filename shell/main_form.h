@@ -25,6 +25,7 @@ enum tExitStatus {
     kExitNotAvailable = 3,  // a step of the batch run is not available yet
     kExitNeedsUser = 4,     // a window waits for a user and there is no terminal
     kExitNoItems = 5,       // ODPADY without an item file and without a terminal
+    kExitStepFailed = 6,    // a step of the batch run failed and said why
 };
 
 class TFORM1 : public tForm, public tMainFormControls {

@@ -26,6 +26,7 @@
 #include "shell/stock_routines.h"
 #include "shell/stock_taking_routines.h"
 #include "shell/unattended.h"
+#include "shell/waste_routines.h"
 
 #include <cstdio>
 #include <memory>
@@ -80,6 +81,7 @@ void InstallStartUpServices() {
     InstallProductionRoutines();
     InstallStockTakingRoutines();
     InstallAccountingRoutines();
+    InstallWasteRoutines();
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {

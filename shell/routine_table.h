@@ -33,14 +33,15 @@ struct tShellRoutines {
     tShellAction OldClosingsList;  // the list of past closings shown and closed
     tShellAction OpenItemRegister; // the item register's files, without its window; silent while empty
 
-    // The waste menu and its chains.
-    tShellAction SortMunicipalities;
-    tShellTextAction PrepareClosingSnapshot;  // item file
+    // The waste menu and its chains. A step that fails (or a refused snapshot) says why and
+    // returns false: its chain stops there.
+    std::function<bool()> SortMunicipalities;
+    std::function<bool(const std::string& itemFile)> PrepareClosingSnapshot;
     // closing: '' for the open period, else the closing text; mode: '' or "7" (detailed data)
-    std::function<void(const std::string& closing, const std::string& mode)> PrepareWasteMovements;
-    tShellAction SummarizeWasteMovements, ResortWasteSummary;
-    tShellTextAction PrintWasteReport;        // closing number and three blanks
-    tShellTextAction WriteDetailedWasteData;  // closing number and three blanks
+    std::function<bool(const std::string& closing, const std::string& mode)> PrepareWasteMovements;
+    std::function<bool()> SummarizeWasteMovements, ResortWasteSummary;
+    std::function<bool(const std::string& closing)> PrintWasteReport;        // closing number and three blanks
+    std::function<bool(const std::string& closing)> WriteDetailedWasteData;  // closing number and three blanks
     tShellTextAction CheckWasteData;          // the closing text, '' for the open period
     tShellAction WasteExportWindow;           // fMZP shown modally
     tShellAction OpenWasteCodeList;           // fKodOdp opened, shown modally and closed

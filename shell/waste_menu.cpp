@@ -27,7 +27,7 @@ void WasteReport(bool detailed) {
                         {bool(ShellRoutines().WasteExportWindow)}))
         return;
     DeleteSelectionFile();
-    RunWasteChain(WasteClosingText(), detailed);
+    if (!RunWasteChain(WasteClosingText(), detailed)) return;
     if (AskYesNo(10, 10, "Připravit data pro DALMOUR ? "_cp)) ShellRoutines().WasteExportWindow();
 }
 

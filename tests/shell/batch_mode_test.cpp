@@ -8,16 +8,23 @@
 namespace {
 
 // Fakes of the waste chain that note their calls.
-void FakeWasteChain(std::vector<std::string>& calls) {
+// failing: the step that returns false.
+void FakeWasteChain(std::vector<std::string>& calls, const std::string& failing = "") {
     tShellRoutines& r = ShellRoutines();
-    r.SortMunicipalities = [&] { calls.push_back("SortMunicipalities"); };
-    r.PrepareClosingSnapshot = [&](const std::string& f) { calls.push_back("PrepareClosingSnapshot " + f); };
-    r.PrepareWasteMovements = [&](const std::string& closing, const std::string& mode) {
-        calls.push_back("PrepareWasteMovements " + closing + "|" + mode);
+    auto step = [&calls, failing](const std::string& call, const std::string& name) {
+        calls.push_back(call);
+        return name != failing;
     };
-    r.SummarizeWasteMovements = [&] { calls.push_back("SummarizeWasteMovements"); };
-    r.ResortWasteSummary = [&] { calls.push_back("ResortWasteSummary"); };
-    r.PrintWasteReport = [&](const std::string& c) { calls.push_back("PrintWasteReport " + c); };
+    r.SortMunicipalities = [=] { return step("SortMunicipalities", "SortMunicipalities"); };
+    r.PrepareClosingSnapshot = [=](const std::string& f) {
+        return step("PrepareClosingSnapshot " + f, "PrepareClosingSnapshot");
+    };
+    r.PrepareWasteMovements = [=](const std::string& closing, const std::string& mode) {
+        return step("PrepareWasteMovements " + closing + "|" + mode, "PrepareWasteMovements");
+    };
+    r.SummarizeWasteMovements = [=] { return step("SummarizeWasteMovements", "SummarizeWasteMovements"); };
+    r.ResortWasteSummary = [=] { return step("ResortWasteSummary", "ResortWasteSummary"); };
+    r.PrintWasteReport = [=](const std::string& c) { return step("PrintWasteReport " + c, "PrintWasteReport"); };
 }
 
 // This user's process number in the data folder's UZIVATEL.tab, as the suite's other program
@@ -38,12 +45,14 @@ TEST_F(ShellTest, TheStartUpTimerRunsTheWasteBatchAfterTheFirstActivation) {
         const char* parameter;
         int status;
         bool runs;
+        const char* failing = "";
     };
     for (Case c : std::vector<Case>{{"odpady", kExitNormal, true}, {"ODPADYX", kExitNormal, true},
-                                    {"ODPAD", kExitBadParameter, false}}) {
-        SCOPED_TRACE(c.parameter);
+                                    {"ODPAD", kExitBadParameter, false},
+                                    {"ODPADY", kExitStepFailed, true, "ResortWasteSummary"}}) {
+        SCOPED_TRACE(std::string(c.parameter) + c.failing);
         std::vector<std::string> calls;
-        FakeWasteChain(calls);
+        FakeWasteChain(calls, c.failing);
         WriteBytes(Start / "sk03v.wrk", "v");
         WriteBytes(Start / "obcei.wrk", "o");
         ResetShellState();
@@ -57,6 +66,7 @@ TEST_F(ShellTest, TheStartUpTimerRunsTheWasteBatchAfterTheFirstActivation) {
         if (c.runs)
             expected = {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta", "PrepareWasteMovements |",
                         "SummarizeWasteMovements", "ResortWasteSummary", "PrintWasteReport 007   "};
+        if (*c.failing) expected.pop_back();  // the report after the failed resort does not run
         EXPECT_EQ(calls, expected);
         EXPECT_EQ(fs::exists(Start / "sk03v.wrk"), !c.runs);
         EXPECT_EQ(fs::exists(Start / "obcei.wrk"), !c.runs);

@@ -58,15 +58,16 @@ void WriteThousandRecords() {
 void FakeWasteChain(bool asking) {
     tShellRoutines& r = ShellRoutines();
     auto say = [](const std::string& step) { Messages().ShowMessage("step " + step); };
-    r.SortMunicipalities = [say] { say("SortMunicipalities"); };
-    r.PrepareClosingSnapshot = [say](const std::string& file) { say("PrepareClosingSnapshot " + file); };
+    r.SortMunicipalities = [say] { return say("SortMunicipalities"), true; };
+    r.PrepareClosingSnapshot = [say](const std::string& file) { return say("PrepareClosingSnapshot " + file), true; };
     r.PrepareWasteMovements = [say, asking](const std::string& closing, const std::string& mode) {
         say("PrepareWasteMovements '" + closing + "' '" + mode + "'");
         if (asking) Messages().AskYesNo("Pokračovat ?"_cp);
+        return true;
     };
-    r.SummarizeWasteMovements = [say] { say("SummarizeWasteMovements"); };
-    r.ResortWasteSummary = [say] { say("ResortWasteSummary"); };
-    r.PrintWasteReport = [say](const std::string& closing) { say("PrintWasteReport " + closing); };
+    r.SummarizeWasteMovements = [say] { return say("SummarizeWasteMovements"), true; };
+    r.ResortWasteSummary = [say] { return say("ResortWasteSummary"), true; };
+    r.PrintWasteReport = [say](const std::string& closing) { return say("PrintWasteReport " + closing), true; };
 }
 
 void PickAReceivedInvoice() {

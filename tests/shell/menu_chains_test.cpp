@@ -51,9 +51,31 @@ protected:
     tShellTextAction NoteText(const std::string& name) {
         return [this, name](const std::string& text) { Calls.push_back(name + " " + text); };
     }
+    // A chain step that notes its call and succeeds unless it is the failing one.
+    std::function<bool()> Step(const std::string& name) {
+        return [this, name] { return Calls.push_back(name), name != Failing; };
+    }
+    std::function<bool(const std::string&)> StepText(const std::string& name) {
+        return [this, name](const std::string& text) { return Calls.push_back(name + " " + text), name != Failing; };
+    }
+    void FakeWasteChain() {
+        tShellRoutines& r = ShellRoutines();
+        r.SortMunicipalities = Step("SortMunicipalities");
+        r.PrepareClosingSnapshot = StepText("PrepareClosingSnapshot");
+        r.PrepareWasteMovements = [&](const std::string& closing, const std::string& mode) {
+            Calls.push_back("PrepareWasteMovements [" + closing + "] [" + mode + "]");
+            return true;
+        };
+        r.SummarizeWasteMovements = Step("SummarizeWasteMovements");
+        r.ResortWasteSummary = Step("ResortWasteSummary");
+        r.PrintWasteReport = StepText("PrintWasteReport");
+        r.WriteDetailedWasteData = StepText("WriteDetailedWasteData");
+        r.WasteExportWindow = Note("WasteExportWindow");
+    }
     bool Warned(const std::string& text) { return Logged("warning: " + text); }
 
     std::vector<std::string> Calls;
+    std::string Failing;
 };
 
 }  // namespace
@@ -259,17 +281,7 @@ TEST_F(MenuChainsTest, WasteEntriesGetTheClosingWorkedOn) {
 }
 
 TEST_F(MenuChainsTest, WasteReportOfTheOpenPeriodTakesTheSnapshotFirstAndOffersTheExport) {
-    tShellRoutines& r = ShellRoutines();
-    r.SortMunicipalities = Note("SortMunicipalities");
-    r.PrepareClosingSnapshot = NoteText("PrepareClosingSnapshot");
-    r.PrepareWasteMovements = [&](const std::string& closing, const std::string& mode) {
-        Calls.push_back("PrepareWasteMovements [" + closing + "] [" + mode + "]");
-    };
-    r.SummarizeWasteMovements = Note("SummarizeWasteMovements");
-    r.ResortWasteSummary = Note("ResortWasteSummary");
-    r.PrintWasteReport = NoteText("PrintWasteReport");
-    r.WriteDetailedWasteData = NoteText("WriteDetailedWasteData");
-    r.WasteExportWindow = Note("WasteExportWindow");
+    FakeWasteChain();
     WriteBytes(Start / "sk03v.wrk", "v");
     Take(1).ExpectTop("fDotaz").Key('A');
     Take(7).ExpectTop("fDotaz").Key('N').Key(vkEscape);
@@ -280,6 +292,31 @@ TEST_F(MenuChainsTest, WasteReportOfTheOpenPeriodTakesTheSnapshotFirstAndOffersT
                          "WasteExportWindow", "SortMunicipalities", "PrepareClosingSnapshot sk03.dta",
                          "PrepareWasteMovements [] [7]", "WriteDetailedWasteData 007   "}));
     EXPECT_FALSE(fs::exists(Start / "sk03v.wrk"));
+}
+
+// A step that fails stops the chain: no later step, no export question; the municipality index
+// is removed all the same.
+TEST_F(MenuChainsTest, AFailedWasteStepEndsTheChainWithoutTheExportQuestion) {
+    FakeWasteChain();
+    struct Case {
+        const char* failing;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"PrepareClosingSnapshot", {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta"}},
+             {"SummarizeWasteMovements",
+              {"SortMunicipalities", "PrepareClosingSnapshot sk03.dta", "PrepareWasteMovements [] []",
+               "SummarizeWasteMovements"}},
+         }) {
+        SCOPED_TRACE(c.failing);
+        Failing = c.failing;
+        Calls.clear();
+        WriteBytes(Start / "obcei.wrk", "o");
+        Take(1).Key(vkEscape);  // the menu again, and no question before it
+        MenuSROT();
+        EXPECT_EQ(Calls, c.calls);
+        EXPECT_FALSE(fs::exists(Start / "obcei.wrk"));
+    }
 }
 
 TEST_F(MenuChainsTest, CentralOverviewsNeedTheCombinedItemsAndRestoreTheSettings) {

@@ -108,9 +108,10 @@ TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
         std::string arguments;
         int status;
     };
-    // The demo's items: ODPADY goes on to the waste chain, not there yet (3); another parameter
-    // ends at once (2); no parameter leaves the main form waiting for a user that is not there (4).
-    for (const Case& c : std::vector<Case>{{"ODPADY", 3}, {"ODPAD", 2}, {"", 4}}) {
+    // The demo's items: ODPADY goes on to the waste chain, whose snapshot finds no documents (6);
+    // another parameter ends at once (2); no parameter leaves the main form waiting for a user
+    // that is not there (4).
+    for (const Case& c : std::vector<Case>{{"ODPADY", 6}, {"ODPAD", 2}, {"", 4}}) {
         SCOPED_TRACE(c.arguments);
         auto output = RunProgramOutput({"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>&1; echo $?"});
         ASSERT_TRUE(output.has_value());

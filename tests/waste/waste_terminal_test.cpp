@@ -1,0 +1,25 @@
+// The annual waste report as the batch run makes it in a terminal: the program started with
+// ODPADY on the waste folder, the warehouse dialog confirmed, the two reports left.
+#include "tests/shell/demo_terminal_fixture.h"
+#include "waste_fixture.h"
+
+namespace {
+
+class WasteTerminalTest : public tDemoTerminalTest {};
+
+TEST_F(WasteTerminalTest, TheBatchRunWritesTheLineFileAndEnds) {
+    WriteWasteFolder(Demo / "data");
+    tTmux tmux("waste");
+    StartProgram(tmux, {tDemoFolder::Program("app/ravoro"), "ODPADY"}, 132, 43);
+    ASSERT_TRUE(tmux.WaitFor("sklad12")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("00090")) << tmux.Screen();
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("Nenalezena obec")) << tmux.Screen();  // CHYBDL
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Soubor: SKODP.txt")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    ExpectGolden(ReadBytes(Demo / "data" / "ODPADY.TXT"), "waste/ODPADY.TXT");
+}
+
+}  // namespace

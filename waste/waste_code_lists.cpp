@@ -1,0 +1,42 @@
+#include "waste/waste_code_lists.h"
+
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/search_sort.h"
+#include "waste/waste_text.h"
+
+namespace {
+
+template <class T>
+std::vector<T> ReadList(tRecFile& file, const char* name) {
+    std::vector<T> records;
+    if (FileLength(DataPath(name)) < 2) return records;
+    OpenRecFile(file, name, "i", sizeof(T));
+    if (!file.IsOpen()) return records;
+    records.resize(static_cast<std::size_t>(file.RecCount));
+    if (!records.empty()) ReadRecsAt(file, 1, file.RecCount, records.data());
+    return records;
+}
+
+}  // namespace
+
+void tWasteCodeLists::Open(bool handlingMethods) {
+    Codes = ReadList<tWasteCode>(CodeFile, "koodp.dta");
+    if (handlingMethods) Methods = ReadList<tHandlingMethod>(MethodFile, "zpnak.dta");
+}
+
+void tWasteCodeLists::Close() {
+    if (CodeFile.IsOpen()) CloseRecFile(CodeFile);
+    if (MethodFile.IsOpen()) CloseRecFile(MethodFile);
+}
+
+std::string tWasteCodeLists::WasteCodeName(const std::string& code) const {
+    int n = FindKey(code, 1, static_cast<int>(Codes.size()), 0, [this](int i) { return Codes[i - 1].Code.Get(); });
+    return n < 1 ? std::string(30, ' ') : Fit(Codes[n - 1].Name.Get(), 30);
+}
+
+std::string tWasteCodeLists::HandlingDescription(const std::string& key) const {
+    int n = FindKey(key, 1, static_cast<int>(Methods.size()), 0,
+                    [this](int i) { return Methods[i - 1].Code.Get() + Methods[i - 1].Direction.Get(); });
+    return n < 1 ? std::string(50, ' ') : Fit(Methods[n - 1].Description.Get(), 50);
+}

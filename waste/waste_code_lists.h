@@ -1,0 +1,23 @@
+#pragma once
+// The waste-code names of koodp.dta and the handling-method descriptions of zpnak.dta, kept in
+// key order by their editors and read whole under a shared lock for one report run. A list
+// missing or shorter than 2 bytes gives blank names.
+#include "runtime/record_file.h"
+#include "waste/waste_records.h"
+
+#include <string>
+#include <vector>
+
+class tWasteCodeLists {
+public:
+    void Open(bool handlingMethods);
+    void Close();
+    std::string WasteCodeName(const std::string& code) const;  // 30 characters
+    // handling code (4) + direction ("1" receipts, "2" issues); 50 characters
+    std::string HandlingDescription(const std::string& key) const;
+
+private:
+    tRecFile CodeFile, MethodFile;
+    std::vector<tWasteCode> Codes;
+    std::vector<tHandlingMethod> Methods;
+};

@@ -1,0 +1,354 @@
+#include "waste/waste_movements.h"
+
+#include "documents/stock_copy.h"
+#include "framework/dialog_results.h"
+#include "framework/merge_sort.h"
+#include "framework/prompt_window.h"
+#include "framework/report_output.h"
+#include "framework/shell_state.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/params.h"
+#include "runtime/protocol.h"
+#include "runtime/record_file.h"
+#include "runtime/text_format.h"
+#include "waste/partner_join.h"
+#include "waste/waste_records.h"
+#include "waste/waste_text.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace {
+
+#pragma pack(push, 1)
+struct tMovementSortRecord {
+    CStr<51> Key;
+    tWasteMovement Movement;
+};
+#pragma pack(pop)
+static_assert(sizeof(tMovementSortRecord) == 283);
+
+constexpr int kWarehouses = 12;
+
+std::string WarehouseKey(int n) { return "DLSKV" + std::to_string(n); }
+
+// The order of the sort: key, then the operation code in 12 places, as one text. Compared in
+// place, for the millions of comparisons of a big sort.
+bool MovementSortLess(const void* first, const void* second) {
+    const auto& a = *static_cast<const tMovementSortRecord*>(first);
+    const auto& b = *static_cast<const tMovementSortRecord*>(second);
+    auto length = [](uint8_t stored, std::size_t capacity) { return std::min<std::size_t>(stored, capacity); };
+    std::size_t keyA = length(a.Key.Len, 51), keyB = length(b.Key.Len, 51);
+    std::size_t operationA = length(a.Movement.Operation.Len, 12), operationB = length(b.Movement.Operation.Len, 12);
+    auto at = [](const tMovementSortRecord& r, std::size_t key, std::size_t operation, std::size_t i) {
+        if (i < key) return static_cast<unsigned char>(r.Key.Data[i]);
+        i -= key;
+        return static_cast<unsigned char>(i < operation ? r.Movement.Operation.Data[i] : ' ');
+    };
+    std::size_t common = std::min(keyA, keyB) + 12;
+    for (std::size_t i = 0; i < common; ++i)
+        if (unsigned char x = at(a, keyA, operationA, i), y = at(b, keyB, operationB, i); x != y) return x < y;
+    return keyA < keyB;
+}
+
+tWasteMovement BlankMovement() {
+    tWasteMovement m;
+    m.Zero5.Set("00000");
+    m.Zero6.Set("000000");
+    m.Zero2.Set("00");
+    m.Zero5b.Set("00000");
+    m.ZeroAmount1 = 0.0;
+    m.ZeroAmount2 = 0.0;
+    m.Blank1.Set(" ");
+    m.Blank6.Set("      ");
+    m.Empty2.Set("");
+    return m;
+}
+
+class tWasteMovementsRun {
+public:
+    tWasteMovementsRun(const std::string& closings, const std::string& mode)
+        : First(closings.substr(0, std::min<std::size_t>(3, closings.size()))),
+          Last(closings.size() > 3 ? TrimRightBlanks(closings.substr(3, 3)) : ""),
+          Detailed(mode == "7") {}
+    bool Run();
+
+private:
+    void AskWarehouses();
+    void AskDateWindow();
+    bool IsInDateWindow(const std::string& date) const;
+    bool WarehousePasses(const std::string& warehouse) const;
+    void Input();
+    void InputDocuments(const std::string& headerFile, const std::string& rowFile);
+    void InputDocument(const tDocHeader& header);
+    void InputStockStates();
+    void ForEachItem(const std::function<void(const tStockItem&)>& visit);
+    void Put(const std::string& key, const tWasteMovement& movement);
+    void Output();
+    void FlushWasteGroup();
+
+    std::string First, Last;
+    bool Detailed;
+    bool AllWarehouses = false;
+    std::array<std::string, kWarehouses> Warehouses;
+    std::string From, To;  // YYMMDD of the date window
+    tRecFile Rows;
+    tStockCopy Items;
+    std::vector<CStr<9>> Codes;  // the waste code of each item record, read once
+    tWastePartnerJoin Partners;
+    tSrtRecord Sort;
+    tReplacementFile Target;
+    int OutputError = 0;
+    std::size_t KeyLength = 0;
+    bool Failed = false;  // a document file could not be opened (the open said why)
+    tWasteMovement Group{};
+    std::string GroupKey, LastWrittenCode;
+    double GroupTotal = 0;
+};
+
+void tWasteMovementsRun::AskWarehouses() {
+    std::vector<std::string> pairs, shown;
+    AllWarehouses = true;
+    for (int k = 1; k <= kWarehouses; ++k) {
+        std::string stored = GetReg(DataPath("sk.par"), WarehouseKey(k));
+        if (!stored.empty()) AllWarehouses = false;
+        std::string label = "sklad" + std::to_string(k);
+        pairs.push_back(std::string(16, ' ') + Fit(label, 7));
+        shown.push_back(stored.empty() ? "00000" : stored);
+        pairs.push_back(shown.back());
+    }
+    bool accepted = PromptFields(10, 5, NoDialogCallback, "Zadejte ravoro pro které udělat hlášení"_cp, pairs);
+    for (int k = 0; k < kWarehouses; ++k) {
+        std::string answer = TrimRightBlanks(TrimLeftBlanks(accepted ? gAnswers[k] : shown[k]));
+        if (answer == "00000") answer.clear();
+        Warehouses[k] = answer;
+        SetReg(DataPath("sk.par"), WarehouseKey(k + 1), answer);
+    }
+}
+
+void tWasteMovementsRun::AskDateWindow() {
+    std::string blank(6, ' ');
+    bool accepted = PromptFields(10, 5, NoDialogCallback, "Výběr dokladů podle datumu"_cp,
+                                 {"Od DDMMRR   ", blank, "Do DDMMRR   ", blank});
+    auto yearFirst = [](const std::string& typed) {
+        std::string date = RemoveSpaces(typed);
+        return date.empty() ? date : SwapDate6(date);
+    };
+    From = accepted ? yearFirst(gAnswers[0]) : "";
+    To = accepted ? yearFirst(gAnswers[1]) : "";
+}
+
+bool tWasteMovementsRun::IsInDateWindow(const std::string& date) const {
+    if (From.empty() && To.empty()) return true;
+    std::string day = SwapDate6(date);
+    return From <= day && day <= To;
+}
+
+bool tWasteMovementsRun::WarehousePasses(const std::string& warehouse) const {
+    if (AllWarehouses) return true;
+    for (const std::string& code : Warehouses)
+        if (code == warehouse) return true;
+    return false;
+}
+
+void tWasteMovementsRun::Put(const std::string& key, const tWasteMovement& movement) {
+    if (KeyLength == 0) KeyLength = key.size();
+    if (key.size() != KeyLength)
+        WriteProtocol("Odpady: délka klíče "_cp + FormatPic("####", static_cast<double>(KeyLength)) +
+                      FormatPic("####", static_cast<double>(key.size())));
+    tMovementSortRecord record;
+    record.Key.Set(key);
+    record.Movement = movement;
+    Sort.SortPut(&record);
+}
+
+void tWasteMovementsRun::InputDocument(const tDocHeader& header) {
+    std::string job = Fit(header.Job.Get(), 10);
+    job[4] = ' ';
+    tWastePartner partner = Partners.Join(header, job);
+    std::string flags = Fit(header.Indicator.Get(), 3);
+    std::string kind = Fit(header.MovementKind.Get(), 3);
+    if ((flags[0] != ' ' && flags[0] != 'U') || kind[0] == '3') return;
+    tWasteMovement m = BlankMovement();
+    m.Date = header.DocDate;
+    m.Kind = header.MovementKind;
+    m.Name1.Set(partner.Name.substr(0, 20));
+    m.Job.Set(job);
+    m.Name2.Set(partner.Name.substr(20, 10));
+    m.Ident.Set(partner.Ident);
+    m.Town.Set(partner.Town);
+    m.Orp.Set(partner.Orp);
+    m.Zuj.Set(partner.Zuj);
+    m.Operation.Set(Partners.OperationCode());
+    m.Postcode.Set(Partners.Postcode());
+    m.Address.Set(Partners.Address());
+    std::string jobKey = job.substr(0, 5);
+    if (jobKey[1] == 'R') jobKey[1] = 'C';
+    tRowRange range = HeaderRowRange(header, Rows.RecCount);
+    tDocRow row;
+    for (int32_t n = range.First; n <= range.Last; ++n) {
+        SeekRec(Rows, n);
+        ScanRec(Rows, &row);
+        int32_t found = Items.Find(header.Warehouse.Get(), row.ItemNo.Get());
+        if (found == 0) continue;
+        std::string code = Fit(Codes[static_cast<std::size_t>(found - 1)].Get(), 9);
+        m.WasteCode.Set(code);
+        m.Quantity = row.Quantity;
+        std::string key = code + kind[0] + jobKey + Fit(partner.Ident, 15) + job.substr(5, 5);
+        if (Detailed) key += Fit(SwapDate6(header.DocDate.Get()), 6);
+        if (IsBlank(code) || IsBlank(job)) continue;
+        Put(key, m);
+    }
+}
+
+void tWasteMovementsRun::InputDocuments(const std::string& headerFile, const std::string& rowFile) {
+    tRecFile headers;
+    OpenRecFile(headers, headerFile, "i", sizeof(tDocHeader));
+    OpenRecFile(Rows, rowFile, "i", sizeof(tDocRow));
+    if (!headers.IsOpen() || !Rows.IsOpen()) {
+        Failed = true;
+        return;
+    }
+    int count = headers.RecCount;
+    MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    tDocHeader header;
+    for (int n = 1; !RecEof(headers); ++n) {
+        ScanRec(headers, &header);
+        std::string warehouse = header.Warehouse.Get();
+        if (!WarehousePasses(warehouse)) continue;
+        if (Detailed && !IsInDateWindow(header.DocDate.Get())) continue;
+        InputDocument(header);
+        MainFormControls().SetProgress(n);
+    }
+    if (count > 0) SetJobParam("ODP_ROK", "20" + Fit(header.DocDate.Get(), 6).substr(4, 2));
+    CloseRecFile(headers);
+    CloseRecFile(Rows);
+}
+
+void tWasteMovementsRun::InputStockStates() {
+    tWasteMovement m = BlankMovement();
+    m.Date.Set("000000");
+    m.Kind.Set("000");
+    m.Job.Set(std::string(10, ' '));
+    m.Name1.Set(std::string(20, ' '));
+    m.Name2.Set(std::string(10, ' '));
+    m.Ident.Set(std::string(12, ' '));
+    m.Town.Set(std::string(30, ' '));
+    m.Orp.Set("    ");
+    m.Zuj.Set(std::string(12, ' '));
+    ForEachItem([&](const tStockItem& item) {
+        if (!WarehousePasses(item.Warehouse.Get())) return;
+        std::string code = Fit(item.Nomenclature.Get(), 9);
+        if (IsBlank(code)) return;
+        m.WasteCode.Set(code);
+        m.Quantity = item.Quantity;
+        Put(code + "9" + std::string(25, ' '), m);
+    });
+}
+
+void tWasteMovementsRun::ForEachItem(const std::function<void(const tStockItem&)>& visit) {
+    std::vector<tStockItem> block;
+    for (int32_t n = 1; n <= Items.Count(); n += static_cast<int32_t>(block.size())) {
+        block.resize(static_cast<std::size_t>(std::min(Items.Count() - n + 1, 4096)));
+        Items.ReadRun(n, block);
+        for (const tStockItem& item : block) visit(item);
+    }
+}
+
+void tWasteMovementsRun::Input() {
+    if (Detailed) AskDateWindow();
+    if (First.empty()) {
+        InputDocuments("sk01h.dta", "sk01r.dta");
+    } else {
+        for (int closing = StrToInt0(First);; ++closing) {
+            std::string number = FormatPic("@@@", closing);
+            InputDocuments("skn1h." + number, "skn1r." + number);
+            if (Failed || Last.empty() || closing + 1 > StrToInt0(Last)) break;
+        }
+    }
+    if (!Detailed && !Failed) InputStockStates();
+}
+
+void tWasteMovementsRun::FlushWasteGroup() {
+    Group.Quantity = GroupTotal;
+    std::string code = Group.WasteCode.Get();
+    if (GroupTotal == 0 && !(Group.Kind.Get() == "000" && code == LastWrittenCode)) return;
+    if (OutputError == 0) OutputError = Target.Append(&Group, sizeof Group);
+    LastWrittenCode = code;
+}
+
+void tWasteMovementsRun::Output() {
+    int count = Sort.Count();
+    MainFormControls().ShowProgress("Výstup ze třízení   počet položek: "_cp + IntToStrW(count, 7), count);
+    bool open = false;
+    tMovementSortRecord record;
+    for (int n = 1; !Sort.SortDone(); ++n) {
+        Sort.SortGet(&record);
+        const tWasteMovement& m = record.Movement;
+        std::string key = m.WasteCode.Get() + Fit(m.Kind.Get(), 1) + Fit(m.Job.Get(), 5) + Fit(m.Ident.Get(), 15) +
+                          Fit(m.Operation.Get(), 12);
+        if (open && (Detailed || key != GroupKey)) FlushWasteGroup();
+        if (!open || Detailed || key != GroupKey) {
+            Group = m;
+            GroupKey = key;
+            GroupTotal = 0;
+            open = true;
+        }
+        GroupTotal += m.Quantity;
+        if (n % 4096 == 0) MainFormControls().SetProgress(n);
+    }
+    if (open) FlushWasteGroup();
+    MainFormControls().HideProgress();
+}
+
+bool tWasteMovementsRun::Run() {
+    OpenReport("CHYBDL", 120);
+    PrintLine("    Chybějící DL pro hlášení o odpadech"_cp);
+    PrintLine("");
+    PrintLine("ČŘa Čís.DL  Doklad Datum  DP  Text"_cp);
+    PrintLine(std::string(52, '='));
+    std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
+    AskWarehouses();
+    int status = 0;
+    bool opened = Items.Open(itemFile, "i") && Partners.Open();
+    if (opened) {
+        ForEachItem([this](const tStockItem& item) { Codes.push_back(item.Nomenclature); });
+        status = Target.Create(DataPath(kWasteMovementFile));
+        Sort.SortInput = [this] { Input(); };
+        Sort.SortLess = MovementSortLess;
+        Sort.SortOutput = [this] { Output(); };
+        if (status == 0) status = Sort.RunSort(sizeof(tMovementSortRecord));
+        if (status == 0) status = OutputError;
+        if (status == 0) status = Target.Flush();
+        if (status == 0 && !Failed) status = Target.CommitWorkFile();
+    }
+    MainFormControls().HideProgress();
+    Items.Close();
+    CloseReport();
+    if (!opened || Failed) {
+        Target.Discard();
+        return false;
+    }
+    if (status != 0) {
+        Target.Discard();
+        ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
+        return false;
+    }
+    if (Sort.Count() == 0) gPeriodDataReady = false;
+    if (Partners.MissingLines() > 0) ShowReport("CHYBDL");
+    return true;
+}
+
+}  // namespace
+
+std::string WasteWarehouse(int n) { return GetReg(DataPath("sk.par"), WarehouseKey(n)); }
+
+bool PrepareWasteMovements(const std::string& closings, const std::string& mode) {
+    return tWasteMovementsRun(closings, mode).Run();
+}
