@@ -2,9 +2,9 @@
 JOBS ?= $(shell nproc)
 TEST_DIR := build/sanitize
 TSAN_DIR := build/tsan
-# Many tests wait on disk syncs, child processes and terminals rather than use a core, so the
-# tests run two at a time per core.
-TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
+# Tests at a time. Many wait on disk syncs and child processes rather than use a core, but the
+# terminal tests time a person's typing, so by default one runs per core.
+TEST_JOBS ?= $(JOBS)
 # The tests of the runs that start worker threads (the host paths, the data-file layer, the
 # merge sort, the closing, the stock reports, the creation of accounting entries), once more
 # under ThreadSanitizer: the binaries, one label each.
