@@ -494,15 +494,36 @@ BENCHMARK(BM_ItemDeletionRowCheck)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The whole month-end closing of the period above (RunStockClosing, headless: the reports SK41,
 // SK42 and SK15, the archive 001 and the next period), on the bench folder's file system (0) and
 // on tmpfs, /dev/shm (1), where a sync costs nothing, and at a tenth and four times its size
-// (the rows given; its items and documents alongside), so that its growth shows. Beside it: cp of every file the run wrote
-// to the same file system, and cp followed by sync of the copies. Every closing and reference
-// starts after a sync of everything (outside the timing), so none waits for another's writeback.
-// Counters: the seconds of each step, the seconds of the closing's syncs (sync_s, timed in the
-// timed runs) and the two ratios (closing / cp+sync, and closing without its syncs / cp), the
-// bytes the process read and wrote (rchar, wchar), the syncs (counted in one traced run besides
-// the timed ones), the peak resident memory of the process (the generated period in memory
-// included) and the longest time the bar stood still (where it stood is printed: the label
-// shown and its position).
+// (the rows given; its items and documents alongside), so that its growth shows. Beside it: cp
+// of every file the run wrote to the same file system, and cp followed by sync of the copies.
+// Every closing and reference starts after a sync of everything (outside the timing), so none
+// waits for another's writeback. Counters: the wall and processor seconds of each step (cpu_*),
+// the seconds of the closing's syncs (sync_s, timed in the timed runs) and the two ratios
+// (closing / cp+sync, and closing without its syncs / cp), the bytes the process read and wrote
+// (rchar, wchar), the syncs (counted in one traced run besides the timed ones), the peak
+// resident memory of the process (the generated period in memory included), the machine's
+// dirty pages at their peak beside where the kernel starts to slow writers down, and the
+// longest time the bar stood still (where it stood is printed: the label shown and its
+// position).
+
+struct tDirtyPages {
+    double DirtyMb = 0, ThrottleFromMb = 0;
+};
+
+// From /proc/vmstat: the pages dirty or being written, and the middle between the thresholds of
+// the background writing and of a writer's stop, where the kernel begins to slow writers down.
+tDirtyPages DirtyPages() {
+    std::ifstream vmstat("/proc/vmstat");
+    std::string key;
+    int64_t value = 0, dirty = 0, threshold = 0, background = 0;
+    while (vmstat >> key >> value) {
+        if (key == "nr_dirty" || key == "nr_writeback") dirty += value;
+        if (key == "nr_dirty_threshold") threshold = value;
+        if (key == "nr_dirty_background_threshold") background = value;
+    }
+    double pageMb = double(::sysconf(_SC_PAGESIZE)) / 1e6;
+    return {double(dirty) * pageMb, double(threshold + background) / 2 * pageMb};
+}
 
 // The steps as the closing reaches them (through the file switch's hook), timed from the last.
 class tClosingWatch : public tMainFormControls {
@@ -512,6 +533,10 @@ public:
     // The processor seconds of each step, of every thread of the process: on a machine that
     // others load too, the growth of the work shows in these rather than in the wall clock.
     std::map<std::string, double> StepsCpu;
+    // The machine's pages waiting to be written (all processes', seen at the steps) and the
+    // amount from which the kernel slows down every writer until they are fewer: a closing that
+    // crosses it waits for the disk, its own data's and that of the others.
+    double DirtyPeakMb = 0, ThrottleFromMb = 0;
     double LongestStill = 0;
     std::string LongestStillWhere;  // the bar's label and position when it stood still longest
 
@@ -529,6 +554,9 @@ public:
         double cpu = ProcessCpuSeconds();
         StepsCpu[step] += cpu - LastCpu;
         LastCpu = cpu;
+        tDirtyPages pages = DirtyPages();
+        DirtyPeakMb = std::max(DirtyPeakMb, pages.DirtyMb);
+        ThrottleFromMb = pages.ThrottleFromMb;
     }
     void SetClosingLabel(const std::string&) override {}
     void SetNormsLabel(const std::string&) override {}
@@ -693,6 +721,8 @@ void BM_StockClosing(benchmark::State& state) {
     for (const auto& [step, seconds] : watch.StepsCpu)
         state.counters["cpu_" + step] = seconds / std::max<int64_t>(runs, 1);
     state.counters["longest_still_bar_s"] = longestStill;
+    state.counters["dirty_peak_mb"] = watch.DirtyPeakMb;
+    state.counters["dirty_throttle_from_mb"] = watch.ThrottleFromMb;
     std::fprintf(stderr, "The bar stood still longest (%.2f s) in: %s\n", longestStill, longestStillWhere.c_str());
     // Reads and writes of the timed runs, the rewrites of the open period between them included.
     state.counters["read_mb"] = double(readAfter - readBefore) / 1e6 / std::max<int64_t>(runs, 1);
