@@ -80,8 +80,8 @@ namespace fs = std::filesystem;
 
 constexpr int kWarehouses = 10;
 constexpr int kRowsPerDocument = 10;
-// The period of the benchmarks but the whole closing's, which runs at several sizes besides:
-// a row for every ten documents' worth of items, spread evenly over the warehouses.
+// The period of every benchmark (the whole closing runs at other sizes too): a million rows,
+// ten a document, over a tenth as many items spread evenly over the warehouses.
 constexpr int kRows = 1'000'000;
 constexpr int kItemsPerWarehouse = kRows / kRowsPerDocument / kWarehouses;
 
@@ -773,7 +773,11 @@ void BM_StockClosing(benchmark::State& state) {
     fs::current_path(gRoot);
     ResetFolderCaches();
 }
-BENCHMARK(BM_StockClosing)->ArgsProduct({{0, 1}, {100'000, kRows, 4'000'000}})->ArgNames({"tmpfs", "rows"})->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StockClosing)
+    ->ArgsProduct({{0, 1}, {100'000, kRows, 4'000'000}})
+    ->ArgNames({"tmpfs", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 
