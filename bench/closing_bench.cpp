@@ -48,6 +48,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -78,9 +79,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kWarehouses = 10;
-constexpr int kItemsPerWarehouse = 10'000;
-constexpr int kDocuments = 100'000;
 constexpr int kRowsPerDocument = 10;
+// The period of every benchmark (the whole closing runs at other sizes too): a million rows,
+// ten a document, over a tenth as many items spread evenly over the warehouses.
+constexpr int kRows = 1'000'000;
+constexpr int kItemsPerWarehouse = kRows / kRowsPerDocument / kWarehouses;
 
 fs::path gRoot;
 tRecordingMessages gMessages;
@@ -97,14 +100,20 @@ void Write(const fs::path& file, const std::vector<tRecord>& records) {
         .write(reinterpret_cast<const char*>(records.data()), static_cast<std::streamsize>(records.size() * sizeof(tRecord)));
 }
 
-std::vector<tDocHeader> gHeaders;
+// A generated open period: its item, row and cost-centre files in Data, its headers in memory.
+struct tPeriod {
+    fs::path Data;
+    std::vector<tDocHeader> Headers;
+};
 
-void Generate() {
-    fs::path data = gRoot / "DATA";
+// rows rows in rows / 10 documents over rows / 10 items, written into the folder data.
+tPeriod Generate(const fs::path& data, int rows) {
+    const int itemsPerWarehouse = rows / kRowsPerDocument / kWarehouses, documents = rows / kRowsPerDocument;
+    tPeriod period{data, {}};
     std::mt19937 random(32);
     std::vector<tStockItem> items;
     for (int w = 1; w <= kWarehouses; ++w)
-        for (int i = 1; i <= kItemsPerWarehouse; ++i) {
+        for (int i = 1; i <= itemsPerWarehouse; ++i) {
             tStockItem item = BlankStockItem(false);
             item.Warehouse.Set(Code(w, 5));
             item.ItemNo.Set(Code(i, 9));
@@ -116,8 +125,8 @@ void Generate() {
             items.push_back(item);
         }
     Write(data / "sk03.dta", items);
-    std::vector<tDocRow> rows;
-    for (int d = 0; d < kDocuments; ++d) {
+    std::vector<tDocRow> rowRecords;
+    for (int d = 0; d < documents; ++d) {
         tDocHeader h = NewDocHeader();
         int warehouse = 1 + static_cast<int>(random() % kWarehouses);
         const char* kinds[] = {"100", "200", "200", "300"};
@@ -127,23 +136,23 @@ void Generate() {
         h.DocNo.Set("PR" + Code(d % 10000, 4));
         h.DocDate.Set(Code(1 + static_cast<int>(random() % 28), 2) + "0124");
         h.Indicator.Set(random() % 20 == 0 ? "V  " : "   ");
-        h.FirstRow = static_cast<int32_t>(rows.size());
+        h.FirstRow = static_cast<int32_t>(rowRecords.size());
         h.RowCount = kRowsPerDocument;
         for (int r = 0; r < kRowsPerDocument; ++r) {
             tDocRow row;
             row.HeaderSeq = static_cast<uint16_t>(d);
             row.Warehouse = h.Warehouse;
             row.MovementKind = h.MovementKind;
-            row.ItemNo.Set(Code(1 + static_cast<int>(random() % kItemsPerWarehouse), 9));
+            row.ItemNo.Set(Code(1 + static_cast<int>(random() % itemsPerWarehouse), 9));
             row.Quantity = 1.0;
             row.Price = 1.5;
             row.Amount = 1.5;
-            rows.push_back(row);
+            rowRecords.push_back(row);
         }
-        gHeaders.push_back(h);
+        period.Headers.push_back(h);
     }
-    Write(data / "sk01h.dta", gHeaders);
-    Write(data / "sk01r.dta", rows);
+    Write(data / "sk01h.dta", period.Headers);
+    Write(data / "sk01r.dta", rowRecords);
     tWarehouseState state = NewWarehouseState();
     Write(data / "sk02.dta", std::vector<tWarehouseState>{state});
     std::vector<tCostCentre> centres;
@@ -156,7 +165,10 @@ void Generate() {
         centres.push_back(centre);
     }
     Write(data / "CI30.DTA", centres);
+    return period;
 }
+
+std::vector<tDocHeader> gHeaders;  // of the period in gRoot / "DATA"
 
 // The headers with (true) or without the 5 % excluded documents.
 void UseHeaders(bool exclusions) {
@@ -180,7 +192,7 @@ void Prepare() {
     gPageLines = 60;
     gCurrentClosingNo = gSelectedClosingNo = "001";
     InstallReportFiles();
-    Generate();
+    gHeaders = Generate(gRoot / "DATA", kRows).Headers;
 }
 
 void BM_SnapshotWithoutExclusions(benchmark::State& state) {
@@ -481,26 +493,56 @@ BENCHMARK(BM_ItemDeletionRowCheck)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 // The whole month-end closing of the period above (RunStockClosing, headless: the reports SK41,
 // SK42 and SK15, the archive 001 and the next period), on the bench folder's file system (0) and
-// on tmpfs, /dev/shm (1), where a sync costs nothing. Beside it: cp of every file the run wrote
-// to the same file system, and cp followed by sync of the copies. Every closing and reference
-// starts after a sync of everything (outside the timing), so none waits for another's writeback.
-// Counters: the seconds of each step, the seconds of the closing's syncs (sync_s, timed in the
-// timed runs) and the two ratios (closing / cp+sync, and closing without its syncs / cp), the
-// bytes the process read and wrote (rchar, wchar), the syncs (counted in one traced run besides
-// the timed ones), the peak resident memory of the process (the generated period in memory
-// included) and the longest time the bar stood still (where it stood is printed: the label
-// shown and its position).
+// on tmpfs, /dev/shm (1), where a sync costs nothing, and at a tenth and four times its size
+// (the rows given; its items and documents alongside), so that its growth shows. Beside it: cp
+// of every file the run wrote to the same file system, and cp followed by sync of the copies.
+// Every closing and reference starts after a sync of everything (outside the timing), so none
+// waits for another's writeback. Counters: the wall and processor seconds of each step (cpu_*),
+// the seconds of the closing's syncs (sync_s, timed in the timed runs) and the two ratios
+// (closing / cp+sync, and closing without its syncs / cp), the bytes the process read and wrote
+// (rchar, wchar), the syncs (counted in one traced run besides the timed ones), the peak
+// resident memory of the process (the generated period in memory included), the machine's
+// dirty pages at their peak beside where the kernel starts to slow writers down, and the
+// longest time the bar stood still (where it stood is printed: the label shown and its
+// position).
+
+struct tDirtyPages {
+    double DirtyMb = 0, ThrottleFromMb = 0;
+};
+
+// From /proc/vmstat: the pages dirty or being written, and the middle between the thresholds of
+// the background writing and of a writer's stop, where the kernel begins to slow writers down.
+tDirtyPages DirtyPages() {
+    std::ifstream vmstat("/proc/vmstat");
+    std::string key;
+    int64_t value = 0, dirty = 0, threshold = 0, background = 0;
+    while (vmstat >> key >> value) {
+        if (key == "nr_dirty" || key == "nr_writeback") dirty += value;
+        if (key == "nr_dirty_threshold") threshold = value;
+        if (key == "nr_dirty_background_threshold") background = value;
+    }
+    double pageMb = double(::sysconf(_SC_PAGESIZE)) / 1e6;
+    return {double(dirty) * pageMb, double(threshold + background) / 2 * pageMb};
+}
 
 // The steps as the closing reaches them (through the file switch's hook), timed from the last.
 class tClosingWatch : public tMainFormControls {
 public:
     using tTime = std::chrono::steady_clock::time_point;
     std::map<std::string, double> Steps;
+    // The processor seconds of each step, of every thread of the process: on a machine that
+    // others load too, the growth of the work shows in these rather than in the wall clock.
+    std::map<std::string, double> StepsCpu;
+    // The machine's pages waiting to be written (all processes', seen at the steps) and the
+    // amount from which the kernel slows down every writer until they are fewer: a closing that
+    // crosses it waits for the disk, its own data's and that of the others.
+    double DirtyPeakMb = 0, ThrottleFromMb = 0;
     double LongestStill = 0;
     std::string LongestStillWhere;  // the bar's label and position when it stood still longest
 
     void Start() {
         Last = LastMove = std::chrono::steady_clock::now();
+        LastCpu = ProcessCpuSeconds();
         LongestStill = 0;
         Label = "(none)";
         Position = 0;
@@ -509,6 +551,12 @@ public:
         tTime now = std::chrono::steady_clock::now();
         Steps[step] += std::chrono::duration<double>(now - Last).count();
         Last = now;
+        double cpu = ProcessCpuSeconds();
+        StepsCpu[step] += cpu - LastCpu;
+        LastCpu = cpu;
+        tDirtyPages pages = DirtyPages();
+        DirtyPeakMb = std::max(DirtyPeakMb, pages.DirtyMb);
+        ThrottleFromMb = pages.ThrottleFromMb;
     }
     void SetClosingLabel(const std::string&) override {}
     void SetNormsLabel(const std::string&) override {}
@@ -529,7 +577,14 @@ public:
     void EnableButton(const std::string&, bool) override {}
 
 private:
+    static double ProcessCpuSeconds() {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+
     tTime Last, LastMove;
+    double LastCpu = 0;
     std::string Label;
     int Position = 0;
     void Moved() {
@@ -555,16 +610,26 @@ constexpr tClosingMark kClosingMarks[] = {
     {tSwitchPoint::Staged, 0, "archive_staged_s"},            {tSwitchPoint::TailDone, 0, "commit_s"},
 };
 
+// The generated period of the rows given, made once: that of the other benchmarks, or one of
+// its own in a folder beside theirs.
+const tPeriod& PeriodOf(int rows) {
+    static std::map<int, tPeriod> periods;
+    if (rows == kRows) periods.try_emplace(rows, tPeriod{gRoot / "DATA", gHeaders});
+    if (auto found = periods.find(rows); found != periods.end()) return found->second;
+    fs::path data = gRoot / ("period" + std::to_string(rows));
+    fs::create_directories(data);
+    return periods.emplace(rows, Generate(data, rows)).first->second;
+}
+
 // The open period 001 of the generated data, 5 % excluded, in the data folder of root.
-void WriteOpenPeriod(const fs::path& root) {
+void WriteOpenPeriod(const fs::path& root, const tPeriod& period) {
     fs::path data = root / "DATA";
     for (const auto& entry : fs::directory_iterator(data)) fs::remove(entry.path());
-    for (const char* name : {"sk03.dta", "sk01r.dta", "CI30.DTA"})
-        fs::copy_file(gRoot / "DATA" / name, data / name);
-    Write(data / "sk01h.dta", gHeaders);
+    for (const char* name : {"sk03.dta", "sk01r.dta", "CI30.DTA"}) fs::copy_file(period.Data / name, data / name);
+    Write(data / "sk01h.dta", period.Headers);
     tWarehouseState state = NewWarehouseState();
-    state.RowCount = kDocuments * kRowsPerDocument;
-    state.DocCount = kDocuments;
+    state.DocCount = static_cast<int32_t>(period.Headers.size());
+    state.RowCount = state.DocCount * kRowsPerDocument;
     Write(data / "sk02.dta", std::vector<tWarehouseState>{state});
     SetJobParamIn(DataPath(""), "SKCUZ", "001");
     for (const char* report : {"SK41.TXT", "SK42.TXT", "SK15.TXT"}) fs::remove(root / report);
@@ -622,6 +687,7 @@ double ReferenceSeconds(const fs::path& folder, const std::function<void()>& cop
 }
 
 void BM_StockClosing(benchmark::State& state) {
+    const tPeriod& period = PeriodOf(static_cast<int>(state.range(1)));
     fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
     struct statfs system {};
     ::statfs(root.c_str(), &system);
@@ -635,7 +701,7 @@ void BM_StockClosing(benchmark::State& state) {
     gSyncTimes = {};
     for (auto _ : state) {
         state.PauseTiming();
-        WriteOpenPeriod(root);
+        WriteOpenPeriod(root, period);
         ::sync();
         state.ResumeTiming();
         bool closed = false;
@@ -652,7 +718,11 @@ void BM_StockClosing(benchmark::State& state) {
     }
     auto [readAfter, writtenAfter] = BytesReadAndWritten();
     for (const auto& [step, seconds] : watch.Steps) state.counters[step] = seconds / std::max<int64_t>(runs, 1);
+    for (const auto& [step, seconds] : watch.StepsCpu)
+        state.counters["cpu_" + step] = seconds / std::max<int64_t>(runs, 1);
     state.counters["longest_still_bar_s"] = longestStill;
+    state.counters["dirty_peak_mb"] = watch.DirtyPeakMb;
+    state.counters["dirty_throttle_from_mb"] = watch.ThrottleFromMb;
     std::fprintf(stderr, "The bar stood still longest (%.2f s) in: %s\n", longestStill, longestStillWhere.c_str());
     // Reads and writes of the timed runs, the rewrites of the open period between them included.
     state.counters["read_mb"] = double(readAfter - readBefore) / 1e6 / std::max<int64_t>(runs, 1);
@@ -671,7 +741,7 @@ void BM_StockClosing(benchmark::State& state) {
     state.counters["syncs_timed"] = double(gSyncTimes.Count) / std::max<int64_t>(runs, 1);
 
     // An untimed closing more, traced for its syncs, keeps the work files for the reference.
-    WriteOpenPeriod(root);
+    WriteOpenPeriod(root, period);
     state.counters["syncs"] = static_cast<double>(TraceSyscalls([&] { CloseThePeriod(root, watch, true); }).Syncs);
 
     std::vector<std::string> cp = {"/bin/cp"};
@@ -703,7 +773,11 @@ void BM_StockClosing(benchmark::State& state) {
     fs::current_path(gRoot);
     ResetFolderCaches();
 }
-BENCHMARK(BM_StockClosing)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StockClosing)
+    ->ArgsProduct({{0, 1}, {100'000, kRows, 4'000'000}})
+    ->ArgNames({"tmpfs", "rows"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

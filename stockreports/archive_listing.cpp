@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -93,7 +94,9 @@ struct tListingCriteria {
     std::string From, To;     // YYMMDD; To empty: no upper limit
     std::string ShownFrom = Spaces(6), ShownTo = kNoUpperDate;  // DDMMYY as answered
     char Switch = ' ';        // ' ' documents with their rows, anything else one line each
-    int32_t First = 1, Last = 99999;
+    // Unless a stretch is marked, to the end of the file: the closing's listing must hold every
+    // document of the period, also those past the 99,999th.
+    int32_t First = 1, Last = std::numeric_limits<int32_t>::max();
 };
 
 // The criteria dialog; a date that is not one is asked again.

@@ -206,6 +206,21 @@ TEST_F(ArchiveListingThreadsTest, SeveralThreadsPrintTheLinesAndWarningsOfOne) {
     EXPECT_EQ(failure, "");
 }
 
+// The closing's listing takes every document of a period of more than 99,999, the last one too.
+TEST_F(ArchiveListingThreadsTest, TheClosingsListingTakesDocumentsPastTheNinetyNineThousandth) {
+    UseRowsPeriod();
+    tPeriod p;
+    // Numbered D00001 .. D99999, D00000, D00001: the last document is the second D00001.
+    for (int d = 1; d <= 100'001; ++d) p.Add("300", "D" + std::to_string(100'000 + d % 100'000).substr(1), "", {});
+    WriteBytes(Data / "sk01h.dta", Bytes(p.Headers));
+    WriteBytes(Data / "sk01r.dta", Bytes(std::vector<tDocRow>(1)));
+    std::string failure;
+    std::vector<std::string> listed = Listed(3, failure);
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(std::find_if(listed.rbegin(), listed.rend(), StartsDocument)[0].starts_with("D00001 "));
+    EXPECT_NE(std::find(listed.begin(), listed.end(), " Poč. dokladů:     100001"_cp), listed.end());
+}
+
 // A sum that outgrows its Real6, a total of the amounts (summed as the documents are read) or a
 // document's quantity (summed as its lines are laid out), ends the listing after the lines of
 // the documents before, however far the reading went ahead.
