@@ -25,30 +25,6 @@ namespace {
 enum tRowField { kType = 1, kWarehouse, kItem, kNormField, kUnit, kName, kTotal, kUnitPrice };
 constexpr int kRowFields = 8;
 
-template <class T>
-std::string AsBytes(const T& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <class T>
-T FromBytes(const std::string& bytes) {
-    T record{};
-    std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
-    return record;
-}
-
-std::vector<tNormRow> ReadNormRows(const std::string& path) {
-    tHostFile file;
-    std::vector<tNormRow> rows;
-    if (file.Open(path, O_RDONLY) != 0) return rows;
-    rows.resize(static_cast<std::size_t>(std::max<int64_t>(file.Size(), 0)) / sizeof(tNormRow));
-    std::size_t got = 0;
-    if (!rows.empty())
-        if (int error = file.ReadAt(rows.data(), rows.size() * sizeof(tNormRow), 0, got)) throw tIoError(error, path);
-    rows.resize(got / sizeof(tNormRow));
-    return rows;
-}
-
 }  // namespace
 
 TfRMR::TfRMR() : TfPairRows("fRMR", kStockKeyLength) {}
@@ -85,16 +61,16 @@ void TfRMR::OpenNormRows(TfRMH& norms) {
     DeclareFields();
     Row = tNormEditRow{};
     ::PackRecord(FieldDescriptors, std::span<uint8_t>(MainBuffer, sizeof Row));
-    std::string blank = AsBytes(Row);
+    std::string blank = RecordBytes(Row);
     std::vector<std::string> rows;
-    for (const tNormRow& stored : ReadNormRows(DataPath(norms.Texts.RowsWork))) {
-        tNormEditRow row = FromBytes<tNormEditRow>(blank);
+    for (const tNormRow& stored : WorkRecords<tNormRow>(norms.Texts.RowsWork)) {
+        tNormEditRow row = RecordFrom<tNormEditRow>(blank);
         row.RowType = stored.RowType;
         row.Warehouse = stored.Warehouse;
         row.ItemNo = stored.ItemNo;
         row.Norm = stored.Quantity;
         LookUp(row);
-        rows.push_back(AsBytes(row));
+        rows.push_back(RecordBytes(row));
     }
     CreateEditorFile(rows, blank);
     Caption = "Řádky normy spotřeby"_cp;
@@ -118,23 +94,23 @@ void TfRMR::PresetWrongFields() {
 }
 
 std::string TfRMR::SortKey(const std::string& row) const {
-    tNormEditRow r = FromBytes<tNormEditRow>(row);
+    tNormEditRow r = RecordFrom<tNormEditRow>(row);
     return r.Warehouse.Get() + r.ItemNo.Get();
 }
 
 bool TfRMR::Used(const std::string& row) const {
-    tNormEditRow r = FromBytes<tNormEditRow>(row);
+    tNormEditRow r = RecordFrom<tNormEditRow>(row);
     return r.ItemNo.Get() != kNoItem && static_cast<double>(r.Norm) != 0;
 }
 
 std::string TfRMR::StoredRow(const std::string& row) const {
-    tNormEditRow r = FromBytes<tNormEditRow>(row);
+    tNormEditRow r = RecordFrom<tNormEditRow>(row);
     tNormRow stored{};
     stored.RowType = r.RowType;
     stored.Warehouse = r.Warehouse;
     stored.ItemNo = r.ItemNo;
     stored.Quantity = r.Norm;
-    return AsBytes(stored);
+    return RecordBytes(stored);
 }
 
 void TfRMR::CountRows() {
@@ -144,7 +120,7 @@ void TfRMR::CountRows() {
         std::string bytes = RowAt(n);
         if (!Used(bytes)) continue;
         ++Counted;
-        Cost += static_cast<double>(FromBytes<tNormEditRow>(bytes).TotalPrice);
+        Cost += static_cast<double>(RecordFrom<tNormEditRow>(bytes).TotalPrice);
     }
     Register->ShowRowCount(Counted);
 }
@@ -154,7 +130,7 @@ std::string TfRMR::CountLabel() const {
            gCurrency;
 }
 
-std::string TfRMR::SearchText(int n) { return FromBytes<tNormEditRow>(RowAt(n)).ItemNo.Get(); }
+std::string TfRMR::SearchText(int n) { return RecordFrom<tNormEditRow>(RowAt(n)).ItemNo.Get(); }
 
 // ---- Look-ups ----
 
@@ -278,7 +254,7 @@ void TfRMR::CheckType(std::string& text) {
 void TfRMR::CheckItem() {
     std::string warehouse = FieldBoxText(*this, kWarehouse), itemNo = FieldBoxText(*this, kItem);
     if (itemNo == kNoItem) {
-        ShowRow(FromBytes<tNormEditRow>(Blank()));
+        ShowRow(RecordFrom<tNormEditRow>(Blank()));
         FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
         EditorFieldIndex = kWarehouse;
         return;

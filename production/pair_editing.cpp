@@ -6,6 +6,7 @@
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
+#include "production/pair_rows.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
@@ -19,27 +20,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    tHostFile file;
-    if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
-    if (bytes.empty()) return;
-    if (int error = file.WriteAt(bytes.data(), bytes.size(), 0)) throw tIoError(error, path);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    tHostFile file;
-    if (file.Open(path, O_RDONLY) != 0) return {};
-    int64_t size = file.Size();
-    std::string bytes(static_cast<std::size_t>(std::max<int64_t>(size, 0)), '\0');
-    std::size_t got = 0;
-    if (int error = file.ReadAt(bytes.data(), bytes.size(), 0, got)) throw tIoError(error, path);
-    bytes.resize(got);
-    return bytes;
-}
-
-}  // namespace
 
 void ShowAndClose(TfSoub& form, const std::function<void()>& chosen) {
     try {
@@ -186,7 +166,7 @@ bool TfPairRegister::CopyRowBlock(const void* header) {
         if (int error = RowFile.ReadAt(bytes.data(), bytes.size(), int64_t{FirstRowOf(Pair, header)} * Pair.RowSize, got))
             throw tIoError(error, RowFile.HostPath());
         if (got != bytes.size()) throw tIoError(kErrReadPastEnd, RowFile.HostPath());
-        WriteWholeFile(DataPath(Texts.RowsWork), bytes);
+        WriteWorkFile(Texts.RowsWork, bytes);
     } else {
         DeleteFiles(DataPath(Texts.RowsWork));
     }
@@ -219,7 +199,7 @@ void TfPairRegister::EditRows() {
 }
 
 void TfPairRegister::SaveHeader() {
-    std::string rows = ReadWholeFile(DataPath(Texts.RowsWork));
+    std::string rows = ReadWorkFile(Texts.RowsWork);
     if (!rows.empty()) {
         if (int error = RowFile.WriteAt(rows.data(), rows.size(), int64_t{AppendAt} * Pair.RowSize))
             throw tIoError(error, RowFile.HostPath());

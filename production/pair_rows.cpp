@@ -13,14 +13,26 @@ namespace {
 // How far the search line moves down, out of the way of the count: three rows of the list.
 constexpr int kSearchLineRows = 3;
 
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
+}  // namespace
+
+void WriteWorkFile(const std::string& name, const std::string& bytes) {
+    std::string path = DataPath(name);
     tHostFile file;
     if (int error = file.Open(path, O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, path);
     if (!bytes.empty())
         if (int error = file.WriteAt(bytes.data(), bytes.size(), 0)) throw tIoError(error, path);
 }
 
-}  // namespace
+std::string ReadWorkFile(const std::string& name) {
+    std::string path = DataPath(name);
+    tHostFile file;
+    if (file.Open(path, O_RDONLY) != 0) return {};
+    std::string bytes(static_cast<std::size_t>(std::max<int64_t>(file.Size(), 0)), '\0');
+    std::size_t got = 0;
+    if (int error = file.ReadAt(bytes.data(), bytes.size(), 0, got)) throw tIoError(error, path);
+    bytes.resize(got);
+    return bytes;
+}
 
 TfPairRows::TfPairRows(std::string name, int keyCapacity) : TfSoub(std::move(name)), KeyCapacity(keyCapacity) {
     Label1.Visible = false;
@@ -31,7 +43,7 @@ void TfPairRows::CreateEditorFile(const std::vector<std::string>& rows, const st
     std::string bytes;
     for (const std::string& row : rows) bytes += row;
     for (int n = static_cast<int>(rows.size()); n < kPairEditRows; ++n) bytes += blank;
-    WriteFileBytes(DataPath(Register->Texts.EditorWork), bytes);
+    WriteWorkFile(Register->Texts.EditorWork, bytes);
 }
 
 void TfPairRows::ShowHeading(const std::string& heading) {
@@ -156,5 +168,5 @@ void TfPairRows::WriteUsedRows() {
         std::string row = RowAt(n);
         if (Used(row)) bytes += StoredRow(row);
     }
-    WriteFileBytes(DataPath(Register->Texts.RowsWork), bytes);
+    WriteWorkFile(Register->Texts.RowsWork, bytes);
 }

@@ -7,11 +7,38 @@
 #include "framework/record_window.h"
 #include "platform/ui/basic_controls.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 class TfPairRegister;
+
+template <class T>
+std::string RecordBytes(const T& record) {
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+template <class T>
+T RecordFrom(const std::string& bytes) {
+    T record{};
+    std::memcpy(static_cast<void*>(&record), bytes.data(), std::min(bytes.size(), sizeof record));
+    return record;
+}
+
+// The whole of a work file ('' when it is missing), and a work file written anew.
+std::string ReadWorkFile(const std::string& name);
+void WriteWorkFile(const std::string& name, const std::string& bytes);
+
+// The records of a work file, in the order they stand.
+template <class T>
+std::vector<T> WorkRecords(const std::string& name) {
+    std::string bytes = ReadWorkFile(name);
+    std::vector<T> records;
+    for (std::size_t at = 0; at + sizeof(T) <= bytes.size(); at += sizeof(T)) records.push_back(RecordFrom<T>(bytes.substr(at, sizeof(T))));
+    return records;
+}
 
 class TfPairRows : public TfSoub {
 public:
@@ -54,12 +81,12 @@ protected:
     virtual std::string CountLabel() const = 0;
     virtual void ClosePicker() = 0;
     int UsedRows();
+    void SortRows();
     const std::string& Blank() const { return BlankRow; }
 
 private:
     int KeyCapacity;
     std::string BlankRow;
 
-    void SortRows();
     void WriteUsedRows();
 };

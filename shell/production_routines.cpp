@@ -1,9 +1,11 @@
 #include "shell/production_routines.h"
 
 #include "platform/codepage.h"
+#include "production/composite_plan_register.h"
 #include "production/norm_register.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
+#include "production/plan_register.h"
 #include "production/register_listings.h"
 #include "shell/routine_table.h"
 
@@ -15,6 +17,14 @@ void InstallProductionRoutines() {
     r.OpenNormRegister = [] {
         fRMH().OpenNormRegister();
         ShowAndClose(fRMH());
+    };
+    r.OpenPlanRegister = [] {
+        fPLH().OpenPlanRegister();
+        ShowAndClose(fPLH());
+    };
+    r.OpenCompositePlanRegister = [] {
+        fPLSH().OpenCompositePlanRegister();
+        ShowAndClose(fPLSH());
     };
     // The listings are looked up when F5 is pressed: they may be put in after these routines.
     RegisterListings() = {
