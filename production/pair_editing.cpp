@@ -185,8 +185,9 @@ void TfPairRegister::EditRows() {
     std::vector<uint8_t> kept(MainBuffer, MainBuffer + RecordLength);
     EditedRows = RowCountOf(Pair, MainBuffer);
     RunRowEditor();
-    int picked = PickFromList(35, 13, nullptr, Utf8ToCp1250(Texts.Question),
-                              {Utf8ToCp1250(Texts.Save), Utf8ToCp1250(Texts.Discard)});
+    std::string question = Utf8ToCp1250(Texts.Question);
+    PresetPick(question, 1);
+    int picked = PickFromList(35, 13, nullptr, question, {Utf8ToCp1250(Texts.Save), Utf8ToCp1250(Texts.Discard)});
     std::copy(kept.begin(), kept.end(), MainBuffer);
     SetRowCount(Pair, MainBuffer, static_cast<uint16_t>(EditedRows));
     SetFirstRow(Pair, MainBuffer, AppendAt);

@@ -39,6 +39,15 @@ inline tNormRow NormRow(const std::string& type, const std::string& item, double
     return row;
 }
 
+inline tPlanHeader PlanHeader(const std::string& number, const std::string& name, uint16_t count = 0, int32_t first = 0) {
+    tPlanHeader header{};
+    header.PlanNo.Set(number);
+    header.Name.Set(Padded(name, 20));
+    header.RowCount = count;
+    header.FirstRow = first;
+    return header;
+}
+
 class PlanningRegisterTest : public tStockTest {
 protected:
     void SetUp() override {
@@ -54,6 +63,16 @@ protected:
                     Item("000000100", "Chléb"_cp, 30), Item("000000200", "Těsto"_cp, 0)});
         WriteBytes("rm01h.dta", Bytes(std::vector{NormHeader("000000200", "Těsto"_cp, 2, 0, "P")}));
         WriteBytes("rm01r.dta", Bytes(std::vector{NormRow(" ", "000000002", 50), NormRow(" ", "000000077", 30)}));
+    }
+    // The bread's norm too, and the plans P00001 .. P00006 without rows.
+    void WritePlans() {
+        WriteBytes("rm01h.dta", Bytes(std::vector{NormHeader("000000100", "Chléb"_cp, 1, 2), NormHeader("000000200", "Těsto"_cp, 2, 0, "P")}));
+        WriteBytes("rm01r.dta",
+                   Bytes(std::vector{NormRow(" ", "000000002", 50), NormRow(" ", "000000077", 30), NormRow(" ", "000000001", 100)}));
+        std::vector<tPlanHeader> plans;
+        for (int k = 1; k <= 6; ++k) plans.push_back(PlanHeader("P0000" + std::to_string(k), "Plán "_cp + std::to_string(k)));
+        WriteBytes("pl01h.dta", Bytes(plans));
+        WriteBytes("pl01r.dta", "");
     }
     void TearDown() override {
         ui.reset();
