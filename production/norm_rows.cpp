@@ -183,27 +183,6 @@ void TfRMR::LookUp(tNormEditRow& row) {
 
 // ---- The row editor ----
 
-tNormEditRow TfRMR::EditedRow() {
-    if (!EditorControls.empty()) EditorToValues();
-    PackRecord();
-    return Row;
-}
-
-void TfRMR::ShowRow(const tNormEditRow& row) {
-    tNormEditRow saved = Row;
-    Row = row;
-    UnpackRecord();
-    Row = saved;
-    if (!EditorControls.empty()) ValuesToEditor();
-}
-
-void TfRMR::Refuse(const std::string& message) {
-    ShowWarning(message);
-    FieldWrong[kWarehouse] = 1;
-    FieldWrong[kItem] = 0;
-    EditorFieldIndex = kWarehouse;
-}
-
 void TfRMR::FieldChanged(int field, std::string& text) {
     if ((field == kWarehouse || field == kItem) && TrimRightBlanks(FieldBoxText(*this, kType)) != "P") {
         TfSK& items = fSK();
@@ -212,11 +191,11 @@ void TfRMR::FieldChanged(int field, std::string& text) {
         items.ShowModal();
         if (items.CurrentRecord >= 1 && items.CurrentRecord <= items.RecordCount) {
             items.ReadRecord(items.CurrentRecord);
-            tNormEditRow row = EditedRow();
+            tNormEditRow row = RecordFrom<tNormEditRow>(EditedBytes());
             row.Warehouse = items.Item.Warehouse;
             row.ItemNo = items.Item.ItemNo;
             LookUp(row);
-            ShowRow(row);
+            ShowBytes(RecordBytes(row));
             FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
             PickedKey = StockKey(&items.Item);
             text = FieldBoxText(*this, field);
@@ -254,7 +233,7 @@ void TfRMR::CheckType(std::string& text) {
 void TfRMR::CheckItem() {
     std::string warehouse = FieldBoxText(*this, kWarehouse), itemNo = FieldBoxText(*this, kItem);
     if (itemNo == kNoItem) {
-        ShowRow(RecordFrom<tNormEditRow>(Blank()));
+        ShowBytes(RecordBytes(RecordFrom<tNormEditRow>(Blank())));
         FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
         EditorFieldIndex = kWarehouse;
         return;
@@ -262,19 +241,19 @@ void TfRMR::CheckItem() {
     int row = CurrentRecord;
     std::string key = warehouse + itemNo;
     int other = RowWhere([&](const std::string& bytes) { return SortKey(bytes) == key; }, row);
-    if (other != 0) return Refuse("Položka "_cp + itemNo + " je už uvedena na řádku "_cp + IntToStrW(other, 3));
-    tNormEditRow edited = EditedRow();
+    if (other != 0) return RefuseKey("Položka "_cp + itemNo + " je už uvedena na řádku "_cp + IntToStrW(other, 3), kWarehouse, kItem);
+    tNormEditRow edited = RecordFrom<tNormEditRow>(EditedBytes());
     if (edited.RowType.Get() == "P") {
         LookUp(edited);
-        ShowRow(edited);
+        ShowBytes(RecordBytes(edited));
         FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
         return;
     }
     tStockItem item = ReadItemNow(fSK(), key);
-    if (StockKey(&item) != key) return Refuse("Položka "_cp + itemNo + " nenalezena"_cp);
-    if (item.MovedFlag.Get() == "Z") return Refuse("Položka "_cp + itemNo + " byla zrušena"_cp);
+    if (StockKey(&item) != key) return RefuseKey("Položka "_cp + itemNo + " nenalezena"_cp, kWarehouse, kItem);
+    if (item.MovedFlag.Get() == "Z") return RefuseKey("Položka "_cp + itemNo + " byla zrušena"_cp, kWarehouse, kItem);
     LookUp(edited);
-    ShowRow(edited);
+    ShowBytes(RecordBytes(edited));
     FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
     TfSK& items = fSK();
     items.Item = item;

@@ -61,13 +61,9 @@ private:
     // Name, unit and prices of a row as the stock and the norms give them now.
     void LookUp(tNormEditRow& row);
     double SemiProductPrice(const tNormHeader& semi);
-    // The row as the editor's boxes hold it now.
-    tNormEditRow EditedRow();
-    void ShowRow(const tNormEditRow& row);
     void CheckType(std::string& text);
     void CheckItem();
     void CheckNorm(const std::string& text);
-    void Refuse(const std::string& message);
 };
 
 TfRMR& fRMR();

@@ -1,6 +1,7 @@
 #include "production/pair_rows.h"
 
 #include "framework/merge_sort.h"
+#include "framework/prompt_window.h"
 #include "platform/io_error.h"
 #include "production/pair_editing.h"
 #include "runtime/folders.h"
@@ -83,6 +84,27 @@ int TfPairRows::UsedRows() {
 }
 
 void TfPairRows::CountRows() { Register->ShowRowCount(UsedRows()); }
+
+std::string TfPairRows::EditedBytes() {
+    if (!EditorControls.empty()) EditorToValues();
+    PackRecord();
+    return std::string(reinterpret_cast<const char*>(MainBuffer), static_cast<std::size_t>(RecordLength));
+}
+
+void TfPairRows::ShowBytes(const std::string& row) {
+    std::string saved(reinterpret_cast<const char*>(MainBuffer), static_cast<std::size_t>(RecordLength));
+    std::copy(row.begin(), row.end(), MainBuffer);
+    UnpackRecord();
+    std::copy(saved.begin(), saved.end(), MainBuffer);
+    if (!EditorControls.empty()) ValuesToEditor();
+}
+
+void TfPairRows::RefuseKey(const std::string& message, int first, int second) {
+    ShowWarning(message);
+    FieldWrong[static_cast<std::size_t>(first)] = 1;
+    FieldWrong[static_cast<std::size_t>(second)] = 0;
+    EditorFieldIndex = first;
+}
 
 void TfPairRows::EditRecord() {
     if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;

@@ -81,6 +81,12 @@ protected:
     virtual std::string CountLabel() const = 0;
     virtual void ClosePicker() = 0;
     int UsedRows();
+    // The row as the editor's boxes hold it now, and a row put into the boxes.
+    std::string EditedBytes();
+    void ShowBytes(const std::string& row);
+    // A key refused: the message, the first key field marked wrong and given the focus, the
+    // second let go so that the focus can move there.
+    void RefuseKey(const std::string& message, int first, int second);
     void SortRows();
     const std::string& Blank() const { return BlankRow; }
 

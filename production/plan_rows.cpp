@@ -121,33 +121,12 @@ std::string TfPLR::RecordKey(int position) { return SortKey(RowAt(position)); }
 
 // ---- The row editor ----
 
-tPlanEditRow TfPLR::EditedRow() {
-    if (!EditorControls.empty()) EditorToValues();
-    PackRecord();
-    return Row;
-}
-
-void TfPLR::ShowRow(const tPlanEditRow& row) {
-    tPlanEditRow saved = Row;
-    Row = row;
-    UnpackRecord();
-    Row = saved;
-    if (!EditorControls.empty()) ValuesToEditor();
-}
-
-void TfPLR::Refuse(const std::string& message) {
-    ShowWarning(message);
-    FieldWrong[kWarehouse] = 1;
-    FieldWrong[kProduct] = 0;
-    EditorFieldIndex = kWarehouse;
-}
-
 // Unit and name from the norm; a product made in a warehouse goes by default to the cost
 // centre its item's revenue goes to, unless the user typed one.
 void TfPLR::TakeNorm(TfRMH& norms, int position) {
     tNormHeader norm;
     if (!norms.HeaderAt(position, &norm)) return;
-    tPlanEditRow row = EditedRow();
+    tPlanEditRow row = RecordFrom<tPlanEditRow>(EditedBytes());
     row.Warehouse = norm.Warehouse;
     row.Product = norm.Product;
     row.Unit = norm.Unit;
@@ -157,7 +136,7 @@ void TfPLR::TakeNorm(TfRMH& norms, int position) {
         tStockItem item = LookUpStockItem(key);
         if (StockKey(&item) == key) row.CostCentre = item.RevenueCentre;
     }
-    ShowRow(row);
+    ShowBytes(RecordBytes(row));
 }
 
 void TfPLR::FieldChanged(int field, std::string& text) {
@@ -202,20 +181,20 @@ void TfPLR::FieldExit(int field, std::string& text) {
 void TfPLR::CheckProduct() {
     std::string warehouse = FieldBoxText(*this, kWarehouse), product = FieldBoxText(*this, kProduct);
     if (product == kNoItem) {
-        ShowRow(RecordFrom<tPlanEditRow>(Blank()));
+        ShowBytes(RecordBytes(RecordFrom<tPlanEditRow>(Blank())));
         FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
         return;
     }
     TfRMH& norms = fRMH();
     int found = norms.FindHeader(warehouse + product);
-    if (found < 1) return Refuse("Norma "_cp + warehouse + "/" + product + " nenalezena"_cp);
+    if (found < 1) return RefuseKey("Norma "_cp + warehouse + "/" + product + " nenalezena"_cp, kWarehouse, kProduct);
     TakeNorm(norms, found);
     FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
     CountRows();
 }
 
 void TfPLR::CheckJob() {
-    tPlanEditRow row = EditedRow();
+    tPlanEditRow row = RecordFrom<tPlanEditRow>(EditedBytes());
     std::string product = row.Product.Get(), centre = row.CostCentre.Get(), job = row.Job.Get();
     int other = RowWhere(
         [&](const std::string& bytes) {
@@ -225,8 +204,8 @@ void TfPLR::CheckJob() {
         },
         CurrentRecord);
     if (other != 0)
-        Refuse("Výrobek "_cp + product + " Středisko "_cp + centre + " Zakázka "_cp + job + " je už uveden na řádku "_cp +
-               IntToStrW(other, 3));
+        RefuseKey("Výrobek "_cp + product + " Středisko "_cp + centre + " Zakázka "_cp + job + " je už uveden na řádku "_cp +
+               IntToStrW(other, 3), kWarehouse, kProduct);
 }
 
 void TfPLR::ShowFormHelp(int field) {

@@ -54,12 +54,9 @@ private:
     std::string PickedKey;  // the norm chosen last in this editor
 
     void DeclareFields();
-    tPlanEditRow EditedRow();
-    void ShowRow(const tPlanEditRow& row);
     void TakeNorm(TfRMH& norms, int position);
     void CheckProduct();
     void CheckJob();
-    void Refuse(const std::string& message);
 };
 
 TfPLR& fPLR();
