@@ -78,6 +78,26 @@ TEST_F(NormRegisterTest, TypingAnExistingKeyEditsThatNorm) {
     EXPECT_EQ(Records<tNormRow>(ReadBytes("rm01r.dta")).size(), 5u);
 }
 
+// Warehouse "00000" holds products that are no stock items; another product typed over an
+// existing norm's saves a second norm and leaves the first.
+TEST_F(NormRegisterTest, HeaderKeysOutsideTheStockAndChangedKeys) {
+    ui->Key(vkF4);
+    Type(*ui, "00000").Key(vkTab);
+    Type(*ui, "000000123").Key(vkF2);
+    ui->Key(vkEscape).Key(vkEnter);
+    ui->Key(vkEnd).Key(vkSpace).Key(vkTab);  // the list keeps key order: the dough is last
+    Type(*ui, "000000100").Key(vkF2);
+    ui->Key(vkEscape).Key(vkEnter).Key(vkEscape);
+    Run();
+
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    std::vector<std::string> keys;
+    for (const tNormHeader& header : Records<tNormHeader>(ReadBytes("rm01h.dta")))
+        keys.push_back(header.Warehouse.Get() + "/" + header.Product.Get() + "/" + std::to_string(int{header.RowCount}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"00001/000000200/2", "00000/000000123/0", "00001/000000100/2"}));
+}
+
 // A norm saved without a used row: no rows, count 0, and no sort asked for.
 TEST_F(NormRegisterTest, ANormWithoutUsedRowsAsksForNoSort) {
     std::string rowsBefore = ReadBytes("rm01r.dta");
