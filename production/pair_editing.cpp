@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 void ShowAndClose(TfSoub& form, const std::function<void()>& chosen) {
     try {
         form.ShowModal();
