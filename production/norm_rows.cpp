@@ -225,7 +225,7 @@ void TfRMR::CheckType(std::string& text) {
     FieldWrong[kType] = 0;
     if (Norm.ProductType.Get() != "P" || TrimRightBlanks(text) != "P") return;
     ShowWarning("U polotovaru nelze použít další polotovar"_cp);
-    text = " ";
+    text.assign(1, ' ');
     SetFieldBox(*this, kType, text);
     FieldWrong[kType] = 1;
 }
