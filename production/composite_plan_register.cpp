@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kNumber = 1, kName = 2, kCount = 3;
 
-const tRegisterTexts kCompositeTexts{"=plrs2.wrk", "=plrs1.wrk", "Zápis složeného plánu", "  Zapsat složený plán",
-                                     "Nezapsat složený plán", kCount};
-const tPlanHeaderLook kCompositeLook{"Složený plán ", "Název plánu  ", 24, "Počet plánů  ", 62, "Cel.plán.    "};
+const tRegisterTexts kCompositeTexts{"=plrs2.wrk", "=plrs1.wrk", "Zápis složeného plánu"_utf8, "  Zapsat složený plán"_utf8,
+                                     "Nezapsat složený plán"_utf8, kCount};
+const tPlanHeaderLook kCompositeLook{"Složený plán "_utf8, "Název plánu  "_utf8, 24, "Počet plánů  "_utf8, 62, "Cel.plán.    "_utf8};
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace {
 constexpr int kPlan = 1, kCount = 2, kName = 3;
 constexpr int kRowFields = 3;
 constexpr const char* kNoPlan = "000000";
-constexpr const char* kPickerHelp = "  Enter-Výběr plánu  [Plány výroby]  F3-Hledej  ";
+constexpr const char* kPickerHelp = "  Enter-Výběr plánu  [Plány výroby]  F3-Hledej  "_utf8;
 
 }  // namespace
 
@@ -200,6 +200,6 @@ void TfPLSR::KeyF6(int) {
 }
 
 void TfPLSR::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Složené plány", "Plán", "Počet"};
+    static const char* const kTopics[] = {"Složené plány"_utf8, "Plán"_utf8, "Počet"_utf8};
     if (field >= 0 && field <= kCount) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

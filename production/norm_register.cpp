@@ -20,7 +20,7 @@ enum tNormField {
     kWarehouse = 1, kProduct, kName, kUnit, kNomenclature, kDays, kProductType, kRowCount, kAddress,
 };
 
-const tRegisterTexts kNormTexts{"=rmr2.wrk", "=rmr1.wrk", "Zápis normy spotřeby", "  Zapsat normu", "Nezapsat normu",
+const tRegisterTexts kNormTexts{"=rmr2.wrk", "=rmr1.wrk", "Zápis normy spotřeby"_utf8, "  Zapsat normu", "Nezapsat normu",
                                 kRowCount};
 
 constexpr const char* kNoWarehouse = "00000";
@@ -172,8 +172,8 @@ void TfRMH::CheckProductType(std::string& text) {
 }
 
 void TfRMH::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Aktualizace norem spotřeby", "Sklad", "Výrobek", "Název výrobku",
-                                          "Měrná jednotka VýROBKU", "Nomenklatura výrobku", "Dny výroby",
-                                          "Typ výrobku"};
+    static const char* const kTopics[] = {"Aktualizace norem spotřeby"_utf8, "Sklad", "Výrobek"_utf8, "Název výrobku"_utf8,
+                                          "Měrná jednotka VýROBKU"_utf8, "Nomenklatura výrobku"_utf8, "Dny výroby"_utf8,
+                                          "Typ výrobku"_utf8};
     if (field >= 0 && field <= kProductType) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

@@ -269,7 +269,7 @@ void TfRMR::CheckNorm(const std::string& text) {
 }
 
 void TfRMR::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Aktualizace norem spotřeby", "Typ položky", "Sklad", "Číslo skladové položky",
+    static const char* const kTopics[] = {"Aktualizace norem spotřeby"_utf8, "Typ položky"_utf8, "Sklad", "Číslo skladové položky"_utf8,
                                           "Norma/100"};
     if (field >= 0 && field <= kNormField) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

@@ -13,8 +13,8 @@ namespace {
 
 enum tPlanField { kNumber = 1, kName, kCount, kAddress };
 
-const tRegisterTexts kPlanTexts{"=plr2.wrk", "=plr1.wrk", "Zápis plánu", "  Zapsat plán", "Nezapsat plán", kCount};
-const tPlanHeaderLook kPlanLook{"Plán ", "Název plánu ", 16, "Počet výrobků ", 54, "Adresa "};
+const tRegisterTexts kPlanTexts{"=plr2.wrk", "=plr1.wrk", "Zápis plánu"_utf8, "  Zapsat plán"_utf8, "Nezapsat plán"_utf8, kCount};
+const tPlanHeaderLook kPlanLook{"Plán "_utf8, "Název plánu "_utf8, 16, "Počet výrobků "_utf8, 54, "Adresa "};
 
 void OpenPlanWindow(TfSoub& form) {
     DeclarePlanHeaderFields(form, kPlanLook);

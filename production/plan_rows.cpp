@@ -209,6 +209,6 @@ void TfPLR::CheckJob() {
 }
 
 void TfPLR::ShowFormHelp(int field) {
-    static const char* const kTopics[] = {"Aktualizace plánů výroby", "Sklad", "Výrobek", "Množství", "Středisko", "Zakázka"};
+    static const char* const kTopics[] = {"Aktualizace plánů výroby"_utf8, "Sklad", "Výrobek"_utf8, "Množství"_utf8, "Středisko"_utf8, "Zakázka"_utf8};
     if (field >= 0 && field <= kJob) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }
