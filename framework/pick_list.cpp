@@ -202,6 +202,10 @@ TfVyber& fVyber() {
     return form;
 }
 
+void PresetPick(const std::string& caption, int line) {
+    SetReg(kLastPicksFile, caption.substr(0, 15) + kIndexSuffix, FormatPic("####", line));
+}
+
 int PickFromList(int column, int row, const tDialogCallback& callback, const std::string& caption,
                  const std::vector<std::string>& lines) {
     TfVyber& vyber = fVyber();

@@ -47,3 +47,6 @@ inline constexpr const char* kLastPicksFile = "par\\VYBER.IDX";
 // line in gAnswers[0] (two blanks when none was taken).
 int PickFromList(int column, int row, const tDialogCallback& callback, const std::string& caption,
                  const std::vector<std::string>& lines);
+// The line the list of this caption opens on next, as though it had been picked last: for a
+// question that always offers its first answer.
+void PresetPick(const std::string& caption, int line);

@@ -1,6 +1,12 @@
 #include "shell/production_routines.h"
 
+#include "platform/codepage.h"
+#include "production/composite_plan_register.h"
+#include "production/norm_register.h"
+#include "production/pair_editing.h"
 #include "production/pair_sort.h"
+#include "production/plan_register.h"
+#include "production/register_listings.h"
 #include "shell/routine_table.h"
 
 void InstallProductionRoutines() {
@@ -8,4 +14,25 @@ void InstallProductionRoutines() {
     r.SortNorms = SortNorms;
     r.AppendAndSortPlans = AppendAndSortPlans;
     r.SortCompositePlans = SortCompositePlans;
+    r.OpenNormRegister = [] {
+        fRMH().OpenNormRegister();
+        ShowAndClose(fRMH());
+    };
+    r.OpenPlanRegister = [] {
+        fPLH().OpenPlanRegister();
+        ShowAndClose(fPLH());
+    };
+    r.OpenCompositePlanRegister = [] {
+        fPLSH().OpenCompositePlanRegister();
+        ShowAndClose(fPLSH());
+    };
+    // The listings are looked up when F5 is pressed: they may be put in after these routines.
+    RegisterListings() = {
+        [](const std::string& key) {
+            if (ShellRoutines().PrintNormsReport) ShellRoutines().PrintNormsReport(key);
+            else ShowNotAvailable(" Opis norem spotřeby na výrobky"_cp);
+        },
+        [] { RunOrStandIn(ShellRoutines().PrintPlansReport, " Opis plánů výroby"_cp); },
+        [] { RunOrStandIn(ShellRoutines().PrintCompositePlansReport, "Opis složených plánů výroby"_cp); },
+    };
 }
