@@ -67,11 +67,12 @@ std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string>
     int records = static_cast<int>(got / kStockItemSize);
     char key[kStockKeyLength];
     for (int r = 0; r < records; ++r) {
-        CopyStockKey(tail.data() + static_cast<std::size_t>(r) * kStockItemSize, key);
+        const char* record = tail.data() + static_cast<std::size_t>(r) * kStockItemSize;
+        CopyStockKey(record, key);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             if (found[i] != 0 || std::memcmp(key, keys[i].data(), kStockKeyLength) != 0) continue;
             found[i] = sorted + r + 1;
-            if (items) std::memcpy(&(*items)[i], tail.data() + static_cast<std::size_t>(r) * kStockItemSize, kStockItemSize);
+            if (items) std::memcpy(&(*items)[i], record, kStockItemSize);
         }
     }
     return found;

@@ -39,8 +39,9 @@ bool IsFree(const tMovementSlot& slot) {
     return slot.Warehouse.Get() == "     " && slot.ItemNo.Get() == "         ";
 }
 
+// The row first: most slots stand for other rows, and each posted row asks all 999.
 bool SameRow(const tMovementSlot& a, const tMovementSlot& b) {
-    return a.User.Get() == b.User.Get() && a.Row == b.Row;
+    return a.Row == b.Row && a.User.Get() == b.User.Get();
 }
 
 char KindOf(const tMovementSlot& slot) {
