@@ -100,14 +100,14 @@ TEST_F(ItemLookupTest, TheTailsKeptKeysNeverYieldAStaleItem) {
     SetMessageSink(&log);
     auto rewriteTail = [&](int record, const std::string& itemNo, bool keepTime) {
         struct stat before {};
-        ASSERT_EQ(stat("sk03.dta", &before), 0);
+        ASSERT_EQ(stat(Data("sk03.dta").c_str(), &before), 0);
         std::string bytes = ReadBytes("sk03.dta");
         bytes.replace((record - 1) * sizeof(tStockItem), sizeof(tStockItem),
                       ItemBytes(TestItem("00300", itemNo, "Tail " + itemNo)));
         WriteBytes("sk03.dta", bytes);
         timespec hourAgo = {time(nullptr) - 3600, 0};
         timespec times[2] = {hourAgo, keepTime ? before.st_mtim : hourAgo};
-        ASSERT_EQ(utimensat(AT_FDCWD, "sk03.dta", times, 0), 0);
+        ASSERT_EQ(utimensat(AT_FDCWD, Data("sk03.dta").c_str(), times, 0), 0);
     };
     rewriteTail(4, "000000009", false);
     TfSK3& lookup = fSK3();
