@@ -19,6 +19,7 @@
 #include "stock/stock_item.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -84,6 +85,9 @@ void PrepareFolder(const fs::path& root, int unsorted) {
         .write(reinterpret_cast<const char*>(&state), sizeof state);
     UseFolder(root);
     if (unsorted > 0) SetJobParamIn("D:\\DATA\\", "SK03", std::to_string(unsorted));
+    // A workstation's start folder was set up long before its clerk posts.
+    timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, root.c_str(), hourAgo, 0);
 }
 
 // The items of the document's rows: spread over the sorted part and the tail.

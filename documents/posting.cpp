@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -40,21 +41,24 @@ std::string KeyOf(const tDocRow& row) { return row.Warehouse.Get() + row.ItemNo.
 
 // ---- Finding the items ----
 
-// Record numbers of the keys in the item file (0 = absent): a binary search of the sorted part
-// for each, then one read of the appended tail for all that were not found there.
-std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string> keys) {
+// Record numbers of the keys in the item file (0 = absent), and the items when asked for: a
+// binary search of the sorted part for each, then one read of the appended tail for all that
+// were not found there.
+std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string> keys,
+                                 std::vector<tStockItem>* items = nullptr) {
     for (std::string& key : keys) key.resize(kStockKeyLength, ' ');
     int64_t size = file.Size();
     int total = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
     int sorted = std::clamp(total - ReadAppendCounter(AppendCounterKey(kItemFile)), 0, total);
     std::vector<int32_t> found(keys.size(), 0);
+    std::vector<tStockItem> sortedItems(keys.size());
     tItemKeySearch search;
-    uint8_t record[kStockItemSize];
     bool missing = false;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        found[i] = search.Find(file, keys[i].data(), sorted, sorted, record);
+        found[i] = search.Find(file, keys[i].data(), sorted, sorted, reinterpret_cast<uint8_t*>(&sortedItems[i]));
         missing = missing || found[i] == 0;
     }
+    if (items) *items = sortedItems;
     if (!missing || total == sorted) return found;
     std::vector<char> tail(static_cast<std::size_t>(total - sorted) * kStockItemSize);
     std::size_t got = 0;
@@ -63,9 +67,13 @@ std::vector<int32_t> LocateItems(const tHostFile& file, std::vector<std::string>
     int records = static_cast<int>(got / kStockItemSize);
     char key[kStockKeyLength];
     for (int r = 0; r < records; ++r) {
-        CopyStockKey(tail.data() + static_cast<std::size_t>(r) * kStockItemSize, key);
-        for (std::size_t i = 0; i < keys.size(); ++i)
-            if (found[i] == 0 && std::memcmp(key, keys[i].data(), kStockKeyLength) == 0) found[i] = sorted + r + 1;
+        const char* record = tail.data() + static_cast<std::size_t>(r) * kStockItemSize;
+        CopyStockKey(record, key);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (found[i] != 0 || std::memcmp(key, keys[i].data(), kStockKeyLength) != 0) continue;
+            found[i] = sorted + r + 1;
+            if (items) std::memcpy(&(*items)[i], record, kStockItemSize);
+        }
     }
     return found;
 }
@@ -132,8 +140,9 @@ void PostIntoItem(tStockItem& item, const tJournalRow& row) {
     item.MovedFlag.Set("A");
 }
 
-// Frees the monitor slot of the user's edit row; the caller holds "skmon.dta".
-void ReleaseSlot(const std::string& user, int editRow, const tDocRow& row) {
+// Frees the monitor slot of the user's edit row; the caller holds "skmon.dta" (monitorPath).
+void ReleaseSlot(const std::string& monitorPath, const tHostFile& monitorFile, const std::string& user, int editRow,
+                 const tDocRow& row) {
     TfSK& monitor = fSK();
     monitor.OwnSlot.User.Set((user + "  ").substr(0, 2));
     monitor.OwnSlot.Row = editRow;
@@ -141,15 +150,41 @@ void ReleaseSlot(const std::string& user, int editRow, const tDocRow& row) {
     monitor.OwnSlot.ItemNo = row.ItemNo;
     monitor.OwnSlot.Kind = row.MovementKind;
     monitor.OwnSlot.Quantity = row.Quantity;
-    monitor.UpdateMovementMonitor(2);
+    monitor.UpdateMovementMonitor(2, monitorPath, monitorFile);
 }
+
+// The locks of one row's item: the monitor's, which no waiting window lets the user skip, and
+// the item file's record write lock. Nearly always both are free, and are then taken and given
+// back in one update of the share table each; otherwise one after the other.
+class tRowLocks {
+public:
+    tRowLocks(const std::string& monitorPath, const std::string& itemsPath)
+        : Names{monitorPath, AppendLockName(itemsPath)}, Together(LockFilesAtOnce(Names)) {
+        if (Together) return;
+        Monitor.emplace(monitorPath);
+        ItemLock.emplace(itemsPath);
+    }
+    ~tRowLocks() {
+        if (Together) UnlockFiles(Names);
+    }
+    tRowLocks(const tRowLocks&) = delete;
+    tRowLocks& operator=(const tRowLocks&) = delete;
+
+private:
+    std::vector<std::string> Names;
+    bool Together;
+    std::optional<tUnskippableLock> Monitor;
+    std::optional<tRecordWriteLock> ItemLock;  // released before the monitor's
+};
 
 // The item of a journal row under the locks: read by its number, found again by its key when
 // a re-sort moved it (the journal row then takes the new number).
 int32_t ReadItemOfRow(const tHostFile& items, tJournalRow& row, tStockItem& item) {
-    if (row.ItemRecNo > 0 && static_cast<int64_t>(row.ItemRecNo) * kStockItemSize <= items.Size()) {
-        ReadRecordAt(items, row.ItemRecNo, item);
-        if (StockKey(&item) == KeyOf(row.Row)) return row.ItemRecNo;
+    if (row.ItemRecNo > 0) {
+        std::size_t got = 0;
+        if (int error = items.ReadAt(&item, sizeof item, static_cast<int64_t>(row.ItemRecNo - 1) * kStockItemSize, got))
+            throw tIoError(error, items.HostPath());
+        if (got == sizeof item && StockKey(&item) == KeyOf(row.Row)) return row.ItemRecNo;
     }
     int32_t n = LocateItems(items, {KeyOf(row.Row)}).at(0);
     if (n < 1) return 0;
@@ -260,7 +295,9 @@ bool SameHeader(const tDocHeader& a, const tDocHeader& b) {
 class tCompletion {
 public:
     tCompletion(const std::string& user, tStockFiles& files, tJournal& journal, bool recovering)
-        : User(user), Files(files), Journal(journal), Recovering(recovering) {}
+        : User(user), Files(files), Journal(journal), Recovering(recovering), MonitorPath(DataPath(kMonitorFile)) {
+        EditRows.Open(DataPath(RowsWorkFile(user)), O_RDWR);  // gone with a posting completed before
+    }
 
     void PostRow(std::size_t index);
     int32_t AppendHeader();
@@ -270,6 +307,11 @@ private:
     tStockFiles& Files;
     tJournal& Journal;
     bool Recovering;
+    // Named and opened once for all the rows: under the posting's lock nothing moves them (the
+    // monitor file is removed only by the clearing of pending quantities, which takes that lock).
+    std::string MonitorPath;
+    tHostFile MonitorFile;  // at the first row
+    tHostFile EditRows;
 
     bool ItemNeedsWrite(std::size_t index, const tStockItem& item, bool rowOnFile, int32_t itemRecNoBefore);
 };
@@ -307,8 +349,7 @@ void tCompletion::PostRow(std::size_t index) {
     tJournalRow& row = Journal.Rows[index];
     bool rowOnFile = Recovering && RowOnFile(Files.Rows.File, row);
     {
-        tUnskippableLock monitor(DataPath(kMonitorFile));
-        tRecordWriteLock itemLock(Files.Items.Path);
+        tRowLocks locks(MonitorPath, Files.Items.Path);
         tStockItem item;
         int32_t itemRecNoBefore = row.ItemRecNo;
         int32_t n = ReadItemOfRow(Files.Items.File, row, item);
@@ -322,12 +363,13 @@ void tCompletion::PostRow(std::size_t index) {
             WriteRecordAt(Files.Items.File, n, item);
             PostingHook(tPostingPoint::ItemWritten, row.EditRow);
         }
-        ReleaseSlot(User, row.EditRow, row.Row);
+        if (!MonitorFile.IsOpen()) MonitorFile = OpenMonitorFile(MonitorPath);
+        ReleaseSlot(MonitorPath, MonitorFile, User, row.EditRow, row.Row);
         PostingHook(tPostingPoint::SlotReleased, row.EditRow);
     }
     if (!rowOnFile) WriteRecordAt(Files.Rows.File, row.RowRecNo, row.Row);
     PostingHook(tPostingPoint::RowAppended, row.EditRow);
-    BlankEditRow(User, row.EditRow);
+    if (EditRows.IsOpen()) BlankEditRowIn(EditRows, row.EditRow);
     PostingHook(tPostingPoint::RowBlanked, row.EditRow);
 }
 
@@ -482,9 +524,13 @@ void BlankEditRow(const std::string& user, int editRow) { BlankEditRowAt(DataPat
 void BlankEditRowAt(const std::string& path, int editRow) {
     tHostFile file;
     if (file.Open(path, O_RDWR) != 0) return;  // gone with a posting completed before
+    BlankEditRowIn(file, editRow);
+}
+
+void BlankEditRowIn(const tHostFile& file, int editRow) {
     CStr<9> free(kNoItem);
     if (int error = file.WriteAt(&free, sizeof free, static_cast<int64_t>(editRow - 1) * sizeof(tEditRow)))
-        throw tIoError(error, path);
+        throw tIoError(error, file.HostPath());
 }
 
 void DeleteWorkFiles(const std::string& user) {
@@ -504,7 +550,8 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
                   const std::vector<tEditRow>& postedBefore) {
     std::vector<int> taken = RowsToTake(header, editRows);
     std::vector<std::string> keys = KeysOf(header, editRows, taken);
-    std::vector<int32_t> found = LocateItems(files.Items.File, keys);
+    std::vector<tStockItem> items;
+    std::vector<int32_t> found = LocateItems(files.Items.File, keys, &items);
     if (!AllFound(found, keys)) return false;
     uint16_t seq = NextHeaderSequence(kDocHeaderFile);
     std::string date = header.DocDate.Get();
@@ -519,11 +566,7 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
         row.RowRecNo = firstRow + alreadyPosted + static_cast<int32_t>(k) + 1;
         row.Row.HeaderSeq = seq;
         auto known = latest.find(found[k]);
-        if (known == latest.end()) {
-            tStockItem item;
-            ReadRecordAt(files.Items.File, found[k], item);
-            known = latest.emplace(found[k], StockImageOf(item)).first;
-        }
+        if (known == latest.end()) known = latest.emplace(found[k], StockImageOf(items[k])).first;
         row.Before = known->second;
         row.After = ApplyRow(row.Row, row.Before, date, averagePrices);
         known->second = row.After;
@@ -645,8 +688,8 @@ tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& head
         const tEditRow& edit = rows[static_cast<std::size_t>(taken[k] - 1)];
         tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
         {
-            tUnskippableLock monitor(DataPath(kMonitorFile));
-            tRecordWriteLock itemLock(files.Items.Path);
+            std::string monitorPath = DataPath(kMonitorFile);
+            tRowLocks locks(monitorPath, files.Items.Path);
             tStockItem item;
             if (int32_t n = ReadItemOfRow(files.Items.File, row, item); n > 0) {
                 PostingHook(tPostingPoint::BeforeItemWrite, taken[k]);
@@ -654,7 +697,7 @@ tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& head
                 WriteRecordAt(files.Items.File, n, item);
                 PostingHook(tPostingPoint::ItemWritten, taken[k]);
             }
-            ReleaseSlot(user, taken[k], row.Row);
+            ReleaseSlot(monitorPath, OpenMonitorFile(monitorPath), user, taken[k], row.Row);
             PostingHook(tPostingPoint::SlotReleased, taken[k]);
         }
         BlankEditRow(user, taken[k]);

@@ -51,6 +51,7 @@ void DeleteWorkFiles(const std::string& user);
 // Marks the edit row (from 1) posted: its item number becomes "000000000", the rest stays.
 void BlankEditRow(const std::string& user, int editRow);
 void BlankEditRowAt(const std::string& path, int editRow);
+void BlankEditRowIn(const tHostFile& rows, int editRow);
 
 // Edit rows (from 1) that a posting or discard takes: rows with an item, zero rows only in a
 // revaluation or in a warehouse whose account is "000000" (the document's own warehouse).

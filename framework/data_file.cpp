@@ -43,8 +43,6 @@ int RaiseAppendCounter(const std::string& key) {
 
 void ClearAppendCounter(const std::string& key) { SetJobParamIn(DataFolder(), key, ""); }
 
-namespace {
-
 // "+" and the file name in the file's folder: no data file is named so, and the share table
 // keeps 12 characters of it, which still tells the files of one folder apart in practice.
 std::string AppendLockName(const std::string& dataFilePath) {
@@ -52,8 +50,6 @@ std::string AppendLockName(const std::string& dataFilePath) {
     std::size_t nameStart = cut == std::string::npos ? 0 : cut + 1;
     return dataFilePath.substr(0, nameStart) + "+" + dataFilePath.substr(nameStart);
 }
-
-}  // namespace
 
 tRecordWriteLock::tRecordWriteLock(const std::string& dataFilePath) : Name(AppendLockName(dataFilePath)) {
     LockFile(Name, "W");

@@ -36,3 +36,6 @@ public:
 private:
     std::string Name;
 };
+
+// The name that lock takes, for a caller that takes it together with others (LockFilesAtOnce).
+std::string AppendLockName(const std::string& dataFilePath);

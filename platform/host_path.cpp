@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <sys/stat.h>
 #include <vector>
 
@@ -118,24 +120,71 @@ bool Exists(const std::string& hostPath) {
     return lstat(hostPath.c_str(), &info) == 0;
 }
 
-// Names found under another case than the program spelt them, per host folder: folded name
-// to the name on disk, as the folder held them when it was last read. Data folders hold
-// thousands of files and the suite spells many of them in another case, so reading the
-// folder for every such name would cost more than the work on the file. A name taken from
-// here is used only when it still exists; any other answer, "no such name" included, comes
-// from reading the folder again, because the folder may have changed since (modification
-// times are coarse, and network file systems cache them). Worker threads map paths too.
+// A folder's identity and last change, as the system tells them.
+struct tFolderStamp {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    int64_t ModifiedNs = 0;
+    bool operator==(const tFolderStamp&) const = default;
+};
+
+bool StampFolder(const std::string& folder, tFolderStamp& stamp) {
+    struct stat info {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    stamp = {info.st_dev, info.st_ino, int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+    return true;
+}
+
+// See ChangeSettled: file systems stamp changes with a clock that ticks in steps, on some by
+// two seconds.
+constexpr int64_t kSettledNs = 2'000'000'000;
+
+// What the remembered names say of one name.
+struct tKnownName {
+    bool Sure = false;  // Name is the answer, empty for "no such name"
+    std::string Name;   // otherwise a spelling the folder held, good while it still exists
+    bool Several = false;  // the folder holds the name in more than one spelling
+};
+
+struct tFolderListing {
+    tFolderStamp Stamp;  // taken before the folder was read
+    bool Settled = false;  // its last change by then (ChangeSettled)
+    std::unordered_map<std::string, std::string> Names;  // folded name to the name on disk
+    std::unordered_set<std::string> Several;  // folded names held in more than one spelling
+};
+
+// The names of a folder, folded, as it was last read, with its stamp at that time, per host
+// folder: data folders hold thousands of files, the suite spells many of them in another case,
+// and it asks for files that are not there (the redirect files "^name") at every turn, so
+// reading the folder each time would cost more than the work on the file. While the folder's
+// stamp is the one it had when the listing was read and its change had settled by then, the
+// listing answers, "no such name" included; another workstation's new, renamed or removed
+// file changes the stamp, and the folder is read again. A listing of an unsettled or changed
+// folder still offers the spelling it holds, used when that still exists. Worker threads map
+// paths too.
 class tNameCache {
 public:
-    std::string Find(const std::string& folder, const std::string& folded) const {
-        std::string name = Known(folder, folded);
-        return name.empty() || !Exists(folder + name) ? std::string() : name;
+    tKnownName Find(const std::string& folder, const std::string& folded, const tFolderStamp& now) const {
+        std::lock_guard<std::mutex> hold(Lock);
+        auto listing = Folders.find(folder);
+        if (listing == Folders.end()) return {};
+        auto found = listing->second.Names.find(folded);
+        tKnownName known;
+        known.Sure = listing->second.Settled && listing->second.Stamp == now;
+        if (found != listing->second.Names.end()) known.Name = found->second;
+        known.Several = listing->second.Several.count(folded) > 0;
+        return known;
     }
 
-    void Keep(const std::string& folder, std::unordered_map<std::string, std::string> names) {
+    bool Has(const std::string& folder) const {
         std::lock_guard<std::mutex> hold(Lock);
-        if (Folders.size() >= kFolders) Folders.clear();
-        Folders[folder] = std::move(names);
+        return Folders.count(folder) > 0;
+    }
+
+    void Keep(const std::string& folder, tFolderListing listing) {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (Folders.size() >= kFolders && !Folders.count(folder)) Folders.clear();
+        Folders[folder] = std::move(listing);
     }
 
     void Forget(const std::string& folder) {
@@ -144,57 +193,78 @@ public:
     }
 
 private:
-    std::string Known(const std::string& folder, const std::string& folded) const {
-        std::lock_guard<std::mutex> hold(Lock);
-        auto names = Folders.find(folder);
-        if (names == Folders.end()) return {};
-        auto found = names->second.find(folded);
-        return found == names->second.end() ? std::string() : found->second;
-    }
-
     static constexpr std::size_t kFolders = 64;
     mutable std::mutex Lock;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> Folders;
+    std::unordered_map<std::string, tFolderListing> Folders;
 };
-
 tNameCache gNameCache;
 
 // Reads the folder and keeps its names; the entry whose name matches wanted (folded), or empty.
-std::string ReadFolderFor(const std::string& folder, const std::string& wanted) {
+std::string ReadFolderFor(const std::string& folder, const std::string& wanted, const tFolderStamp& stamp,
+                          bool settled) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
     if (!dir) {
         gNameCache.Forget(folder);
         return {};
     }
-    std::unordered_map<std::string, std::string> names;
+    tFolderListing listing;
+    listing.Stamp = stamp;
+    listing.Settled = settled;
     std::string match;
     while (dirent* entry = readdir(dir.get())) {
         std::string folded = FoldName(entry->d_name);
         if (match.empty() && folded == wanted) match = entry->d_name;
-        names.emplace(std::move(folded), entry->d_name);  // the first of several spellings
+        if (!listing.Names.emplace(folded, entry->d_name).second) listing.Several.insert(folded);
     }
-    gNameCache.Keep(folder, std::move(names));
+    gNameCache.Keep(folder, std::move(listing));
     return match;
 }
 
 // The entry of folder whose name matches name but for case; empty when there is none.
 std::string FindCaseVariant(const std::string& folder, const std::string& name) {
     std::string wanted = FoldName(name);
-    if (std::string known = gNameCache.Find(folder, wanted); !known.empty()) return known;
-    return ReadFolderFor(folder, wanted);
+    tFolderStamp stamp;
+    if (!StampFolder(folder, stamp)) {
+        gNameCache.Forget(folder);
+        return {};
+    }
+    tKnownName known = gNameCache.Find(folder, wanted, stamp);
+    if (known.Sure || (!known.Name.empty() && Exists(folder + known.Name))) return known.Name;
+    return ReadFolderFor(folder, wanted, stamp, ChangeSettled(stamp.ModifiedNs));
 }
 
-// Resolves each component of path below prefix (which already exists or is "").
+// The name in a folder spelt as it exists, from a listing that still holds: true with the
+// answer in resolved, without a look-up of the name itself.
+bool ResolveFromSettledListing(const std::string& path, std::string& resolved) {
+    std::size_t cut = path.find_last_of('/');
+    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+    std::string name = path.substr(folder.size());
+    tFolderStamp stamp;
+    if (name.empty() || name == "." || name == ".." || !gNameCache.Has(folder) || !StampFolder(folder, stamp))
+        return false;
+    tKnownName known = gNameCache.Find(folder, FoldName(name), stamp);
+    if (!known.Sure || known.Several) return false;  // the spelling asked for may be one of them
+    resolved = known.Name.empty() ? path : folder + known.Name;
+    return true;
+}
+
+// Resolves each component of path below prefix (which already exists or is ""). The path as
+// spelt is tried whole first: it is the usual case, and costs one look-up, of the name or of
+// its folder when that was read before.
 std::string ResolveCase(const std::string& prefix, const std::string& rest) {
+    if (std::string resolved; ResolveFromSettledListing(prefix + rest, resolved)) return resolved;
+    if (Exists(prefix + rest)) return prefix + rest;
     std::string resolved = prefix;
-    bool searching = true;
+    bool searching = true, asSpelt = true;
     std::size_t start = 0;
     while (start <= rest.size()) {
         std::size_t slash = rest.find('/', start);
         std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (searching && !part.empty() && part != "." && part != "..") {
             std::string candidate = resolved + part;
-            if (!Exists(candidate)) {
+            bool whole = asSpelt && slash == std::string::npos;  // known to be missing
+            if (whole || !Exists(candidate)) {
+                asSpelt = false;
                 std::string variant = FindCaseVariant(resolved, part);
                 if (variant.empty())
                     searching = false;  // nothing below a missing folder can exist
@@ -296,6 +366,12 @@ std::string DriveTableLetters() {
 void ResetDriveTable() { LoadDriveTable(DriveTableFile()); }
 
 int DriveTableVersion() { return gDriveTableVersion; }
+
+bool ChangeSettled(int64_t modifiedNs) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return modifiedNs < int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec - kSettledNs;
+}
 
 bool IsAbsoluteProgramPath(const std::string& programPath) {
     return (programPath.size() >= 2 && programPath[1] == ':') || (!programPath.empty() && programPath[0] == '\\');

@@ -3,8 +3,9 @@
 // paths only here, at the system call. A drive letter goes through the drive table, "\" becomes
 // "/", and each existing name is found regardless of case (the exact spelling first), because
 // the suite spells one file as sk03.dta in one place and SK03.DTA in another. A name that does
-// not exist keeps the spelling the program gave, so new files are created as named. Names found
-// under another case are remembered per folder, and used only while they still exist.
+// not exist keeps the spelling the program gave, so new files are created as named. What a
+// folder holds is remembered with the folder's modification time and read again once that
+// changes, so that a name another workstation creates, renames or removes counts at once.
 //
 // The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
 // lines "D=/srv/orvena" (or "D:=/srv/orvena", the letter in either case, blanks around "=" and at
@@ -15,6 +16,7 @@
 // without a table file (the default one missing) does every drive map to "/".
 // A file named by RAVORO_DRIVES that does not exist, and each line that cannot be used, is a
 // problem the program reports at its start (DriveTableProblems) before it touches any file.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,5 +30,11 @@ void ResetDriveTable();                                       // back to the set
 // Changes with every change of the drive table: a host path kept from before may name a file
 // of another folder.
 int DriveTableVersion();
+// Whether a file or folder whose modification time is modifiedNs (from the epoch), as just
+// read, changed long enough ago that its next change, by any workstation, gets another
+// modification time. File systems stamp changes with a clock that ticks in steps, so a change
+// within the step of the one before leaves the time as it was: what is read of a file once its
+// time has settled may be kept while the time stays, what was read before may not.
+bool ChangeSettled(int64_t modifiedNs);
 // Whether a program path names the same file whatever the current folder (a drive or "\").
 bool IsAbsoluteProgramPath(const std::string& programPath);

@@ -78,7 +78,12 @@ bool Exists(const std::string& hostPath) {
 
 int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
     std::string host = MapHostPath(programPath);
-    if (!(flags & O_CREAT) || Exists(host)) return OpenHost(host, flags, mode);
+    if (!(flags & O_CREAT)) return OpenHost(host, flags, mode);
+    if (flags & O_EXCL) {
+        if (Exists(host)) return OpenHost(host, flags, mode);
+    } else if (int error = OpenHost(host, flags & ~O_CREAT, mode); error != kErrFileMissing) {
+        return error;  // most files opened for creation are there already: opened in one call
+    }
     tCreationLock creating(host);
     // Another workstation may have created it meanwhile, under another spelling.
     return OpenHost(MapHostPath(programPath), flags, mode);

@@ -299,6 +299,61 @@ void UnlockFile(const std::string& path) {
     CloseTable(table, "odemkni ");
 }
 
+namespace {
+
+// The targets of paths when they all are plain locks of one folder's share table.
+bool SameTableTargets(const std::vector<std::string>& paths, std::vector<tLockTarget>& targets) {
+    if (paths.empty() || !gLockServerAddress.empty()) return false;
+    for (const std::string& path : paths) {
+        targets.push_back(PrepareLockPath(path));
+        if (targets.back().Off || IsStoreLock(path) || targets.back().OpenFolder != targets.front().OpenFolder)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool LockFilesAtOnce(const std::vector<std::string>& paths) {
+    std::vector<tLockTarget> targets;
+    if (!SameTableTargets(paths, targets)) return false;
+    if (JoinFolderSession(targets.front().OpenFolder, targets.front().User))
+        FreeEntriesOfGoneWorkstation(targets.front());
+    tHostFile table;
+    bool usable = false;
+    if (OpenShareTable(table, targets.front().OpenFolder) != 0 || ReadShareTable(table, usable) != 0 || !usable)
+        return false;
+    for (const tLockTarget& target : targets) {
+        int slot = FindConflict(target, true) < 0 ? FirstFree() : -1;
+        if (slot < 0) return false;  // the table as read stays on the disk
+        gShareTable[slot] = MakeShareEntry(target.Name, target.User, 'W');
+    }
+    if (WriteShareTable(table) != 0) return false;
+    CloseTable(table, "zamkni end ");
+    return true;
+}
+
+void UnlockFiles(const std::vector<std::string>& paths) {
+    std::vector<tLockTarget> targets;
+    if (!SameTableTargets(paths, targets)) {
+        for (const std::string& path : paths) UnlockFile(path);
+        return;
+    }
+    tHostFile table;
+    if (!OpenTableForUpdate(targets.front(), table, "err cti FOT ")) return;
+    bool freed = false;
+    for (const tLockTarget& target : targets)
+        for (tShareEntry& entry : gShareTable) {
+            if (!SameName(entry, target) || EntryUser(entry) != target.User) continue;
+            entry = FreeShareEntry();
+            freed = true;
+            break;
+        }
+    if (freed)
+        if (int error = WriteShareTable(table)) Messages().ShowMessage("chyba " + IntToStrW(error, 5));
+    CloseTable(table, "odemkni ");
+}
+
 std::string LockHolder(const std::string& path) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return {};

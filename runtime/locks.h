@@ -5,6 +5,7 @@
 // folder, or by the lock server when gLockServerAddress is set.
 #include <functional>
 #include <string>
+#include <vector>
 
 // The upper-cased folder of the path last prepared for locking, with its trailing "\".
 extern std::string gLockFolder;
@@ -13,6 +14,15 @@ extern std::string gLockFolder;
 // when locking is off for the path or the user chose to ignore a blocked share table.
 void LockFile(const std::string& path, const std::string& mode);
 void UnlockFile(const std::string& path);  // releases one lock of this user on the file
+// Exclusive locks on several files of one folder, taken in one update of its share table when
+// nobody holds any of them (the usual case, at a fraction of the cost of one update each).
+// False, with none taken, when one is held, or where the plain case does not apply (a lock
+// server, locking off, the whole-store lock, a table that is busy, damaged or full): the caller
+// then takes them with LockFile one by one, which waits and tells the user why.
+bool LockFilesAtOnce(const std::vector<std::string>& paths);
+// Releases one lock of this user on each file: in one update of the share table where they
+// share one, as LockFilesAtOnce took them.
+void UnlockFiles(const std::vector<std::string>& paths);
 // '' when no other user holds the file; otherwise who does ("W 01 NOVÁK...", or the server's text).
 std::string LockHolder(const std::string& path);
 // Turns this user's locks on the file into one exclusive lock when nobody else holds it.

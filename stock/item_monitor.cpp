@@ -39,8 +39,9 @@ bool IsFree(const tMovementSlot& slot) {
     return slot.Warehouse.Get() == "     " && slot.ItemNo.Get() == "         ";
 }
 
+// The row first: most slots stand for other rows, and each posted row asks all 999.
 bool SameRow(const tMovementSlot& a, const tMovementSlot& b) {
-    return a.User.Get() == b.User.Get() && a.Row == b.Row;
+    return a.Row == b.Row && a.User.Get() == b.User.Get();
 }
 
 char KindOf(const tMovementSlot& slot) {
@@ -48,24 +49,18 @@ char KindOf(const tMovementSlot& slot) {
     return kind.empty() ? ' ' : kind[0];
 }
 
-// The 999 slots of skmon.dta, read and written whole; created free when missing or empty.
+// The 999 slots of skmon.dta, read and written whole; created free when missing or empty
+// (found so by the first read, which every user of the file begins with).
 class tMonitorFile {
 public:
-    tMonitorFile() {
-        std::string path = DataPath(kMonitorFile);
-        int error = File.Open(path, O_RDWR | O_CREAT);
-        if (error) throw tIoError(error, path);
-        if (File.Size() < 1) {
-            std::array<tMovementSlot, kSlots> free;
-            free.fill(FreeSlot());
-            Write(free.data(), sizeof free, 0);
-        }
-    }
+    explicit tMonitorFile(const std::string& path = DataPath(kMonitorFile)) : Own(OpenMonitorFile(path)), File(Own) {}
+    explicit tMonitorFile(const tHostFile& open) : File(open) {}
     std::array<tMovementSlot, kSlots> ReadAll() const {
         std::array<tMovementSlot, kSlots> slots;
         slots.fill(FreeSlot());
         std::size_t got = 0;
         if (int error = File.ReadAt(slots.data(), sizeof slots, 0, got)) throw tIoError(error, File.HostPath());
+        if (got == 0) Write(slots.data(), sizeof slots, 0);
         return slots;
     }
     void WriteSlot(int i, const tMovementSlot& slot) const {
@@ -73,7 +68,8 @@ public:
     }
 
 private:
-    tHostFile File;
+    tHostFile Own;
+    const tHostFile& File;
     void Write(const void* bytes, std::size_t size, int64_t offset) const {
         if (int error = File.WriteAt(bytes, size, offset)) throw tIoError(error, File.HostPath());
     }
@@ -170,9 +166,19 @@ TfSK::tMonitorAnswer TfSK::QueryMovementMonitor() {
     return answer;
 }
 
+tHostFile OpenMonitorFile(const std::string& path) {
+    tHostFile file;
+    if (int error = file.Open(path, O_RDWR | O_CREAT)) throw tIoError(error, path);
+    return file;
+}
+
 void TfSK::UpdateMovementMonitor(int mode) {
     std::string lockPath = DataPath(kMonitorFile);
-    tMonitorFile file;
+    UpdateMovementMonitor(mode, lockPath, OpenMonitorFile(lockPath));
+}
+
+void TfSK::UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor) {
+    tMonitorFile file(monitor);
     if (mode == 2) {
         auto slots = file.ReadAll();
         for (int i = 0; i < kSlots; ++i) {

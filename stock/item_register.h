@@ -53,8 +53,10 @@ public:
     // Re-sorts sk03.dta by key and rebuilds sk03.dt1..dt4; false when nothing was sorted.
     bool SortItemFile();
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
-    // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W".
+    // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W"
+    // (lockPath where it gives the file it keeps open, from OpenMonitorFile).
     void UpdateMovementMonitor(int mode);
+    void UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor);
     // What skmon.dta holds against the own slot, each found on its own wherever it stands:
     // another user's slot that conflicts with it (the same item, and a receipt or a revaluation
     // on either side), and the own row's registration. Mode 3 stops at whichever comes first,
@@ -152,6 +154,8 @@ private:
 bool SlotsConflict(const tMovementSlot& slot, const tMovementSlot& own);
 // The free slots among those read.
 int FreeMovementSlots(const std::vector<tMovementSlot>& slots);
+// skmon.dta opened for reading and writing, created when missing; a failure is raised.
+tHostFile OpenMonitorFile(const std::string& path);
 
 TfSK& fSK();
 TfSK& fSK1();

@@ -1,5 +1,6 @@
 #include "stock/item_search.h"
 
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "runtime/host_file.h"
 #include "stock/stock_item.h"
@@ -45,6 +46,8 @@ void tItemKeySearch::Reset() {
     State = {};
     Samples.clear();
     Known.clear();
+    TailKeys.clear();
+    TailFirst = -1;
 }
 
 bool tItemKeySearch::Changed(const tHostFile& file) {
@@ -113,14 +116,38 @@ int tItemKeySearch::SearchBlock(const tHostFile& file, int block, const char* ke
 
 int tItemKeySearch::SearchTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record) {
     if (total <= sorted) return 0;
+    if (TailFirst == sorted && static_cast<int>(TailKeys.size()) == (total - sorted) * kStockKeyLength) {
+        if (int n = SearchKeptTail(file, key, sorted, total, record); n >= 0) return n;
+    }
+    TailFirst = -1;
+    bool keep = ChangeSettled(State.MtimeNs);
     Block.resize(static_cast<std::size_t>(total - sorted) * kStockItemSize);
     ReadExactly(file, Block.data(), Block.size(), static_cast<int64_t>(sorted) * kStockItemSize);
+    if (keep) TailKeys.resize(static_cast<std::size_t>(total - sorted) * kStockKeyLength);
+    int found = 0;
     for (int i = 0; i < total - sorted; ++i) {
         const uint8_t* at = Block.data() + static_cast<std::size_t>(i) * kStockItemSize;
-        if (CompareKey(at, key) == 0) {
+        if (keep) CopyStockKey(at, &TailKeys[static_cast<std::size_t>(i) * kStockKeyLength]);
+        if (found == 0 && CompareKey(at, key) == 0) {
             std::memcpy(record, at, kStockItemSize);
-            return sorted + i + 1;
+            found = sorted + i + 1;
         }
+    }
+    if (keep) TailFirst = sorted;
+    return found;
+}
+
+// The record number from the kept keys, 0 when they do not hold the key, -1 when the record
+// on file no longer has its key: the file changed within its time stamp, and is read again.
+int tItemKeySearch::SearchKeptTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record) {
+    for (int i = 0; i < total - sorted; ++i) {
+        if (std::memcmp(&TailKeys[static_cast<std::size_t>(i) * kStockKeyLength], key, kStockKeyLength) != 0)
+            continue;
+        uint8_t there[kStockItemSize];
+        ReadExactly(file, there, sizeof there, static_cast<int64_t>(sorted + i) * kStockItemSize);
+        if (CompareKey(there, key) != 0) return -1;
+        std::memcpy(record, there, sizeof there);
+        return sorted + i + 1;
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// The key search of an item file: a binary search of the sorted part, then one read of the
-// appended tail. It keeps in memory only the first key of each block of records it has already
-// probed, and drops them whenever the file's identity, size or modification time changes, so
-// another workstation's append, rewrite or re-sort is seen at the next call. The tail is read
-// anew at every call.
+// The key search of an item file: a binary search of the sorted part, then a search of the
+// appended tail. It keeps in memory the first key of each block of records it has already
+// probed and the keys of the tail, and drops them whenever the file's identity, size or
+// modification time changes, so another workstation's append, rewrite or re-sort is seen at the
+// next call. The tail's keys are kept only when they were read after the file's last change had
+// settled (ChangeSettled); otherwise the tail is read at every call. A key found among them is
+// read from the file, record and all.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -38,10 +40,13 @@ private:
     std::vector<char> Samples;       // kStockKeyLength bytes per block
     std::vector<uint8_t> Known;      // 1 when the block's sample is read
     std::vector<uint8_t> Block;      // the block or the tail just read
+    std::vector<char> TailKeys;      // kStockKeyLength bytes per record of the tail
+    int TailFirst = -1;              // the record index the kept keys start at; -1: none kept
 
     void Sample(const tHostFile& file, int block, char* key);
     int SearchBlock(const tHostFile& file, int block, const char* key, int sorted, uint8_t* record);
     int SearchTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record);
+    int SearchKeptTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record);
 };
 
 // The state of an open file, and of the file the path now names (they differ after another

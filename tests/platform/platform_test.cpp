@@ -13,6 +13,7 @@
 #include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +132,41 @@ TEST_F(HostPathTest, NamesFoundEarlierNeverHideAChangeOfTheFolder) {
 
     elsewhere([&] { fs::remove_all(root / "DATA"); });
     EXPECT_EQ(MapHostPath("D:\\data\\fot.tab"), base + "/data/fot.tab") << "the folder is gone";
+}
+
+// The same changes in a folder that had not changed for an hour, whose listing is then
+// remembered with its modification time: each is seen at the next lookup.
+TEST_F(HostPathTest, ASettledFolderIsReadAgainOnceAnotherProcessChangesIt) {
+    const std::string base = root.string();
+    std::ofstream(root / "DATA" / "FOT.tab") << "x";
+    auto elsewhere = [&](const std::function<void()>& change, const std::string& before) {
+        timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (root / "DATA").c_str(), hourAgo, 0), 0);
+        EXPECT_EQ(MapHostPath("D:\\DATA\\NOVY.dta"), base + before);
+        EXPECT_EQ(MapHostPath("D:\\data\\fot.TAB"), base + "/DATA/FOT.tab");
+        pid_t child = fork();
+        if (child == 0) {
+            change();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    struct Case {
+        std::function<void()> change;
+        std::string before, after;  // of D:\DATA\NOVY.dta
+    };
+    const std::vector<Case> cases = {
+        {[&] { std::ofstream(root / "DATA" / "Novy.DTA") << "x"; }, "/DATA/NOVY.dta", "/DATA/Novy.DTA"},
+        {[&] { fs::rename(root / "DATA" / "Novy.DTA", root / "DATA" / "novy.old"); }, "/DATA/Novy.DTA",
+         "/DATA/NOVY.dta"},
+        {[&] { fs::rename(root / "DATA" / "novy.old", root / "DATA" / "nOVY.dta"); }, "/DATA/NOVY.dta",
+         "/DATA/nOVY.dta"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        elsewhere(cases[i].change, cases[i].before);
+        EXPECT_EQ(MapHostPath("D:\\DATA\\NOVY.dta"), base + cases[i].after) << "change " << i;
+    }
 }
 
 // Worker threads map names while others fill and empty the remembered names.

@@ -2,6 +2,13 @@
 
 #include "runtime_fixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <ctime>
+#include <functional>
+
 namespace {
 
 class FoldersTest : public RuntimeTest {
@@ -44,6 +51,39 @@ TEST_F(FoldersTest, DataPathResolvesPointerRedirectAndDirectNames) {
     for (const Case& c : cases) {
         StartFolderHolds(c.files);
         EXPECT_EQ(DataPath(c.name), c.expected) << "name '" << c.name << "' with " << c.files.size() << " files";
+    }
+}
+
+// What is known of the start folder's redirect files is checked against the folder at every
+// call: another workstation (process) that creates, renames or removes one is followed at the
+// next call, also when the folder had not changed for a long time before.
+TEST_F(FoldersTest, ARedirectFileAnotherProcessChangesCountsAtTheNextCall) {
+    StartFolderHolds({{"data.adr", "D:\\DATA\\"}});
+    auto elsewhere = [&](const std::function<void()>& change) {
+        timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Start.c_str(), hourAgo, 0), 0);
+        DataPath("sk03.dta");  // the folder as it stands now is remembered
+        pid_t child = fork();
+        if (child == 0) {
+            change();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    struct Case {
+        std::function<void()> change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {[&] { WriteBytes(Start / "^SK03.DTA", "E:\\OLD\\\r\n"); }, "E:\\OLD\\sk03.dta"},
+        {[&] { fs::rename(Start / "^SK03.DTA", Start / "^sk03.old"); }, "D:\\DATA\\sk03.dta"},
+        {[&] { fs::rename(Start / "^sk03.old", Start / "^sk03.dta"); }, "E:\\OLD\\sk03.dta"},
+        {[&] { fs::remove(Start / "^sk03.dta"); }, "D:\\DATA\\sk03.dta"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        elsewhere(cases[i].change);
+        EXPECT_EQ(DataPath("sk03.dta"), cases[i].expected) << "change " << i;
     }
 }
 

@@ -109,6 +109,26 @@ TEST_F(LocksTest, OwnLocksTurnExclusiveOnlyWhenNobodyElseHoldsTheFile) {
     EXPECT_EQ(Table().substr(60, 40), FreeEntries(1) + Entry("SK02.DTA", "01", 'R'));
 }
 
+// Locks of one folder taken at once: all or none, and none where any is held by anybody (the
+// caller then waits for them one by one).
+TEST_F(LocksTest, LocksTakenAtOnceAreAllOrNoneAndGoBackTogether) {
+    const std::vector<std::string> both = {"D:\\DATA\\skmon.dta", "D:\\DATA\\+sk03.dta"};
+    const std::string held = Entry("SKMON.DTA", "01", 'W') + Entry("+SK03.DTA", "01", 'W');
+    ASSERT_TRUE(LockFilesAtOnce(both));
+    EXPECT_TRUE(SameBytes(Table(), held + FreeEntries(97)));
+    AsUser("02", [&] { EXPECT_FALSE(LockFilesAtOnce(both)); });
+    EXPECT_FALSE(LockFilesAtOnce(both)) << "the user's own lock is in the way too";
+    EXPECT_TRUE(SameBytes(Table(), held + FreeEntries(97)));
+    UnlockFiles(both);
+    EXPECT_TRUE(SameBytes(Table(), FreeEntries(99)));
+
+    AsUser("02", [] { LockFile("D:\\DATA\\+SK03.DTA", "R"); });
+    EXPECT_FALSE(LockFilesAtOnce(both)) << "a shared lock is in the way of an exclusive one";
+    EXPECT_TRUE(SameBytes(Table(), Entry("+SK03.DTA", "02", 'R') + FreeEntries(98)));
+    EXPECT_FALSE(LockFilesAtOnce({"D:\\DATA\\skmon.dta", "D:\\OTHER\\x.dta"})) << "two folders";
+    EXPECT_TRUE(Log.Log.empty());
+}
+
 TEST_F(LocksTest, LockHolderNamesAnotherUserFromTheNameTable) {
     EXPECT_EQ(UserName("02"), std::string(24, ' '));  // creates JMENA.tab with blank names
     std::string names = ReadBytes(Start / "JMENA.tab");

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 namespace {
 
 class ItemLookupTest : public tStockTest {
@@ -82,6 +87,50 @@ TEST_F(ItemLookupTest, FindItemSeesWhatAnotherWorkstationAppendsAndRewrites) {
     WriteBytes("sk03.dta", bytes);
     EXPECT_EQ(lookup.FindItem("00200000000002"), 3);
     EXPECT_EQ(lookup.FindItem("00200000000001"), -1);
+    lookup.CloseList();
+}
+
+// The tail's keys are kept while the file stays as it was an hour after its last change. A
+// change of a tail record is seen at the next look-up; and an item found among the kept keys
+// is read from the file, so a change the file's time stamp does not tell of (here the time set
+// back) never yields another item's record.
+TEST_F(ItemLookupTest, TheTailsKeptKeysNeverYieldAStaleItem) {
+    WriteFileWithTail();
+    tHeadless ui;
+    SetMessageSink(&log);
+    auto rewriteTail = [&](int record, const std::string& itemNo, bool keepTime) {
+        struct stat before {};
+        ASSERT_EQ(stat(Data("sk03.dta").c_str(), &before), 0);
+        std::string bytes = ReadBytes("sk03.dta");
+        bytes.replace((record - 1) * sizeof(tStockItem), sizeof(tStockItem),
+                      ItemBytes(TestItem("00300", itemNo, "Tail " + itemNo)));
+        WriteBytes("sk03.dta", bytes);
+        timespec hourAgo = {time(nullptr) - 3600, 0};
+        timespec times[2] = {hourAgo, keepTime ? before.st_mtim : hourAgo};
+        ASSERT_EQ(utimensat(AT_FDCWD, Data("sk03.dta").c_str(), times, 0), 0);
+    };
+    rewriteTail(4, "000000009", false);
+    TfSK3& lookup = fSK3();
+    lookup.OpenItemFile("sk03.dta");
+    EXPECT_EQ(lookup.FindItem("00300000000009"), 4);
+    EXPECT_EQ(lookup.FindItem("00300000000008"), -1);
+
+    pid_t other = StartWorkstation("02", [&] {
+        std::string bytes = ReadBytes("sk03.dta");
+        bytes.replace(3 * sizeof(tStockItem), sizeof(tStockItem), ItemBytes(TestItem("00300", "000000008", "Tail C")));
+        WriteBytes("sk03.dta", bytes);
+    });
+    ASSERT_TRUE(Finished(other));
+    EXPECT_EQ(lookup.FindItem("00300000000008"), 4);
+    EXPECT_EQ(lookup.FindItem("00300000000009"), -1);
+
+    rewriteTail(4, "000000009", false);
+    EXPECT_EQ(lookup.FindItem("00300000000009"), 4);
+    rewriteTail(4, "000000007", true);
+    EXPECT_EQ(lookup.FindItem("00300000000009"), -1);
+    EXPECT_EQ(ItemBytes(lookup.Item), ItemBytes(lookup.Blank));
+    EXPECT_EQ(lookup.FindItem("00300000000007"), 4);
+    EXPECT_EQ(lookup.Item.Name1.Get().substr(0, 14), "Tail 000000007");
     lookup.CloseList();
 }
 
