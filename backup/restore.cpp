@@ -112,7 +112,10 @@ std::vector<std::string> FilesToRemove(const std::string& code, const std::set<s
     std::vector<std::string> names;
     std::vector<std::string> masks = DeleteMasks(code);
     for (const tFolderEntry& entry : FolderEntries(DataFolder())) {
-        if (entry.IsFolder || entry.Name.empty() || entry.Name[0] == '~' || restored.count(UpperCz(entry.Name))) continue;
+        // A copy never holds empty files, so they are none of its business.
+        if (entry.IsFolder || entry.Size == 0 || entry.Name.empty() || entry.Name[0] == '~' ||
+            restored.count(UpperCz(entry.Name)))
+            continue;
         for (const std::string& mask : masks) {
             if (mask.empty() || !MaskMatches(mask, entry.Name)) continue;
             names.push_back(entry.Name);
@@ -243,6 +246,15 @@ void CompleteRestoreUnderStoreLock(const std::string& path, const std::string& m
     });
 }
 
+// Unpack folders of restores cut off before their switch: under the store lock, no restore runs.
+void RemoveUnpackLeftovers() {
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(fs::path(HostDataFolder()).parent_path(), error))
+        if (entry.path().filename().string().rfind("obnova.", 0) == 0) leftovers.push_back(entry.path());
+    for (const fs::path& path : leftovers) fs::remove_all(path, error);
+}
+
 struct tUnderWay {
     tUnderWay() { gRestoreUnderWay = true; }
     ~tUnderWay() { gRestoreUnderWay = false; }
@@ -268,6 +280,7 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
     tUnderWay underWay;
     tFileLock store(DataPath(kStoreLock), "W");
     tUnskippableLock posting(DataPath(kPostingLock));
+    RemoveUnpackLeftovers();
     // Unpacked beside the data folder, then staged into it: both must fit.
     if (!EnoughSpace(plan.Packed ? 2 * plan.StagedBytes : plan.StagedBytes)) return false;
     tUnpackFolder unpacked;

@@ -206,6 +206,9 @@ void TFORM1::OnKey(uint16_t& key, tShiftState shift) {
     } else if (key == 'P' && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
         key = 0;
         if (MayEditRestrictions()) ShowProtocolViewer();
+    } else if (key == 'K' && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
+        key = 0;
+        if (MayEditRestrictions()) RunOrStandIn(ShellRoutines().BackupConsole, " Kopie dat "_cp);
     }
 }
 
@@ -259,6 +262,7 @@ void TFORM1::FirstActivation() {
     if (ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
     if (ShellRoutines().RecoverInterruptedAccounting) ShellRoutines().RecoverInterruptedAccounting();
     if (ShellRoutines().RecoverInterruptedClosing) ShellRoutines().RecoverInterruptedClosing();
+    if (ShellRoutines().RecoverInterruptedRestore) ShellRoutines().RecoverInterruptedRestore();
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;

@@ -15,6 +15,7 @@
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
 #include "shell/accounting_routines.h"
+#include "shell/backup_routines.h"
 #include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -40,6 +41,7 @@ void CreateStartUpForms() {
     if (r.CreateCalendarForm) r.CreateCalendarForm();
     fCalc();
     if (r.CreateWasteExportForm) r.CreateWasteExportForm();
+    if (r.CreateBackupConsole) r.CreateBackupConsole();
 }
 
 int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {
@@ -80,6 +82,7 @@ void InstallStartUpServices() {
     InstallProductionRoutines();
     InstallStockTakingRoutines();
     InstallAccountingRoutines();
+    InstallBackupRoutines();
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {
