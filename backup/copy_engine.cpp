@@ -3,6 +3,7 @@
 #include "backup/copy_folders.h"
 #include "backup/copy_marker.h"
 #include "backup/copy_set.h"
+#include "backup/copy_volumes.h"
 #include "backup/restore.h"
 #include "framework/flash_window.h"
 #include "framework/folder_pickers.h"
@@ -61,21 +62,39 @@ std::string Joined(const std::vector<std::string>& names) {
     return text;
 }
 
-void ReportCopy(const tFolderCopyResult& result, const std::vector<std::string>& dropped) {
+void ReportCopy(const std::string& number, bool archiverFailed, const std::vector<std::string>& dropped) {
     if (!dropped.empty()) {
-        std::string text = "Kopie číslo "_cp + result.Number + " vznikla bez souborů: "_cp + Joined(dropped);
+        std::string text = "Kopie číslo "_cp + number + " vznikla bez souborů: "_cp + Joined(dropped);
         WriteProtocol(text);
         ShowWarning(text);
         return;
     }
-    if (result.ArchiverFailed) return;
+    if (archiverFailed) return;
     SetCopyOk("");
-    std::string text = "Kopie číslo "_cp + result.Number + " je OK";
+    std::string text = "Kopie číslo "_cp + number + " je OK";
     WriteProtocol(text);
     FlashMessage(text, 3000);
 }
 
-void CopyFileSet(const std::string& code, char drive, bool compress) {
+bool IsDiskette(char drive) { return drive == 'A' || drive == 'B'; }
+
+void ShowDisketteError(int code) {
+    ShowWarning("V disketové mechanice došlo k chybě #"_cp + RemoveSpaces(FormatPic("####", code)));
+}
+
+void CopySetToVolumes(const std::string& code, char drive, const std::string& folder,
+                      const std::vector<tCopyEntry>& entries, const std::vector<std::string>& dropped) {
+    tVolumeRun run;
+    run.Drive = drive;
+    run.Folder = folder;
+    run.CallerRun = true;
+    run.Code = code;
+    run.Series = NewSeries();
+    if (int result = CopyToVolumes(run, entries); result != 0) return ShowDisketteError(result);
+    ReportCopy(run.Counter == 0 ? "000" : PadStr(std::to_string(run.Counter), "P", "0", 3), false, dropped);
+}
+
+void CopyFileSet(const std::string& code, char drive, bool compress, const std::string& folder) {
     tCopyTurn turn;
     if (!turn.Held()) {
         WriteProtocol("Kopie nezačala, kopii dělá jiné pracoviště"_cp);
@@ -93,6 +112,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress) {
     std::vector<std::string> dropped;
     std::vector<tCopyEntry> entries = MeasureCopySet(*names, dropped);
     WriteProtocol("Celkem zkopírováno "_cp + IntToStrW(static_cast<int64_t>(names->size()), 6) + " souborů"_cp);
+    if (!folder.empty() || IsDiskette(drive)) return CopySetToVolumes(code, drive, folder, entries, dropped);
     std::string root = CopyRoot(drive, DataSubpath(DataFolder()), code);
     MakeDirPath(root + "CISLO.TXT");
     RecoverCopyRoot(root);
@@ -103,7 +123,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress) {
         return;
     }
     tFolderCopyResult result = CopyToFolder(root, code, entries, compress);
-    if (result.Made) ReportCopy(result, dropped);
+    if (result.Made) ReportCopy(result.Number, result.ArchiverFailed, dropped);
 }
 
 std::string CopyLine(int index, const std::string& folder, const std::string& hostFolder) {
@@ -139,6 +159,23 @@ void RestoreSelectedCopy(const std::string& root, const std::string& code, const
     std::string text = "Obnova dat z čísla kopie "_cp + number + " je OK";
     WriteProtocol(text);
     ShowWarning(text);
+}
+
+void RestoreVolumes(const std::string& code, char drive) {
+    tVolumeRun run;
+    run.Drive = drive;
+    run.Code = code;
+    int result = 0;
+    try {
+        result = RestoreFromVolumes(run);
+    } catch (const tIoError& error) {
+        result = error.Code;
+    }
+    if (result != 0) return ShowDisketteError(result);
+    SetCopyOk("");
+    std::string text = "Obnova číslo "_cp + PadStr(std::to_string(run.Counter), "P", "0", 3) + " je OK";
+    WriteProtocol(text);
+    Messages().ShowMessage(text);
 }
 
 // Another year's copy root, chosen in the folder picker; false when cancelled.
@@ -240,13 +277,9 @@ void StartCopy(const std::string& code, const std::string& direction, const std:
     TfGlobKop& form = fGlobKop();
     form.SetCode = setCode;
     form.Drive = letter;
-    if (!folder.empty() || letter == 'A' || letter == 'B') {
-        Messages().ShowMessage("Kopie na diskety není k dispozici"_cp);
-        return;
-    }
     form.LabelID.Caption = "Kopie dat ORVENA "_cp + setCode;
     try {
-        CopyFileSet(setCode, letter, compress);
+        CopyFileSet(setCode, letter, compress, folder);
     } catch (const tIoError& error) {
         ShowWarning("Kopírování skončilo chybou "_cp + IntToStrW(error.Code, 5));
     }
@@ -264,6 +297,7 @@ void StartRestore(const std::string& code, const std::string& drive) {
     TfGlobKop& form = fGlobKop();
     form.SetCode = setCode;
     form.LabelID.Caption = "Kopie dat ORVENA "_cp + setCode;
+    if (IsDiskette(letter)) return RestoreVolumes(setCode, letter);
     std::string root = CopyRoot(letter, DataSubpath(DataFolder()), setCode);
     for (;;) {
         std::string number;

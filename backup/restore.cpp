@@ -246,12 +246,15 @@ void CompleteRestoreUnderStoreLock(const std::string& path, const std::string& m
     });
 }
 
-// Unpack folders of restores cut off before their switch: under the store lock, no restore runs.
-void RemoveUnpackLeftovers() {
+// Work folders of restores cut off before their switch (under the store lock, no other restore
+// runs), all but the one this restore reads.
+void RemoveUnpackLeftovers(const std::string& ownFolder) {
     std::error_code error;
     std::vector<fs::path> leftovers;
     for (const auto& entry : fs::directory_iterator(fs::path(HostDataFolder()).parent_path(), error))
-        if (entry.path().filename().string().rfind("obnova.", 0) == 0) leftovers.push_back(entry.path());
+        if (std::error_code other; entry.path().filename().string().rfind(kWorkPrefix, 0) == 0 &&
+                                   !fs::equivalent(entry.path(), ownFolder, other))
+            leftovers.push_back(entry.path());
     for (const fs::path& path : leftovers) fs::remove_all(path, error);
 }
 
@@ -280,7 +283,7 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
     tUnderWay underWay;
     tFileLock store(DataPath(kStoreLock), "W");
     tUnskippableLock posting(DataPath(kPostingLock));
-    RemoveUnpackLeftovers();
+    RemoveUnpackLeftovers(plan.HostFolder);
     // Unpacked beside the data folder, then staged into it: both must fit.
     if (!EnoughSpace(plan.Packed ? 2 * plan.StagedBytes : plan.StagedBytes)) return false;
     tUnpackFolder unpacked;
@@ -288,7 +291,7 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
     std::vector<std::string> names = plan.Files;
     try {
         if (plan.Packed) {
-            std::string pattern = fs::path(HostDataFolder()).parent_path().string() + "/obnova.XXXXXX";
+            std::string pattern = fs::path(HostDataFolder()).parent_path().string() + "/" + kWorkPrefix + "XXXXXX";
             if (::mkdtemp(pattern.data()) == nullptr) throw tIoError(ErrorNumberFromErrno(errno, pattern), pattern);
             unpacked.Path = source = pattern;
             if (!UnpackArchive(plan.HostFolder + "/" + plan.Files[0], source)) return Damaged(kArchiveName);

@@ -9,6 +9,9 @@
 #include <vector>
 
 inline constexpr const char* kRestoreSwitch = "OB";
+// Private folders beside the data folder that a restore reads from: an unpacked archive, the
+// files gathered from volumes.
+inline constexpr const char* kWorkPrefix = "obnova.";
 
 // The run's own steps at which a test stops it (ReachSwitchPoint(RunStep, step)).
 enum tRestoreStep { kRestoreUnpacked = 11, kRestoreStaged = 12, kRestoreKept = 13 };
