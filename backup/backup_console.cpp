@@ -14,6 +14,7 @@
 #include "runtime/params.h"
 #include "runtime/protocol.h"
 #include "runtime/session.h"
+#include "runtime/session_watch.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
@@ -78,7 +79,10 @@ TfKopie::TfKopie() : tForm("fKopie") {
     Timer2.OnTimer = [this](tTimer&) { TestSchedule(); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
         static const std::pair<tButton*, const char*> topics[] = {
-            {&KOPDAT, "Kopie dat"}, {&OBNDAT, "Obnova dat"}, {&NEDOK, "Regulérně"}, {&OBNDATUZ, "Obnova dat z uzávěrkové"}};
+            {&KOPDAT, "Kopie dat"},
+            {&OBNDAT, "Obnova dat"},
+            {&NEDOK, "Regulérně"_utf8},
+            {&OBNDATUZ, "Obnova dat z uzávěrkové"_utf8}};
         if (key == vkEscape) {
             Close();
         } else if (key == vkF1) {
@@ -100,11 +104,11 @@ void TfKopie::PlaceControls() {
     };
     const tPlace places[] = {
         {&KOPDAT, "Kopie dat", true}, {&OBNDAT, "Obnova dat", true},
-        {&OBNDATUZ, "Obnova dat z uzávěrkové kopie", true}, {&NEDOK, "Regulérně nedokončené akce", true},
-        {&Button1, "Automatické zabezpečení", true}, {&bKopieDokladu, "Kopie dokladů", false},
-        {&BoBNOVAdOKL, "Obnova dokladů", false}, {&bCisDen, "Kopie denních ceníků", false},
-        {&bCisti, "Čistič dat", false}, {&b32bit, "ARJ 32 bit", true}, {&b64bit, "ARJ 64 bit", true},
-        {&bDoklady, "Kopie řádků dokladů", true}, {&bDokladyP, "Kopie zakázek", true}};
+        {&OBNDATUZ, "Obnova dat z uzávěrkové kopie"_utf8, true}, {&NEDOK, "Regulérně nedokončené akce"_utf8, true},
+        {&Button1, "Automatické zabezpečení"_utf8, true}, {&bKopieDokladu, "Kopie dokladů"_utf8, false},
+        {&BoBNOVAdOKL, "Obnova dokladů"_utf8, false}, {&bCisDen, "Kopie denních ceníků"_utf8, false},
+        {&bCisti, "Čistič dat"_utf8, false}, {&b32bit, "ARJ 32 bit", true}, {&b64bit, "ARJ 64 bit", true},
+        {&bDoklady, "Kopie řádků dokladů"_utf8, true}, {&bDokladyP, "Kopie zakázek"_utf8, true}};
     int row = 0;
     for (const tPlace& place : places) {
         place.Button->Caption = Utf8ToCp1250(place.Caption);
@@ -158,16 +162,10 @@ void TfKopie::ShowConsole() {
 
 void TfKopie::WatchSessionPin() {
     Timer1.SetEnabled(false);
-    if (SessionPinChanged()) {
-        if (gSessionPinMisses < 2) {
-            ++gSessionPinMisses;
-            Timer1.SetEnabled(true);
-            return;
-        }
+    if (CheckSessionPin() == tPinCheck::Lost) {
         ShowWarning("Program \"Kopie\" byl opuštěn programem ORVENA"_cp);
         if (Visible) Close();
     }
-    gSessionPinMisses = 0;
     Timer1.SetEnabled(true);
 }
 

@@ -21,10 +21,10 @@ const std::string kDriveKey = "Disk kopírování"_cp;
 
 TfZab::TfZab() : tForm("fZab") {
     Caption = "Kdy zabezpečovat"_cp;
-    SetBounds(160, 100, 300, 260);
+    SetBounds(160, 100, 300, 320);
     KeyPreview = true;
     Days = {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7};
-    const char* names[] = {"Pondělí", "Úterý", "Středa", "Čtvrtek", "Pátek", "Sobota", "Neděle"};
+    const char* names[] = {"Pondělí"_utf8, "Úterý"_utf8, "Středa"_utf8, "Čtvrtek"_utf8, "Pátek"_utf8, "Sobota"_utf8, "Neděle"_utf8};
     for (int i = 0; i < 7; ++i) {
         Days[i]->Caption = Utf8ToCp1250(names[i]);
         Days[i]->SetBounds(16, 8 + 20 * i, 120, 18);

@@ -248,7 +248,7 @@ bool TfGlobKop::ChooseCopy(const std::string& copyRoot, std::string& number) {
 }
 
 void TfGlobKop::DeleteSelectedCopy() {
-    if (ListBox1.ItemIndex < 0 || !AskYesNo(10, 10, "Opravdu kopii zrušit")) return;
+    if (ListBox1.ItemIndex < 0 || !AskYesNo(10, 10, "Opravdu kopii zrušit"_cp)) return;
     std::string number = ListBox1.Items[static_cast<std::size_t>(ListBox1.ItemIndex)].substr(11, 3);
     std::string hostFolder = MapHostPath(Root) + "/kopie." + number;
     WriteProtocol("Kopie číslo "_cp + number + " zrušena !!!!!!!!!!!!!!!!!"_cp);

@@ -2,6 +2,7 @@
 
 #include "backup/archiver.h"
 #include "backup/copy_marker.h"
+#include "backup/scratch_folder.h"
 #include "documents/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
@@ -92,14 +93,6 @@ void SwapIntoSlot(const std::string& hostTemp, const std::string& hostSlot) {
     CheckCall(::rename(aside.c_str(), hostTemp.c_str()) == 0, aside);
 }
 
-struct tTempFolder {
-    std::string Path;
-    ~tTempFolder() {
-        std::error_code ignored;
-        if (!Path.empty()) fs::remove_all(Path, ignored);
-    }
-};
-
 }  // namespace
 
 std::string DataSubpath(const std::string& dataFolder) {
@@ -145,7 +138,7 @@ tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& c
                                const std::vector<tCopyEntry>& entries, bool compress) {
     tFolderCopyResult result;
     std::string hostRoot = MapHostPath(copyRoot);
-    tTempFolder temp{hostRoot + "/" + kTempPrefix + std::to_string(::getpid())};
+    tScratchFolder temp{hostRoot + "/" + kTempPrefix + std::to_string(::getpid())};
     try {
         CheckCall(::mkdir(temp.Path.c_str(), 0777) == 0, temp.Path);
         for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, temp.Path);

@@ -3,6 +3,7 @@
 #include "backup/archiver.h"
 #include "backup/copy_marker.h"
 #include "backup/restore.h"
+#include "backup/scratch_folder.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "platform/codepage.h"
@@ -62,7 +63,7 @@ bool AskAgain(int error) {
         return AskYesNo(10, 10, "Odblokovali jste ji");
     }
     ShowWarning("V mechanice není disketa"_cp);
-    return AskYesNo(10, 10, "Chcete ji vložit");
+    return AskYesNo(10, 10, "Chcete ji vložit"_cp);
 }
 
 // Every file of the diskette removed: 0, or the medium's error.
@@ -110,7 +111,7 @@ int PrepareVolume(tVolumeRun& run) {
             return kTooSmall;
         }
         if (VolumeFreeBytes(host) < kNewVolumeFree) {
-            if (AskYesNo(10, 10, "Tato disketa má malou kapacitu, vložit novou")) continue;
+            if (AskYesNo(10, 10, "Tato disketa má malou kapacitu, vložit novou"_cp)) continue;
             return kTooSmall;
         }
         std::error_code error;
@@ -158,7 +159,7 @@ int CheckVolume(tVolumeRun& run, bool& last) {
     ++run.Counter;
     for (;;) {
         if (!(run.Counter == 1 && run.CallerRun) && run.Folder.empty())
-            ShowWarning("Vložte do mechaniky "_cp + std::string(1, run.Drive) + ":" + " disketu číslo " + Number(run.Counter));
+            ShowWarning("Vložte do mechaniky "_cp + std::string(1, run.Drive) + ":" + " disketu číslo "_cp + Number(run.Counter));
         int64_t free = VolumeFreeBytes(HostRoot(run));
         if (free == -kNoMedium) {
             if (AskAgain(kNoMedium)) continue;
@@ -210,14 +211,6 @@ int GatherVolume(const tVolumeRun& run, const std::string& work, std::string& co
     return error ? ErrorOfMedium(error.value()) : 0;
 }
 
-struct tWorkFolder {
-    std::string Path;
-    ~tWorkFolder() {
-        std::error_code ignored;
-        if (!Path.empty()) fs::remove_all(Path, ignored);
-    }
-};
-
 }  // namespace
 
 void SetVolumeSpace(tVolumeSpace space) { SpaceHook() = std::move(space); }
@@ -255,7 +248,7 @@ int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries) {
 int RestoreFromVolumes(tVolumeRun& run) {
     std::string dataHost = MapHostPath(DataPath(""));
     while (dataHost.size() > 1 && dataHost.back() == '/') dataHost.pop_back();
-    tWorkFolder work{fs::path(dataHost).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
+    tScratchFolder work{fs::path(dataHost).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
     if (::mkdtemp(work.Path.data()) == nullptr) return ErrorNumberFromErrno(errno);
     run.Counter = 0;
     std::string coverNote;

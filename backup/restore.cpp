@@ -4,6 +4,7 @@
 #include "backup/copy_folders.h"
 #include "backup/copy_marker.h"
 #include "backup/copy_set.h"
+#include "backup/scratch_folder.h"
 #include "documents/file_switch.h"
 #include "framework/data_file.h"
 #include "framework/prompt_window.h"
@@ -162,14 +163,6 @@ void SetRestoredDate(const std::string& argument) {
 
 void RegisterRestoreActions() { RegisterSwitchAction(kDateAction, SetRestoredDate); }
 
-struct tUnpackFolder {
-    std::string Path;
-    ~tUnpackFolder() {
-        std::error_code ignored;
-        if (!Path.empty()) fs::remove_all(Path, ignored);
-    }
-};
-
 // KOPW stays "A" only for a switch that wrote its commit record: its tail, or the recovery
 // that finishes it, clears it then.
 struct tRestoreMark {
@@ -286,7 +279,7 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
     RemoveUnpackLeftovers(plan.HostFolder);
     // Unpacked beside the data folder, then staged into it: both must fit.
     if (!EnoughSpace(plan.Packed ? 2 * plan.StagedBytes : plan.StagedBytes)) return false;
-    tUnpackFolder unpacked;
+    tScratchFolder unpacked;
     std::string source = plan.HostFolder;
     std::vector<std::string> names = plan.Files;
     try {

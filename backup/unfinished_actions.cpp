@@ -38,7 +38,7 @@ bool ListUnfinishedActions(tListBox& list, const std::string& mode) {
         return true;
     }
     if (mode == "K") {
-        for (const char* line : {"", "Dokončete vypsané akce !!!", "nebo ve VÝJÍMEČNÉM případně můžete udělat obnovu dat"})
+        for (const char* line : {"", "Dokončete vypsané akce !!!"_utf8, "nebo ve VÝJÍMEČNÉM případně můžete udělat obnovu dat"_utf8})
             list.Add(*line ? Utf8ToCp1250(line) : kActionsRule);
     }
     ShowWarning("OK");

@@ -18,6 +18,7 @@
 #include "runtime/protocol.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/session.h"
+#include "runtime/session_watch.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -282,19 +283,12 @@ bool TFORM1::RefusedReadOnly(const tButton& button) {
 
 void TFORM1::Watchdog() {
     Timer1.SetEnabled(false);
-    if (SessionPinChanged()) {
-        if (gSessionPinMisses < 2) {
-            ++gSessionPinMisses;
-            Timer1.SetEnabled(true);
-            return;
-        }
+    if (CheckSessionPin() == tPinCheck::Lost) {
         ShowWarning("Proces PIN "_cp + gSessionPin + " byl ukončen, proto bude ukončen i program RAVORO"_cp);
-        gSessionPinMisses = 0;
         ExitStatus = kExitNormal;
         Close();
         return;
     }
-    gSessionPinMisses = 0;
     Timer1.SetEnabled(true);
 }
 

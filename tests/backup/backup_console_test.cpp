@@ -145,4 +145,18 @@ TEST_F(BackupConsoleTest, ARestoreWaitsForTheOtherUsersAndCtrlKIsOnlyForTheAdmin
     Application().Run(form);
 }
 
+TEST_F(BackupConsoleTest, TheScheduleEditorSavesTheTickedDaysTheTimeAndTheDrive) {
+    fs::create_directories(Start / "par");
+    Schedule("--x----", "10:00");
+    Ui().ExpectTop("fZab").Do([] {
+        EXPECT_TRUE(fZab().CheckBox3.Checked);
+        EXPECT_EQ(fZab().ComboBox1.Text(), "10:00");
+    });
+    Ui().Click("CheckBox1").Click("CheckBox3").Click("Button1");
+    fZab().ShowModal();
+    EXPECT_EQ(GetReg(kScheduleFile, "Den kopírování"_cp), "x------");
+    EXPECT_EQ(GetReg(kScheduleFile, "Čas kopírování"_cp), "10:00");
+    EXPECT_EQ(fZab().ScheduledDays, "x------");
+}
+
 }  // namespace
