@@ -95,6 +95,9 @@ TfKopie::TfKopie() : tForm("fKopie") {
     };
 }
 
+// The schedule editor outlives the console; its saving must not reach a console gone.
+TfKopie::~TfKopie() { fZab().OnSaved = nullptr; }
+
 void TfKopie::PlaceControls() {
     SetBounds(60, 40, 640, 330);
     struct tPlace {

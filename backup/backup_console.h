@@ -13,6 +13,7 @@
 class TfKopie : public tForm {
 public:
     TfKopie();
+    ~TfKopie() override;
     tButton KOPDAT{this, "KOPDAT"}, OBNDAT{this, "OBNDAT"}, OBNDATUZ{this, "OBNDATUZ"}, NEDOK{this, "NEDOK"},
         Button1{this, "Button1"}, bKopieDokladu{this, "bKopieDokladu"}, BoBNOVAdOKL{this, "BoBNOVAdOKL"},
         bCisDen{this, "bCisDen"}, bCisti{this, "bCisti"}, b32bit{this, "b32bit"}, b64bit{this, "b64bit"},
