@@ -18,6 +18,7 @@
 #include "runtime/protocol.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/session.h"
+#include "runtime/session_watch.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -206,6 +207,9 @@ void TFORM1::OnKey(uint16_t& key, tShiftState shift) {
     } else if (key == 'P' && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
         key = 0;
         if (MayEditRestrictions()) ShowProtocolViewer();
+    } else if (key == 'K' && (shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl) {
+        key = 0;
+        if (MayEditRestrictions()) RunOrStandIn(ShellRoutines().BackupConsole, " Kopie dat "_cp);
     }
 }
 
@@ -259,6 +263,7 @@ void TFORM1::FirstActivation() {
     if (ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
     if (ShellRoutines().RecoverInterruptedAccounting) ShellRoutines().RecoverInterruptedAccounting();
     if (ShellRoutines().RecoverInterruptedClosing) ShellRoutines().RecoverInterruptedClosing();
+    if (ShellRoutines().RecoverInterruptedRestore) ShellRoutines().RecoverInterruptedRestore();
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;
@@ -278,19 +283,12 @@ bool TFORM1::RefusedReadOnly(const tButton& button) {
 
 void TFORM1::Watchdog() {
     Timer1.SetEnabled(false);
-    if (SessionPinChanged()) {
-        if (gSessionPinMisses < 2) {
-            ++gSessionPinMisses;
-            Timer1.SetEnabled(true);
-            return;
-        }
+    if (CheckSessionPin() == tPinCheck::Lost) {
         ShowWarning("Proces PIN "_cp + gSessionPin + " byl ukončen, proto bude ukončen i program RAVORO"_cp);
-        gSessionPinMisses = 0;
         ExitStatus = kExitNormal;
         Close();
         return;
     }
-    gSessionPinMisses = 0;
     Timer1.SetEnabled(true);
 }
 

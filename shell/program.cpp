@@ -15,6 +15,7 @@
 #include "reports/stored_reports.h"
 #include "runtime/settings.h"
 #include "shell/accounting_routines.h"
+#include "shell/backup_routines.h"
 #include "shell/codebook_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
@@ -41,6 +42,7 @@ void CreateStartUpForms() {
     if (r.CreateCalendarForm) r.CreateCalendarForm();
     fCalc();
     if (r.CreateWasteExportForm) r.CreateWasteExportForm();
+    if (r.CreateBackupConsole) r.CreateBackupConsole();
 }
 
 int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {
@@ -82,6 +84,7 @@ void InstallStartUpServices() {
     InstallStockTakingRoutines();
     InstallAccountingRoutines();
     InstallWasteRoutines();
+    InstallBackupRoutines();
 }
 
 int RunRavoro(const std::vector<std::string>& arguments) {

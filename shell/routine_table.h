@@ -21,9 +21,13 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedClosing;
     // The accounting entries' creation or attach that a crash cut off, the same: at start-up.
     tShellAction RecoverInterruptedAccounting;
+    // A restore of a data copy that a crash cut off, the same: at start-up.
+    tShellAction RecoverInterruptedRestore;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;
+    // The backup console, whose timers run from its making on (the schedule among them).
+    tShellAction CreateBackupConsole;
 
     // The menus and windows of the main-form buttons that the shell does not run itself, each by
     // its button's name.
@@ -32,6 +36,7 @@ struct tShellRoutines {
     tShellAction ContractLimits;   // zakmuv.dta opened, shown and closed
     tShellAction OldClosingsList;  // the list of past closings shown and closed
     tShellAction OpenItemRegister; // the item register's files, without its window; silent while empty
+    tShellAction BackupConsole;    // Ctrl+K on the main form: the backup console shown modally
 
     // The waste menu and its chains. A step that fails (or a refused snapshot) says why and
     // returns false: its chain stops there.

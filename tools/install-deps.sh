@@ -7,13 +7,14 @@ set -euo pipefail
 # Running needs cairo, the spooler's lp, a monospace font, and libcurl, nlohmann-json and
 # libxml2 for the public registers' look-ups; fontconfig, FreeType and zlib write the PDF of a
 # report's print without cairo; libxlsxwriter writes the workbooks of the spreadsheet outputs;
-# poppler-utils and unzip only let the tests read the PDFs and workbooks they write; mold links
-# faster than the default linker (the build takes it when installed).
+# arj packs the data copies; poppler-utils and unzip only let the tests read the PDFs and
+# workbooks they write; mold links faster than the default linker (the build takes it when
+# installed).
 use=${1:-test}
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev libcurl4-openssl-dev
           nlohmann-json3-dev libxml2-dev
           libcairo2-dev cups-client fonts-dejavu-core libfontconfig-dev libfreetype-dev zlib1g-dev
-          libxlsxwriter-dev mold)
+          libxlsxwriter-dev arj mold)
 case "$use" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils unzip) ;;

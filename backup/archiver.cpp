@@ -1,0 +1,75 @@
+#include "backup/archiver.h"
+
+#include "platform/process.h"
+#include "runtime/settings.h"
+
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+std::string ArchiverProgram() { return InstallationSetting("ArchiverPath", "/usr/bin/arj"); }
+
+tProgramRun RunArchiver(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{ArchiverProgram()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgramWaiting(argv, false, [] {});
+}
+
+// "001) name" starts a member; the next line holds its version, host, original size...
+bool MemberHeading(const std::string& line, std::string& name) {
+    std::size_t digits = 0;
+    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
+    if (digits < 3 || line.compare(digits, 2, ") ") != 0) return false;
+    name = line.substr(digits + 2);
+    while (!name.empty() && (name.back() == '\r' || name.back() == ' ')) name.pop_back();
+    return true;
+}
+
+}  // namespace
+
+int PackFolder(const std::string& hostFolder, const std::string& hostArchive) {
+    // -e: names without their folder, as the restore unpacks them into the data folder.
+    tProgramRun run = RunArchiver({"a", "-e", "-y", hostArchive, hostFolder + "/*"});
+    if (run.StartError != 0) return 128 + run.StartError;
+    if (run.ExitStatus != 0) return run.ExitStatus;
+    return ArchiveTestsGood(hostArchive) ? 0 : 2;
+}
+
+bool ArchiveTestsGood(const std::string& hostArchive) { return RunArchiver({"t", "-y", hostArchive}).Succeeded(); }
+
+bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members) {
+    std::optional<std::string> output = RunProgramOutput({ArchiverProgram(), "v", "-y", hostArchive});
+    if (!output) return false;
+    std::istringstream lines(*output);
+    std::string line, name;
+    while (std::getline(lines, line)) {
+        if (!MemberHeading(line, name)) continue;
+        std::string details;
+        std::getline(lines, details);
+        std::istringstream fields(details);
+        std::string version, host;
+        int64_t size = -1;
+        fields >> version >> host >> size;
+        if (size < 0) return false;
+        members.push_back({name, size});
+    }
+    return true;
+}
+
+bool UnpackArchive(const std::string& hostArchive, const std::string& hostFolder) {
+    return RunArchiver({"e", hostArchive, hostFolder + "/", "-y"}).Succeeded();
+}
+
+bool UnsafeMemberName(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\') return true;
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return true;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos) end = name.size();
+        if (name.compare(start, end - start, "..") == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}

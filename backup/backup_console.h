@@ -1,0 +1,46 @@
+#pragma once
+// The backup console TfKopie: the data copy and restore, the list of unfinished actions and the
+// schedule editor. It is made at start-up and its timers run from then on, whether or not it
+// is ever shown: the start-up check after a second, the watch of the session's process number
+// every 10 seconds (its misses counted with the main form's watch) and, from the 60th second,
+// the test of the backup schedule every second.
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/timer.h"
+
+#include <string>
+
+class TfKopie : public tForm {
+public:
+    TfKopie();
+    ~TfKopie() override;
+    tButton KOPDAT{this, "KOPDAT"}, OBNDAT{this, "OBNDAT"}, OBNDATUZ{this, "OBNDATUZ"}, NEDOK{this, "NEDOK"},
+        Button1{this, "Button1"}, bKopieDokladu{this, "bKopieDokladu"}, BoBNOVAdOKL{this, "BoBNOVAdOKL"},
+        bCisDen{this, "bCisDen"}, bCisti{this, "bCisti"}, b32bit{this, "b32bit"}, b64bit{this, "b64bit"},
+        bDoklady{this, "bDoklady"}, bDokladyP{this, "bDokladyP"};
+    tLabel Label1{this, "Label1"}, Label2{this, "Label2"};
+    tTimer Timer1{10000, true};  // process-number watch
+    tTimer Timer5{1000, true};   // start-up check, once
+    tTimer Timer4{60000, true};  // turns the schedule test on
+    tTimer Timer2{1000, false};  // the schedule test
+
+    // The start-up check refused the console (another workstation copies, or read-only working).
+    bool Refused = false;
+
+    void StartUp();
+    // The console shown modally, unless its start-up check refused it.
+    void ShowConsole();
+
+private:
+    void PlaceControls();
+    void WatchSessionPin();
+    void TestSchedule();
+    void CopyData();
+    void RestoreData(const std::string& code);
+    void ChooseArchiver(bool wide);
+};
+TfKopie& fKopie();
+// Made at start-up: its timers start with it.
+void CreateBackupConsole();
+// Tests only: the console and its timers gone, the next fKopie makes it anew.
+void DestroyBackupConsole();

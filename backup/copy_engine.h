@@ -1,0 +1,38 @@
+#pragma once
+// TfGlobKop, the copy engine's window ("Kopie dat ORVENA"): StartCopy copies a set into the
+// next copy folder of its copy root, StartRestore lists the copies of the root and restores
+// the one chosen. Every run is synchronous; master.job COPYOK of the data folder tells the
+// starter how it ended: empty = done, "S" = the user left or declined, "V" = a copy folder was
+// deleted, "A" (the starter's) = broken off, or a copy made without some of its files.
+#include "platform/ui/basic_controls.h"
+#include "platform/ui/form.h"
+#include "platform/ui/list_controls.h"
+
+#include <string>
+
+class TfGlobKop : public tForm {
+public:
+    TfGlobKop();
+    tLabel LabelID{this, "LabelID"};  // heading of the run
+    tLabel Label3{this, "Label3"};    // status line of the restore
+    tLabel Label2{this, "Label2"};    // the file being copied
+    tListBox ListBox1{this, "ListBox1"};
+    std::string SetCode = "ORVENA";
+    char Drive = 'C';
+
+    // Lists the copies of the root, the last made selected; true when one was chosen (Enter).
+    bool ChooseCopy(const std::string& copyRoot, std::string& number);
+
+private:
+    std::string Root;
+    void ListCopies();
+    void DeleteSelectedCopy();
+};
+TfGlobKop& fGlobKop();
+
+// A copy of the set to the drive's copy root. The drive '' takes master.job DISK2GO ("C" when
+// empty). A folder or the drives A and B ask for volumes.
+void StartCopy(const std::string& code, const std::string& direction, const std::string& drive, bool compress,
+               const std::string& folder);
+// The restore of a copy of the set from the drive's copy root, or from another year's.
+void StartRestore(const std::string& code, const std::string& drive);

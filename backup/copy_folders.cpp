@@ -1,0 +1,170 @@
+#include "backup/copy_folders.h"
+
+#include "backup/archiver.h"
+#include "backup/copy_marker.h"
+#include "backup/scratch_folder.h"
+#include "documents/file_switch.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "runtime/file_helpers.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/text_format.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTempPrefix = "kopie.tmp.";
+constexpr const char* kAsideSuffix = ".old";
+
+void Check(int error, const std::string& what) {
+    if (error != 0) throw tIoError(error, what);
+}
+
+void CheckCall(bool ok, const std::string& hostPath) {
+    if (!ok) throw tIoError(ErrorNumberFromErrno(errno, hostPath), hostPath);
+}
+
+void SyncFile(const tHostFile& file) { CheckCall(::fsync(file.Descriptor()) == 0, file.HostPath()); }
+
+// One data file into the folder under its own name, with the data file's date.
+void CopyIntoFolder(const std::string& name, const std::string& hostFolder) {
+    tHostFile source, target;
+    Check(source.Open(DataPath(name), O_RDONLY), name);
+    std::string targetPath = hostFolder + "/" + Cp1250ToUtf8(name);
+    Check(target.OpenHost(targetPath, O_CREAT | O_EXCL | O_WRONLY), targetPath);
+    int64_t copied = 0;
+    Check(target.CopyRangeFrom(source, 0, std::numeric_limits<int64_t>::max(), 0, copied), targetPath);
+    struct stat info {};
+    CheckCall(::fstat(source.Descriptor(), &info) == 0, source.HostPath());
+    timespec times[2] = {info.st_mtim, info.st_mtim};
+    CheckCall(::futimens(target.Descriptor(), times) == 0, targetPath);
+    SyncFile(target);
+}
+
+void WriteHostText(const std::string& hostPath, const std::string& line) {
+    tHostFile file;
+    Check(file.OpenHost(hostPath, O_CREAT | O_TRUNC | O_WRONLY), hostPath);
+    std::string bytes = line + "\r\n";
+    Check(file.WriteAt(bytes.data(), bytes.size(), 0), hostPath);
+    SyncFile(file);
+}
+
+// The set packed into one archive that takes the files' place in the folder; false leaves the
+// folder as it was (the unpacked copy).
+bool PackCopyFolder(const std::string& hostRoot, const std::string& hostFolder, const std::vector<tCopyEntry>& entries) {
+    std::string pattern = hostRoot + "/wrk.XXXXXX";
+    CheckCall(::mkdtemp(pattern.data()) != nullptr, pattern);
+    std::string archive = pattern + "/" + kArchiveName;
+    bool packed = PackFolder(hostFolder, archive) == 0;
+    if (packed) {
+        for (const tCopyEntry& entry : entries) fs::remove(hostFolder + "/" + Cp1250ToUtf8(entry.Name));
+        CheckCall(::rename(archive.c_str(), (hostFolder + "/" + kArchiveName).c_str()) == 0, archive);
+    }
+    fs::remove_all(pattern);
+    return packed;
+}
+
+// The new folder takes the slot's place; the old copy, if any, ends where the new one was.
+void SwapIntoSlot(const std::string& hostTemp, const std::string& hostSlot) {
+    if (::access(hostSlot.c_str(), F_OK) != 0) {
+        CheckCall(::rename(hostTemp.c_str(), hostSlot.c_str()) == 0, hostSlot);
+        return;
+    }
+    if (::renameat2(AT_FDCWD, hostTemp.c_str(), AT_FDCWD, hostSlot.c_str(), RENAME_EXCHANGE) == 0) return;
+    CheckCall(errno == EINVAL || errno == ENOSYS, hostSlot);
+    // A file system without the exchange: the slot is moved aside first, and put back by
+    // RecoverCopyRoot when a crash comes between the two renames.
+    std::string aside = hostSlot + kAsideSuffix;
+    CheckCall(::rename(hostSlot.c_str(), aside.c_str()) == 0, hostSlot);
+    CheckCall(::rename(hostTemp.c_str(), hostSlot.c_str()) == 0, hostSlot);
+    CheckCall(::rename(aside.c_str(), hostTemp.c_str()) == 0, aside);
+}
+
+}  // namespace
+
+std::string DataSubpath(const std::string& dataFolder) {
+    std::size_t first = dataFolder.find('\\');
+    std::size_t second = first == std::string::npos ? first : dataFolder.find('\\', first + 1);
+    return second == std::string::npos ? "" : dataFolder.substr(second + 1);
+}
+
+std::string CopyRoot(char drive, const std::string& subpath, const std::string& code) {
+    return std::string(1, drive) + ":\\qz3\\" + subpath + code + "\\";
+}
+
+std::string CopyFolderName(int number) { return "kopie." + PadStr(std::to_string(number), "P", "0", 3); }
+
+int LastCopyNumber(const std::string& copyRoot) {
+    return std::atoi(TrimLeftBlanks(ReadFirstLine(copyRoot + "CISLO.TXT")).c_str());
+}
+
+int64_t FreeBytes(const std::string& hostFolder) {
+    struct statvfs info {};
+    if (::statvfs(hostFolder.c_str(), &info) != 0) return -1;
+    return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+void RecoverCopyRoot(const std::string& copyRoot) {
+    std::string hostRoot = MapHostPath(copyRoot);
+    std::error_code error;
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(hostRoot, error)) entries.push_back(entry.path());
+    for (const fs::path& path : entries) {
+        std::string name = path.filename().string();
+        if (name.rfind(kTempPrefix, 0) == 0 || name.rfind("wrk.", 0) == 0) {
+            fs::remove_all(path, error);
+        } else if (name.size() > 4 && name.ends_with(kAsideSuffix)) {
+            fs::path slot = path.parent_path() / name.substr(0, name.size() - 4);
+            if (fs::exists(slot)) fs::remove_all(path, error);
+            else fs::rename(path, slot, error);
+        }
+    }
+}
+
+tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& code,
+                               const std::vector<tCopyEntry>& entries, bool compress) {
+    tFolderCopyResult result;
+    std::string hostRoot = MapHostPath(copyRoot);
+    tScratchFolder temp{hostRoot + "/" + kTempPrefix + std::to_string(::getpid())};
+    try {
+        CheckCall(::mkdir(temp.Path.c_str(), 0777) == 0, temp.Path);
+        for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, temp.Path);
+        if (compress && !entries.empty() && !PackCopyFolder(hostRoot, temp.Path, entries)) {
+            result.ArchiverFailed = true;
+            ShowWarning("Komprese skončila chybou"_cp);
+        }
+        std::string coverNote = WaitingCoverNote();
+        WriteHostText(temp.Path + "/" + kMarkerName, MarkerLine(NewSeries(), true, code, coverNote));
+        Check(SyncHostFolder(temp.Path), temp.Path);
+    } catch (const tIoError& error) {
+        if (error.Code == kErrWriteFailure) ShowWarning("Na disku došlo místo, kopie nevznikla"_cp);
+        else ShowWarning("Kopírování skončilo chybou "_cp + IntToStrW(error.Code, 5));
+        return result;
+    }
+    ReachSwitchPoint(tSwitchPoint::RunStep, kCopyFilled);
+    int number = LastCopyNumber(copyRoot) + 1;
+    if (number > kCopySlots) number = 1;
+    result.Number = PadStr(std::to_string(number), "P", "0", 3);
+    SwapIntoSlot(temp.Path, hostRoot + "/" + CopyFolderName(number));
+    Check(SyncHostFolder(hostRoot), hostRoot);
+    ReachSwitchPoint(tSwitchPoint::RunStep, kCopySwapped);
+    fs::remove_all(temp.Path);
+    ReachSwitchPoint(tSwitchPoint::RunStep, kCopyBeforeNumber);
+    Check(WriteFileAtomically(copyRoot + "CISLO.TXT", result.Number + "\r\n"), "CISLO.TXT");
+    DeleteFiles(DataPath(kCoverNoteFile));
+    result.Made = true;
+    return result;
+}

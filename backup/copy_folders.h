@@ -1,0 +1,38 @@
+#pragma once
+// The copy root drive:\qz3\<data subpath><set code>\ with CISLO.TXT and its 20 copy folders
+// kopie.001 .. kopie.020. A new copy is built whole in a temporary folder beside the slots and
+// only then swapped with its slot, so a copy cut off at any moment leaves the slot's old copy
+// or the new one, never an emptied slot or a half copy under a slot's name.
+#include "backup/copy_set.h"
+
+#include <string>
+#include <vector>
+
+inline constexpr int kCopySlots = 20;
+
+// The run's steps at which a test stops it (ReachSwitchPoint(RunStep, step)).
+enum tCopyStep { kCopyFilled = 1, kCopySwapped = 2, kCopyBeforeNumber = 3 };
+
+// The data folder path without its drive and first folder: F:\FIRMA\DATA2024\ gives
+// "DATA2024\", F:\DATA\ gives ''.
+std::string DataSubpath(const std::string& dataFolder);
+std::string CopyRoot(char drive, const std::string& subpath, const std::string& code);
+std::string CopyFolderName(int number);  // "kopie.007"
+// The number CISLO.TXT holds, 0 when it is missing or empty.
+int LastCopyNumber(const std::string& copyRoot);
+// Free bytes of the file system holding the host folder, -1 when it cannot be told.
+int64_t FreeBytes(const std::string& hostFolder);
+
+struct tFolderCopyResult {
+    bool Made = false;
+    std::string Number;           // "001" .. "020"
+    bool ArchiverFailed = false;  // the copy was made unpacked
+};
+
+// The set copied into the next copy folder of the root, its marker carrying the series and the
+// waiting cover note (then removed). The caller holds the locks that keep writers out.
+tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& code,
+                               const std::vector<tCopyEntry>& entries, bool compress);
+// Folders a copy cut off left in the root: its temporary folders removed, a slot moved aside by
+// a swap of two renames put back.
+void RecoverCopyRoot(const std::string& copyRoot);

@@ -1,0 +1,39 @@
+#pragma once
+// The restore puts a verified copy back into the data folder whole, or leaves the data as they
+// were. The copy's files are staged beside the data files and replace them in one file switch
+// "OB" (documents/file_switch.h), whose tail removes the files of the set the copy does not
+// hold (exact names, found before the commit) and sets the data keys. KOPW is "A" from before
+// the staged files go in until the tail. Before the commit every file to be replaced or
+// removed is kept in pred_obnovou.<YYMMDDhhmm> beside the data folder, for the user to delete.
+#include <string>
+#include <vector>
+
+inline constexpr const char* kRestoreSwitch = "OB";
+// Private folders beside the data folder that a restore reads from: an unpacked archive, the
+// files gathered from volumes.
+inline constexpr const char* kWorkPrefix = "obnova.";
+
+// The run's own steps at which a test stops it (ReachSwitchPoint(RunStep, step)).
+enum tRestoreStep { kRestoreUnpacked = 11, kRestoreStaged = 12, kRestoreKept = 13 };
+
+// A copy folder found sound: its marker names the set and ends the series, and it holds only
+// regular files (a packed copy: one archive whose members are safe names and which tests good).
+struct tRestorePlan {
+    std::string HostFolder;
+    std::string Code;
+    std::string CoverNote;
+    std::vector<std::string> Files;  // program names, the marker left out
+    bool Packed = false;
+    int64_t StagedBytes = 0;  // what the data folder's disk must take: unpacked sizes for an archive
+};
+
+// False, with "Kopie je poškozená " and the name shown, when the folder is not a sound copy of
+// the set.
+bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tRestorePlan& plan);
+// Under the store lock and "ZAPIS P-V": the copy in place, or nothing changed (the reason shown).
+bool RestoreVerifiedCopy(const tRestorePlan& plan);
+
+// A restore cut off: finished when it reached its commit, else its temporaries removed and KOPW
+// cleared. At start-up, and by every taker of the store lock (InstallRestoreRecovery).
+void RecoverInterruptedRestore();
+void InstallRestoreRecovery();

@@ -1,0 +1,104 @@
+// A copy and a restore killed at each of their steps: a new process finds the old copy or the
+// new one in the slot, and the data folder as it was or restored whole, never a mixture.
+#include "tests/backup/backup_fixture.h"
+
+#include "documents/file_switch.h"
+#include "tests/runtime/workstations.h"
+
+namespace {
+
+using tPoint = std::pair<tSwitchPoint, int>;
+
+void KillAt(tPoint point) {
+    SetFileSwitchHook([point](tSwitchPoint at, int index) {
+        if (at == point.first && index == point.second) ::_exit(kCrashedExit);
+    });
+}
+
+class BackupCrashTest : public BackupTest {};
+
+TEST_F(BackupCrashTest, ACopyKilledAtEachStepLeavesTheOldSlotOrTheNew) {
+    fs::create_directories(CopyRootHost() / "kopie.002");
+    WriteBytes(CopyRootHost() / "kopie.002" / kMarkerName, MarkerLine("0001", true, "ORVENA", "") + "\r\n");
+    WriteBytes(CopyRootHost() / "kopie.002" / "sk03.dta", "old copy");
+    WriteBytes(CopyRootHost() / "CISLO.TXT", "001\r\n");
+    std::map<std::string, std::string> oldSlot = FolderFiles(CopyRootHost() / "kopie.002");
+    for (int step : {kCopyFilled, kCopySwapped, kCopyBeforeNumber}) {
+        SCOPED_TRACE(step);
+        pid_t pid = StartWorkstation("02", [&] {
+            KillAt({tSwitchPoint::RunStep, step});
+            StartCopy("ORVENA", "out", "C", false, "");
+        });
+        ASSERT_EQ(ExitStatusOf(pid), kCrashedExit);
+        RecoverCopyRoot("C:\\qz3\\ORVENA\\");
+        std::map<std::string, std::string> slot = FolderFiles(CopyRootHost() / "kopie.002");
+        if (step == kCopyFilled) {
+            EXPECT_EQ(slot, oldSlot);
+        } else {
+            EXPECT_EQ(slot.at("sk03.dta"), ReadBytes(Data / "sk03.dta"));
+            EXPECT_EQ(slot.at(kMarkerName).substr(4, 9), " P ORVENA");
+        }
+        int entries = 0;
+        for (const auto& entry : fs::directory_iterator(CopyRootHost())) entries += entry.is_directory();
+        EXPECT_EQ(entries, 1);  // the slot alone: no temporary, no old copy left
+        EXPECT_EQ(ReadBytes(CopyRootHost() / "CISLO.TXT"), "001\r\n");
+        fs::remove_all(CopyRootHost() / "kopie.002");
+        fs::create_directories(CopyRootHost() / "kopie.002");
+        for (const auto& [name, bytes] : oldSlot) WriteBytes(CopyRootHost() / "kopie.002" / name, bytes);
+    }
+}
+
+TEST_F(BackupCrashTest, ARestoreKilledAtEachStepLeavesTheDataOrTheCopy) {
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed);
+        fs::remove_all(Copies / "qz3");
+        SetKey("SK03", "00004");
+        CopyNow(packed);
+        std::map<std::string, std::string> restored = DataFiles();
+        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
+        WriteBytes(Data / "sk99.dta", "new since the copy");
+        SetKey("SK03", "00005");
+        std::map<std::string, std::string> changed = DataFiles();
+        std::map<std::string, std::string> fixture = FolderFiles(Data);
+
+        std::vector<tPoint> points = {{tSwitchPoint::RunStep, kRestoreStaged}, {tSwitchPoint::RunStep, kRestoreKept},
+                                      {tSwitchPoint::Staged, 0}, {tSwitchPoint::Committed, 0}, {tSwitchPoint::TailDone, 0}};
+        if (packed) points.push_back({tSwitchPoint::RunStep, kRestoreUnpacked});
+        for (int rename = 0; rename < 7; ++rename) points.push_back({tSwitchPoint::Renamed, rename});
+        for (const tPoint& point : points) {
+            SCOPED_TRACE(static_cast<int>(point.first) * 100 + point.second);
+            pid_t pid = StartWorkstation("02", [&] {
+                KillAt(point);
+                tRestorePlan plan;
+                return VerifyCopyFolder((CopyRootHost() / "kopie.001").string(), "ORVENA", plan) &&
+                       RestoreVerifiedCopy(plan);
+            });
+            ASSERT_EQ(ExitStatusOf(pid), kCrashedExit);
+            RecoverInterruptedRestore();
+            WaitForBackgroundReleases();  // the recovery's, before the next fork
+            std::map<std::string, std::string> now = DataFiles();
+            bool committed = point.first != tSwitchPoint::RunStep && point.first != tSwitchPoint::Staged;
+            EXPECT_EQ(now, committed ? restored : changed);
+            EXPECT_EQ(Key("SK03"), committed ? "00004" : "00005");
+            EXPECT_EQ(Key("KOPW"), "");
+            if (committed) {
+                // The workstation's own clock names it.
+                fs::path kept;
+                for (const auto& entry : fs::directory_iterator(Root))
+                    if (entry.path().filename().string().rfind("pred_obnovou.", 0) == 0) kept = entry.path();
+                EXPECT_EQ(ReadBytes(kept / "sk03.dta"), changed.at("sk03.dta"));
+                EXPECT_EQ(ReadBytes(kept / "sk99.dta"), "new since the copy");
+            }
+            for (const auto& entry : fs::directory_iterator(Root)) {
+                std::string name = entry.path().filename().string();
+                if (name.rfind("pred_obnovou.", 0) == 0 || name.rfind("obnova.", 0) == 0) fs::remove_all(entry.path());
+            }
+            RestoreFolder(Data, fixture);
+        }
+        RestoreFolder(Data, fixture);
+        fs::remove(Data / "sk99.dta");
+        WriteBytes(Data / "sk03.dta", restored.at("sk03.dta"));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The restore of a copy folder: the data folder becomes the copy's set whole, or stays as it was.
+#include "tests/backup/backup_fixture.h"
+
+#include "backup/archiver.h"
+#include "platform/process.h"
+#include "tests/runtime/other_holder.h"
+
+namespace {
+
+uint32_t Crc32(const std::string& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// Every header of an ARJ archive (0x60 0xEA, its 16-bit size, the header, its CRC-32) given
+// its checksum anew: a name patched into a header stays readable to the archiver.
+std::string WithHeaderChecksums(std::string bytes) {
+    for (std::size_t at = bytes.find("\x60\xEA"); at != std::string::npos && at + 4 <= bytes.size();
+         at = bytes.find("\x60\xEA", at + 2)) {
+        std::size_t size = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8;
+        if (size == 0 || at + 8 + size > bytes.size()) continue;
+        uint32_t crc = Crc32(bytes.substr(at + 4, size));
+        for (int i = 0; i < 4; ++i) bytes[at + 4 + size + i] = static_cast<char>(crc >> (8 * i));
+    }
+    return bytes;
+}
+
+class RestoreTest : public BackupTest {
+protected:
+    // The copy made now, then the data changed: one file rewritten, one deleted, one added.
+    std::map<std::string, std::string> CopyThenChange(bool compress = false) {
+        SetKey("SK03", "00004");
+        SetKey("UCDAT", "11");
+        WriteBytes(Data / kCoverNoteFile, "DATA D:14.12.26 Čas:09:05:03 Obd:12 Rok:2026\r\n"_cp);
+        CopyNow(compress);
+        std::map<std::string, std::string> copied = DataFiles();
+        copied.erase(kCoverNoteFile);
+        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));  // an item appended since
+        fs::remove(Data / "sk01r.dta");
+        WriteBytes(Data / "sk99.dta", "new since the copy");
+        WriteBytes(Data / "notes.txt", "not of the set");
+        SetKey("SK03", "00005");
+        SetKey("PV-ZAPIS", "A");
+        SetKey("SKUZ", "A");
+        return copied;
+    }
+    bool Restore(const std::string& number = "001") {
+        tRestorePlan plan;
+        if (!VerifyCopyFolder((CopyRootHost() / ("kopie." + number)).string(), "ORVENA", plan)) return false;
+        return RestoreVerifiedCopy(plan);
+    }
+};
+
+TEST_F(RestoreTest, TheDataBecomeTheCopyWithItsDatesAndKeys) {
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        fs::remove_all(Copies / "qz3");
+        fs::remove(Data / "notes.txt");
+        std::map<std::string, std::string> copied = CopyThenChange(compress);
+        std::map<std::string, std::string> changed = DataFiles();
+        int64_t itemsDate = MtimeNs(Data / "sk03.dta");
+        ASSERT_TRUE(Restore()) << ::testing::PrintToString(Log.Log);
+        std::map<std::string, std::string> restored = DataFiles();
+        restored.erase("notes.txt");
+        EXPECT_EQ(restored.size(), copied.size());
+        for (const auto& [name, bytes] : copied) EXPECT_TRUE(restored.count(name) && restored.at(name) == bytes) << name;
+        EXPECT_EQ(ReadBytes(Data / "notes.txt"), "not of the set");
+        EXPECT_EQ(MtimeNs(Data / "sk03.dta"), int64_t{1700000000} * 1000000000);
+        EXPECT_EQ(Key("SK03"), "00004");
+        EXPECT_EQ(Key("UCDAT"), "12");
+        EXPECT_EQ(Key("UCROK"), "2026");
+        for (const char* key : {"PV-ZAPIS", "SKUZ", "KOPW"}) EXPECT_EQ(Key(key), "") << key;
+        // The files replaced or removed are kept for the user.
+        fs::path kept = Root / "pred_obnovou.2612140905";
+        EXPECT_EQ(ReadBytes(kept / "sk03.dta"), changed.at("sk03.dta"));
+        EXPECT_EQ(ReadBytes(kept / "sk99.dta"), "new since the copy");
+        EXPECT_EQ(MtimeNs(kept / "sk03.dta"), itemsDate);
+        fs::remove_all(kept);
+        for (const auto& entry : fs::directory_iterator(Root))
+            EXPECT_EQ(entry.path().filename().string().rfind("obnova.", 0), std::string::npos);
+    }
+}
+
+TEST_F(RestoreTest, AFullDiskWhileStagingChangesNothing) {
+    WriteBytes(Data / "sk04.dta", std::string(200000, 'B'));
+    CopyThenChange();
+    std::map<std::string, std::string> before = DataFiles();
+    {
+        tFileSizeLimit full(150000);
+        EXPECT_FALSE(Restore());
+    }
+    EXPECT_TRUE(Logged("warning: Na disku došlo místo, nic nebylo změněno"_cp));
+    EXPECT_EQ(DataFiles(), before);
+    EXPECT_EQ(Key("KOPW"), "");
+}
+
+// Each copy that is not sound is refused before anything is locked or changed.
+TEST_F(RestoreTest, CopiesThatAreNotSoundAreRefusedAndTheDataStay) {
+    CopyNow(true);
+    fs::path packed = CopyRootHost() / "kopie.001";
+    CopyNow();
+    fs::path plain = CopyRootHost() / "kopie.002";
+    std::string archive = ReadBytes(packed / kArchiveName);
+    std::string marker = ReadBytes(plain / kMarkerName);
+    WriteBytes(Data / "sk03.dta", "changed");
+    std::map<std::string, std::string> before = DataFiles();
+
+    // An archive holding the given member: packed by the archiver from a folder of its own,
+    // with the stored name patched to the unsafe one of the same length.
+    auto evilArchive = [&](const std::string& unsafe) {
+        fs::path folder = Root / "evil";
+        fs::create_directories(folder);
+        std::string plainName(unsafe.size(), 'x');
+        WriteBytes(folder / plainName, "evil");
+        ASSERT_EQ(PackFolder(folder.string(), (Root / "evil.arj").string()), 0);
+        std::string bytes = ReadBytes(Root / "evil.arj");
+        for (std::size_t at = bytes.find(plainName); at != std::string::npos; at = bytes.find(plainName, at + 1))
+            bytes.replace(at, plainName.size(), unsafe);
+        WriteBytes(packed / kArchiveName, WithHeaderChecksums(bytes));
+        fs::remove_all(folder);
+    };
+    struct Case {
+        const char* Name;
+        std::function<void()> Spoil;
+        const char* Shown;
+    };
+    std::vector<Case> cases = {
+        {"no marker", [&] { fs::remove(plain / kMarkerName); }, "kopie.002"},
+        {"a volume not the last", [&] { WriteBytes(plain / kMarkerName, MarkerLine("0001", false, "ORVENA", "")); }, "kopie.002"},
+        {"another set", [&] { WriteBytes(plain / kMarkerName, MarkerLine("0001", true, "SKC", "")); }, "kopie.002"},
+        {"a symlink", [&] { fs::create_symlink("/etc/passwd", plain / "sk04.dta"); }, "sk04.dta"},
+        {"a folder", [&] { fs::create_directories(plain / "DOKLADY"); }, "DOKLADY"},
+        {"a truncated archive", [&] { WriteBytes(packed / kArchiveName, archive.substr(0, archive.size() / 2)); }, kArchiveName},
+        {"a member ../x", [&] { evilArchive("../x"); }, "../x"},
+        {"a member /etc/x", [&] { evilArchive("/etc/xy"); }, "/etc/xy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Log.Log.clear();
+        c.Spoil();
+        bool isPacked = std::string(c.Shown) == kArchiveName || c.Shown[0] == '.' || c.Shown[0] == '/';
+        tRestorePlan plan;
+        EXPECT_FALSE(VerifyCopyFolder((isPacked ? packed : plain).string(), "ORVENA", plan));
+        EXPECT_TRUE(Logged("warning: Kopie je poškozená "_cp + c.Shown)) << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(DataFiles(), before);
+        WriteBytes(packed / kArchiveName, archive);
+        WriteBytes(plain / kMarkerName, marker);
+        fs::remove(plain / "sk04.dta");
+        fs::remove_all(plain / "DOKLADY");
+    }
+}
+
+TEST_F(RestoreTest, AfterARestoreAnItemAppendedBeforeTheCopyIsFound) {
+    WriteBytes(Data / "sk03.dta", std::string(300, 'I') + std::string(60, 'A'));
+    SetKey("SK03", "00001");
+    CopyNow();
+    WriteBytes(Data / "sk03.dta", std::string(300, 'I'));
+    SetKey("SK03", "");
+    ASSERT_TRUE(Restore());
+    EXPECT_EQ(ReadBytes(Data / "sk03.dta"), std::string(300, 'I') + std::string(60, 'A'));
+    EXPECT_EQ(Key("SK03"), "00001");  // the search reads the unsorted tail again
+}
+
+}  // namespace
