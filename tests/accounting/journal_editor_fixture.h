@@ -1,0 +1,62 @@
+#pragma once
+// The journal editor reached from line 4 of the accounting menu, over a batch that a test
+// writes, with a chart of accounts and cost centres of its own.
+#include "tests/accounting/accounting_fixture.h"
+
+#include "accounting/batch_edit.h"
+#include "accounting/journal_editor.h"
+#include "codebooks/activities.h"
+#include "codebooks/chart_of_accounts.h"
+#include "tests/codebooks/cost_centre_records.h"
+
+inline tAccount ChartAccount(const std::string& number) {
+    tAccount account;
+    account.Account.Set(number);
+    account.Name.Set(Padded("Účet "_cp + number, 30));
+    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
+                          &account.Result24, &account.Result25, &account.FurtherLine})
+        line->Set("   ");
+    account.TaxResult.Set(" ");
+    account.Correction.Set(" ");
+    account.OpenItem.Set(" ");
+    account.ChangeDate.Set("250101");
+    return account;
+}
+
+class JournalEditorTest : public AccountingTest {
+protected:
+    void SetUp() override {
+        AccountingTest::SetUp();
+        std::vector<tAccount> accounts;
+        for (const char* number : {"131000", "321000", "501000", "604000"}) accounts.push_back(ChartAccount(number));
+        WriteBytes(Data / "CI10.DTA", Bytes(accounts));
+        WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Dílna"_cp), Centre("00200", "Sklad")}));
+        tActivity job{};
+        job.Code.Set(Padded("00001", 20));
+        job.Name1.Set(Padded("Zakázka dílny"_cp, 50));
+        job.Name2.Set(std::string(50, ' '));
+        job.ChangeDate.Set("250101");
+        WriteBytes(Data / "CI36.DTA", Bytes(std::vector<tActivity>{job}));
+    }
+    void TearDown() override {
+        fUc().CloseList();
+        AccountingTest::TearDown();
+    }
+    void Batch(const std::vector<tJournalEntry>& entries) { WriteBytes(Data / "skuc.dta", Bytes(entries)); }
+    std::vector<tJournalEntry> Saved() { return Records<tJournalEntry>(FileBytes("skuc.dta")); }
+    std::vector<tJournalEntry> WorkCopy() { return Records<tJournalEntry>(ReadBytes(Start / "opr.wrk")); }
+    // The editor's box of a field while it is open.
+    std::string Box(int field) { return fUc().EditorControls.at(static_cast<std::size_t>(field)).Edit->Text(); }
+    // Tab from the first field to the given one of a new entry.
+    tHeadless& ToField(int field) {
+        for (int k = 1; k < field; ++k) Ui().Key(vkTab);
+        return Ui();
+    }
+};
+
+// Amounts in crowns of entries, for comparisons.
+inline std::vector<double> Amounts(const std::vector<tJournalEntry>& entries) {
+    std::vector<double> amounts;
+    for (const tJournalEntry& e : entries) amounts.push_back(Currency::FromRaw(e.Amount).ToDouble());
+    return amounts;
+}
