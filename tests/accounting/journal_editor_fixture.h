@@ -5,6 +5,7 @@
 
 #include "accounting/batch_edit.h"
 #include "accounting/journal_editor.h"
+#include "accounting/posting_templates.h"
 #include "codebooks/activities.h"
 #include "codebooks/chart_of_accounts.h"
 #include "tests/codebooks/cost_centre_records.h"
@@ -23,10 +24,26 @@ inline tAccount ChartAccount(const std::string& number) {
     return account;
 }
 
+// A template whose ten lines are 131000/00001 to 321000/00001.
+inline tPostingTemplate Template(const std::string& number, const std::string& name = "") {
+    tPostingTemplate t{};
+    t.Number.Set(number);
+    t.Name.Set(Padded(name.empty() ? "Předkontace "_cp + number : name, 30));
+    for (tTemplateLine& line : t.Lines) {
+        line.DebitAccount.Set("131000");
+        line.DebitCentre.Set("00001");
+        line.CreditAccount.Set("321000");
+        line.CreditCentre.Set("00001");
+    }
+    t.ChangeDate.Set("250101");
+    return t;
+}
+
 class JournalEditorTest : public AccountingTest {
 protected:
     void SetUp() override {
         AccountingTest::SetUp();
+        gUserCode = "01";  // the settings were reset: the user's own locks are told by the code
         std::vector<tAccount> accounts;
         for (const char* number : {"131000", "321000", "501000", "604000"}) accounts.push_back(ChartAccount(number));
         WriteBytes(Data / "CI10.DTA", Bytes(accounts));

@@ -3,7 +3,6 @@
 #include "tests/accounting/journal_editor_fixture.h"
 
 #include "accounting/file_rewrite.h"
-#include "accounting/posting_templates.h"
 #include "tests/runtime/workstations.h"
 
 namespace {
@@ -12,20 +11,6 @@ void KillAt(int step) {
     SetFileSwitchHook([step](tSwitchPoint at, int index) {
         if (at == tSwitchPoint::RunStep && index == step) ::_exit(kCrashedExit);
     });
-}
-
-tPostingTemplate Template(const std::string& number) {
-    tPostingTemplate t{};
-    t.Number.Set(number);
-    t.Name.Set(Padded("Předkontace "_cp + number, 30));
-    for (tTemplateLine& line : t.Lines) {
-        line.DebitAccount.Set("131000");
-        line.DebitCentre.Set("00001");
-        line.CreditAccount.Set("321000");
-        line.CreditCentre.Set("00001");
-    }
-    t.ChangeDate.Set("250101");
-    return t;
 }
 
 struct tRun {
