@@ -41,6 +41,8 @@ enum tField {
 constexpr int kFieldCount = fPairing;
 constexpr const char* kAmountPicture = "### ### ###.##-";
 constexpr const char* kNoCentre = "00000";
+// The labels beside the fields are as wide as the names they show.
+const std::string kNoteBlanks(30, ' ');
 // The amount picture holds nine digits before the point.
 constexpr int64_t kAmountLimit = 1'000'000'000LL * Currency::kScale;
 
@@ -62,6 +64,8 @@ std::map<std::string, tJournalAction>& JournalActions() {
     static std::map<std::string, tJournalAction> actions;
     return actions;
 }
+
+enum tPopupTag { kOpen, kLocked, kSeparator };
 
 struct tPopupItem {
     const char* Caption;
@@ -114,8 +118,8 @@ void TfUc::SetUpPopup() {
     for (const tPopupItem& item : PopupItems()) {
         std::string caption = Utf8ToCp1250(item.Caption);
         tMenuItem& entry = PopupMenu1.Add("Uc" + std::to_string(++k), caption);
-        entry.Tag = item.Locked ? 1 : 0;
-        if (caption == "-") continue;
+        entry.Tag = caption == "-" ? kSeparator : item.Locked ? kLocked : kOpen;
+        if (entry.Tag == kSeparator) continue;
         entry.OnClick = [this, caption, locked = item.Locked](tMenuItem&) {
             if (locked && RewriteRefusedToReader()) return;
             auto found = JournalActions().find(caption);
@@ -138,15 +142,15 @@ void TfUc::DeclareFields() {
     DefineField(f.Field(fUp), "Účetní předpis "_cp, 2, 1, "P", "000000", 0, 0, "");
     DefineField(f.Field(fLine), "Řádek          "_cp, 2, 2, "P", "00", 0, 0, "");
     DefineField(f.Field(fText), ">Text          ", 2, 3, "X", Blanks(30), 0, 0, "");
-    DefineField(f.Field(fDebitAccount), ">Účet Má dáti  "_cp, 2, 4, "L", kNoAccount, 26, 4, "");
-    DefineField(f.Field(fDebitCentre), ">Středisko MD  "_cp, 2, 5, "P", kNoCentre, 26, 5, "");
-    DefineField(f.Field(fDebitJob), ">Zakázka MD    "_cp, 2, 6, "X", Blanks(20), 42, 6, "");
-    DefineField(f.Field(fCreditAccount), ">Účet Dal      "_cp, 2, 7, "L", kNoAccount, 26, 7, "");
-    DefineField(f.Field(fCreditCentre), ">Středisko Dal "_cp, 2, 8, "P", kNoCentre, 26, 8, "");
-    DefineField(f.Field(fCreditJob), ">Zakázka DAL   "_cp, 2, 9, "X", Blanks(20), 42, 9, "");
-    DefineField(f.Field(fAmount), ">       Částka "_cp, 2, 10, "### ### ###.##-C", Blanks(15), 35, 10, "");
-    DefineField(f.Field(fDate), ">Datum         ", 2, 11, "d", "00.00.00", 35, 11, "");
-    DefineField(f.Field(fPairing), ">Párovací údaj "_cp, 2, 12, "P", "0000000000", 35, 12, "");
+    DefineField(f.Field(fDebitAccount), ">Účet Má dáti  "_cp, 2, 4, "L", kNoAccount, 26, 4, kNoteBlanks);
+    DefineField(f.Field(fDebitCentre), ">Středisko MD  "_cp, 2, 5, "P", kNoCentre, 26, 5, kNoteBlanks);
+    DefineField(f.Field(fDebitJob), ">Zakázka MD    "_cp, 2, 6, "X", Blanks(20), 42, 6, kNoteBlanks);
+    DefineField(f.Field(fCreditAccount), ">Účet Dal      "_cp, 2, 7, "L", kNoAccount, 26, 7, kNoteBlanks);
+    DefineField(f.Field(fCreditCentre), ">Středisko Dal "_cp, 2, 8, "P", kNoCentre, 26, 8, kNoteBlanks);
+    DefineField(f.Field(fCreditJob), ">Zakázka DAL   "_cp, 2, 9, "X", Blanks(20), 42, 9, kNoteBlanks);
+    DefineField(f.Field(fAmount), ">       Částka "_cp, 2, 10, "### ### ###.##-C", Blanks(15), 35, 10, kNoteBlanks);
+    DefineField(f.Field(fDate), ">Datum         ", 2, 11, "d", "00.00.00", 35, 11, kNoteBlanks);
+    DefineField(f.Field(fPairing), ">Párovací údaj "_cp, 2, 12, "P", "0000000000", 35, 12, kNoteBlanks);
 }
 
 void TfUc::OpenJournal(const std::string& nextNumber, const std::string& fileName) {
@@ -165,7 +169,7 @@ void TfUc::OpenJournal(const std::string& nextNumber, const std::string& fileNam
     for (tMenuItem& item : PopupMenu1.Items())
         if (item.Name.rfind("Uc", 0) == 0) {
             item.Visible = true;
-            item.Enabled = item.Tag == 0;
+            item.Enabled = item.Tag == kOpen;
         }
     TfSoub::PackRecord();
     BlankEntry = Entry;
@@ -231,7 +235,7 @@ void TfUc::ShowFormHelp(int) { ShowHelpTopic("uz\\uz", "Opravy"); }
 void TfUc::CtrlClick() {
     LockedItemsEnabled = true;
     for (tMenuItem& item : PopupMenu1.Items())
-        if (item.Name.rfind("Uc", 0) == 0) item.Enabled = true;
+        if (item.Name.rfind("Uc", 0) == 0 && item.Tag == kLocked) item.Enabled = true;
 }
 
 void TfUc::sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) {
@@ -401,7 +405,7 @@ void TfUc::FieldChecked(int field, std::string& text) {
         break;
     case fDebitJob:
     case fCreditJob:
-        ActivityName(text, name);
+        ActivityName((text + Blanks(20)).substr(0, 20), name);
         Label(field, !name.empty() && name[0] == ' ' ? Blanks(30) : (name + Blanks(30)).substr(0, 30));
         break;
     case fAmount: Label(field, FormatPicC(kAmountPicture, DebitTotal) + " Má dáti"_cp); break;
@@ -454,7 +458,11 @@ void TfUc::CheckCentre(int field, std::string& text) {
         FieldWrong[at] = CheckCostCentre(text, account) ? 1 : 0;
         std::string job = Value(jobField);
         bool noJob = job.empty() || job[0] == ' ' || job.rfind(kNoCentre, 0) == 0;
-        if (noJob && gCustRvz && StartsCostOrRevenue(account)) SetValue(jobField, (text + Blanks(20)).substr(0, 20));
+        if (noJob && gCustRvz && StartsCostOrRevenue(account)) {
+            std::string filled = (text + Blanks(20)).substr(0, 20);
+            SetValue(jobField, filled);
+            FieldChecked(jobField, filled);
+        }
     }
     SetValue(field, text);
     FieldChecked(field, text);
