@@ -93,13 +93,13 @@ TEST_F(JournalFieldsTest, AnAmountPastTheBillionKeepsItsDigitsAndATypedOneIsRefu
     std::vector<tJournalEntry> saved = Journal();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(TrimRightBlanks(saved[0].Text.Get()), "Jiný text"_cp);
-    EXPECT_EQ(saved[0].Amount, kBillion);
+    EXPECT_EQ(static_cast<int64_t>(saved[0].Amount), kBillion);
     // A typed amount that fits is taken.
     Ui().Key(vkSpace);
     ToField(11);
     Ui().Key('A', ssCtrl).Text("250,5").Key(vkF2);
     Show();
-    EXPECT_EQ(Journal().at(0).Amount, 2'505'000);
+    EXPECT_EQ(static_cast<int64_t>(Journal().at(0).Amount), 2505000);
 }
 
 TEST_F(JournalFieldsTest, ThePairingIsPickedFromDocumentsOrReceivedInvoices) {
