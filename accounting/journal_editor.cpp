@@ -75,13 +75,13 @@ struct tPopupItem {
 // The popup in its order; "-" is the separator.
 const std::vector<tPopupItem>& PopupItems() {
     static const std::vector<tPopupItem> items = {
-        {"Opis", false}, {"Setřízení zápisů", false}, {"Vnucení příznaku agendy", false},
-        {"Nastavení způsobu vkládání textu", false}, {"Kontrola datumu", false}, {"Záměna datumu", false},
-        {"Export pro PAP", false}, {"Oprava datumu - rok 2000", false}, {"-", false},
-        {"Přepočet na EURa", true}, {"Vlož záznam", true}, {"RavelFonda-Tuplan", true}, {"Ravelfonda-211", true},
-        {"Přečíslování UP", true}, {"Oprava rozdílu 0.00", true}, {"Úprava PS ", true},
-        {"Přeúčtování Vorta 811", true}, {"221200-221700", true}, {"Oprava délky textu", true},
-        {"vyberdatum", true}, {"Kontrola MD-Dal", true}, {"Uprav šířky", false}, {"Export UC Vorta", false},
+        {"Opis"_utf8, false}, {"Setřízení zápisů"_utf8, false}, {"Vnucení příznaku agendy"_utf8, false},
+        {"Nastavení způsobu vkládání textu"_utf8, false}, {"Kontrola datumu"_utf8, false}, {"Záměna datumu"_utf8, false},
+        {"Export pro PAP"_utf8, false}, {"Oprava datumu - rok 2000"_utf8, false}, {"-"_utf8, false},
+        {"Přepočet na EURa"_utf8, true}, {"Vlož záznam"_utf8, true}, {"RavelFonda-Tuplan"_utf8, true}, {"Ravelfonda-211"_utf8, true},
+        {"Přečíslování UP"_utf8, true}, {"Oprava rozdílu 0.00"_utf8, true}, {"Úprava PS "_utf8, true},
+        {"Přeúčtování Vorta 811"_utf8, true}, {"221200-221700"_utf8, true}, {"Oprava délky textu"_utf8, true},
+        {"vyberdatum"_utf8, true}, {"Kontrola MD-Dal"_utf8, true}, {"Uprav šířky"_utf8, false}, {"Export UC Vorta"_utf8, false},
     };
     return items;
 }
