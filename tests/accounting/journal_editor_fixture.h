@@ -8,21 +8,8 @@
 #include "accounting/posting_templates.h"
 #include "codebooks/activities.h"
 #include "codebooks/chart_of_accounts.h"
+#include "tests/codebooks/account_records.h"
 #include "tests/codebooks/cost_centre_records.h"
-
-inline tAccount ChartAccount(const std::string& number) {
-    tAccount account;
-    account.Account.Set(number);
-    account.Name.Set(Padded("Účet "_cp + number, 30));
-    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
-                          &account.Result24, &account.Result25, &account.FurtherLine})
-        line->Set("   ");
-    account.TaxResult.Set(" ");
-    account.Correction.Set(" ");
-    account.OpenItem.Set(" ");
-    account.ChangeDate.Set("250101");
-    return account;
-}
 
 // A template whose ten lines are 131000/00001 to 321000/00001.
 inline tPostingTemplate Template(const std::string& number, const std::string& name = "") {
@@ -45,7 +32,7 @@ protected:
         AccountingTest::SetUp();
         gUserCode = "01";  // the settings were reset: the user's own locks are told by the code
         std::vector<tAccount> accounts;
-        for (const char* number : {"131000", "321000", "501000", "604000"}) accounts.push_back(ChartAccount(number));
+        for (const char* number : {"131000", "321000", "501000", "604000"}) accounts.push_back(Account(number, "Účet "_cp + number));
         WriteBytes(Data / "CI10.DTA", Bytes(accounts));
         WriteBytes(Data / "CI30.DTA", Bytes(std::vector<tCostCentre>{Centre("00001", "Dílna"_cp), Centre("00200", "Sklad")}));
         tActivity job{};
