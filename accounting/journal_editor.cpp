@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -48,8 +49,14 @@ constexpr int64_t kAmountLimit = 1'000'000'000LL * Currency::kScale;
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
+// A counted string's text without a copy: the totals look at every entry of a whole journal.
+template <std::size_t N>
+std::string_view View(const CStr<N>& text) {
+    return std::string_view(text.Data, std::min<std::size_t>(text.Len, N));
+}
+
 // Neither "000000" nor the closing account: the side counts in the totals.
-bool CountedSide(const std::string& account) { return account != kNoAccount && account != "701000"; }
+bool CountedSide(std::string_view account) { return account != kNoAccount && account != "701000"; }
 
 std::string WithoutDots(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
@@ -196,9 +203,9 @@ void TfUc::SumEntries(int first, int last) {
         for (int k = 0; k < count; ++k) {
             const tJournalEntry& e = block[static_cast<std::size_t>(k)];
             int64_t amount = e.Amount;
-            if (amount == 0 || e.Agenda.Get() == "SA") continue;
-            if (CountedSide(e.DebitAccount.Get())) debit = RoundCurr2(Currency::FromRaw(debit.Raw + amount));
-            if (CountedSide(e.CreditAccount.Get())) credit = RoundCurr2(Currency::FromRaw(credit.Raw + amount));
+            if (amount == 0 || View(e.Agenda) == "SA") continue;
+            if (CountedSide(View(e.DebitAccount))) debit = RoundCurr2(Currency::FromRaw(debit.Raw + amount));
+            if (CountedSide(View(e.CreditAccount))) credit = RoundCurr2(Currency::FromRaw(credit.Raw + amount));
         }
         n += count;
     }
