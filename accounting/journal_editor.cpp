@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -172,7 +171,6 @@ void TfUc::OpenJournal(const std::string& nextNumber, const std::string& fileNam
                      clBlack, 20, 12, 80, 26, 0xA0FFFF, clBlack, 99999, static_cast<int>(sizeof(tJournalEntry)),
                      kFieldCount, -1);
     EditMode = true;
-    LockedItemsEnabled = false;
     for (tMenuItem& item : PopupMenu1.Items())
         if (item.Name.rfind("Uc", 0) == 0) {
             item.Visible = true;
@@ -240,7 +238,6 @@ std::string TfUc::RowText(int n) {
 void TfUc::ShowFormHelp(int) { ShowHelpTopic("uz\\uz", "Opravy"); }
 
 void TfUc::CtrlClick() {
-    LockedItemsEnabled = true;
     for (tMenuItem& item : PopupMenu1.Items())
         if (item.Name.rfind("Uc", 0) == 0 && item.Tag == kLocked) item.Enabled = true;
 }

@@ -28,7 +28,6 @@ public:
     std::string DefaultAgenda;
     Currency DebitTotal{}, CreditTotal{}, Difference{};
     tJournalEntry BlankEntry{};
-    bool LockedItemsEnabled = false;  // by a Ctrl + click, for the window's life
 
     // The window on a file of entries (a data-file name, or "=" and a path taken literally);
     // nextNumber (UP + line, may be empty) numbers the first new entry. The caller shows it and
@@ -53,6 +52,7 @@ public:
     void KeyCtrlF8(int key) override;
     void EditRecord() override;
     void UseSortIndex4(int) override { DuplicateEntry(); }
+    // The locked items of the popup enabled for the rest of the window's life.
     void CtrlClick() override;
     void sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) override;
     void WriteRecord(int n) override;
