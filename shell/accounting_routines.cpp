@@ -1,8 +1,10 @@
 #include "shell/accounting_routines.h"
 
 #include "accounting/batch_attach.h"
+#include "accounting/batch_edit.h"
 #include "accounting/batch_print.h"
 #include "accounting/entry_creation.h"
+#include "accounting/journal_editor.h"
 #include "shell/routine_table.h"
 
 void InstallAccountingRoutines() {
@@ -10,6 +12,8 @@ void InstallAccountingRoutines() {
     r.CreateAccountingEntries = CreateAccountingEntries;
     r.AttachEntries = AttachEntries;
     r.PrintEntries = PrintEntries;
+    r.EditUnattachedEntries = EditUnattachedEntries;
+    InstallJournalBatchEditor();
     InstallCreationRecovery();
     r.RecoverInterruptedAccounting = [] {
         RecoverInterruptedCreation();

@@ -114,11 +114,10 @@ TEST_F(BatchEditTest, SidesLeftApartKeepTheBatchOrGoBackToTheEditor) {
 TEST_F(BatchEditTest, RefusalsAndTheStandIn) {
     WriteBytes(Data / "skuc.dta", Bytes(std::vector<tJournalEntry>{Entry("SK0101", "01", "131000", "321000", 10)}));
     std::string before = FileBytes("skuc.dta");
-    // No editor yet: line 4 of the menu stands in, and so does the routine.
-    Line(4).Key(vkEscape);
-    ASSERT_EQ(Run(), kExitNormal);
+    // Without an editor the correction is not available.
+    InstallBatchEditor({});
     EditUnattachedEntries("SKuc.dta");
-    EXPECT_EQ(std::count(Log.Log.begin(), Log.Log.end(), "message: "s + "Opravy nepřipojených účetních předpisů není k dispozici"_cp), 2);
+    EXPECT_TRUE(Logged("message: "s + "Opravy nepřipojených účetních předpisů není k dispozici"_cp));
     FakeEditor([](std::vector<tJournalEntry>&) { return true; });
     SetJob("CTENI", "A");
     gJobCacheMode = -1;

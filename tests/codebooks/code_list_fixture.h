@@ -14,6 +14,7 @@
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "runtime/users.h"
+#include "tests/codebooks/account_records.h"
 #include "tests/codebooks/cost_centre_records.h"
 #include "tests/framework/data_folder_fixture.h"
 #include "tests/golden_bytes.h"
@@ -29,20 +30,6 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-inline tAccount Account(const std::string& number, const std::string& name, const std::string& date = "250101") {
-    tAccount account;
-    account.Account.Set(number);
-    account.Name.Set(Padded(name, 30));
-    for (CStr<3>* line : {&account.BalanceDebit, &account.BalanceCredit, &account.Result21, &account.Result22,
-                          &account.Result24, &account.Result25, &account.FurtherLine})
-        line->Set("   ");
-    account.TaxResult.Set(" ");
-    account.Correction.Set(" ");
-    account.OpenItem.Set(" ");
-    account.ChangeDate.Set(date);
-    return account;
-}
 
 inline tMovementKey MovementKey(const std::string& code, const std::string& name, const std::string& date = "250101") {
     tMovementKey key;

@@ -1,0 +1,73 @@
+#include "accounting/file_rewrite.h"
+
+#include "documents/file_switch.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
+#include "runtime/locks.h"
+#include "runtime/read_only_mode.h"
+#include "runtime/users.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The exclusive lock goes back to the window's shared one, and the window reads the new file.
+struct tBackToShared {
+    TfSoub& Window;
+    ~tBackToShared() {
+        UnlockFile(Window.DataFilePath);
+        LockFile(Window.DataFilePath, "");
+        Window.ReopenDataFile();
+    }
+};
+
+}  // namespace
+
+int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out) {
+    const std::size_t length = static_cast<std::size_t>(window.RecordLength);
+    const int perBlock = std::max(1, (1 << 22) / window.RecordLength);
+    std::vector<uint8_t> block(static_cast<std::size_t>(perBlock) * length);
+    for (int done = 0; done < count;) {
+        int records = std::min(perBlock, count - done);
+        std::size_t size = static_cast<std::size_t>(records) * length, got = 0;
+        int64_t offset = static_cast<int64_t>(first - 1 + done) * window.RecordLength;
+        if (int error = window.DataFile.ReadAt(block.data(), size, offset, got)) return error;
+        if (got != size) return kErrReadPastEnd;
+        if (int error = out.Append(block.data(), size)) return error;
+        done += records;
+    }
+    return 0;
+}
+
+bool RewriteRefusedToReader() {
+    if (!ReadOnlyUser()) return false;
+    ShowWarning("Nemáte práva na opravy dat"_cp);
+    return true;
+}
+
+bool RewriteWindowFile(TfSoub& window, const std::function<int(tReplacementFile& out)>& write) {
+    if (RewriteRefusedToReader()) return false;
+    if (!window.DataFile.IsOpen() || !LockExclusive(window.DataFilePath)) {
+        Messages().ShowMessage("Se souborem se pracuje"_cp);
+        return false;
+    }
+    int error = 0;
+    {
+        tBackToShared back{window};
+        window.ReopenDataFile();
+        tReplacementFile out;
+        error = out.Create(window.DataFilePath);
+        if (error == 0) error = write(out);
+        if (error == 0) {
+            ReachSwitchPoint(tSwitchPoint::RunStep, kRewriteStaged);
+            error = out.Commit();
+        }
+        if (error == 0) ReachSwitchPoint(tSwitchPoint::RunStep, kRewriteCommitted);
+    }
+    if (error > 0)
+        Messages().ShowMessage(UserPrefix() + "pise soubor: " + window.DataFileName + " err " + std::to_string(error));
+    return error == 0;
+}

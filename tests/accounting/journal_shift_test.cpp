@@ -1,0 +1,100 @@
+// New entries of the journal editor: their numbers, an entry put before the current one
+// (Ctrl+F4) and one doubled (Alt+F4), each writing the whole file; refused to a reader and
+// while another workstation holds the file.
+#include "tests/accounting/journal_editor_fixture.h"
+
+#include "tests/runtime/workstations.h"
+
+namespace {
+
+std::vector<tJournalEntry> Texted(int count) {
+    std::vector<tJournalEntry> entries;
+    for (int k = 1; k <= count; ++k) {
+        tJournalEntry e = Entry("SK0101", "0" + std::to_string(k), "131000", "321000", k);
+        e.Text.Set("E" + std::to_string(k));
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+std::vector<std::string> Texts(const std::vector<tJournalEntry>& entries) {
+    std::vector<std::string> texts;
+    for (const tJournalEntry& e : entries) texts.push_back(TrimRightBlanks(e.Text.Get()));
+    return texts;
+}
+
+class JournalShiftTest : public JournalEditorTest {
+protected:
+    std::vector<tJournalEntry> Journal() { return Records<tJournalEntry>(ReadBytes(Data / "uc01.dta")); }
+    // The editor on uc01.dta over the script given so far.
+    void Show() {
+        fUc().OpenJournal("SK000101", "uc01.dta");
+        fUc().ShowModal();
+        fUc().CloseList();
+    }
+    // From the last of five entries up to the third, and an entry "NOVY" put before it.
+    tHeadless& InsertBeforeThird() {
+        Ui().Key(vkUp).Key(vkUp).Key(vkF4, ssCtrl);
+        return ToField(4).Key('A', ssCtrl).Text("NOVY").Key(vkF2);
+    }
+};
+
+}  // namespace
+
+TEST_F(JournalShiftTest, NewEntriesTakeTheNumbersOnFromTheGivenOne) {
+    WriteBytes(Start / "opr.wrk", "");
+    Ui().Key(vkF4).Do([&] {
+        EXPECT_EQ(Box(1), "OP");
+        EXPECT_EQ(Box(2) + Box(3), "SK000101");
+    });
+    Ui().Key(vkTab).Key('A', ssCtrl).Text("SK0101").Key(vkTab).Key('A', ssCtrl).Text("99").Key(vkF2);
+    Ui().Key(vkF4).Do([&] { EXPECT_EQ(Box(1) + Box(2) + Box(3), "OPSK010201"); }).Key(vkEscape).Key(vkEscape);
+    fUc().OpenJournal("SK000101", "=opr.wrk");
+    fUc().ShowModal();
+    fUc().CloseList();
+    std::vector<tJournalEntry> saved = Records<tJournalEntry>(ReadBytes(Start / "opr.wrk"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].Agenda.Get() + saved[0].Up.Get() + saved[0].Line.Get(), "OPSK010199");
+}
+
+TEST_F(JournalShiftTest, AnEntryPutBeforeTheCurrentOneAndOneDoubled) {
+    WriteBytes(Data / "uc01.dta", Bytes(Texted(5)));
+    InsertBeforeThird().Do([&] {
+        EXPECT_EQ(Texts(Journal()), (std::vector<std::string>{"E1", "E2", "NOVY", "E3", "E4", "E5"}));
+        EXPECT_EQ(fUc().CurrentRecord, 3);
+        EXPECT_EQ(fUc().RecordCount, 6);
+    });
+    Ui().Key(vkF4, ssAlt).Key(vkEscape);
+    Show();
+    EXPECT_EQ(Texts(Journal()), (std::vector<std::string>{"E1", "E2", "NOVY", "NOVY", "E3", "E4", "E5"}));
+}
+
+TEST_F(JournalShiftTest, AReaderShiftsNothing) {
+    WriteBytes(Data / "uc01.dta", Bytes(Texted(5)));
+    std::string before = ReadBytes(Data / "uc01.dta");
+    SetJob("CTENI", "A");
+    gJobCacheMode = -1;
+    Ui().Key(vkUp).Key(vkF4, ssCtrl).Key(vkF4, ssAlt).Key(vkEscape);
+    Show();
+    EXPECT_EQ(ReadBytes(Data / "uc01.dta"), before);
+    EXPECT_EQ(std::count(Log.Log.begin(), Log.Log.end(), "warning: "s + "Nemáte práva na opravy dat"_cp), 2);
+}
+
+TEST_F(JournalShiftTest, AnotherWorkstationWithTheFileOpenKeepsItFromShifting) {
+    WriteBytes(Data / "uc01.dta", Bytes(Texted(5)));
+    std::string before = ReadBytes(Data / "uc01.dta");
+    tSignal open, done;
+    pid_t other = StartWorkstation("02", [&] {
+        fUc().OpenJournal("", "uc01.dta");
+        open.Raise();
+        done.Wait(30000);
+        fUc().CloseList();
+    });
+    ASSERT_TRUE(open.Wait(30000));
+    InsertBeforeThird().Key(vkF4, ssAlt).Key(vkEscape);
+    Show();
+    done.Raise();
+    EXPECT_TRUE(Finished(other));
+    EXPECT_EQ(ReadBytes(Data / "uc01.dta"), before);
+    EXPECT_EQ(std::count(Log.Log.begin(), Log.Log.end(), "message: "s + "Se souborem se pracuje"_cp), 2);
+}
