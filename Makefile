@@ -3,11 +3,12 @@ JOBS ?= $(shell nproc)
 TEST_DIR := build/sanitize
 TSAN_DIR := build/tsan
 # The tests of the runs that start worker threads (the host paths, the data-file layer, the
-# merge sort, the closing, the stock reports, the creation of accounting entries), once more
+# merge sort, the closing, the stock reports, the creation of accounting entries, the lock
+# server), once more
 # under ThreadSanitizer: the binaries, and the labels (one a binary) or test names of theirs
 # that run there.
-TSAN_TESTS := platform_tests runtime_tests framework_tests closing_tests stockreports_tests accounting_tests
-TSAN_LABELS := ^(platform_tests|runtime_tests|closing_tests|stockreports_tests|accounting_tests)$$
+TSAN_TESTS := platform_tests runtime_tests framework_tests closing_tests stockreports_tests accounting_tests lockserver_tests
+TSAN_LABELS := ^(platform_tests|runtime_tests|closing_tests|stockreports_tests|accounting_tests|lockserver_tests)$$
 TSAN_FRAMEWORK := ^(MergeSortTest|SortKeyLess|CountedKeyLess)\.
 RUN_DIR := build/release
 BENCH_DIR := build/bench
