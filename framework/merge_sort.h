@@ -19,6 +19,7 @@
 // procedure may declare one for a single sort.
 #include "runtime/codecs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,9 @@ struct tCountedKeyLess {
         }
         return lengthA < lengthB;
     }
+
+    // Where the bytes of a record that a comparison may read end.
+    int64_t End() const { return int64_t{Offset} + 1 + std::min(MaxLength, 255); }
 };
 
 class tSrtRecord {
