@@ -34,6 +34,7 @@ constexpr std::size_t kCompareSlack = 256;
 int32_t gTestRunLimit = 0;
 std::function<void(int32_t)> gTestRunWritten;
 int32_t gTestWorkerThreads = -1;
+int64_t gTestSampleRoom = 0;
 
 // The sort's buffers go on huge pages where the system gives them: every first touch of a page
 // is a fault, and 32 MB in pages of 4 KB are 8,000 of them (0.1 s in a virtual machine), in
@@ -273,13 +274,13 @@ private:
 // reaches: the places where the merge cuts the runs into chunks are found among them without
 // reading the file. They keep to a room of kBytes however many records come, as the rest of the
 // sort does: when it is full, every other sample of each run goes and the stride doubles. Each
-// run needs its first sample; when the runs' first ones alone fill the room, the samples are
-// given up and the runs are merged on one thread.
+// run keeps its first sample, which the room always holds for the most runs a sort can write.
 struct tRunSamples {
     static constexpr int64_t kBytes = 1 << 20;
 
-    explicit tRunSamples(int64_t width)
-        : Width(width), Records(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(kBytes))) {}
+    tRunSamples(int64_t width, int64_t mostRuns, int64_t room)
+        : Width(width), Room(std::max(room, (mostRuns + 1) * width)),
+          Records(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(Room))) {}
 
     const char* Sample(int64_t k) const { return Records.get() + k * Width; }
     int64_t Count() const { return Filled / Width; }
@@ -288,27 +289,22 @@ struct tRunSamples {
 
     // Record k of the current run, taken when k falls on the stride.
     void Add(int64_t k, const char* record) {
-        if (GivenUp || k % Stride != 0) return;
-        while (Filled + Width > kBytes) {
-            if (!Thin()) {
-                GivenUp = true;
-                return;
-            }
+        for (;;) {
             if (k % Stride != 0) return;
+            if (Filled + Width <= Room) break;
+            Thin();
         }
         std::memcpy(Records.get() + Filled, record, static_cast<std::size_t>(Width));
         Filled += Width;
     }
-
-    bool Whole() const { return !GivenUp; }
 
     const int64_t Width;  // of a sample: the bytes a comparison of the inline key order reads
     int64_t Stride = 64;
     std::vector<int64_t> RunStarts;  // of each run's samples, in samples; the total last
 
 private:
-    // Keeps samples 0, 2, 4 ... of each run, the current one's too; false when none went.
-    bool Thin() {
+    // Keeps samples 0, 2, 4 ... of each run, the current one's too.
+    void Thin() {
         int64_t kept = 0, end = Count();
         for (std::size_t run = 0; run < RunStarts.size(); ++run) {
             int64_t first = RunStarts[run], last = run + 1 < RunStarts.size() ? RunStarts[run + 1] : end;
@@ -318,12 +314,11 @@ private:
         }
         Filled = kept * Width;
         Stride *= 2;
-        return kept < end;
     }
 
+    const int64_t Room;  // bytes
     std::unique_ptr<char[]> Records;
     int64_t Filled = 0;  // bytes
-    bool GivenUp = false;
 };
 
 // The merge of the written runs on a few threads at once, ahead of SortGet, which then only
@@ -725,7 +720,9 @@ void tSrtRecord::WriteSortRun() {
         }
     }
     if (ThreadsAllowed) {
-        if (!Samples) Samples = std::make_unique<tRunSamples>(Order.Key.End());
+        if (!Samples)
+            Samples = std::make_unique<tRunSamples>(Order.Key.End(), MaxRecords / RunCapacity + 1,
+                                                    gTestSampleRoom > 0 ? gTestSampleRoom : tRunSamples::kBytes);
         Samples->StartRun();
     }
     // The run's records lie scattered in the run buffer; they go out gathered in blocks.
@@ -772,7 +769,7 @@ void tSrtRecord::MergeRunFile() {
         runs.push_back({first, std::min<int64_t>(RunCapacity, n - first)});
     }
     for (int32_t streams = RunsWritten; streams > 1; streams = (streams + 1) / 2) ++MergePasses;
-    if (ThreadsAllowed && Samples->Whole() && tChunkMerge::Fits(WorkerThreads, RecordSize, RunsWritten, BufferSize)) {
+    if (ThreadsAllowed && tChunkMerge::Fits(WorkerThreads, RecordSize, RunsWritten, BufferSize)) {
         Samples->StartRun();
         // Without the threads the runs are merged on the caller's thread.
         try {
@@ -820,6 +817,8 @@ void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWri
 }
 
 void SetSortWorkerThreads(int32_t threads) { gTestWorkerThreads = threads; }
+
+void SetSortSampleRoom(int64_t bytes) { gTestSampleRoom = bytes; }
 
 bool SortKeyLess(const void* first, const void* second) {
     auto a = static_cast<const unsigned char*>(first);

@@ -188,6 +188,11 @@ void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWri
 // the caller's thread); -1 restores the machine's own number.
 void SetSortWorkerThreads(int32_t threads);
 
+// For tests: the bytes the samples of the runs (where a merge on threads cuts them) keep to in
+// every sort started afterwards, so that few records already thin them; 0 restores the normal
+// room.
+void SetSortSampleRoom(int64_t bytes);
+
 // For records that begin with a counted-string key: byte order of the key characters (code
 // page order, no accent folding), a proper prefix first; bytes after the key do not count.
 // The sort compares it inline as tCountedKeyLess{0, 255}.
