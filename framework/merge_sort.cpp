@@ -756,7 +756,7 @@ void tSrtRecord::WriteSortRun() {
 // records, so the result is never written back. The run buffer is free now and holds the
 // merge's read buffers (and its blocks, when the merge runs on threads).
 void tSrtRecord::MergeRunFile() {
-    // The order of a run and its way out are done with; their memory goes before the merge's
+    // The order of a run and its way out are done with; their memory goes before the merge
     // fills the buffer.
     RunIndex.reset();
     MergeIndex.reset();
