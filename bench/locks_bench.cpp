@@ -1,7 +1,8 @@
 // Lock and unlock pairs through the share table FOT.tab and through the lock server on loopback.
 // Side by side: FOT.tab stored as "FOT.tab" and as "fot.tab" in a folder of 5,000 files, where
 // the name is found only regardless of case; and 1, 4 and 8 processes working at once on one
-// FOT.tab, each on a file of its own, with the 99th percentile and the longest pair.
+// FOT.tab or through one lock server, each on a file of its own, with the 99th percentile and
+// the longest pair.
 #include "bench_support.h"
 #include "lockserver/lock_server.h"
 #include "runtime/lock_client.h"
@@ -12,8 +13,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
@@ -70,11 +73,46 @@ void BM_MapHostPath(benchmark::State& state, const char* path) {
 BENCHMARK_CAPTURE(BM_MapHostPath, exact_case, "D:\\EXACT\\FOT.tab");
 BENCHMARK_CAPTURE(BM_MapHostPath, other_case, "D:\\MIXED\\FOT.tab");
 
-// Each of range(0) processes locks and unlocks a file of its own kPairs times in one FOT.tab.
+// Our lock server in a process of its own, as the workstations meet it: started before any
+// thread of this one, killed at the end.
+struct tServerProcess {
+    pid_t Pid = -1;
+    int Port = 0;
+    tServerProcess() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        Pid = fork();
+        if (Pid == 0) {
+            close(fds[0]);
+            tLockServer server({"127.0.0.1", 0, true});
+            int port = server.Listen().empty() ? server.Port() : 0;
+            [[maybe_unused]] ssize_t n = write(fds[1], &port, sizeof port);
+            close(fds[1]);
+            if (port > 0) server.Run();
+            _exit(0);
+        }
+        close(fds[1]);
+        if (read(fds[0], &Port, sizeof Port) != static_cast<ssize_t>(sizeof Port)) Port = 0;
+        close(fds[0]);
+    }
+    ~tServerProcess() {
+        if (Pid <= 0) return;
+        kill(Pid, SIGKILL);
+        waitpid(Pid, nullptr, 0);
+    }
+};
+
+enum tLockPlace { kShareTable, kServer };
+
+// Each of range(0) processes locks and unlocks a file of its own kPairs times, in one FOT.tab
+// or through one lock server (range(1)).
 void BM_LockUnlockProcesses(benchmark::State& state) {
     Folder();
     constexpr int kPairs = 2000;
     const int processes = static_cast<int>(state.range(0));
+    const auto place = static_cast<tLockPlace>(state.range(1));
+    std::optional<tServerProcess> server;
+    if (place == kServer && server.emplace().Port == 0) return state.SkipWithError("no server");
     auto* micros = static_cast<double*>(mmap(nullptr, sizeof(double) * kPairs * processes, PROT_READ | PROT_WRITE,
                                              MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     std::vector<double> all;
@@ -86,6 +124,11 @@ void BM_LockUnlockProcesses(benchmark::State& state) {
             if (child == 0) {
                 gUserCode = (p < 9 ? "0" : "") + std::to_string(p + 1);
                 std::string path = "D:\\EXACT\\P" + std::to_string(p) + ".DTA";
+                if (server) {
+                    gLockServerAddress = "127.0.0.1";
+                    gLockServerPort = server->Port;
+                    if (ConnectLockServer() != 0) _exit(1);
+                }
                 for (int k = 0; k < kPairs; ++k) {
                     auto before = std::chrono::steady_clock::now();
                     LockFile(path, "W");
@@ -109,7 +152,11 @@ void BM_LockUnlockProcesses(benchmark::State& state) {
     state.counters["max_us"] = all.back();
     state.counters["pairs_1ms_or_more"] = static_cast<double>(all.end() - std::lower_bound(all.begin(), all.end(), 1000.0));
 }
-BENCHMARK(BM_LockUnlockProcesses)->Arg(1)->Arg(4)->Arg(8)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockUnlockProcesses)
+    ->ArgsProduct({{1, 4, 8}, {kShareTable, kServer}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LockUnlockServer(benchmark::State& state) {
     Folder();

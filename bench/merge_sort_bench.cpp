@@ -3,7 +3,8 @@
 // against std::stable_sort in memory, on 2,000,000 and 10,000,000 records of 40 bytes with a
 // 10-byte key, file to file. Each record is also a fixed-width text line (39 printable
 // characters and a line feed), so GNU sort gets exactly the same bytes and keys. Our sort reads
-// its input with ScanRec, as a report feeds it, and writes through a stdio buffer.
+// its input with ScanRec, as a report feeds it, and writes through a stdio buffer. Every sort
+// runs in a process of its own, whose peak memory and processor time are given.
 #include "bench_support.h"
 #include "framework/merge_sort.h"
 #include "runtime/protocol.h"
@@ -23,6 +24,7 @@
 #include <map>
 #include <random>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,21 +93,27 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
     return !one && !two;
 }
 
-long PeakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+// What this process holds now: the memory a forked child starts with.
+double ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // How our sort compares: the client's comparison, or the inline counted-key order with no
 // worker thread or with the machine's number of them.
 enum tSortMode { kClientLess, kInlineKeyOneThread, kInlineKeyWorkers };
 
-void RavoroMergeSort(benchmark::State& state) {
-    const int64_t records = state.range(0);
-    const auto mode = static_cast<tSortMode>(state.range(1));
-    fs::path input = Folder().Input(records);
-    fs::path output = Folder().path / "ravoro.txt";
+// One sort, the way a report runs it.
+int32_t SortFile(const fs::path& input, const fs::path& output, tSortMode mode, int32_t& runs) {
     std::string inputName = "=D:\\" + input.filename().string();
     tSrtRecord sort;
     // The inline order sorts the line behind a length byte that makes its first characters a
@@ -116,37 +124,60 @@ void RavoroMergeSort(benchmark::State& state) {
     else
         sort.SortLess = tCountedKeyLess{0, kKeySize};
     SetSortWorkerThreads(mode == kInlineKeyOneThread ? 0 : -1);
-    long before = PeakKilobytes();
+    tRecFile in;
+    OpenRecFile(in, inputName, "i", kRecordSize);
+    std::FILE* out = std::fopen(output.c_str(), "wb");
+    char record[kRecordSize + 1] = {kKeySize};
+    sort.SortInput = [&] {
+        while (!RecEof(in)) {
+            ScanRec(in, record + lead);
+            sort.SortPut(record);
+        }
+    };
+    sort.SortOutput = [&] {
+        while (!sort.SortDone()) {
+            sort.SortGet(record);
+            std::fwrite(record + lead, kRecordSize, 1, out);
+        }
+    };
+    int32_t status = sort.RunSort(kRecordSize + lead);
+    CloseRecFile(in);
+    std::fclose(out);
+    runs = sort.Runs();
+    return status;
+}
+
+// Each sort runs in a child process of its own, as GNU sort does, so that its peak memory is
+// its own: the child starts with this process's memory, not with what an earlier sort left.
+void RavoroMergeSort(benchmark::State& state) {
+    const int64_t records = state.range(0);
+    const auto mode = static_cast<tSortMode>(state.range(1));
+    fs::path input = Folder().Input(records);
+    fs::path output = Folder().path / "ravoro.txt";
+    auto* runs = static_cast<int32_t*>(mmap(nullptr, sizeof(int32_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    double before = ResidentMegabytes();
+    long peak = 0;
+    double cpu = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        tRecFile in;
-        OpenRecFile(in, inputName, "i", kRecordSize);
-        std::FILE* out = std::fopen(output.c_str(), "wb");
-        char record[kRecordSize + 1] = {kKeySize};
-        sort.SortInput = [&] {
-            while (!RecEof(in)) {
-                ScanRec(in, record + lead);
-                sort.SortPut(record);
-            }
-        };
-        sort.SortOutput = [&] {
-            while (!sort.SortDone()) {
-                sort.SortGet(record);
-                std::fwrite(record + lead, kRecordSize, 1, out);
-            }
-        };
-        int32_t status = sort.RunSort(kRecordSize + lead);
-        CloseRecFile(in);
-        std::fclose(out);
-        if (status != 0) state.SkipWithError("the sort failed");
+        pid_t child = fork();
+        if (child == 0) _exit(SortFile(input, output, mode, *runs) == 0 ? 0 : 1);
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        peak = std::max(peak, usage.ru_maxrss);
+        cpu += CpuSeconds(usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the sort failed");
     }
     // Growth with n: at or below n log n when this stays flat from 2,000,000 to 10,000,000.
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["ns_per_n_log2_n"] = seconds * 1e9 / static_cast<double>(state.iterations()) /
                                         (static_cast<double>(records) * std::log2(static_cast<double>(records)));
-    state.counters["runs"] = sort.Runs();
-    state.counters["peak_rss_MB"] = PeakKilobytes() / 1024.0;
-    state.counters["rss_before_MB"] = before / 1024.0;
+    state.counters["runs"] = *runs;
+    state.counters["peak_rss_MB"] = peak / 1024.0;
+    state.counters["rss_before_MB"] = before;
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+    munmap(runs, sizeof(int32_t));
     // The keys are unique in practice, so GNU sort must have given the same bytes.
     state.counters["same_as_gnu"] = SameFiles(output, Folder().GnuOutput(records));
 }
@@ -169,6 +200,7 @@ void GnuSort(benchmark::State& state) {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     long childPeak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, "sort", nullptr, nullptr, argv.data(), envp.data()) != 0) {
@@ -179,9 +211,11 @@ void GnuSort(benchmark::State& state) {
         rusage usage{};
         wait4(child, &status, 0, &usage);
         childPeak = std::max(childPeak, usage.ru_maxrss);
+        cpu += CpuSeconds(usage);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("sort failed");
     }
     state.counters["peak_rss_MB"] = childPeak / 1024.0;
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
 }
 
 void StdStableSort(benchmark::State& state) {
@@ -203,7 +237,8 @@ void StdStableSort(benchmark::State& state) {
 }  // namespace
 
 // A spawned child starts with this process's peak memory, and the peak only grows: GNU sort
-// goes first while this process is small, then ours, then the in-memory sort.
+// goes first while this process is small, then ours (each sort a child of its own), then the
+// in-memory sort.
 BENCHMARK(GnuSort)->ArgsProduct({{2'000'000, 10'000'000}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RavoroMergeSort)
     ->ArgsProduct({{2'000'000, 10'000'000}, {kClientLess, kInlineKeyOneThread, kInlineKeyWorkers}})

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <random>
 #include <sys/mman.h>
 #include <system_error>
@@ -33,6 +34,7 @@ constexpr std::size_t kCompareSlack = 256;
 int32_t gTestRunLimit = 0;
 std::function<void(int32_t)> gTestRunWritten;
 int32_t gTestWorkerThreads = -1;
+int64_t gTestSampleRoom = 0;
 
 // The sort's buffers go on huge pages where the system gives them: every first touch of a page
 // is a fault, and 32 MB in pages of 4 KB are 8,000 of them (0.1 s in a virtual machine), in
@@ -64,7 +66,7 @@ class tSortWorkFile {
 public:
     ~tSortWorkFile() {
         if (!File.IsOpen()) return;
-        Writer.Wait();
+        Written();
         std::string hostPath = File.HostPath();
         File.Close();
         unlink(hostPath.c_str());
@@ -93,7 +95,8 @@ public:
         auto size = static_cast<int64_t>(block.size());
         int error = 0;
         if (Behind) {
-            error = Writer.Write(File, block, AppendAt);
+            if (!Writer) Writer.emplace();
+            error = Writer->Write(File, block, AppendAt);
         } else {
             error = File.WriteAt(block.data(), block.size(), AppendAt);
             block.clear();
@@ -102,8 +105,13 @@ public:
         return error;
     }
 
-    // Once every block appended is in the file: 0 or the error number of writing one.
-    int Written() { return Writer.Wait(); }
+    // Once every block appended is in the file: 0 or the error number of writing one. The
+    // writer's thread and the rooms of its blocks go until the next Append.
+    int Written() {
+        int error = Writer ? Writer->Wait() : 0;
+        Writer.reset();
+        return error;
+    }
 
     // 0, or the error number of reading there with got the bytes read before it.
     int ReadInto(char* into, int64_t bytes, int64_t at, int64_t& got) const {
@@ -120,7 +128,7 @@ public:
 private:
     tHostFile File;
     bool Behind = false;
-    tBackgroundWriter Writer;  // after File: joined before it closes
+    std::optional<tBackgroundWriter> Writer;  // after File: joined before it closes
     int64_t AppendAt = 0;
 };
 
@@ -130,16 +138,19 @@ private:
 // current front record. Taking a record moves that run on and decides again only the nodes
 // above it, each between its two children's fronts, the left one going first only when it is
 // less. Each span is read through its share of the buffer, a piece at a time; a read that
-// fails is raised by the move past the last record it read.
+// fails is raised by the move past the last record it read. A merge may start at a key: each
+// span's records below it are passed over before the first decision, as its first records
+// would come out first.
 class tSortMerge {
 public:
     struct tSpan {
         int64_t First = 0, Count = 0;  // records of the work file
     };
 
-    // Each span is read through capacity records of buffer, the spans' shares one after another.
+    // Each span is read through capacity records of buffer, the spans' shares one after another;
+    // the records less than from (when given) are left out.
     tSortMerge(const tSortWorkFile& file, int32_t recordSize, const std::vector<tSpan>& spans, char* buffer,
-               int64_t capacity, const tSrtRecord::tOrder& less)
+               int64_t capacity, const tSrtRecord::tOrder& less, const char* from = nullptr)
         : File(file), Size(recordSize), Less(less) {
         for (std::size_t run = 0; run < spans.size(); ++run) {
             tRun r;
@@ -151,6 +162,7 @@ public:
         }
         for (int32_t run = 0; run < static_cast<int32_t>(Runs.size()); ++run) {
             Fill(run);
+            if (from) PassBelow(run, from);
             Nodes.push_back({-1, -1, -1, Runs[static_cast<std::size_t>(run)].At ? run : -1});
         }
         std::vector<int32_t> level(Runs.size());
@@ -224,6 +236,23 @@ private:
         r.End = r.Buffer + n * Size;
     }
 
+    // The span is sorted: whole pieces below from go unread past, then the piece that holds
+    // the first record at or above it is cut there by bisection.
+    void PassBelow(int32_t run, const char* from) {
+        tRun& r = Runs[static_cast<std::size_t>(run)];
+        while (r.At && Less(r.End - Size, from)) Fill(run);
+        if (!r.At) return;
+        int64_t low = 0, high = (r.End - r.At) / Size;
+        while (low < high) {
+            int64_t middle = low + (high - low) / 2;
+            if (Less(r.At + middle * Size, from))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        r.At += low * Size;
+    }
+
     void Decide(tNode& node) {
         int32_t left = Nodes[static_cast<std::size_t>(node.Left)].Winner;
         int32_t right = Nodes[static_cast<std::size_t>(node.Right)].Winner;
@@ -241,12 +270,55 @@ private:
     int32_t Root = -1;
 };
 
-// Every kSampleStride-th record of each run as it was written, from its first: the places
-// where the merge cuts the runs into chunks are found among them without reading the file.
+// Every Stride-th record of each run as it was written, from its first, as far as its key
+// reaches: the places where the merge cuts the runs into chunks are found among them without
+// reading the file. They keep to a room of kBytes however many records come, as the rest of the
+// sort does: when it is full, every other sample of each run goes and the stride doubles. Each
+// run keeps its first sample, which the room always holds for the most runs a sort can write.
 struct tRunSamples {
-    static constexpr int64_t kSampleStride = 64;
-    std::string Records;
+    static constexpr int64_t kBytes = 1 << 20;
+
+    tRunSamples(int64_t width, int64_t mostRuns, int64_t room)
+        : Width(width), Room(std::max(room, (mostRuns + 1) * width)),
+          Records(std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(Room))) {}
+
+    const char* Sample(int64_t k) const { return Records.get() + k * Width; }
+    int64_t Count() const { return Filled / Width; }
+
+    void StartRun() { RunStarts.push_back(Count()); }
+
+    // Record k of the current run, taken when k falls on the stride.
+    void Add(int64_t k, const char* record) {
+        for (;;) {
+            if (k % Stride != 0) return;
+            if (Filled + Width <= Room) break;
+            Thin();
+        }
+        std::memcpy(Records.get() + Filled, record, static_cast<std::size_t>(Width));
+        Filled += Width;
+    }
+
+    const int64_t Width;  // of a sample: the bytes a comparison of the inline key order reads
+    int64_t Stride = 64;
     std::vector<int64_t> RunStarts;  // of each run's samples, in samples; the total last
+
+private:
+    // Keeps samples 0, 2, 4 ... of each run, the current one's too.
+    void Thin() {
+        int64_t kept = 0, end = Count();
+        for (std::size_t run = 0; run < RunStarts.size(); ++run) {
+            int64_t first = RunStarts[run], last = run + 1 < RunStarts.size() ? RunStarts[run + 1] : end;
+            RunStarts[run] = kept;
+            for (int64_t k = first; k < last; k += 2, ++kept)
+                std::memmove(Records.get() + kept * Width, Sample(k), static_cast<std::size_t>(Width));
+        }
+        Filled = kept * Width;
+        Stride *= 2;
+    }
+
+    const int64_t Room;  // bytes
+    std::unique_ptr<char[]> Records;
+    int64_t Filled = 0;  // bytes
 };
 
 // The merge of the written runs on a few threads at once, ahead of SortGet, which then only
@@ -324,7 +396,7 @@ private:
 
     static int64_t BlockRecords(int32_t recordSize) { return std::max<int64_t>(1, kBlockBytes / recordSize); }
 
-    const char* Sample(int64_t k) const { return Samples.Records.data() + k * Size; }
+    const char* Sample(int64_t k) const { return Samples.Sample(k); }
 
     // The cuts between chunks: samples about a chunk's worth apart in the order of some sixteen
     // samples a chunk, each cut less than the next.
@@ -350,11 +422,11 @@ private:
     int64_t SpanStart(std::size_t run, const char* cut) const {
         if (!cut) return Runs[run].First;
         int64_t below = SamplesBelow(run, cut);
-        return Runs[run].First + std::max<int64_t>(below - 1, 0) * tRunSamples::kSampleStride;
+        return Runs[run].First + std::max<int64_t>(below - 1, 0) * Samples.Stride;
     }
     int64_t SpanEnd(std::size_t run, const char* cut) const {
         if (!cut) return Runs[run].First + Runs[run].Count;
-        int64_t at = SamplesBelow(run, cut) * tRunSamples::kSampleStride;
+        int64_t at = SamplesBelow(run, cut) * Samples.Stride;
         return Runs[run].First + std::min(at, Runs[run].Count);
     }
     // The run's samples less than the cut: they lead the run's samples, which are in order.
@@ -410,9 +482,8 @@ private:
                     int64_t start = SpanStart(run, from);
                     spans.push_back({start, std::max<int64_t>(SpanEnd(run, to) - start, 0)});
                 }
-                tSortMerge merge(File, Size, spans, worker.ReadBuffer, worker.ReadCapacity, Less);
                 // The spans' records of the chunks before and after are passed over.
-                while (!merge.Done() && from && Less(merge.Front(), from)) merge.Pop();
+                tSortMerge merge(File, Size, spans, worker.ReadBuffer, worker.ReadCapacity, Less, from);
                 while (!merge.Done() && (!to || Less(merge.Front(), to))) {
                     std::memcpy(worker.Blocks + (block % kBlocks * Records + n) * Size, merge.Front(),
                                 static_cast<std::size_t>(Size));
@@ -538,8 +609,7 @@ void tSrtRecord::StartWorkers() {
     int threads = gTestWorkerThreads >= 0
                       ? gTestWorkerThreads
                       : std::min(4, static_cast<int>(std::thread::hardware_concurrency()) - 1);
-    int64_t keyEnd = int64_t{Order.Key.Offset} + 1 + std::min(Order.Key.MaxLength, 255);
-    if (threads <= 0 || !Order.Inline || keyEnd > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
+    if (threads <= 0 || !Order.Inline || Order.Key.End() > RecordSize || RunCapacity < int32_t{2} << tSortWorkers::kLeafLevel)
         return;
     WorkerThreads = threads;
     Workers = std::make_unique<tSortWorkers>(threads, RunCapacity, RunMerges(), RunBuffer.get(),
@@ -650,8 +720,10 @@ void tSrtRecord::WriteSortRun() {
         }
     }
     if (ThreadsAllowed) {
-        if (!Samples) Samples = std::make_unique<tRunSamples>();
-        Samples->RunStarts.push_back(static_cast<int64_t>(Samples->Records.size()) / RecordSize);
+        if (!Samples)
+            Samples = std::make_unique<tRunSamples>(Order.Key.End(), MaxRecords / RunCapacity + 1,
+                                                    gTestSampleRoom > 0 ? gTestSampleRoom : tRunSamples::kBytes);
+        Samples->StartRun();
     }
     // The run's records lie scattered in the run buffer; they go out gathered in blocks.
     const int64_t gatherRecords = std::max<int64_t>(1, kGatherBytes / RecordSize);
@@ -661,7 +733,7 @@ void tSrtRecord::WriteSortRun() {
             if (k + 8 < RunFill) __builtin_prefetch(RunBuffer.get() + RunIndex[k + 8]);
             const char* record = RunBuffer.get() + RunIndex[k];
             Gathered.append(record, static_cast<std::size_t>(RecordSize));
-            if (Samples && k % tRunSamples::kSampleStride == 0) Samples->Records.append(record, static_cast<std::size_t>(RecordSize));
+            if (Samples) Samples->Add(k, record);
         }
         if (int error = Work->Append(Gathered); error != 0) {
             FailWith(error);
@@ -684,6 +756,11 @@ void tSrtRecord::WriteSortRun() {
 // records, so the result is never written back. The run buffer is free now and holds the
 // merge's read buffers (and its blocks, when the merge runs on threads).
 void tSrtRecord::MergeRunFile() {
+    // The order of a run and its way out are done with; their memory goes before the merge
+    // fills the buffer.
+    RunIndex.reset();
+    MergeIndex.reset();
+    Gathered = {};
     int64_t n = PutCount;
     if (n == 0) return;
     std::vector<tSortMerge::tSpan> runs;
@@ -693,7 +770,7 @@ void tSrtRecord::MergeRunFile() {
     }
     for (int32_t streams = RunsWritten; streams > 1; streams = (streams + 1) / 2) ++MergePasses;
     if (ThreadsAllowed && tChunkMerge::Fits(WorkerThreads, RecordSize, RunsWritten, BufferSize)) {
-        Samples->RunStarts.push_back(static_cast<int64_t>(Samples->Records.size()) / RecordSize);
+        Samples->StartRun();
         // Without the threads the runs are merged on the caller's thread.
         try {
             Chunked = std::make_unique<tChunkMerge>(*Work, RecordSize, runs, *Samples, RunBuffer.get(), BufferSize,
@@ -740,6 +817,8 @@ void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWri
 }
 
 void SetSortWorkerThreads(int32_t threads) { gTestWorkerThreads = threads; }
+
+void SetSortSampleRoom(int64_t bytes) { gTestSampleRoom = bytes; }
 
 bool SortKeyLess(const void* first, const void* second) {
     auto a = static_cast<const unsigned char*>(first);

@@ -19,6 +19,7 @@
 // procedure may declare one for a single sort.
 #include "runtime/codecs.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,9 @@ struct tCountedKeyLess {
         }
         return lengthA < lengthB;
     }
+
+    // Where the bytes of a record that a comparison may read end.
+    int64_t End() const { return int64_t{Offset} + 1 + std::min(MaxLength, 255); }
 };
 
 class tSrtRecord {
@@ -183,6 +187,11 @@ void SetSortTestHooks(int32_t runLimit, std::function<void(int32_t runs)> runWri
 // For tests: the number of worker threads of every sort started afterwards (0: all merges on
 // the caller's thread); -1 restores the machine's own number.
 void SetSortWorkerThreads(int32_t threads);
+
+// For tests: the bytes the samples of the runs (where a merge on threads cuts them) keep to in
+// every sort started afterwards, so that few records already thin them; 0 restores the normal
+// room.
+void SetSortSampleRoom(int64_t bytes);
 
 // For records that begin with a counted-string key: byte order of the key characters (code
 // page order, no accent folding), a proper prefix first; bytes after the key do not count.

@@ -402,11 +402,13 @@ std::string SortedBytes(tSrtRecord& sort, const std::vector<std::string>& record
 // The merges on worker threads, whole or in pieces, are the merges of the single-threaded sort:
 // the output is the same byte for byte, ties among the many equal keys included, for runs the
 // end cuts anywhere, runs on a leaf's bound, spilled runs merged in one or many chunks, and
-// sorts too small for a thread.
+// sorts too small for a thread, and samples of the runs thinned again and again to keep to
+// their room.
 TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
     struct tCase {
         int32_t Count, RunLimit;
         bool Threads;  // whether the sort is big enough to start them
+        int64_t SampleRoom = 0;
     };
     const std::vector<tCase> cases = {
         {5'000, 0, false},          // within one leaf
@@ -416,6 +418,8 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
         {120'000, 40'000, true},    // three spilled runs of one size
         {100'001, 32'768, true},    // runs on a block's bound and a last run of 1,697
         {600'000, 0, true},         // a merge cut into a dozen chunks
+        {600'000, 0, true, 2'000},  // the same, its samples thinned to 2,000 bytes
+        {120'000, 16'384, true, 1},  // eight runs, the samples in the least room a sort gets
     };
     constexpr int32_t kSize = 40, kKeyAt = 8;
     const tCountedKeyLess key{kKeyAt, 6};
@@ -432,6 +436,7 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
             records.push_back(std::move(r));
         }
         SetSortTestHooks(c.RunLimit, {});
+        SetSortSampleRoom(c.SampleRoom);
         std::size_t seen = 0;
         SetSortWorkerThreads(0);
         std::string single = SortedBytes(sort, records, key, seen);
@@ -447,6 +452,7 @@ TEST_F(MergeSortTest, MergesOnWorkerThreadsGiveTheSingleThreadedOrder) {
     }
     SetSortWorkerThreads(-1);
     SetSortTestHooks(0, {});
+    SetSortSampleRoom(0);
 }
 
 // Records made in place, in chunks reserved a few ahead and made last first as a client's
