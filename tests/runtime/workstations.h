@@ -80,6 +80,7 @@ constexpr int kThreadsAtFork = 1;
 // wait for the child's locks for ever. Both mistakes fail the test at the fork.
 template <class Body>
 pid_t StartWorkstation(const std::string& code, Body body) {
+    WaitForBackgroundReleases();  // the fork would wait for it too; only the program's own threads count
     EXPECT_LE(ThreadsOfThisProcess(), kThreadsAtFork) << "a thread runs when workstation " << code << " is forked";
     EXPECT_FALSE(HoldsSessionOf(DataPath(""), code)) << "the test process runs as workstation " << code << " itself";
     pid_t pid = ::fork();
