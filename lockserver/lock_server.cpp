@@ -1,6 +1,5 @@
 #include "lockserver/lock_server.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -9,12 +8,10 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/epoll.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -26,27 +23,10 @@ constexpr std::size_t kMaxRequest = 4096;
 constexpr std::size_t kMaxUnreadReplies = 4096;
 // With no descriptor free and no connection to drop, accepting waits this long.
 constexpr int64_t kAcceptPauseMs = 100;
-// A thread takes up to this many ready connections at a time.
-constexpr int kEventsAtOnce = 64;
-// Threads that serve when the options leave it to the machine: past a few, the workstations'
-// requests wait on the lock table rather than on a thread.
-constexpr int kMostThreads = 4;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-int ThreadsFor(int asked) {
-    if (asked > 0) return asked;
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
-}
-
-bool Watch(int epoll, int fd, uint32_t events, int operation = EPOLL_CTL_ADD) {
-    epoll_event event{};
-    event.events = events;
-    event.data.fd = fd;
-    return ::epoll_ctl(epoll, operation, fd, &event) == 0;
 }
 
 void RaiseDescriptorLimit() {
@@ -72,10 +52,7 @@ void WatchPeer(int fd) {
 tLockServer::tLockServer(tOptions options) : Options(std::move(options)) {}
 
 tLockServer::~tLockServer() {
-    for (auto& group : Groups) {
-        for (auto& [fd, connection] : group->Connections) ::close(fd);
-        if (group->Epoll >= 0) ::close(group->Epoll);
-    }
+    for (auto& [fd, connection] : Connections) ::close(fd);
     if (ListenFd >= 0) ::close(ListenFd);
     for (int fd : WakeFds)
         if (fd >= 0) ::close(fd);
@@ -119,15 +96,6 @@ std::string tLockServer::Listen() {
     ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&address), &length);
     BoundPort = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
                                                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    // Every thread wakes at Stop: the byte stays in the pipe.
-    for (int k = 0; k < ThreadsFor(Options.Threads); ++k) {
-        auto group = std::make_unique<tGroup>();
-        group->Epoll = ::epoll_create1(EPOLL_CLOEXEC);
-        bool watching = group->Epoll >= 0 && Watch(group->Epoll, WakeFds[0], EPOLLIN) &&
-                        (k > 0 || Watch(group->Epoll, ListenFd, EPOLLIN));
-        Groups.push_back(std::move(group));
-        if (!watching) return std::strerror(errno);
-    }
     return {};
 }
 
@@ -140,83 +108,25 @@ void tLockServer::Stop() {
 }
 
 void tLockServer::Run() {
-    std::vector<std::thread> threads;
-    for (std::size_t k = 1; k < Groups.size(); ++k) {
-        // A thread the system refuses leaves its share to those that run.
-        try {
-            threads.emplace_back([this, k] { Serve(*Groups[k]); });
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    Serving = threads.size() + 1;
-    Serve(*Groups[0]);
-    Stop();  // should the first thread have ended on a failure, the others end too
-    for (std::thread& thread : threads) thread.join();
-}
-
-void tLockServer::Serve(tGroup& group) {
-    const bool accepting = &group == Groups[0].get();
-    epoll_event events[kEventsAtOnce];
     while (!Stopping) {
-        int timeout = -1;
-        if (accepting && AcceptPausedUntil != 0) {
-            int64_t left = AcceptPausedUntil - NowMs();
-            if (left > 0)
-                timeout = static_cast<int>(left);
-            else
-                ResumeAccepting();
-        }
-        int ready = ::epoll_wait(group.Epoll, events, kEventsAtOnce, timeout);
-        if (ready < 0) {
+        int64_t now = NowMs();
+        bool accepting = now >= AcceptPausedUntil;
+        std::vector<pollfd> items{{WakeFds[0], POLLIN, 0}, {accepting ? ListenFd : -1, POLLIN, 0}};
+        for (auto& [fd, connection] : Connections)
+            items.push_back({fd, static_cast<short>(POLLIN | (connection.Replies.empty() ? 0 : POLLOUT)), 0});
+        int timeout = accepting ? -1 : static_cast<int>(AcceptPausedUntil - now);
+        if (::poll(items.data(), items.size(), timeout) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        bool newConnections = false;
-        {
-            std::lock_guard lock(group.Lock);
-            if (!AnswerReady(group, events, ready, newConnections)) return;
+        for (std::size_t i = 2; i < items.size(); ++i) {
+            short events = items[i].revents;
+            if (events == 0) continue;
+            bool open = (!(events & POLLOUT) || Flush(items[i].fd)) &&
+                        (!(events & (POLLIN | POLLHUP | POLLERR)) || Serve(items[i].fd));
+            if (!open) Drop(items[i].fd);
         }
-        if (newConnections) Accept();
-    }
-}
-
-bool tLockServer::AnswerReady(tGroup& group, const epoll_event* events, int ready, bool& newConnections) {
-    for (int k = 0; k < ready; ++k) {
-        int fd = events[k].data.fd;
-        if (fd == WakeFds[0]) return false;
-        if (fd == ListenFd) {
-            newConnections = true;
-            continue;
-        }
-        // Dropped to make room since the wait, or so and its descriptor given to a new
-        // connection: then what the wait saw is read as nothing there yet.
-        auto found = group.Connections.find(fd);
-        if (found == group.Connections.end()) continue;
-        uint32_t seen = events[k].events;
-        bool open = (!(seen & EPOLLOUT) || Flush(group, fd, found->second)) &&
-                    (!(seen & (EPOLLIN | EPOLLHUP | EPOLLERR)) || Answer(group, fd, found->second));
-        if (!open) Drop(group, fd);
-    }
-    return true;
-}
-
-// A workstation whose connection broke clears its names on a new one and takes its locks
-// again, so the requests (and the end) that came on the old one must be done first, as one
-// thread that serves all connections in turn does them: every thread's connections are
-// answered as far as they have come before the new ones are handed out.
-void tLockServer::AnswerEarlier() {
-    for (std::size_t k = 0; k < Serving; ++k) {
-        tGroup& group = *Groups[k];
-        std::lock_guard lock(group.Lock);
-        // A wait reports at most kEventsAtOnce, those it skips the next time.
-        std::size_t waits = group.Connections.size() / kEventsAtOnce + 1;
-        epoll_event events[kEventsAtOnce];
-        bool newConnections = false;
-        for (std::size_t wait = 0; wait < waits; ++wait) {
-            int ready = ::epoll_wait(group.Epoll, events, kEventsAtOnce, 0);
-            if (ready <= 0 || !AnswerReady(group, events, ready, newConnections)) break;
-        }
+        if (items[1].revents & POLLIN) Accept();
     }
 }
 
@@ -225,87 +135,39 @@ void tLockServer::Accept() {
         int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             WatchPeer(fd);
-            // The connections taken at once too are handed out one by one, in the order they
-            // came.
-            AnswerEarlier();
-            Adopt(fd);
+            Connections[fd].LastActive = NowMs();
             continue;
         }
-        int error = errno;
-        if (error == EINTR || error == ECONNABORTED) continue;
-        if ((error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) && MakeRoom()) continue;
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) continue;
         // Out of descriptors with nothing to drop, or another failure: no busy loop on it.
-        if (error != EAGAIN && error != EWOULDBLOCK) PauseAccepting();
+        if (errno != EAGAIN && errno != EWOULDBLOCK) AcceptPausedUntil = NowMs() + kAcceptPauseMs;
         return;
     }
-}
-
-// The threads take the new connections in turn.
-void tLockServer::Adopt(int fd) {
-    tGroup& group = *Groups[NextGroup++ % Serving];
-    std::lock_guard lock(group.Lock);
-    if (!Watch(group.Epoll, fd, EPOLLIN)) {
-        ::close(fd);
-        return;
-    }
-    group.Connections[fd].LastActive = NowMs();
-}
-
-void tLockServer::PauseAccepting() {
-    ::epoll_ctl(Groups[0]->Epoll, EPOLL_CTL_DEL, ListenFd, nullptr);
-    AcceptPausedUntil = NowMs() + kAcceptPauseMs;
-}
-
-void tLockServer::ResumeAccepting() {
-    Watch(Groups[0]->Epoll, ListenFd, EPOLLIN);
-    AcceptPausedUntil = 0;
 }
 
 bool tLockServer::MakeRoom() {
-    for (;;) {
-        tGroup* oldestGroup = nullptr;
-        int oldest = -1;
-        int64_t oldestActive = 0;
-        for (std::size_t k = 0; k < Serving; ++k) {
-            tGroup& group = *Groups[k];
-            std::lock_guard lock(group.Lock);
-            for (const auto& [fd, connection] : group.Connections) {
-                // Entries that outlive their connection are not lost with it.
-                if (Options.ReleaseOnDisconnect && HoldsLocks(fd)) continue;
-                if (oldest < 0 || connection.LastActive < oldestActive) {
-                    oldestGroup = &group;
-                    oldest = fd;
-                    oldestActive = connection.LastActive;
-                }
-            }
-        }
-        if (oldest < 0) return false;
-        std::lock_guard lock(oldestGroup->Lock);
-        auto found = oldestGroup->Connections.find(oldest);
-        // Served or gone since it was found: the search starts again.
-        if (found == oldestGroup->Connections.end() || found->second.LastActive != oldestActive ||
-            (Options.ReleaseOnDisconnect && HoldsLocks(oldest)))
-            continue;
-        Drop(*oldestGroup, oldest);
-        return true;
+    int oldest = -1;
+    for (const auto& [fd, connection] : Connections) {
+        // Entries that outlive their connection are not lost with it.
+        if (Options.ReleaseOnDisconnect && Table.Holds(fd)) continue;
+        if (oldest < 0 || connection.LastActive < Connections.at(oldest).LastActive) oldest = fd;
     }
+    if (oldest < 0) return false;
+    Drop(oldest);
+    return true;
 }
 
-bool tLockServer::HoldsLocks(int fd) {
-    std::lock_guard lock(TableLock);
-    return Table.Holds(fd);
-}
-
-bool tLockServer::Answer(tGroup& group, int fd, tConnection& connection) {
+bool tLockServer::Serve(int fd) {
     char buffer[1024];
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
     if (n == 0) return false;
+    tConnection& connection = Connections[fd];
     connection.LastActive = NowMs();
     connection.Request.append(buffer, static_cast<std::size_t>(n));
     std::string reply;
     if (auto request = ParseLockRequest(connection.Request)) {
-        std::lock_guard lock(TableLock);
         reply = Table.Handle(*request, fd);
     } else if (connection.Request.size() > kMaxRequest) {
         reply = "ERR";
@@ -315,37 +177,23 @@ bool tLockServer::Answer(tGroup& group, int fd, tConnection& connection) {
     connection.Request.clear();
     connection.Replies += reply;
     if (connection.Replies.size() > kMaxUnreadReplies) return false;
-    return Flush(group, fd, connection);
+    return Flush(fd);
 }
 
-// What the client does not take at once waits for room, which the thread is then woken for.
-bool tLockServer::Flush(tGroup& group, int fd, tConnection& connection) {
-    std::string& replies = connection.Replies;
+bool tLockServer::Flush(int fd) {
+    std::string& replies = Connections[fd].Replies;
     while (!replies.empty()) {
         ssize_t n = ::send(fd, replies.data(), replies.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        if (n < 0) break;
+        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
         replies.erase(0, static_cast<std::size_t>(n));
-    }
-    bool writing = !replies.empty();
-    if (writing != connection.Writing) {
-        if (!Watch(group.Epoll, fd, writing ? EPOLLIN | EPOLLOUT : EPOLLIN, EPOLL_CTL_MOD)) return false;
-        connection.Writing = writing;
     }
     return true;
 }
 
-// The connection's entries go (or lose it) before its descriptor does: a new connection may
-// get the same number as soon as it is closed.
-void tLockServer::Drop(tGroup& group, int fd) {
-    {
-        std::lock_guard lock(TableLock);
-        if (Options.ReleaseOnDisconnect)
-            Table.ReleaseConnection(fd);
-        else
-            Table.OrphanConnection(fd);
-    }
-    ::close(fd);  // which also takes it out of the thread's epoll set
-    group.Connections.erase(fd);
+void tLockServer::Drop(int fd) {
+    ::close(fd);
+    Connections.erase(fd);
+    if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);
+    else Table.OrphanConnection(fd);
 }

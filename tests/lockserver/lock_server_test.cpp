@@ -7,7 +7,6 @@
 #include "tests/runtime/runtime_fixture.h"
 
 #include <arpa/inet.h>
-#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -104,8 +103,8 @@ TEST(LockTable, TheEntriesOfAUsersEndedConnectionsGoTogether) {
 
 class ServerThread {
 public:
-    explicit ServerThread(bool releaseOnDisconnect = false, int threads = 0)
-        : Server({"127.0.0.1", 0, releaseOnDisconnect, threads}) {
+    explicit ServerThread(bool releaseOnDisconnect = false)
+        : Server({"127.0.0.1", 0, releaseOnDisconnect}) {
         EXPECT_EQ(Server.Listen(), "");
         Thread = std::thread([this] { Server.Run(); });
     }
@@ -178,38 +177,6 @@ TEST(LockServerConnections, EntriesOutliveTheirConnectionUnlessToldOtherwise) {
         EXPECT_EQ(Ask(second, request.substr(10)), "OK");
         ::close(second);
     }
-}
-
-// Workstations whose connections different threads of the server serve meet in its one table:
-// an exclusive lock is never granted to two of them at once, and each refusal names the holder.
-TEST(LockServerConnections, WorkstationsOnEveryThreadShareOneTable) {
-    constexpr int kWorkstations = 8, kRounds = 200;
-    ServerThread running(true, 4);
-    std::atomic<int> inside{0}, overlaps{0}, grants{0};
-    std::vector<std::thread> workstations;
-    for (int w = 1; w <= kWorkstations; ++w) {
-        workstations.emplace_back([&, user = "0" + std::to_string(w) + "  "] {
-            int fd = Connect(running.Server.Port());
-            for (int round = 0; round < kRounds; ++round) {
-                std::string reply = Ask(fd, "Zamkni<D:\\DATA\\>SK03.DTA    #W$" + user);
-                if (reply != "OK") {
-                    EXPECT_EQ(reply.rfind("W 0", 0), 0u) << reply;
-                    continue;
-                }
-                if (++inside > 1) ++overlaps;
-                ++grants;
-                --inside;
-                EXPECT_EQ(Ask(fd, "Odemkni<D:\\DATA\\>SK03.DTA    #p$" + user), "OK");
-            }
-            ::close(fd);
-        });
-    }
-    for (std::thread& workstation : workstations) workstation.join();
-    EXPECT_EQ(overlaps, 0);
-    EXPECT_GT(grants, 0);
-    int fd = Connect(running.Server.Port());
-    EXPECT_EQ(Ask(fd, "IfVolny<D:\\DATA\\>SK03.DTA    #p$09  "), "OK");
-    ::close(fd);
 }
 
 // The build root from RAVORO_BIN, else from where this test program lies (tests/lockserver/).
