@@ -48,8 +48,8 @@ public:
         ::close(fds[1]);
         EXPECT_EQ(::read(fds[0], &Port, sizeof Port), static_cast<ssize_t>(sizeof Port));
         ::close(fds[0]);
-        // Serving once it answers: the start of its threads (slow under a sanitizer) is not to
-        // pass for a late reply to the first request of a test.
+        // Serving once it answers: its start, slow under a sanitizer, is not to pass for a late
+        // reply to the first request of a test.
         int fd = Connect(Port);
         EXPECT_EQ(Ask(fd, "Client<Vata>#$"), "OK");
         ::close(fd);
