@@ -270,7 +270,8 @@ std::vector<std::string> Columns(const std::string& line) {
 // The layout descriptions of the current record layouts and the suite's shared tables 2\PSC.dta
 // and 2\KodyBank.dta (small samples), in the program folder.
 void PrepareProgramTables(const fs::path& start) {
-    for (const char* description : {"dlib/obce.pol", "dlib/fma.pol", "mz/zakmuv.pol"}) {
+    for (const char* description :
+         {"dlib/obce.pol", "dlib/fma.pol", "dlib/provozy.pol", "dlib/zpnak.pol", "mz/zakmuv.pol"}) {
         fs::path target = start / description;
         if (fs::exists(target)) continue;
         fs::create_directories(target.parent_path());

@@ -3,6 +3,9 @@
 #include "shell/routine_table.h"
 #include "waste/detailed_waste.h"
 #include "waste/municipality_index.h"
+#include "waste/waste_checks.h"
+#include "waste/waste_code_register.h"
+#include "waste/waste_export_window.h"
 #include "waste/waste_movements.h"
 #include "waste/waste_report.h"
 #include "waste/waste_summary.h"
@@ -25,4 +28,8 @@ void InstallWasteRoutines() {
     FillEmpty(r.ResortWasteSummary, ResortWasteSummary);
     FillEmpty(r.PrintWasteReport, PrintWasteReport);
     FillEmpty(r.WriteDetailedWasteData, WriteDetailedWasteData);
+    FillEmpty(r.WasteExportWindow, [] { fMZP().ShowModal(); });
+    FillEmpty(r.CreateWasteExportForm, [] { fMZP().FormCreate(); });
+    FillEmpty(r.CheckWasteData, CheckWasteData);
+    FillEmpty(r.OpenWasteCodeList, EditWasteCodes);
 }

@@ -30,13 +30,24 @@ void tWasteCodeLists::Close() {
     if (MethodFile.IsOpen()) CloseRecFile(MethodFile);
 }
 
+int tWasteCodeLists::FindCode(const std::string& code) const {
+    return FindKey(code, 1, static_cast<int>(Codes.size()), 0, [this](int i) { return Codes[i - 1].Code.Get(); });
+}
+
+int tWasteCodeLists::FindMethod(const std::string& key) const {
+    return FindKey(key, 1, static_cast<int>(Methods.size()), 0,
+                   [this](int i) { return Methods[i - 1].Code.Get() + Methods[i - 1].Direction.Get(); });
+}
+
 std::string tWasteCodeLists::WasteCodeName(const std::string& code) const {
-    int n = FindKey(code, 1, static_cast<int>(Codes.size()), 0, [this](int i) { return Codes[i - 1].Code.Get(); });
+    int n = FindCode(code);
     return n < 1 ? std::string(30, ' ') : Fit(Codes[n - 1].Name.Get(), 30);
 }
 
 std::string tWasteCodeLists::HandlingDescription(const std::string& key) const {
-    int n = FindKey(key, 1, static_cast<int>(Methods.size()), 0,
-                    [this](int i) { return Methods[i - 1].Code.Get() + Methods[i - 1].Direction.Get(); });
+    int n = FindMethod(key);
     return n < 1 ? std::string(50, ' ') : Fit(Methods[n - 1].Description.Get(), 50);
 }
+
+bool tWasteCodeLists::HasWasteCode(const std::string& code) const { return FindCode(code) >= 1; }
+bool tWasteCodeLists::HasHandlingMethod(const std::string& key) const { return FindMethod(key) >= 1; }

@@ -15,8 +15,12 @@ public:
     std::string WasteCodeName(const std::string& code) const;  // 30 characters
     // handling code (4) + direction ("1" receipts, "2" issues); 50 characters
     std::string HandlingDescription(const std::string& key) const;
+    bool HasWasteCode(const std::string& code) const;
+    bool HasHandlingMethod(const std::string& key) const;
 
 private:
+    int FindCode(const std::string& code) const;
+    int FindMethod(const std::string& key) const;
     tRecFile CodeFile, MethodFile;
     std::vector<tWasteCode> Codes;
     std::vector<tHandlingMethod> Methods;

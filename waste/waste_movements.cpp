@@ -19,6 +19,7 @@
 #include "waste/partner_join.h"
 #include "waste/waste_records.h"
 #include "waste/waste_text.h"
+#include "waste/waste_warehouses.h"
 
 #include <array>
 #include <functional>
@@ -33,10 +34,6 @@ struct tMovementSortRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(tMovementSortRecord) == 283);
-
-constexpr int kWarehouses = 12;
-
-std::string WarehouseKey(int n) { return "DLSKV" + std::to_string(n); }
 
 // The order of the sort: key, then the operation code in 12 places, as one text. Compared in
 // place, for the millions of comparisons of a big sort.
@@ -80,10 +77,8 @@ public:
     bool Run();
 
 private:
-    void AskWarehouses();
     void AskDateWindow();
     bool IsInDateWindow(const std::string& date) const;
-    bool WarehousePasses(const std::string& warehouse) const;
     void Input();
     void InputDocuments(const std::string& headerFile, const std::string& rowFile);
     void InputDocument(const tDocHeader& header);
@@ -95,8 +90,7 @@ private:
 
     std::string First, Last;
     bool Detailed;
-    bool AllWarehouses = false;
-    std::array<std::string, kWarehouses> Warehouses;
+    tWasteWarehouses Warehouses;
     std::string From, To;  // YYMMDD of the date window
     tRecFile Rows;
     tStockCopy Items;
@@ -111,26 +105,6 @@ private:
     std::string GroupKey, LastWrittenCode;
     double GroupTotal = 0;
 };
-
-void tWasteMovementsRun::AskWarehouses() {
-    std::vector<std::string> pairs, shown;
-    AllWarehouses = true;
-    for (int k = 1; k <= kWarehouses; ++k) {
-        std::string stored = GetReg(DataPath("sk.par"), WarehouseKey(k));
-        if (!stored.empty()) AllWarehouses = false;
-        std::string label = "sklad" + std::to_string(k);
-        pairs.push_back(std::string(16, ' ') + Fit(label, 7));
-        shown.push_back(stored.empty() ? "00000" : stored);
-        pairs.push_back(shown.back());
-    }
-    bool accepted = PromptFields(10, 5, NoDialogCallback, "Zadejte ravoro pro které udělat hlášení"_cp, pairs);
-    for (int k = 0; k < kWarehouses; ++k) {
-        std::string answer = TrimRightBlanks(TrimLeftBlanks(accepted ? gAnswers[k] : shown[k]));
-        if (answer == "00000") answer.clear();
-        Warehouses[k] = answer;
-        SetReg(DataPath("sk.par"), WarehouseKey(k + 1), answer);
-    }
-}
 
 void tWasteMovementsRun::AskDateWindow() {
     std::string blank(6, ' ');
@@ -148,13 +122,6 @@ bool tWasteMovementsRun::IsInDateWindow(const std::string& date) const {
     if (From.empty() && To.empty()) return true;
     std::string day = SwapDate6(date);
     return From <= day && day <= To;
-}
-
-bool tWasteMovementsRun::WarehousePasses(const std::string& warehouse) const {
-    if (AllWarehouses) return true;
-    for (const std::string& code : Warehouses)
-        if (code == warehouse) return true;
-    return false;
 }
 
 void tWasteMovementsRun::Put(const std::string& key, const tWasteMovement& movement) {
@@ -221,7 +188,7 @@ void tWasteMovementsRun::InputDocuments(const std::string& headerFile, const std
     for (int n = 1; !RecEof(headers); ++n) {
         ScanRec(headers, &header);
         std::string warehouse = header.Warehouse.Get();
-        if (!WarehousePasses(warehouse)) continue;
+        if (!Warehouses.Passes(warehouse)) continue;
         if (Detailed && !IsInDateWindow(header.DocDate.Get())) continue;
         InputDocument(header);
         MainFormControls().SetProgress(n);
@@ -243,7 +210,7 @@ void tWasteMovementsRun::InputStockStates() {
     m.Orp.Set("    ");
     m.Zuj.Set(std::string(12, ' '));
     ForEachItem([&](const tStockItem& item) {
-        if (!WarehousePasses(item.Warehouse.Get())) return;
+        if (!Warehouses.Passes(item.Warehouse.Get())) return;
         std::string code = Fit(item.Nomenclature.Get(), 9);
         if (IsBlank(code)) return;
         m.WasteCode.Set(code);
@@ -314,7 +281,7 @@ bool tWasteMovementsRun::Run() {
     PrintLine("ČŘa Čís.DL  Doklad Datum  DP  Text"_cp);
     PrintLine(std::string(52, '='));
     std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
-    AskWarehouses();
+    Warehouses.Ask("Zadejte ravoro pro které udělat hlášení"_cp);
     int status = 0;
     bool opened = Items.Open(itemFile, "i") && Partners.Open();
     if (opened) {
@@ -346,8 +313,6 @@ bool tWasteMovementsRun::Run() {
 }
 
 }  // namespace
-
-std::string WasteWarehouse(int n) { return GetReg(DataPath("sk.par"), WarehouseKey(n)); }
 
 bool PrepareWasteMovements(const std::string& closings, const std::string& mode) {
     return tWasteMovementsRun(closings, mode).Run();

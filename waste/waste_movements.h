@@ -9,6 +9,3 @@
 // "FFFLLL" a range (documents of FFF..LLL, items of LLL). mode: '' or "7". False when the sort or
 // a file failed (said); the chain stops there.
 bool PrepareWasteMovements(const std::string& closings, const std::string& mode);
-
-// The twelve waste warehouses DLSKV1..DLSKV12 of sk.par; '' = not used.
-std::string WasteWarehouse(int n);

@@ -15,6 +15,7 @@
 #include "waste/waste_lines.h"
 #include "waste/waste_movements.h"
 #include "waste/waste_text.h"
+#include "waste/waste_warehouses.h"
 
 #include <cmath>
 
