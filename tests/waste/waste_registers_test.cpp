@@ -125,6 +125,45 @@ TEST_F(WasteRegistersTest, AZujOutOfRangeOpensTheMunicipalities) {
     EXPECT_TRUE(zuj == "582786" || zuj == "571431" || zuj == "554782") << zuj;
 }
 
+// A coded field out of range says so and offers its list, field 26 offers it every time: the
+// line taken sets the code, Esc leaves the value.
+TEST_F(WasteRegistersTest, TheCodedFieldsOfferTheirLists) {
+    constexpr int kNoList = -1, kEsc = 0;
+    struct Case {
+        const char* what;
+        int field;
+        std::string typed;
+        int line;  // of the list, or kNoList, kEsc
+        std::string stored;
+        bool message;
+    };
+    auto storedValue = [](const tOperation& o, int field) {
+        return field == 4 ? o.SubjectType.Get() : field == 9 ? o.ReporterKind.Get() : o.Collection.Get();
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a subject type out of range", 4, "5", 3, "3", true},
+             {"a blank subject type", 4, " ", 1, "1", true},
+             {"a subject type in range", 4, "4", kNoList, "4", false},
+             {"a reporter kind out of range", 9, "3", 1, " ", true},
+             {"a blank reporter kind", 9, " ", kNoList, " ", false},
+             {"the collection's list taken", 26, "1", 2, "0", false},
+             {"the collection's list left", 26, "1", kEsc, "1", false},
+         }) {
+        SCOPED_TRACE(c.what);
+        Log.Log.clear();
+        WriteBytes(Data / "provZP.dta", WasteBytes(std::vector<tOperation>{ThreeOperations()[1]}));
+        OpenOperations().Key(vkSpace).ExpectTop("fprovozyEditor");
+        for (int field = 1; field < c.field; ++field) Ui().Key(vkTab);
+        Ui().Text(c.typed).Key(vkTab);
+        if (c.line == kEsc) Ui().ExpectTop("fVyber").Key(vkEscape);
+        if (c.line > 0) Ui().ExpectTop("fVyber").DblClick("Entry" + std::to_string(c.line));
+        Ui().ExpectTop("fprovozyEditor").Key(vkF2).ExpectTop("fprovozy");
+        InOperations();
+        EXPECT_EQ(Said("Chybný kód."_cp), c.message);
+        EXPECT_EQ(storedValue(StoredOperations(Data).at(0), c.field), c.stored);
+    }
+}
+
 // Deleting marks the operation "."; the closing drops it, leaving nothing.
 TEST_F(WasteRegistersTest, DeletingTheOnlyOperationLeavesAnEmptyRegister) {
     WriteBytes(Data / "provZP.dta", WasteBytes(std::vector<tOperation>{ThreeOperations()[0]}));
