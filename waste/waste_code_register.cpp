@@ -7,6 +7,7 @@
 #include "runtime/czech_text.h"
 #include "runtime/read_only_mode.h"
 #include "runtime/text_format.h"
+#include "stock/record_sort.h"
 
 #include <cstring>
 
@@ -56,18 +57,16 @@ void TfKodOdp::CloseList() {
     TfSoub::CloseList();
 }
 
-tRecordSortResult ResortWasteCodes() {
+void ResortWasteCodes() {
     TfKodOdp& f = fKodOdp();
     tRecordSort sort;
     sort.Key = WasteCodeSortKey;
     sort.Keep = [](const uint8_t* record) { return WasteCodeAt(record).Code.Get() != std::string(9, ' '); };
-    tRecordSortResult result;
     {
         tWaitWindowShown wait(" Třídím kódy odpadů "_cp);
-        result = SortWindowFile(f, sort);
+        SortWindowFile(f, sort);
     }
     f.Redraw();
-    return result;
 }
 
 void OpenWasteCodeList() {

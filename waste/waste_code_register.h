@@ -5,7 +5,6 @@
 // it only while no other workstation holds it, since a code another user appends meanwhile
 // would be lost with the old file; the next re-sort catches up.
 #include "framework/record_window.h"
-#include "stock/record_sort.h"
 #include "waste/waste_records.h"
 
 #include <string>
@@ -27,6 +26,6 @@ TfKodOdp& fKodOdp();
 // Declares the two fields and opens the list over koodp.dta; every call sets it up again. A
 // read-only user (CTENI) may only look.
 void OpenWasteCodeList();
-tRecordSortResult ResortWasteCodes();
+void ResortWasteCodes();
 // The waste menu's line: the list opened, shown and closed.
 void EditWasteCodes();

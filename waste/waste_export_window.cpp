@@ -43,18 +43,18 @@ bool AskReportYear(std::string& year) {
 // The operation the report is made for: the only one, or the one the user takes with Enter.
 tExportOperation ChooseOperation() {
     OpenOperationsRegister("provZP.dta");
-    Tfprovozy& register_ = fprovozy();
+    Tfprovozy& operations = fprovozy();
     tExportOperation chosen;
-    if (register_.RecordCount > 1) {
-        register_.ListHelpLine =
+    if (operations.RecordCount > 1) {
+        operations.ListHelpLine =
             "                Vyberte řádek s provozem za který tvoříte hlášení a stisněte ENTER"_cp;
-        register_.Redraw();
-        do register_.ShowModal();
-        while (register_.LastKey != 13 || register_.CurrentRecord < 1 || register_.CurrentRecord > register_.RecordCount);
+        operations.Redraw();
+        do operations.ShowModal();
+        while (operations.LastKey != 13 || operations.CurrentRecord < 1 || operations.CurrentRecord > operations.RecordCount);
     }
-    if (register_.RecordCount >= 1) {
-        register_.ReadRecord(register_.RecordCount == 1 ? 1 : register_.CurrentRecord);
-        chosen = ExportOperation(register_.Record);
+    if (operations.RecordCount >= 1) {
+        operations.ReadRecord(operations.RecordCount == 1 ? 1 : operations.CurrentRecord);
+        chosen = ExportOperation(operations.Record);
     }
     CloseOperationsRegister();
     return chosen;
