@@ -42,7 +42,7 @@ const tOperationField kOperationFields[kFields] = {
     {" Název firmy/prov. "_utf8, "X", 60, ""},
     {"*Kód činnosti      "_utf8, "L", 6, kSomeReports},
     {"*Ev.č.výr./kol.sys."_utf8, "X", 12, kSomeReports},
-    {"*>Druh ohlašovatele", "X", 1, kSomeReports},
+    {"*>Druh ohlašovatele"_utf8, "X", 1, kSomeReports},
     {"-Ulice             ", "X", 48, ""},
     {"-Číslo popisné     "_utf8, "X", 5, ""},
     {"-Číslo orientační  "_utf8, "X", 5, ""},
@@ -81,7 +81,7 @@ void PickSubjectType(std::string& text) {
 }
 
 void PickReporterKind(std::string& text) {
-    PickCode("Typ ohlašovatele", {" nehlásí se"_utf8, "0-výrobce"_utf8, "1-kolektivní systém"_utf8,
+    PickCode("Typ ohlašovatele"_utf8, {" nehlásí se"_utf8, "0-výrobce"_utf8, "1-kolektivní systém"_utf8,
                                   "2-akreditovaný zástupce"_utf8},
              {" ", "0", "1", "2"}, text);
 }
@@ -236,12 +236,12 @@ void OpenOperationsRegister(const std::string& fileName) {
     f.DisplayBuffer = reinterpret_cast<uint8_t*>(&f.Shown);
     f.FieldDescriptors.Allocate(kFields);
     for (int i = 1; i <= kFields; ++i) {
-        const tOperationField& spec = kOperationFields[i - 1];
-        bool noted = *spec.Help != '\0';
+        const tOperationField& declared = kOperationFields[i - 1];
+        bool noted = *declared.Help != '\0';
         int noteColumn = !noted ? 0 : i == kFields ? 1 : 70;
-        DefineField(f.FieldDescriptors.Field(i), Utf8ToCp1250(spec.Caption), 1, i, spec.Type,
-                    std::string(static_cast<std::size_t>(spec.Width), ' '), noteColumn, noted ? i : 0,
-                    Utf8ToCp1250(spec.Help));
+        DefineField(f.FieldDescriptors.Field(i), Utf8ToCp1250(declared.Caption), 1, i, declared.Type,
+                    std::string(static_cast<std::size_t>(declared.Width), ' '), noteColumn, noted ? i : 0,
+                    Utf8ToCp1250(declared.Help));
     }
     f.OpenRecordWindow(fileName, " Firma a provozy ",
                        " F1,Ctrl+F1,Alt+F1=help Enter=Výběr F4=přidej Mezera=oprav F8=zruš Insert=označ F10=menu "
