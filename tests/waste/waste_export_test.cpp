@@ -107,6 +107,7 @@ TEST_F(WasteExportTest, TheDetailedLinesCarryTheMovementDate) {
     WriteBytes(Data / "provZP.dta", WasteBytes(std::vector<tOperation>{ThreeOperations()[0]}));
     Ui().ExpectTop("fMZP").Click("Button2").ExpectTop("fPozri").Key(vkEscape).ExpectTop("fMZP").Key(vkEscape);
     OpenExport();
+    ExpectGolden(Output("SUBODPX.TXT"), "waste/SUBODPX.TXT");
     std::vector<std::string> lines = Lines(Output("SUBODPX.TXT"));
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(lines[0].size(), 677u);
