@@ -121,7 +121,9 @@ void Tfprovozy::NewRecord(int key) {
 
 void Tfprovozy::MarkDeleted() {
     std::copy(BlankTemplate.begin(), BlankTemplate.end(), MainBuffer);
-    Record.Code.Set("." + std::string(11, ' '));
+    std::string code(12, ' ');
+    code[0] = '.';
+    Record.Code.Set(code);
 }
 
 void Tfprovozy::DeleteRecord(int record) {

@@ -14,24 +14,22 @@ bool IsStockLine(const std::string& inputLine) { return inputLine.size() < 71; }
 
 // What the body says of the partner of a movement line.
 struct tExportPartner {
-    std::string Name;     // 60
-    std::string Country;  // 2
-    std::string Kind;     // 1
+    std::string Name = std::string(60, ' ');
+    std::string Country = std::string(2, ' ');
+    char Kind = ' ';
 };
 
 tExportPartner ExportPartner(const std::string& line, const tCountryNames& countries) {
-    tExportPartner p{std::string(60, ' '), "  ", " "};
-    switch (line[100]) {
-        case '1': p.Name = Fit(Cols(line, 71, 100), 60); p.Kind = "F"; break;
-        case '4': p.Name = Fit(Cols(line, 71, 100), 60); p.Kind = "M"; break;
-        case '2':
-            p.Country = Cols(line, 45, 46);
-            p.Name = Fit(countries(p.Country), 60);
-            p.Kind = "Z";
-            break;
-        case '3': p.Name = Fit("Občané obce "_cp + Cols(line, 102, 131), 60); p.Kind = "B"; break;
-        default: break;
+    tExportPartner p;
+    const char kind = line[100];
+    if (kind == '1' || kind == '4') p.Name = Fit(Cols(line, 71, 100), 60);
+    if (kind == '2') {
+        p.Country = Cols(line, 45, 46);
+        p.Name = Fit(countries(p.Country), 60);
     }
+    if (kind == '3') p.Name = Fit(std::string("Občané obce "_cp).append(Cols(line, 102, 131)), 60);
+    static const std::string kLetters = "FZBM";  // of the kinds 1 to 4
+    if (kind >= '1' && kind <= '4') p.Kind = kLetters[static_cast<std::size_t>(kind - '1')];
     return p;
 }
 
