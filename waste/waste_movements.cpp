@@ -12,7 +12,6 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
-#include "runtime/params.h"
 #include "runtime/protocol.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
@@ -21,7 +20,6 @@
 #include "waste/waste_text.h"
 #include "waste/waste_warehouses.h"
 
-#include <array>
 #include <functional>
 #include <vector>
 
