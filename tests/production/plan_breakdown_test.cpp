@@ -7,6 +7,11 @@
 #include "production/plan_records.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/settings.h"
+#include "stock/item_selection.h"
+
+#include <cstdlib>
+#include <fstream>
 #include "framework/info_board.h"
 #include "runtime/text_format.h"
 
@@ -111,6 +116,63 @@ TEST_F(PlanBreakdownTest, TheReceiptPlanIsBrokenDownWholeBeyondTwoHundredRows) {
     EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
     EXPECT_EQ(ReadLocal("rm03.wrk").size(), 500 * sizeof(tIssueLine));
     EXPECT_EQ(PipelineKey(tPipelineKey::Plan), "R00007");
+}
+
+// The item selection as the stock reports install it: the chosen items written to =sk03v.wrk.
+class tChosenItems : public tItemSelection {
+public:
+    explicit tChosenItems(std::vector<tStockItem> items) : Items(std::move(items)) {}
+    bool PrepareItemSelection(const std::string& sourceFile, const std::string& letters, bool show) override {
+        Asked = sourceFile + " " + letters + (show ? " shown" : "");
+        std::ofstream("sk03v.wrk", std::ios::binary) << ItemsBytes(Items);
+        return true;
+    }
+    std::vector<tStockItem> Items;
+    std::string Asked;
+};
+
+// With the netting setting, 250 finished products on stock (each with a norm of one flour row)
+// become the pseudo-plan "$$$$$$"; a product without a norm is named and left out, one not on
+// stock is not taken.
+TEST_F(PlanBreakdownTest, FinishedProductsOnStockAreBrokenDownWhole) {
+    WriteLocal("ravoro.conf", "FinishedProductNetting=A\n");
+    ::setenv("RAVORO_SETTINGS", (folder / "ravoro.conf").c_str(), 1);
+    ResetGlobalSettings();
+    std::vector<tNormHeader> norms = {NormHeader("000000060", "Těsto"_cp, 2, 0, "P"), NormHeader("000000100", "Chléb"_cp, 2, 2)};
+    std::vector<tNormRow> rows = {NormRow(" ", "000000002", 200), NormRow("P", "100000080", 10),
+                                  Row(" ", "00002", "000000001", 200), Row("P", "00002", "100000050", 10),
+                                  Row(" ", "00002", "000000002", 300), NormRow("P", "100000090", 5)};
+    std::vector<tStockItem> stocked;
+    std::vector<tIssueLine> expected;
+    for (int k = 0; k < 250; ++k) {
+        std::string product = "00000" + std::to_string(1000 + k);
+        norms.push_back(NormHeader(product, "", 1, static_cast<int32_t>(rows.size())));
+        rows.push_back(NormRow(" ", "000000001", 50));
+        stocked.push_back(Item(product, "Výrobek"_cp, 1));  // 10 on stock
+        tIssueLine line = Line("$$$$$$", "00001", "000000001", product, "000000000", 5);
+        line.CostCentre.Set("00000");
+        line.Job.Set(std::string(10, ' '));
+        expected.push_back(line);
+    }
+    norms.push_back(Norm("00002", "200000050", 2, 4, "P"));
+    WriteBytes("rm01h.dta", Bytes(norms));
+    WriteBytes("rm01r.dta", Bytes(rows));
+    stocked.push_back(Item("000000777", "Bez normy", 1));
+    tStockItem empty = Item("000001000", "Prázdný"_cp, 1);
+    empty.Quantity = 0.0;
+    stocked.push_back(empty);
+    tChosenItems selection(stocked);
+    SetItemSelection(&selection);
+    ui->Key(vkHome).Key(vkEnter).Key('A').ExpectTop("fDotaz").Key('A');
+    ExplodePlan("");
+    SetItemSelection(nullptr);
+    ::unsetenv("RAVORO_SETTINGS");
+    ResetGlobalSettings();
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(selection.Asked, "sk03.dta $1110 shown");
+    EXPECT_EQ(ReadLocal("rm03od.wrk"), Bytes(expected));
+    EXPECT_EQ(Warnings(), (std::vector<std::string>{"Pro výrobek 00001 / 000000777 nenalezena norma !!!"_cp}));
+    EXPECT_EQ(ReadLocal("rm03.wrk"), Week("000001", 1));
 }
 
 // The line of UZIVATEL names the sales program's order export of this user; only a plain name

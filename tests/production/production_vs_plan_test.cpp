@@ -5,6 +5,7 @@
 #include "documents/generated_posting.h"
 #include "production/production_vs_plan.h"
 #include "production/receipt_selection.h"
+#include "stock/stock_groups.h"
 #include "runtime/text_format.h"
 
 #include <sstream>
@@ -105,6 +106,33 @@ TEST_F(ProductionVsPlanTest, PlannedAndProducedProductsAreComparedPerProduct) {
         std::string(104, '='),
         "Celkem:                                                             54.000          37.000        17.000-"}));
     EXPECT_FALSE(LocalExists("rm24.wrk"));
+}
+
+// A group that counts 12 of the bread's units in a carton: 120 planned print as 10 cartons, and
+// the totals add the figures as printed.
+TEST_F(ProductionVsPlanTest, QuantitiesAreConvertedToTheTrackedUnitOfTheProductsGroup) {
+    tStockItem bread = Item("000000100", "Chléb"_cp, 30);
+    bread.Group.Set("G12");
+    WriteItems({bread});
+    tStockGroup group{};
+    group.Code.Set("G12");
+    group.Units[0].Unit.Set("KRT");
+    group.Units[0].Factor = 12.0;
+    WriteBytes("DlSkup.DTA", Bytes(std::vector{group}));
+    WriteBytes("pl01r.dta", Bytes(std::vector{PlanRow("00001", "000000100", 120)}));
+    WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp, 1, 0)}));
+    WriteLocal("plhpr.wrk", Bytes(std::vector{PlanHeader("######", "", 1, 0)}));
+    WriteLocal("plrpr.wrk", Bytes(std::vector{PlanRow("00001", "000000100", 60)}));
+    Type(*ui, "1").Key(vkEnter).ExpectTop("fDotaz").Key('A');
+    Type(*ui, "krt").Key(vkEnter);
+    PrintProductionVsPlanReport();
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    std::vector<std::string> lines = ReportLines("RM24.TXT");
+    ASSERT_GT(lines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 6, lines.end()), (std::vector<std::string>{
+        "00001       100 Chléb                          G12 KRT              10.000           5.000         5.000-",
+        std::string(104, '='),
+        "Celkem:                                                             10.000           5.000         5.000-"}));
 }
 
 }  // namespace
