@@ -1,55 +1,11 @@
-// The plan evaluation of the planning menu with the real breakdown, sort and stock comparison:
-// a plan picked from the menu ends in the sorted breakdown, the shortage list and RM06, with the
-// item file as it was.
-#include "tests/production/register_fixture.h"
-#include "tests/shell/shell_fixture.h"
+// The plan evaluations of the planning menu (ROZP 9, 19, 20) with the real breakdown, sort and
+// reports: what a plan picked or receipts marked in the menu leave behind, the item file as it was.
+#include "tests/shell/plan_evaluation_fixture.h"
 
-#include "documents/issue_line.h"
-#include "framework/report_output.h"
-#include "reports/report_files.h"
-#include "runtime/dates.h"
-#include "shell/menus.h"
-#include "shell/production_routines.h"
+#include "documents/generated_posting.h"
+#include "documents/pipeline_keys.h"
 
 namespace {
-
-class PlanEvaluationMenuTest : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        TallScreen();
-        InstallReportFiles();
-        gPageLines = 60;
-        gCurrentItemFile = "sk03.dta";
-        WriteState("001", " ");
-        tStockItem flour = TestItem("00001", "000000001", "Mouka", 10), salt = TestItem("00001", "000000002", "Sůl"_cp, 4);
-        flour.Price = 12.5;
-        salt.Price = 4;
-        Items = ItemsBytes({flour, salt});
-        WriteBytes(Data / "sk03.dta", Items);
-        WriteBytes(Data / "rm01h.dta", Bytes(std::vector{NormHeader("000000100", "Chléb"_cp, 2, 0)}));
-        WriteBytes(Data / "rm01r.dta", Bytes(std::vector{NormRow(" ", "000000002", 20), NormRow(" ", "000000001", 200)}));
-        WriteBytes(Data / "pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden"_cp, 1, 0)}));
-        tPlanRow row{};
-        row.Warehouse.Set("00001");
-        row.Product.Set("000000100");
-        row.Quantity = 50.0;
-        row.CostCentre.Set("00000");
-        row.Job.Set("");
-        WriteBytes(Data / "pl01r.dta", Bytes(std::vector{row}));
-        InstallProductionRoutines();
-        tShellRoutines& r = ShellRoutines();
-        r.CreateIssuesFromPlanEvaluation = r.LaunchDeliveryNotes = r.GenerateReceiptIssueDocuments =
-            r.PrintGeneratedDocuments = [] {};
-        r.CollectPlanReceiptLines = [] { return true; };
-        r.CollectProductionReceiptLines = [](int) { return true; };
-    }
-    void TearDown() override {
-        SetReportOutput(nullptr);
-        ShellTest::TearDown();
-    }
-    std::string Items;
-};
 
 TEST_F(PlanEvaluationMenuTest, APlanEvaluatedFromTheMenuLeavesItsSortedBreakdownAndShortages) {
     Ui().Click("Entry9").Key(vkEnter);
@@ -72,6 +28,60 @@ TEST_F(PlanEvaluationMenuTest, APlanEvaluatedFromTheMenuLeavesItsSortedBreakdown
     EXPECT_FALSE(fs::exists(Start / "rm03.wrk"));
     EXPECT_GT(fs::file_size(Start / "RM06.TXT"), 0u);
     EXPECT_EQ(ReadBytes(Data / "sk03.dta"), Items);
+}
+
+// The flour appended to the item file since its last sort is still found in the stock copy.
+TEST_F(PlanEvaluationMenuTest, AnItemAppendedSinceTheSortIsFoundInTheStockCopy) {
+    tStockItem flour = TestItem("00001", "000000001", "Mouka", 10), salt = TestItem("00001", "000000002", "Sůl"_cp, 4);
+    flour.Price = 12.5;
+    salt.Price = 4;
+    Items = ItemsBytes({salt, flour});
+    WriteBytes(Data / "sk03.dta", Items);
+    SetJobParamIn(DataPath(""), "SK03", "    1");
+    Ui().Click("Entry9").Key(vkEnter).Key('N').Key(vkHome).Key(vkEnter).Key('N').Key(vkEscape);
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone()) << Ui().Dump();
+    std::vector<tStockItem> shortages = Records<tStockItem>(ReadBytes(Start / "rmpl.wrk"));
+    ASSERT_EQ(shortages.size(), 2u);
+    EXPECT_EQ(shortages[0].Name1.Get(), flour.Name1.Get());
+    EXPECT_EQ(double(shortages[0].Value), 1125.0);
+    EXPECT_EQ(ReadBytes(Data / "sk03.dta"), Items);
+}
+
+// ROZP 19: the receipt marked in the register becomes the plan that is evaluated.
+TEST_F(PlanEvaluationMenuTest, AnEvaluationFromAMarkedReceiptBreaksDownWhatItProduced) {
+    Ui().Click("Entry19").Key(vkEnter);
+    Ui().ExpectTop("fDotaz").Key('N');
+    Ui().ExpectTop("fPVHS").Key(vkInsert).Key(vkEscape);
+    Ui().ExpectTop("fDotazy");
+    Type(Ui(), "r7").Key(vkEnter);
+    Ui().ExpectTop("fVyber").Key(vkEscape);
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone()) << Ui().Dump();
+    std::vector<tIssueLine> sorted = Records<tIssueLine>(ReadBytes(Start / "rm04.wrk"));
+    ASSERT_EQ(sorted.size(), 2u);
+    EXPECT_EQ(sorted[0].Reference.Get(), "0000R7");
+    EXPECT_EQ(sorted[0].Job.Get(), "    PR0001");
+    EXPECT_EQ(double(sorted[0].Quantity), 100.0);
+    EXPECT_EQ(PipelineKey(tPipelineKey::Plan), "0000R7");
+    std::vector<tReceiptMark> marks = Records<tReceiptMark>(ReadBytes(Start / "rmukpr.wrk"));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].Plan.Get(), "0000R7");
+}
+
+// ROZP 20: the plan against the marked receipt in RM24.
+TEST_F(PlanEvaluationMenuTest, ProductionAgainstThePlanComparesTheMarkedReceipt) {
+    Ui().Click("Entry20").Key(vkEnter);
+    Ui().ExpectTop("fPVHS").Key(vkInsert).Key(vkEscape);
+    Type(Ui(), "1").Key(vkEnter);
+    Ui().ExpectTop("fVyber").Key(vkEscape);
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone()) << Ui().Dump();
+    std::string report = Cp1250ToUtf8(ReadBytes(Start / "RM24.TXT"));
+    EXPECT_NE(report.find("00001       100 NENÍ POLOŽKA                                        50.000          50.000    "),
+              std::string::npos)
+        << report;
+    EXPECT_FALSE(fs::exists(Start / "rm24.wrk"));
 }
 
 }  // namespace
