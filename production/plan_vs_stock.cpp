@@ -18,6 +18,7 @@
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "stockreports/overview_rules.h"
 #include "runtime/users.h"
 
 #include <optional>
@@ -34,13 +35,6 @@ constexpr const char* kValuePic = "#########.##-";
 constexpr const char* kTotalPic = "##########.##-";
 
 double Round2(double value) { return RoundCurr2(Currency::FromDouble(value)).ToDouble(); }
-
-// text cut or filled with blanks to width.
-std::string Fit(const std::string& text, std::size_t width) {
-    std::string fitted = text.substr(0, width);
-    fitted.resize(width, ' ');
-    return fitted;
-}
 
 // What RM06 shows of an item: the stock copy's record or the placeholder of a missing item.
 tStockItem MissingItem(const std::string& warehouse, const std::string& itemNo) {
@@ -87,8 +81,8 @@ tPlanVsStock::tPlanVsStock() {
     Plan = PipelineKey(tPipelineKey::Plan).substr(0, 6);
     Plan.resize(6, '0');
     std::string currency = GetJobParam("MENA");
-    CurrencyText = currency.empty() ? "Kč "_cp : Fit(currency, 3);
-    SeasonLabel = Fit(GetJobParamIn(DataPath(""), "SKLETNOR").empty() ? "        Zimní normy"_cp : "        Letní normy"_cp, 20);
+    CurrencyText = currency.empty() ? "Kč "_cp : Fitted(currency, 3);
+    SeasonLabel = Fitted(GetJobParamIn(DataPath(""), "SKLETNOR").empty() ? "        Zimní normy"_cp : "        Letní normy"_cp, 20);
     bool composite = false;
     if (FileLength(DataPath(kCompositePlanHeaderFile)) >= 2) {
         tPairFile<tCompositePlanHeader> composites;
@@ -132,8 +126,8 @@ void tPlanVsStock::Item(const std::string& warehouse, const std::string& itemNo,
     if (shortage < 0) surplus = -shortage, shortage = 0;
     WarehouseRequirement += requirement * price;
     WarehouseShortage += shortage * price;
-    Pages.Line(BlankLeadingZeros(itemNo) + " " + Fit(item.Name1.Get(), 20) + " " + Fit(item.Nomenclature.Get(), 9) + " " +
-               FormatPic("#######.##", price) + " " + Fit(item.Unit.Get(), 4) + FormatPic("#########.##-", stock) +
+    Pages.Line(BlankLeadingZeros(itemNo) + " " + Fitted(item.Name1.Get(), 20) + " " + Fitted(item.Nomenclature.Get(), 9) + " " +
+               FormatPic("#######.##", price) + " " + Fitted(item.Unit.Get(), 4) + FormatPic("#########.##-", stock) +
                FormatPic(kQuantityPic, requirement) + " " + FormatPic(kValuePic, requirement * price) +
                FormatPic(kQuantityPic, shortage) + " " + FormatPic(kValuePic, shortage * price) +
                FormatPic("#######.##", surplus));

@@ -16,6 +16,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "stockreports/overview_rules.h"
 #include "stock/tracked_unit.h"
 #include "stockreports/criteria_rows.h"
 
@@ -29,12 +30,6 @@ constexpr std::size_t kWidth = 110;
 constexpr const char* kFigurePic = "#### ###.###-";
 
 double AsPrinted(double figure) { return RoundCurr3(Currency::FromDouble(figure)).ToDouble(); }
-
-std::string Fit(const std::string& text, std::size_t width) {
-    std::string fitted = text.substr(0, width);
-    fitted.resize(width, ' ');
-    return fitted;
-}
 
 // The lines of the plans to compare: "P" a planned product, "V" a produced one.
 class tComparedLines {
@@ -140,9 +135,9 @@ void tProductionReport::Product(const std::string& warehouse, const std::string&
         if (Factors && !TrimRightBlanks(group).empty()) factor = Factors->FactorOf(group);
     }
     double difference = produced - planned;
-    std::string unitPart = Fit(unit, 4) + std::string(7, ' ');
+    std::string unitPart = Fitted(unit, 4) + std::string(7, ' ');
     if (Converts(factor)) {
-        unitPart = Fit(Unit, 10) + " ";
+        unitPart = Fitted(Unit, 10) + " ";
         planned = ToTrackedUnit(planned, factor);
         produced = ToTrackedUnit(produced, factor);
         difference = ToTrackedUnit(difference, factor);
@@ -150,8 +145,8 @@ void tProductionReport::Product(const std::string& warehouse, const std::string&
     PlannedTotal += AsPrinted(planned);
     ProducedTotal += AsPrinted(produced);
     DifferenceTotal += AsPrinted(difference);
-    Pages.Line(warehouse + " " + BlankLeadingZeros(product) + " " + Fit(name, 20) + " " + Fit(nomenclature, 9) + " " +
-               Fit(group, 3) + " " + unitPart + FormatPic(kFigurePic, planned) + "   " + FormatPic(kFigurePic, produced) + " " +
+    Pages.Line(warehouse + " " + BlankLeadingZeros(product) + " " + Fitted(name, 20) + " " + Fitted(nomenclature, 9) + " " +
+               Fitted(group, 3) + " " + unitPart + FormatPic(kFigurePic, planned) + "   " + FormatPic(kFigurePic, produced) + " " +
                FormatPic(kFigurePic, difference));
 }
 
