@@ -4,6 +4,7 @@
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
+#include "production/block_writer.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/record_file.h"
@@ -11,12 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 constexpr const char* kBreakdownFile = "=rm03.wrk";
-constexpr int32_t kLinesPerWrite = 4096;
 
 #pragma pack(push, 1)
 struct tKeyedLine {  // 128 bytes: the line and its key
@@ -72,21 +71,13 @@ void SortBreakdownByItem() {
     int32_t status = 0;
     {
         tWaitWindowShown wait(" Třídím rozpis podle skladů a položek"_cp);
-        std::vector<tIssueLine> block;
-        block.reserve(kLinesPerWrite);
-        auto flush = [&] {
-            WriteRecs(out, block.data(), static_cast<int32_t>(block.size()));
-            block.clear();
-        };
+        tBlockWriter<tIssueLine> sorted(out);
         status = SortIssueLinesByItemAndPlan(
             [&](const tIssueLineSink& put) {
                 while (!RecEof(in)) put(*static_cast<const tIssueLine*>(ScanRecInPlace(in)));
             },
-            [&](const tIssueLine& line) {
-                block.push_back(line);
-                if (block.size() == kLinesPerWrite) flush();
-            });
-        if (status == 0 && !block.empty()) flush();
+            [&](const tIssueLine& line) { sorted.Add(line); });
+        if (status == 0) sorted.Flush();
     }
     CloseRecFile(in);
     CloseRecFile(out);

@@ -7,6 +7,7 @@
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "platform/codepage.h"
+#include "production/block_writer.h"
 #include "production/pair_editing.h"
 #include "production/pair_reader.h"
 #include "production/plan_register.h"
@@ -39,7 +40,6 @@ constexpr const char* kNettingPlan = "$$$$$$";
 constexpr const char* kFirstPlan = "######";
 constexpr std::size_t kSubstitutions = 20;
 constexpr std::size_t kBoardLines = 19;
-constexpr int32_t kLinesPerWrite = 4096;
 
 #pragma pack(push, 1)
 struct tWarehouseSubstitution {  // one record of rmmod.dta, 12 bytes
@@ -109,23 +109,7 @@ struct tSlot {
     tNormHeader Norm{};
 };
 
-// Issue lines written in blocks.
-class tLineWriter {
-public:
-    explicit tLineWriter(tRecFile& file) : File(file) { Block.reserve(kLinesPerWrite); }
-    void Add(const tIssueLine& line) {
-        Block.push_back(line);
-        if (Block.size() == kLinesPerWrite) Flush();
-    }
-    void Flush() {
-        if (!Block.empty()) WriteRecs(File, Block.data(), static_cast<int32_t>(Block.size()));
-        Block.clear();
-    }
-
-private:
-    tRecFile& File;
-    std::vector<tIssueLine> Block;
-};
+using tLineWriter = tBlockWriter<tIssueLine>;
 
 class tPlanBreakdown {
 public:

@@ -9,6 +9,7 @@
 #include "framework/question_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "production/block_writer.h"
 #include "production/pair_reader.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
@@ -66,7 +67,8 @@ private:
     bool PerPlan = false;
     std::optional<tPairFile<tPlanHeader>> Plans;
     tStockCopy Stock;
-    tRecFile Shortages;
+    tRecFile ShortageFile;
+    tBlockWriter<tStockItem> Shortages{ShortageFile};
     double WarehouseRequirement = 0, WarehouseShortage = 0, PlanRequirement = 0, PlanShortage = 0;
     tReportPages Pages{kWidth, 8, [this] { Heading(); }};
 
@@ -134,7 +136,7 @@ void tPlanVsStock::Item(const std::string& warehouse, const std::string& itemNo,
     if (shortage > 0) {
         item.Quantity = shortage;
         item.Value = Round2(shortage * price);
-        WriteRec(Shortages, &item);
+        Shortages.Add(item);
     }
     if (PerPlan) PlanLines(parts, stock, price);
 }
@@ -174,8 +176,8 @@ void tPlanVsStock::Print() {
     tRecFile lines;
     OpenRecFile(lines, kBreakdownLineFile, "i", sizeof(tIssueLine));
     if (!lines.IsOpen()) return;
-    OpenRecFile(Shortages, kShortageFile, "o", sizeof(tStockItem));
-    if (!Shortages.IsOpen() || !Stock.Open(kStockCopyOfRun, "u")) return;
+    OpenRecFile(ShortageFile, kShortageFile, "o", sizeof(tStockItem));
+    if (!ShortageFile.IsOpen() || !Stock.Open(kStockCopyOfRun, "u")) return;
     OpenReport("RM06", static_cast<int>(kWidth));
     {
         tWaitWindowShown wait((" Porovnávám rozpis se ravoro a vytvářím tiskovou sestavu RM06"_cp + gUserCode).substr(0, 63));
@@ -205,7 +207,8 @@ void tPlanVsStock::Print() {
                    FormatPic(kTotalPic, PlanRequirement) + std::string(12, ' ') + FormatPic(kTotalPic, PlanShortage));
     }
     CloseRecFile(lines);
-    CloseRecFile(Shortages);
+    Shortages.Flush();
+    CloseRecFile(ShortageFile);
     Stock.Close();
     CloseReport();
     ShowReport("RM06");
