@@ -81,6 +81,8 @@ void SortBreakdownByItem() {
     }
     CloseRecFile(in);
     CloseRecFile(out);
-    if (status == 0) DeleteFiles(DataPath(kBreakdownFile));
-    else ShowWarning("Třízení skončilo chybou "_cp + FormatPic("###", status));
+    if (status == 0) return DeleteFiles(DataPath(kBreakdownFile));
+    // A part of the sorted lines must not reach the comparison or the issue documents.
+    DeleteFiles(DataPath(kBreakdownLineFile));
+    ShowWarning("Třízení skončilo chybou "_cp + FormatPic("###", status));
 }

@@ -17,5 +17,6 @@ int32_t SortIssueLinesByItemAndPlan(const std::function<void(const tIssueLineSin
                                     const tIssueLineSink& take);
 
 // The breakdown =rm03.wrk sorted into =rm04.wrk. The breakdown is deleted only once the sort has
-// ended well: after "Třízení skončilo chybou" it stays for a repeat of the evaluation.
+// ended well: after "Třízení skončilo chybou" it stays for a repeat of the evaluation, and no
+// =rm04.wrk is left, so the steps after the sort find no lines instead of a part of them.
 void SortBreakdownByItem();

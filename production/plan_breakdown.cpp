@@ -106,7 +106,6 @@ bool AskNetting() {
 struct tSlot {
     std::string ProductType = " ";
     tPlanRow Row;     // the quantity already times the multiplier
-    tNormHeader Norm{};
 };
 
 using tLineWriter = tBlockWriter<tIssueLine>;
@@ -119,6 +118,7 @@ public:
     // Breaks down the plan's rows (their quantities times the multiplier) into out. False after
     // the board of the norms missing.
     bool Explode(const std::string& plan, const std::vector<tPlanRow>& rows, double multiplier, tLineWriter& out);
+    bool HasNorm(const std::string& warehouse, const std::string& product) { return NormOf(warehouse, product).Found; }
 
 private:
     struct tNorm {
@@ -195,7 +195,6 @@ bool tPlanBreakdown::Explode(const std::string& plan, const std::vector<tPlanRow
             continue;
         }
         slot.ProductType = norm.Header.ProductType.Get();
-        slot.Norm = norm.Header;
     }
     if (!missing.empty()) {
         CloseWaitWindow();
@@ -328,16 +327,14 @@ bool ExplodeChosenPlan(tPlanBreakdown& breakdown, const std::string& mode, std::
 void ExplodeStockedProducts(tPlanBreakdown& breakdown) {
     std::vector<tPlanRow> rows;
     {
-        tPairFile<tNormHeader> norms;
         tRecFile items;
         OpenRecFile(items, kSelectedItemsFile, "i", sizeof(tStockItem));
         if (!items.IsOpen()) return;
-        tNormHeader header;
         while (!RecEof(items)) {
             tStockItem item;
             ScanRec(items, &item);
             if (double(item.Quantity) == 0) continue;
-            if (norms.Find(item.Warehouse.Get() + item.ItemNo.Get(), header) < 1) {
+            if (!breakdown.HasNorm(item.Warehouse.Get(), item.ItemNo.Get())) {
                 ShowWarning("Pro výrobek "_cp + item.Warehouse.Get() + " / " + item.ItemNo.Get() + " nenalezena norma !!!");
                 continue;
             }

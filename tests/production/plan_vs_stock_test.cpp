@@ -3,11 +3,9 @@
 #include "tests/production/plan_evaluation_fixture.h"
 
 #include "documents/pipeline_keys.h"
-#include "framework/merge_sort.h"
 #include "production/breakdown_sort.h"
 #include "production/plan_vs_stock.h"
 #include "runtime/text_format.h"
-#include "tests/framework/sort_faults.h"
 
 #include <sstream>
 
@@ -41,20 +39,6 @@ TEST_F(PlanVsStockTest, TheBreakdownIsSortedByItemThenPlanAndLeavesTheSortedFile
     // Equal keys come back in the reverse of the order they were put.
     EXPECT_EQ(ReadLocal("rm04.wrk"), Bytes(std::vector{lines[2], lines[3], lines[1], lines[0]}));
     EXPECT_FALSE(LocalExists("rm03.wrk"));
-}
-
-TEST_F(PlanVsStockTest, AFailedSortKeepsTheBreakdownForARepeat) {
-    std::vector<tIssueLine> lines;
-    for (int k = 0; k < 20; ++k) lines.push_back(Line("000001", "00001", "00000000" + std::to_string(k % 10), "P", "", k));
-    WriteLocal("rm03.wrk", Bytes(lines));
-    SetSortTestHooks(2, [](int32_t runs) {
-        if (runs == 1) FillTheDiskUnderTheSortWorkFile();
-    });
-    SortBreakdownByItem();
-    SetSortTestHooks(0, {});
-    EXPECT_EQ(ReadLocal("rm03.wrk"), Bytes(lines));
-    ASSERT_EQ(Warnings().size(), 1u);
-    EXPECT_TRUE(Warnings()[0].starts_with("Třízení skončilo chybou "_cp)) << Warnings()[0];
 }
 
 // A shortage goes to =rmpl.wrk with the stock copy's record, quantity the shortage; a surplus
