@@ -53,7 +53,7 @@ TEST_F(PlanBreakdownTest, APlanBreaksDownThroughNormsAndSemiProductsOneLevelDeep
 }
 
 TEST_F(PlanBreakdownTest, ACompositePlanBreaksDownEachPlanTimesItsCount) {
-    WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp, 2, 0), PlanHeader("000002", "Složený"_cp)}));
+    WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 2, 0), Plan("000002", "Složený"_cp)}));
     tCompositePlanHeader composite{};
     composite.PlanNo.Set("000002");
     composite.RowCount = 1;
@@ -89,7 +89,7 @@ TEST_F(PlanBreakdownTest, AMissingNormShowsTheBoardAndLeavesNoBreakdown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes("pl01r.dta", Bytes(std::vector{c.row}));
-        WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp, 1, 0)}));
+        WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 1, 0)}));
         SetJob("SKLETNOR", c.summer ? "A" : "");
         SetPipelineKey(tPipelineKey::Plan, "old");
         std::string boardLine;
@@ -108,7 +108,7 @@ TEST_F(PlanBreakdownTest, AMissingNormShowsTheBoardAndLeavesNoBreakdown) {
 // The plan of receipts is taken whatever its number, and all its rows are broken down.
 TEST_F(PlanBreakdownTest, TheReceiptPlanIsBrokenDownWholeBeyondTwoHundredRows) {
     std::vector<tPlanRow> rows(250, PlanRow("00001", "000000060", 100));
-    tPlanHeader header = PlanHeader("R00007", "", 250, 0);
+    tPlanHeader header = Plan("R00007", "", 250, 0);
     WriteLocal("plhpr.wrk", Bytes(std::vector{header}));
     WriteLocal("plrpr.wrk", Bytes(rows));
     ui->Key('N');

@@ -23,7 +23,7 @@ protected:
         WriteBytes("rm01r.dta", Bytes(std::vector{NormRow(" ", "000000002", 200), NormRow("P", "100000080", 10),
                                                   Row(" ", "00002", "000000001", 200), Row("P", "00002", "100000050", 10),
                                                   Row(" ", "00002", "000000002", 300), NormRow("P", "100000090", 5)}));
-        WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp, 2, 0), PlanHeader("000004", "Prázdný"_cp)}));
+        WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 2, 0), Plan("000004", "Prázdný"_cp)}));
         WriteBytes("pl01r.dta", Bytes(std::vector{PlanRow("00001", "000000100", 50), PlanRow("00001", "000000060", 4)}));
     }
 
@@ -32,6 +32,16 @@ protected:
         PlanningRegisterTest::TearDown();
     }
 
+    // A plan header with its name as given. (Two fixtures of the production tests define a
+    // PlanHeader of the same signature, one padding the name: which one a test links is not sure.)
+    static tPlanHeader Plan(const std::string& number, const std::string& name, uint16_t count = 0, int32_t first = 0) {
+        tPlanHeader header{};
+        header.PlanNo.Set(number);
+        header.Name.Set(name);
+        header.RowCount = count;
+        header.FirstRow = first;
+        return header;
+    }
     static tNormHeader Norm(const std::string& warehouse, const std::string& product, uint16_t count, int32_t first,
                             const std::string& type = " ") {
         tNormHeader header = NormHeader(product, "", count, first, type);

@@ -84,7 +84,7 @@ TEST_F(PlanVsStockTest, PlansOfACompositePlanShareTheStockInTheirOrder) {
     composite.PlanNo.Set("000009");
     composite.Name.Set("Měsíc"_cp);
     WriteBytes("plsh.dta", Bytes(std::vector{composite}));
-    WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp), PlanHeader("000002", "Týden 2"_cp)}));
+    WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp), Plan("000002", "Týden 2"_cp)}));
     tStockItem salt = Item("000000002", "Sůl"_cp, 4);
     WriteLocal("sk03ro.wrk", ItemsBytes({salt}));
     WriteLocal("rm04.wrk", Bytes(std::vector{Line("000001", "00001", "000000002", "P", "", 15),

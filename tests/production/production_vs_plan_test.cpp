@@ -92,7 +92,7 @@ TEST_F(ProductionVsPlanTest, ReceiptsAreChosenByTheirDatesInEveryForm) {
 
 TEST_F(ProductionVsPlanTest, PlannedAndProducedProductsAreComparedPerProduct) {
     // Plan 000001: 50 bread and 4 dough; produced: 30 bread and 7 of the salt, which is not planned.
-    WriteLocal("plhpr.wrk", Bytes(std::vector{PlanHeader("######", "", 2, 0)}));
+    WriteLocal("plhpr.wrk", Bytes(std::vector{Plan("######", "", 2, 0)}));
     WriteLocal("plrpr.wrk", Bytes(std::vector{PlanRow("00001", "000000100", 30), PlanRow("00001", "000000002", 7)}));
     Type(*ui, "1").Key(vkEnter);
     PrintProductionVsPlanReport();
@@ -120,8 +120,8 @@ TEST_F(ProductionVsPlanTest, QuantitiesAreConvertedToTheTrackedUnitOfTheProducts
     group.Units[0].Factor = 12.0;
     WriteBytes("DlSkup.DTA", Bytes(std::vector{group}));
     WriteBytes("pl01r.dta", Bytes(std::vector{PlanRow("00001", "000000100", 120)}));
-    WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000001", "Týden 1"_cp, 1, 0)}));
-    WriteLocal("plhpr.wrk", Bytes(std::vector{PlanHeader("######", "", 1, 0)}));
+    WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 1, 0)}));
+    WriteLocal("plhpr.wrk", Bytes(std::vector{Plan("######", "", 1, 0)}));
     WriteLocal("plrpr.wrk", Bytes(std::vector{PlanRow("00001", "000000100", 60)}));
     Type(*ui, "1").Key(vkEnter).ExpectTop("fDotaz").Key('A');
     Type(*ui, "krt").Key(vkEnter);
