@@ -2,9 +2,9 @@
 
 #include "documents/issue_line.h"
 #include "documents/pipeline_keys.h"
-#include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
+#include "production/breakdown_sort.h"
 #include "production/pair_reader.h"
 #include "production/plan_records.h"
 #include "runtime/dates.h"
@@ -17,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-#pragma pack(push, 1)
-struct tPlanReceiptSortRecord {  // 128 bytes
-    tIssueLine Line;
-    CStr<20> Key;
-};
-#pragma pack(pop)
-static_assert(sizeof(tPlanReceiptSortRecord) == 128);
 
 class tPlanReceipts {
 public:
@@ -86,26 +78,11 @@ bool EmitPlan(tPlanReceipts& receipts, const std::string& plan) {
 int32_t SortByItemAndPlan(const std::vector<tIssueLine>& lines) {
     tRecFile out;
     OpenRecFile(out, kBreakdownLineFile, "o", sizeof(tIssueLine));
-    tSrtRecord sort;
-    sort.SortInput = [&] {
-        for (const tIssueLine& line : lines) {
-            tPlanReceiptSortRecord record{line, {}};
-            record.Key.Set(line.Warehouse.Get() + line.ItemNo.Get() + line.Reference.Get());
-            sort.SortPut(&record);
-        }
-    };
-    sort.SortLess = [](const void* a, const void* b) {
-        return static_cast<const tPlanReceiptSortRecord*>(a)->Key.Get() <
-               static_cast<const tPlanReceiptSortRecord*>(b)->Key.Get();
-    };
-    sort.SortOutput = [&] {
-        tPlanReceiptSortRecord record;
-        while (!sort.SortDone()) {
-            sort.SortGet(&record);
-            WriteRec(out, &record.Line);
-        }
-    };
-    int32_t status = sort.RunSort(sizeof(tPlanReceiptSortRecord));
+    int32_t status = SortIssueLinesByItemAndPlan(
+        [&](const tIssueLineSink& put) {
+            for (const tIssueLine& line : lines) put(line);
+        },
+        [&](const tIssueLine& line) { WriteRec(out, &line); });
     CloseRecFile(out);
     return status;
 }

@@ -1,11 +1,16 @@
 #include "shell/production_routines.h"
 
 #include "platform/codepage.h"
+#include "production/breakdown_sort.h"
 #include "production/composite_plan_register.h"
 #include "production/norm_register.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
+#include "production/plan_breakdown.h"
 #include "production/plan_register.h"
+#include "production/plan_vs_stock.h"
+#include "production/production_vs_plan.h"
+#include "production/receipt_selection.h"
 #include "production/register_listings.h"
 #include "shell/routine_table.h"
 
@@ -14,6 +19,12 @@ void InstallProductionRoutines() {
     r.SortNorms = SortNorms;
     r.AppendAndSortPlans = AppendAndSortPlans;
     r.SortCompositePlans = SortCompositePlans;
+    r.ExplodePlan = ExplodePlan;
+    r.AddBreakdownToStockCopy = AddBreakdownToStockCopy;
+    r.SortBreakdownByItem = SortBreakdownByItem;
+    r.PrintPlanVsStockReport = PrintPlanVsStockReport;
+    r.SelectReceiptsForEvaluation = SelectReceiptsForEvaluation;
+    r.PrintProductionVsPlanReport = PrintProductionVsPlanReport;
     r.OpenNormRegister = [] {
         fRMH().OpenNormRegister();
         ShowAndClose(fRMH());
