@@ -26,7 +26,8 @@ struct tBackToShared {
 
 }  // namespace
 
-int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out) {
+int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out,
+                const std::function<void(int copied)>& copied) {
     const std::size_t length = static_cast<std::size_t>(window.RecordLength);
     const int perBlock = std::max(1, (1 << 22) / window.RecordLength);
     std::vector<uint8_t> block(static_cast<std::size_t>(perBlock) * length);
@@ -38,6 +39,7 @@ int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out) {
         if (got != size) return kErrReadPastEnd;
         if (int error = out.Append(block.data(), size)) return error;
         done += records;
+        if (copied) copied(done);
     }
     return 0;
 }
