@@ -10,7 +10,6 @@
 #include "runtime/users.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -26,18 +25,16 @@ struct tBackToShared {
 
 }  // namespace
 
-int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out) {
-    const std::size_t length = static_cast<std::size_t>(window.RecordLength);
+int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out,
+                const std::function<void(int copied)>& copied) {
     const int perBlock = std::max(1, (1 << 22) / window.RecordLength);
-    std::vector<uint8_t> block(static_cast<std::size_t>(perBlock) * length);
     for (int done = 0; done < count;) {
         int records = std::min(perBlock, count - done);
-        std::size_t size = static_cast<std::size_t>(records) * length, got = 0;
         int64_t offset = static_cast<int64_t>(first - 1 + done) * window.RecordLength;
-        if (int error = window.DataFile.ReadAt(block.data(), size, offset, got)) return error;
-        if (got != size) return kErrReadPastEnd;
-        if (int error = out.Append(block.data(), size)) return error;
+        int64_t size = static_cast<int64_t>(records) * window.RecordLength;
+        if (int error = out.AppendRange(window.DataFile, offset, size)) return error;
         done += records;
+        if (copied) copied(done);
     }
     return 0;
 }

@@ -29,5 +29,6 @@ inline constexpr int kRewriteAbandoned = -1;
 bool RewriteRefusedToReader();
 
 // count records of the window's file from record first (from 1), in file order, appended to out;
-// 0 or the error number.
-int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out);
+// 0 or the error number. copied, when given, hears the number copied so far after each block.
+int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out,
+                const std::function<void(int copied)>& copied = {});

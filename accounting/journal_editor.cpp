@@ -105,6 +105,7 @@ tOpenItemsLink& OpenItemsLink() {
 }
 
 TfUc::TfUc(std::string name) : TfSoub(std::move(name)) {
+    UnlistedFields = 1;  // the agenda is edited, not listed
     SetUpPopup();
     InstallJournalAction("Vlož záznam"_cp, [](TfUc& window) { window.DuplicateEntry(); });
 }
@@ -310,17 +311,31 @@ void TfUc::DuplicateEntry() {
 }
 
 bool TfUc::InsertAt(int position, const tJournalEntry& insert) {
+    int at = 0;
     bool written = RewriteWindowFile(*this, [&](tReplacementFile& out) {
-        int at = std::min(position, RecordCount + 1);
+        at = std::min(position, RecordCount + 1);
         if (int error = CopyRecords(*this, 1, at - 1, out)) return error;
         if (int error = out.Append(&insert, sizeof insert)) return error;
-        return CopyRecords(*this, at, RecordCount - at + 1, out);
+        int moving = RecordCount - at + 1;
+        ShowListProgress(moving);
+        return CopyRecords(*this, at, moving, out, [this](int moved) { SetListProgress(moved); });
     });
+    HideListProgress();
     if (!written) return false;
+    MoveMarksDown(at);
     DataChanged = true;
     GoToRecord(std::min(position, RecordCount), 0);
     Redraw();
     return true;
+}
+
+// The marks stay with their entries: from the inserted one on, each stands one place further.
+void TfUc::MoveMarksDown(int from) {
+    for (int n = RecordCount; n > from; --n) {
+        if (IsMarked(n - 1)) MarkRecord(n);
+        else UnmarkRecord(n);
+    }
+    UnmarkRecord(from);
 }
 
 void TfUc::DeleteRecord(int record) {

@@ -83,6 +83,7 @@ private:
     // The entry at position, written anew with insert before it (Ctrl+F4) or the entry at
     // position once more (Alt+F4): the whole file replaced.
     bool InsertAt(int position, const tJournalEntry& insert);
+    void MoveMarksDown(int from);
 };
 
 TfUc& fUc();

@@ -96,10 +96,10 @@ void TfRol::LayoutList() {
     sgRol.DefaultRowHeight = Scaled(RowHeight);
     RowsShown = std::min(RowsFit, RecordCount);
     if (!PresetHeads) {
-        ColumnCount = FieldCount;
+        ColumnCount = FieldCount - UnlistedFields;
         ColumnHeads.assign(static_cast<std::size_t>(ColumnCount), {});
-        for (int i = 1; i <= ColumnCount && i <= FieldDescriptors.Count(); ++i)
-            ColumnHeads[static_cast<std::size_t>(i - 1)] = FieldDescriptors.Field(i).Caption;
+        for (int i = 1; i <= ColumnCount && i + UnlistedFields <= FieldDescriptors.Count(); ++i)
+            ColumnHeads[static_cast<std::size_t>(i - 1)] = FieldDescriptors.Field(i + UnlistedFields).Caption;
     }
     ColumnHeads.resize(static_cast<std::size_t>(std::max(ColumnCount, 0)));
     ColumnText.resize(static_cast<std::size_t>(std::max(ColumnCount, FieldCount)));
@@ -142,9 +142,10 @@ void TfRol::LayoutList() {
 // one cell a character on a terminal, so the width is the same whenever a form sets its font.
 int TfRol::ColumnChars(int i) const {
     int heading = static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size());
-    bool fieldColumn = i <= FieldDescriptors.Count() && (!PresetHeads || ColumnCount == FieldCount);
+    int f = i + UnlistedFields;
+    bool fieldColumn = f <= FieldDescriptors.Count() && (!PresetHeads || ColumnCount == FieldCount);
     if (!fieldColumn) return heading;
-    const tFieldDescriptor& field = FieldDescriptors.Field(i);
+    const tFieldDescriptor& field = FieldDescriptors.Field(f);
     int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
     int value = static_cast<int>(field.Value.size()) + wide;
     // A form's own headings are read whole; a field's caption is cut to its value, as it always was.
@@ -194,6 +195,22 @@ std::string TfRol::CounterText(int position) const {
 
 void TfRol::ShowCounter(int position) { lKolik.Caption = CounterText(position); }
 
+void TfRol::ShowListProgress(int maximum) {
+    Panel1.SetBounds(sgRol.Left + 4 * CharWidth, sgRol.Top + 2 * RowHeight, 44 * CharWidth, RowHeight);
+    BarSrt.SetBounds(CharWidth, 0, 42 * CharWidth, RowHeight);
+    LabSrt.Visible = false;
+    BarSrt.Max = std::max(1, maximum);
+    SetListProgress(0);
+    Panel1.Visible = true;
+}
+
+void TfRol::SetListProgress(int position) {
+    BarSrt.Position = position;
+    Repaint();
+}
+
+void TfRol::HideListProgress() { Panel1.Visible = false; }
+
 void TfRol::ShowRedrawError(const tIoError& error) {
     Messages().ShowMessage(UserPrefix() + "cte soubor: err " + IntToStrW(error.Code, 6));
 }
@@ -227,7 +244,7 @@ void TfRol::Redraw() {
         }
         sgRol.Cells(0, r) = IsMarked(LastPhysicalRecord) ? std::string(1, kMarkSign) : " ";
         for (int i = 1; i <= ColumnCount; ++i) {
-            std::string cell = ColumnText[static_cast<std::size_t>(i - 1)];
+            std::string cell = ColumnText[static_cast<std::size_t>(i - 1 + UnlistedFields)];
             if (CharScroll) cell = CharOffset <= static_cast<int>(cell.size())
                                        ? cell.substr(static_cast<std::size_t>(CharOffset - 1), 255)
                                        : std::string();

@@ -82,6 +82,7 @@ public:
     std::vector<std::string> ColumnText;   // [i - 1]: column i of the row being drawn
     std::vector<std::string> ColumnHeads;  // [i - 1]: heading of column i
     bool PresetHeads = false;   // the form filled ColumnHeads and ColumnCount itself
+    int UnlistedFields = 0;     // leading fields the editor shows but the list rows leave out
     std::string FormKey;        // the form's name: prefix of its keys in par\okna2.par
     int LastKey = 0;            // last key with modifier coding; 13 after a pick, 27 after Esc
     int PreviousKey = 0;        // raw code of the previous key-down
@@ -216,6 +217,11 @@ public:
     bool IsMarked(int n) const;
     void ShowPicture(int pictureIndex);
     void ResizeGrid();  // SizeGridToRows, then Redraw
+    // The progress panel over the grid while records move: shown at 0 of maximum, moved (drawn
+    // at once), hidden.
+    void ShowListProgress(int maximum);
+    void SetListProgress(int position);
+    void HideListProgress();
     void PlaceScrollBar();
     void StepDown();
     int GridRow() const { return sgRol.Row; }

@@ -307,10 +307,20 @@ int tReplacementFile::Flush() {
 }
 
 int tReplacementFile::AppendCopyOf(const tHostFile& source) {
+    int64_t copied = 0;
+    return AppendFrom(source, 0, std::numeric_limits<int64_t>::max(), copied);
+}
+
+int tReplacementFile::AppendRange(const tHostFile& source, int64_t from, int64_t size) {
+    int64_t copied = 0;
+    int error = AppendFrom(source, from, size, copied);
+    return error ? error : copied < size ? kErrReadPastEnd : 0;
+}
+
+int tReplacementFile::AppendFrom(const tHostFile& source, int64_t from, int64_t size, int64_t& copied) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
     if (int error = Flush()) return error;
-    int64_t copied = 0;
-    int error = Temp.CopyRangeFrom(source, 0, std::numeric_limits<int64_t>::max(), Written, copied);
+    int error = Temp.CopyRangeFrom(source, from, size, Written, copied);
     Written += copied;
     return error;
 }

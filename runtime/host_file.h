@@ -80,6 +80,9 @@ public:
     int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
     int Flush();  // writes what Append gathered
     int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
+    // size bytes of the source from offset from at the end, copied by the kernel where it can;
+    // kErrReadPastEnd when the source ends before them.
+    int AppendRange(const tHostFile& source, int64_t from, int64_t size);
     const tHostFile& File() const { return Temp; }  // the temporary, e.g. to set its date
     // 0 or the error number; on an error the target is untouched, but for one of the folder's
     // sync: the new content is then in place, and may not outlive a power cut.
@@ -92,6 +95,7 @@ public:
 
 private:
     int WriteBlock();
+    int AppendFrom(const tHostFile& source, int64_t from, int64_t size, int64_t& copied);
     int PutInPlace(bool sync);
     tHostFile Temp;
     std::unique_ptr<tBackgroundWriter> Behind;  // after Temp: joined before it closes

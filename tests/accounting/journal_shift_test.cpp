@@ -3,6 +3,8 @@
 // while another workstation holds the file.
 #include "tests/accounting/journal_editor_fixture.h"
 
+#include "accounting/file_rewrite.h"
+#include "documents/file_switch.h"
 #include "tests/runtime/workstations.h"
 
 namespace {
@@ -67,6 +69,34 @@ TEST_F(JournalShiftTest, AnEntryPutBeforeTheCurrentOneAndOneDoubled) {
     Ui().Key(vkF4, ssAlt).Key(vkEscape);
     Show();
     EXPECT_EQ(Texts(Journal()), (std::vector<std::string>{"E1", "E2", "NOVY", "NOVY", "E3", "E4", "E5"}));
+}
+
+// Marks on E4 and E5 follow them through an insert and a doubling, so Ctrl+F8 zeroes exactly
+// those two; the progress bar stands full over the list while the moved entries are staged.
+TEST_F(JournalShiftTest, MarksFollowTheirEntriesAndTheMoveShowsItsProgress) {
+    WriteBytes(Data / "uc01.dta", Bytes(Texted(5)));
+    std::vector<std::string> progress;
+    SetFileSwitchHook([&](tSwitchPoint at, int index) {
+        if (at != tSwitchPoint::RunStep || index != kRewriteStaged) return;
+        const TfUc& window = fUc();
+        progress.push_back(std::to_string(window.Panel1.Visible) + " " + std::to_string(window.BarSrt.Position) +
+                           "/" + std::to_string(window.BarSrt.Max));
+    });
+    Ui().Key(vkUp).Key(vkInsert).Key(vkInsert);
+    InsertBeforeThird().Key(vkF4, ssAlt).Do([&] {
+        EXPECT_FALSE(fUc().Panel1.Visible);
+        EXPECT_TRUE(fUc().IsMarked(6) && fUc().IsMarked(7));
+        EXPECT_EQ(fUc().sgRol.ColCount, 13);  // the mark column and every field but the agenda
+        EXPECT_EQ(fUc().sgRol.Cells(1, 0), "Účetní předpis "_cp);
+    });
+    Ui().Key(vkF8, ssCtrl).Key(vkEscape);
+    Show();
+    SetFileSwitchHook({});
+    EXPECT_EQ(progress, (std::vector<std::string>{"1 3/3", "1 4/4"}));
+    std::vector<std::string> zeroed;
+    for (const tJournalEntry& e : Journal())
+        if (e.Amount == 0) zeroed.push_back(TrimRightBlanks(e.Text.Get()));
+    EXPECT_EQ(zeroed, (std::vector<std::string>{"NOVY", "NOVY", "E4", "E5"}));
 }
 
 TEST_F(JournalShiftTest, AReaderShiftsNothing) {

@@ -67,7 +67,7 @@ TEST_F(JournalTerminalTest, ANewEntryTakesItsTextAndAccountsFromATemplate) {
     ASSERT_TRUE(tmux.WaitFor("100")) << tmux.Screen();
     tmux.Send({"F2"});
     ASSERT_TRUE(tmux.WaitFor("Účetní zápis", false)) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitFor("SK 000001 01 Nákup materiálu")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("│ 000001 01 Nákup materiálu")) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("^F4=Vlož před záznam", false)) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("Účetnictví ze skladů")) << tmux.Screen();
