@@ -102,7 +102,18 @@ std::string OperationSortKey(const uint8_t* record) {
 
 }  // namespace
 
-Tfprovozy::Tfprovozy() : TfSoub("fprovozy") { Caption = "Firma a její provozy"_cp; }
+Tfprovozy::Tfprovozy() : TfSoub("fprovozy") {
+    Caption = "Firma a její provozy"_cp;
+    // The popup offers the editing keys' actions, but the form keeps them disabled.
+    A1.Caption = "Oprava záznamu  &MEZERA"_cp;
+    A1.OnClick = [this](tMenuItem&) { EditRecord(); };
+    b1.OnClick = [this](tMenuItem&) { NewRecord(0); };
+    c1.OnClick = [this](tMenuItem&) { DeleteRecord(CurrentRecord); };
+    for (tMenuItem* item : {&A1, &b1, &c1}) {
+        item->Visible = true;
+        item->Enabled = false;
+    }
+}
 
 Tfprovozy& fprovozy() {
     static Tfprovozy form;

@@ -76,6 +76,9 @@ void OpenWasteCodeList() {
     f.FieldDescriptors.Allocate(2);
     DefineField(f.FieldDescriptors.Field(1), "Kód   "_cp, 2, 1, "X", std::string(9, ' '), 0, 0, "");
     DefineField(f.FieldDescriptors.Field(2), "Název "_cp, 2, 2, "X", std::string(30, ' '), 0, 0, "");
+    f.PresetHeads = true;
+    f.ColumnCount = 2;
+    f.ColumnHeads = {"CISLO", "Text"};
     f.OpenRecordWindow("KoOdp.dta", " Kódy odpadů "_cp, " F1-Help F4-Nová "_cp, "  ", " F2=zápis  Esc=nic "_cp, 1, 1, 80,
                        20, 0xA0FFFF, 0, 45, 1, 90, 17, 0xA0FFFF, 0, 99999, sizeof(tWasteCode), 2, -1);
     std::string heading;

@@ -41,7 +41,11 @@ TEST_F(WasteRegistersTest, TheWasteCodesStayInCodeOrder) {
     std::vector<tWasteCode> codes = WasteRecords<tWasteCode>(ReadBytes(Data / "koodp.dta"));
     codes.push_back(WasteCode("", "Prázdný"));
     WriteBytes(Data / "koodp.dta", WasteBytes(codes));
-    TakeLine(3).ExpectTop("fKodOdp").Key(vkF4).ExpectTop("fKodOdpEditor").Text("170101").Key(vkTab);
+    TakeLine(3).ExpectTop("fKodOdp").Do([] {
+        EXPECT_EQ(fKodOdp().sgRol.Cells(1, 0), "CISLO");
+        EXPECT_EQ(fKodOdp().sgRol.Cells(2, 0), "Text");
+    });
+    Ui().Key(vkF4).ExpectTop("fKodOdpEditor").Text("170101").Key(vkTab);
     Ui().Text("Beton"_cp).Key(vkF2).ExpectTop("fKodOdp").Key(vkEscape).ExpectTop("fVyber").Key(vkEscape);
     EXPECT_EQ(Run(), kExitNormal);
     EXPECT_EQ(Codes(), (std::vector<std::string>{"150101 O ", "160104 O ", "170101   ", "170405 O ", "200301 O "}));
@@ -54,7 +58,11 @@ TEST_F(WasteRegistersTest, AReadOnlyUserChangesNeitherRegister) {
     TakeLine(3).ExpectTop("fKodOdp").Key(vkF4).ExpectTop("fKodOdp").Key(vkSpace).ExpectTop("fKodOdp");
     Ui().Key(vkF8).ExpectTop("fKodOdp").Key(vkEscape).ExpectTop("fVyber").Key(vkEscape);
     EXPECT_EQ(Run(), kExitNormal);
-    OpenOperations().Key(vkF4).ExpectTop("fprovozy").Key(vkSpace).ExpectTop("fprovozy").Key(vkF8).ExpectTop("fprovozy");
+    OpenOperations().Do([] {
+        for (const tMenuItem* item : {&fprovozy().A1, &fprovozy().b1, &fprovozy().c1})
+            EXPECT_TRUE(item->Visible && !item->Enabled) << item->Name;
+    });
+    Ui().Key(vkF4).ExpectTop("fprovozy").Key(vkSpace).ExpectTop("fprovozy").Key(vkF8).ExpectTop("fprovozy");
     InOperations();
     EXPECT_EQ(ReadBytes(Data / "koodp.dta"), codes);
     EXPECT_EQ(ReadBytes(Data / "provZP.dta"), operations);
