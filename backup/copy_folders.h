@@ -4,6 +4,9 @@
 // only then swapped with its slot, so a copy cut off at any moment leaves the slot's old copy
 // or the new one, never an emptied slot or a half copy under a slot's name.
 #include "backup/copy_set.h"
+#include "backup/scratch_folder.h"
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -33,6 +36,11 @@ struct tFolderCopyResult {
 // waiting cover note (then removed). The caller holds the locks that keep writers out.
 tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& code,
                                const std::vector<tCopyEntry>& entries, bool compress);
+// The set packed for volumes: its files copied into a private folder inside the data folder
+// and packed there into one archive, the entry that then stands for the set. Nothing, with
+// "Komprese skončila chybou" shown, when the archiver fails. A copy cut off leaves the folder
+// for the next packed copy of the data folder to remove.
+std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work);
 // Folders a copy cut off left in the root: its temporary folders removed, a slot moved aside by
 // a swap of two renames put back.
 void RecoverCopyRoot(const std::string& copyRoot);

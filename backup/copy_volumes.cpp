@@ -130,7 +130,9 @@ int WriteFileToVolumes(tVolumeRun& run, const tCopyEntry& entry) {
     if (run.Counter == 0)
         if (int result = PrepareVolume(run); result != 0) return result;
     tHostFile source;
-    if (int error = source.Open(DataPath(entry.Name), O_RDONLY); error != 0) return error;
+    int opened = entry.HostSource.empty() ? source.Open(DataPath(entry.Name), O_RDONLY)
+                                          : source.OpenHost(entry.HostSource, O_RDONLY);
+    if (opened != 0) return opened;
     int64_t written = 0;
     for (;;) {
         tHostFile target;
