@@ -105,6 +105,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
         WriteProtocol("Kopie nezačala, kopii dělá jiné pracoviště"_cp);
         return;
     }
+    RemovePackLeftovers();
     // A posting writes sk01h, sk01r, sk02 and sk03 under this lock: none is torn across the copy.
     tFileLock posting(DataPath(kPostingLock), "R");
     if (code == kBuiltInSet) TakeBuiltInSnapshots();

@@ -78,13 +78,10 @@ bool PackCopyFolder(const std::string& hostRoot, const std::string& hostFolder, 
     return packed;
 }
 
-// Pack folders of copies cut off; the copy lock keeps out every other copy of the data folder.
-void RemovePackLeftovers(const std::string& hostData) {
-    std::error_code error;
-    std::vector<fs::path> leftovers;
-    for (const auto& entry : fs::directory_iterator(hostData, error))
-        if (entry.path().filename().string().rfind(kPackPrefix, 0) == 0) leftovers.push_back(entry.path());
-    for (const fs::path& path : leftovers) fs::remove_all(path, error);
+std::string HostDataFolder() {
+    std::string hostData = MapHostPath(DataPath(""));
+    while (hostData.size() > 1 && hostData.back() == '/') hostData.pop_back();
+    return hostData;
 }
 
 // The new folder takes the slot's place; the old copy, if any, ends where the new one was.
@@ -127,11 +124,17 @@ int64_t FreeBytes(const std::string& hostFolder) {
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
 }
 
+void RemovePackLeftovers() {
+    std::string hostData = HostDataFolder();
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(hostData, error))
+        if (entry.path().filename().string().rfind(kPackPrefix, 0) == 0) leftovers.push_back(entry.path());
+    for (const fs::path& path : leftovers) fs::remove_all(path, error);
+}
+
 std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work) {
-    std::string hostData = MapHostPath(DataPath(""));
-    while (hostData.size() > 1 && hostData.back() == '/') hostData.pop_back();
-    RemovePackLeftovers(hostData);
-    std::string pattern = hostData + "/" + kPackPrefix + "XXXXXX";
+    std::string pattern = HostDataFolder() + "/" + kPackPrefix + "XXXXXX";
     CheckCall(::mkdtemp(pattern.data()) != nullptr, pattern);
     work.Path = pattern;
     std::string files = work.Path + "/set";

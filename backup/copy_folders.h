@@ -7,7 +7,6 @@
 #include "backup/scratch_folder.h"
 
 #include <optional>
-
 #include <string>
 #include <vector>
 
@@ -38,9 +37,11 @@ tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& c
                                const std::vector<tCopyEntry>& entries, bool compress);
 // The set packed for volumes: its files copied into a private folder inside the data folder
 // and packed there into one archive, the entry that then stands for the set. Nothing, with
-// "Komprese skončila chybou" shown, when the archiver fails. A copy cut off leaves the folder
-// for the next packed copy of the data folder to remove.
+// "Komprese skončila chybou" shown, when the archiver fails.
 std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work);
+// The pack folders that copies cut off left in the data folder; by the holder of the copy lock,
+// which keeps out every other copy of the data folder.
+void RemovePackLeftovers();
 // Folders a copy cut off left in the root: its temporary folders removed, a slot moved aside by
 // a swap of two renames put back.
 void RecoverCopyRoot(const std::string& copyRoot);

@@ -156,6 +156,8 @@ TEST_F(CopyVolumesTest, AFolderTakesASeriesOnlyWhileEmpty) {
 
 TEST_F(CopyVolumesTest, APackedSeriesCarriesOneArchiveAndRestoresWhole) {
     WriteBytes(Data / "sk04.dta", Pattern(1000) + std::string(3000000, 'z'));  // packs onto one diskette
+    fs::create_directories(Data / "kopie.wrk.Xq3a1Z");  // left by a packed copy cut off
+    WriteBytes(Data / "kopie.wrk.Xq3a1Z" / kArchiveName, "half an archive");
     CopyTo("A", "", true);
     std::map<std::string, std::string> copied = DataFiles();
     EXPECT_EQ(Names(Drive.Disk("001")), (std::vector<std::string>{"__ORVENA.001", kArchiveName}));
