@@ -78,12 +78,6 @@ bool PackCopyFolder(const std::string& hostRoot, const std::string& hostFolder, 
     return packed;
 }
 
-std::string HostDataFolder() {
-    std::string hostData = MapHostPath(DataPath(""));
-    while (hostData.size() > 1 && hostData.back() == '/') hostData.pop_back();
-    return hostData;
-}
-
 // The new folder takes the slot's place; the old copy, if any, ends where the new one was.
 void SwapIntoSlot(const std::string& hostTemp, const std::string& hostSlot) {
     if (::access(hostSlot.c_str(), F_OK) != 0) {
@@ -122,6 +116,12 @@ int64_t FreeBytes(const std::string& hostFolder) {
     struct statvfs info {};
     if (::statvfs(hostFolder.c_str(), &info) != 0) return -1;
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+std::string HostDataFolder() {
+    std::string hostData = MapHostPath(DataPath(""));
+    while (hostData.size() > 1 && hostData.back() == '/') hostData.pop_back();
+    return hostData;
 }
 
 void RemovePackLeftovers() {

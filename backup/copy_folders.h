@@ -22,6 +22,8 @@ std::string CopyRoot(char drive, const std::string& subpath, const std::string& 
 std::string CopyFolderName(int number);  // "kopie.007"
 // The number CISLO.TXT holds, 0 when it is missing or empty.
 int LastCopyNumber(const std::string& copyRoot);
+// The data folder's host path, without a slash at its end.
+std::string HostDataFolder();
 // Free bytes of the file system holding the host folder, -1 when it cannot be told.
 int64_t FreeBytes(const std::string& hostFolder);
 

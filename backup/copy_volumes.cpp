@@ -1,6 +1,7 @@
 #include "backup/copy_volumes.h"
 
 #include "backup/archiver.h"
+#include "backup/copy_folders.h"
 #include "backup/copy_marker.h"
 #include "backup/restore.h"
 #include "backup/scratch_folder.h"
@@ -248,9 +249,7 @@ int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries) {
 }
 
 int RestoreFromVolumes(tVolumeRun& run) {
-    std::string dataHost = MapHostPath(DataPath(""));
-    while (dataHost.size() > 1 && dataHost.back() == '/') dataHost.pop_back();
-    tScratchFolder work{fs::path(dataHost).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
+    tScratchFolder work{fs::path(HostDataFolder()).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
     if (::mkdtemp(work.Path.data()) == nullptr) return ErrorNumberFromErrno(errno);
     run.Counter = 0;
     std::string coverNote;

@@ -64,7 +64,8 @@ TEST_F(BackupTerminalTest, CtrlRightClickOpensTheToolsThatCopyTheDocumentFolders
     tmux.Send({"-l", "ZALOHA"});
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("ZALOHA")) << tmux.Screen();
-    ASSERT_TRUE(tmux.Click("ZALOHA")) << tmux.Screen();
+    tmux.Send({"Home"});
+    for (int i = 0; i < 4; ++i) tmux.Send({"Down"});  // ".", "..", "DATA", "START", "ZALOHA"
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("c:\\ZALOHA\\")) << tmux.Screen();
     ASSERT_TRUE(tmux.Click("OK")) << tmux.Screen();
