@@ -202,7 +202,14 @@ TEST_F(BackupConsoleTest, TheFolderToolsCopyDocumentAndPriceListFoldersTwoLevels
         PickFolderOfC(1);
         Ui().Click("bKopieDokladu");
         PickFolderOfC(0);
-        Ui().Do([&] { fs::remove_all(Data / "doklady"); }).Click("BoBNOVAdOKL");
+        Ui().Do([&] {
+                fs::remove_all(Data / "doklady");
+                // A backslash inside a Linux name would lead the copy out of its folders, to
+                // read c:\evil.dta and write it into the data folder.
+                WriteBytes(Copies / "OUT" / "PV" / "..\\..\\evil.dta", "evil");
+                WriteBytes(Copies / "evil.dta", "evil");
+            })
+            .Click("BoBNOVAdOKL");
         PickFolderOfC(2);
         Ui().Do([&] { EXPECT_FALSE(fKopie().ProgressBar1.Visible); }).Key(vkEscape);
     });
@@ -222,6 +229,7 @@ TEST_F(BackupConsoleTest, TheFolderToolsCopyDocumentAndPriceListFoldersTwoLevels
     // Back into the data folder: a four-character series folder is a year, DF<year>.
     EXPECT_EQ(ReadBytes(Data / "doklady" / "DF2019" / "f1.dta"), "faktura");
     EXPECT_EQ(ReadBytes(Data / "doklady" / "PV" / "d1.txt"), "doklad");
+    EXPECT_FALSE(fs::exists(Data / "evil.dta"));
     EXPECT_TRUE(Logged("message: Doklady jsou zkopírovány z c:\\OUT\\"_cp));
 }
 
