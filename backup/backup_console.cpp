@@ -3,6 +3,7 @@
 #include "backup/backup_schedule.h"
 #include "backup/copy_engine.h"
 #include "backup/copy_marker.h"
+#include "backup/folder_tools.h"
 #include "backup/unfinished_actions.h"
 #include "framework/help_calls.h"
 #include "framework/prompt_window.h"
@@ -46,6 +47,25 @@ std::string AskDrive(const std::string& question) {
     }
 }
 
+// The first diskette of a restore: a copy of this kind, its cover note shown. The note starts
+// at column 17 of the marker, a closing copy's at 18.
+bool FirstDisketteIsCopy(const std::string& drive, bool closingCopy) {
+    std::string word = closingCopy ? "UZAV" : "DATA";
+    ShowWarning("Do mech. \""_cp + drive + "\" vložte první disketu "_cp + word);
+    std::string marker = drive + ":\\" + kMarkerName;
+    if (FileLength(marker) <= 0) {
+        ShowWarning("Toto není kopie dat"_cp);
+        return false;
+    }
+    std::string line = ReadFirstLine(marker);
+    std::size_t from = closingCopy ? 17 : 16;
+    std::string note = line.size() > from ? line.substr(from, 60) : "";
+    ShowWarning("Průvodka: "_cp + note);
+    if (note.rfind(word, 0) == 0) return true;
+    ShowWarning("Toto není kopie "_cp + word);
+    return false;
+}
+
 std::string ScheduleLabel(const std::string& time) { return "Kopie bude spuštěna v "_cp + time + std::string(23, ' '); }
 
 }  // namespace
@@ -63,6 +83,14 @@ TfKopie::TfKopie() : tForm("fKopie") {
         fNedok().Close();
     };
     Button1.OnClick = [](tControl&) { fZab().ShowModal(); };
+    const tFolderToolProgress progress{lSlozky, ProgressBar1, lSoub, ProgressBar2};
+    bKopieDokladu.OnClick = [progress](tControl&) { CopyDocumentsOut(progress); };
+    BoBNOVAdOKL.OnClick = [progress](tControl&) { CopyDocumentsBack(progress); };
+    bCisDen.OnClick = [progress](tControl&) { CopyDailyPriceListsOut(progress); };
+    bCisti.OnClick = [](tControl&) { CleanData(); };
+    OnMouseDown = [this](tControl& sender, tMouseButton button, tShiftState shift, int, int) {
+        if (&sender == this && button == tMouseButton::Right && (shift & ssCtrl)) EnableHiddenTools();
+    };
     b32bit.OnClick = [this](tControl&) { ChooseArchiver(false); };
     b64bit.OnClick = [this](tControl&) { ChooseArchiver(true); };
     fZab().OnSaved = [this](const std::string& time) { Label1.Caption = ScheduleLabel(time); };
@@ -78,7 +106,7 @@ TfKopie::TfKopie() : tForm("fKopie") {
     };
     Timer2.OnTimer = [this](tTimer&) { TestSchedule(); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
-        static const std::pair<tButton*, const char*> topics[] = {
+        const std::pair<tButton*, const char*> topics[] = {
             {&KOPDAT, "Kopie dat"},
             {&OBNDAT, "Obnova dat"},
             {&NEDOK, "Regulérně"_utf8},
@@ -99,7 +127,7 @@ TfKopie::TfKopie() : tForm("fKopie") {
 TfKopie::~TfKopie() { fZab().OnSaved = nullptr; }
 
 void TfKopie::PlaceControls() {
-    SetBounds(60, 40, 640, 330);
+    SetBounds(60, 40, 640, 360);
     struct tPlace {
         tButton* Button;
         const char* Caption;
@@ -123,6 +151,17 @@ void TfKopie::PlaceControls() {
     Label1.SetBounds(16, 270, 400, 18);
     Label2.Caption = "Verze 26.7.2024";
     Label2.SetBounds(450, 270, 170, 18);
+    lSlozky.Caption = "Složky"_cp;
+    lSlozky.SetBounds(16, 292, 290, 14);
+    lSoub.Caption = "Soubory";
+    lSoub.SetBounds(330, 292, 290, 14);
+    ProgressBar1.SetBounds(16, 308, 290, 14);
+    ProgressBar2.SetBounds(330, 308, 290, 14);
+    ProgressBar1.Visible = ProgressBar2.Visible = false;
+}
+
+void TfKopie::EnableHiddenTools() {
+    for (tButton* button : {&bKopieDokladu, &BoBNOVAdOKL, &bCisDen, &bCisti, &OBNDAT, &OBNDATUZ}) button->Enabled = true;
 }
 
 namespace {
@@ -217,6 +256,7 @@ void TfKopie::RestoreData(const std::string& code) {
     std::string drive = AskDrive(" Vyberte zařízení odkud se bude kopírovat: "_cp);
     if (drive.empty()) return;
     bool closingCopy = code == "UZAV";
+    if ((drive == "A" || drive == "B") && !FirstDisketteIsCopy(drive, closingCopy)) return;
     std::string run = closingCopy ? "OBNOVA DAT z uzávěrkové kopie z "_cp : "OBNOVA DAT  z "_cp;
     SetJobParamIn(DataFolder(), "COPYOK", "A");
     WriteProtocol("START " + run + drive + ":" + kRunEnd);

@@ -1,6 +1,7 @@
 #pragma once
-// The backup console TfKopie: the data copy and restore, the list of unfinished actions and the
-// schedule editor. It is made at start-up and its timers run from then on, whether or not it
+// The backup console TfKopie: the data copy and restore, the list of unfinished actions, the
+// schedule editor and the folder tools (folder_tools.h), which Ctrl with the right mouse button
+// enables. It is made at start-up and its timers run from then on, whether or not it
 // is ever shown: the start-up check after a second, the watch of the session's process number
 // every 10 seconds (its misses counted with the main form's watch) and, from the 60th second,
 // the test of the backup schedule every second.
@@ -19,6 +20,8 @@ public:
         bCisDen{this, "bCisDen"}, bCisti{this, "bCisti"}, b32bit{this, "b32bit"}, b64bit{this, "b64bit"},
         bDoklady{this, "bDoklady"}, bDokladyP{this, "bDokladyP"};
     tLabel Label1{this, "Label1"}, Label2{this, "Label2"};
+    tLabel lSlozky{this, "lSlozky"}, lSoub{this, "lSoub"};  // the folder tools' folder and file
+    tProgressBar ProgressBar1{this, "ProgressBar1"}, ProgressBar2{this, "ProgressBar2"};
     tTimer Timer1{10000, true};  // process-number watch
     tTimer Timer5{1000, true};   // start-up check, once
     tTimer Timer4{60000, true};  // turns the schedule test on
@@ -37,6 +40,7 @@ private:
     void TestSchedule();
     void CopyData();
     void RestoreData(const std::string& code);
+    void EnableHiddenTools();
     void ChooseArchiver(bool wide);
 };
 TfKopie& fKopie();

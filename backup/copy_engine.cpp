@@ -82,16 +82,21 @@ void ShowDisketteError(int code) {
     ShowWarning("V disketové mechanice došlo k chybě #"_cp + RemoveSpaces(FormatPic("####", code)));
 }
 
-void CopySetToVolumes(const std::string& code, char drive, const std::string& folder,
+void CopySetToVolumes(const std::string& code, char drive, const std::string& folder, bool compress,
                       const std::vector<tCopyEntry>& entries, const std::vector<std::string>& dropped) {
+    tScratchFolder work;
+    std::optional<tCopyEntry> archive;
+    if (compress && !entries.empty()) archive = PackCopySet(entries, work);
+    bool archiverFailed = compress && !entries.empty() && !archive;
     tVolumeRun run;
     run.Drive = drive;
     run.Folder = folder;
     run.CallerRun = true;
     run.Code = code;
     run.Series = NewSeries();
-    if (int result = CopyToVolumes(run, entries); result != 0) return ShowDisketteError(result);
-    ReportCopy(run.Counter == 0 ? "000" : PadStr(std::to_string(run.Counter), "P", "0", 3), false, dropped);
+    if (int result = CopyToVolumes(run, archive ? std::vector<tCopyEntry>{*archive} : entries); result != 0)
+        return ShowDisketteError(result);
+    ReportCopy(run.Counter == 0 ? "000" : PadStr(std::to_string(run.Counter), "P", "0", 3), archiverFailed, dropped);
 }
 
 void CopyFileSet(const std::string& code, char drive, bool compress, const std::string& folder) {
@@ -100,6 +105,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
         WriteProtocol("Kopie nezačala, kopii dělá jiné pracoviště"_cp);
         return;
     }
+    RemovePackLeftovers();
     // A posting writes sk01h, sk01r, sk02 and sk03 under this lock: none is torn across the copy.
     tFileLock posting(DataPath(kPostingLock), "R");
     if (code == kBuiltInSet) TakeBuiltInSnapshots();
@@ -112,7 +118,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
     std::vector<std::string> dropped;
     std::vector<tCopyEntry> entries = MeasureCopySet(*names, dropped);
     WriteProtocol("Celkem zkopírováno "_cp + IntToStrW(static_cast<int64_t>(names->size()), 6) + " souborů"_cp);
-    if (!folder.empty() || IsDiskette(drive)) return CopySetToVolumes(code, drive, folder, entries, dropped);
+    if (!folder.empty() || IsDiskette(drive)) return CopySetToVolumes(code, drive, folder, compress, entries, dropped);
     std::string root = CopyRoot(drive, DataSubpath(DataFolder()), code);
     MakeDirPath(root + "CISLO.TXT");
     RecoverCopyRoot(root);

@@ -28,6 +28,7 @@ namespace {
 
 constexpr const char* kTempPrefix = "kopie.tmp.";
 constexpr const char* kAsideSuffix = ".old";
+constexpr const char* kPackPrefix = "kopie.wrk.";
 
 void Check(int error, const std::string& what) {
     if (error != 0) throw tIoError(error, what);
@@ -115,6 +116,39 @@ int64_t FreeBytes(const std::string& hostFolder) {
     struct statvfs info {};
     if (::statvfs(hostFolder.c_str(), &info) != 0) return -1;
     return static_cast<int64_t>(info.f_bavail) * static_cast<int64_t>(info.f_frsize);
+}
+
+std::string HostDataFolder() {
+    std::string hostData = MapHostPath(DataPath(""));
+    while (hostData.size() > 1 && hostData.back() == '/') hostData.pop_back();
+    return hostData;
+}
+
+void RemovePackLeftovers() {
+    std::string hostData = HostDataFolder();
+    std::error_code error;
+    std::vector<fs::path> leftovers;
+    for (const auto& entry : fs::directory_iterator(hostData, error))
+        if (entry.path().filename().string().rfind(kPackPrefix, 0) == 0) leftovers.push_back(entry.path());
+    for (const fs::path& path : leftovers) fs::remove_all(path, error);
+}
+
+std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work) {
+    std::string pattern = HostDataFolder() + "/" + kPackPrefix + "XXXXXX";
+    CheckCall(::mkdtemp(pattern.data()) != nullptr, pattern);
+    work.Path = pattern;
+    std::string files = work.Path + "/set";
+    CheckCall(::mkdir(files.c_str(), 0777) == 0, files);
+    for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, files);
+    std::string archive = work.Path + "/" + kArchiveName;
+    if (PackFolder(files, archive) != 0) {
+        ShowWarning("Komprese skončila chybou"_cp);
+        return std::nullopt;
+    }
+    fs::remove_all(files);
+    struct stat info {};
+    CheckCall(::stat(archive.c_str(), &info) == 0, archive);
+    return tCopyEntry{kArchiveName, info.st_size, info.st_mtim, archive};
 }
 
 void RecoverCopyRoot(const std::string& copyRoot) {

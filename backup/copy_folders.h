@@ -4,7 +4,9 @@
 // only then swapped with its slot, so a copy cut off at any moment leaves the slot's old copy
 // or the new one, never an emptied slot or a half copy under a slot's name.
 #include "backup/copy_set.h"
+#include "backup/scratch_folder.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ std::string CopyRoot(char drive, const std::string& subpath, const std::string& 
 std::string CopyFolderName(int number);  // "kopie.007"
 // The number CISLO.TXT holds, 0 when it is missing or empty.
 int LastCopyNumber(const std::string& copyRoot);
+// The data folder's host path, without a slash at its end.
+std::string HostDataFolder();
 // Free bytes of the file system holding the host folder, -1 when it cannot be told.
 int64_t FreeBytes(const std::string& hostFolder);
 
@@ -33,6 +37,13 @@ struct tFolderCopyResult {
 // waiting cover note (then removed). The caller holds the locks that keep writers out.
 tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& code,
                                const std::vector<tCopyEntry>& entries, bool compress);
+// The set packed for volumes: its files copied into a private folder inside the data folder
+// and packed there into one archive, the entry that then stands for the set. Nothing, with
+// "Komprese skončila chybou" shown, when the archiver fails.
+std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work);
+// The pack folders that copies cut off left in the data folder; by the holder of the copy lock,
+// which keeps out every other copy of the data folder.
+void RemovePackLeftovers();
 // Folders a copy cut off left in the root: its temporary folders removed, a slot moved aside by
 // a swap of two renames put back.
 void RecoverCopyRoot(const std::string& copyRoot);

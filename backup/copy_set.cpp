@@ -83,7 +83,7 @@ std::vector<tCopyEntry> MeasureCopySet(const std::vector<std::string>& names, st
             dropped.push_back(names[i]);
             continue;
         }
-        entries.push_back({names[i], info.st_size, info.st_mtim});
+        entries.push_back({names[i], info.st_size, info.st_mtim, ""});
     }
     return entries;
 }

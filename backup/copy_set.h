@@ -16,6 +16,7 @@ struct tCopyEntry {
     std::string Name;  // in the data folder, as listed
     int64_t Size = 0;
     timespec Modified{};
+    std::string HostSource;  // where the bytes are read when not from the data file of that name
 };
 
 // [A-Z0-9_]{1,8}

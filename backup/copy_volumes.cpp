@@ -1,6 +1,7 @@
 #include "backup/copy_volumes.h"
 
 #include "backup/archiver.h"
+#include "backup/copy_folders.h"
 #include "backup/copy_marker.h"
 #include "backup/restore.h"
 #include "backup/scratch_folder.h"
@@ -130,7 +131,9 @@ int WriteFileToVolumes(tVolumeRun& run, const tCopyEntry& entry) {
     if (run.Counter == 0)
         if (int result = PrepareVolume(run); result != 0) return result;
     tHostFile source;
-    if (int error = source.Open(DataPath(entry.Name), O_RDONLY); error != 0) return error;
+    int opened = entry.HostSource.empty() ? source.Open(DataPath(entry.Name), O_RDONLY)
+                                          : source.OpenHost(entry.HostSource, O_RDONLY);
+    if (opened != 0) return opened;
     int64_t written = 0;
     for (;;) {
         tHostFile target;
@@ -246,9 +249,7 @@ int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries) {
 }
 
 int RestoreFromVolumes(tVolumeRun& run) {
-    std::string dataHost = MapHostPath(DataPath(""));
-    while (dataHost.size() > 1 && dataHost.back() == '/') dataHost.pop_back();
-    tScratchFolder work{fs::path(dataHost).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
+    tScratchFolder work{fs::path(HostDataFolder()).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
     if (::mkdtemp(work.Path.data()) == nullptr) return ErrorNumberFromErrno(errno);
     run.Counter = 0;
     std::string coverNote;

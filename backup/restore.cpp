@@ -41,12 +41,6 @@ bool gRestoreUnderWay = false;
 
 std::string DataFolder() { return DataPath(""); }
 
-std::string HostDataFolder() {
-    std::string host = MapHostPath(DataFolder());
-    while (host.size() > 1 && host.back() == '/') host.pop_back();
-    return host;
-}
-
 bool Damaged(const std::string& name) {
     ShowWarning("Kopie je poškozená "_cp + name);
     return false;

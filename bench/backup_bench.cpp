@@ -8,6 +8,7 @@
 #include "backup/copy_set.h"
 #include "backup/restore.h"
 #include "platform/messages.h"
+#include "runtime/file_helpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,20 +50,30 @@ tBenchData& Bench() {
 
 const std::string kRoot = "C:\\qz3\\ORVENA\\";
 
+// The copy root exists before a copy: the engine makes it before it takes its turn.
+void MakeCopyRoot() { MakeDirPath(kRoot + "CISLO.TXT"); }
+
 void BM_CopyToFolder(benchmark::State& state) {
+    MakeCopyRoot();
     for (auto _ : state) {
         tFolderCopyResult result = CopyToFolder(kRoot, "ORVENA", Bench().Entries, state.range(0) != 0);
-        if (!result.Made) state.SkipWithError("no copy");
+        if (!result.Made) {
+            state.SkipWithError("no copy");
+            break;
+        }
         state.PauseTiming();
         fs::remove_all(Bench().Root / "qz3");
+        MakeCopyRoot();
         state.ResumeTiming();
     }
 }
 
 void BM_CpA(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RunToEnd({"cp", "-a", (Bench().Root / "DATA").string(), (Bench().Root / "cp").string()}))
+        if (!RunToEnd({"cp", "-a", (Bench().Root / "DATA").string(), (Bench().Root / "cp").string()})) {
             state.SkipWithError("cp failed");
+            break;
+        }
         state.PauseTiming();
         fs::remove_all(Bench().Root / "cp");
         state.ResumeTiming();
@@ -71,8 +82,10 @@ void BM_CpA(benchmark::State& state) {
 
 void BM_ArjA(benchmark::State& state) {
     for (auto _ : state) {
-        if (!RunToEnd({"arj", "a", "-e", "-y", (Bench().Root / "plain.arj").string(), (Bench().Root / "DATA").string() + "/*"}))
+        if (!RunToEnd({"arj", "a", "-e", "-y", (Bench().Root / "plain.arj").string(), (Bench().Root / "DATA").string() + "/*"})) {
             state.SkipWithError("arj failed");
+            break;
+        }
         state.PauseTiming();
         fs::remove(Bench().Root / "plain.arj");
         state.ResumeTiming();
@@ -80,14 +93,15 @@ void BM_ArjA(benchmark::State& state) {
 }
 
 void BM_Restore(benchmark::State& state) {
-    state.PauseTiming();
+    MakeCopyRoot();
     CopyToFolder(kRoot, "ORVENA", Bench().Entries, false);
-    state.ResumeTiming();
     for (auto _ : state) {
         tRestorePlan plan;
         if (!VerifyCopyFolder((Bench().Root / "qz3" / "ORVENA" / "kopie.001").string(), "ORVENA", plan) ||
-            !RestoreVerifiedCopy(plan))
+            !RestoreVerifiedCopy(plan)) {
             state.SkipWithError("no restore");
+            break;
+        }
         state.PauseTiming();
         for (const auto& entry : fs::directory_iterator(Bench().Root))
             if (entry.path().filename().string().rfind("pred_obnovou.", 0) == 0) fs::remove_all(entry.path());

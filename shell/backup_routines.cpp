@@ -9,8 +9,7 @@ void InstallBackupRoutines() {
     r.CreateBackupConsole = [] {
         TfKopie& console = fKopie();
         // The console's buttons whose windows do not exist yet.
-        for (tButton* button : {&console.bKopieDokladu, &console.BoBNOVAdOKL, &console.bCisDen, &console.bCisti,
-                                &console.bDoklady, &console.bDokladyP})
+        for (tButton* button : {&console.bDoklady, &console.bDokladyP})
             button->OnClick = [button](tControl&) { ShowNotAvailable(button->Caption); };
     };
     r.BackupConsole = [] { fKopie().ShowConsole(); };

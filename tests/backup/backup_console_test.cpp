@@ -4,7 +4,9 @@
 
 #include "backup/backup_console.h"
 #include "backup/backup_schedule.h"
+#include "backup/folder_tools.h"
 #include "backup/unfinished_actions.h"
+#include "framework/help_calls.h"
 #include "framework/shell_state.h"
 #include "runtime/params.h"
 #include "shell/backup_routines.h"
@@ -50,7 +52,25 @@ protected:
         return count;
     }
     // The drive prompt answered with C.
-    void AnswerDrive() { Ui().ExpectTop("fDotazy").Key(vkBack).Text("C").Key(vkF2); }
+    void AnswerDrive(const std::string& drive = "C") { Ui().ExpectTop("fDotazy").Key(vkBack).Text(drive).Key(vkF2); }
+    // Ctrl with the right mouse button on the console's background, between its two columns of
+    // buttons; the steps after it are added by then.
+    void EnableHiddenTools(std::function<void()> then) {
+        Ui().Do([this, then] {
+            tRect button = Ui().CellsOf("KOPDAT");
+            Ui().ClickCell(button.X + button.W + 1, button.Y, tMouseButton::Right, ssCtrl);
+            then();
+        });
+    }
+    // In the folder picker, from c:\, the subfolder of that place in the sorted list.
+    void PickFolderOfC(int place) {
+        Ui().ExpectTop("fDirDialog").Key(vkHome);
+        for (int i = 0; i < place + 2; ++i) Ui().Key(vkDown);
+        Ui().Key(vkEnter).Click("Button2");
+    }
+    bool Said(const std::vector<std::string>& entries) const {
+        return std::search(Log.Log.begin(), Log.Log.end(), entries.begin(), entries.end()) != Log.Log.end();
+    }
 };
 
 TEST_F(BackupConsoleTest, TheScheduleCopiesOnceInItsMinuteOfATickedDay) {
@@ -157,6 +177,175 @@ TEST_F(BackupConsoleTest, TheScheduleEditorSavesTheTickedDaysTheTimeAndTheDrive)
     EXPECT_EQ(GetReg(kScheduleFile, "Den kopírování"_cp), "x------");
     EXPECT_EQ(GetReg(kScheduleFile, "Čas kopírování"_cp), "10:00");
     EXPECT_EQ(fZab().ScheduledDays, "x------");
+}
+
+TEST_F(BackupConsoleTest, TheFolderToolsCopyDocumentAndPriceListFoldersTwoLevelsDeepOutAndBack) {
+    fs::create_directories(Data / "doklady" / "2019");
+    fs::create_directories(Data / "doklady" / "PV" / "deeper");
+    WriteBytes(Data / "doklady" / "2019" / "f1.dta", "faktura");
+    WriteBytes(Data / "doklady" / "PV" / "d1.txt", "doklad");
+    WriteBytes(Data / "doklady" / "PV" / "deeper" / "x.txt", "third level");
+    SetMtime(Data / "doklady" / "PV" / "d1.txt", 1600000000);
+    fs::create_directories(Data / "CenDen" / "0112");
+    WriteBytes(Data / "CenDen" / "0112" / "c.dta", "ceník"_cp);
+    for (const char* folder : {"BAD", "CEN", "OUT"}) fs::create_directories(Copies / folder);
+    fs::create_directories(Copies / "BAD" / "PV" / "d1.txt");  // a folder where a copied file goes
+    ShellRoutines().CreateBackupConsole();
+    Ui().Wait(1500).Do([&] {
+        EXPECT_FALSE(fKopie().bKopieDokladu.Enabled);
+        EXPECT_FALSE(fKopie().bCisti.Enabled);
+    });
+    EnableHiddenTools([&] {
+        Ui().Click("bKopieDokladu");
+        PickFolderOfC(2);
+        Ui().Click("bCisDen");
+        PickFolderOfC(1);
+        Ui().Click("bKopieDokladu");
+        PickFolderOfC(0);
+        Ui().Do([&] {
+                fs::remove_all(Data / "doklady");
+                // A backslash inside a Linux name would lead the copy out of its folders, to
+                // read c:\evil.dta and write it into the data folder.
+                WriteBytes(Copies / "OUT" / "PV" / "..\\..\\evil.dta", "evil");
+                WriteBytes(Copies / "evil.dta", "evil");
+            })
+            .Click("BoBNOVAdOKL");
+        PickFolderOfC(2);
+        Ui().Do([&] { EXPECT_FALSE(fKopie().ProgressBar1.Visible); }).Key(vkEscape);
+    });
+    fKopie().ShowModal();
+    EXPECT_EQ(ReadBytes(Copies / "OUT" / "2019" / "f1.dta"), "faktura");
+    EXPECT_EQ(ReadBytes(Copies / "OUT" / "PV" / "d1.txt"), "doklad");
+    EXPECT_EQ(MtimeNs(Copies / "OUT" / "PV" / "d1.txt"), int64_t{1600000000} * 1000000000);
+    EXPECT_FALSE(fs::exists(Copies / "OUT" / "PV" / "deeper"));
+    EXPECT_EQ(ReadBytes(Copies / "CEN" / "0112" / "c.dta"), "ceník"_cp);
+    EXPECT_TRUE(Logged("message: Doklady jsou zkopírovány do c:\\OUT\\"_cp)) << ::testing::PrintToString(Log.Log);
+    EXPECT_TRUE(Logged("message: Denní ceníky jsou zkopírovány do c:\\CEN\\"_cp));
+    // The copy into BAD stops at the file that cannot be written, after the folder before it.
+    EXPECT_EQ(ReadBytes(Copies / "BAD" / "2019" / "f1.dta"), "faktura");
+    EXPECT_EQ(std::count_if(Log.Log.begin(), Log.Log.end(),
+                            [](const std::string& entry) { return entry.rfind("message: Kopírování skončilo chybou "_cp, 0) == 0; }),
+              1);
+    // Back into the data folder: a four-character series folder is a year, DF<year>.
+    EXPECT_EQ(ReadBytes(Data / "doklady" / "DF2019" / "f1.dta"), "faktura");
+    EXPECT_EQ(ReadBytes(Data / "doklady" / "PV" / "d1.txt"), "doklad");
+    EXPECT_FALSE(fs::exists(Data / "evil.dta"));
+    EXPECT_TRUE(Logged("message: Doklady jsou zkopírovány z c:\\OUT\\"_cp));
+}
+
+TEST(DataCleaner, TheRulesOfTheFilesItMovesAway) {
+    struct Case {
+        const char* Name;
+        bool Taken;
+    };
+    for (const Case& c : std::vector<Case>{{"MZSP0119.DTA", true}, {"MZSP0120.DTA", false}, {"mzso0118.dta", true},
+                                           {"MZHM0119.001", true}, {"MZHM0119.DTA", false}, {"MZPR2019.DTA", true},
+                                           {"MZPR0119.DTA", false}, {"VYSL19.DTA", true}, {"VYSL00.DTA", false},
+                                           {"VYSL20.DTA", false}, {"ROZ18.DTA", true}, {"ROZ00.DTA", false},
+                                           {"sk03.old", true}, {"tisk.Wrk", true}, {"sk03.dta", false}}) {
+        EXPECT_EQ(CleanerTakes(c.Name, "19"), c.Taken) << c.Name;
+    }
+}
+
+TEST_F(BackupConsoleTest, TheCleanerMovesTheOldFilesIntoWrkAndRefusesAYearOutOfRange) {
+    for (const char* name : {"MZSP0119.DTA", "MZSP0120.DTA", "tisk.wrk"}) WriteBytes(Data / name, name);
+    auto cleanFor = [this](const char* year) {
+        Ui().Click("bCisti").ExpectTop("fDotazy");
+        for (int i = 0; i < 4; ++i) Ui().Key(vkBack);
+        Ui().Text(year).Key(vkF2).Wait(3500);
+    };
+    ShellRoutines().CreateBackupConsole();
+    Ui().Wait(1500);
+    EnableHiddenTools([&] {
+        cleanFor("1999");
+        Ui().Do([&] { EXPECT_TRUE(fs::exists(Data / "tisk.wrk")); });
+        cleanFor("2019");
+        Ui().Key(vkEscape);
+    });
+    fKopie().ShowModal();
+    EXPECT_EQ(ReadBytes(Data / "WRK" / "MZSP0119.DTA"), "MZSP0119.DTA");
+    EXPECT_EQ(ReadBytes(Data / "WRK" / "tisk.wrk"), "tisk.wrk");
+    EXPECT_FALSE(fs::exists(Data / "MZSP0119.DTA"));
+    EXPECT_TRUE(fs::exists(Data / "MZSP0120.DTA"));
+    EXPECT_TRUE(fs::exists(Data / "sk03.dta"));
+}
+
+// The first diskette of a restore is checked before anything starts: its marker and the kind
+// its cover note names.
+TEST_F(BackupConsoleTest, ARestoreFromDiskettesRefusesAFirstDisketteOfAnotherKind) {
+    fs::create_directories(Root / "A");
+    SetDriveRoot('A', (Root / "A").string());
+    std::map<std::string, std::string> before = DataFiles();
+    struct Case {
+        const char* Button;
+        const char* Marker;  // '' none
+        std::vector<std::string> Said;
+    };
+    std::vector<Case> cases = {
+        {"OBNDAT", "", {"warning: Do mech. \"A\" vložte první disketu DATA", "warning: Toto není kopie dat"}},
+        {"OBNDAT", "0042 P ORVENA | UZAV D:01.12.26", {"warning: Průvodka: UZAV D:01.12.26", "warning: Toto není kopie DATA"}},
+        {"OBNDATUZ", "0042 P UZAV   |  DATA D:01.12.26",
+         {"warning: Do mech. \"A\" vložte první disketu UZAV", "warning: Průvodka: DATA D:01.12.26",
+          "warning: Toto není kopie UZAV"}},
+    };
+    ShellRoutines().CreateBackupConsole();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Button + std::string(" ") + c.Marker);
+        fs::remove(Root / "A" / kMarkerName);
+        if (*c.Marker) WriteBytes(Root / "A" / kMarkerName, std::string(c.Marker) + "\r\n");
+        Log.Log.clear();
+        Ui().Click(c.Button);
+        AnswerDrive("A");
+        Ui().Key(vkEscape);
+        fKopie().ShowModal();
+        std::vector<std::string> said;
+        for (const std::string& entry : c.Said) said.push_back(Utf8ToCp1250(entry));
+        EXPECT_TRUE(Said(said)) << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(DataFiles(), before);
+        EXPECT_EQ(Key("COPYOK"), "");
+    }
+}
+
+TEST_F(BackupConsoleTest, ARestoreFromADisketteShowsItsCoverNoteAndPutsTheCopyBack) {
+    fs::create_directories(Root / "A");
+    SetDriveRoot('A', (Root / "A").string());
+    SetKey("UCDAT", "11");
+    WriteCoverNote("11", "2026");
+    std::string note = ReadFirstLine("D:\\DATA\\PRUVODKA.ABC");
+    Ui().Wait(3500);
+    StartCopy("ORVENA", "out", "A", false, "");
+    std::map<std::string, std::string> copied = DataFiles();
+    WriteBytes(Data / "sk03.dta", "changed");
+    SetKey("UCDAT", "12");
+    ShellRoutines().CreateBackupConsole();
+    Ui().Click("OBNDAT");
+    AnswerDrive("A");
+    Ui().Key(vkEscape);
+    fKopie().ShowModal();
+    EXPECT_TRUE(Logged("warning: Průvodka: "_cp + note)) << ::testing::PrintToString(Log.Log);
+    EXPECT_EQ(ReadBytes(Data / "sk03.dta"), copied.at("sk03.dta"));
+    EXPECT_EQ(Key("UCDAT"), "11");
+    EXPECT_TRUE(Logged("warning: Od tohoto momentu platí období 11 !!!"_cp));
+}
+
+// F1 on the console's copy and restore buttons opens their topics of the help file \2\copy.
+TEST_F(BackupConsoleTest, FOneShowsTheTopicOfTheFocusedButton) {
+    struct tTopics : tHelpWindows {
+        std::vector<std::string> Shown;
+        void ShowHelpTopic(const std::string& file, const std::string& topic) override {
+            Shown.push_back(file + " " + topic);
+        }
+        void ShowNote(const std::string&) override {}
+    } topics;
+    SetHelpWindows(&topics);
+    ShellRoutines().CreateBackupConsole();
+    for (const char* button : {"KOPDAT", "OBNDAT", "NEDOK", "OBNDATUZ", "Button1"})
+        Ui().Do([button] { fKopie().FindControl(button)->SetFocus(); }).Key(vkF1);
+    Ui().Key(vkEscape);
+    fKopie().ShowModal();
+    SetHelpWindows(nullptr);
+    EXPECT_EQ(topics.Shown, (std::vector<std::string>{"\\2\\copy Kopie dat", "\\2\\copy Obnova dat",
+                                                      "\\2\\copy Regulérně"_cp, "\\2\\copy Obnova dat z uzávěrkové"_cp}));
 }
 
 }  // namespace

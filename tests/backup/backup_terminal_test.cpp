@@ -47,4 +47,36 @@ TEST_F(BackupTerminalTest, CtrlKCopiesTheDataAndRestoresTheCopy) {
     EXPECT_TRUE(SameBytes(ReadBytes(Data() / "sk03.dta"), items));
 }
 
+// The folder tools as a user reaches them: Ctrl with the right mouse button on the console,
+// "Kopie dokladů", a new folder made in the picker and chosen, the message of the end.
+TEST_F(BackupTerminalTest, CtrlRightClickOpensTheToolsThatCopyTheDocumentFolders) {
+    fs::create_directories(Data() / "doklady" / "2019");
+    WriteBytes(Data() / "doklady" / "2019" / "f1.dta", "faktura");
+    tTmux tmux("backup");
+    StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 100, 30);
+    tmux.Send({"C-k"});
+    ASSERT_TRUE(tmux.WaitFor("Verze 26.7.2024")) << tmux.Screen();
+    constexpr int kCtrlRight = 2 + 16;
+    ASSERT_TRUE(tmux.Click("Verze 26.7.2024", "demo", kCtrlRight, -2)) << tmux.Screen();
+    ASSERT_TRUE(tmux.Click("Kopie dokladů")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Urči složku pro kopii dokladů")) << tmux.Screen();
+    tmux.Send({"F4"});
+    tmux.Send({"-l", "ZALOHA"});
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("ZALOHA")) << tmux.Screen();
+    tmux.Send({"Home"});
+    for (int i = 0; i < 4; ++i) tmux.Send({"Down"});  // ".", "..", "DATA", "START", "ZALOHA"
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("c:\\ZALOHA\\")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Click("OK")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Doklady jsou zkopírovány do c:\\ZALOHA\\")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Doklady jsou zkopírovány", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Verze 26.7.2024", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    EXPECT_EQ(ReadBytes(Demo / "ZALOHA" / "2019" / "f1.dta"), "faktura");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // prompt to the one of the number asked for, written and read back as a series.
 #include "tests/backup/backup_fixture.h"
 
+#include "backup/archiver.h"
 #include "backup/copy_volumes.h"
 
 namespace {
@@ -62,9 +63,15 @@ protected:
         return bytes;
     }
     // The copy's flash message of its end let go.
-    void CopyTo(const std::string& drive, const std::string& folder = "") {
+    void CopyTo(const std::string& drive, const std::string& folder = "", bool compress = false) {
         Ui().Wait(3500);
-        StartCopy("ORVENA", "out", drive, false, folder);
+        StartCopy("ORVENA", "out", drive, compress, folder);
+    }
+    std::vector<std::string> Names(const fs::path& folder) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     bool Said(const std::string& entry) const {
         return std::find(Drive.Log.begin(), Drive.Log.end(), entry) != Drive.Log.end();
@@ -145,6 +152,35 @@ TEST_F(CopyVolumesTest, AFolderTakesASeriesOnlyWhileEmpty) {
     EXPECT_TRUE(SameBytes(ReadBytes(Copies / "VOL" / "sk04.dta"), Pattern(3000000)));
     StartCopy("ORVENA", "out", "C", false, "\\VOL\\");
     EXPECT_TRUE(Said("warning: Složka C:\\VOL\\ není prázdná, kopie nevznikla"_cp));
+}
+
+TEST_F(CopyVolumesTest, APackedSeriesCarriesOneArchiveAndRestoresWhole) {
+    WriteBytes(Data / "sk04.dta", Pattern(1000) + std::string(3000000, 'z'));  // packs onto one diskette
+    fs::create_directories(Data / "kopie.wrk.Xq3a1Z");  // left by a packed copy cut off
+    WriteBytes(Data / "kopie.wrk.Xq3a1Z" / kArchiveName, "half an archive");
+    CopyTo("A", "", true);
+    std::map<std::string, std::string> copied = DataFiles();
+    EXPECT_EQ(Names(Drive.Disk("001")), (std::vector<std::string>{"__ORVENA.001", kArchiveName}));
+    EXPECT_EQ(ReadBytes(Drive.Disk("001") / "__ORVENA.001").substr(4, 9), " P ORVENA");
+    EXPECT_EQ(Key("COPYOK"), "");
+    for (const auto& entry : fs::directory_iterator(Data)) EXPECT_FALSE(entry.is_directory()) << entry.path();
+
+    WriteBytes(Data / "sk04.dta", "changed");
+    fs::remove(Data / "sk03.dta");
+    StartRestore("ORVENA", "A");
+    std::map<std::string, std::string> restored = DataFiles();
+    for (const auto& [name, bytes] : copied) EXPECT_TRUE(restored.count(name) && restored.at(name) == bytes) << name;
+}
+
+TEST_F(CopyVolumesTest, AFailingArchiverLeavesTheSeriesUnpackedAndSaysSo) {
+    Settings("ArchiverPath=/bin/false\n");
+    SetKey("COPYOK", "A");
+    fs::create_directories(Copies / "VOL");
+    CopyTo("C", "\\VOL\\", true);
+    EXPECT_TRUE(Said("warning: Komprese skončila chybou"_cp));
+    EXPECT_TRUE(SameBytes(ReadBytes(Copies / "VOL" / "sk04.dta"), Pattern(3000000)));
+    EXPECT_FALSE(fs::exists(Copies / "VOL" / kArchiveName));
+    EXPECT_EQ(Key("COPYOK"), "A");
 }
 
 }  // namespace

@@ -87,9 +87,10 @@ public:
         WaitFor(value);
         Send({"Down"});
     }
-    // Clicks the text on the screen: an xterm mouse press and release on its first letter.
+    // Clicks the text on the screen: an xterm mouse press and release on its first letter, or
+    // the given columns beside it; button is the xterm code (0 left, 2 right, +16 with Ctrl).
     // False when the screen does not show it.
-    bool Click(const std::string& text, const std::string& target = "demo") {
+    bool Click(const std::string& text, const std::string& target = "demo", int button = 0, int beside = 0) {
         Settle(target);
         std::string screen = Screen(target);
         std::size_t at = screen.find(text);
@@ -100,8 +101,8 @@ public:
         int row = static_cast<int>(std::count(screen.begin(), upTo, '\n')) + 1;
         // Columns count characters, not bytes.
         int column = static_cast<int>(std::count_if(screen.begin() + static_cast<std::ptrdiff_t>(lineStart), upTo,
-                                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })) + 1;
-        std::string press = "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row);
+                                                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; })) + 1 + beside;
+        std::string press = "\x1b[<" + std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row);
         (*this)({"send-keys", "-t", target, "-l", press + "M" + press + "m"});
         return true;
     }
