@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,7 +26,9 @@ constexpr std::size_t kRecord = sizeof(tProductionRequest);
 constexpr int64_t kBlockRecords = 8192;
 constexpr std::size_t kMaxCompositeRows = 200;
 
+// A mark, and the requests it is for: a test cheap enough for every request of the file.
 using tMark = std::function<void(tProductionRequest& request)>;
+using tSelect = std::function<bool(const tProductionRequest& request)>;
 
 tProductionRequest RequestAt(const uint8_t* bytes) {
     tProductionRequest request;
@@ -43,8 +46,9 @@ void Check(int error, const std::string& what) {
     if (error) throw tIoError(error, what);
 }
 
-// The record numbers (from 0) of the requests the mark changes, in one pass of large reads.
-std::vector<int64_t> RequestsToMark(const tHostFile& file, const tMark& mark, const std::string& path) {
+// The record numbers (from 0) of the selected requests the mark changes, in one pass of large
+// reads.
+std::vector<int64_t> RequestsToMark(const tHostFile& file, const tSelect& select, const tMark& mark, const std::string& path) {
     std::vector<int64_t> found;
     int64_t total = std::max<int64_t>(file.Size(), 0) / static_cast<int64_t>(kRecord);
     std::vector<uint8_t> block(static_cast<std::size_t>(kBlockRecords) * kRecord);
@@ -53,19 +57,21 @@ std::vector<int64_t> RequestsToMark(const tHostFile& file, const tMark& mark, co
         std::size_t got = 0;
         Check(file.ReadAt(block.data(), static_cast<std::size_t>(count) * kRecord, first * static_cast<int64_t>(kRecord), got),
               path);
-        for (int64_t i = 0; i < static_cast<int64_t>(got / kRecord); ++i)
-            if (Changes(mark, RequestAt(block.data() + static_cast<std::size_t>(i) * kRecord))) found.push_back(first + i);
+        for (int64_t i = 0; i < static_cast<int64_t>(got / kRecord); ++i) {
+            tProductionRequest request = RequestAt(block.data() + static_cast<std::size_t>(i) * kRecord);
+            if (select(request) && Changes(mark, request)) found.push_back(first + i);
+        }
     }
     return found;
 }
 
-void MarkRequests(const tMark& mark) {
+void MarkRequests(const tSelect& select, const tMark& mark) {
     std::string path = DataPath(kRequestFile);
     if (FileLength(path) < static_cast<int64_t>(kRecord)) return;
     tFileLock shared(path, "");
     tHostFile file;
     Check(file.Open(path, O_RDWR), path);
-    std::vector<int64_t> found = RequestsToMark(file, mark, path);
+    std::vector<int64_t> found = RequestsToMark(file, select, mark, path);
     if (found.empty()) return;
     tRecordWriteLock writing(path);
     for (int64_t n : found) {
@@ -74,7 +80,7 @@ void MarkRequests(const tMark& mark) {
         std::size_t got = 0;
         int64_t at = n * static_cast<int64_t>(kRecord);
         Check(file.ReadAt(&request, kRecord, at, got), path);
-        if (got != kRecord) continue;
+        if (got != kRecord || !select(request)) continue;
         mark(request);
         Check(file.WriteAt(&request, kRecord, at), path);
     }
@@ -107,13 +113,17 @@ void MarkRequestsPlanned() {
     plans.reserve(planned.size());
     for (const tProductionRequest& request : planned) plans.emplace_back(SelectionKey(request), request.Plan.Get());
     std::stable_sort(plans.begin(), plans.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    MarkRequests([&plans](tProductionRequest& request) {
+    auto planOf = [&plans](const tProductionRequest& request) {
         std::string key = SelectionKey(request);
-        auto at = std::lower_bound(plans.begin(), plans.end(), key, [](const auto& entry, const std::string& k) { return entry.first < k; });
-        if (at == plans.end() || at->first != key) return;
-        request.Plan.Set(at->second);
-        request.Indicator.Set(IndicatorWith(request, 2, 'P'));
-    });
+        auto at = std::lower_bound(plans.begin(), plans.end(), key,
+                                   [](const auto& entry, const std::string& k) { return entry.first < k; });
+        return at != plans.end() && at->first == key ? at : plans.end();
+    };
+    MarkRequests([&](const tProductionRequest& request) { return planOf(request) != plans.end(); },
+                 [&](tProductionRequest& request) {
+                     request.Plan.Set(planOf(request)->second);
+                     request.Indicator.Set(IndicatorWith(request, 2, 'P'));
+                 });
     DeleteFiles(selected);
 }
 
@@ -122,8 +132,14 @@ void MarkRequestsProduced(const std::string& date) {
     if (std::string plan = DataJob("PLNORM"); !plan.empty()) plans.push_back(plan);
     else if (std::string composite = DataJob("PLSLOZ"); !composite.empty()) plans = PlansOfComposite(composite);
     if (plans.empty()) return;
-    MarkRequests([&](tProductionRequest& request) {
-        if (std::find(plans.begin(), plans.end(), TrimRightBlanks(request.Plan.Get())) == plans.end()) return;
+    std::sort(plans.begin(), plans.end());
+    // Compared as they lie in the record: the pass reads every request of the file.
+    auto inPlans = [&plans](const tProductionRequest& request) {
+        std::string_view plan(request.Plan.Data, std::min<std::size_t>(request.Plan.Len, request.Plan.Capacity));
+        plan = plan.substr(0, plan.find_last_not_of(' ') + 1);
+        return std::binary_search(plans.begin(), plans.end(), plan, std::less<>());
+    };
+    MarkRequests(inPlans, [&date](tProductionRequest& request) {
         request.Produced.Set(date);
         request.Indicator.Set(IndicatorWith(request, 1, 'V'));
     });
