@@ -49,7 +49,9 @@ bool ZeroDate(const std::string& text) {
     return !digits.empty() && digits.find_first_not_of('0') == std::string::npos;
 }
 
-bool NoDate(const std::string& text) { return ZeroDate(text) || TrimRightBlanks(text).find_first_not_of(" .") == std::string::npos; }
+bool NoDate(const std::string& text) {
+    return ZeroDate(text) || text.find_first_not_of(" .") == std::string::npos;
+}
 
 // What was typed is not a date, or is the zero date.
 bool BadTypedDate(const std::string& typed) {
@@ -218,6 +220,7 @@ void TfPNV::NewRecord(int key) {
 }
 
 void TfPNV::EditRecord() {
+    if (UpdateBanned()) return;
     ReopenDataFile();
     if (RecordCount < 1 || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     ReadRecord(CurrentRecord);
