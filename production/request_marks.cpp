@@ -15,6 +15,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -26,9 +27,10 @@ constexpr std::size_t kRecord = sizeof(tProductionRequest);
 constexpr int64_t kBlockRecords = 8192;
 constexpr std::size_t kMaxCompositeRows = 200;
 
-// A mark, and the requests it is for: a test cheap enough for every request of the file.
+// A mark, and the requests it is for: a test of the record's bytes, cheap enough for every
+// request of the file.
 using tMark = std::function<void(tProductionRequest& request)>;
-using tSelect = std::function<bool(const tProductionRequest& request)>;
+using tSelect = std::function<bool(const uint8_t* record)>;
 
 tProductionRequest RequestAt(const uint8_t* bytes) {
     tProductionRequest request;
@@ -58,8 +60,8 @@ std::vector<int64_t> RequestsToMark(const tHostFile& file, const tSelect& select
         Check(file.ReadAt(block.data(), static_cast<std::size_t>(count) * kRecord, first * static_cast<int64_t>(kRecord), got),
               path);
         for (int64_t i = 0; i < static_cast<int64_t>(got / kRecord); ++i) {
-            tProductionRequest request = RequestAt(block.data() + static_cast<std::size_t>(i) * kRecord);
-            if (select(request) && Changes(mark, request)) found.push_back(first + i);
+            const uint8_t* record = block.data() + static_cast<std::size_t>(i) * kRecord;
+            if (select(record) && Changes(mark, RequestAt(record))) found.push_back(first + i);
         }
     }
     return found;
@@ -80,7 +82,7 @@ void MarkRequests(const tSelect& select, const tMark& mark) {
         std::size_t got = 0;
         int64_t at = n * static_cast<int64_t>(kRecord);
         Check(file.ReadAt(&request, kRecord, at, got), path);
-        if (got != kRecord || !select(request)) continue;
+        if (got != kRecord || !select(reinterpret_cast<const uint8_t*>(&request))) continue;
         mark(request);
         Check(file.WriteAt(&request, kRecord, at), path);
     }
@@ -119,7 +121,7 @@ void MarkRequestsPlanned() {
                                    [](const auto& entry, const std::string& k) { return entry.first < k; });
         return at != plans.end() && at->first == key ? at : plans.end();
     };
-    MarkRequests([&](const tProductionRequest& request) { return planOf(request) != plans.end(); },
+    MarkRequests([&](const uint8_t* record) { return planOf(RequestAt(record)) != plans.end(); },
                  [&](tProductionRequest& request) {
                      request.Plan.Set(planOf(request)->second);
                      request.Indicator.Set(IndicatorWith(request, 2, 'P'));
@@ -134,8 +136,10 @@ void MarkRequestsProduced(const std::string& date) {
     if (plans.empty()) return;
     std::sort(plans.begin(), plans.end());
     // Compared as they lie in the record: the pass reads every request of the file.
-    auto inPlans = [&plans](const tProductionRequest& request) {
-        std::string_view plan(request.Plan.Data, std::min<std::size_t>(request.Plan.Len, request.Plan.Capacity));
+    auto inPlans = [&plans](const uint8_t* record) {
+        CStr<6> stored;
+        std::memcpy(&stored, record + offsetof(tProductionRequest, Plan), sizeof stored);
+        std::string_view plan(stored.Data, std::min<std::size_t>(stored.Len, stored.Capacity));
         plan = plan.substr(0, plan.find_last_not_of(' ') + 1);
         return std::binary_search(plans.begin(), plans.end(), plan, std::less<>());
     };
