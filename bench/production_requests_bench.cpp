@@ -39,7 +39,7 @@ tProductionRequest RequestOf(int n, const std::string& plan) {
     r.Product.Set(Digits(n % 5000, 9));
     r.Quantity = 1.0 + n % 7;
     r.Unit.Set("ks  ");
-    r.ProductName.Set("Výrobek            ");
+    r.ProductName.Set("Vyrobek            ");
     r.CostCentre.Set("00700");
     r.CustomerName.Set(std::string(30, ' '));
     r.Order.Set("     " + Digits(n % 100'000, 5));

@@ -106,7 +106,7 @@ std::vector<std::string> PlansOfComposite(const std::string& composite) {
 }  // namespace
 
 void MarkRequestsPlanned() {
-    std::string selected = DataPath("=skpnv.vyb");
+    std::string selected = DataPath(kPlannedRequestsFile);
     std::vector<tProductionRequest> planned;
     std::size_t size = 0;
     if (FileLength(selected) >= static_cast<int64_t>(kRecord)) Check(ReadWholeRecords(selected, planned, size), selected);

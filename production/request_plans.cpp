@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr const char* kSelectedFile = "=skpnv.vyb";
 constexpr int kRowsPerPlan = 200;
 constexpr int kPlansPerDay = 100;   // the sequence has two places
 constexpr int kLastDayNumber = 9999;  // and the day number four
@@ -41,7 +40,7 @@ bool Blank(const std::string& text) { return TrimRightBlanks(text).empty(); }
 std::string PlanNumber(int day, int sequence) { return FormatPic("@@@@", day) + FormatPic("@@", sequence); }
 
 void DeleteWorkFiles() {
-    for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kSelectedFile}) DeleteFiles(DataPath(file));
+    for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kPlannedRequestsFile}) DeleteFiles(DataPath(file));
 }
 
 int WriteWorkFile(const char* name, const std::string& bytes) {
@@ -279,10 +278,10 @@ void BuildPlansFromRequests(const tPlanSelection& selection) {
     }
     int error = WriteWorkFile(kNewPlanHeaderFile, builder.Headers);
     if (error == 0) error = WriteWorkFile(kNewPlanRowFile, builder.Rows);
-    if (error == 0) error = WriteWorkFile(kSelectedFile, builder.Requests);
+    if (error == 0) error = WriteWorkFile(kPlannedRequestsFile, builder.Requests);
     if (error) {
         DeleteWorkFiles();
-        throw tIoError(error, kSelectedFile);
+        throw tIoError(error, kPlannedRequestsFile);
     }
     if (builder.Selected == 0) {
         Messages().ShowMessage("V požadadovaném intervalu "_cp + SwapDate6(selection.First) + "-" + SwapDate6(selection.Last) +

@@ -47,6 +47,9 @@ inline constexpr const char* kRequestFile = "skpnv.dta";
 inline constexpr const char* kRequestCountKey = "PNV";
 inline constexpr const char* kRequestAppendKey = "SKPNV";
 inline constexpr std::size_t kRequestKeyLength = 35;
+// The requests a plan run put into its plans, each with its plan, in selection-key order: in
+// the current folder from the run to the planned marks.
+inline constexpr const char* kPlannedRequestsFile = "=skpnv.vyb";
 
 // Delivery + warehouse + product + centre + order as stored, cut to 35: the file's order.
 std::string RequestKey(const tProductionRequest& request);

@@ -97,8 +97,8 @@ void TfPNV::DeclareFields() {
         {"Středisko>             "_utf8, "P", "00000"},   {"Číslo zákazníka>       "_utf8, "#####W", Spaces(5)},
         {"Název zákazníka        "_utf8, "X", Spaces(30)}, {"Zakázka                "_utf8, "Y", Spaces(10)},
         {"Poznámka               "_utf8, " ", Spaces(30)}, {"Plán                   "_utf8, " ", Spaces(6)},
-        {"Indikace               ", " ", Spaces(3)},      {"Datum do výroby >      ", "D", Spaces(8)},
-        {"Datum výroby >         ", "D", Spaces(8)},
+        {"Indikace               ", " ", Spaces(3)},      {"Datum do výroby >      "_utf8, "D", Spaces(8)},
+        {"Datum výroby >         "_utf8, "D", Spaces(8)},
     };
     FieldDescriptors.Allocate(kRequestFields);
     for (int i = 1; i <= kRequestFields; ++i) {

@@ -4,7 +4,7 @@
 // added since the last sort go to the end of the file, counted in the data folder's master.job
 // key PNV; leaving the register sorts the file by the request key and drops the deleted
 // requests, but only while no other workstation holds the file, since the sort replaces it.
-// Requests whose order first character is "D" came from the sales program's orders: their
+// Requests whose indicator begins with "D" came from the sales program's orders: their
 // product, quantity and order are not edited here.
 #include "platform/ui/basic_controls.h"
 #include "production/request_records.h"
