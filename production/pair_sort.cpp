@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kNewPlanHeaders = "=plhl.wrk";
-constexpr const char* kNewPlanRows = "=plra.wrk";
 // The key a material sheet is compared with before the first one is written.
 constexpr std::string_view kKeyBeforeFirstSheet = "0" "00000" "000000000";
 
@@ -39,8 +37,8 @@ struct tNewPlans {
 // first one's, the record count of pl01r.dta when they were written.
 tPair NewPlanPair() {
     tPair pair = PairOf(tPairKind::Plans);
-    pair.HeaderFile = kNewPlanHeaders;
-    pair.RowFile = kNewPlanRows;
+    pair.HeaderFile = kNewPlanHeaderFile;
+    pair.RowFile = kNewPlanRowFile;
     pair.CounterKey = "";
     pair.SwitchName = "";
     return pair;
@@ -213,7 +211,7 @@ private:
 
 bool StartHolds(const tPair& pair, const tNewPlans* newPlans) {
     if (pair.StartsOnHeaderBytes) return FileLength(DataPath(pair.HeaderFile)) >= 2;
-    return FileLength(DataPath(pair.RowFile)) >= 1 || (newPlans && FileLength(DataPath(kNewPlanRows)) >= 1);
+    return FileLength(DataPath(pair.RowFile)) >= 1 || (newPlans && FileLength(DataPath(kNewPlanRowFile)) >= 1);
 }
 
 // The common run of every sort: what a crashed one left finished (under the caller's lock),
@@ -250,14 +248,14 @@ void SortNorms() { SortPair(tPairKind::Norms); }
 void AppendAndSortPlans() {
     CreateIfMissing(kPlanHeaderFile);
     std::optional<tNewPlans> newPlans;
-    if (FileLength(DataPath(kNewPlanHeaders)) >= 1) newPlans = tNewPlans{GetJobParam("PLOD"), GetJobParam("PLDO")};
+    if (FileLength(DataPath(kNewPlanHeaderFile)) >= 1) newPlans = tNewPlans{GetJobParam("PLOD"), GetJobParam("PLDO")};
     if (!SortPair(tPairKind::Plans, newPlans ? &*newPlans : nullptr)) return;
     // Not in the switch's tail: a recovery on another workstation must not touch the work
     // files of this one's folder.
     if (newPlans) {
         ReachSwitchPoint(tSwitchPoint::RunStep, kNewPlansMerged);
-        DeleteFiles(DataPath(kNewPlanHeaders));
-        DeleteFiles(DataPath(kNewPlanRows));
+        DeleteFiles(DataPath(kNewPlanHeaderFile));
+        DeleteFiles(DataPath(kNewPlanRowFile));
     }
     SetJobParam("PLOD", "");
     SetJobParam("PLDO", "");

@@ -53,3 +53,6 @@ inline constexpr const char* kPlanHeaderFile = "pl01h.dta";
 inline constexpr const char* kPlanRowFile = "pl01r.dta";
 inline constexpr const char* kCompositePlanHeaderFile = "plsh.dta";
 inline constexpr const char* kCompositePlanRowFile = "plsr.dta";
+// Plans made outside the plan register, waiting in the current folder to be merged into the pair.
+inline constexpr const char* kNewPlanHeaderFile = "=plhl.wrk";
+inline constexpr const char* kNewPlanRowFile = "=plra.wrk";

@@ -1,5 +1,6 @@
 #include "shell/production_routines.h"
 
+#include "documents/generated_posting.h"
 #include "platform/codepage.h"
 #include "production/breakdown_sort.h"
 #include "production/composite_plan_register.h"
@@ -12,6 +13,9 @@
 #include "production/production_vs_plan.h"
 #include "production/receipt_selection.h"
 #include "production/register_listings.h"
+#include "production/request_marks.h"
+#include "production/request_plans.h"
+#include "production/request_register.h"
 #include "shell/routine_table.h"
 
 void InstallProductionRoutines() {
@@ -37,6 +41,15 @@ void InstallProductionRoutines() {
         fPLSH().OpenCompositePlanRegister();
         ShowAndClose(fPLSH());
     };
+    r.OpenRequestRegister = [] {
+        fPNV().OpenRequestRegister();
+        fPNV().EditMode = true;
+        ShowAndClose(fPNV());
+    };
+    r.CreatePlansFromRequests = CreatePlansFromRequests;
+    r.MarkRequestsPlanned = MarkRequestsPlanned;
+    // The posting marks the requests of the plan it posted, also when a recovery finishes it.
+    SetMarkRequestsProduced(MarkRequestsProduced);
     // The listings are looked up when F5 is pressed: they may be put in after these routines.
     RegisterListings() = {
         [](const std::string& key) {

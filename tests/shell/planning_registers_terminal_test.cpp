@@ -1,8 +1,11 @@
-// A norm typed as a user types it: the program on the demo installation in a 132 x 43 terminal
-// (tmux), from the planning menu through the norm's header and one row to its saving.
+// A norm and a production request typed as a user types them: the program on the demo
+// installation in a 132 x 43 terminal (tmux), from the planning menu through the registers'
+// editors to the files.
 #include "production/norm_records.h"
+#include "production/request_records.h"
 #include "tests/golden_bytes.h"
 #include "tests/record_bytes.h"
+#include "tests/production/request_fixture.h"
 #include "tests/shell/demo_terminal_fixture.h"
 
 namespace {
@@ -71,6 +74,56 @@ TEST_F(PlanningRegistersTerminalTest, ANormWithOneRowIsSavedFromTheMenu) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].ItemNo.Get(), "000001001");
     EXPECT_EQ(static_cast<double>(rows[0].Quantity), 300.0);
+}
+
+// A production request typed in the register of requests; leaving the register sorts it before
+// the request already there.
+TEST_F(PlanningRegistersTerminalTest, ARequestTypedInTheRegisterIsSortedInOnLeaving) {
+    tNormHeader norm{};
+    norm.Warehouse.Set("00001");
+    norm.Product.Set("000001002");
+    norm.Name.Set(Padded("Šroub M8"_cp, 20));
+    norm.Unit.Set("ks  ");
+    norm.Nomenclature.Set(Padded("", 9));
+    norm.ProductType.Set(" ");
+    WriteBytes(Demo / "data" / "rm01h.dta", Bytes(std::vector{norm}));
+    WriteBytes(Demo / "data" / "rm01r.dta", "");
+    tProductionRequest later = Request({.Product = "000001002", .Delivery = "250120", .Centre = "00001"});
+    WriteBytes(Demo / "data" / kRequestFile, Bytes(std::vector{later}));
+
+    tTmux tmux("pozadavky");
+    Start(tmux, "", 132, 43);
+    ASSERT_TRUE(tmux.Click("Rozpisy materiálu na výrobu")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Click("Aktualizace požadavků na výrobu")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "F4-přidej"));
+    tmux.Send({"F4"});
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "F2-zápis"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "02.01.25"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "10.01.25"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "1"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "1002"));
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "Šroub M8"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "4"));
+    ASSERT_NO_FATAL_FAILURE(Type(tmux, "1"));
+    tmux.Send({"F2"});
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "F2-zápis", false));
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "10.01.25"));
+    tmux.Send({"Escape"});
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "F4-přidej", false));
+    tmux.Send({"Escape"});
+    ASSERT_NO_FATAL_FAILURE(See(tmux, "Aktualizace požadavků na výrobu", false));
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+
+    std::vector<tProductionRequest> stored = Records<tProductionRequest>(ReadBytes(Demo / "data" / kRequestFile));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].Delivery.Get(), "250110");
+    EXPECT_EQ(stored[0].Received.Get(), "250102");
+    EXPECT_EQ(stored[0].Product.Get(), "000001002");
+    EXPECT_EQ(stored[0].CostCentre.Get(), "00001");
+    EXPECT_EQ(static_cast<double>(stored[0].Quantity), 4.0);
+    EXPECT_EQ(Bytes(std::vector{stored[1]}), Bytes(std::vector{later}));
 }
 
 }  // namespace

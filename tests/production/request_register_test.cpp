@@ -1,0 +1,123 @@
+// The register of production requests: its close sort, the checks of its editor and the ban
+// on changes.
+#include "codebooks/calendar.h"
+#include "production/pair_editing.h"
+#include "production/request_register.h"
+#include "runtime/params.h"
+#include "tests/codebooks/cost_centre_records.h"
+#include "tests/production/register_fixture.h"
+#include "tests/production/request_fixture.h"
+#include "tests/runtime/other_holder.h"
+
+namespace {
+
+class RequestRegisterTest : public PlanningRegisterTest {
+protected:
+    void SetUp() override {
+        PlanningRegisterTest::SetUp();
+        tNormHeader bread = NormHeader("000000100", "Chléb"_cp, 1, 2);
+        bread.ProductionDays = 3;
+        WriteBytes("rm01h.dta", Bytes(std::vector{bread, NormHeader("000000200", "Těsto"_cp, 2, 0, "P")}));
+        WriteBytes("rm01r.dta", Bytes(std::vector{NormRow(" ", "000000002", 50), NormRow(" ", "000000077", 30),
+                                                  NormRow(" ", "000000001", 100)}));
+        WriteBytes("CI30.DTA", Bytes(std::vector{Centre("00700", "Pekárna"_cp)}));
+        LoadCalendar();  // no calendar file: the weekends are the days off
+        // Unsorted: two requests of one key, a deleted one (0.005) and two to delete.
+        requests = {Request({.Delivery = "250120", .Order = "Z2"}), Request({.Delivery = "250110"}),
+                    Request({.Quantity = 0.005, .Delivery = "250112"}), Request({.Quantity = 2, .Delivery = "250110"}),
+                    Request({.Product = "000000200", .Delivery = "250111"}), Request({.Delivery = "250113", .Order = "Z5"})};
+        WriteBytes(kRequestFile, Bytes(requests));
+        SetJob(kRequestAppendKey, "    2");
+    }
+    void Run() {
+        fPNV().OpenRequestRegister();
+        fPNV().EditMode = true;
+        ShowAndClose(fPNV());
+    }
+    std::vector<tProductionRequest> Stored() const { return Records<tProductionRequest>(ReadBytes(kRequestFile)); }
+    // F4 and the fields typed up to the date into production, which has the focus then.
+    void TypeNewRequest(const std::string& received, const std::string& delivery) {
+        ui->Key(vkF4);
+        Type(*ui, received).Key(vkTab);
+        Type(*ui, delivery).Key(vkTab);
+        Type(*ui, "00001").Key(vkTab);
+        Type(*ui, "000000100").Key(vkTab);
+        Type(*ui, "5").Key(vkTab);
+        Type(*ui, "00700").Key(vkTab);
+        ui->Key(vkTab).Key(vkTab);
+        Type(*ui, "Z7").Key(vkTab).Key(vkTab);
+    }
+
+    std::vector<tProductionRequest> requests;
+};
+
+// Space sets one request's quantity to 0, F8 deletes another; leaving sorts by the request
+// key, keeping both requests of one key in file order, and empties both counters.
+TEST_F(RequestRegisterTest, LeavingSortsTheRequestsAndDropsTheDeletedOnes) {
+    ui->Key(vkSpace).Key(vkTab).Key(vkTab).Key(vkTab).Key(vkTab);
+    Type(*ui, "0").Key(vkTab).Key(vkTab).Key(vkF2);
+    ui->Key(vkUp).Key(vkF8).Key(vkEscape);
+    Run();
+
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes(kRequestFile), Bytes(std::vector{requests[1], requests[3], requests[0]}));
+    EXPECT_EQ(Job(kRequestCountKey), "");
+    EXPECT_EQ(Job(kRequestAppendKey), "");
+}
+
+TEST_F(RequestRegisterTest, WhileAnotherWorkstationHoldsTheFileItStaysUnsorted) {
+    SetJob(kRequestCountKey, "   2");
+    tOtherHolder other(kRequestFile);
+    ASSERT_TRUE(other.Held);
+    ui->Key(vkEscape);
+    Run();
+
+    EXPECT_EQ(ReadBytes(kRequestFile), Bytes(requests));
+    EXPECT_EQ(Job(kRequestCountKey), "   2");
+}
+
+// The delivery before the date received sends the user back; a date into production is
+// proposed from the delivery, moved back over the weekend by the norm's three working days,
+// and one before 2001 is refused.
+TEST_F(RequestRegisterTest, TheEditorChecksAndProposesTheDates) {
+    TypeNewRequest("10.01.25", "05.01.25");
+    ui->Key(vkEscape);
+    TypeNewRequest("02.01.25", "27.01.25");
+    ui->Key(vkF2);
+    TypeNewRequest("02.01.25", "28.01.25");
+    Type(*ui, "31.12.00").Key(vkF2);
+    ui->Key(vkEscape);
+    Run();
+
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    std::vector<std::string> warnings = Warnings();
+    ASSERT_GE(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], "Datum požadovaného dodání 05.01.25 je menší než datum příjmu 10.01.25"_cp);
+    EXPECT_EQ(warnings.back(), "Chybný datum zadání do výroby 31.12.00 (DD.MM.RR)"_cp);
+    std::vector<tProductionRequest> stored = Stored();
+    ASSERT_EQ(stored.size(), 7u);  // the two new ones sorted in, the request of 0.005 gone
+    auto added = [&](const std::string& delivery) {
+        for (const tProductionRequest& r : stored)
+            if (r.Delivery.Get() == delivery) return r;
+        return tProductionRequest{};
+    };
+    EXPECT_EQ(added("250127").IntoProduction.Get(), "250122");
+    EXPECT_EQ(added("250127").Order.Get(), "        Z7");
+    EXPECT_EQ(static_cast<double>(added("250127").Quantity), 5.0);
+    EXPECT_EQ(added("250128").IntoProduction.Get(), "      ");
+}
+
+// With the ban in par\zakakt.par neither F4, F8 nor Space changes anything.
+TEST_F(RequestRegisterTest, TheBanStopsEveryChange) {
+    SetReg("par\\zakakt.par", kRequestFile, "1");
+    SetJob(kRequestAppendKey, "");
+    ui->Key(vkF4).Key(vkF8).Key(vkSpace).Key(vkEscape);
+    Run();
+
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(ReadBytes(kRequestFile), Bytes(requests));
+    EXPECT_EQ(Job(kRequestCountKey), "");
+}
+
+}  // namespace
