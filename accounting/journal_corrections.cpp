@@ -103,7 +103,7 @@ void CheckDates(TfUc& window) {
     tDateReport report;
     int error = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
         if (onlyMarked && !window.IsMarked(n)) return;
-        if (onlyMarked) window.UnmarkRecord(n);
+        if (onlyMarked) UnmarkEntry(window, n);
         if (Matches(e, pattern)) return;
         report.Line(FormatPic("###### ", n) + e.Up.Get() + " " + e.Line.Get() + " " + e.Text.Get() + " " +
                     FormatPicC("### ### ###.##- ", Currency::FromRaw(e.Amount)) + FormatDate6(Date6(e)));
@@ -380,9 +380,15 @@ bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int 
         return readError ? readError : error;
     });
     if (written)
-        for (int n : marked) window.UnmarkRecord(n);
+        for (int n : marked) UnmarkEntry(window, n);
     window.Redraw();
     return written;
+}
+
+void UnmarkEntry(TfUc& window, int n) {
+    if (!window.IsMarked(n)) return;
+    window.UnmarkRecord(n);
+    --window.MarkedCount;
 }
 
 std::string DatePattern(const std::string& typed) { return PadStr(RemoveSpaces(typed), "P", "*", 6); }

@@ -23,6 +23,9 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 // True when the new file is in place.
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change);
 
+// Entry n unmarked and counted off the window's marks.
+void UnmarkEntry(TfUc& window, int n);
+
 // A date pattern from "MMRR" or "RR" as typed: blanks dropped, right-aligned in six places
 // with "*" in front ("0524" gives "**0524").
 std::string DatePattern(const std::string& typed);

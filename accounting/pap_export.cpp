@@ -155,8 +155,7 @@ void PapExport(TfUc& window) {
         Messages().ShowMessage(UserPrefix() + "pise soubor: " + file + " err " + std::to_string(error));
         return;
     }
-    for (int n = 1; n <= window.RecordCount; ++n)
-        if (window.IsMarked(n)) window.UnmarkRecord(n);
+    for (int n = 1; n <= window.RecordCount && window.MarkedCount > 0; ++n) UnmarkEntry(window, n);
     window.Redraw();
     Messages().ShowMessage("Hotovo");
 }
