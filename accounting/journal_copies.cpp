@@ -191,7 +191,7 @@ void CopyInterval(TfUc& window) {
     }
     if (FileLength(file) >= 0 && !AskYesNo(10, 10, "Soubor "_cp + file + " již existuje, přepsat ?"_cp)) return;
     WriteSelected(window, file, [&](int, const tJournalEntry& e) {
-        std::string date = SwapDate6(PadStr(e.Date.Get(), "L", " ", 6));
+        std::string date = SwapDate6(Fitted(e.Date.Get(), 6));
         return date >= from && date <= to;
     });
 }

@@ -36,7 +36,7 @@ constexpr int kEntriesPerBlock = 30'000;
 // A month's UPs run from 01 to 99 at 99 lines each; one entry more reaches the next month's.
 constexpr int kEntriesPerMonth = 99 * 99;
 
-std::string Date6(const tJournalEntry& e) { return PadStr(e.Date.Get(), "L", " ", 6); }
+std::string Date6(const tJournalEntry& e) { return Fitted(e.Date.Get(), 6); }
 
 bool KnownAgenda(const std::string& agenda) {
     return std::find(gKnownAgendas.begin(), gKnownAgendas.end(), agenda) != gKnownAgendas.end();
@@ -47,7 +47,7 @@ int64_t RoundedTo2(int64_t raw) { return RoundCurr2(Currency::FromRaw(raw)).Raw;
 // ---- Agenda and text input ----
 
 void ForceAgenda(TfUc& window) {
-    std::string agenda = UpperCz(PadStr(TrimLeftBlanks(GetReg(kTextParams, "Agenda")), "L", " ", 2));
+    std::string agenda = UpperCz(PadStr(GetReg(kTextParams, "Agenda"), "L", " ", 2));
     if (!PromptFields(10, 10, NoDialogCallback, "Zvolte agendu", {"Agenda", agenda})) return;
     agenda = UpperCz(PadStr(gAnswers[0], "L", " ", 2));
     RewriteEntries(window, false, [&](int, tJournalEntry& e) {
@@ -339,7 +339,11 @@ void Remap221200(TfUc& window) {
 }
 
 void PadTexts(TfUc& window) {
-    RewriteEntries(window, false, [](int, tJournalEntry& e) { e.Text.Set(PadStr(e.Text.Get(), "L", " ", 30)); });
+    RewriteEntries(window, false, [](int, tJournalEntry& e) {
+        constexpr std::size_t width = decltype(e.Text)::Capacity;
+        std::fill(e.Text.Data + std::min<std::size_t>(e.Text.Len, width), e.Text.Data + width, ' ');
+        e.Text.Len = width;
+    });
 }
 
 }  // namespace
@@ -361,6 +365,7 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change) {
     std::vector<int> marked;
     bool written = RewriteWindowFile(window, [&](tReplacementFile& out) {
+        out.WriteBehind();
         marked.clear();
         std::vector<tJournalEntry> block;
         block.reserve(kEntriesPerBlock);
@@ -389,6 +394,11 @@ void UnmarkEntry(TfUc& window, int n) {
     if (!window.IsMarked(n)) return;
     window.UnmarkRecord(n);
     --window.MarkedCount;
+}
+
+std::string Fitted(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
 }
 
 std::string DatePattern(const std::string& typed) { return PadStr(RemoveSpaces(typed), "P", "*", 6); }

@@ -9,6 +9,7 @@
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -58,7 +59,7 @@ public:
         for (bool debit : {true, false}) {
             std::string account = (debit ? e.DebitAccount : e.CreditAccount).Get();
             if (account == kNoAccount) continue;
-            if (int error = Out.Append(Line(e, PadStr(account, "L", " ", 6), debit))) return error;
+            if (int error = Out.Append(Line(e, Fitted(account, 6), debit))) return error;
         }
         return 0;
     }
@@ -75,7 +76,7 @@ private:
             balance = debit ? "201" : "240";
         }
         std::string amount = PapAmount(e.Amount);
-        return "E/@" + PadStr(e.Date.Get(), "L", " ", 6).substr(0, 2) + PapUp(e.Up.Get()) + "000" + synthetic + "0" +
+        return "E/@" + Fitted(e.Date.Get(), 2) + PapUp(e.Up.Get()) + "000" + synthetic + "0" +
                analytic + "00" + "000000" + "0000" + balance + "00000000" + "0000" + Partner(e, synthetic) +
                (debit ? amount : kEmptyAmount) + (debit ? kEmptyAmount : amount) + "\r\n";
     }
@@ -142,12 +143,17 @@ void PapExport(TfUc& window) {
     if (error == 0) error = out.Append(HeaderLine("6/@" + organisation + *period + kind + " 2 " + "2013"));
     bool anyMarked = window.MarkedCount > 0;
     if (error == 0 && anyMarked) {
-        tPapWriter writer(out);
-        int readError = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
-            if (error != 0 || !window.IsMarked(n)) return;
-            error = writer.Entry(e);
-        });
-        if (error == 0) error = readError;
+        try {
+            tPapWriter writer(out);
+            int readError = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
+                if (error != 0 || !window.IsMarked(n)) return;
+                error = writer.Entry(e);
+            });
+            if (error == 0) error = readError;
+        } catch (const tIoError& failure) {  // of an invoice file; the text is not put in place
+            ShowEntryFileError(failure);
+            return;
+        }
     }
     if (!anyMarked) Messages().ShowMessage("Nejsou žádné záznamy označeny"_cp);
     if (error == 0) error = out.Commit();
