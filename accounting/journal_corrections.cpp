@@ -99,6 +99,7 @@ void CheckDates(TfUc& window) {
     if (PromptFields(10, 10, DateHelp, "Zadej měsíc a rok nebo jen rok"_cp, {"MMRR nebo RR", typed})) typed = gAnswers[0];
     std::string pattern = DatePattern(typed);
     bool onlyMarked = window.MarkedCount > 0;
+    window.ReopenDataFile();
     OpenReport("UcErrDat", 100);
     tDateReport report;
     int error = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
