@@ -130,22 +130,30 @@ void TfDFD::UnpackDisplayRecord() {
                   Shown.Dic.Get()};
 }
 
+tSupplierReader::tSupplierReader() = default;
+
 tSupplierReader::~tSupplierReader() {
-    if (Open) fDFD().CloseList();
+    for (auto& [series, file] : Files)
+        if (file) CloseRecFile(*file);
 }
 
 std::optional<std::string> tSupplierReader::Ico(const std::string& pairing) {
     std::string series = TextPart(pairing, 2, 4);
     if (series.size() != 4 || !FitsFileName(series)) return std::nullopt;
-    TfDFD& invoices = fDFD();
-    if (!Open || series != Series) {
-        if (Open) invoices.CloseList();
-        invoices.OpenReceivedInvoices("DFD" + series + ".DTA");
-        Series = series;
-        Open = true;
+    auto [place, added] = Files.try_emplace(series);
+    if (added) {
+        std::string name = ExistingDataFile("DFD" + series + ".DTA");
+        if (!name.empty()) {
+            auto file = std::make_unique<tRecFile>();
+            OpenRecFile(*file, name, "i", sizeof(tReceivedInvoice));
+            if (file->IsOpen()) place->second = std::move(file);
+        }
     }
+    tRecFile* file = place->second.get();
     int n = StrToInt0(TextPart(pairing, 6, 4));
-    if (n < 1 || n > invoices.RecordCount) return std::nullopt;
-    invoices.LoadRecord(n);
-    return invoices.Record.Ico.Get();
+    if (!file || n < 1 || n > file->RecCount) return std::nullopt;
+    tReceivedInvoice invoice{};
+    SeekRec(*file, n);
+    ReadRec(*file, &invoice);
+    return invoice.Ico.Get();
 }

@@ -5,9 +5,12 @@
 // in 4 digits; the export reads the supplier's IČO back through it.
 #include "framework/record_window.h"
 #include "runtime/codecs.h"
+#include "runtime/record_file.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -79,20 +82,20 @@ public:
 TfDFD& fDFD();
 
 // The supplier's IČO of the entries of an export, one pairing datum after another. Characters
-// 3-6 name the series, 7-10 the record; the series file is opened when the series differs from
-// the one before (that file closed first) and closed with the reader.
+// 3-6 name the series, 7-10 the record. Each series file is opened when its first entry comes,
+// read by record and kept open until the reader ends: an export whose entries go from one
+// series to another and back would otherwise open a file for every entry.
 class tSupplierReader {
 public:
-    tSupplierReader() = default;
+    tSupplierReader();
     ~tSupplierReader();
     tSupplierReader(const tSupplierReader&) = delete;
     tSupplierReader& operator=(const tSupplierReader&) = delete;
 
     // Field 26 of the record; nothing when the series is not a file name (no file is opened
-    // then) or the record is not from 1 to the file's count.
+    // then), its file is missing, or the record is not from 1 to the file's count.
     std::optional<std::string> Ico(const std::string& pairing);
 
 private:
-    std::string Series;
-    bool Open = false;
+    std::map<std::string, std::unique_ptr<tRecFile>> Files;  // by series; null for a missing file
 };

@@ -230,9 +230,13 @@ void WriteDbf(TfSoub& window, tExportFile& file) {
 
 }  // namespace
 
-void ExportListText(TfSoub& window) {
+std::string ListTextExportName(const TfSoub& window) {
     std::string path = window.DataFilePath.substr(window.DataFilePath.find_last_of("\\:") + 1);
-    std::string name = "XLS\\" + UpperCz(path.substr(0, path.size() - std::min<std::size_t>(3, path.size()))) + "CSV";
+    return "XLS\\" + UpperCz(path.substr(0, path.size() - std::min<std::size_t>(3, path.size()))) + "CSV";
+}
+
+void ExportListText(TfSoub& window) {
+    std::string name = ListTextExportName(window);
     MakeDirPath(name);
     window.ReopenDataFile();
     if (window.RecordCount < 1) return;

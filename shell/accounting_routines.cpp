@@ -4,7 +4,10 @@
 #include "accounting/batch_edit.h"
 #include "accounting/batch_print.h"
 #include "accounting/entry_creation.h"
+#include "accounting/journal_copies.h"
+#include "accounting/journal_corrections.h"
 #include "accounting/journal_editor.h"
+#include "accounting/pap_export.h"
 #include "shell/routine_table.h"
 
 void InstallAccountingRoutines() {
@@ -14,6 +17,9 @@ void InstallAccountingRoutines() {
     r.PrintEntries = PrintEntries;
     r.EditUnattachedEntries = EditUnattachedEntries;
     InstallJournalBatchEditor();
+    InstallJournalCorrections();
+    InstallPapExport();
+    InstallJournalCopies();
     InstallCreationRecovery();
     r.RecoverInterruptedAccounting = [] {
         RecoverInterruptedCreation();

@@ -126,22 +126,20 @@ TEST_F(JournalFieldsTest, ThePairingIsPickedFromDocumentsOrReceivedInvoices) {
 TEST_F(JournalFieldsTest, LockedItemsWaitForACtrlClickAndRefuseAReader) {
     WriteBytes(Data / "uc01.dta", Bytes(std::vector<tJournalEntry>{Entry("SK0101", "01", "131000", "321000", 5)}));
     // Nine steps down from "Opis" reach "Vlož záznam" once the locked items take part, and the
-    // last item before.
+    // last item before: the export, whose file chooser Esc leaves.
     auto ninthDown = [this] {
         Ui().Key(vkF10);
         for (int k = 0; k < 9; ++k) Ui().Key(vkDown);
         Ui().Key(vkEnter);
     };
     ninthDown();
-    Ui().Do([&] { EXPECT_EQ(fUc().RecordCount, 1); });
+    Ui().Key(vkEscape).Do([&] { EXPECT_EQ(fUc().RecordCount, 1); });
     Ui().Click("sgRol", tMouseButton::Right, ssCtrl);
     ninthDown();
     Ui().Do([&] { EXPECT_EQ(fUc().RecordCount, 2); });
-    Ui().Key(vkF10).Key(vkEnter);
     Show();
     EXPECT_EQ(Journal().size(), 2u);
-    EXPECT_TRUE(Logged("message: Export UC Vorta "s + "není k dispozici"_cp));
-    EXPECT_TRUE(Logged("message: Opis "s + "není k dispozici"_cp));
+    EXPECT_TRUE(Logged("warning: Soubor XLS\\UC01.CSV pro EXCEL,WORD je vytvořen"_cp));
 
     SetJob("CTENI", "A");
     gJobCacheMode = -1;
