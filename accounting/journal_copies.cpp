@@ -244,8 +244,8 @@ void ReportUnbalanced(TfUc& window) {
 
 void FitColumns(TfUc& window) {
     int total = 0;
-    for (int i = 1; i <= window.ColumnCount && i <= window.FieldDescriptors.Count(); ++i) {
-        const tFieldDescriptor& field = window.FieldDescriptors.Field(i);
+    for (int i = 1; i <= window.ColumnCount && i + window.UnlistedFields <= window.FieldDescriptors.Count(); ++i) {
+        const tFieldDescriptor& field = window.FieldDescriptors.Field(i + window.UnlistedFields);
         int chars = field.Width + 1 + (field.TypeCode == ftDate ? 1 : 0);
         int width = static_cast<int>(gDpiScale * chars * window.CharWidth);
         window.sgRol.SetColWidth(i, width);

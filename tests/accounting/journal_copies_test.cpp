@@ -141,8 +141,8 @@ TEST_F(JournalCopiesTest, ColumnsAreFittedToTheirFields) {
         TfUc& uc = fUc();
         int total = 0;
         for (int column = 1; column <= uc.ColumnCount; ++column) total += uc.sgRol.ColWidth(column);
-        EXPECT_EQ(uc.sgRol.ColWidth(4), static_cast<int>(1.25 * 31 * uc.CharWidth));   // text of 30
-        EXPECT_EQ(uc.sgRol.ColWidth(12), static_cast<int>(1.25 * 10 * uc.CharWidth));  // date of 8, one more
+        EXPECT_EQ(uc.sgRol.ColWidth(3), static_cast<int>(1.25 * 31 * uc.CharWidth));   // text of 30
+        EXPECT_EQ(uc.sgRol.ColWidth(11), static_cast<int>(1.25 * 10 * uc.CharWidth));  // date of 8, one more
         EXPECT_EQ(uc.sgRol.Width, total + 50);
     });
     Show();
