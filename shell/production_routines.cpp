@@ -2,7 +2,11 @@
 
 #include "platform/codepage.h"
 #include "production/composite_plan_register.h"
+#include "production/costing_exports.h"
+#include "production/material_sheet_prints.h"
+#include "production/material_sheet_register.h"
 #include "production/norm_register.h"
+#include "production/norms_from_sheets.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
 #include "production/plan_register.h"
@@ -14,6 +18,10 @@ void InstallProductionRoutines() {
     r.SortNorms = SortNorms;
     r.AppendAndSortPlans = AppendAndSortPlans;
     r.SortCompositePlans = SortCompositePlans;
+    r.NormsFromMaterialSheets = NormsFromMaterialSheets;
+    r.PrintMaterialSheetsReport = PrintMaterialSheetsReport;
+    r.ExportSheetsForCosting = ExportSheetsForCosting;
+    r.ExportStockForCosting = [] { ExportStockForCosting(); };
     r.OpenNormRegister = [] {
         fRMH().OpenNormRegister();
         ShowAndClose(fRMH());
@@ -25,6 +33,12 @@ void InstallProductionRoutines() {
     r.OpenCompositePlanRegister = [] {
         fPLSH().OpenCompositePlanRegister();
         ShowAndClose(fPLSH());
+    };
+    r.OpenSheetRegister = [] {
+        TfMLH& sheets = fMLH();
+        if (!sheets.OpenSheetRegister()) return;
+        sheets.EditMode = true;
+        ShowAndClose(sheets);
     };
     // The listings are looked up when F5 is pressed: they may be put in after these routines.
     RegisterListings() = {
