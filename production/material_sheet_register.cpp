@@ -286,9 +286,17 @@ void TfMLH::CheckProduct(std::string& text) {
         SetFieldBox(*this, kName, item.Name1.Get());
         SetFieldBox(*this, kUnit, item.Unit.Get());
     }
-    int found = SearchKey(FieldBoxText(*this, kType).substr(0, 1) + warehouse + text);
+    int found = PositionOf(FieldBoxText(*this, kType).substr(0, 1) + warehouse + text);
     if (found >= 1 && (IsNew || found != EditedPosition)) SwitchToExisting(found, text);
     FieldWrong[kProduct] = 0;
+}
+
+// Every header is looked at: the file is in key order only up to the sheets appended since
+// the register was last closed.
+int TfMLH::PositionOf(const std::string& key) {
+    for (int n = 1; n <= RecordCount; ++n)
+        if (RecordKey(n) == key) return n;
+    return 0;
 }
 
 void TfMLH::SwitchToExisting(int position, std::string& text) {
@@ -328,6 +336,8 @@ void TfMLH::EditRows() {
     rows.OpenSheetRows(sheet);
     ShowAndClose(rows);
     std::vector<tMaterialSheetRow> edited = WorkRecords<tMaterialSheetRow>(kSheetRowsWork);
+    RecomputeShares(edited);
+    SortSheetRows(edited);
 
     // A block outside the row file read as none, so rows for it always go to the end.
     int32_t start = edited.size() <= before.size() ? sheet.FirstRow : rowsInFile;

@@ -52,6 +52,7 @@ private:
     void StoreHeader();
     void CheckType(std::string& text);
     void CheckProduct(std::string& text);
+    int PositionOf(const std::string& key);
     void SwitchToExisting(int position, std::string& text);
 };
 

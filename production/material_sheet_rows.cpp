@@ -47,6 +47,12 @@ tSheetShares RecomputeShares(std::vector<tMaterialSheetRow>& rows) {
     return shares;
 }
 
+void SortSheetRows(std::vector<tMaterialSheetRow>& rows) {
+    std::erase_if(rows, [](const tMaterialSheetRow& row) { return row.ItemNo.Get() == kNoItem; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const tMaterialSheetRow& a, const tMaterialSheetRow& b) { return RowKey(a) < RowKey(b); });
+}
+
 TfMLR::TfMLR() : TfSoub("fMLR") { Label1.Visible = false; }
 
 TfMLR& fMLR() {
@@ -107,13 +113,6 @@ void TfMLR::RecomputeShares() {
                      FormatPic("#######.######- ", Shares.Total);
 }
 
-void TfMLR::SortRows() {
-    std::vector<tMaterialSheetRow> rows = Rows();
-    std::erase_if(rows, [](const tMaterialSheetRow& row) { return row.ItemNo.Get() == kNoItem; });
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const tMaterialSheetRow& a, const tMaterialSheetRow& b) { return RowKey(a) < RowKey(b); });
-    WriteRows(rows);
-}
 
 void TfMLR::CloseList() {
     TfSK& items = fSK();
@@ -198,6 +197,11 @@ void TfMLR::FieldExit(int field, std::string& text) {
     TfSoub::FieldExit(field, text);
     switch (field) {
     case kType: CheckType(text); break;
+    case kWarehouse:
+        // The key is warehouse and item: a changed warehouse is checked with the item.
+        FieldWrong[kWarehouse] = 0;
+        if (FieldBoxText(*this, kItem) != kNoItem) CheckItem();
+        break;
     case kItem: CheckItem(); break;
     case kPerProduct: fSK().CloseEmbeddedEditor(); break;
     default: break;

@@ -23,6 +23,8 @@ struct tSheetShares {
     double Total = 0;
 };
 tSheetShares RecomputeShares(std::vector<tMaterialSheetRow>& rows);
+// In key order (type, warehouse, item), empty rows left out.
+void SortSheetRows(std::vector<tMaterialSheetRow>& rows);
 
 class TfMLR : public TfSoub {
 public:
@@ -36,8 +38,6 @@ public:
     void OpenSheetRows(const tMaterialSheetHeader& sheet);
     // The shares written into =mlr.wrk.
     void RecomputeShares();
-    // =mlr.wrk in key order (type, warehouse, item), empty rows left out.
-    void SortRows();
     // The rows as =mlr.wrk holds them.
     std::vector<tMaterialSheetRow> Rows();
 
