@@ -55,33 +55,49 @@ inline tMaterialSheetHeader SheetHeader(const tTestSheet& s, int32_t first) {
     return header;
 }
 
+inline tStockItem SheetItem(const std::string& number, const std::string& name, const std::string& designation,
+                            const std::string& unit, double price, const std::string& nomenclature = "") {
+    tStockItem item = TestItem("00001", number, name, 100);
+    item.Designation.Set(Padded(designation, 15));
+    item.Unit.Set(unit);
+    item.Price = price;
+    item.Nomenclature.Set(Padded(nomenclature, 9));
+    return item;
+}
+
+// sk03.dta, its last item appended after the sort (counter SK03 1).
+inline std::string SheetItemFile() {
+    return ItemsBytes({SheetItem("000000002", "Cukr", "0500", "kg  ", 20), SheetItem("000000005", "Krabice", "", "ks  ", 3),
+                       SheetItem("000000100", "Sušenky"_cp, "", "ks  ", 50, "19053199"),
+                       SheetItem("000000200", "Oplatky", "", "ks  ", 40, "19053299"),
+                       SheetItem("000000001", "Mouka", "0200", "kg  ", 10)});
+}
+
+// ml01h.dta and ml01r.dta.
+inline std::pair<std::string, std::string> SheetFiles(const std::vector<tTestSheet>& sheets) {
+    std::vector<tMaterialSheetHeader> headers;
+    std::vector<tMaterialSheetRow> rows;
+    for (const tTestSheet& sheet : sheets) {
+        headers.push_back(SheetHeader(sheet, static_cast<int32_t>(rows.size())));
+        for (const tTestSheetRow& row : sheet.Rows) rows.push_back(SheetRow(row));
+    }
+    return {Bytes(headers), Bytes(rows)};
+}
+
 class tSheetTest : public tStockTest {
 protected:
     void SetUp() override {
         tStockTest::SetUp();
-        WriteItems({Item("000000002", "Cukr", "0500", "kg  ", 20), Item("000000005", "Krabice", "", "ks  ", 3),
-                    Item("000000100", "Sušenky"_cp, "", "ks  ", 50, "19053199"),
-                    Item("000000200", "Oplatky", "", "ks  ", 40, "19053299"),
-                    Item("000000001", "Mouka", "0200", "kg  ", 10)});
+        WriteBytes("sk03.dta", SheetItemFile());
         SetJob("SK03", "    1");
     }
     static tStockItem Item(const std::string& number, const std::string& name, const std::string& designation,
                            const std::string& unit, double price, const std::string& nomenclature = "") {
-        tStockItem item = TestItem("00001", number, name, 100);
-        item.Designation.Set(Padded(designation, 15));
-        item.Unit.Set(unit);
-        item.Price = price;
-        item.Nomenclature.Set(Padded(nomenclature, 9));
-        return item;
+        return SheetItem(number, name, designation, unit, price, nomenclature);
     }
     void WriteSheets(const std::vector<tTestSheet>& sheets) {
-        std::vector<tMaterialSheetHeader> headers;
-        std::vector<tMaterialSheetRow> rows;
-        for (const tTestSheet& sheet : sheets) {
-            headers.push_back(SheetHeader(sheet, static_cast<int32_t>(rows.size())));
-            for (const tTestSheetRow& row : sheet.Rows) rows.push_back(SheetRow(row));
-        }
-        WriteBytes(kMaterialSheetHeaderFile, Bytes(headers));
-        WriteBytes(kMaterialSheetRowFile, Bytes(rows));
+        auto [headers, rows] = SheetFiles(sheets);
+        WriteBytes(kMaterialSheetHeaderFile, headers);
+        WriteBytes(kMaterialSheetRowFile, rows);
     }
 };
