@@ -214,6 +214,7 @@ void TfMLH::PrintList(int) {
         if (HeaderAt(n, header)) sheets.push_back(header);
         UnmarkRecord(n);
     }
+    MarkedCount = 0;
     PrintSheetListing(sheets);
     Redraw();
 }

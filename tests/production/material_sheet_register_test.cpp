@@ -3,11 +3,15 @@
 // register at a time.
 #include "tests/production/sheet_fixture.h"
 
+#include "framework/report_output.h"
 #include "framework/warehouse_state.h"
 #include "platform/ui/headless.h"
 #include "production/material_sheet_register.h"
 #include "production/material_sheet_rows.h"
 #include "production/pair_editing.h"
+#include "reports/report_files.h"
+#include "reports/report_viewer.h"
+#include "tests/golden_file.h"
 #include "tests/runtime/other_holder.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +139,29 @@ TEST_F(MaterialSheetRegisterTest, HeaderChecks) {
     EXPECT_EQ(Warnings(), (std::vector<std::string>{"Typ receptury může být pouze L nebo Z"_cp, "Sklad není vyplněn"_cp,
                                                     "Skladová položka 00001/000000999 není založena"_cp}));
     EXPECT_EQ(Headers().size(), 1u);
+}
+
+// F10 prints the marked sheets, item numbers as stored, and unmarks them.
+TEST_F(MaterialSheetRegisterTest, TheListingOfTheMarkedSheets) {
+    WriteSheets({{"L", "000000100", {{"1", "000000001", 0.25}, {"1", "000000002", 0.75}, {"2", "000000005", 2}}},
+                 {"X", "000000200", {{"1", "000000077", 1}}},
+                 {"Z", "000000100", {{"1", "000000002", 1}}}});
+    gPageLines = 60;
+    gFirmName = "Pekárna Zlín"_cp;
+    InstallReportFiles();
+    InstallReportViewer();
+    int marked = -1;
+    ui->Key(vkInsert).Key(vkDown).Key(vkInsert).Key(vkF10);  // Insert moves on: the first and the third
+    ui->Do([&] { EXPECT_EQ(ui->ActiveFormName(), "fPozri") << ui->Dump(); }).Key(vkEscape);
+    ui->Do([&] { marked = fMLH().MarkedCount; }).Key(vkEscape);
+    Run();
+    SetReportViewer(nullptr);
+    SetReportOutput(nullptr);
+
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(marked, 0);
+    std::ifstream report(folder / "ML08.TXT", std::ios::binary);  // in the current folder
+    ExpectGolden(std::string(std::istreambuf_iterator<char>(report), {}), "production/ML08-listing.TXT");
 }
 
 // A register of another workstation holds the sheets: this one is refused and opens nothing.
