@@ -199,11 +199,6 @@ void TfMLH::MarkDeleted() {
     std::memcpy(MainBuffer + Sheets().MarkOffset, Sheets().Mark.data(), Sheets().Mark.size());
 }
 
-void TfMLH::DeleteRecord(int record) {
-    if (RecordCount < 1) return;
-    TfSoub::DeleteRecord(record);
-}
-
 void TfMLH::PrintList(int) {
     if (RecordCount < 1) return;
     if (MarkedCount == 0) MarkRecord(CurrentRecord);
@@ -320,9 +315,9 @@ void TfMLH::ConfirmEditor() {
 }
 
 void TfMLH::EditRows() {
-    ConvertOlderRows();
     std::string path = DataPath(kMaterialSheetRowFile);
     tFileLock lock(path, "");
+    ConvertOlderRows();
     tHostFile rowFile;
     if (int error = rowFile.Open(path, O_RDWR | O_CREAT)) throw tIoError(error, path);
     int32_t rowsInFile = static_cast<int32_t>(std::max<int64_t>(rowFile.Size(), 0) / int64_t{sizeof(tMaterialSheetRow)});

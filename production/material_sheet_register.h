@@ -34,7 +34,6 @@ public:
     std::string SearchText(int n) override;
     void NewRecord(int key) override;
     void EditRecord() override;
-    void DeleteRecord(int record) override;
     void MarkDeleted() override;
     void PrintList(int) override;
     void FieldChanged(int field, std::string& text) override;
