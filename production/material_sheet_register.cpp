@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "production/header_row_pairs.h"
+#include "production/pair_reader.h"
 #include "production/material_sheet_prints.h"
 #include "production/material_sheet_rows.h"
 #include "production/pair_editing.h"
@@ -37,18 +38,6 @@ constexpr int kSheetFields = 10;
 constexpr const char* kNoWarehouse = "00000";
 
 const tPair& Sheets() { return PairOf(tPairKind::MaterialSheets); }
-
-// The rows of the header's block; none when the block does not lie inside the row file.
-std::vector<tMaterialSheetRow> ReadBlock(const tHostFile& rowFile, int32_t rowsInFile, const tMaterialSheetHeader& header) {
-    std::vector<tMaterialSheetRow> rows;
-    if (header.RowCount == 0 || !RowsInside(header.FirstRow, header.RowCount, rowsInFile)) return rows;
-    rows.resize(header.RowCount);
-    std::size_t size = rows.size() * sizeof(tMaterialSheetRow), got = 0;
-    if (int error = rowFile.ReadAt(rows.data(), size, int64_t{header.FirstRow} * int64_t{sizeof(tMaterialSheetRow)}, got))
-        throw tIoError(error, rowFile.HostPath());
-    if (got != size) throw tIoError(kErrReadPastEnd, rowFile.HostPath());
-    return rows;
-}
 
 // The row file in the current layout. The older layout's description is not shipped, so the
 // conversion runs only where an installation brings it.
@@ -320,9 +309,14 @@ void TfMLH::EditRows() {
     ConvertOlderRows();
     tHostFile rowFile;
     if (int error = rowFile.Open(path, O_RDWR | O_CREAT)) throw tIoError(error, path);
-    int32_t rowsInFile = static_cast<int32_t>(std::max<int64_t>(rowFile.Size(), 0) / int64_t{sizeof(tMaterialSheetRow)});
     tMaterialSheetHeader sheet = Header;
-    std::vector<tMaterialSheetRow> before = ReadBlock(rowFile, rowsInFile, sheet);
+    std::vector<tMaterialSheetRow> before;
+    int32_t rowsInFile = 0;
+    {
+        tPairFile<tMaterialSheetHeader> pair(tPairLocking::UnderPairLock);
+        before = pair.Rows(sheet);
+        rowsInFile = pair.RowCount();
+    }
     WriteWorkFile(kSheetRowsWork, SheetRowBytes(before));
     struct tWorkFile {
         ~tWorkFile() { DeleteFiles(DataPath(kSheetRowsWork)); }

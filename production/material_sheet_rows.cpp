@@ -214,7 +214,7 @@ void TfMLR::CheckType(std::string& text) {
     FieldWrong[kType] = 0;
     if (text == "1" || text == "2") return;
     ShowWarning("Typ může být pouze 1-suroviny nebo 2-obaly"_cp);
-    text = " ";
+    text.assign(1, ' ');
     SetFieldBox(*this, kType, text);
     FieldWrong[kType] = 1;
 }

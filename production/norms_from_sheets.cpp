@@ -14,6 +14,7 @@
 #include "runtime/text_format.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -46,8 +47,7 @@ public:
             row.RowType.Set(" ");
             row.Warehouse = sheetRow.Warehouse;
             row.ItemNo = sheetRow.ItemNo;
-            int32_t found = Items.Find(sheetRow.Warehouse.Get(), sheetRow.ItemNo.Get());
-            double loss = found > 0 ? MaterialLoss(Items.Read(found)) : 0;
+            double loss = LossOf(sheetRow.Warehouse.Get(), sheetRow.ItemNo.Get());
             double perProduct = sheetRow.PerProduct;
             row.Quantity = perProduct * 100 + perProduct * loss;
             Rows.Append(&row, sizeof row);
@@ -57,8 +57,19 @@ public:
         ++NormsWritten;
     }
 
+    double LossOf(const std::string& warehouse, const std::string& itemNo) {
+        auto [at, added] = Losses.try_emplace(warehouse + itemNo, 0.0);
+        if (added) {
+            int32_t found = Items.Find(warehouse, itemNo);
+            if (found > 0) at->second = MaterialLoss(Items.Read(found));
+        }
+        return at->second;
+    }
+
 private:
     tStockCopy& Items;
+    // By warehouse + item: the sheets share few materials, each looked up once.
+    std::unordered_map<std::string, double> Losses;
     tStagedFile& Headers;
     tStagedFile& Rows;
     int32_t RowsWritten = 0;
