@@ -102,11 +102,11 @@ bool AskPeriods(tPeriods& periods) {
     std::string file = DataPath(kPeriodFile);
     bool stored = FileLength(file) > 1;
     std::vector<std::string> pairs;
-    const char* labels[] = {"Platnost letních norem od [RRRRMM]", "Platnost letních norem do [RRRRMM]",
-                            "Platnost zimních norem od [RRRRMM]", "Platnost zimních norem do [RRRRMM]",
-                            "          Aktuální období [RRRRMM]"};
+    const std::string labels[] = {"Platnost letních norem od [RRRRMM]"_cp, "Platnost letních norem do [RRRRMM]"_cp,
+                                  "Platnost zimních norem od [RRRRMM]"_cp, "Platnost zimních norem do [RRRRMM]"_cp,
+                                  "          Aktuální období [RRRRMM]"_cp};
     for (int k = 0; k < 5; ++k) {
-        pairs.push_back(Utf8ToCp1250(labels[k]));
+        pairs.push_back(labels[k]);
         pairs.push_back(PadTo(stored ? GetReg(file, kPeriodKeys[k]) : std::string(), 6));
     }
     if (!PromptFields(10, 8, NoDialogCallback, "Zadejte hranice hodnot pro export", pairs)) return false;
