@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "production/pair_reader.h"
+#include "production/replacement_locks.h"
 #include "runtime/codecs.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -50,22 +51,6 @@ void ClearPairKeys(const tPair& pair) {
     SetJobParamIn(DataPath(""), pair.FlagKey, "");
     SetJobParamIn(DataPath(""), pair.CounterKey, "");
 }
-
-// Exclusive locks on the files a commit replaces; released with the object.
-class tReplacementLocks {
-public:
-    ~tReplacementLocks() {
-        for (const std::string& path : Held) UnlockFile(path);
-    }
-    bool Take(const std::string& path) {
-        if (!LockExclusive(path)) return false;
-        Held.push_back(path);
-        return true;
-    }
-
-private:
-    std::vector<std::string> Held;
-};
 
 // One sort of a pair. The rows are copied from where the headers point, inside the kernel: the
 // stored headers' from the row file, the new plans' from =plra.wrk. For the sort both lie in one

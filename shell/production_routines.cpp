@@ -4,7 +4,11 @@
 #include "platform/codepage.h"
 #include "production/breakdown_sort.h"
 #include "production/composite_plan_register.h"
+#include "production/costing_exports.h"
+#include "production/material_sheet_prints.h"
+#include "production/material_sheet_register.h"
 #include "production/norm_register.h"
+#include "production/norms_from_sheets.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
 #include "production/plan_breakdown.h"
@@ -29,6 +33,10 @@ void InstallProductionRoutines() {
     r.PrintPlanVsStockReport = PrintPlanVsStockReport;
     r.SelectReceiptsForEvaluation = SelectReceiptsForEvaluation;
     r.PrintProductionVsPlanReport = PrintProductionVsPlanReport;
+    r.NormsFromMaterialSheets = NormsFromMaterialSheets;
+    r.PrintMaterialSheetsReport = PrintMaterialSheetsReport;
+    r.ExportSheetsForCosting = ExportSheetsForCosting;
+    r.ExportStockForCosting = [] { ExportStockForCosting(); };
     r.OpenNormRegister = [] {
         fRMH().OpenNormRegister();
         ShowAndClose(fRMH());
@@ -50,6 +58,12 @@ void InstallProductionRoutines() {
     r.MarkRequestsPlanned = MarkRequestsPlanned;
     // The posting marks the requests of the plan it posted, also when a recovery finishes it.
     SetMarkRequestsProduced(MarkRequestsProduced);
+    r.OpenSheetRegister = [] {
+        TfMLH& sheets = fMLH();
+        if (!sheets.OpenSheetRegister()) return;
+        sheets.EditMode = true;
+        ShowAndClose(sheets);
+    };
     // The listings are looked up when F5 is pressed: they may be put in after these routines.
     RegisterListings() = {
         [](const std::string& key) {

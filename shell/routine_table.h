@@ -105,7 +105,7 @@ struct tShellRoutines {
     tShellAction CreatePlansFromRequests, MarkRequestsPlanned;
     tShellAction RequestsFromOrders, RequestsFromOrdersNewFirst, PrintPlanVsOrdersReport;
     tShellAction CompareNormsWithArchive, PrintProductionVsPlanReport;
-    tShellTextAction PrintMaterialSheetsReport;  // the sheet, "0" for all
+    tShellTextAction PrintMaterialSheetsReport;  // the sheet; "0" asks for one
     tShellAction NormsFromMaterialSheets, ExportSheetsForCosting, ExportStockForCosting;
     tShellAction StockCoverOutlook;  // fVize shown modally
 
