@@ -5,6 +5,7 @@
 #include "framework/flash_window.h"
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"
+#include "framework/shell_state.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
@@ -235,7 +236,9 @@ bool OpenStockItems(tStockCopy& items, const std::string& branch) {
     return archive ? items.Open("skn3." + branch, "i") : items.OpenItems();
 }
 
-// The movements of =skvelm.wrk to the sort, read in blocks.
+std::string SortLabel(const std::string& stage, int count) { return stage + IntToStrW(count, 7); }
+
+// The movements of =skvelm.wrk to the sort, read in blocks, shown on the main form's progress bar.
 void PutMovements(tSrtRecord& sort) {
     tHostFile file;
     std::string path = DataPath(kCostingRequestFile);
@@ -243,6 +246,8 @@ void PutMovements(tSrtRecord& sort) {
         if (error == kErrFileMissing) return;
         throw tIoError(error, path);
     }
+    int count = static_cast<int>(FileLength(path) / static_cast<int64_t>(sizeof(tStockCardEntry)));
+    MainFormControls().ShowProgress(SortLabel("Vstup do třízení   počet položek: "_cp, count), count);
     constexpr std::size_t kBlock = 4096 * sizeof(tStockCardEntry);
     std::string block(kBlock, '\0');
     uint64_t place = 0;
@@ -256,6 +261,7 @@ void PutMovements(tSrtRecord& sort) {
             tStockSortRecord record = SortRecordOf(entry, place++);
             sort.SortPut(&record);
         }
+        MainFormControls().SetProgress(static_cast<int>(place));
         if (got < kBlock) return;
         offset += static_cast<int64_t>(got);
     }
@@ -289,6 +295,8 @@ void ExportStockForCosting(const std::string& branch) {
     sort.SortInput = [&] { PutMovements(sort); };
     sort.SortLess = tCountedKeyLess{0, kSortKey};
     sort.SortOutput = [&] {
+        MainFormControls().ShowProgress(SortLabel("Výstup ze třízení   počet položek: "_cp, sort.Count()),
+                                        sort.Count());
         while (!sort.SortDone()) {
             tStockSortRecord record;
             std::memcpy(static_cast<void*>(&record), sort.SortTake(), sizeof record);
@@ -296,7 +304,9 @@ void ExportStockForCosting(const std::string& branch) {
         }
         groups.Flush();
     };
-    if (int32_t status = sort.RunSort(sizeof(tStockSortRecord))) {
+    int32_t status = sort.RunSort(sizeof(tStockSortRecord));
+    MainFormControls().HideProgress();
+    if (status) {
         ShowWarning("Havárie - chyba "_cp + IntToStrW(status, 3) + " při třízení"_cp);
         return;
     }

@@ -3,6 +3,7 @@
 #include "tests/production/sheet_fixture.h"
 
 #include "closing/period_files.h"
+#include "framework/shell_state.h"
 #include "platform/ui/headless.h"
 #include "production/costing_exports.h"
 #include "runtime/params.h"
@@ -136,12 +137,34 @@ protected:
     }
 };
 
+// The main form's progress bar: what it was shown with, and whether it is still up.
+class tRecordedProgress : public tMainFormControls {
+public:
+    std::vector<std::string> Shown;
+    bool Up = false;
+    void ShowProgress(const std::string& text, int maximum) override {
+        Shown.push_back(text + " / " + std::to_string(maximum));
+        Up = true;
+    }
+    void HideProgress() override { Up = false; }
+    void SetProgress(int) override {}
+    void SetClosingLabel(const std::string&) override {}
+    void SetNormsLabel(const std::string&) override {}
+    void EnableButton(const std::string&, bool) override {}
+};
+
 TEST_F(StockExportTest, MovementsOfOneKeyMakeOneLine) {
+    tRecordedProgress progress;
+    SetMainFormControls(&progress);
     WriteMovements({Entry("000000002", "260502", "200", 3, 30), Entry("000000002", "260501", "200", 1, 10),
                     Entry("000000007", "260501", "100", 5, 500), Entry("000000002", "260501", "200", 2, 20),
                     Entry("000000002", "O60501", "100", 4, 40), Entry("000000002", "260501", "200", 0.5, 5)});
     ExportStockForCosting();
+    SetMainFormControls(nullptr);
 
+    EXPECT_EQ(progress.Shown, (std::vector<std::string>{"Vstup do třízení   počet položek:       6 / 6"_cp,
+                                                        "Výstup ze třízení   počet položek:       6 / 6"_cp}));
+    EXPECT_FALSE(progress.Up);
     EXPECT_EQ(log.Log, std::vector<std::string>{"message: Export zásob pro VELM je hotov"_cp});
     EXPECT_EQ(Exported("zasoby.txt"),
               "20260501\t        2\t    1\t2\t        3,500\t       10,00\t17019910 \r\n"
