@@ -414,7 +414,7 @@ tAmounts tNormListing::SemiProductRow(const tNormRow& source, double m, tAmounts
     if (Norms->Find(row.Warehouse.Get() + row.ItemNo.Get(), norm) < 1) {
         tRowNames names{"*POLOTOVAR NENALEZEN"_cp, std::string(9, ' '), std::string(4, ' ')};
         std::string line = RowLine(row, names, 0, q, m);
-        Pages.Line(line.substr(0, 79) + std::string(19, ' ') + PerProduct(q * m / 100));
+        if (Form != tForm::List) Pages.Line(line.substr(0, 79) + std::string(19, ' ') + PerProduct(q * m / 100));
         if (!Expansion) CsvRow(row, names, q * m / 100, 0);
         return {};
     }
@@ -431,7 +431,7 @@ tAmounts tNormListing::SemiProductRow(const tNormRow& source, double m, tAmounts
     if (Expansion) {
         Pages.Line(BlankLeadingZeros(row.ItemNo.Get()) + " " + row.Warehouse.Get() + " CELK. ++++++++++++++++++++" +
                    std::string(41, ' ') + Per100(sum.Per100) + std::string(18, ' ') + PerProduct(sum.PerProduct));
-    } else {
+    } else if (Form != tForm::List) {
         line.resize(113, ' ');
         Pages.Line(line.substr(0, 81) + "   " + FormatPic(kSemiSumPic, sum.Per100) + "  " + line.substr(96, 16) + " " +
                    PerProduct(sum.PerProduct));
