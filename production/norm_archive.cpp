@@ -124,7 +124,7 @@ bool tNormComparison::Run() {
             else if (archived.RowCount != norm.RowCount || RowsDiffer(norm, archived)) Report(norm, "    Změna"_cp);
         });
     }
-    if (!Changed) Pages.Line(" Nenalezeny změny");
+    if (!Changed) Pages.Line(" Nenalezeny změny"_cp);
     CloseRecFile(ArchiveRows);
     Norms.Release();
     Archive.Release();
