@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -100,7 +101,7 @@ private:
     tNormRow Substituted(tNormRow row) const;
     double PriceOf(const tStockItem& item);
     double NetOfVat(double price, const tStockItem& item) const;
-    std::optional<tStockItem> Item(const tNormRow& row);
+    const std::optional<tStockItem>& Item(const tNormRow& row);
     void AddSheetRow(const tNormRow& row, double perProduct, bool component);
 
     std::string Argument;
@@ -114,6 +115,16 @@ private:
     std::vector<std::string> RawWarehouses;
 
     tStockCopy Items;
+    // The items and semi-product norms met so far: every norm names the same few again, and a
+    // read of each from the shared file would cost a call to the system a row.
+    std::unordered_map<std::string, std::optional<tStockItem>> ItemCache;  // by warehouse + item
+    struct tSemiProduct {
+        tNormHeader Norm;
+        std::vector<tNormRow> Rows;
+    };
+    std::unordered_map<std::string, std::optional<tSemiProduct>> SemiProducts;
+    std::unordered_map<std::string, tNormHeader> NormsByKey;  // the live norms of the pass
+    const std::optional<tSemiProduct>& SemiProduct(const std::string& key);
     std::optional<tPairFile<tNormHeader>> Norms;
     tReportPages Pages{kWidth, 8, [this] { Heading(); }};
     std::string NormCsvPrefix;
@@ -349,10 +360,25 @@ double tNormListing::PriceOf(const tStockItem& item) {
     return price == 0 ? double(item.Price) : price;
 }
 
-std::optional<tStockItem> tNormListing::Item(const tNormRow& row) {
-    int32_t at = Items.Find(row.Warehouse.Get(), row.ItemNo.Get());
-    if (at == 0) return std::nullopt;
-    return Items.Read(at);
+const std::optional<tStockItem>& tNormListing::Item(const tNormRow& row) {
+    std::string key = row.Warehouse.Get() + row.ItemNo.Get();
+    auto cached = ItemCache.find(key);
+    if (cached != ItemCache.end()) return cached->second;
+    std::optional<tStockItem> item;
+    if (int32_t at = Items.Find(row.Warehouse.Get(), row.ItemNo.Get()); at != 0) item = Items.Read(at);
+    return ItemCache.emplace(std::move(key), std::move(item)).first->second;
+}
+
+const std::optional<tNormListing::tSemiProduct>& tNormListing::SemiProduct(const std::string& key) {
+    auto cached = SemiProducts.find(key);
+    if (cached != SemiProducts.end()) return cached->second;
+    std::optional<tSemiProduct> semi;
+    if (auto norm = NormsByKey.find(key); norm != NormsByKey.end()) {
+        semi.emplace();
+        semi->Norm = norm->second;
+        semi->Rows = Norms->Rows(norm->second);
+    }
+    return SemiProducts.emplace(key, std::move(semi)).first->second;
 }
 
 std::string tNormListing::RowLine(const tNormRow& row, const tRowNames& names, double price, double q, double m) const {
@@ -370,7 +396,7 @@ void tNormListing::CsvRow(const tNormRow& row, const tRowNames& names, double qm
 
 void tNormListing::AddSheetRow(const tNormRow& row, double perProduct, bool component) {
     if (!Sheet) return;
-    std::optional<tStockItem> item = Item(row);
+    const std::optional<tStockItem>& item = Item(row);
     double loss = item ? LossOf(*item) : 0.0;
     tMaterialSheetRow sheetRow{};
     std::string warehouse = row.Warehouse.Get();
@@ -392,8 +418,9 @@ void tNormListing::AddSheetRow(const tNormRow& row, double perProduct, bool comp
 // component that the expansion does not show.
 tAmounts tNormListing::ItemRow(const tNormRow& source, double m, double q, bool print, bool component) {
     tNormRow row = Substituted(Seasoned(source));
-    std::optional<tStockItem> item = Item(row);
-    tRowNames names{"NENÍ POLOŽKA        "_cp, std::string(9, ' '), std::string(4, ' ')};
+    const std::optional<tStockItem>& item = Item(row);
+    static const std::string kMissing = "NENÍ POLOŽKA        "_cp;
+    tRowNames names{kMissing, std::string(9, ' '), std::string(4, ' ')};
     double price = 0, loss = 0;
     if (item) {
         names = {PadStr(item->Name1.Get(), "L", " ", 20), PadStr(item->Nomenclature.Get(), "L", " ", 9),
@@ -410,14 +437,15 @@ tAmounts tNormListing::ItemRow(const tNormRow& source, double m, double q, bool 
 tAmounts tNormListing::SemiProductRow(const tNormRow& source, double m, tAmounts& semi) {
     tNormRow row = Seasoned(source);
     double q = row.Quantity;
-    tNormHeader norm;
-    if (Norms->Find(row.Warehouse.Get() + row.ItemNo.Get(), norm) < 1) {
+    const std::optional<tSemiProduct>& semiProduct = SemiProduct(row.Warehouse.Get() + row.ItemNo.Get());
+    if (!semiProduct) {
         tRowNames names{"*POLOTOVAR NENALEZEN"_cp, std::string(9, ' '), std::string(4, ' ')};
         std::string line = RowLine(row, names, 0, q, m);
         if (Form != tForm::List) Pages.Line(line.substr(0, 79) + std::string(19, ' ') + PerProduct(q * m / 100));
         if (!Expansion) CsvRow(row, names, q * m / 100, 0);
         return {};
     }
+    const tNormHeader& norm = semiProduct->Norm;
     tRowNames names{PadStr(norm.Name.Get(), "L", " ", 20), PadStr(norm.Nomenclature.Get(), "L", " ", 9),
                     PadStr(norm.Unit.Get(), "L", " ", 4)};
     std::string line = RowLine(row, names, 0, q, m);
@@ -426,8 +454,8 @@ tAmounts tNormListing::SemiProductRow(const tNormRow& source, double m, tAmounts
         Pages.Line(std::string(128, '+'));
     }
     tAmounts sum;
-    if (RowsReadable(*Norms, &norm))
-        for (const tNormRow& component : Norms->Rows(norm)) sum.Add(ItemRow(component, m, q * component.Quantity / 100, Expansion, true));
+    for (const tNormRow& component : semiProduct->Rows)
+        sum.Add(ItemRow(component, m, q * component.Quantity / 100, Expansion, true));
     if (Expansion) {
         Pages.Line(BlankLeadingZeros(row.ItemNo.Get()) + " " + row.Warehouse.Get() + " CELK. ++++++++++++++++++++" +
                    std::string(41, ' ') + Per100(sum.Per100) + std::string(18, ' ') + PerProduct(sum.PerProduct));
@@ -535,8 +563,14 @@ void tNormListing::Pass(bool summer) {
         tWaitWindowShown wait(" Vytvářím tiskovou sestavu "_cp + code);
         if (Form == tForm::Chosen)
             PrintCsvLine("Sklad;Výrobek;Název výr.;Nomenklat;MJ;Sklad;Položka;Název;Nomenklat;MJ;Norma;Ztr."_cp);
-        for (const tNormHeader& norm : Norms->AllHeaders()) {
-            if (IsDeletedHeader(Norms->Pair(), &norm) || !RowsReadable(*Norms, &norm)) continue;
+        std::vector<tNormHeader> norms = Norms->AllHeaders();
+        NormsByKey.clear();
+        SemiProducts.clear();
+        for (const tNormHeader& norm : norms)
+            if (!IsDeletedHeader(Norms->Pair(), &norm) && RowsReadable(*Norms, &norm))
+                NormsByKey[PairKey(Norms->Pair(), &norm)] = norm;
+        for (const tNormHeader& norm : norms) {
+            if (IsDeletedHeader(Norms->Pair(), &norm) || !Norms->RowsInside(&norm)) continue;
             double planned = 1.0;
             if (Form == tForm::Plan) {
                 auto at = PlanProducts.find(norm.Warehouse.Get() + norm.Product.Get());

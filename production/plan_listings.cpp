@@ -163,8 +163,10 @@ void tCompositePlansReport::ProductLine(const std::string& warehouse, const std:
                                         const std::string& middle, double total, const std::string& costCentre,
                                         const std::string& job) {
     tProductNames names = NamesOf(Norms, warehouse, product);
-    Pages.Line(" " + Code(warehouse) + " " + Code(product) + "  " + names.Name + "  " + names.Nomenclature + middle +
-               FormatPic(kQuantityPic, total) + "   " + names.Unit + " " + costCentre + " " + job);
+    std::string line = " ";
+    line += Code(warehouse) + " " + Code(product) + "  " + names.Name + "  " + names.Nomenclature + middle +
+            FormatPic(kQuantityPic, total) + "   " + names.Unit + " " + costCentre + " " + job;
+    Pages.Line(line);
 }
 
 bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
@@ -202,7 +204,7 @@ bool tCompositePlansReport::AddPlan(const tCompositePlanRow& row) {
             continue;
         }
         ProductLine(Field(planRow.Warehouse), Field(planRow.Product),
-                    "  " + FormatPic(kQuantityPic, planRow.Quantity) + FormatPic(kQuantityPic, count),
+                    std::string("  ") + FormatPic(kQuantityPic, planRow.Quantity) + FormatPic(kQuantityPic, count),
                     planRow.Quantity * count, Field(planRow.CostCentre), Field(planRow.Job));
     }
     if (!ByProducts) {

@@ -139,12 +139,12 @@ struct tWhereUsedForm {
 };
 
 std::string ShortEntry(const tWhereUsedLine& line) {
-    return " " + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
+    return std::string(" ") + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
            FormatPicTrimmed("#### ###.##-", line.Quantity) + "  ";
 }
 
 std::string NamedEntry(const tWhereUsedLine& line) {
-    return "  " + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
+    return std::string("  ") + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
            Field(line.ProductName) + FormatPicZ("##### ###.###-", line.Quantity) + "     ";
 }
 
