@@ -1,7 +1,17 @@
 #pragma once
 // What the production listings share: the tests of the files a listing needs before it opens
 // anything, and the answers of the plan and product questions.
+#include "runtime/codecs.h"
+
 #include <string>
+
+// A counted string of a record as the listings print it: blank-padded to its capacity.
+template <std::size_t N>
+std::string PaddedField(const CStr<N>& text) {
+    std::string value = text.Get();
+    value.resize(N, ' ');
+    return value;
+}
 
 // False after "Práce v systému RAVORO se zahajuje akcí Atualizace skl. položek" when sk03.dta
 // is missing.

@@ -423,8 +423,7 @@ tAmounts tNormListing::ItemRow(const tNormRow& source, double m, double q, bool 
     tRowNames names{kMissing, std::string(9, ' '), std::string(4, ' ')};
     double price = 0, loss = 0;
     if (item) {
-        names = {PadStr(item->Name1.Get(), "L", " ", 20), PadStr(item->Nomenclature.Get(), "L", " ", 9),
-                 PadStr(item->Unit.Get(), "L", " ", 4)};
+        names = {PaddedField(item->Name1), PaddedField(item->Nomenclature), PaddedField(item->Unit)};
         price = PriceOf(*item);
         loss = LossOf(*item);
     }
@@ -446,8 +445,7 @@ tAmounts tNormListing::SemiProductRow(const tNormRow& source, double m, tAmounts
         return {};
     }
     const tNormHeader& norm = semiProduct->Norm;
-    tRowNames names{PadStr(norm.Name.Get(), "L", " ", 20), PadStr(norm.Nomenclature.Get(), "L", " ", 9),
-                    PadStr(norm.Unit.Get(), "L", " ", 4)};
+    tRowNames names{PaddedField(norm.Name), PaddedField(norm.Nomenclature), PaddedField(norm.Unit)};
     std::string line = RowLine(row, names, 0, q, m);
     if (Expansion) {
         Pages.Line(line);
@@ -486,8 +484,8 @@ void tNormListing::Trailer(const tNormHeader& norm, const tAmounts& total, const
 }
 
 void tNormListing::ListLine(const tNormHeader& norm, const tAmounts& total, const tAmounts& semi) {
-    Pages.Line(BlankLeadingZeros(norm.Product.Get()) + "  " + PadStr(norm.Name.Get(), "L", " ", 20) + " " +
-               BlankLeadingZeros(PadStr(norm.Nomenclature.Get(), "L", " ", 9)) + "   " + PadStr(norm.Unit.Get(), "L", " ", 4) +
+    Pages.Line(BlankLeadingZeros(norm.Product.Get()) + "  " + PaddedField(norm.Name) + " " +
+               BlankLeadingZeros(PaddedField(norm.Nomenclature)) + "   " + PaddedField(norm.Unit) +
                std::string(11, ' ') + IntToStrW(norm.RowCount, 3) + std::string(10, ' ') +
                IntToStrW(norm.ProductionDays, 3) + std::string(5, ' ') + Per100(total.PerProduct - semi.PerProduct) +
                "   " + Per100(semi.PerProduct) + "   " + Per100(total.PerProduct));
@@ -498,9 +496,9 @@ void tNormListing::PrintNorm(const tNormHeader& norm, double planned) {
     double m = Form == tForm::Plan ? planned : 1.0;
     std::string warehouse = BlankLeadingZeros(norm.Warehouse.Get()), product = BlankLeadingZeros(norm.Product.Get());
     if (Form != tForm::List) {
-        std::string line = "Výrobek:  "_cp + warehouse + " " + product + "  " + PadStr(norm.Name.Get(), "L", " ", 20) + " " +
-                           BlankLeadingZeros(PadStr(norm.Nomenclature.Get(), "L", " ", 9)) + "   MJ: " +
-                           PadStr(norm.Unit.Get(), "L", " ", 4) + "     Poč. pol.: "_cp + IntToStrW(norm.RowCount, 3) +
+        std::string line = "Výrobek:  "_cp + warehouse + " " + product + "  " + PaddedField(norm.Name) + " " +
+                           BlankLeadingZeros(PaddedField(norm.Nomenclature)) + "   MJ: " +
+                           PaddedField(norm.Unit) + "     Poč. pol.: "_cp + IntToStrW(norm.RowCount, 3) +
                            "   Dny výroby: "_cp + IntToStrW(norm.ProductionDays, 3);
         if (Form == tForm::Plan) line += "  Pl.množ.:"_cp + Per100(planned);
         Pages.Line(line);

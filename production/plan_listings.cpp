@@ -23,13 +23,6 @@ constexpr const char* kQuantityPic = "#########.##-";
 constexpr std::size_t kPlanTableSize = 2000;
 constexpr std::size_t kPlanTableTaken = 1997;  // entries one composite plan may take
 
-template <std::size_t N>
-std::string Field(const CStr<N>& text) {
-    std::string value = text.Get();
-    value.resize(N, ' ');
-    return value;
-}
-
 std::string Code(const std::string& code) { return BlankLeadingZeros(code); }
 
 // The name, nomenclature and unit a product line shows: its norm's, or the marks of a product
@@ -42,7 +35,7 @@ tProductNames NamesOf(const tPairFile<tNormHeader>& norms, const std::string& wa
     tNormHeader norm;
     if (norms.Find(warehouse + product, norm) < 1)
         return {"** VÝROBEK NENALEZEN"_cp, "*********", "????"};
-    return {Field(norm.Name), Field(norm.Nomenclature), Field(norm.Unit)};
+    return {PaddedField(norm.Name), PaddedField(norm.Nomenclature), PaddedField(norm.Unit)};
 }
 
 bool PlanFilesPresent(bool composite) {
@@ -85,15 +78,15 @@ void tPlansReport::Heading() {
 }
 
 void tPlansReport::PrintPlan(const tPlanHeader& plan) {
-    Pages.Line("  PLÁN: "_cp + plan.PlanNo.Get() + " NÁZEV: "_cp + Field(plan.Name) + "   POČET VÝROBKU: "_cp +
+    Pages.Line("  PLÁN: "_cp + plan.PlanNo.Get() + " NÁZEV: "_cp + PaddedField(plan.Name) + "   POČET VÝROBKU: "_cp +
                IntToStrW(plan.RowCount, 3));
     Pages.Line("");
     if (plan.RowCount == 0) return;
     for (const tPlanRow& row : Plans.Rows(plan)) {
         tProductNames names = NamesOf(Norms, row.Warehouse, row.Product);
-        Pages.Line(Code(Field(row.Warehouse)) + "  " + Code(Field(row.Product)) + "  " + names.Name + "  " +
+        Pages.Line(Code(PaddedField(row.Warehouse)) + "  " + Code(PaddedField(row.Product)) + "  " + names.Name + "  " +
                    names.Nomenclature + "  " + FormatPic(kQuantityPic, row.Quantity) + " " + names.Unit + " " +
-                   Field(row.CostCentre) + " " + Field(row.Job));
+                   PaddedField(row.CostCentre) + " " + PaddedField(row.Job));
     }
     Pages.Line(std::string(87, '-'));
     Pages.Line("");
@@ -108,7 +101,7 @@ void tPlansReport::Run() {
         for (const tPlanHeader& plan : Plans.AllHeaders()) {
             if (Asked != kAllPlans && plan.PlanNo.Get() != Asked) continue;
             found = true;
-            PrintPlan(plan);
+            if (RowsReadable(Plans, &plan)) PrintPlan(plan);
         }
     }
     if (!found) Pages.Line("   PLÁN: "_cp + Asked + "  NENALEZEN   ************");
@@ -171,8 +164,8 @@ void tCompositePlansReport::ProductLine(const std::string& warehouse, const std:
 
 bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
     for (tProductSum& sum : Sums)
-        if (sum.Warehouse == Field(row.Warehouse) && sum.Product == Field(row.Product) &&
-            sum.CostCentre == Field(row.CostCentre) && sum.Job == Field(row.Job)) {
+        if (sum.Warehouse == PaddedField(row.Warehouse) && sum.Product == PaddedField(row.Product) &&
+            sum.CostCentre == PaddedField(row.CostCentre) && sum.Job == PaddedField(row.Job)) {
             sum.Quantity += row.Quantity * count;
             return true;
         }
@@ -181,7 +174,7 @@ bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
                     " výrobků - nelze zpracovat"_cp);
         return false;
     }
-    Sums.push_back({Field(row.Warehouse), Field(row.Product), Field(row.CostCentre), Field(row.Job), row.Quantity * count});
+    Sums.push_back({PaddedField(row.Warehouse), PaddedField(row.Product), PaddedField(row.CostCentre), PaddedField(row.Job), row.Quantity * count});
     return true;
 }
 
@@ -192,9 +185,9 @@ bool tCompositePlansReport::AddPlan(const tCompositePlanRow& row) {
         plan.Name.Set("** PLÁN NENALEZEN   "_cp);
         plan.RowCount = 0;
     }
-    if (plan.RowCount == 0) return true;
+    if (plan.RowCount == 0 || !RowsReadable(Plans, &plan)) return true;
     double count = row.Count;
-    std::string line = "  ***     Plán: "_cp + Field(row.PlanNo) + " Název: "_cp + Field(plan.Name) + "  Počet výrobků:  "_cp +
+    std::string line = "  ***     Plán: "_cp + PaddedField(row.PlanNo) + " Název: "_cp + PaddedField(plan.Name) + "  Počet výrobků:  "_cp +
                        IntToStrW(plan.RowCount, 3);
     if (ByProducts) line += "    Počet plánů:"_cp + FormatPic("#######.##-", count);
     Pages.Line(line);
@@ -203,9 +196,9 @@ bool tCompositePlansReport::AddPlan(const tCompositePlanRow& row) {
             if (!AddToSums(planRow, count)) return false;
             continue;
         }
-        ProductLine(Field(planRow.Warehouse), Field(planRow.Product),
+        ProductLine(PaddedField(planRow.Warehouse), PaddedField(planRow.Product),
                     std::string("  ") + FormatPic(kQuantityPic, planRow.Quantity) + FormatPic(kQuantityPic, count),
-                    planRow.Quantity * count, Field(planRow.CostCentre), Field(planRow.Job));
+                    planRow.Quantity * count, PaddedField(planRow.CostCentre), PaddedField(planRow.Job));
     }
     if (!ByProducts) {
         Pages.Line(std::string(115, '-'));
@@ -215,7 +208,7 @@ bool tCompositePlansReport::AddPlan(const tCompositePlanRow& row) {
 }
 
 bool tCompositePlansReport::PrintCompositePlan(const tCompositePlanHeader& composite) {
-    Pages.Line("  Složený plán: "_cp + composite.PlanNo.Get() + "  Název: "_cp + Field(composite.Name) +
+    Pages.Line("  Složený plán: "_cp + composite.PlanNo.Get() + "  Název: "_cp + PaddedField(composite.Name) +
                "   Počet plánů:    "_cp + IntToStrW(composite.RowCount, 3));
     Pages.Line("");
     if (composite.RowCount == 0) return true;
@@ -243,6 +236,7 @@ void tCompositePlansReport::Run() {
         for (const tCompositePlanHeader& composite : Composites.AllHeaders()) {
             if (Asked != kAllPlans && composite.PlanNo.Get() != Asked) continue;
             found = true;
+            if (!RowsReadable(Composites, &composite)) continue;
             if (!PrintCompositePlan(composite)) {
                 CloseReport();
                 return;

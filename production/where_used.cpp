@@ -65,6 +65,7 @@ private:
         char record[kSortRecord];
         Norms.ForEachHeader([&](int32_t, const void* bytes) {
             HeaderRead = true;
+            if (!RowsReadable(Norms, bytes)) return;
             tNormHeader header;
             std::memcpy(&header, bytes, sizeof header);
             for (const tNormRow& row : Norms.Rows(header)) {
@@ -119,13 +120,6 @@ std::string OrderLabel() {
     return std::string(16, ' ');
 }
 
-template <std::size_t N>
-std::string Field(const CStr<N>& text) {
-    std::string value = text.Get();
-    value.resize(N, ' ');
-    return value;
-}
-
 // What RM16 and RM16A differ in.
 struct tWhereUsedForm {
     const char* Name;
@@ -139,13 +133,13 @@ struct tWhereUsedForm {
 };
 
 std::string ShortEntry(const tWhereUsedLine& line) {
-    return std::string(" ") + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
+    return std::string(" ") + PaddedField(line.ProductWarehouse) + "/" + BlankLeadingZeros(PaddedField(line.Product)) + " " +
            FormatPicTrimmed("#### ###.##-", line.Quantity) + "  ";
 }
 
 std::string NamedEntry(const tWhereUsedLine& line) {
-    return std::string("  ") + Field(line.ProductWarehouse) + "/" + BlankLeadingZeros(Field(line.Product)) + " " +
-           Field(line.ProductName) + FormatPicZ("##### ###.###-", line.Quantity) + "     ";
+    return std::string("  ") + PaddedField(line.ProductWarehouse) + "/" + BlankLeadingZeros(PaddedField(line.Product)) + " " +
+           PaddedField(line.ProductName) + FormatPicZ("##### ###.###-", line.Quantity) + "     ";
 }
 
 std::string TrimmedQuantity(double x) { return FormatPicTrimmed("#########.##-", x); }
@@ -240,8 +234,8 @@ void tWhereUsedReport::PrintItem(const tStockItem& item) {
         Pages.Line(WarehouseLine(Warehouse));
     }
     Pages.Line("");
-    Pages.Line("Č.pol.: "_cp + BlankLeadingZeros(Field(item.ItemNo)) + " Název: "_cp + Field(item.Name1) + " " +
-               Field(item.Nomenclature) + " Skl.cena:" + FormatPicZ("#######.##", item.Price) + "/" + Field(item.Unit) +
+    Pages.Line("Č.pol.: "_cp + BlankLeadingZeros(PaddedField(item.ItemNo)) + " Název: "_cp + PaddedField(item.Name1) + " " +
+               PaddedField(item.Nomenclature) + " Skl.cena:" + FormatPicZ("#######.##", item.Price) + "/" + PaddedField(item.Unit) +
                " Množ.:"_cp + Form.ItemQuantity(item.Quantity));
     Pages.Line("");
     ++ItemCount;
