@@ -49,7 +49,9 @@ std::string TfPLSH::SearchText(int n) {
 }
 
 void TfPLSH::KeyF5(int) {
-    if (RecordCount >= 1 && RegisterListings().CompositePlan) RegisterListings().CompositePlan();
+    if (RecordCount < 1 || !RegisterListings().CompositePlan) return;
+    tCompositePlanHeader header;
+    if (HeaderAt(CurrentRecord, &header)) RegisterListings().CompositePlan(header.PlanNo.Get());
 }
 
 void TfPLSH::FieldExit(int field, std::string& text) {

@@ -65,7 +65,9 @@ std::string TfPLH::SearchText(int n) {
 }
 
 void TfPLH::KeyF5(int) {
-    if (RecordCount >= 1 && RegisterListings().Plan) RegisterListings().Plan();
+    if (RecordCount < 1 || !RegisterListings().Plan) return;
+    tPlanHeader header;
+    if (HeaderAt(CurrentRecord, &header)) RegisterListings().Plan(header.PlanNo.Get());
 }
 
 void TfPLH::FieldExit(int field, std::string& text) {

@@ -5,8 +5,8 @@
 #include <string>
 
 struct tRegisterListings {
-    std::function<void(const std::string& normKey)> Norm;  // warehouse + product
-    std::function<void()> Plan, CompositePlan;              // the register's current header
+    std::function<void(const std::string& normKey)> Norm;                // warehouse + product
+    std::function<void(const std::string& planNo)> Plan, CompositePlan;  // the current header's
 };
 
 tRegisterListings& RegisterListings();

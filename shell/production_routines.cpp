@@ -7,11 +7,14 @@
 #include "production/costing_exports.h"
 #include "production/material_sheet_prints.h"
 #include "production/material_sheet_register.h"
+#include "production/norm_archive.h"
+#include "production/norm_listing.h"
 #include "production/norm_register.h"
 #include "production/norms_from_sheets.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
 #include "production/plan_breakdown.h"
+#include "production/plan_listings.h"
 #include "production/plan_register.h"
 #include "production/plan_vs_stock.h"
 #include "production/production_vs_plan.h"
@@ -20,6 +23,7 @@
 #include "production/request_marks.h"
 #include "production/request_plans.h"
 #include "production/request_register.h"
+#include "production/where_used.h"
 #include "shell/routine_table.h"
 
 void InstallProductionRoutines() {
@@ -64,13 +68,23 @@ void InstallProductionRoutines() {
         sheets.EditMode = true;
         ShowAndClose(sheets);
     };
+    r.PrintNormsReport = PrintNormsReport;
+    r.PrintPlansReport = PrintPlansReport;
+    r.PrintCompositePlansReport = PrintCompositePlansReport;
+    r.SortNormRowsByItem = SortNormRowsByItem;
+    r.PrintWhereUsedReport = PrintWhereUsedReport;
+    r.PrintWhereUsedNamesReport = PrintWhereUsedNamesReport;
+    r.CompareNormsWithArchive = CompareNormsWithArchive;
     // The listings are looked up when F5 is pressed: they may be put in after these routines.
+    auto listing = [](tShellTextAction tShellRoutines::*routine, const char* caption) {
+        return [routine, caption](const std::string& argument) {
+            if (ShellRoutines().*routine) (ShellRoutines().*routine)(argument);
+            else ShowNotAvailable(Utf8ToCp1250(caption));
+        };
+    };
     RegisterListings() = {
-        [](const std::string& key) {
-            if (ShellRoutines().PrintNormsReport) ShellRoutines().PrintNormsReport(key);
-            else ShowNotAvailable(" Opis norem spotřeby na výrobky"_cp);
-        },
-        [] { RunOrStandIn(ShellRoutines().PrintPlansReport, " Opis plánů výroby"_cp); },
-        [] { RunOrStandIn(ShellRoutines().PrintCompositePlansReport, "Opis složených plánů výroby"_cp); },
+        listing(&tShellRoutines::PrintNormsReport, " Opis norem spotřeby na výrobky"_utf8),
+        listing(&tShellRoutines::PrintPlansReport, " Opis plánů výroby"_utf8),
+        listing(&tShellRoutines::PrintCompositePlansReport, "Opis složených plánů výroby"_utf8),
     };
 }

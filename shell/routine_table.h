@@ -94,8 +94,8 @@ struct tShellRoutines {
     tShellAction OpenNormRegister, OpenPlanRegister, OpenCompositePlanRegister, OpenRequestRegister,
         OpenSheetRegister;
     tShellAction SortNorms, AppendAndSortPlans, SortCompositePlans;
-    tShellTextAction PrintNormsReport;  // '' or "ROZP000000"
-    tShellAction PrintPlansReport, PrintCompositePlansReport;
+    tShellTextAction PrintNormsReport;  // '', "ROZP000000" or a norm's key
+    tShellTextAction PrintPlansReport, PrintCompositePlansReport;  // '' or the plan's number
     tShellTextAction ExplodePlan;                  // '' or "PR"
     tShellTextAction SelectReceiptsForEvaluation;  // '' or "P"
     tShellAction AddBreakdownToStockCopy, SortBreakdownByItem, PrintPlanVsStockReport,

@@ -155,7 +155,7 @@ inline void SortUnderPairLock(tPairKind kind) {
     }
 }
 
-inline tPlanHeader PlanHeader(const std::string& planNo, const std::string& name, uint16_t count, int32_t first) {
+inline tPlanHeader StoredPlanHeader(const std::string& planNo, const std::string& name, uint16_t count, int32_t first) {
     tPlanHeader header;
     header.PlanNo.Set(planNo);
     header.Name.Set(name);
@@ -207,12 +207,12 @@ class NewPlansTest : public tPairTest {
 protected:
     void SetUp() override {
         tPairTest::SetUp();
-        std::vector<tPlanHeader> stored = {PlanHeader("730500", "a", 1, 0), PlanHeader("730600", "b", 2, 1),
-                                           PlanHeader("730650", "c", 1, 3), PlanHeader("730700", "d", 1, 4)};
+        std::vector<tPlanHeader> stored = {StoredPlanHeader("730500", "a", 1, 0), StoredPlanHeader("730600", "b", 2, 1),
+                                           StoredPlanHeader("730650", "c", 1, 3), StoredPlanHeader("730700", "d", 1, 4)};
         WriteBytes(kPlanHeaderFile, Bytes(stored));
         WriteBytes(kPlanRowFile, Rows(tPairKind::Plans, {"a.1", "b.1", "b.2", "c.1", "d.1"}));
-        std::vector<tPlanHeader> added = {PlanHeader("730600", "n0", 2, 5), Deleted(PlanHeader("730601", "n1", 1, 7)),
-                                          PlanHeader("730602", "n2", 1, 8)};
+        std::vector<tPlanHeader> added = {StoredPlanHeader("730600", "n0", 2, 5), Deleted(StoredPlanHeader("730601", "n1", 1, 7)),
+                                          StoredPlanHeader("730602", "n2", 1, 8)};
         WriteLocal("plhl.wrk", Bytes(added));
         WriteLocal("plra.wrk", Rows(tPairKind::Plans, {"n0.1", "n0.2", "n1.1", "n2.1"}));
         SetJobParam("PLOD", "730600");
@@ -229,9 +229,9 @@ protected:
     }
     // The pair the merge gives: the range's stored plans replaced, the new plans' mark kept.
     std::string MergedHeaders() const {
-        return Bytes(std::vector<tPlanHeader>{PlanHeader("730500", "a", 1, 0), PlanHeader("730600", "n0", 2, 1),
-                                              Deleted(PlanHeader("730601", "n1", 1, 3)), PlanHeader("730602", "n2", 1, 4),
-                                              PlanHeader("730700", "d", 1, 5)});
+        return Bytes(std::vector<tPlanHeader>{StoredPlanHeader("730500", "a", 1, 0), StoredPlanHeader("730600", "n0", 2, 1),
+                                              Deleted(StoredPlanHeader("730601", "n1", 1, 3)), StoredPlanHeader("730602", "n2", 1, 4),
+                                              StoredPlanHeader("730700", "d", 1, 5)});
     }
     std::string MergedRows() const { return Rows(tPairKind::Plans, {"a.1", "n0.1", "n0.2", "n1.1", "n2.1", "d.1"}); }
 };

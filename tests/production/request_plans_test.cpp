@@ -14,7 +14,7 @@ protected:
         tPairTest::SetUp();
         gUserCode = "01";
         WriteBytes(kPlanRowFile, Rows(tPairKind::Plans, {"a.1", "a.2", "a.3", "a.4", "a.5"}));
-        WriteBytes(kPlanHeaderFile, Bytes(std::vector{PlanHeader("700000", "stary", 5, 0)}));
+        WriteBytes(kPlanHeaderFile, Bytes(std::vector{StoredPlanHeader("700000", "stary", 5, 0)}));
     }
     void WriteRequests(const std::vector<tProductionRequest>& requests) const { WriteBytes(kRequestFile, Bytes(requests)); }
     std::vector<tProductionRequest> Requests() const { return Records<tProductionRequest>(ReadBytes(kRequestFile)); }
@@ -39,8 +39,8 @@ TEST_F(RequestPlansTest, FourHundredFiftyKeysOfADayMakeThreePlans) {
     std::vector<tPlanHeader> plans = Records<tPlanHeader>(Local("plhl.wrk"));
     std::string name = "01.01.25  Středa      "_cp;
     name.resize(20);
-    EXPECT_EQ(Bytes(plans), Bytes(std::vector{PlanHeader("730600", name, 200, 5), PlanHeader("730601", name, 200, 205),
-                                              PlanHeader("730602", name, 50, 405)}));
+    EXPECT_EQ(Bytes(plans), Bytes(std::vector{StoredPlanHeader("730600", name, 200, 5), StoredPlanHeader("730601", name, 200, 205),
+                                              StoredPlanHeader("730602", name, 50, 405)}));
     std::vector<tPlanRow> rows = Records<tPlanRow>(Local("plra.wrk"));
     ASSERT_EQ(rows.size(), 450u);
     EXPECT_EQ(rows[449].Product.Get(), ProductNo(450));
