@@ -25,6 +25,18 @@
 #include <unistd.h>
 #include <vector>
 
+// One record's bytes at the end of a file being written.
+template <class tRecord>
+void Put(std::ofstream& out, const tRecord& record) {
+    out.write(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// number in width digits, with leading zeros.
+inline std::string PaddedDigits(int64_t number, int width) {
+    std::string text = std::to_string(number);
+    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
+}
+
 // The bench folders made so far, removed when the program ends: a large run's data would
 // otherwise stay behind in /tmp, a gigabyte a run.
 inline std::vector<std::filesystem::path>& BenchFolders() {

@@ -32,23 +32,13 @@ constexpr int kMovedItems = 50'000;
 fs::path gRoot;
 tRecordingMessages gMessages;
 
-template <class tRecord>
-void Put(std::ofstream& out, const tRecord& record) {
-    out.write(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-std::string Digits(int number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
 // Materials 1 .. 2,000 (loss "0150") and products 100,001 .. 120,000, in key order.
 void WriteItems(int products) {
     std::ofstream out(gRoot / "DATA" / "sk03.dta", std::ios::binary);
     auto put = [&](int number, const char* designation) {
         tStockItem item = BlankStockItem(false);
         item.Warehouse.Set("00001");
-        item.ItemNo.Set(Digits(number, 9));
+        item.ItemNo.Set(PaddedDigits(number, 9));
         item.Name1.Set("Polozka");
         item.Nomenclature.Set("84213900");
         item.Unit.Set("kg");
@@ -69,7 +59,7 @@ void WriteSheets() {
         tMaterialSheetHeader header{};
         header.RecipeType.Set(k % 2 == 0 ? "L" : "X");
         header.Warehouse.Set("00001");
-        header.Product.Set(Digits(100'001 + k, 9));
+        header.Product.Set(PaddedDigits(100'001 + k, 9));
         header.Name.Set("Vyrobek");
         header.Unit.Set("ks");
         header.CostCentre.Set("00000");
@@ -82,7 +72,7 @@ void WriteSheets() {
             tMaterialSheetRow row{};
             row.Type.Set(r < 15 ? "1" : "2");
             row.Warehouse.Set("00001");
-            row.ItemNo.Set(Digits(1 + static_cast<int>(random() % kMaterials), 9));
+            row.ItemNo.Set(PaddedDigits(1 + static_cast<int>(random() % kMaterials), 9));
             row.PerProduct = 0.05;
             row.Unit.Set("kg");
             row.Name.Set("Surovina");
@@ -103,17 +93,17 @@ void WriteMovements() {
     for (int k = 0; k < kMovements; ++k) {
         tStockCardEntry entry{};
         entry.Warehouse.Set("00001");
-        entry.ItemNo.Set(Digits(1 + static_cast<int>(random() % kMovedItems), 9));
-        entry.DocNo.Set(Digits(k / 20 % 1'000'000, 6));
+        entry.ItemNo.Set(PaddedDigits(1 + static_cast<int>(random() % kMovedItems), 9));
+        entry.DocNo.Set(PaddedDigits(k / 20 % 1'000'000, 6));
         entry.RowNo.Set(" 1");
         entry.CostCentre.Set("00000");
-        entry.DocDate.Set("2605" + Digits(1 + static_cast<int>(random() % 20), 2));
+        entry.DocDate.Set("2605" + PaddedDigits(1 + static_cast<int>(random() % 20), 2));
         entry.MovementKind.Set(random() % 2 ? "100" : "200");
         entry.Quantity = 1.5;
         entry.Amount = 18.75;
         Put(out, entry);
         text << entry.Warehouse.Get() << entry.ItemNo.Get() << entry.DocDate.Get() << entry.MovementKind.Get().substr(0, 1)
-             << Digits(k, 8) << "\t1.5\t18.75\n";
+             << PaddedDigits(k, 8) << "\t1.5\t18.75\n";
     }
     fs::create_directories(gRoot / "velm");
     SetReg("par\\sys.par", "Disk ExpVelm", "D:\\velm\\");

@@ -31,11 +31,6 @@ constexpr int kShortItems = 50'000;
 fs::path gRoot;
 tRecordingMessages gMessages;
 
-std::string Digits(int64_t number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
 template <class tRecord>
 void Write(const fs::path& file, const std::vector<tRecord>& records) {
     std::ofstream(file, std::ios::binary)
@@ -50,7 +45,7 @@ void WriteBreakdownData() {
     auto norm = [&](int64_t product, int count, const char* type, const std::function<tNormRow(int)>& row) {
         tNormHeader header{};
         header.Warehouse.Set("00001");
-        header.Product.Set(Digits(product, 9));
+        header.Product.Set(PaddedDigits(product, 9));
         header.ProductType.Set(type);
         header.RowCount = static_cast<uint16_t>(count);
         header.FirstRow = static_cast<int32_t>(rows.size());
@@ -62,7 +57,7 @@ void WriteBreakdownData() {
             tNormRow row{};
             row.RowType.Set("P");
             row.Warehouse.Set("00001");
-            row.ItemNo.Set(Digits(1'000'001 + (p + k) % kNormRows, 9));
+            row.ItemNo.Set(PaddedDigits(1'000'001 + (p + k) % kNormRows, 9));
             row.Quantity = 10.0;
             return row;
         });
@@ -71,7 +66,7 @@ void WriteBreakdownData() {
             tNormRow row{};
             row.RowType.Set(" ");
             row.Warehouse.Set("00002");
-            row.ItemNo.Set(Digits(2'000'000 + s * kSemiRows + k, 9));
+            row.ItemNo.Set(PaddedDigits(2'000'000 + s * kSemiRows + k, 9));
             row.Quantity = 25.0;
             return row;
         });
@@ -81,7 +76,7 @@ void WriteBreakdownData() {
     for (int p = 1; p <= kPlanRows; ++p) {
         tPlanRow row{};
         row.Warehouse.Set("00001");
-        row.Product.Set(Digits(p, 9));
+        row.Product.Set(PaddedDigits(p, 9));
         row.Quantity = 100.0;
         row.CostCentre.Set("00000");
         plan.push_back(row);
@@ -96,12 +91,12 @@ void WriteBreakdownData() {
 
 tIssueLine RandomLine(std::mt19937& random) {
     tIssueLine line;
-    line.Warehouse.Set(Digits(random() % 20, 5));
-    line.ItemNo.Set(Digits(random() % 1'000'000, 9));
+    line.Warehouse.Set(PaddedDigits(random() % 20, 5));
+    line.ItemNo.Set(PaddedDigits(random() % 1'000'000, 9));
     line.Text.Set(std::string(20, ' '));
     line.Indicator.Set("R");
     line.Quantity = 1.5;
-    line.Reference.Set(Digits(random() % 100, 6));
+    line.Reference.Set(PaddedDigits(random() % 100, 6));
     return line;
 }
 
@@ -164,8 +159,8 @@ void BM_PrintPlanVsStockReport(benchmark::State& state) {
     std::vector<tStockItem> items;
     for (int k = 0; k < kShortItems; ++k) {
         tIssueLine line;
-        line.Warehouse.Set(Digits(1 + k / 10'000, 5));
-        line.ItemNo.Set(Digits(k, 9));
+        line.Warehouse.Set(PaddedDigits(1 + k / 10'000, 5));
+        line.ItemNo.Set(PaddedDigits(k, 9));
         line.Quantity = 5.0;
         line.Reference.Set("000001");
         lines.push_back(line);

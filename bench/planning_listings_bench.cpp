@@ -25,22 +25,12 @@ constexpr int kItems = 50'000;
 fs::path gRoot;
 tRecordingMessages gMessages;
 
-template <class tRecord>
-void Put(std::ofstream& out, const tRecord& record) {
-    out.write(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-std::string Digits(int number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
 tNormRow RowOf(int norm, int r) {
     tNormRow row;
     bool semi = r == kRowsPerNorm - 1;
     row.RowType.Set(semi ? "P" : " ");
     row.Warehouse.Set("00001");
-    row.ItemNo.Set(semi ? Digits((norm * 7 + 3) % kNorms + 1, 9) : Digits((norm * 31 + r * 977) % kItems + 1, 9));
+    row.ItemNo.Set(semi ? PaddedDigits((norm * 7 + 3) % kNorms + 1, 9) : PaddedDigits((norm * 31 + r * 977) % kItems + 1, 9));
     row.Quantity = 1.5 + r;
     return row;
 }
@@ -50,8 +40,8 @@ void WriteFolder() {
     for (int i = 1; i <= kItems; ++i) {
         tStockItem item = BlankStockItem(false);
         item.Warehouse.Set("00001");
-        item.ItemNo.Set(Digits(i, 9));
-        item.Name1.Set("Materiál " + Digits(i, 11));
+        item.ItemNo.Set(PaddedDigits(i, 9));
+        item.Name1.Set("Materiál " + PaddedDigits(i, 11));
         item.Unit.Set("kg  ");
         item.Price = 2.5 + i % 40;
         item.Designation.Set("0150           ");
@@ -64,8 +54,8 @@ void WriteFolder() {
     for (int k = 0; k < kNorms; ++k) {
         tNormHeader header;
         header.Warehouse.Set("00001");
-        header.Product.Set(Digits(k + 1, 9));
-        header.Name.Set("Výrobek " + Digits(k + 1, 12));
+        header.Product.Set(PaddedDigits(k + 1, 9));
+        header.Name.Set("Výrobek " + PaddedDigits(k + 1, 12));
         header.Unit.Set("ks  ");
         header.Nomenclature.Set("084213900");
         header.ProductType.Set(" ");

@@ -32,21 +32,11 @@ constexpr int kRowsPerPlan = 20;
 fs::path gRoot;
 tRecordingMessages gMessages;
 
-template <class tRecord>
-void Put(std::ofstream& out, const tRecord& record) {
-    out.write(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-std::string Digits(int number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
 tNormRow NormRow(int n) {
     tNormRow row;
     row.RowType.Set(" ");
     row.Warehouse.Set("00001");
-    row.ItemNo.Set(Digits(n % 1'000'000, 9));
+    row.ItemNo.Set(PaddedDigits(n % 1'000'000, 9));
     row.Quantity = 1.5;
     return row;
 }
@@ -64,7 +54,7 @@ void WriteNorms() {
             for (int r = 0; r < 20; ++r, ++written) Put(rows, NormRow(r));
         tNormHeader header;
         header.Warehouse.Set("00001");
-        header.Product.Set(Digits(products[static_cast<std::size_t>(k)], 9));
+        header.Product.Set(PaddedDigits(products[static_cast<std::size_t>(k)], 9));
         header.Name.Set("Norma");
         header.Unit.Set("ks");
         header.Nomenclature.Set("84213900");
@@ -81,7 +71,7 @@ void WriteNorms() {
 tPlanRow PlanRow(int n) {
     tPlanRow row;
     row.Warehouse.Set("00001");
-    row.Product.Set(Digits(n % 100'000, 9));
+    row.Product.Set(PaddedDigits(n % 100'000, 9));
     row.Quantity = 10.0;
     row.CostCentre.Set("00000");
     row.Job.Set("ZAK0000001");

@@ -26,23 +26,18 @@ fs::path gRoot;
 tRecordingMessages gMessages;
 std::string gShuffled, gMarkable;
 
-std::string Digits(int number, int width) {
-    std::string text = std::to_string(number);
-    return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
-}
-
 tProductionRequest RequestOf(int n, const std::string& plan) {
     tProductionRequest r;
     r.Received.Set("250102");
-    r.Delivery.Set("25" + Digits(1 + n % 12, 2) + Digits(1 + n % 28, 2));
+    r.Delivery.Set("25" + PaddedDigits(1 + n % 12, 2) + PaddedDigits(1 + n % 28, 2));
     r.Warehouse.Set("00001");
-    r.Product.Set(Digits(n % 5000, 9));
+    r.Product.Set(PaddedDigits(n % 5000, 9));
     r.Quantity = 1.0 + n % 7;
     r.Unit.Set("ks  ");
     r.ProductName.Set("Vyrobek            ");
     r.CostCentre.Set("00700");
     r.CustomerName.Set(std::string(30, ' '));
-    r.Order.Set("     " + Digits(n % 100'000, 5));
+    r.Order.Set("     " + PaddedDigits(n % 100'000, 5));
     r.Note.Set(std::string(30, ' '));
     r.Plan.Set(plan);
     r.Indicator.Set("  P");
