@@ -3,6 +3,7 @@
 #include "accounting/batch_print.h"
 #include "accounting/journal_corrections.h"
 #include "accounting/journal_editor.h"
+#include "codebooks/code_list.h"
 #include "framework/entry_dialogs.h"
 #include "framework/file_chooser.h"
 #include "framework/prompt_window.h"
@@ -191,7 +192,7 @@ void CopyInterval(TfUc& window) {
     }
     if (FileLength(file) >= 0 && !AskYesNo(10, 10, "Soubor "_cp + file + " již existuje, přepsat ?"_cp)) return;
     WriteSelected(window, file, [&](int, const tJournalEntry& e) {
-        std::string date = SwapDate6(Fitted(e.Date.Get(), 6));
+        std::string date = SwapDate6(FitText(e.Date.Get(), 6));
         return date >= from && date <= to;
     });
 }

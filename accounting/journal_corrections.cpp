@@ -2,6 +2,7 @@
 
 #include "accounting/file_rewrite.h"
 #include "accounting/journal_editor.h"
+#include "codebooks/code_list.h"
 #include "framework/dialog_results.h"
 #include "framework/help_calls.h"
 #include "framework/merge_sort.h"
@@ -36,7 +37,7 @@ constexpr int kEntriesPerBlock = 30'000;
 // A month's UPs run from 01 to 99 at 99 lines each; one entry more reaches the next month's.
 constexpr int kEntriesPerMonth = 99 * 99;
 
-std::string Date6(const tJournalEntry& e) { return Fitted(e.Date.Get(), 6); }
+std::string Date6(const tJournalEntry& e) { return FitText(e.Date.Get(), 6); }
 
 bool KnownAgenda(const std::string& agenda) {
     return std::find(gKnownAgendas.begin(), gKnownAgendas.end(), agenda) != gKnownAgendas.end();
@@ -395,11 +396,6 @@ void UnmarkEntry(TfUc& window, int n) {
     if (!window.IsMarked(n)) return;
     window.UnmarkRecord(n);
     --window.MarkedCount;
-}
-
-std::string Fitted(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
 }
 
 std::string DatePattern(const std::string& typed) { return PadStr(RemoveSpaces(typed), "P", "*", 6); }

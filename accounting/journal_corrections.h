@@ -26,10 +26,6 @@ bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int 
 // Entry n unmarked and counted off the window's marks.
 void UnmarkEntry(TfUc& window, int n);
 
-// A field's text cut or filled with blanks to width, leading blanks kept: the dates and texts
-// of entries are read by place.
-std::string Fitted(std::string text, std::size_t width);
-
 // A date pattern from "MMRR" or "RR" as typed: blanks dropped, right-aligned in six places
 // with "*" in front ("0524" gives "**0524").
 std::string DatePattern(const std::string& typed);

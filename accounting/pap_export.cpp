@@ -4,6 +4,7 @@
 #include "accounting/journal_corrections.h"
 #include "accounting/journal_editor.h"
 #include "accounting/received_invoices.h"
+#include "codebooks/code_list.h"
 #include "codebooks/partners.h"
 #include "framework/folder_pickers.h"
 #include "framework/prompt_window.h"
@@ -59,7 +60,7 @@ public:
         for (bool debit : {true, false}) {
             std::string account = (debit ? e.DebitAccount : e.CreditAccount).Get();
             if (account == kNoAccount) continue;
-            if (int error = Out.Append(Line(e, Fitted(account, 6), debit))) return error;
+            if (int error = Out.Append(Line(e, FitText(account, 6), debit))) return error;
         }
         return 0;
     }
@@ -76,7 +77,7 @@ private:
             balance = debit ? "201" : "240";
         }
         std::string amount = PapAmount(e.Amount);
-        return "E/@" + Fitted(e.Date.Get(), 2) + PapUp(e.Up.Get()) + "000" + synthetic + "0" +
+        return "E/@" + FitText(e.Date.Get(), 2) + PapUp(e.Up.Get()) + "000" + synthetic + "0" +
                analytic + "00" + "000000" + "0000" + balance + "00000000" + "0000" + Partner(e, synthetic) +
                (debit ? amount : kEmptyAmount) + (debit ? kEmptyAmount : amount) + "\r\n";
     }
