@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/user.h>
 #include <sys/wait.h>
@@ -35,6 +36,22 @@ void Put(std::ofstream& out, const tRecord& record) {
 inline std::string PaddedDigits(int64_t number, int width) {
     std::string text = std::to_string(number);
     return std::string(static_cast<std::size_t>(width) - text.size(), '0') + text;
+}
+
+// The seconds of work run in a child process, and its peak resident memory in MB.
+inline double ChildSeconds(void (*work)(), double& peakMb) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        work();
+        _exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 // The bench folders made so far, removed when the program ends: a large run's data would

@@ -109,22 +109,6 @@ void WriteMovements() {
     SetReg("par\\sys.par", "Disk ExpVelm", "D:\\velm\\");
 }
 
-// The seconds of work run in a child process, and its peak resident memory in MB.
-double ChildSeconds(void (*work)(), double& peakMb) {
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        work();
-        _exit(0);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
-
 void BuildNorms() {
     tFileLock lock(DataPath("RMxxx.DTA"), "W");
     NormsFromMaterialSheets();
