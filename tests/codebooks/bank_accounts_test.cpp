@@ -21,7 +21,7 @@ tOldBankAccount OldAccount(const std::string& bank, const std::string& ibanHead)
     return old;
 }
 
-tBankAccount Account(const std::string& designation, const std::string& bank, const std::string& account) {
+tBankAccount BankAccount(const std::string& designation, const std::string& bank, const std::string& account) {
     tBankAccount a{};
     a.Designation.Set(designation);
     a.BankName.Set(Padded(bank, 20));
@@ -47,7 +47,7 @@ TEST_F(BankAccountsTest, OldFileBecomesTheNewLayoutWithoutRecordsWithoutABank) {
 
 TEST_F(BankAccountsTest, FilesOfTheNewLayoutOrWithoutAFullIbanHeadStay) {
     std::vector<std::string> files = {
-        Bytes(std::vector<tBankAccount>{Account("A", "Banka", "123")}),  // 164 bytes: never converted
+        Bytes(std::vector<tBankAccount>{BankAccount("A", "Banka", "123")}),  // 164 bytes: never converted
         Bytes(std::vector<tOldBankAccount>{OldAccount("Banka", "CZ65")}),  // head not full
     };
     for (const std::string& bytes : files) {
@@ -72,7 +72,7 @@ TEST_F(BankAccountsTest, IbanGroupsPrefixNumberAndCode) {
 
 // The designation told twice keeps the editor from saving, though the message only warns.
 TEST_F(BankAccountsTest, SecondAccountWithTheSameDesignationIsNotSaved) {
-    WriteList("bako.dta", std::vector<tBankAccount>{Account("A", "Banka", "123")});
+    WriteList("bako.dta", std::vector<tBankAccount>{BankAccount("A", "Banka", "123")});
     std::string before = ReadBytes("bako.dta");
     OpenBankAccounts();
     // The warning comes on leaving the field and again when F2 stops on it.

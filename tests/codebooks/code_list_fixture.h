@@ -20,6 +20,7 @@
 #include "tests/golden_bytes.h"
 #include "tests/record_bytes.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/typed_text.h"
 
 #include <algorithm>
 #include <functional>
@@ -82,6 +83,3 @@ protected:
 
     tHeadless ui;
 };
-
-// Ctrl+A selects the edit's text, so the typing replaces it.
-inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }

@@ -27,7 +27,7 @@ std::string RecordBytes(const std::vector<T>& records) {
     return bytes;
 }
 
-tMunicipality Municipality(const std::string& name, const std::string& postcode, const std::string& code,
+tMunicipality ListedMunicipality(const std::string& name, const std::string& postcode, const std::string& code,
                            const std::string& ico = "") {
     tMunicipality m;
     m.Ico.Set(Fit(ico, 8));
@@ -117,11 +117,11 @@ TEST_F(PartnerListsTest, OwnAccountTakesTheChosenRow) {
 TEST_F(PartnerListsTest, VortaF5FindsTownsByNameThenByPostcode) {
     gFirmName = "VORTA s.r.o.";
     WriteBytes("obce.dta", RecordBytes(std::vector<tMunicipality>{
-                               Municipality("Nová Ves"_cp, "27752", "534234"),
-                               Municipality("Nováky"_cp, "97271", "500001"),
-                               Municipality("Nové Dvory"_cp, "28531", "534480", "00236179"),
-                               Municipality("Nové Město"_cp, "25401", "532517", "00241393"),
-                               Municipality("Podhradí"_cp, "35201", "554057")}));
+                               ListedMunicipality("Nová Ves"_cp, "27752", "534234"),
+                               ListedMunicipality("Nováky"_cp, "97271", "500001"),
+                               ListedMunicipality("Nové Dvory"_cp, "28531", "534480", "00236179"),
+                               ListedMunicipality("Nové Město"_cp, "25401", "532517", "00241393"),
+                               ListedMunicipality("Podhradí"_cp, "35201", "554057")}));
     std::vector<tPartner> partners;
     for (const char* town : {"Nová Ves", "Nováky", "Nové Dvory", "Nové Město 2", "Neznámo", "Jinde", "Praha"}) {
         tPartner p = Partner(static_cast<int>(partners.size()) + 1, "Firma");

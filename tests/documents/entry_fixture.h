@@ -17,6 +17,7 @@
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "stock/item_register.h"
+#include "tests/typed_text.h"
 
 #include <cstring>
 #include <fstream>
@@ -24,8 +25,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <tuple>
-
-inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 struct tKeyRow {
     const char *Stock, *Account, *Deviation, *Flag;

@@ -11,6 +11,7 @@
 #include "runtime/master_job.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
+#include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,6 @@ public:
         UnpackOknoRecord();
     }
 };
-
-tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 using ParamWindowTest = tDataFolderTest;
 

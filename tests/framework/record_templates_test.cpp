@@ -5,6 +5,7 @@
 #include "platform/ui/headless.h"
 #include "record_form_fixture.h"
 #include "runtime/params.h"
+#include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,6 @@ protected:
     }
     tHeadless ui;
 };
-
-tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 TEST_F(RecordTemplatesTest, EditorTemplateFillsOnlyTheEnabledFieldsOfTheNextRecord) {
     TfTestForm form;

@@ -13,6 +13,7 @@
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
 #include "framework/text_font.h"
+#include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,6 @@ protected:
         return std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& e) { return e == "show: fTestEditor"; });
     }
 };
-
-// Ctrl+A selects the edit's text, so the typing replaces it.
-tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 TEST_F(RecordWindowTest, NewRecordIsAppendedByteExactlyAndRaisesTheCounter) {
     SetJobParamIn("D:\\DATA\\", "TEST", "    9");  // left from a file that is gone

@@ -10,10 +10,9 @@
 #include "runtime/protocol.h"
 #include "tests/record_bytes.h"
 #include "tests/stock/stock_fixture.h"
+#include "tests/typed_text.h"
 
 #include <memory>
-
-inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 inline tNormHeader NormHeader(const std::string& product, const std::string& name, uint16_t count, int32_t first,
                               const std::string& type = " ") {

@@ -46,14 +46,14 @@ void OpenRows(tHeadless& ui, int position, const std::string& number, int blankR
     for (int k = 1; k < blankRow; ++k) ui.Key(vkDown);
 }
 
-void NormRow(tHeadless& ui, const std::string& type, const std::string& item) {
+void EnterNormRow(tHeadless& ui, const std::string& type, const std::string& item) {
     ui.Key(vkSpace);
     Type(ui, type).Key(vkTab);
     Type(ui, "00001").Key(vkTab);
     Type(ui, item).Key(vkTab);
 }
 
-void PlanRow(tHeadless& ui, const std::string& product, const std::string& job) {
+void EnterPlanRow(tHeadless& ui, const std::string& product, const std::string& job) {
     ui.Key(vkSpace);
     Type(ui, "00001").Key(vkTab);
     Type(ui, product).Key(vkTab);
@@ -85,19 +85,19 @@ TEST_F(RegisterMessagesTest, EachRefusalSaysWhy) {
         {"an item twice", kNorms,
          [](tHeadless& ui) {
              OpenRows(ui, 1, "", 2);
-             NormRow(ui, " ", "000000001");
+             EnterNormRow(ui, " ", "000000001");
          },
          "Položka 000000001 je už uvedena na řádku   1"_cp},
         {"a cancelled item", kNorms,
          [](tHeadless& ui) {
              OpenRows(ui, 1, "", 2);
-             NormRow(ui, " ", "000000009");
+             EnterNormRow(ui, " ", "000000009");
          },
          "Položka 000000009 byla zrušena"_cp},
         {"an item not on stock", kNorms,
          [](tHeadless& ui) {
              OpenRows(ui, 1, "", 2);
-             NormRow(ui, " ", "000000077");
+             EnterNormRow(ui, " ", "000000077");
          },
          "Položka 000000077 nenalezena"_cp},
         {"a finished product made a semi-product", kNorms,
@@ -110,14 +110,14 @@ TEST_F(RegisterMessagesTest, EachRefusalSaysWhy) {
         {"a product without a norm", kPlans,
          [](tHeadless& ui) {
              OpenRows(ui, 0, "P00009", 1);
-             PlanRow(ui, "000000001", "");
+             EnterPlanRow(ui, "000000001", "");
          },
          "Norma 00001/000000001 nenalezena"_cp},
         {"a product, cost centre and order twice", kPlans,
          [](tHeadless& ui) {
              OpenRows(ui, 0, "P00009", 1);
-             PlanRow(ui, "000000100", "Z1");
-             PlanRow(ui, "000000100", "Z1");
+             EnterPlanRow(ui, "000000100", "Z1");
+             EnterPlanRow(ui, "000000100", "Z1");
          },
          "Výrobek 000000100 Středisko 00700 Zakázka Z1         je už uveden na řádku   1"_cp},
         {"a plan twice", kCompositePlans,

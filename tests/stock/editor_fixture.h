@@ -6,6 +6,7 @@
 #include "platform/ui/headless.h"
 #include "register_fixture.h"
 #include "stock/item_register.h"
+#include "tests/typed_text.h"
 
 // Warehouses 00100 (account 131000, items 100-199), 00200 (account 000000, any number), 00300
 // (a cost centre without a warehouse account) and 00400 (an account the chart lacks).
@@ -50,8 +51,6 @@ protected:
     }
 };
 
-inline tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
-
 // F4, then warehouse, number and price, each left with Down; the editor stays on what follows.
 inline tHeadless& NewItem(tHeadless& ui, const std::string& warehouse, const std::string& number, const std::string& price) {
     ui.Key(vkF4);
@@ -59,4 +58,3 @@ inline tHeadless& NewItem(tHeadless& ui, const std::string& warehouse, const std
     Type(ui, number).Key(vkDown).Key(vkDown).Key(vkDown).Key(vkDown);
     return Type(ui, price).Key(vkDown);
 }
-

@@ -3,6 +3,7 @@
 #include "platform/ui/headless.h"
 #include "register_fixture.h"
 #include "runtime/settings.h"
+#include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,6 @@ protected:
         (void)ui;
     }
 };
-
-tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 TEST_F(ItemRegisterActionsTest, EuroConversionNeedsCtrlClickByAnAdministrator) {
     struct Case {

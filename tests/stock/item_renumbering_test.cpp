@@ -5,12 +5,11 @@
 #include "register_fixture.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
+#include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-tHeadless& Type(tHeadless& ui, const std::string& text) { return ui.Key('A', ssCtrl).Text(text); }
 
 TEST_F(ItemRegisterTest, RenumberingLeavesTheOldRecordMarkedAndSortsTheNewOne) {
     tStockItem moved = TestItem("00100", "000000002", "Šroub"_cp, 4);

@@ -57,7 +57,7 @@ TEST(OverviewRules, SalesPriceRevaluation) {
     }
 }
 
-struct tOverviewCase {
+struct tOrderOverviewCase {
     const char* Golden;
     const char* Code;
     int Line;                                 // of PREHLPV
@@ -73,7 +73,7 @@ protected:
         gCurrentClosingNo = gSelectedClosingNo = "007";
         gClosingRangeFrom = "";
     }
-    std::string RunOverview(const tOverviewCase& c) {
+    std::string RunOverview(const tOrderOverviewCase& c) {
         UseOpenPeriod(c.AveragePrices, c.Settings);
         TakeLine("PREHLPV", c.Line);
         c.Answers(Ui());
@@ -101,17 +101,17 @@ tHeadless& Choice(tHeadless& ui, int n) {
 }
 void Kg(tHeadless& ui) { ui.Key('A').Key('A', ssCtrl).Text("kg").Key(vkEnter); }
 
-class OrderOverviewGoldens : public OrderOverviewsTest, public ::testing::WithParamInterface<tOverviewCase> {};
+class OrderOverviewGoldens : public OrderOverviewsTest, public ::testing::WithParamInterface<tOrderOverviewCase> {};
 
 TEST_P(OrderOverviewGoldens, PrintsItsGolden) {
-    const tOverviewCase& c = GetParam();
+    const tOrderOverviewCase& c = GetParam();
     ExpectGolden(RunOverview(c), c.Golden);
     EXPECT_FALSE(fs::exists(Start / "sk01.wrk"));
     EXPECT_FALSE(fs::exists(Start / "sk02.wrk"));
     EXPECT_EQ(GetJobParam("SKZAK"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Overviews, OrderOverviewGoldens, ::testing::ValuesIn(std::vector<tOverviewCase>{
+INSTANTIATE_TEST_SUITE_P(Overviews, OrderOverviewGoldens, ::testing::ValuesIn(std::vector<tOrderOverviewCase>{
         // SK17: issues of both job orders under one key, limited by all three contracts.
         {"sk17_issues_p3.txt", "SK17", 3, [](tHeadless& ui) { Documents(false)(ui); Choice(Part(ui, "3", "2"), 1).Key('N'); }},
         {"sk17_receipts_kg.txt", "SK17", 4, [](tHeadless& ui) { Documents(false)(ui); Choice(Part(ui, "1", "10"), 2); Kg(ui); }},
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Overviews, OrderOverviewGoldens, ::testing::ValuesIn(st
         {"sk18_jobs.txt", "SK18", 9, [](tHeadless& ui) { ItemsThenDocuments(ui); Choice(ui, 1).Key('N'); }},
         {"sk18_jobs_mode3.txt", "SK18", 9, [](tHeadless& ui) { ItemsThenDocuments(ui); Choice(ui, 3); }},
 }),
-                         [](const ::testing::TestParamInfo<tOverviewCase>& info) {
+                         [](const ::testing::TestParamInfo<tOrderOverviewCase>& info) {
                              std::string name = info.param.Golden;
                              return name.substr(0, name.find('.'));
                          });

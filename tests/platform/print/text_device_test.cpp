@@ -4,7 +4,7 @@
 
 namespace {
 
-tPrintFont Mono(int height, int width) {
+tPrintFont DeviceFont(int height, int width) {
     tPrintFont font;
     font.Height = height;
     font.Width = width;
@@ -16,10 +16,10 @@ tPrintFont Mono(int height, int width) {
 TEST(TextDevice, LinesWrapTabsStopAndPagesEndAtTheBottomAndAtFormFeeds) {
     tPageRecorder pages;
     tTextDevice device(pages);
-    device.Font = Mono(100, 100);  // 47 characters fit a line
+    device.Font = DeviceFont(100, 100);  // 47 characters fit a line
     device.WriteLn(std::string(50, 'x'));
     device.Write("a\tb");
-    device.Font = Mono(200, 50);
+    device.Font = DeviceFont(200, 50);
     device.WriteLn("C");
     device.WriteLn("next");
     device.WriteLn("\x0cpage 2");
@@ -39,7 +39,7 @@ TEST(TextDevice, LinesWrapTabsStopAndPagesEndAtTheBottomAndAtFormFeeds) {
 
     tPageRecorder long_;
     tTextDevice report(long_);
-    report.Font = Mono(100, 0);
+    report.Font = DeviceFont(100, 0);
     for (int i = 0; i < 100; ++i) report.WriteLn("line");
     report.Close();
     int perPage = kPrintPageHeight / 100;
