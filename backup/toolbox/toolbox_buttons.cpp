@@ -9,13 +9,13 @@
 const std::vector<tToolboxButton>& ToolboxButtons() {
     static const std::vector<tToolboxButton> buttons{
         {"bNuluj", "Nuluj skladové položky"_cp,
-         &ToolboxActionNotAvailable},
+         &bNulujClick},
         {"bPrenos", "Přenos stavů z uzávěrky"_cp,
-         &ToolboxActionNotAvailable},
+         &bPrenosClick},
         {"bPV", "Znova promítnutí PV"_cp,
-         &ToolboxActionNotAvailable},
+         &bPVClick},
         {"bAllInOne", "All in one"_cp,
-         &ToolboxActionNotAvailable},
+         &bAllInOneClick},
         {"bDuplik", "Duplikace skladu"_cp,
          &ToolboxActionNotAvailable},
         {"bStorno", "Storno dokladů od data"_cp,
