@@ -2,6 +2,7 @@
 
 #include "backup/backup_console.h"
 #include "backup/restore.h"
+#include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "framework/options_list.h"
 #include "framework/prompt_window.h"
@@ -21,6 +22,8 @@ void InstallBackupRoutines() {
     InstallRestoreRecovery();
     r.RecoverInterruptedRestore = RecoverInterruptedRestore;
     r.CreateServiceToolbox = [] { fSOS(); };
+    InstallToolboxRecovery();
+    r.RecoverInterruptedToolbox = RecoverInterruptedToolbox;
     // The toolbox rewrites stock and documents: only for those who may lift restrictions, and
     // never for a user who only reads.
     r.bSos = [] {

@@ -1,10 +1,9 @@
 #include "backup/toolbox/stock_rebuild.h"
 
+#include "backup/toolbox/item_balances.h"
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
-#include "documents/stock_copy.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
@@ -13,17 +12,12 @@
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
-#include "runtime/host_file.h"
 #include "runtime/number_parse.h"
-#include "runtime/real6_rounding.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/whole_file.h"
-#include "stock/stock_item.h"
 
 #include <cmath>
-#include <cstddef>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -32,108 +26,8 @@ constexpr const char* kItemFile = "sk03.dta";
 constexpr const char* kReport = "sk03";
 constexpr int kReportWidth = 100;
 
-double AsStored(double value) { return RoundedAsReal6(value); }
-double Rounded(double value) { return AsStored(RoundedHundredths(value)); }
-
-// The three figures of one item as its record holds them, and which of them a step assigned:
-// only those are written back, so the others keep their very bytes.
-struct tBalance {
-    enum : uint8_t { kQuantity = 1, kPrice = 2, kValue = 4 };
-    double Quantity = 0, Price = 0, Value = 0;
-    uint8_t Assigned = 0;
-
-    void SetQuantity(double value) {
-        Quantity = AsStored(value);
-        Assigned |= kQuantity;
-    }
-    void SetPrice(double value) {
-        Price = AsStored(value);
-        Assigned |= kPrice;
-    }
-    void SetValue(double value) {
-        Value = AsStored(value);
-        Assigned |= kValue;
-    }
-};
-
-double Real6At(const char* bytes) {
-    Real6 value;
-    std::memcpy(value.Bytes, bytes, sizeof value.Bytes);
-    return Real6Value(value);
-}
-
-void PutReal6At(char* bytes, double value) {
-    Real6 stored = Real6::FromDouble(value);
-    std::memcpy(bytes, stored.Bytes, sizeof stored.Bytes);
-}
-
-// sk03.dta whole: its bytes (a torn last record kept as it is), the balances of its records and
-// their keys.
-class tItemFile {
-public:
-    void Read() {
-        std::string path = DataPath(kItemFile);
-        std::size_t size = 0;
-        auto room = [this](std::size_t bytes) {
-            Bytes.resize(bytes);
-            return Bytes.data();
-        };
-        if (int error = ReadWholeFileInto(path, room, size)) throw tIoError(error, path);
-        Bytes.resize(size);
-        std::size_t count = size / sizeof(tStockItem);
-        Balances.resize(count);
-        Keys.Reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const char* record = Record(i);
-            tBalance& balance = Balances[i];
-            balance.Quantity = Real6At(record + offsetof(tStockItem, Quantity));
-            balance.Price = Real6At(record + offsetof(tStockItem, Price));
-            balance.Value = Real6At(record + offsetof(tStockItem, Value));
-            tStockItem item;
-            std::memcpy(&item, record, sizeof item);
-            Keys.Add(item, static_cast<int32_t>(i + 1));
-        }
-        Keys.Sort();
-    }
-
-    // The balance of the item with that key; nullptr when the file has none.
-    tBalance* Find(const tItemKeyIndex::tKey& key) {
-        int32_t recNo = Keys.Find(key);
-        return recNo == 0 ? nullptr : &Balances[static_cast<std::size_t>(recNo - 1)];
-    }
-    std::vector<tBalance>& All() { return Balances; }
-
-    // The new file beside the old one, then in its place.
-    void Replace() {
-        for (std::size_t i = 0; i < Balances.size(); ++i) {
-            const tBalance& balance = Balances[i];
-            char* record = Record(i);
-            if (balance.Assigned & tBalance::kQuantity)
-                PutReal6At(record + offsetof(tStockItem, Quantity), balance.Quantity);
-            if (balance.Assigned & tBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
-            if (balance.Assigned & tBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
-        }
-        std::string path = DataPath(kItemFile);
-        tReplacementFile out;
-        int error = out.Create(path);
-        if (error == 0) error = out.Append(Bytes);
-        if (error == 0) error = out.Flush();
-        if (error != 0) throw tIoError(error, path);
-        ReachSwitchPoint(tSwitchPoint::RunStep, kRebuildStaged);
-        if (int committed = out.Commit()) throw tIoError(committed, path);
-        ReachSwitchPoint(tSwitchPoint::RunStep, kRebuildCommitted);
-    }
-
-private:
-    char* Record(std::size_t i) { return Bytes.data() + i * sizeof(tStockItem); }
-
-    std::string Bytes;
-    std::vector<tBalance> Balances;
-    tItemKeyIndex Keys;
-};
-
-void ZeroBalances(tItemFile& items, bool averagePrices) {
-    for (tBalance& balance : items.All()) {
+void ZeroBalances(tItemBalances& items, bool averagePrices) {
+    for (tItemBalance& balance : items.All()) {
         balance.SetQuantity(0);
         if (averagePrices) balance.SetPrice(0);
         balance.SetValue(0);
@@ -142,13 +36,13 @@ void ZeroBalances(tItemFile& items, bool averagePrices) {
 
 // Items the archive does not hold keep their balances; of archived records with one key the
 // last counts, as each overwrites the one before.
-void LoadOpeningBalances(tItemFile& items, const std::string& archive) {
+void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
     std::string path = DataPath(archive);
     std::vector<tStockItem> archived;
     std::size_t size = 0;
     if (int error = ReadWholeRecords(path, archived, size)) throw tIoError(error, path);
     for (const tStockItem& record : archived) {
-        tBalance* balance = items.Find(tItemKeyIndex::KeyOf(record.Warehouse.Get(), record.ItemNo.Get()));
+        tItemBalance* balance = items.Find(record.Warehouse.Get(), record.ItemNo.Get());
         if (balance == nullptr) continue;
         balance->SetQuantity(record.Quantity);
         balance->SetValue(record.Value);
@@ -161,7 +55,7 @@ class tRepost {
 public:
     explicit tRepost(bool averagePrices) : AveragePrices(averagePrices) {}
 
-    void Run(tItemFile& items, const std::vector<tDocHeader>& headers, const std::vector<tDocRow>& rows) {
+    void Run(tItemBalances& items, const std::vector<tDocHeader>& headers, const std::vector<tDocRow>& rows) {
         for (std::size_t h = 0; h < headers.size(); ++h) {
             const tDocHeader& header = headers[h];
             tRowRange range = HeaderRowRange(header, static_cast<int32_t>(rows.size()));
@@ -171,7 +65,7 @@ public:
             for (int32_t n = range.First; n <= range.Last; ++n) {
                 const tDocRow& row = rows[static_cast<std::size_t>(n - 1)];
                 std::string itemNo = row.ItemNo.Get();
-                tBalance* balance = items.Find(tItemKeyIndex::KeyOf(warehouse, itemNo));
+                tItemBalance* balance = items.Find(warehouse, itemNo);
                 if (balance == nullptr) {
                     Lines.push_back((warehouse + " " + itemNo).substr(0, 15));
                     continue;
@@ -195,28 +89,28 @@ private:
         const tDocHeader& Header;
         const tDocRow& Row;
         int32_t RowInDocument;  // from 1
-        tBalance& Item;
+        tItemBalance& Item;
     };
 
     void PostAtStockPrices(char kind, tPosted& p) {
-        tBalance& item = p.Item;
+        tItemBalance& item = p.Item;
         double price = p.Row.Price, quantity = p.Row.Quantity;
         switch (kind) {
         case '1':
             item.SetPrice(price);
-            item.SetValue(item.Value + Rounded(price * quantity));
+            item.SetValue(item.Value + RoundedStored(price * quantity));
             item.SetQuantity(item.Quantity + quantity);
             break;
         case '2':
             if (item.Price != price) PriceDifference(p);
             item.SetPrice(price);
-            item.SetValue(item.Value - Rounded(price * quantity));
+            item.SetValue(item.Value - RoundedStored(price * quantity));
             item.SetQuantity(item.Quantity - quantity);
-            item.SetValue(Rounded(item.Price * item.Quantity));
+            item.SetValue(RoundedStored(item.Price * item.Quantity));
             break;
         case '3':
             item.SetPrice(price);
-            item.SetValue(Rounded(item.Price * item.Quantity));
+            item.SetValue(RoundedStored(item.Price * item.Quantity));
             break;
         default:
             break;
@@ -225,16 +119,16 @@ private:
 
     // Revaluations are not posted at average prices.
     void PostAtAveragePrices(char kind, tPosted& p) {
-        tBalance& item = p.Item;
+        tItemBalance& item = p.Item;
         double quantity = p.Row.Quantity, amount = p.Row.Amount;
         if (kind == '1') {
-            item.SetValue(Rounded(item.Value + amount));
+            item.SetValue(RoundedStored(item.Value + amount));
             item.SetQuantity(item.Quantity + quantity);
-            if (item.Quantity != 0) item.SetPrice(Rounded(item.Value / item.Quantity));
+            if (item.Quantity != 0) item.SetPrice(RoundedStored(item.Value / item.Quantity));
         } else if (kind == '2') {
             if (std::fabs(item.Price - double(p.Row.Price)) > 0.009) PriceDifference(p);
             item.SetQuantity(item.Quantity - quantity);
-            item.SetValue(Rounded(item.Value - amount));
+            item.SetValue(RoundedStored(item.Value - amount));
             if (!IsNonZero(item.Quantity)) item.SetValue(0);
         }
     }
@@ -244,9 +138,8 @@ private:
         double difference = (price - p.Item.Price) * double(p.Row.Quantity);
         Total += difference;
         Lines.push_back((p.Header.DocNo.Get() + "/").substr(0, 7) + FormatPic("@@", p.RowInDocument) + " " +
-                        p.Header.Warehouse.Get() + " " + p.Row.ItemNo.Get() + ": Rozdil cen: SK=" +
-                        FormatPic("######.###-", p.Item.Price) + "  PV=" + FormatPic("#### ###.###-", price) +
-                        FormatPic("#### ###.##-", difference));
+                        p.Header.Warehouse.Get() + " " + p.Row.ItemNo.Get() +
+                        PriceDifferenceTail(p.Item.Price, price, difference));
     }
 
     bool AveragePrices;
@@ -254,9 +147,9 @@ private:
 };
 
 // At average prices every item's stock price follows from its value and quantity at the end.
-void AveragePricesFromValues(tItemFile& items) {
-    for (tBalance& balance : items.All())
-        if (balance.Quantity != 0) balance.SetPrice(Rounded(balance.Value / balance.Quantity));
+void AveragePricesFromValues(tItemBalances& items) {
+    for (tItemBalance& balance : items.All())
+        if (balance.Quantity != 0) balance.SetPrice(RoundedStored(balance.Value / balance.Quantity));
 }
 
 std::vector<tDocRow> ReadRows() {
@@ -307,8 +200,8 @@ bool FindOpeningArchive(std::string& archive) {
 }
 
 bool RebuildStock(const tRebuildPlan& plan) {
-    tItemFile items;
-    items.Read();
+    tItemBalances items;
+    items.Read(kItemFile);
     if (plan.Zero) ZeroBalances(items, plan.AveragePrices);
     if (!plan.Archive.empty()) LoadOpeningBalances(items, plan.Archive);
     bool reported = false;
@@ -319,7 +212,7 @@ bool RebuildStock(const tRebuildPlan& plan) {
         if (reported) repost.Run(items, headers, ReadRows());
         if (plan.AveragePrices) AveragePricesFromValues(items);
     }
-    items.Replace();
+    items.Replace(kRebuildStaged, kRebuildCommitted);
     if (reported) WriteReport(repost.Lines);
     if (repost.FirstOutside != 0) ShowRowsOutside({kDocHeaderFile, repost.FirstOutside});
     return reported;

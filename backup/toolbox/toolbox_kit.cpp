@@ -1,5 +1,6 @@
 #include "backup/toolbox/toolbox_kit.h"
 
+#include "documents/file_switch.h"
 #include "framework/flash_window.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
@@ -50,6 +51,14 @@ std::string InputStamp(const std::string& inputFile) {
     char when[20];
     std::strftime(when, sizeof when, "%d.%m.%y %H:%M:%S", &local);
     return std::to_string(stamp.Length) + " " + when;
+}
+
+void CompleteToolboxSwitchUnderStoreLock(const std::string& path, const std::string& mode) {
+    if (!SwitchLeftovers(kToolboxSwitch)) return;
+    WithStoreExclusive(path, mode, [] {
+        tUnskippableLock posting(DataPath(kPostingLock));
+        RecoverFileSwitch(kToolboxSwitch);
+    });
 }
 
 }  // namespace
@@ -120,6 +129,14 @@ bool MayRunAgain(const std::string& button, const std::string& inputFile) {
 
 void RecordApplied(const std::string& button, const std::string& inputFile) {
     SetReg(DataPath(kMarkerFile), button, InputStamp(inputFile));
+}
+
+void InstallToolboxRecovery() { AddStoreLockCheck("service toolbox", CompleteToolboxSwitchUnderStoreLock); }
+
+void RecoverInterruptedToolbox() {
+    if (!SwitchLeftovers(kToolboxSwitch)) return;
+    InstallToolboxRecovery();
+    tFileLock store(DataPath(kStoreLock), "W");
 }
 
 void ShowDoneWindow() { ShowWaitWindow("OK"); }

@@ -55,5 +55,13 @@ private:
 bool MayRunAgain(const std::string& button, const std::string& inputFile);
 void RecordApplied(const std::string& button, const std::string& inputFile);
 
+// The actions that replace several files as one step do it through one tFileSwitch of this
+// name. A switch a crash cut off is finished (or its temporaries removed) under the store and
+// posting locks: at start-up, and whenever the whole store is taken once the recovery is
+// installed. Temporaries of files outside the data folder are the action's own to remove.
+inline constexpr const char* kToolboxSwitch = "SOS";
+void InstallToolboxRecovery();
+void RecoverInterruptedToolbox();
+
 // The end of a single step: the wait window with "OK", left on the screen.
 void ShowDoneWindow();
