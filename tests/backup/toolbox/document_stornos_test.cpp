@@ -3,6 +3,8 @@
 #include "backup/toolbox/item_balances.h"
 #include "backup/toolbox/toolbox_kit.h"
 #include "framework/data_file.h"
+#include "platform/ui/headless.h"
+#include "reports/report_viewer.h"
 #include "stock_rebuild_fixture.h"
 
 using namespace std::string_literals;
@@ -128,6 +130,57 @@ TEST_F(DocumentStornosTest, WithoutHeadersNoReport) {
     EXPECT_FALSE(StornoFromDate(DocumentsFromDate("011209")));
     EXPECT_FALSE(StornoMarked({}));
     EXPECT_FALSE(fs::exists(Start / "sk03.TXT"));
+}
+
+}  // namespace
+
+namespace {
+
+// The stornos as the user runs them from the window.
+class StornoClicksTest : public DocumentStornosTest {
+protected:
+    void SetUp() override {
+        DocumentStornosTest::SetUp();
+        InstallReportViewer();
+        Ui = std::make_unique<tHeadless>(132, 43);
+        Ui->Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
+        Period();
+    }
+    void TearDown() override {
+        Ui.reset();
+        SetReportViewer(nullptr);
+        DocumentStornosTest::TearDown();
+    }
+    void ExpectShown(const std::string& text) {
+        Ui->Do([this, text] { EXPECT_TRUE(Ui->ScreenContains(text)) << text << "\n" << Ui->Dump(); });
+    }
+    std::unique_ptr<tHeadless> Ui;
+};
+
+TEST_F(StornoClicksTest, FromADateRefusesNoDateAndAsksBeforeASecondRun) {
+    Ui->Click("bStorno").ExpectTop("fDotazy").Text("3l.12.09").Key(vkF2).ExpectTop("fMessage");
+    ExpectShown("Chybné datum: 3l.12.09"_cp);
+    Ui->Key(vkEnter).Click("bStorno").ExpectTop("fDotazy").Key(vkF2).ExpectTop("fMessage");
+    ExpectShown("Opravdu provést: Storno dokladů od data 01.12.09, dokladů: 3 ?"_cp);
+    Ui->Key('A').ExpectTop("fPozri").Key(vkEscape).ExpectTop("fSK3").Key(vkEscape);
+    Ui->Click("bStorno").ExpectTop("fDotazy").Key(vkF2).ExpectTop("fMessage");
+    ExpectShown("Akce již byla provedena, opakovat ?"_cp);
+    Ui->Key('N').ExpectTop("fSOS").Key(vkEscape);
+    fSOS().ShowModal();
+    EXPECT_EQ(double(ItemNow("000000001").Quantity), 13);  // taken back once
+    EXPECT_TRUE(fs::exists(Start / "2612140905" / "sk03.dta"));
+}
+
+TEST_F(StornoClicksTest, MarkedDocumentsAreThoseMarkedWithInsert) {
+    // The browser opens on the last header: the revaluation is marked and taken back.
+    Ui->Click("Button1").ExpectTop("fPVHlav").Key(vkInsert).Key(vkEscape).ExpectTop("fMessage");
+    ExpectShown("Opravdu provést: Storno označených dokladů ?"_cp);
+    Ui->Key('A').ExpectTop("fPozri").Key(vkEscape).ExpectTop("fSK3").Key(vkEscape).ExpectTop("fSOS").Key(vkEscape);
+    fSOS().ShowModal();
+    std::vector<tDocHeader> headers = Records<tDocHeader>(ReadBytes(Data / "sk01h.dta"));
+    EXPECT_EQ(headers[3].RowCount, 0);
+    EXPECT_EQ(headers[2].RowCount, 2);
+    EXPECT_EQ(double(ItemNow("000000004").Price), 3.25);
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ TEST_F(ToolboxWindowTest, TabGoesThroughTheButtonsInTheirOrderThenTheBoxes) {
     for (std::size_t i = 1; i < expected.size(); ++i)
         Ui->Key(vkTab).Do([&] { visited.push_back(Ui->FocusedControlName()); });
     Ui->Key(vkEscape);
+    fSOS().FocusControl(&fSOS().Button("bNuluj"));  // the kept window keeps the focus of its last use
     EXPECT_EQ(fSOS().ShowModal(), mrCancel);
     EXPECT_EQ(visited, expected);
     EXPECT_EQ(fSOS().Button("bAllInOne").Font.Style, fsBold);
