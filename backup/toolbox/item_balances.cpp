@@ -102,6 +102,7 @@ const std::string& tItemBalances::Content() {
 
 void tItemBalances::Replace(int stagedStep, int committedStep) {
     std::string path = DataPath(File);
+    RemoveReplacementLeftovers(path);
     tReplacementFile out;
     int error = out.Create(path);
     if (error == 0) error = out.Append(Content());

@@ -40,7 +40,8 @@ public:
     // The file's bytes with the assigned figures written in.
     const std::string& Content();
     // The new file beside the old one, then in its place; the I/O error is raised. A test can
-    // stop it between the two (tSwitchPoint::RunStep, staged and committed).
+    // stop it between the two (tSwitchPoint::RunStep, staged and committed). The temporaries of
+    // a replacement killed before its rename go first: the caller holds the file alone.
     void Replace(int stagedStep, int committedStep);
 
 private:
