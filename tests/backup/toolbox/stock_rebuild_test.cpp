@@ -2,7 +2,9 @@
 // again, at stock prices and at average prices, and the guards around it.
 #include "backup/toolbox/stock_rebuild.h"
 #include "runtime/file_helpers.h"
+#include "runtime/locks.h"
 #include "stock_rebuild_fixture.h"
+#include "tests/runtime/workstations.h"
 
 #include <cmath>
 
@@ -177,6 +179,41 @@ TEST_F(StockRebuildTest, SingleStepsKeepABackupAndEndWithOk) {
     ExpectBalances({{"000000001", 16, 7, 89.02}});
     EXPECT_TRUE(fs::exists(Start / "sk03.TXT"));
     EXPECT_TRUE(fs::exists(Start / "2612140905-3" / "sk03.dta"));
+}
+
+}  // namespace
+
+namespace {
+
+// A posting on another workstation while the rebuild starts: the rebuild waits for it and
+// counts its document, so nothing the posting wrote is lost.
+TEST_F(StockRebuildTest, APostingElsewhereIsWaitedForAndKept) {
+    Items({RebuildItem("000000001", 10, 5, 50)});
+    Items({RebuildItem("000000001", 20, 5, 100)}, "SKN3.004");  // balances the posting knows nothing of
+    Documents({});
+    tSignal posting;
+    pid_t other = StartWorkstation("02", [&] {
+        tUnskippableLock postingLock(DataPath("ZAPIS P-V"));
+        posting.Raise();
+        ::usleep(300000);
+        Documents({{"100", "PR0001", "011209", "   ", {{"000000001", 2, 5, 10}}}});
+        Items({RebuildItem("000000001", 12, 5, 60)});
+        return true;
+    });
+    ASSERT_TRUE(posting.Wait(10000));
+    AllInOne();
+    EXPECT_TRUE(Finished(other));
+    ExpectBalances({{"000000001", 22, 5, 110}});  // the archive and the posted document, after the posting
+    EXPECT_GT(TimedMessages(Log), 0);  // the waiting window named the holder
+}
+
+TEST_F(StockRebuildTest, NoBackupNoChange) {
+    Period();
+    WriteBytes(Start / "2612140905", "a file where the backup folder would go");
+    std::string before = ReadBytes(Data / "sk03.dta");
+    AllInOne();
+    EXPECT_EQ(Log.Log.back().rfind("warning: "s + "Záloha souboru sk03.dta"_cp, 0), 0u);
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), before));
 }
 
 }  // namespace
