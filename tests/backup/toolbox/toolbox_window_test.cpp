@@ -68,3 +68,32 @@ TEST_F(ToolboxWindowTest, AnActionNotBuiltSaysSo) {
 }
 
 }  // namespace
+
+#include "runtime/master_job.h"
+#include "shell/backup_routines.h"
+#include "shell/routine_table.h"
+
+namespace {
+
+TEST_F(ToolboxWindowTest, SosOpensTheToolboxOnlyForAdministratorsWhoMayWrite) {
+    InstallBackupRoutines();
+    struct Case {
+        const char* Admins;
+        const char* ReadOnly;
+        bool Opens;
+    };
+    for (const Case& c : std::vector<Case>{{"", "", true}, {"03, 01", "", true}, {"03 05", "", false}, {"01", "A", false}}) {
+        SCOPED_TRACE(std::string(c.Admins) + "/" + c.ReadOnly);
+        gRestrictionAdmins = c.Admins;
+        SetJobParam("CTENI", c.ReadOnly);
+        bool opened = false;
+        if (c.Opens) Ui->ExpectTop("fSOS").Do([&] { opened = true; }).Key(vkEscape);
+        else Ui->ExpectTop("fMessage").Do([&] { EXPECT_TRUE(Ui->ScreenContains("Nemáte práva na opravy dat"_cp)); }).Key(vkEnter);
+        ShellRoutines().bSos();
+        EXPECT_EQ(opened, c.Opens);
+        EXPECT_TRUE(Ui->ScriptDone());
+    }
+    gRestrictionAdmins.clear();
+}
+
+}  // namespace
