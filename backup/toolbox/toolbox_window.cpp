@@ -12,8 +12,9 @@ std::string gServiceStockAccount = "112300";
 
 namespace {
 
-// The buttons in four columns of 13, each a cell high and two rows apart, below the two boxes.
-constexpr int kRows = 13, kColumnWidth = 216, kButtonWidth = 208, kRowPitch = 36, kFirstTop = 48;
+// The buttons in four columns of 13, each a cell high and two rows apart, below the two boxes;
+// a column is as wide as the longest caption with its brackets.
+constexpr int kRows = 13, kColumnWidth = 216, kRowPitch = 36, kFirstTop = 48;
 
 }  // namespace
 
@@ -44,7 +45,7 @@ void TfSOS::PlaceControls() {
         tButton& button = Create<tButton>(rows[i].Name);
         button.Caption = rows[i].Caption;
         int column = static_cast<int>(i) / kRows, row = static_cast<int>(i) % kRows;
-        button.SetBounds(8 + column * kColumnWidth, kFirstTop + row * kRowPitch, kButtonWidth, 18);
+        button.SetBounds(column * kColumnWidth, kFirstTop + row * kRowPitch, kColumnWidth, 18);
         button.TabOrder = static_cast<int>(i);
         button.OnClick = [this, &row = rows[i]](tControl&) { Run(row); };
         Buttons.push_back(&button);
