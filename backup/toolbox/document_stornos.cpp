@@ -303,7 +303,8 @@ bool StornoMarked(const std::vector<int32_t>& documents) {
     for (int32_t n : documents)
         if (n >= 1 && n <= static_cast<int32_t>(files.Headers.size())) files.Empty(n);
     tFileSwitch change(kToolboxSwitch);
-    change.Stage(kItemFile).Append(files.Items.Content());
+    std::string_view items = files.Items.Content();
+    change.Stage(kItemFile).Append(items.data(), items.size());
     change.Stage(kDocHeaderFile).Append(files.HeaderBytes);
     change.Commit();
     if (files.Headers.empty()) return false;

@@ -27,6 +27,28 @@ void PutReal6At(char* bytes, double value) {
 
 }  // namespace
 
+bool tRecordBytes::Read(const std::string& file) {
+    std::string path = DataPath(file);
+    std::size_t capacity = 0;
+    auto room = [this, &capacity](std::size_t bytes) {
+        if (bytes > capacity) {
+            std::unique_ptr<char[]> larger(new char[bytes]);
+            if (Bytes) std::memcpy(larger.get(), Bytes.get(), capacity);
+            Bytes = std::move(larger);
+            capacity = bytes;
+        }
+        return Bytes.get();
+    };
+    int error = ReadWholeFileInto(path, room, Size);
+    if (error == kErrFileMissing) {
+        Bytes.reset();
+        Size = 0;
+        return false;
+    }
+    if (error != 0) throw tIoError(error, path);
+    return true;
+}
+
 double RoundedStored(double value) { return RoundedAsReal6(RoundedHundredths(value)); }
 
 void tItemBalance::SetQuantity(double value) {
@@ -47,28 +69,30 @@ void tItemBalance::SetValue(double value) {
 void tItemBalances::Read(const std::string& itemFile) {
     File = itemFile;
     std::string path = DataPath(itemFile);
-    std::size_t size = 0;
     auto room = [this](std::size_t bytes) {
-        Bytes.resize(bytes);
-        return Bytes.data();
+        if (bytes > Capacity) {
+            std::unique_ptr<char[]> larger(new char[bytes]);
+            if (Bytes) std::memcpy(larger.get(), Bytes.get(), Capacity);
+            Bytes = std::move(larger);
+            Capacity = bytes;
+        }
+        return Bytes.get();
     };
-    if (int error = ReadWholeFileInto(path, room, size)) throw tIoError(error, path);
-    Bytes.resize(size);
-    WholeRecords = size / sizeof(tStockItem);
+    if (int error = ReadWholeFileInto(path, room, Size)) throw tIoError(error, path);
+    WholeRecords = Size / sizeof(tStockItem);
     Balances.resize(WholeRecords);
     Keys.Reserve(WholeRecords);
-    for (std::size_t i = 0; i < WholeRecords; ++i) Index(Record(i), i);
+    for (std::size_t i = 0; i < WholeRecords; ++i) Index(i);
     Keys.Sort();
 }
 
-void tItemBalances::Index(const char* record, std::size_t i) {
+void tItemBalances::Index(std::size_t i) {
+    const char* record = Record(i);
     tItemBalance& balance = Balances[i];
     balance.Quantity = Real6At(record + offsetof(tStockItem, Quantity));
     balance.Price = Real6At(record + offsetof(tStockItem, Price));
     balance.Value = Real6At(record + offsetof(tStockItem, Value));
-    tStockItem item;
-    std::memcpy(static_cast<void*>(&item), record, sizeof item);
-    Keys.Add(item, static_cast<int32_t>(i + 1));
+    Keys.Add(*reinterpret_cast<const tStockItem*>(record), static_cast<int32_t>(i + 1));
 }
 
 tItemBalance* tItemBalances::Find(const std::string& warehouse, const std::string& itemNo) {
@@ -78,17 +102,24 @@ tItemBalance* tItemBalances::Find(const std::string& warehouse, const std::strin
 
 tItemBalance& tItemBalances::Append(const tStockItem& item) {
     // A torn record at the end gives way to the whole one.
-    Bytes.resize(WholeRecords * sizeof(tStockItem));
-    Bytes.append(reinterpret_cast<const char*>(&item), sizeof item);
+    std::size_t at = WholeRecords * sizeof(tStockItem);
+    if (at + sizeof item > Capacity) {
+        std::unique_ptr<char[]> larger(new char[2 * (at + sizeof item)]);
+        std::memcpy(larger.get(), Bytes.get(), at);
+        Bytes = std::move(larger);
+        Capacity = 2 * (at + sizeof item);
+    }
+    std::memcpy(Bytes.get() + at, &item, sizeof item);
+    Size = at + sizeof item;
     Balances.emplace_back();
-    Index(Record(WholeRecords), WholeRecords);
+    Index(WholeRecords);
     Keys.Sort();
     ++WholeRecords;
     ++AppendedCount;
     return Balances.back();
 }
 
-const std::string& tItemBalances::Content() {
+std::string_view tItemBalances::Content() {
     for (std::size_t i = 0; i < WholeRecords; ++i) {
         const tItemBalance& balance = Balances[i];
         char* record = Record(i);
@@ -97,7 +128,7 @@ const std::string& tItemBalances::Content() {
         if (balance.Assigned & tItemBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
         if (balance.Assigned & tItemBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
     }
-    return Bytes;
+    return {Bytes.get(), Size};
 }
 
 void tItemBalances::Replace(int stagedStep, int committedStep) {
@@ -105,7 +136,8 @@ void tItemBalances::Replace(int stagedStep, int committedStep) {
     RemoveReplacementLeftovers(path);
     tReplacementFile out;
     int error = out.Create(path);
-    if (error == 0) error = out.Append(Content());
+    std::string_view content = Content();
+    if (error == 0) error = out.Append(content.data(), content.size());
     if (error == 0) error = out.Flush();
     if (error != 0) throw tIoError(error, path);
     ReachSwitchPoint(tSwitchPoint::RunStep, stagedStep);

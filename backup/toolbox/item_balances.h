@@ -7,9 +7,33 @@
 #include "documents/stock_copy.h"
 #include "stock/stock_item.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// A whole file of the data folder as it lies, its records read in place: a pass over a million
+// rows neither builds them one by one nor copies them.
+class tRecordBytes {
+public:
+    // False for a missing file (nothing held); the program's I/O error for another failure.
+    bool Read(const std::string& file);
+    template <class tRecord>
+    std::size_t Count() const {
+        return Size / sizeof(tRecord);
+    }
+    // Record i (from 0); packed records lie at any address.
+    template <class tRecord>
+    const tRecord& At(std::size_t i) const {
+        return *reinterpret_cast<const tRecord*>(Bytes.get() + i * sizeof(tRecord));
+    }
+
+private:
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Size = 0;
+};
 
 // The toolbox's rounding to hundredths, as a Real6 holds the result.
 double RoundedStored(double value);
@@ -38,18 +62,19 @@ public:
     int32_t Appended() const { return AppendedCount; }
 
     // The file's bytes with the assigned figures written in.
-    const std::string& Content();
+    std::string_view Content();
     // The new file beside the old one, then in its place; the I/O error is raised. A test can
     // stop it between the two (tSwitchPoint::RunStep, staged and committed). The temporaries of
     // a replacement killed before its rename go first: the caller holds the file alone.
     void Replace(int stagedStep, int committedStep);
 
 private:
-    char* Record(std::size_t i) { return Bytes.data() + i * sizeof(tStockItem); }
-    void Index(const char* record, std::size_t i);
+    char* Record(std::size_t i) { return Bytes.get() + i * sizeof(tStockItem); }
+    void Index(std::size_t i);
 
     std::string File;
-    std::string Bytes;
+    std::unique_ptr<char[]> Bytes;  // as read, not cleared first: tens of megabytes
+    std::size_t Size = 0, Capacity = 0;
     std::size_t WholeRecords = 0;
     std::vector<tItemBalance> Balances;
     tItemKeyIndex Keys;

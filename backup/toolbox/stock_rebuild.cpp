@@ -13,9 +13,9 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/number_parse.h"
+#include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
-#include "runtime/whole_file.h"
 
 #include <cmath>
 #include <optional>
@@ -37,11 +37,10 @@ void ZeroBalances(tItemBalances& items, bool averagePrices) {
 // Items the archive does not hold keep their balances; of archived records with one key the
 // last counts, as each overwrites the one before.
 void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
-    std::string path = DataPath(archive);
-    std::vector<tStockItem> archived;
-    std::size_t size = 0;
-    if (int error = ReadWholeRecords(path, archived, size)) throw tIoError(error, path);
-    for (const tStockItem& record : archived) {
+    tRecordBytes archived;
+    if (!archived.Read(archive)) throw tIoError(kErrFileMissing, DataPath(archive));
+    for (std::size_t i = 0; i < archived.Count<tStockItem>(); ++i) {
+        const tStockItem& record = archived.At<tStockItem>(i);
         tItemBalance* balance = items.Find(record.Warehouse.Get(), record.ItemNo.Get());
         if (balance == nullptr) continue;
         balance->SetQuantity(record.Quantity);
@@ -50,20 +49,41 @@ void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
     }
 }
 
+// The rows of sk01r.dta read in blocks as the documents ask for them: in file order, as they
+// mostly lie, each block is read once and no copy of the whole file is made.
+class tRowReader {
+public:
+    tRowReader() {
+        // An open would make a missing file; without one every header's rows lie outside.
+        if (FileLength(DataPath(kDocRowFile)) > 0) OpenRecFile(File, kDocRowFile, "i", sizeof(tDocRow));
+    }
+    int32_t Count() const { return File.IsOpen() ? File.RecCount : 0; }
+    // Valid until the next row is asked for.
+    const tDocRow& Row(int32_t n) {
+        if (File.RecNo != n) SeekRec(File, n);
+        return *static_cast<const tDocRow*>(ScanRecInPlace(File));
+    }
+
+private:
+    tRecFile File;
+};
+
 // The posting of the documents again, row by row in file order, and the lines of its report.
 class tRepost {
 public:
     explicit tRepost(bool averagePrices) : AveragePrices(averagePrices) {}
 
-    void Run(tItemBalances& items, const std::vector<tDocHeader>& headers, const std::vector<tDocRow>& rows) {
-        for (std::size_t h = 0; h < headers.size(); ++h) {
-            const tDocHeader& header = headers[h];
-            tRowRange range = HeaderRowRange(header, static_cast<int32_t>(rows.size()));
+    void Run(tItemBalances& items, const tRecordBytes& headers) {
+        tRowReader rows;
+        int32_t rowsInFile = rows.Count();
+        for (std::size_t h = 0; h < headers.Count<tDocHeader>(); ++h) {
+            const tDocHeader& header = headers.At<tDocHeader>(h);
+            tRowRange range = HeaderRowRange(header, rowsInFile);
             if (range.Clipped && FirstOutside == 0) FirstOutside = static_cast<int32_t>(h + 1);
             std::string warehouse = header.Warehouse.Get();
             char kind = KindClass(header.MovementKind.Get());
             for (int32_t n = range.First; n <= range.Last; ++n) {
-                const tDocRow& row = rows[static_cast<std::size_t>(n - 1)];
+                const tDocRow& row = rows.Row(n);
                 std::string itemNo = row.ItemNo.Get();
                 tItemBalance* balance = items.Find(warehouse, itemNo);
                 if (balance == nullptr) {
@@ -152,15 +172,6 @@ void AveragePricesFromValues(tItemBalances& items) {
         if (balance.Quantity != 0) balance.SetPrice(RoundedStored(balance.Value / balance.Quantity));
 }
 
-std::vector<tDocRow> ReadRows() {
-    std::string path = DataPath(kDocRowFile);
-    std::vector<tDocRow> rows;
-    std::size_t size = 0;
-    int error = ReadWholeRecords(path, rows, size);
-    if (error != 0 && error != kErrFileMissing) throw tIoError(error, path);
-    return rows;
-}
-
 void WriteReport(const std::vector<std::string>& lines) {
     OpenReport(kReport, kReportWidth);
     for (const std::string& line : lines) PrintLine(line);
@@ -207,9 +218,10 @@ bool RebuildStock(const tRebuildPlan& plan) {
     bool reported = false;
     tRepost repost(plan.AveragePrices);
     if (plan.Repost) {
-        std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
-        reported = !headers.empty();
-        if (reported) repost.Run(items, headers, ReadRows());
+        tRecordBytes headers;
+        headers.Read(kDocHeaderFile);
+        reported = headers.Count<tDocHeader>() > 0;
+        if (reported) repost.Run(items, headers);
         if (plan.AveragePrices) AveragePricesFromValues(items);
     }
     items.Replace(kRebuildStaged, kRebuildCommitted);
