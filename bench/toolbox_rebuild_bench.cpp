@@ -120,7 +120,6 @@ BENCHMARK(BM_AllInOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 // Each step alone, with the item file read and written around it: 0 zeroing, 1 the opening
 // balances, 2 the documents posted again, 3 the guard alone (question, locks, backup).
 void BM_Step(benchmark::State& state) {
-    tBenchData& bench = Bench();
     for (auto _ : state) {
         switch (state.range(0)) {
         case 0: RebuildStock({true, "", false, false}); break;
@@ -132,7 +131,6 @@ void BM_Step(benchmark::State& state) {
         }
         }
     }
-    (void)bench;
 }
 BENCHMARK(BM_Step)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -15,13 +15,13 @@
 #include "runtime/dates.h"
 #include "runtime/folders.h"
 #include "runtime/text_format.h"
-#include "runtime/whole_file.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -30,28 +30,6 @@ constexpr const char* kItemFile = "sk03.dta";
 constexpr const char* kRecreatedFrom = "sk03.072";
 constexpr const char* kReport = "sk03";
 constexpr int kReportWidth = 100;
-
-// A whole file of the data folder as it lies; a missing one is empty.
-std::string WholeFile(const std::string& file) {
-    std::string path = DataPath(file), bytes;
-    std::size_t size = 0;
-    auto room = [&bytes](std::size_t n) {
-        bytes.resize(n);
-        return bytes.data();
-    };
-    int error = ReadWholeFileInto(path, room, size);
-    if (error == kErrFileMissing) return "";
-    if (error != 0) throw tIoError(error, path);
-    bytes.resize(size);
-    return bytes;
-}
-
-template <class tRecord>
-std::vector<tRecord> RecordsOfBytes(const std::string& bytes) {
-    std::vector<tRecord> records(bytes.size() / sizeof(tRecord));
-    if (!records.empty()) std::memcpy(static_cast<void*>(records.data()), bytes.data(), records.size() * sizeof(tRecord));
-    return records;
-}
 
 // The documents taken back one after another into the items, and the lines of the report.
 class tTakeBack {
@@ -62,12 +40,12 @@ public:
     // An item missing in the item file made there (Button19); nullptr leaves it missing.
     std::function<tItemBalance*(const std::string& warehouse, const std::string& itemNo)> Recreate;
 
-    void Document(const tDocHeader& header, const std::vector<tDocRow>& rows) {
-        tRowRange range = HeaderRowRange(header, static_cast<int32_t>(rows.size()));
+    void Document(const tDocHeader& header, const tRecordBytes& rows) {
+        tRowRange range = HeaderRowRange(header, static_cast<int32_t>(rows.Count<tDocRow>()));
         std::string warehouse = header.Warehouse.Get();
         char kind = KindClass(header.MovementKind.Get());
         for (int32_t n = range.First; n <= range.Last; ++n) {
-            const tDocRow& row = rows[static_cast<std::size_t>(n - 1)];
+            const tDocRow& row = rows.At<tDocRow>(static_cast<std::size_t>(n - 1));
             std::string itemNo = row.ItemNo.Get();
             tItemBalance* item = Items.Find(warehouse, itemNo);
             if (item == nullptr && Recreate) item = Recreate(warehouse, itemNo);
@@ -164,30 +142,28 @@ void WriteReport(const std::vector<std::string>& lines, bool marked) {
     CloseReport();
 }
 
-// The documents of a storno and the files they come from.
+// The documents of a storno and the files they come from (missing header or row files read as
+// empty).
 struct tStornoFiles {
     tItemBalances Items;
-    std::string HeaderBytes;
-    std::vector<tDocHeader> Headers;
-    std::vector<tDocRow> Rows;
+    tRecordBytes Headers, Rows;
 
     tStornoFiles() {
         Items.Read(kItemFile);
-        HeaderBytes = WholeFile(kDocHeaderFile);
-        Headers = RecordsOfBytes<tDocHeader>(HeaderBytes);
-        Rows = RecordsOfBytes<tDocRow>(WholeFile(kDocRowFile));
+        Headers.Read(kDocHeaderFile);
+        Rows.Read(kDocRowFile);
     }
+    bool Holds(int32_t n) const { return n >= 1 && static_cast<std::size_t>(n) <= Headers.Count<tDocHeader>(); }
     void TakeBack(tTakeBack& takeBack, const std::vector<int32_t>& documents) {
         for (int32_t n : documents)
-            if (n >= 1 && n <= static_cast<int32_t>(Headers.size()))
-                takeBack.Document(Headers[static_cast<std::size_t>(n - 1)], Rows);
+            if (Holds(n)) takeBack.Document(Headers.At<tDocHeader>(static_cast<std::size_t>(n - 1)), Rows);
         takeBack.Totals();
     }
     // The header emptied in the file's bytes: its rows stay in the rows file, referred to by none.
     void Empty(int32_t n) {
         uint16_t none = 0;
         std::size_t at = static_cast<std::size_t>(n - 1) * sizeof(tDocHeader) + offsetof(tDocHeader, RowCount);
-        std::memcpy(HeaderBytes.data() + at, &none, sizeof none);
+        std::memcpy(Headers.Data() + at, &none, sizeof none);
     }
 };
 
@@ -242,15 +218,15 @@ void RunMarked(TfSOS& form, const std::string& button, const std::vector<std::st
 class tRecreatedItems {
 public:
     explicit tRecreatedItems(tItemBalances& items) : Items(items) {
-        std::string bytes = WholeFile(kRecreatedFrom);
-        Archive = RecordsOfBytes<tStockItem>(bytes);
-        for (std::size_t i = 0; i < Archive.size(); ++i) Keys.Add(Archive[i], static_cast<int32_t>(i + 1));
+        Archive->Read(kRecreatedFrom);  // missing: every item is new
+        for (std::size_t i = 0; i < Archive->Count<tStockItem>(); ++i)
+            Keys.Add(Archive->At<tStockItem>(i), static_cast<int32_t>(i + 1));
         Keys.Sort();
     }
     tItemBalance* operator()(const std::string& warehouse, const std::string& itemNo) {
         tStockItem item;
         if (int32_t found = Keys.Find(warehouse, itemNo)) {
-            item = Archive[static_cast<std::size_t>(found - 1)];
+            item = Archive->At<tStockItem>(static_cast<std::size_t>(found - 1));
             item.Quantity = 0.0;
             item.Value = 0.0;
         } else {
@@ -263,7 +239,7 @@ public:
 
 private:
     tItemBalances& Items;
-    std::vector<tStockItem> Archive;
+    std::shared_ptr<tRecordBytes> Archive = std::make_shared<tRecordBytes>();  // the handler is copied
     tItemKeyIndex Keys;
 };
 
@@ -291,7 +267,7 @@ bool StornoFromDate(const std::vector<int32_t>& documents) {
     tTakeBack takeBack(files.Items, false);
     files.TakeBack(takeBack, documents);
     files.Items.Replace(kStornoStaged, kStornoCommitted);
-    if (files.Headers.empty()) return false;
+    if (files.Headers.Count<tDocHeader>() == 0) return false;
     WriteReport(takeBack.Lines, false);
     return true;
 }
@@ -301,13 +277,13 @@ bool StornoMarked(const std::vector<int32_t>& documents) {
     tTakeBack takeBack(files.Items, true);
     files.TakeBack(takeBack, documents);
     for (int32_t n : documents)
-        if (n >= 1 && n <= static_cast<int32_t>(files.Headers.size())) files.Empty(n);
+        if (files.Holds(n)) files.Empty(n);
     tFileSwitch change(kToolboxSwitch);
-    std::string_view items = files.Items.Content();
+    std::string_view items = files.Items.Content(), headers = files.Headers.Content();
     change.Stage(kItemFile).Append(items.data(), items.size());
-    change.Stage(kDocHeaderFile).Append(files.HeaderBytes);
+    change.Stage(kDocHeaderFile).Append(headers.data(), headers.size());
     change.Commit();
-    if (files.Headers.empty()) return false;
+    if (files.Headers.Count<tDocHeader>() == 0) return false;
     WriteReport(takeBack.Lines, true);
     return true;
 }
@@ -321,7 +297,7 @@ bool StornoMarkedRecreating(const std::vector<int32_t>& documents) {
     // The appended items lie unsorted at the end: the register's halving searches skip them.
     std::string counter = AppendCounterKey(kItemFile);
     for (int32_t i = 0; i < files.Items.Appended(); ++i) RaiseAppendCounter(counter);
-    if (files.Headers.empty()) return false;
+    if (files.Headers.Count<tDocHeader>() == 0) return false;
     WriteReport(takeBack.Lines, true);
     return true;
 }

@@ -29,6 +29,9 @@ public:
     const tRecord& At(std::size_t i) const {
         return *reinterpret_cast<const tRecord*>(Bytes.get() + i * sizeof(tRecord));
     }
+    // The bytes as read, to be changed in place and written anew.
+    char* Data() { return Bytes.get(); }
+    std::string_view Content() const { return {Bytes.get(), Size}; }
 
 private:
     std::unique_ptr<char[]> Bytes;

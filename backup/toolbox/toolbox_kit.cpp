@@ -110,7 +110,7 @@ bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::st
             return false;
         }
     }
-    WriteProtocol("SOS "_cp + caption + ", záloha "_cp + Folder);
+    WriteProtocol("SOS záloha "_cp + Folder + " " + caption);  // the folder first: the line is cut at 79
     return true;
 }
 

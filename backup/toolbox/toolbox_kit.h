@@ -19,7 +19,7 @@ bool AveragePricesInState();
 
 // Held for the whole run of one writing action. Begin asks "Opravdu provést: <caption> ?",
 // waits for the whole store ("SKxxx.DTA") and the posting ("ZAPIS P-V"), neither of which the
-// user may skip, holds each file the action writes alone (another holder: refused, naming him),
+// user may skip, holds each file the action writes alone (another holder: refused, named),
 // and copies those files into a new dated backup folder, each copy checked by its size. False
 // when the user declined or something stood in the way, after telling why: then nothing is held
 // and nothing was changed. The destructor lets everything go.
