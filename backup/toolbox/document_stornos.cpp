@@ -82,27 +82,8 @@ private:
     }
 
     void TakeBackFromDate(char kind, const tDocHeader& header, const tDocRow& row, tItemBalance& item) {
-        double price = row.Price, quantity = row.Quantity;
-        switch (kind) {
-        case '1':
-            item.SetPrice(price);
-            item.SetValue(item.Value - RoundedStored(price * quantity));
-            item.SetQuantity(item.Quantity - quantity);
-            break;
-        case '2':
-            if (item.Price != price) PriceDifference(header, row, item);
-            item.SetPrice(price);
-            item.SetValue(item.Value + RoundedStored(price * quantity));
-            item.SetQuantity(item.Quantity + quantity);
-            item.SetValue(RoundedStored(item.Price * item.Quantity));
-            break;
-        case '3':
-            item.SetPrice(price);
-            item.SetValue(RoundedStored(item.Price * item.Quantity));
-            break;
-        default:
-            break;
-        }
+        if (kind == '2' && item.Price != double(row.Price)) PriceDifference(header, row, item);
+        PostAtStockPrice(item, kind, row.Price, row.Quantity, true);
     }
 
     void TakeBackMarked(char kind, const tDocHeader& header, const tDocRow& row, tItemBalance& item) {

@@ -145,6 +145,18 @@ void tItemBalances::Replace(int stagedStep, int committedStep) {
     ReachSwitchPoint(tSwitchPoint::RunStep, committedStep);
 }
 
+void PostAtStockPrice(tItemBalance& item, char kind, double price, double quantity, bool takenBack) {
+    if (kind != '1' && kind != '2' && kind != '3') return;
+    item.SetPrice(price);
+    if (kind != '3') {
+        double sign = (kind == '1') != takenBack ? 1 : -1;
+        item.SetValue(item.Value + sign * RoundedStored(price * quantity));
+        item.SetQuantity(item.Quantity + sign * quantity);
+        if (kind == '1') return;
+    }
+    item.SetValue(RoundedStored(item.Price * item.Quantity));
+}
+
 std::string PriceDifferenceTail(double stockPrice, double rowPrice, double difference) {
     return ": Rozdil cen: SK=" + FormatPic("######.###-", stockPrice) + "  PV=" + FormatPic("#### ###.###-", rowPrice) +
            FormatPic("#### ###.##-", difference);

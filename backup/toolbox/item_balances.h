@@ -84,6 +84,12 @@ private:
     int32_t AppendedCount = 0;
 };
 
+// A document row at the stock-price arithmetic, by the movement class of its kind: a receipt
+// ('1') adds its quantity and rounded value and an issue ('2') takes them off, or the reverse when
+// the document is taken back; an issue is then valued at its price, and a revaluation ('3')
+// only revalues. The item takes the row's price. Other classes change nothing.
+void PostAtStockPrice(tItemBalance& item, char kind, double price, double quantity, bool takenBack);
+
 // The tail of a line of the price differences of a row: ": Rozdil cen: SK=" with the item's
 // stock price, "  PV=" with the row's price, and the difference.
 std::string PriceDifferenceTail(double stockPrice, double rowPrice, double difference);

@@ -113,28 +113,8 @@ private:
     };
 
     void PostAtStockPrices(char kind, tPosted& p) {
-        tItemBalance& item = p.Item;
-        double price = p.Row.Price, quantity = p.Row.Quantity;
-        switch (kind) {
-        case '1':
-            item.SetPrice(price);
-            item.SetValue(item.Value + RoundedStored(price * quantity));
-            item.SetQuantity(item.Quantity + quantity);
-            break;
-        case '2':
-            if (item.Price != price) PriceDifference(p);
-            item.SetPrice(price);
-            item.SetValue(item.Value - RoundedStored(price * quantity));
-            item.SetQuantity(item.Quantity - quantity);
-            item.SetValue(RoundedStored(item.Price * item.Quantity));
-            break;
-        case '3':
-            item.SetPrice(price);
-            item.SetValue(RoundedStored(item.Price * item.Quantity));
-            break;
-        default:
-            break;
-        }
+        if (kind == '2' && p.Item.Price != double(p.Row.Price)) PriceDifference(p);
+        PostAtStockPrice(p.Item, kind, p.Row.Price, p.Row.Quantity, false);
     }
 
     // Revaluations are not posted at average prices.
