@@ -264,6 +264,7 @@ void TFORM1::FirstActivation() {
     if (ShellRoutines().RecoverInterruptedAccounting) ShellRoutines().RecoverInterruptedAccounting();
     if (ShellRoutines().RecoverInterruptedClosing) ShellRoutines().RecoverInterruptedClosing();
     if (ShellRoutines().RecoverInterruptedRestore) ShellRoutines().RecoverInterruptedRestore();
+    if (ShellRoutines().RecoverInterruptedToolbox) ShellRoutines().RecoverInterruptedToolbox();
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;

@@ -23,11 +23,14 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedAccounting;
     // A restore of a data copy that a crash cut off, the same: at start-up.
     tShellAction RecoverInterruptedRestore;
+    // A service-toolbox action that replaces several files, the same: at start-up.
+    tShellAction RecoverInterruptedToolbox;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;
     // The backup console, whose timers run from its making on (the schedule among them).
     tShellAction CreateBackupConsole;
+    tShellAction CreateServiceToolbox;  // kept from start-up, as the other kept windows
 
     // The menus and windows of the main-form buttons that the shell does not run itself, each by
     // its button's name.

@@ -1,0 +1,95 @@
+#pragma once
+// sk03.dta held in memory for the actions that post documents into the items again or take them
+// back: every record's quantity, stock price and value as the file holds them, found by
+// warehouse and item number, and the file written back whole. Each figure is kept as a Real6
+// after every change, as an item stored row by row would hold it; only the figures an action
+// assigned are written back, so every other byte of the file stays as it was.
+#include "documents/stock_copy.h"
+#include "stock/stock_item.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A whole file of the data folder as it lies, its records read in place: a pass over a million
+// rows neither builds them one by one nor copies them.
+class tRecordBytes {
+public:
+    // False for a missing file (nothing held); the program's I/O error for another failure.
+    bool Read(const std::string& file);
+    template <class tRecord>
+    std::size_t Count() const {
+        return Size / sizeof(tRecord);
+    }
+    // Record i (from 0); packed records lie at any address.
+    template <class tRecord>
+    const tRecord& At(std::size_t i) const {
+        return *reinterpret_cast<const tRecord*>(Bytes.get() + i * sizeof(tRecord));
+    }
+    // The bytes as read, to be changed in place and written anew.
+    char* Data() { return Bytes.get(); }
+    std::string_view Content() const { return {Bytes.get(), Size}; }
+
+private:
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Size = 0;
+};
+
+// The toolbox's rounding to hundredths, as a Real6 holds the result.
+double RoundedStored(double value);
+
+struct tItemBalance {
+    double Quantity = 0, Price = 0, Value = 0;
+    void SetQuantity(double value);
+    void SetPrice(double value);
+    void SetValue(double value);
+
+    enum : uint8_t { kQuantity = 1, kPrice = 2, kValue = 4 };
+    uint8_t Assigned = 0;
+};
+
+class tItemBalances {
+public:
+    // The whole file of the data folder (a torn last record kept as it is); the program's I/O
+    // error when it cannot be read.
+    void Read(const std::string& itemFile);
+    // The balance of the item with this warehouse and number (the first in the file of equal
+    // keys, the appended ones too); nullptr when there is none.
+    tItemBalance* Find(const std::string& warehouse, const std::string& itemNo);
+    std::vector<tItemBalance>& All() { return Balances; }
+    // A record added at the end (its figures as given), found from now on.
+    tItemBalance& Append(const tStockItem& item);
+    int32_t Appended() const { return AppendedCount; }
+
+    // The file's bytes with the assigned figures written in.
+    std::string_view Content();
+    // The new file beside the old one, then in its place; the I/O error is raised. A test can
+    // stop it between the two (tSwitchPoint::RunStep, staged and committed). The temporaries of
+    // a replacement killed before its rename go first: the caller holds the file alone.
+    void Replace(int stagedStep, int committedStep);
+
+private:
+    char* Record(std::size_t i) { return Bytes.get() + i * sizeof(tStockItem); }
+    void Index(std::size_t i);
+
+    std::string File;
+    std::unique_ptr<char[]> Bytes;  // as read, not cleared first: tens of megabytes
+    std::size_t Size = 0, Capacity = 0;
+    std::size_t WholeRecords = 0;
+    std::vector<tItemBalance> Balances;
+    tItemKeyIndex Keys;
+    int32_t AppendedCount = 0;
+};
+
+// A document row at the stock-price arithmetic, by the movement class of its kind: a receipt
+// ('1') adds its quantity and rounded value and an issue ('2') takes them off, or the reverse when
+// the document is taken back; an issue is then valued at its price, and a revaluation ('3')
+// only revalues. The item takes the row's price. Other classes change nothing.
+void PostAtStockPrice(tItemBalance& item, char kind, double price, double quantity, bool takenBack);
+
+// The tail of a line of the price differences of a row: ": Rozdil cen: SK=" with the item's
+// stock price, "  PV=" with the row's price, and the difference.
+std::string PriceDifferenceTail(double stockPrice, double rowPrice, double difference);

@@ -1,0 +1,107 @@
+// The stock rebuild and the storno of marked documents killed at each step: a new process finds
+// the old files or the new ones, never a mixture, and no temporary of the killed run.
+#include "backup/toolbox/document_stornos.h"
+#include "backup/toolbox/stock_rebuild.h"
+#include "backup/toolbox/toolbox_kit.h"
+#include "documents/file_switch.h"
+#include "stock_rebuild_fixture.h"
+#include "tests/runtime/workstations.h"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using tPoint = std::pair<tSwitchPoint, int>;
+
+void KillAt(std::optional<tPoint> point) {
+    if (!point) return SetFileSwitchHook({});
+    SetFileSwitchHook([point](tSwitchPoint at, int index) {
+        if (at == point->first && index == point->second) ::_exit(kCrashedExit);
+    });
+}
+
+class ToolboxCrashTest : public RebuildTest {
+protected:
+    void SetUp() override {
+        RebuildTest::SetUp();
+        Items({RebuildItem("000000001", 16, 7, 112), RebuildItem("000000002", 6, 10.1, 60.6)});
+        Items({RebuildItem("000000001", 10, 5, 50), RebuildItem("000000002", 10, 10, 100)}, "SKN3.004");
+        Documents({{"100", "PR0001", "011209", "   ", {{"000000001", 3, 6, 18}}},
+                   {"200", "VY0001", "021209", "   ", {{"000000002", 4, 10.1, 40.4}}}});
+        Fixture = FolderFiles(Data);
+    }
+    // The data files that the runs change, by name.
+    std::map<std::string, std::string> DataFiles() const {
+        std::map<std::string, std::string> files;
+        for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta"}) files[name] = ReadBytes(Data / name);
+        return files;
+    }
+    // The run in a workstation of its own, killed at the point when given.
+    int RunKilled(std::optional<tPoint> point, const std::function<void()>& run) {
+        return ExitStatusOf(StartWorkstation("01", [&] {
+            KillAt(point);
+            Log.DefaultAnswer = true;
+            run();
+            return true;
+        }));
+    }
+    // A new start: its recovery, then the whole store taken and let go.
+    int Restart() {
+        return ExitStatusOf(StartWorkstation("01", [] {
+            RecoverInterruptedToolbox();
+            tFileLock store(DataPath("SKxxx.DTA"), "W");
+            return true;
+        }));
+    }
+    static std::vector<std::string> Leftovers(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(".ravoro-", 0) == 0 || name.rfind("~", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+    // Each point: killed there, a new start, then the files old or new as the point says; the run
+    // once more then gives what an uninterrupted one gives, and leaves no temporary of the
+    // killed one.
+    void ExpectOldOrNew(const std::vector<std::pair<tPoint, bool>>& points, const std::function<void()>& run) {
+        std::map<std::string, std::string> before = DataFiles();
+        ASSERT_EQ(RunKilled(std::nullopt, run), 0);
+        std::map<std::string, std::string> after = DataFiles();
+        ASSERT_NE(after, before);
+        for (const auto& [point, committed] : points) {
+            SCOPED_TRACE(static_cast<int>(point.first) * 10000 + point.second);
+            RestoreFolder(Data, Fixture);
+            ASSERT_EQ(RunKilled(point, run), kCrashedExit);
+            ASSERT_EQ(Restart(), 0);
+            EXPECT_EQ(DataFiles(), committed ? after : before);
+            ASSERT_EQ(RunKilled(std::nullopt, run), 0);  // the killed run's locks went with it
+            EXPECT_EQ(DataFiles(), after);
+            EXPECT_EQ(Leftovers(Data), std::vector<std::string>{});
+        }
+    }
+
+    std::map<std::string, std::string> Fixture;
+};
+
+TEST_F(ToolboxCrashTest, TheRebuildLeavesTheOldItemsOrTheNew) {
+    ExpectOldOrNew({{{tSwitchPoint::RunStep, kRebuildStaged}, false}, {{tSwitchPoint::RunStep, kRebuildCommitted}, true}},
+                   [] { fSOS().Button("bAllInOne").Click(); });
+}
+
+TEST_F(ToolboxCrashTest, TheMarkedStornoLeavesTheOldItemsAndHeadersOrTheNew) {
+    auto run = [] {
+        tToolboxGuard guard;
+        if (guard.Begin("Storno označených dokladů"_cp, {"sk03.dta", "sk01h.dta"})) StornoMarked({2, 1});
+    };
+    ExpectOldOrNew({{{tSwitchPoint::Staged, 0}, false},
+                    {{tSwitchPoint::Committed, 0}, true},
+                    {{tSwitchPoint::Renamed, 0}, true},
+                    {{tSwitchPoint::Renamed, 1}, true},
+                    {{tSwitchPoint::TailDone, 0}, true}},
+                   run);
+}
+
+}  // namespace
