@@ -119,11 +119,14 @@ bool tRequestBuilder::Build() {
     tOrderExport orders;
     if (!ReadOrderExport(orders, TakenForRequests)) return false;
     {
-        // Nobody changes the items or the norms while the requests take their data.
-        tFileLock itemsHeld(DataPath("sk03.dta"), "W"), normsHeld(DataPath(kNormHeaderFile), "W");
+        // The opens hold both files shared, so nobody changes the items or the norms while the
+        // requests take their data; where nobody else reads them either, they are held alone.
+        // (This user's own second lock on a file it holds alone would wait for itself.)
         tStockCopy items;
         if (!items.OpenItems()) return false;
         tPairFile<tNormHeader> norms(tPairLocking::UnderPairLock);
+        LockExclusive(DataPath("sk03.dta"));
+        LockExclusive(DataPath(kNormHeaderFile));
         for (const tOrderExportHeader& header : orders.Headers) {
             if (!TakenForRequests(header)) continue;
             std::vector<tOrderExportRow> rows = orders.RowsOf(header);
@@ -304,10 +307,12 @@ bool MergeRequests(tVariant variant) {
             return false;
         }
         Check(merge.Error, path);
+        // The merged file is in the merge's order: the register must sort it, also when this
+        // run stops right after the replacement.
+        SetJobParamIn(DataPath(""), kRequestCountKey, "A");
         ReachSwitchPoint(tSwitchPoint::RunStep, 0);
         Check(merged.Commit(), path);
         ReachSwitchPoint(tSwitchPoint::RunStep, 1);
-        SetJobParamIn(DataPath(""), kRequestCountKey, "A");
     }
     // The register sorts the merged file as it closes, when nobody else holds it.
     fPNV().OpenRequestRegister();

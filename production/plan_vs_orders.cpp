@@ -120,7 +120,7 @@ void tPlanVsOrders::ComparisonHeading() {
     PrintLine("");
     PrintLine(std::string(50, ' ') + "**** CHYBÍ V PLÁNU *****"_cp + "     ****** OBJEDNÁNO *******     ******* ROZDÍL ******"_cp);
     PrintLine(" Čís.pol. Název                 Skl. cena MJ      Množství Bez DPH ["_cp + CurrencyText + "]" +
-              "  |    Množství Bez DPH [" + CurrencyText + "]  |    Množství   Cena [" + CurrencyText + "]");
+              "  |    Množství Bez DPH ["_cp + CurrencyText + "]  |    Množství   Cena ["_cp + CurrencyText + "]");
     PrintLine(std::string(129, '='));
     PrintLine("");
 }
@@ -229,10 +229,10 @@ void tPlanVsOrders::Output(tSrtRecord& sort) {
                     FormatPicZ(kValuePic, Grand.Ordered) + std::string(15, ' ') + FormatPicZ(kValuePic, Grand.Difference));
 }
 
-// The list goes on on the comparison's page until it is full.
+// The list begins a page of its own, under its own heading.
 void tPlanVsOrders::OrderList() {
     Listing.Page = Comparison.Page;
-    Listing.LineCount = Comparison.LineCount;
+    Listing.LineCount = gPageLines + 1;
     std::string line;
     int onLine = 0;
     for (const tOrderExportHeader& header : Orders.Headers) {
