@@ -25,10 +25,11 @@ protected:
                                 (Root / "rows").string() + "' dlr.rrr\n");
         fs::permissions(program, fs::perms::owner_all);
     }
-    // Line n of the planning menu.
+    // Line n (past 10) of the planning menu, whose line 10 is passed over while no evaluation
+    // waits to be posted.
     void Entry(tTmux& tmux, int n) {
         tmux.Send({"Home"});
-        for (int k = 1; k < n; ++k) tmux.Send({"Down"});
+        for (int k = 2; k < n; ++k) tmux.Send({"Down"});
         tmux.Send({"Enter"});
     }
 };
