@@ -13,7 +13,7 @@
 struct tOrderExportHeader {   // 439 bytes
     CStr<7> Number;           // the delivery note's or order's number: the file's order
     CStr<3> NumberPart2;      // an order's number goes on here
-    CStr<5> Kind;             // an order with a 4th or 5th character is no customer's order
+    CStr<5> Kind;             // its 4th and 5th characters mark kinds that production does not take
     CStr<12> OrderNote;
     uint16_t PartnerNo;       // record number in org.dta
     CStr<30> PartnerName;

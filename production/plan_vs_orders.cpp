@@ -22,7 +22,6 @@
 #include "runtime/whole_file.h"
 #include "stock/stock_item.h"
 
-#include <cstring>
 
 namespace {
 
