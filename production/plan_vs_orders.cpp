@@ -172,8 +172,10 @@ void tPlanVsOrders::EndItem(const tStockItem& last) {
         WarehouseBegun = true;
         ++WarehousesPrinted;
     }
-    Comparison.Line(" " + BlankLeadingZeros(Filled(last.ItemNo.Get(), 9)) + " " + Filled(last.Name1.Get(), 20) + " " +
-                    FormatPicZ("#######.##", price) + " " + Filled(last.Unit.Get(), 4) + " " +
+    // The item right-aligned in 10 places.
+    std::string line(1, ' ');
+    line += BlankLeadingZeros(Filled(last.ItemNo.Get(), 9));
+    Comparison.Line(line + " " + Filled(last.Name1.Get(), 20) + " " + FormatPicZ("#######.##", price) + " " + Filled(last.Unit.Get(), 4) + " " +
                     FormatPicZ(kQuantityPic, shortage) + " " + FormatPicZ(kValuePic, value) + " | " +
                     FormatPic(kQuantityPic, OrderedQuantity) + " " + FormatPic(kValuePic, OrderedValue) + " | " +
                     FormatPic(kQuantityPic, difference) + FormatPic(kValuePic, differenceValue));
