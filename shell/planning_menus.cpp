@@ -306,7 +306,8 @@ void tPlanningMenu::RequestsFromOrders() {
     if (!OrdersExported()) return;
     tFileLock planning(DataPath(kPlanningLock), "R");
     std::string prefix = UpperCz(InstallationSetting("NewestOrdersFirmPrefix", "VKT"));
-    if (UpperCz(GetJobParam("ZAK1")).substr(0, 3) == prefix) r.RequestsFromOrdersNewFirst();
+    // An empty setting names no firm.
+    if (!prefix.empty() && UpperCz(GetJobParam("ZAK1")).substr(0, 3) == prefix) r.RequestsFromOrdersNewFirst();
     else r.RequestsFromOrders();
 }
 

@@ -11,11 +11,13 @@
 #include "production/norm_listing.h"
 #include "production/norm_register.h"
 #include "production/norms_from_sheets.h"
+#include "production/order_requests.h"
 #include "production/pair_editing.h"
 #include "production/pair_sort.h"
 #include "production/plan_breakdown.h"
 #include "production/plan_listings.h"
 #include "production/plan_register.h"
+#include "production/plan_vs_orders.h"
 #include "production/plan_vs_stock.h"
 #include "production/production_vs_plan.h"
 #include "production/receipt_selection.h"
@@ -60,6 +62,9 @@ void InstallProductionRoutines() {
     };
     r.CreatePlansFromRequests = CreatePlansFromRequests;
     r.MarkRequestsPlanned = MarkRequestsPlanned;
+    r.RequestsFromOrders = RequestsFromOrders;
+    r.RequestsFromOrdersNewFirst = RequestsFromOrdersNewFirst;
+    r.PrintPlanVsOrdersReport = PrintPlanVsOrdersReport;
     // The posting marks the requests of the plan it posted, also when a recovery finishes it.
     SetMarkRequestsProduced(MarkRequestsProduced);
     r.OpenSheetRegister = [] {

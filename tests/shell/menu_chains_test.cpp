@@ -371,6 +371,7 @@ TEST_F(MenuChainsTest, OrdersBecomeRequestsOnlyAfterTheSalesProgramEndedWell) {
         const char* firm;
         std::vector<std::string> calls;
         std::string warning;
+        std::string settings = "";  // the installation settings file, when one is used
     };
     std::vector<Case> cases = {
         {"export, ordinary firm", "[ \"$1\" = PNAV ] || exit 3\nprintf x > dlh.rrr\n", "Firma",
@@ -379,6 +380,8 @@ TEST_F(MenuChainsTest, OrdersBecomeRequestsOnlyAfterTheSalesProgramEndedWell) {
          {"RequestsFromOrdersNewFirst", "  holds RMXXX.DTA R", "PrintPlanVsOrdersReport"}, ""},
         {"the program failed", "exit 1\n", "Firma", {}, "D:\\PROG\\dl\\dl skončil s chybou 1"},
         {"no program", "", "Firma", {}, "Nelze spustit D:\\PROG\\dl\\dl"},
+        {"no firm, and no firm set for the newest orders", "printf x > dlh.rrr\n", "",
+         {"RequestsFromOrders", "  holds RMXXX.DTA R", "PrintPlanVsOrdersReport"}, "", "NewestOrdersFirmPrefix=\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,12 +393,23 @@ TEST_F(MenuChainsTest, OrdersBecomeRequestsOnlyAfterTheSalesProgramEndedWell) {
         if (!*c.script || c.warning.size()) WriteBytes(Start / "dlh.rrr", "an old export");
         SetDataJob("ZAK1", c.firm);
         gJobCacheMode = -1;
+        if (!c.settings.empty()) {
+            WriteBytes(Root / "ravoro.conf", c.settings);
+            ::setenv("RAVORO_SETTINGS", (Root / "ravoro.conf").c_str(), 1);
+            ResetGlobalSettings();
+            gUserCode = "01";
+        }
         Take(16).ExpectTop("fVyber");
         Take(17).ExpectTop("fVyber").Key(vkEscape);
         MenuROZP();
         EXPECT_EQ(Calls, c.calls);
         if (!c.warning.empty()) {
             EXPECT_EQ(std::count(Log.Log.begin(), Log.Log.end(), "warning: " + Utf8ToCp1250(c.warning)), 2);
+        }
+        if (!c.settings.empty()) {
+            ::unsetenv("RAVORO_SETTINGS");
+            ResetGlobalSettings();
+            gUserCode = "01";
         }
     }
 }
