@@ -204,8 +204,10 @@ std::string TfSA::FieldError(int field, const std::string& text) {
         if (text != kNoCentre && FindCostCentre(text) < 1) return "Středisko "_cp + text + " není v čís. 30"_cp;
         break;
     case fAmount: {
+        // As typed or as the picture shows it: a decimal comma, a sign after the digits.
         std::string typed = RemoveSpaces(text);
         std::replace(typed.begin(), typed.end(), ',', '.');
+        std::erase(typed, '-');
         if (StrToCurr0(typed).Raw == 0) return "Nulová částka"_cp;
         break;
     }

@@ -38,7 +38,6 @@ public:
     // Report SA03 of the marked items, or of the items from the current one on.
     void PrintItems();
 
-    std::string RowText(int n) override;
     void NewRecord(int key) override;
     void EditRecord() override;
     void DeleteRecord(int record) override;
