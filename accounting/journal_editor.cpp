@@ -73,6 +73,9 @@ std::map<std::string, tJournalAction>& JournalActions() {
 
 enum tPopupTag { kOpen, kLocked, kSeparator };
 
+// Shown only where the installation keeps an open-items ledger.
+constexpr const char* kLedgerItem = "SaldoUc";
+
 struct tPopupItem {
     const char* Caption;
     bool Locked;
@@ -137,6 +140,10 @@ void TfUc::SetUpPopup() {
             found->second(*this);
         };
     }
+    tMenuItem& ledger = PopupMenu1.Add(kLedgerItem, "Saldokonto nepáry"_cp);
+    ledger.OnClick = [](tMenuItem&) {
+        if (OpenItemsLink().ShowLedger) OpenItemsLink().ShowLedger();
+    };
 }
 
 void TfUc::DeclareFields() {
@@ -177,6 +184,7 @@ void TfUc::OpenJournal(const std::string& nextNumber, const std::string& fileNam
             item.Visible = true;
             item.Enabled = item.Tag == kOpen;
         }
+    if (tMenuItem* ledger = PopupMenu1.Find(kLedgerItem)) ledger->Visible = static_cast<bool>(OpenItemsLink().ShowLedger);
     TfSoub::PackRecord();
     BlankEntry = Entry;
     OpenChartOfAccounts();
@@ -340,20 +348,23 @@ void TfUc::MoveMarksDown(int from) {
 
 void TfUc::DeleteRecord(int record) {
     if (CurrentRecord < 1 || CurrentRecord > RecordCount) return;
+    ReadRecord(CurrentRecord);
+    tJournalEntry deleted = Entry;
     DataChanged = false;
     TfSoub::DeleteRecord(record);
-    if (DataChanged && OpenItemsLink().Deleted) OpenItemsLink().Deleted(Entry);
+    if (DataChanged && OpenItemsLink().Deleted) OpenItemsLink().Deleted(deleted);
 }
 
 void TfUc::KeyCtrlF8(int) {
     for (int n = 1; n <= RecordCount; ++n) {
         if (!IsMarked(n)) continue;
         ReadRecord(n);
+        tJournalEntry deleted = Entry;
         MarkDeleted();
         WriteRecord(n);
         UnmarkRecord(n);
         DataChanged = true;
-        if (OpenItemsLink().Deleted) OpenItemsLink().Deleted(Entry);
+        if (OpenItemsLink().Deleted) OpenItemsLink().Deleted(deleted);
     }
     Redraw();
 }
@@ -361,12 +372,13 @@ void TfUc::KeyCtrlF8(int) {
 void TfUc::EditRecord() {
     if (RecordCount < 1 || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     ReadRecord(CurrentRecord);
+    tJournalEntry before = Entry;
     SumEntries(1, RecordCount);
     SavingEditor = true;
     DataChanged = false;
     TfSoub::EditRecord();
     SavingEditor = false;
-    if (DataChanged && OpenItemsLink().Edited) OpenItemsLink().Edited(Entry);
+    if (DataChanged && OpenItemsLink().Edited) OpenItemsLink().Edited(before, Entry);
 }
 
 // The amount as stored, unless another one was typed: the shown text may have lost digits.

@@ -94,9 +94,13 @@ TfUc& fUc_2();
 using tJournalAction = std::function<void(TfUc& window)>;
 void InstallJournalAction(const std::string& caption, tJournalAction action);  // empty removes it
 
-// The link to the open-items ledger: called for each entry added, edited or deleted when set.
+// The link to the open-items ledger: called for each entry the user adds, edits (its version
+// before the edit and after it) or deletes, when set. With ShowLedger set the popup ends with
+// "Saldokonto nepáry", which calls it.
 struct tOpenItemsLink {
-    std::function<void(const tJournalEntry&)> Added, Edited, Deleted;
+    std::function<void(const tJournalEntry&)> Added, Deleted;
+    std::function<void(const tJournalEntry& before, const tJournalEntry& after)> Edited;
+    std::function<void()> ShowLedger;
 };
 tOpenItemsLink& OpenItemsLink();
 

@@ -44,6 +44,7 @@ void CreateStartUpForms() {
     if (r.CreateWasteExportForm) r.CreateWasteExportForm();
     if (r.CreateBackupConsole) r.CreateBackupConsole();
     if (r.CreateServiceToolbox) r.CreateServiceToolbox();
+    if (r.CreateCarriedWindows) r.CreateCarriedWindows();
 }
 
 int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {

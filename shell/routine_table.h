@@ -31,6 +31,8 @@ struct tShellRoutines {
     // The backup console, whose timers run from its making on (the schedule among them).
     tShellAction CreateBackupConsole;
     tShellAction CreateServiceToolbox;  // kept from start-up, as the other kept windows
+    // The suite's windows that this program carries without showing them.
+    tShellAction CreateCarriedWindows;
 
     // The menus and windows of the main-form buttons that the shell does not run itself, each by
     // its button's name.
