@@ -113,7 +113,9 @@ void ChangeItemsFrom(TfSOS& form, const std::function<void(std::vector<tStockIte
 // The list code of a delivered number, '' after telling the user it is none.
 std::string ListCode(const std::string& delivered) {
     std::string code;
-    if (NormalisePriceListCode(delivered, tCodeRules{}, code) == tCodeResult::Ok && code.size() == 3) return code;
+    tCodeRules rules;
+    rules.PadSingle = true;  // "7" is list 007
+    if (NormalisePriceListCode(delivered, rules, code) == tCodeResult::Ok && code.size() == 3) return code;
     ShowWarning("Chybné číslo ceníku "_cp + delivered + ", nic nezměněno"_cp);
     return {};
 }

@@ -8,6 +8,7 @@
 #include "runtime/folders.h"
 #include "runtime/params.h"
 #include "stock/ean_register.h"
+#include "stock/price_list.h"
 #include "tests/backup/toolbox/item_repairs_fixture.h"
 
 #include <memory>
@@ -29,9 +30,10 @@ protected:
         Ui.reset();
         ItemRepairsTest::TearDown();
     }
-    // The script so far, then Esc out of the toolbox.
+    // The script so far, then Esc out of the toolbox; the wait keeps the Esc from the progress
+    // shown while an action runs.
     void RunToolbox() {
-        Ui->Key(vkEscape);
+        Ui->Wait(60000).Key(vkEscape);
         fSOS().ShowModal();
         EXPECT_TRUE(Ui->ScriptDone());
     }
@@ -162,6 +164,54 @@ TEST_F(ItemActionsTest, AnImportThatCannotFinishLeavesTheOldItemFile) {
     EXPECT_TRUE(Logged("message: Uz: 01  pise soubor: D:\\DATA\\sk03.dta err    101"));
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), old));
     EXPECT_EQ(DataKey("SK03"), "    2");
+}
+
+std::string ListBytes(const std::vector<tPriceListRow>& rows) {
+    return std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(tPriceListRow));
+}
+
+std::vector<std::string> RowKeys(const std::string& file) {
+    std::vector<std::string> keys;
+    for (const tPriceListRow& row : ReadRecords<tPriceListRow>(DataPath(file)))
+        keys.push_back(row.Warehouse.Get() + row.ItemNo.Get() + "=" + FormatPic("###.##", row.Price));
+    return keys;
+}
+
+// The rows appended for every warehouse follow the list's sorted part unsorted, as the editor's
+// appends would: its counter goes up by them.
+TEST_F(ItemActionsTest, PriceRowsOfAnItemAreAppendedForEachOfItsWarehouses) {
+    WriteBytes(Data / "sk03.dta", RepairItemBytes({RepairItem("00100", "000000042"), RepairItem("00200", "000000042"),
+                                                   RepairItem("00300", "000000007")}));
+    WriteBytes(Data / "skcn001.dta", ListBytes({PriceRow("00100", "000000007", 0, 3), PriceRow("00100", "000000042", 0, 10),
+                                                PriceRow("00100", "000000042", 5, 9)}));
+    WriteBytes(Data / "sezcen.txt", "001\r\n2\r\n");
+    SetJobParamIn("D:\\DATA\\", "SKCN001", "    1");
+    Ui->Click("bCeniky").Key('A');
+    RunToolbox();
+    EXPECT_EQ(RowKeys("skcn001.dta"), (Keys{"00100000000007=  3.00", "00100000000042= 10.00", "00100000000042=  9.00",
+                                            "00100000000042= 10.00", "00200000000042= 10.00", "00300000000007=  3.00"}));
+    EXPECT_EQ(DataKey("SKCN001"), "    4");
+    EXPECT_FALSE(fs::exists(Data / "skcn002.dta"));
+    EXPECT_EQ(fSOS().Button("bCeniky").Caption, "002");
+}
+
+TEST_F(ItemActionsTest, ListsAreCutToTheRowsOf30093AndATavnierListIsBuilt) {
+    const std::string other = ListBytes({PriceRow("00100", "000000001", 0, 1)});
+    WriteBytes(Data / "skcn005.dta", ListBytes({PriceRow("00100", "000000001", 0, 1), PriceRow("30093", "000000001", 0, 2),
+                                                PriceRow("30093", "000000002", 0, 3)}));
+    WriteBytes(Data / "SKCN006.DTA", other);
+    SetJobParamIn("D:\\DATA\\", "SKCN005", "    3");
+    Ui->Click("bCenik30093").Key('A');
+    RunToolbox();
+    EXPECT_EQ(RowKeys("skcn005.dta"), (Keys{"30093000000001=  2.00", "30093000000002=  3.00"}));
+    EXPECT_EQ(DataKey("SKCN005"), "    2");
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "SKCN006.DTA"), other));
+
+    WriteBytes(Data / "tavn.csv", "CENIK;7;A;B;C\r\n00083;42;12,5\r\n00083;43;0\r\n");
+    Ui->Click("Button10").Key('A').Key(vkEnter);
+    RunToolbox();
+    EXPECT_TRUE(Logged("warning: Hotovo"));
+    EXPECT_EQ(RowKeys("skcn007.dta"), (Keys{"00083000000042= 12.50"}));
 }
 
 }  // namespace
