@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kItemFile = "sk03.dta";
 constexpr const char* kTavnierFile = "tavn.csv";
 
-// ProgressBar1 over the bytes of the CSV file being read, redrawn when it moves by a step.
+// ProgressBar1 over the bytes of the CSV file being read.
 class tImportProgress {
 public:
     explicit tImportProgress(TfSOS& form) : Bar(form.ProgressBar1), Form(form) {
@@ -47,13 +47,12 @@ public:
     tBuildProgress Progress;
 
 private:
+    // Redrawn at each hundredth of the file and at its end: a redraw a line would cost more
+    // than the line.
     void Move(int64_t read) {
-        int position = Size > 0 ? static_cast<int>(static_cast<double>(read) / static_cast<double>(Size) * Bar.Max) : 0;
-        if (position != Bar.Position && (position - Shown) * 100 < Bar.Max && position != Bar.Max) {
-            Bar.Position = position;
-            return;
-        }
-        Bar.Position = Shown = position;
+        Bar.Position = Size > 0 ? static_cast<int>(static_cast<double>(read) / static_cast<double>(Size) * Bar.Max) : 0;
+        if (read > 0 && (static_cast<int64_t>(Bar.Position) - Shown) * 100 < Bar.Max && Bar.Position != Bar.Max) return;
+        Shown = Bar.Position;
         Form.Repaint();
         Application().ProcessMessages();
     }
