@@ -6,6 +6,7 @@
 #include "runtime/settings.h"
 #include "tests/runtime/runtime_fixture.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -60,8 +61,11 @@ TEST_F(ToolboxWindowTest, EachActivationReadsTheValuationAgain) {
 }
 
 TEST_F(ToolboxWindowTest, AnActionNotBuiltSaysSo) {
-    Ui->Click("bSK02")
-        .Do([&] { EXPECT_TRUE(Ui->ScreenContains("SK02 není k dispozici"_cp)); })
+    const auto& rows = ToolboxButtons();
+    auto standIn = std::find_if(rows.begin(), rows.end(), [](const tToolboxButton& row) { return row.Action == &ToolboxActionNotAvailable; });
+    if (standIn == rows.end()) GTEST_SKIP() << "every action is built";
+    Ui->Click(standIn->Name)
+        .Do([&] { EXPECT_TRUE(Ui->ScreenContains(standIn->Caption + " není k dispozici"_cp)); })
         .Key(vkEnter)
         .Key(vkEscape);
     fSOS().ShowModal();

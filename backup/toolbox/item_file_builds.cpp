@@ -1,0 +1,208 @@
+#include "backup/toolbox/item_file_builds.h"
+
+#include "backup/toolbox/record_store.h"
+#include "backup/toolbox/toolbox_kit.h"
+#include "framework/data_file.h"
+#include "platform/codepage.h"
+#include "runtime/dates.h"
+#include "runtime/folders.h"
+#include "runtime/master_job.h"
+#include "runtime/number_parse.h"
+#include "runtime/text_files.h"
+#include "runtime/text_format.h"
+
+namespace {
+
+const std::string kUnreached = "***";
+
+// The CSV file open from its heading on; closed with the object.
+class tCsvInput {
+public:
+    tCsvInput(const std::string& file, const tBuildProgress& progress) : Progress(progress) {
+        OpenCsv(Csv, file);
+        if (Progress.Opened) Progress.Opened(Csv.FileSize);
+    }
+    ~tCsvInput() {
+        if (Csv.File.IsOpen()) Csv.File.Close();
+    }
+    tCsvInput(const tCsvInput&) = delete;
+    tCsvInput& operator=(const tCsvInput&) = delete;
+
+    void Next() {
+        ReadCsvLine(Csv);
+        if (Progress.Read) Progress.Read(Csv.BytesRead);
+    }
+    // Every line after the heading that holds anything, fields the line does not reach empty.
+    template <class Work>
+    void EachDataLine(Work work) {
+        Next();  // the heading
+        while (!Csv.Eof) {
+            Next();
+            if (!Csv.LineNotEmpty) continue;
+            for (int n = 1; n <= 20; ++n)
+                if (Csv.Fields[static_cast<std::size_t>(n)] == kUnreached) Csv.Fields[static_cast<std::size_t>(n)].clear();
+            work();
+        }
+    }
+    const std::string& F(int n) const { return Csv.Fields[static_cast<std::size_t>(n)]; }
+    tFormSoub Csv;
+
+private:
+    const tBuildProgress& Progress;
+};
+
+std::string Left(const std::string& text, int width) { return PadStr(text, "L", " ", width); }
+std::string ZeroPadded(const std::string& text, int width) { return PadStr(text, "P", "0", width); }
+std::string Number9(int n) { return ZeroPadded(std::to_string(n), 9); }
+double Rounded(const std::string& text) { return RoundedHundredths(StrToReal(text)); }
+// Copy(text, position, length), positions from 1.
+std::string Copy(const std::string& text, std::size_t position, std::size_t length) {
+    return position - 1 < text.size() ? text.substr(position - 1, length) : std::string();
+}
+
+void SetAmounts(tStockItem& item, double quantity, double price) {
+    item.Quantity = quantity;
+    item.Price = price;
+    item.Value = RoundedHundredths(quantity * price);
+}
+
+std::string QrdVatRate(const std::string& field) {
+    std::string rate = Left(field, 2);
+    if (rate == "19" || rate == "22") return "02";
+    if (rate == "5 " || rate == "9 ") return "01";
+    if (rate == "0 ") return "00";
+    return rate;
+}
+
+void AddQrdFile(const std::string& file, const tStockItem& blank, const std::string& revenueAccount,
+                const tBuildProgress& progress, std::vector<tStockItem>& items) {
+    tCsvInput in(file, progress);
+    in.Next();  // the heading
+    if (in.F(3) == kUnreached) return;
+    int number = 0;
+    for (in.Next(); in.F(3) != kUnreached; in.Next()) {
+        tStockItem item = blank;
+        item.Warehouse.Set("00" + PadStr(in.F(21), "L", "0", 3));
+        item.ItemNo.Set(Number9(++number));
+        item.Name1.Set(Left(in.F(2), 20));
+        item.Nomenclature.Set(Spaces(9));
+        SetAmounts(item, Rounded(in.F(7)), Rounded(in.F(5)));
+        item.Unit.Set(Left(in.F(4), 4));
+        item.SalesPrice1 = item.Price;
+        item.SalesPrice2 = 0.0;
+        item.VatRateNo.Set(QrdVatRate(in.F(24)));
+        item.Designation.Set(Left(in.F(1), 15));
+        item.LastReceipt.Set(ParseDate(in.F(10)).substr(0, 6));
+        item.LastIssue.Set(ParseDate(in.F(11)).substr(0, 6));
+        item.MinQuantity = item.MaxQuantity = item.PendingReceipt = item.PendingIssue = 0.0;
+        item.Name2.Set(Left(in.F(8), 30));
+        item.BarCode.Set(Left(in.F(23), 16));
+        item.Group.Set(Spaces(3));
+        item.ExpiryDays.Set(Spaces(3));
+        item.RevenueAccount.Set(revenueAccount);
+        item.RevenueCentre.Set("00000");
+        item.MovedFlag.Set(" ");
+        item.Spare.Set(Spaces(5));
+        items.push_back(item);
+    }
+}
+
+// F1 as a delivered item number, "000000000" when it holds none.
+std::string DeliveredNumber(const std::string& field) { return ZeroPadded(RemoveSpaces(field), 9); }
+
+}  // namespace
+
+std::vector<tStockItem> ItemsFromQrdFiles(const std::vector<std::string>& files, const tStockItem& blank,
+                                          const std::string& revenueAccount, const tBuildProgress& progress) {
+    std::vector<tStockItem> items;
+    for (const std::string& file : files) AddQrdFile(file, blank, revenueAccount, progress, items);
+    return items;
+}
+
+std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStockItem& blank,
+                                            const tBuildProgress& progress, std::optional<std::string>& refusal) {
+    std::vector<tStockItem> items;
+    tCsvInput in(file, progress);
+    std::string previous;
+    int variant = 0;
+    in.EachDataLine([&] {
+        const std::string number = DeliveredNumber(in.F(1));
+        if (number == "000000000" || refusal) return;
+        variant = number == previous ? variant + 1 : 0;
+        previous = number;
+        if (variant > 9) {
+            refusal = "Položka "_cp + number + " má víc než 10 variant, nic nezměněno"_cp;
+            return;
+        }
+        tStockItem item = blank;
+        item.ItemNo.Set(number.substr(1) + std::to_string(variant));
+        item.Warehouse.Set("00092");
+        item.Name1.Set(Left(in.F(2), 20));
+        item.Name2.Set(Left(RemoveSpaces(in.F(12)) + " " + RemoveSpaces(in.F(13)) + " " + RemoveSpaces(in.F(14)), 30));
+        SetAmounts(item, Rounded(in.F(3)), Rounded(in.F(5)));
+        item.Unit.Set(Left(in.F(4), 4));
+        item.SalesPrice2 = Rounded(in.F(6));
+        item.SalesPrice1 = item.Price;
+        // The delivery's line total against the value: a line that does not add up stands out.
+        item.Nomenclature.Set(static_cast<double>(item.SalesPrice2) != static_cast<double>(item.Value) ? "AAAAAAAAA"
+                                                                                                     : Left(in.F(12), 9));
+        item.Designation.Set(Left(in.F(13), 15));
+        item.VatRateNo.Set("02");
+        items.push_back(item);
+    });
+    if (refusal) items.clear();
+    return items;
+}
+
+std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockItem& blank, const tBuildProgress& progress) {
+    std::vector<tStockItem> items;
+    tCsvInput in(file, progress);
+    in.EachDataLine([&] {
+        const std::string number = DeliveredNumber(in.F(1));
+        if (number == "000000000") return;
+        tStockItem item = blank;
+        item.ItemNo.Set(number);
+        item.Warehouse.Set("00092");
+        item.Name1.Set(Left(in.F(4), 20));
+        item.Nomenclature.Set(Left(in.F(2), 9));
+        item.Unit.Set(Left(in.F(5), 4));
+        SetAmounts(item, Rounded(in.F(9)), Rounded(in.F(6)));
+        item.SalesPrice1 = item.Price;
+        item.VatRateNo.Set("02");
+        items.push_back(item);
+    });
+    return items;
+}
+
+std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStockItem& blank) {
+    std::vector<std::string> lines;
+    if (int error = ReadTextLines(file, lines)) throw tIoError(error, file);
+    std::vector<tStockItem> items;
+    for (const std::string& line : lines) {
+        if (line.size() < 54 || line[53] != '.') continue;
+        tStockItem item = blank;
+        item.Warehouse.Set("00091");
+        item.ItemNo.Set(Number9(static_cast<int>(items.size()) + 1));
+        const std::string name = Copy(line, 16, 24);
+        item.Name1.Set(name.substr(0, 20));
+        std::string name2 = name;
+        name2.resize(30, ' ');
+        item.Name2.Set(name2);
+        std::string designation = Copy(line, 1, 14);
+        designation.resize(15, ' ');
+        item.Designation.Set(designation);
+        SetAmounts(item, Rounded(Copy(line, 44, 14)), Rounded(Copy(line, 59, 11)));
+        item.Unit.Set(Copy(line, 41, 2) + "  ");
+        item.VatRateNo.Set("02");
+        items.push_back(item);
+    }
+    return items;
+}
+
+int ReplaceItemFile(const std::string& path, const std::vector<tStockItem>& items) {
+    if (int error = WriteRecords(path, items)) return error;
+    const std::string key = AppendCounterKey(path.substr(path.find_last_of('\\') + 1));
+    if (items.empty()) ClearAppendCounter(key);
+    else SetJobParamIn(DataPath(""), key, IntToStrW(static_cast<int64_t>(items.size()), 5));
+    return 0;
+}

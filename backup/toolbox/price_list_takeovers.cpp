@@ -1,0 +1,127 @@
+#include "backup/toolbox/price_list_takeovers.h"
+
+#include "runtime/number_parse.h"
+#include "runtime/text_files.h"
+#include "runtime/text_format.h"
+
+#include <unordered_map>
+
+namespace {
+
+const std::string kUnreached = "***";
+
+// The field that a column letter names: "A" field 1; 0 for anything else.
+int ColumnOf(const std::string& field) {
+    std::string letters = RemoveSpaces(field);
+    if (letters.empty()) return 0;
+    char letter = letters[0];
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 1 : 0;
+}
+
+const std::string& Field(const tFormSoub& csv, int n) {
+    return n >= 1 && n <= kCsvFields ? csv.Fields[static_cast<std::size_t>(n)] : kUnreached;
+}
+
+std::string NumberOf(const std::string& field) { return PadStr(RemoveSpaces(field), "P", "0", 9); }
+
+// The record number (from 0) of the first item of each key.
+std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStockItem>& items) {
+    std::unordered_map<std::string, std::size_t> first;
+    first.reserve(items.size());
+    for (std::size_t n = 0; n < items.size(); ++n) first.try_emplace(StockKey(&items[n]), n);
+    return first;
+}
+
+// Every line of a CSV file that holds anything, the heading included.
+template <class Work>
+void EachCsvLine(const std::string& path, Work work) {
+    tFormSoub csv;
+    OpenCsv(csv, path);
+    while (!csv.Eof) {
+        ReadCsvLine(csv);
+        if (csv.LineNotEmpty) work(csv);
+    }
+    CloseCsv(csv);
+}
+
+}  // namespace
+
+tTavnierFile ReadTavnierFile(const std::string& path) {
+    tTavnierFile file;
+    EachCsvLine(path, [&](const tFormSoub& csv) {
+        if (!file.HasColumns) {
+            if (Field(csv, 1) != "CENIK") return;
+            file.HasColumns = true;
+            file.ListNo = Field(csv, 2);
+            file.ItemColumn = ColumnOf(Field(csv, 4));
+            file.PriceColumn = ColumnOf(Field(csv, 5));
+            return;
+        }
+        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), StrToReal(Field(csv, file.PriceColumn)),
+                              file.PriceColumn > 0 ? StrToReal(Field(csv, file.PriceColumn + 1)) : 0.0});
+    });
+    return file;
+}
+
+int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {
+    const auto first = FirstOfKeys(items);
+    int changed = 0;
+    for (const tTavnierFile::tLine& line : file.Lines) {
+        if (line.Next == 0) continue;
+        auto found = first.find("00083" + line.ItemNo);
+        if (found == first.end()) continue;
+        tStockItem& item = items[found->second];
+        item.MinQuantity = line.Next;
+        item.MaxQuantity = line.Price;
+        ++changed;
+    }
+    return changed;
+}
+
+std::vector<tPriceListRow> TavnierPriceRows(const tTavnierFile& file) {
+    std::vector<tPriceListRow> rows;
+    for (const tTavnierFile::tLine& line : file.Lines)
+        if (line.Price != 0) rows.push_back(PriceRow("00083", line.ItemNo, 0.0, line.Price));
+    return rows;
+}
+
+int SetFrenchNames(std::vector<tStockItem>& items, const std::string& csvPath) {
+    const auto first = FirstOfKeys(items);
+    int changed = 0;
+    bool heading = true;
+    EachCsvLine(csvPath, [&](const tFormSoub& csv) {
+        if (heading) {
+            heading = false;
+            return;
+        }
+        auto found = first.find("30093" + PadStr(Field(csv, 1), "P", "0", 9));
+        if (found == first.end()) return;
+        std::string name = "FR: " + Field(csv, 2);
+        name.resize(30, ' ');
+        items[found->second].Name2.Set(name);
+        ++changed;
+    });
+    return changed;
+}
+
+std::vector<tPriceListRow> RowsForEveryWarehouse(const std::vector<tPriceListRow>& rows, const std::vector<tStockItem>& items) {
+    std::unordered_map<std::string, std::size_t> firstRow;
+    for (std::size_t n = 0; n < rows.size(); ++n) firstRow.try_emplace(rows[n].ItemNo.Get(), n);
+    std::vector<tPriceListRow> added;
+    for (const tStockItem& item : items) {
+        auto found = firstRow.find(item.ItemNo.Get());
+        if (found == firstRow.end()) continue;
+        tPriceListRow row = rows[found->second];
+        row.Warehouse = item.Warehouse;
+        added.push_back(row);
+    }
+    return added;
+}
+
+std::vector<tPriceListRow> RowsOf30093(const std::vector<tPriceListRow>& rows) {
+    std::vector<tPriceListRow> kept;
+    for (const tPriceListRow& row : rows)
+        if (row.Warehouse.Get() == "30093") kept.push_back(row);
+    return kept;
+}
