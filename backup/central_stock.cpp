@@ -75,7 +75,10 @@ void PutCounted(char* at, const std::string& text, std::size_t capacity) {
 int SortCentralItems(const std::vector<tBranchFile>& branches, int64_t& records) {
     tReplacementFile out;
     int error = out.Create(DataPath(kSorted));
-    if (error) return error;
+    if (error) {
+        ShowWarning("Třízení skončilo chybou "_cp + IntToStrW(error, 3));
+        return error;
+    }
     out.WriteBehind();
     records = 0;
     tSrtRecord sort;

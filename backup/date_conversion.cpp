@@ -88,6 +88,7 @@ int PassOver(const tHostFile& source, const tDatedFile& file, bool& changed, tPu
 // The file replaced by its mended copy when a date changes; 0 or the error number.
 int MendFile(const tDatedFile& file) {
     std::string path = DataPath(file.Name);
+    RemoveReplacementLeftovers(path);  // of a run killed while it wrote this file
     tHostFile source;
     if (int error = source.Open(path, O_RDONLY)) return error;
     bool changed = false;

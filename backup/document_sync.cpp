@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr const char* kStoredFiles = "ovrelka.par";
+// The picked files of both trees, kept for the next time.
+std::string StoredFiles() { return ProgPath("ovrelka.par"); }
 constexpr std::size_t kNamedAtEnd = 10;
 
 // One folder of a tree as listed without following links: the files of at least one byte with
@@ -184,13 +185,13 @@ TfKopieDokladu::TfKopieDokladu(const std::string& name, const std::string& capti
 }
 
 void TfKopieDokladu::LoadStoredFiles() {
-    lRoot1.Caption = FolderOf(GetReg(kStoredFiles, "Zdroj"));
-    lRoot2.Caption = FolderOf(GetReg(kStoredFiles, "Vystup"));
+    lRoot1.Caption = FolderOf(GetReg(StoredFiles(), "Zdroj"));
+    lRoot2.Caption = FolderOf(GetReg(StoredFiles(), "Vystup"));
 }
 
 void TfKopieDokladu::PickStoredFile(tLabel& label, const std::string& key) {
     tOpenDialog dialog;
-    std::string stored = GetReg(kStoredFiles, key);
+    std::string stored = GetReg(StoredFiles(), key);
     if (!stored.empty()) dialog.InitialDir = MapHostPath(FolderOf(stored));
     std::error_code ignored;
     std::filesystem::path current = std::filesystem::current_path(ignored);
@@ -198,7 +199,7 @@ void TfKopieDokladu::PickStoredFile(tLabel& label, const std::string& key) {
     std::filesystem::current_path(current, ignored);
     if (!picked) return;
     std::string name = Utf8ToCp1250(dialog.FileName);
-    SetReg(kStoredFiles, key, name);
+    SetReg(StoredFiles(), key, name);
     label.Caption = FolderOf(name);
 }
 
