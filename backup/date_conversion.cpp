@@ -140,11 +140,13 @@ std::vector<std::string> MendPriceListFolders() {
 }  // namespace
 
 std::string MendedPriceListFolder(const std::string& name) {
-    if (name.empty()) return "";
-    char first = name[0];
-    if (first == 'O' || first == 'o') return "0" + name.substr(1);
-    if (first == 'L' || first == 'l') return "1" + name.substr(1);
-    return "";
+    std::string mended = name;
+    if (mended.empty()) return "";
+    char first = mended[0];
+    if (first == 'O' || first == 'o') mended[0] = '0';
+    else if (first == 'L' || first == 'l') mended[0] = '1';
+    else return "";
+    return mended;
 }
 
 bool ConvertDatesToFourDigitYears() {

@@ -171,6 +171,11 @@ TfKopieDokladu::TfKopieDokladu(const std::string& name, const std::string& capti
     lRoot1.OnClick = [this](tControl&) { PickStoredFile(lRoot1, "Zdroj"); };
     lRoot2.OnClick = [this](tControl&) { PickStoredFile(lRoot2, "Vystup"); };
     OnActivate = [this](tForm&) {
+        // The drives of the drive table as it is now; the one chosen stays while it is there.
+        std::string chosen = Drive1.Text();
+        Drive1.Items.clear();
+        for (char letter : DriveLetters()) Drive1.Items.push_back(std::string(1, letter));
+        Drive1.SetText(std::find(Drive1.Items.begin(), Drive1.Items.end(), chosen) != Drive1.Items.end() ? chosen : "C");
         if (Loaded) return;
         Loaded = true;
         LoadStoredFiles();
@@ -180,7 +185,6 @@ TfKopieDokladu::TfKopieDokladu(const std::string& name, const std::string& capti
         key = 0;
         Close();
     };
-    for (char letter : DriveLetters()) Drive1.Items.push_back(std::string(1, letter));
     Drive1.SetText("C");
 }
 
