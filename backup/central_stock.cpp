@@ -125,9 +125,9 @@ std::string IndexField(const tStockItem& item, int index) {
 // One sort index of the sorted items: entry k = (record at position k, position of record k),
 // little-endian. Records of one key come out in the sort's order for ties.
 int WriteCentralIndex(const tHostFile& items, int64_t records, int index) {
-    static const char* const kWaits[] = {" Třídím centrální skladové položky podle názvu",
-                                         " Třídím centrální skladové položky podle nomenklatury",
-                                         " Třídím centrální skladové položky podle označení"};
+    static const char* const kWaits[] = {" Třídím centrální skladové položky podle názvu"_utf8,
+                                         " Třídím centrální skladové položky podle nomenklatury"_utf8,
+                                         " Třídím centrální skladové položky podle označení"_utf8};
     std::vector<int32_t> order;
     order.reserve(static_cast<std::size_t>(records));
     int error = 0;

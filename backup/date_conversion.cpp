@@ -159,7 +159,7 @@ bool ConvertDatesToFourDigitYears() {
     std::vector<tDatedFile> files = DatedFiles();
     tFileLocksHeld locks;
     if (!locks.Take(files)) return false;
-    const char* stages[] = {"Skladové položky", "Skladové položky OK, teď PV", "PV OK, teď ještě archívy"};
+    const char* stages[] = {"Skladové položky"_utf8, "Skladové položky OK, teď PV"_utf8, "PV OK, teď ještě archívy"_utf8};
     int done = 0;
     for (int stage = 0; stage < 3; ++stage) {
         Messages().ShowMessage(Utf8ToCp1250(stages[stage]));

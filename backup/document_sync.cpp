@@ -267,7 +267,7 @@ std::vector<std::string> TransferredSeriesFolders() {
 
 }  // namespace
 
-TfKopieDokladuP::TfKopieDokladuP() : TfKopieDokladu("fKopieDokladuP", "Kopie dokladů přenesená pov.") {}
+TfKopieDokladuP::TfKopieDokladuP() : TfKopieDokladu("fKopieDokladuP", "Kopie dokladů přenesená pov."_utf8) {}
 
 void TfKopieDokladuP::RunCopy() {
     std::string root1 = DataPath("") + "DOKLADY\\", root2 = BackupRoot("DOKLADY");

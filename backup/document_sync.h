@@ -9,6 +9,7 @@
 //
 // A symbolic link in either tree is never followed (it could lead the copy out of the tree): it
 // is left alone and named at the end, as is every file that could not be copied.
+#include "platform/codepage.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/list_controls.h"
@@ -37,7 +38,7 @@ tTreeSyncResult SyncTrees(const std::string& root1, const std::string& root2, co
 // shows the folders and at the end "Hotovo".
 class TfKopieDokladu : public tForm {
 public:
-    explicit TfKopieDokladu(const std::string& name = "fKopieDokladu", const std::string& caption = "Kopie dokladů");
+    explicit TfKopieDokladu(const std::string& name = "fKopieDokladu", const std::string& caption = "Kopie dokladů"_utf8);
     std::string Mode = "DOKLADY";
     tLabel Label1{this, "Label1"};
     tComboBox Drive1{this, "Drive1"};
