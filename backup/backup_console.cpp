@@ -3,6 +3,7 @@
 #include "backup/backup_schedule.h"
 #include "backup/copy_engine.h"
 #include "backup/copy_marker.h"
+#include "backup/document_sync.h"
 #include "backup/folder_tools.h"
 #include "backup/unfinished_actions.h"
 #include "framework/help_calls.h"
@@ -66,6 +67,11 @@ bool FirstDisketteIsCopy(const std::string& drive, bool closingCopy) {
     return false;
 }
 
+void CopyDocumentTree(const std::string& tree) {
+    fKopieDokladu().Mode = tree;
+    fKopieDokladu().ShowModal();
+}
+
 std::string ScheduleLabel(const std::string& time) { return "Kopie bude spuštěna v "_cp + time + std::string(23, ' '); }
 
 }  // namespace
@@ -88,6 +94,8 @@ TfKopie::TfKopie() : tForm("fKopie") {
     BoBNOVAdOKL.OnClick = [progress](tControl&) { CopyDocumentsBack(progress); };
     bCisDen.OnClick = [progress](tControl&) { CopyDailyPriceListsOut(progress); };
     bCisti.OnClick = [](tControl&) { CleanData(); };
+    bDoklady.OnClick = [](tControl&) { CopyDocumentTree("DOKLADY"); };
+    bDokladyP.OnClick = [](tControl&) { CopyDocumentTree("ZAKAZKY"); };
     OnMouseDown = [this](tControl& sender, tMouseButton button, tShiftState shift, int, int) {
         if (&sender == this && button == tMouseButton::Right && (shift & ssCtrl)) EnableHiddenTools();
     };

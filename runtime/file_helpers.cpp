@@ -6,6 +6,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/process.h"
+#include "runtime/host_copy.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
@@ -119,15 +120,6 @@ std::string CutEntryText(std::string text, int size) {
     return text;
 }
 
-uint32_t DosDateTime(time_t moment) {
-    struct tm local {};
-    localtime_r(&moment, &local);
-    int year = std::max(local.tm_year + 1900 - 1980, 0);
-    uint32_t date = static_cast<uint32_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-    uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-    return (date << 16) | time;
-}
-
 // The "#" places of a mask: an entry is taken only when its characters there are digits.
 struct tDigitPlaces {
     std::size_t First = 0;
@@ -229,6 +221,21 @@ tBackgroundReleaser& Releaser() {
 void tBackgroundReleaser::JoinBeforeFork() { Releaser().Join(); }
 
 }  // namespace
+
+uint32_t DosDateTime(time_t moment) {
+    struct tm local {};
+    localtime_r(&moment, &local);
+    int year = std::max(local.tm_year + 1900 - 1980, 0);
+    uint32_t date = static_cast<uint32_t>((year << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    uint32_t time = static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+    return (date << 16) | time;
+}
+
+int CopyHostFile(const std::string& srcHost, const std::string& dstHost) {
+    tHostFile source;
+    if (int error = source.OpenHost(srcHost, O_RDONLY | O_NOFOLLOW)) return error;
+    return CopyIntoPlace(source, dstHost, true);
+}
 
 tHeldContent::tHeldContent(const tHostFile& open, int64_t step)
     : Fd(open.IsOpen() ? ::fcntl(open.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1), Step(step), Host(open.HostPath()) {}

@@ -1,7 +1,10 @@
 #include "shell/backup_routines.h"
 
 #include "backup/backup_console.h"
+#include "backup/central_stock.h"
+#include "backup/date_conversion.h"
 #include "backup/restore.h"
+#include "backup/stock_to_centre.h"
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "framework/options_list.h"
@@ -12,12 +15,7 @@
 
 void InstallBackupRoutines() {
     tShellRoutines& r = ShellRoutines();
-    r.CreateBackupConsole = [] {
-        TfKopie& console = fKopie();
-        // The console's buttons whose windows do not exist yet.
-        for (tButton* button : {&console.bDoklady, &console.bDokladyP})
-            button->OnClick = [button](tControl&) { ShowNotAvailable(button->Caption); };
-    };
+    r.CreateBackupConsole = CreateBackupConsole;
     r.BackupConsole = [] { fKopie().ShowConsole(); };
     InstallRestoreRecovery();
     r.RecoverInterruptedRestore = RecoverInterruptedRestore;
@@ -30,4 +28,7 @@ void InstallBackupRoutines() {
         if (!MayEditRestrictions() || ReadOnlyUser()) ShowWarning("Nemáte práva na opravy dat"_cp);
         else fSOS().ShowModal();
     };
+    r.SendStockToCentre = SendStockToCentre;
+    r.CombineCentralStock = CombineCentralStock;
+    r.bKonv21 = [] { ConvertDatesToFourDigitYears(); };
 }

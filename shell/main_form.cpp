@@ -30,6 +30,9 @@
 
 namespace {
 
+// The date conversion's button shows until the conversion has marked the data folder done.
+bool DateConversionPending() { return GetReg(DataPath("KONVERZE.DTA"), "Rok2000SK").empty(); }
+
 struct tButtonLook {
     const char* Caption;
     const char* HelpFile;   // F1 on the focused button; '' = none
@@ -168,7 +171,11 @@ void TFORM1::WireButtons() {
     menu(SKINV, &tShellRoutines::SKINV);
     menu(bSos, &tShellRoutines::bSos);
     menu(bKonsig, &tShellRoutines::bKonsig);
-    menu(bKonv21, &tShellRoutines::bKonv21);
+    bKonv21.OnClick = [this](tControl&) {
+        if (RefusedReadOnly(bKonv21)) return;
+        RunOrStandIn(ShellRoutines().bKonv21, bKonv21.Caption);
+        bKonv21.Visible = DateConversionPending();
+    };
     menu(ZAKMUV, &tShellRoutines::ContractLimits);
     menu(Button1, &tShellRoutines::OldClosingsList);
     BHELP.OnClick = [](tControl&) { ShowHelpTopic("\\sk\\sk", "Skladová evidence"_cp); };
@@ -231,7 +238,7 @@ void TFORM1::FirstActivation() {
             return;
         }
     }
-    bKonv21.Visible = GetReg(DataPath("KONVERZE.DTA"), "Rok2000SK").empty();
+    bKonv21.Visible = DateConversionPending();
     gCentralMode = false;
     std::string firm = UpperCz(GetJobParam("ZAK1"));
     std::string limitsPrefix = UpperCz(InstallationSetting("ContractLimitsFirmPrefix", "MUV"));

@@ -9,7 +9,7 @@ set -euo pipefail
 # report's print without cairo; libxlsxwriter writes the workbooks of the spreadsheet outputs;
 # arj packs the data copies; poppler-utils and unzip only let the tests read the PDFs and
 # workbooks they write; mold links faster than the default linker (the build takes it when
-# installed).
+# installed); rsync is only the document-tree sync's benchmark baseline.
 use=${1:-test}
 packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev libcurl4-openssl-dev
           nlohmann-json3-dev libxml2-dev
@@ -18,7 +18,7 @@ packages=(cmake ninja-build g++ pkg-config libncurses-dev libjpeg62-turbo-dev li
 case "$use" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils unzip) ;;
-  bench) packages+=(libbenchmark-dev libsqlite3-dev) ;;
+  bench) packages+=(libbenchmark-dev libsqlite3-dev rsync) ;;
   *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 missing=()

@@ -4,6 +4,7 @@
 #include "documents/document_entry.h"
 #include "platform/ui/form.h"
 #include "runtime/master_job.h"
+#include "shell/backup_routines.h"
 #include "shell/closing_routines.h"
 #include "shell/stock_routines.h"
 
@@ -32,6 +33,8 @@ protected:
         SetJobParamIn(DataPath(""), "VYDEJKY", "RM");
         InstallStockRoutines();
         InstallClosingRoutines();
+        InstallBackupRoutines();
+        SetDriveRoot('\\', Root.string());  // the branch's transfer folder "\mod\"
         ShellRoutines().RunDocumentEntry = RunDocumentEntry;
     }
 
