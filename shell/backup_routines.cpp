@@ -2,6 +2,11 @@
 
 #include "backup/backup_console.h"
 #include "backup/restore.h"
+#include "backup/toolbox/toolbox_window.h"
+#include "framework/options_list.h"
+#include "framework/prompt_window.h"
+#include "platform/codepage.h"
+#include "runtime/read_only_mode.h"
 #include "shell/routine_table.h"
 
 void InstallBackupRoutines() {
@@ -15,4 +20,11 @@ void InstallBackupRoutines() {
     r.BackupConsole = [] { fKopie().ShowConsole(); };
     InstallRestoreRecovery();
     r.RecoverInterruptedRestore = RecoverInterruptedRestore;
+    r.CreateServiceToolbox = [] { fSOS(); };
+    // The toolbox rewrites stock and documents: only for those who may lift restrictions, and
+    // never for a user who only reads.
+    r.bSos = [] {
+        if (!MayEditRestrictions() || ReadOnlyUser()) ShowWarning("Nemáte práva na opravy dat"_cp);
+        else fSOS().ShowModal();
+    };
 }

@@ -1,3 +1,4 @@
 #pragma once
-// The backup console and the restore's recovery, put into the routine table at start.
+// The backup console, the restore's recovery and the service toolbox, put into the routine
+// table at start.
 void InstallBackupRoutines();

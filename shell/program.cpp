@@ -43,6 +43,7 @@ void CreateStartUpForms() {
     fCalc();
     if (r.CreateWasteExportForm) r.CreateWasteExportForm();
     if (r.CreateBackupConsole) r.CreateBackupConsole();
+    if (r.CreateServiceToolbox) r.CreateServiceToolbox();
 }
 
 int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattended) {

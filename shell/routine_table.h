@@ -28,6 +28,7 @@ struct tShellRoutines {
     tShellAction CreateCalendarForm, CreateWasteExportForm;
     // The backup console, whose timers run from its making on (the schedule among them).
     tShellAction CreateBackupConsole;
+    tShellAction CreateServiceToolbox;  // kept from start-up, as the other kept windows
 
     // The menus and windows of the main-form buttons that the shell does not run itself, each by
     // its button's name.

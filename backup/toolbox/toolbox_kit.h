@@ -1,0 +1,59 @@
+#pragma once
+// What every action of the service toolbox shares: its rounding to hundredths, the guard of a
+// writing action (the question, the store locks, the files held alone, the dated backup), the
+// markers of the actions that must not run twice unasked, and the valuation flag of the
+// warehouse state.
+#include "runtime/locks.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The amount rounded to hundredths through the fixed-point currency: x 10000 to whole
+// ten-thousandths, two decimals kept (RoundCurr2), back to a number.
+double RoundedHundredths(double value);
+
+// The valuation flag of sk02.dta in the data folder (its first record, offset 98): "A" means
+// average prices. The program's I/O error when the file is missing or shorter than a record.
+bool AveragePricesInState();
+
+// Held for the whole run of one writing action. Begin asks "Opravdu provést: <caption> ?",
+// waits for the whole store ("SKxxx.DTA") and the posting ("ZAPIS P-V"), neither of which the
+// user may skip, holds each file the action writes alone (another holder: refused, naming him),
+// and copies those files into a new dated backup folder, each copy checked by its size. False
+// when the user declined or something stood in the way, after telling why: then nothing is held
+// and nothing was changed. The destructor lets everything go.
+//
+// Files are data-file names as DataPath takes them ("=" names and other roots included). While
+// the guard holds a file the action reads and rewrites it directly (ReadWholeRecords,
+// tReplacementFile), never through a record file or window that would lock it a second time.
+class tToolboxGuard {
+public:
+    tToolboxGuard() = default;
+    ~tToolboxGuard();
+    tToolboxGuard(const tToolboxGuard&) = delete;
+    tToolboxGuard& operator=(const tToolboxGuard&) = delete;
+
+    bool Begin(const std::string& caption, const std::vector<std::string>& files);
+    // The folder of the copies, relative to the current folder ("2612140905\"); '' before Begin.
+    const std::string& BackupFolder() const { return Folder; }
+
+private:
+    bool HoldFiles(const std::vector<std::string>& files);
+    bool BackUp(const std::string& caption, const std::vector<std::string>& files);
+    void Release();
+
+    std::optional<tUnskippableLock> Store, Posting;
+    std::vector<std::string> Held;  // DataPath of every file held alone
+    std::string Folder;
+};
+
+// The marker of an action that must not run twice on one input, in SOSAKCE.PAR of the data
+// folder: the key is the button's name, the value the input file's size, date and time.
+// MayRunAgain: true when the action has not run on this input yet, or the user answers
+// "Akce již byla provedena, opakovat ?" with yes.
+bool MayRunAgain(const std::string& button, const std::string& inputFile);
+void RecordApplied(const std::string& button, const std::string& inputFile);
+
+// The end of a single step: the wait window with "OK", left on the screen.
+void ShowDoneWindow();
