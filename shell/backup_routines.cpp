@@ -2,6 +2,7 @@
 
 #include "backup/backup_console.h"
 #include "backup/restore.h"
+#include "backup/toolbox/document_repairs.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "framework/options_list.h"
 #include "framework/prompt_window.h"
@@ -19,6 +20,7 @@ void InstallBackupRoutines() {
     };
     r.BackupConsole = [] { fKopie().ShowConsole(); };
     InstallRestoreRecovery();
+    InstallDocumentRepairRecovery();
     r.RecoverInterruptedRestore = RecoverInterruptedRestore;
     r.CreateServiceToolbox = [] { fSOS(); };
     // The toolbox rewrites stock and documents: only for those who may lift restrictions, and

@@ -5,6 +5,7 @@
 #include "backup/toolbox/toolbox_kit.h"
 #include "documents/stock_copy.h"
 #include "platform/codepage.h"
+#include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
@@ -167,6 +168,17 @@ std::string RootBFolder() { return ProgPath("SKB\\"); }
 void RecoverRootCopy() {
     RecoverFileSwitch(kRootSwitch);
     RemoveSwitchTemporariesIn(kRootSwitch, RootBFolder());
+}
+
+void InstallDocumentRepairRecovery() {
+    AddStoreLockCheck("service document repairs", [](const std::string& path, const std::string& mode) {
+        if (!SwitchLeftovers(kRepriceSwitch) && !SwitchLeftovers(kRootSwitch)) return;
+        WithStoreExclusive(path, mode, [] {
+            tUnskippableLock posting(DataPath("ZAPIS P-V"));
+            RecoverFileSwitch(kRepriceSwitch);
+            RecoverRootCopy();
+        });
+    });
 }
 
 std::vector<std::string> CopyDocuments(const tDocumentRoot& from, const tDocumentRoot& to,

@@ -64,6 +64,9 @@ std::vector<std::string> CopyDocuments(const tDocumentRoot& from, const tDocumen
 // Under the locks of the copy: a committed copy is finished, a crashed one's temporaries in
 // root B removed.
 void RecoverRootCopy();
+// Whoever takes the whole store next finishes a repricing or copy that a crash cut off after its
+// commit, so that no one reads half-switched document files.
+void InstallDocumentRepairRecovery();
 
 // The positive numbers of ztorna.txt; false, with the message in error, when it holds more
 // than 100 (nothing is then copied). A missing file raises the I/O error.

@@ -33,5 +33,10 @@ void ReplaceRecordFile(const std::string& file, const std::vector<T>& records) {
     if (int error = WriteFileAtomically(DataPath(file), RecordBytes(records))) throw tIoError(error, file);
 }
 
+// The lines written as the report name in this width, then shown.
+void PrintAndShowReport(const std::string& name, int width, const std::vector<std::string>& lines);
+// The lines written as a text file, CR LF after each, replacing it at once.
+void WriteTextLines(const std::string& programPath, const std::vector<std::string>& lines);
+
 // Copy(line, position, length) of the listings: positions from 1, cut at the line's end.
 std::string LinePart(const std::string& line, int position, int length);
