@@ -9,6 +9,7 @@
 #include "documents/document_browsers.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/text_format.h"
 
@@ -19,6 +20,9 @@ namespace {
 // holds the files alone.
 std::vector<int32_t> MarkedHeaders(const std::string& headerFile, const std::string& rowFile,
                                    const std::vector<int32_t>& premarked = {}) {
+    // The browsers would make a missing file anew.
+    for (const std::string& file : {headerFile, rowFile})
+        if (FileLength(DataPath(file)) < 0) throw tIoError(kErrFileMissing, file);
     TfPVHlav& headers = fPVHlav();
     fPVRadk().OpenDocumentRows(rowFile);
     headers.OpenDocumentHeaders(headerFile);

@@ -3,7 +3,7 @@
 #include "backup/toolbox/repair_constants.h"
 #include "backup/toolbox/repair_files.h"
 #include "backup/toolbox/toolbox_kit.h"
-#include "documents/stock_copy.h"
+#include "documents/file_switch.h"
 #include "platform/codepage.h"
 #include "runtime/locks.h"
 #include "runtime/number_parse.h"
@@ -31,14 +31,6 @@ void SwitchDocumentFiles(const std::string& name, const std::string& headerFile,
     files.Stage(headerFile).Append(RecordBytes(headers));
     ReachSwitchPoint(tSwitchPoint::RunStep, 1);
     files.Commit();
-}
-
-tItemKeyIndex IndexOf(const std::vector<tStockItem>& items) {
-    tItemKeyIndex index;
-    index.Reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) index.Add(items[i], static_cast<int32_t>(i + 1));
-    index.Sort();
-    return index;
 }
 
 }  // namespace
@@ -70,7 +62,9 @@ int LowerIssueNumbers(const std::string& headerFile) {
     for (std::size_t i = kRenumberFirstHeader - 1; i < last; ++i) {
         std::string number = headers[i].DocNo.Get();
         if (number.empty() || number[0] != 'V') continue;
-        headers[i].DocNo.Set("V" + FormatPicD("@@@@@", StrToInt0(number.substr(1, 5)) - kRenumberBy));
+        number.resize(1);  // "V", then the lowered number
+        number += FormatPicD("@@@@@", StrToInt0(headers[i].DocNo.Get().substr(1, 5)) - kRenumberBy);
+        headers[i].DocNo.Set(number);
         ++changed;
     }
     if (changed > 0) ReplaceRecordFile(headerFile, headers);
@@ -136,7 +130,7 @@ std::vector<std::string> RepriceDocumentRows(const std::string& headerFile, cons
     std::vector<tDocHeader> headers = ReadRecordFile<tDocHeader>(headerFile);
     std::vector<tDocRow> rows = ReadRecordFile<tDocRow>(rowFile);
     std::vector<tStockItem> items = ReadRecordFile<tStockItem>(itemFile);
-    tItemKeyIndex index = IndexOf(items);
+    tItemKeyIndex index = ItemIndexOf(items);
     std::vector<std::string> missing;
     for (tDocHeader& header : headers) {
         double amount = 0;
@@ -159,7 +153,8 @@ std::vector<std::string> RepriceDocumentRows(const std::string& headerFile, cons
 }
 
 tDocumentRoot DocumentRoot(const std::string& folder) {
-    std::string at = "=" + ProgPath(folder + "\\");
+    std::string at = "=";
+    at += ProgPath(folder + "\\");
     return {at + "SK01H.dta", at + "SK01R.dta", at + "SK03.dta"};
 }
 
@@ -190,7 +185,7 @@ std::vector<std::string> CopyDocuments(const tDocumentRoot& from, const tDocumen
     std::vector<tDocRow> toRows = ReadRecordFile<tDocRow>(to.Rows);
     std::vector<tStockItem> items;
     if (mode == tRootCopy::Repriced) items = ReadRecordFile<tStockItem>(to.Items);
-    tItemKeyIndex index = IndexOf(items);
+    tItemKeyIndex index = ItemIndexOf(items);
 
     std::vector<std::string> missing;
     std::vector<int32_t> order = records;

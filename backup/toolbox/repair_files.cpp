@@ -2,6 +2,14 @@
 
 #include "framework/report_output.h"
 
+tItemKeyIndex ItemIndexOf(const std::vector<tStockItem>& items) {
+    tItemKeyIndex index;
+    index.Reserve(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) index.Add(items[i], static_cast<int32_t>(i + 1));
+    index.Sort();
+    return index;
+}
+
 void PrintAndShowReport(const std::string& name, int width, const std::vector<std::string>& lines) {
     OpenReport(name, width);
     for (const std::string& line : lines) PrintLine(line);

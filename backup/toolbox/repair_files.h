@@ -1,9 +1,9 @@
 #pragma once
-// Whole record files read into memory and written back as one replacement, for the service
-// actions that repair the documents, the journal and the item file: a crash leaves the old
+// What the toolbox's document repairs, reconciliations and report corrections share. Record
+// files are read whole into memory and written back as one replacement: a crash leaves the old
 // file or the new one, and no register sees a half-written file. The caller holds the files'
 // locks. Names are data file names ("sk01h.dta", or a full path given with "=").
-#include "documents/file_switch.h"
+#include "documents/stock_copy.h"
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -32,6 +32,9 @@ template <typename T>
 void ReplaceRecordFile(const std::string& file, const std::vector<T>& records) {
     if (int error = WriteFileAtomically(DataPath(file), RecordBytes(records))) throw tIoError(error, file);
 }
+
+// The items' keys indexed by record number (from 1): of equal keys the first in the file counts.
+tItemKeyIndex ItemIndexOf(const std::vector<tStockItem>& items);
 
 // The lines written as the report name in this width, then shown.
 void PrintAndShowReport(const std::string& name, int width, const std::vector<std::string>& lines);

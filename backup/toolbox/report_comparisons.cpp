@@ -2,7 +2,6 @@
 
 #include "backup/toolbox/repair_constants.h"
 #include "backup/toolbox/repair_files.h"
-#include "documents/stock_copy.h"
 #include "framework/data_file.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
@@ -94,9 +93,7 @@ std::vector<tClosingDifference> ClosingDifferences(const std::vector<std::string
 
 int ApplyClosingDifferences(const std::string& itemFile, const std::vector<tClosingDifference>& differences) {
     std::vector<tStockItem> items = ReadRecordFile<tStockItem>(itemFile);
-    tItemKeyIndex index;
-    for (std::size_t i = 0; i < items.size(); ++i) index.Add(items[i], static_cast<int32_t>(i + 1));
-    index.Sort();
+    tItemKeyIndex index = ItemIndexOf(items);
     int corrected = 0;
     for (const tClosingDifference& difference : differences) {
         int32_t found = index.Find(difference.Warehouse, difference.ItemNo);
@@ -112,9 +109,7 @@ int ApplyClosingDifferences(const std::string& itemFile, const std::vector<tClos
 
 tArchiveCheck CompareArchive(const std::vector<tStockItem>& archive, const std::vector<tStockItem>& items) {
     const char* picture = "### ### ###.##";
-    tItemKeyIndex index;
-    for (std::size_t i = 0; i < items.size(); ++i) index.Add(items[i], static_cast<int32_t>(i + 1));
-    index.Sort();
+    tItemKeyIndex index = ItemIndexOf(items);
     tArchiveCheck check;
     double total = 0;
     for (std::size_t a = 0; a < archive.size(); ++a) {

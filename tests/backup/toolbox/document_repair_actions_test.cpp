@@ -16,14 +16,21 @@ protected:
         log.DefaultAnswer = true;
         WriteState(NewWarehouseState());  // each activation of the toolbox reads it
     }
-    // A click on the button, the steps given, then Esc out of the toolbox.
-    void ClickThen(const std::string& button, const std::function<void(tHeadless&)>& steps = {}) {
+    // A click on the button, the steps given, then Esc out of the toolbox. The error boxes the
+    // window showed, when they are expected.
+    std::vector<std::string> ClickThen(const std::string& button, const std::function<void(tHeadless&)>& steps = {},
+                                       bool errorsExpected = false) {
         tHeadless ui(132, 43);
+        ui.ErrorsExpected = errorsExpected;
         SetMessageSink(&log);
         ui.Click(button);
         if (steps) steps(ui);
         ui.Key(vkEscape);
         fSOS().ShowModal();
+        std::vector<std::string> errors;
+        for (const std::string& entry : ui.Log)
+            if (entry.rfind("error: ", 0) == 0) errors.push_back(entry);
+        return errors;
     }
     bool Asked(const std::string& text) const {
         for (const std::string& line : log.Log)
@@ -71,6 +78,13 @@ TEST_F(tRepairActionsTest, TheMarkedDocumentOfRootAGoesToRootB) {
     EXPECT_EQ(copied[0].DocNo.Get(), "PR0002");
     EXPECT_EQ(int32_t(copied[0].FirstRow), 0);
     EXPECT_EQ(ReadRoot("SKB", "SK01R.dta"), BytesOf(TestDocRow(2, "101", "000000002", 1, 7, 7)));
+}
+
+TEST_F(tRepairActionsTest, AMissingRootIsNotMadeAnew) {
+    std::vector<std::string> errors = ClickThen("bPrenosPV", [](tHeadless& ui) { ui.Key(vkEnter); }, true);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SK01H.dta"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Root("SKA", "SK01H.dta")));
 }
 
 TEST_F(tRepairActionsTest, ATooLongReturnListCopiesNothing) {
