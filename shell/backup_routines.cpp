@@ -5,6 +5,7 @@
 #include "backup/date_conversion.h"
 #include "backup/restore.h"
 #include "backup/stock_to_centre.h"
+#include "backup/toolbox/document_repairs.h"
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "framework/options_list.h"
@@ -18,6 +19,7 @@ void InstallBackupRoutines() {
     r.CreateBackupConsole = CreateBackupConsole;
     r.BackupConsole = [] { fKopie().ShowConsole(); };
     InstallRestoreRecovery();
+    InstallDocumentRepairRecovery();
     r.RecoverInterruptedRestore = RecoverInterruptedRestore;
     r.CreateServiceToolbox = [] { fSOS(); };
     InstallToolboxRecovery();
