@@ -2,7 +2,6 @@
 
 #include "backup/toolbox/toolbox_kit.h"
 #include "platform/codepage.h"
-#include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "runtime/settings.h"
 
@@ -74,10 +73,6 @@ void TfSOS::ShowProgress(const std::string& button, const std::string& text) {
 void TfSOS::Run(const tToolboxButton& row) {
     Running = row.Caption;
     row.Action(*this);
-}
-
-void ToolboxActionNotAvailable(TfSOS& form) {
-    Messages().ShowMessage(form.RunningCaption() + " není k dispozici"_cp);
 }
 
 TfSOS& fSOS() {

@@ -20,8 +20,6 @@ struct tToolboxButton {
 };
 // Every button in the window's tab order.
 const std::vector<tToolboxButton>& ToolboxButtons();
-// What a button whose action is not built yet runs: "<caption> není k dispozici".
-void ToolboxActionNotAvailable(TfSOS& form);
 
 // The stock account the journal actions look for; the comparisons of the journal with the
 // documents set it from eUcet, and it keeps that value for the rest of the run.

@@ -6,7 +6,6 @@
 #include "runtime/settings.h"
 #include "tests/runtime/runtime_fixture.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -57,17 +56,6 @@ TEST_F(ToolboxWindowTest, EachActivationReadsTheValuationAgain) {
     fSOS().ShowModal();
     Valuation(" ");
     Ui->Do([] { EXPECT_FALSE(gAveragePrices); }).Key(vkEscape);
-    fSOS().ShowModal();
-}
-
-TEST_F(ToolboxWindowTest, AnActionNotBuiltSaysSo) {
-    const auto& rows = ToolboxButtons();
-    auto standIn = std::find_if(rows.begin(), rows.end(), [](const tToolboxButton& row) { return row.Action == &ToolboxActionNotAvailable; });
-    if (standIn == rows.end()) GTEST_SKIP() << "every action is built";
-    Ui->Click(standIn->Name)
-        .Do([&] { EXPECT_TRUE(Ui->ScreenContains(standIn->Caption + " není k dispozici"_cp)); })
-        .Key(vkEnter)
-        .Key(vkEscape);
     fSOS().ShowModal();
 }
 
