@@ -8,6 +8,9 @@
 
 void InstallCodebookRoutines() {
     tShellRoutines& r = ShellRoutines();
+    // The working-day marks are read once, when the program starts: another workstation's
+    // changes show after its next start.
+    r.CreateCalendarForm = LoadCalendar;
     // The planning menu only keeps the marks: the date picked goes nowhere.
     r.WorkingDayCalendar = [] { DejDatum(""); };
     r.OpenCountries = [] {

@@ -64,3 +64,10 @@ inline std::vector<double> Amounts(const std::vector<tJournalEntry>& entries) {
     for (const tJournalEntry& e : entries) amounts.push_back(Currency::FromRaw(e.Amount).ToDouble());
     return amounts;
 }
+
+// The entries' texts without their trailing blanks.
+inline std::vector<std::string> Texts(const std::vector<tJournalEntry>& entries) {
+    std::vector<std::string> texts;
+    for (const tJournalEntry& e : entries) texts.push_back(TrimRightBlanks(e.Text.Get()));
+    return texts;
+}

@@ -19,12 +19,6 @@ std::vector<tJournalEntry> Texted(int count) {
     return entries;
 }
 
-std::vector<std::string> Texts(const std::vector<tJournalEntry>& entries) {
-    std::vector<std::string> texts;
-    for (const tJournalEntry& e : entries) texts.push_back(TrimRightBlanks(e.Text.Get()));
-    return texts;
-}
-
 class JournalShiftTest : public JournalEditorTest {
 protected:
     std::vector<tJournalEntry> Journal() { return Records<tJournalEntry>(ReadBytes(Data / "uc01.dta")); }

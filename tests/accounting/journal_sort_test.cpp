@@ -9,12 +9,6 @@
 
 namespace {
 
-std::vector<std::string> Texts(const std::vector<tJournalEntry>& entries) {
-    std::vector<std::string> texts;
-    for (const tJournalEntry& e : entries) texts.push_back(TrimRightBlanks(e.Text.Get()));
-    return texts;
-}
-
 tJournalEntry Texted(const std::string& text, double crowns = 1, const std::string& agenda = "SK") {
     return Dated(agenda, "150524", "131000", "321000", crowns, "0000PR0001", text);
 }
