@@ -76,6 +76,7 @@ bool AskYesNoBox(const std::string& question) {
         auto& f = static_cast<tForm&>(form);
         if (key == 'A') f.ModalResult = mrYes;
         else if (key == 'N' || key == vkEscape) f.ModalResult = mrNo;
+        else if (key == vkLeft || key == vkRight) f.FindControl(key == vkLeft ? "Button1" : "Button2")->SetFocus();
         else return;
         key = 0;
     };

@@ -274,6 +274,15 @@ TEST(Form, AScriptThatRunsOutInsideAModalLoopFailsWithADump) {
     EXPECT_EQ(Application().ActiveForm(), nullptr);
 }
 
+// Left and Right move between "Ano" and "Ne"; Enter answers with the one that has the focus.
+TEST(Form, LeftAndRightChooseTheAnswerOfAQuestion) {
+    tHeadless ui;
+    ui.Key(vkLeft).Key(vkEnter);
+    EXPECT_TRUE(Messages().AskYesNo("Smazat?"));
+    ui.Key(vkLeft).Key(vkRight).Key(vkEnter);
+    EXPECT_FALSE(Messages().AskYesNo("Smazat?"));
+}
+
 TEST(Form, ExpectTopFailsWhenAnotherFormIsActive) {
     tHeadless ui;
     tForm form("fOne");
