@@ -1,47 +1,25 @@
 // The program itself in a 132 x 43 terminal (tmux) on the demo installation: the batch sorted
 // by its texts from the journal editor's popup, as a person does it, and kept so.
-#include "tests/shell/demo_terminal_fixture.h"
-
-#include "accounting/journal_entry.h"
-#include "platform/codepage.h"
-#include "runtime/text_format.h"
-#include "tests/record_bytes.h"
+#include "tests/accounting/journal_terminal_fixture.h"
 
 namespace {
 
-class JournalSortTerminalTest : public tDemoTerminalTest {
+class JournalSortTerminalTest : public tJournalTerminalTest {
 protected:
     void SetUp() override {
-        tDemoTerminalTest::SetUp();
+        tJournalTerminalTest::SetUp();
         if (IsSkipped()) return;
         std::vector<tJournalEntry> batch;
-        for (const char* text : {"Ivan", "Chata", "Hrad"}) {
-            tJournalEntry e = BlankJournalEntry();
-            e.Agenda.Set("SK");
-            e.Up.Set("SK0101");
-            e.Line.Set(FormatPic("@@", static_cast<double>(batch.size() + 1)));
-            e.Text.Set(PadStr(text, "L", " ", 30));
-            e.DebitAccount.Set("131000");
-            e.DebitCentre.Set("00001");
-            e.CreditAccount.Set("321000");
-            e.CreditCentre.Set("00000");
-            e.Amount = Currency::FromDouble(250).Raw;
-            e.Date.Set("150724");
-            e.Pairing.Set("0000PR0001");
-            batch.push_back(e);
-        }
-        WriteBytes(Demo / "data" / "SKuc.dta", Bytes(batch));
+        for (const char* text : {"Ivan", "Chata", "Hrad"})
+            batch.push_back(BatchEntry(FormatPic("@@", static_cast<double>(batch.size() + 1)), PadStr(text, "L", " ", 30), "321000"));
+        WriteBatch(batch);
     }
 };
 
 TEST_F(JournalSortTerminalTest, TheBatchSortedByTextInCzechOrder) {
     tTmux tmux("journalsort");
     StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 132, 43);
-    ASSERT_TRUE(tmux.Click("*  Účetnictví ze skladu")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitFor("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    ASSERT_TRUE(tmux.Click("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    tmux.Send({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("^F4=Vlož před záznam")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(OpenBatchEditor(tmux));
     tmux.Send({"F10"});
     ASSERT_TRUE(tmux.WaitFor("Setřízení zápisů")) << tmux.Screen();
     tmux.Send({"Down"});

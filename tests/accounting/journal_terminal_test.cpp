@@ -1,57 +1,24 @@
 // The program itself in a 132 x 43 terminal (tmux) on the demo installation with an entry in
 // the batch: "*  Účetnictví ze skladu", line 4, a new entry whose text and accounts come from a
 // posting template, typed as a person types; then the batch.
-#include "tests/shell/demo_terminal_fixture.h"
-
-#include "accounting/journal_entry.h"
-#include "accounting/posting_templates.h"
-#include "platform/codepage.h"
-#include "runtime/text_format.h"
-#include "tests/record_bytes.h"
+#include "tests/accounting/journal_terminal_fixture.h"
 
 namespace {
 
-class JournalTerminalTest : public tDemoTerminalTest {
+class JournalTerminalTest : public tJournalTerminalTest {
 protected:
     void SetUp() override {
-        tDemoTerminalTest::SetUp();
+        tJournalTerminalTest::SetUp();
         if (IsSkipped()) return;
-        tJournalEntry e = BlankJournalEntry();
-        e.Agenda.Set("SK");
-        e.Up.Set("SK0101");
-        e.Line.Set("01");
-        e.Text.Set("DP 101 Nákup"_cp);
-        e.DebitAccount.Set("131000");
-        e.DebitCentre.Set("00001");
-        e.CreditAccount.Set("321000");
-        e.CreditCentre.Set("00000");
-        e.Amount = Currency::FromDouble(250).Raw;
-        e.Date.Set("150724");
-        e.Pairing.Set("0000PR0001");
-        WriteBytes(Data() / "SKuc.dta", Bytes(std::vector<tJournalEntry>{e}));
-        tPostingTemplate t{};
-        t.Number.Set("001");
-        t.Name.Set("Nákup materiálu"_cp);
-        t.Lines[0].DebitAccount.Set("112000");
-        t.Lines[0].DebitCentre.Set("00001");
-        t.Lines[0].CreditAccount.Set("321000");
-        t.Lines[0].CreditCentre.Set("00000");
-        t.ChangeDate.Set("240701");
-        WriteBytes(Data() / "CI11.DTA", Bytes(std::vector<tPostingTemplate>{t}));
-        fs::create_directories(Demo / "start" / "par");
-        WriteBytes(Demo / "start" / "par" / "dphint.par", "UP DoTextu : 4\r\n");
+        WriteBatch({BatchEntry("01", "DP 101 Nákup"_cp, "321000")});
+        WriteTemplate("Nákup materiálu"_cp);
     }
-    fs::path Data() const { return Demo / "data"; }
 };
 
 TEST_F(JournalTerminalTest, ANewEntryTakesItsTextAndAccountsFromATemplate) {
     tTmux tmux("journal");
     StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 132, 43);
-    ASSERT_TRUE(tmux.Click("*  Účetnictví ze skladu")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitFor("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    ASSERT_TRUE(tmux.Click("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    tmux.Send({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("^F4=Vlož před záznam")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(OpenBatchEditor(tmux));
     EXPECT_NE(tmux.Screen().find("SK0101 01 DP 101 Nákup"), std::string::npos) << tmux.Screen();
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("Účetní zápis")) << tmux.Screen();

@@ -1,9 +1,8 @@
 // The program itself in a 132 x 43 terminal (tmux) on the demo installation that keeps an
 // open-items ledger: "*  Účetnictví ze skladu", line 4, a new entry to the open-item account
 // 321000 typed as a person types, then the editor's popup "Saldokonto nepáry" shows its item.
-#include "tests/shell/demo_terminal_fixture.h"
+#include "tests/accounting/journal_terminal_fixture.h"
 
-#include "accounting/journal_entry.h"
 #include "accounting/open_items.h"
 #include "accounting/posting_templates.h"
 #include "codebooks/chart_of_accounts.h"
@@ -15,35 +14,13 @@
 
 namespace {
 
-class OpenItemsTerminalTest : public tDemoTerminalTest {
+class OpenItemsTerminalTest : public tJournalTerminalTest {
 protected:
     void SetUp() override {
-        tDemoTerminalTest::SetUp();
+        tJournalTerminalTest::SetUp();
         if (IsSkipped()) return;
-        tJournalEntry e = BlankJournalEntry();
-        e.Agenda.Set("SK");
-        e.Up.Set("SK0101");
-        e.Line.Set("01");
-        e.Text.Set("DP 101 Nákup"_cp);
-        e.DebitAccount.Set("131000");
-        e.DebitCentre.Set("00001");
-        e.CreditAccount.Set("131000");
-        e.CreditCentre.Set("00000");
-        e.Amount = Currency::FromDouble(250).Raw;
-        e.Date.Set("150724");
-        e.Pairing.Set("0000PR0001");
-        WriteBytes(Data() / "SKuc.dta", Bytes(std::vector<tJournalEntry>{e}));
-        tPostingTemplate t{};
-        t.Number.Set("001");
-        t.Name.Set("Nákup od dodavatele"_cp);
-        t.Lines[0].DebitAccount.Set("112000");
-        t.Lines[0].DebitCentre.Set("00001");
-        t.Lines[0].CreditAccount.Set("321000");
-        t.Lines[0].CreditCentre.Set("00000");
-        t.ChangeDate.Set("240701");
-        WriteBytes(Data() / "CI11.DTA", Bytes(std::vector<tPostingTemplate>{t}));
-        fs::create_directories(Demo / "start" / "par");
-        WriteBytes(Demo / "start" / "par" / "dphint.par", "UP DoTextu : 4\r\n");
+        WriteBatch({BatchEntry("01", "DP 101 Nákup"_cp, "131000")});
+        WriteTemplate("Nákup od dodavatele"_cp);
         // The suppliers' account keeps open items.
         std::vector<tAccount> chart = Records<tAccount>(ReadBytes(Data() / "CI10.DTA"));
         for (tAccount& account : chart)
@@ -51,17 +28,12 @@ protected:
         WriteBytes(Data() / "CI10.DTA", Bytes(chart));
         std::ofstream(Demo / "ravoro.conf", std::ios::app) << "\nSaldoLedgerFile=saldo.dta\n";
     }
-    fs::path Data() const { return Demo / "data"; }
 };
 
 TEST_F(OpenItemsTerminalTest, ANewEntryToAnOpenItemAccountShowsInTheLedger) {
     tTmux tmux("openitems");
     StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 132, 43);
-    ASSERT_TRUE(tmux.Click("*  Účetnictví ze skladu")) << tmux.Screen();
-    ASSERT_TRUE(tmux.WaitFor("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    ASSERT_TRUE(tmux.Click("Opravy nepřipojených účetních předpisů")) << tmux.Screen();
-    tmux.Send({"Enter"});
-    ASSERT_TRUE(tmux.WaitFor("^F4=Vlož před záznam")) << tmux.Screen();
+    ASSERT_NO_FATAL_FAILURE(OpenBatchEditor(tmux));
     tmux.Send({"F4"});
     ASSERT_TRUE(tmux.WaitFor("Účetní zápis")) << tmux.Screen();
     for (int k = 0; k < 3; ++k) tmux.Send({"Tab"});
