@@ -25,6 +25,7 @@
 
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -79,21 +80,45 @@ public:
     bool Build();
 
 private:
+    // What a request takes of its item and norm. The builder holds both files, so each product is
+    // looked up once: an order file names the same products again and again.
+    struct tProductData {
+        tStockItem Item;
+        tNormHeader Norm;
+    };
+
     tVariant Variant;
     std::string Made;  // the requests' bytes
+    std::unordered_map<std::string, std::optional<tProductData>> Known;  // by warehouse + item
 
+    const std::optional<tProductData>& Product(const std::string& warehouse, const std::string& product,
+                                               tStockCopy& items, const tPairFile<tNormHeader>& norms);
     void Add(const tOrderExportHeader& header, const tOrderExportRow& row, double quantity, tStockCopy& items,
              const tPairFile<tNormHeader>& norms);
 };
+
+const std::optional<tRequestBuilder::tProductData>& tRequestBuilder::Product(const std::string& warehouse,
+                                                                           const std::string& product, tStockCopy& items,
+                                                                           const tPairFile<tNormHeader>& norms) {
+    auto [at, added] = Known.try_emplace(warehouse + product);
+    if (!added) return at->second;
+    int32_t recNo = items.Find(warehouse, product);
+    tProductData data;
+    if (recNo >= 1 && norms.Find(warehouse + product, data.Norm) >= 1) {
+        data.Item = items.Read(recNo);
+        at->second = data;
+    }
+    return at->second;
+}
 
 void tRequestBuilder::Add(const tOrderExportHeader& header, const tOrderExportRow& row, double quantity,
                           tStockCopy& items, const tPairFile<tNormHeader>& norms) {
     std::string warehouse = row.Warehouse.Get(), product = row.ItemNo.Get();
     if (warehouse == ".....") return;
-    int32_t recNo = items.Find(warehouse, product);
-    tNormHeader norm;
-    if (recNo < 1 || norms.Find(warehouse + product, norm) < 1) return;
-    tStockItem item = items.Read(recNo);
+    const std::optional<tProductData>& known = Product(warehouse, product, items, norms);
+    if (!known) return;
+    const tStockItem& item = known->Item;
+    const tNormHeader& norm = known->Norm;
     tProductionRequest request{};
     request.Received.Set(SwapDate6(Filled(header.OrderDate.Get(), 6)));
     request.Delivery.Set(Variant == tVariant::Plain ? SwapDate6(Filled(header.DeliveryDate.Get(), 6)) : RowDelivery(row));
