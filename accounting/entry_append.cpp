@@ -12,7 +12,7 @@
 
 namespace {
 
-void Raise(int error, const std::string& path) {
+void EntryAppendRaise(int error, const std::string& path) {
     if (error != 0) throw tIoError(error, path);
 }
 
@@ -22,8 +22,8 @@ bool SameBytes(const tHostFile& a, const tHostFile& b, int64_t offset, int64_t s
     for (int64_t at = 0; at < size;) {
         std::size_t part = static_cast<std::size_t>(std::min<int64_t>(size - at, 1 << 20));
         std::size_t gotLeft = 0, gotRight = 0;
-        Raise(a.ReadAt(left.data(), part, at, gotLeft), a.HostPath());
-        Raise(b.ReadAt(right.data(), part, offset + at, gotRight), b.HostPath());
+        EntryAppendRaise(a.ReadAt(left.data(), part, at, gotLeft), a.HostPath());
+        EntryAppendRaise(b.ReadAt(right.data(), part, offset + at, gotRight), b.HostPath());
         if (gotLeft != part || gotRight != part || std::memcmp(left.data(), right.data(), part) != 0) return false;
         at += static_cast<int64_t>(part);
     }
@@ -45,11 +45,11 @@ tAppendOrder ParseAppendOrder(const std::string& text) {
 
 void AppendChecked(const tAppendOrder& order, int appendedStep, int syncedStep) {
     tHostFile target, source;
-    Raise(target.Open(order.Target, O_RDWR | O_CREAT), order.Target);
+    EntryAppendRaise(target.Open(order.Target, O_RDWR | O_CREAT), order.Target);
     int64_t size = target.Size(), end = order.TargetLength + order.Bytes;
     int error = source.Open(order.Source, O_RDONLY);
     if (error == kErrFileMissing && size >= end) return;  // removed after its append
-    Raise(error, order.Source);
+    EntryAppendRaise(error, order.Source);
     if (size >= end && SameBytes(source, target, order.TargetLength, order.Bytes)) return;
     if (size != order.TargetLength) throw tIoError(kErrWriteFailure, order.Target);
     int64_t copied = 0;

@@ -224,7 +224,7 @@ tEntryNumbering AskNumbering() {
 
 // The entries of the pending headers and the list of the headers to mark, staged; the tail
 // appends the entries to the batch at its length now, then marks the headers. Then the commit.
-void WriteEntries(tEntryNumbering numbering) {
+void EntryCreationWriteEntries(tEntryNumbering numbering) {
     RegisterCreationActions();
     std::string documentsPath = DataPath(kDocHeaderFile);
     tHostFile documents;
@@ -271,7 +271,7 @@ void CreateUnderLocks(const tEntryNumbering& numbering) {
     if (DocumentsInUse()) return;
     tFileLock documents(DataPath(kDocHeaderFile), "W");
     Reach(kCreationLocked);
-    WriteEntries(numbering);
+    EntryCreationWriteEntries(numbering);
 }
 
 // The check of the store lock: a creation's switch left behind is finished under the run's

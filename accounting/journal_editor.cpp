@@ -39,7 +39,7 @@ enum tField {
     fCreditAccount, fCreditCentre, fCreditJob, fAmount, fDate, fPairing,
 };
 constexpr int kFieldCount = fPairing;
-constexpr const char* kAmountPicture = "### ### ###.##-";
+constexpr const char* kJournalEditorAmountPicture = "### ### ###.##-";
 constexpr const char* kNoCentre = "00000";
 // The labels beside the fields are as wide as the names they show.
 const std::string kNoteBlanks(30, ' ');
@@ -227,7 +227,7 @@ bool TfUc::CheckBalance() {
     SumEntries(1, RecordCount);
     if (Difference.Raw == 0) return true;
     PromptFields(40, 10, NoDialogCallback, "Rozdíl MD-DAL"_cp,
-                 {"Rozdíl MD-Dal "_cp, FormatPicC(kAmountPicture, Difference)});
+                 {"Rozdíl MD-Dal "_cp, FormatPicC(kJournalEditorAmountPicture, Difference)});
     return false;
 }
 
@@ -404,7 +404,7 @@ void TfUc::Label(int field, const std::string& text) {
 
 void TfUc::ShowAmount(int64_t amount, std::string& text) {
     ExactAmount = amount;
-    text = FormatPic(kAmountPicture, static_cast<double>(amount) / Currency::kScale);
+    text = FormatPic(kJournalEditorAmountPicture, static_cast<double>(amount) / Currency::kScale);
     ExactAmountText = text;
 }
 
@@ -439,15 +439,15 @@ void TfUc::FieldChecked(int field, std::string& text) {
         ActivityName((text + Blanks(20)).substr(0, 20), name);
         Label(field, !name.empty() && name[0] == ' ' ? Blanks(30) : (name + Blanks(30)).substr(0, 30));
         break;
-    case fAmount: Label(field, FormatPicC(kAmountPicture, DebitTotal) + " Má dáti"_cp); break;
+    case fAmount: Label(field, FormatPicC(kJournalEditorAmountPicture, DebitTotal) + " Má dáti"_cp); break;
     case fDate:
         if (TrimRightBlanks(text).empty() || text == "00.00.00") {
             text = WorkDate();
             SetValue(field, text);
         }
-        Label(field, FormatPicC(kAmountPicture, CreditTotal) + " Dal");
+        Label(field, FormatPicC(kJournalEditorAmountPicture, CreditTotal) + " Dal");
         break;
-    case fPairing: Label(field, FormatPicC(kAmountPicture, Difference) + " Rozdíl"_cp); break;
+    case fPairing: Label(field, FormatPicC(kJournalEditorAmountPicture, Difference) + " Rozdíl"_cp); break;
     default: break;
     }
 }

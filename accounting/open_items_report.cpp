@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr int kWidth = 117;
-constexpr const char* kAmountPicture = "## ### ###.##-";
+constexpr int kOpenItemsReportWidth = 117;
+constexpr const char* kOpenItemsReportAmountPicture = "## ### ###.##-";
 
 std::string Padded(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
 
-std::string Amount(int64_t raw) { return FormatPicC(kAmountPicture, Currency::FromRaw(raw)); }
+std::string OpenItemsReportAmount(int64_t raw) { return FormatPicC(kOpenItemsReportAmountPicture, Currency::FromRaw(raw)); }
 
 class tOpenItemReport {
 public:
@@ -38,7 +38,7 @@ private:
             "",
             "Účet    T e x t                      AG                 Částka protiúčet "_cp +
                 " PÁROVACÍ KLÍČ    DATUM OBD. STŘED ČÍS.ÚP/ČŘ"_cp,
-            FillStr(kWidth, '=')};
+            FillStr(kOpenItemsReportWidth, '=')};
         for (const std::string& line : heading) PrintLine(line);
         LineCount = static_cast<int>(heading.size());
     }
@@ -49,7 +49,7 @@ private:
 
 std::string ItemLine(const OpenItem& item) {
     return Padded(item.CounterAccount.Get(), 6) + "  " + Padded(item.Text.Get(), 28) + " " + Padded(item.Agenda.Get(), 2) +
-           " " + (item.Side == 2 ? "Má dáti "_cp : "Dal     ") + Amount(item.Amount) + " " + Padded(item.Account.Get(), 6) +
+           " " + (item.Side == 2 ? "Má dáti "_cp : "Dal     ") + OpenItemsReportAmount(item.Amount) + " " + Padded(item.Account.Get(), 6) +
            Spaces(5) + Padded(item.PairingKey.Get(), 15) + " " + Padded(item.Date.Get(), 6) + " " +
            Padded(item.Period.Get(), 4) + " " + Padded(item.CounterCentre.Get(), 5) + " " + Padded(item.Up.Get(), 6) + "/" +
            Padded(item.Line.Get(), 2);
@@ -58,15 +58,15 @@ std::string ItemLine(const OpenItem& item) {
 }  // namespace
 
 void PrintOpenItems(const std::vector<OpenItem>& items, const std::string& period) {
-    OpenReport("SA03", kWidth);
+    OpenReport("SA03", kOpenItemsReportWidth);
     tOpenItemReport report(period);
     int64_t total = 0;
     for (const OpenItem& item : items) {
         report.Line(ItemLine(item));
         total += item.Amount;
     }
-    report.Line(FillStr(kWidth, '-'));
-    report.Line(Spaces(40) + "Celkem: " + Amount(total));
+    report.Line(FillStr(kOpenItemsReportWidth, '-'));
+    report.Line(Spaces(40) + "Celkem: " + OpenItemsReportAmount(total));
     CloseReport();
     ShowReport("SA03");
 }

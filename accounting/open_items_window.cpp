@@ -24,21 +24,21 @@
 
 namespace {
 
-enum tField {
-    fAgenda = 1, fUp, fLine, fText, fAccount, fCentre, fJob,
-    fCounterAccount, fCounterCentre, fCounterJob, fAmount, fDate, fPairingKey,
+enum tOpenItemsWindowField {
+    fOpenItemsWindowAgenda = 1, fOpenItemsWindowUp, fOpenItemsWindowLine, fOpenItemsWindowText, fOpenItemsWindowAccount, fOpenItemsWindowCentre, fOpenItemsWindowJob,
+    fOpenItemsWindowCounterAccount, fOpenItemsWindowCounterCentre, fOpenItemsWindowCounterJob, fOpenItemsWindowAmount, fOpenItemsWindowDate, fOpenItemsWindowPairingKey,
 };
-constexpr int kFieldCount = fPairingKey;
+constexpr int kOpenItemsWindowFieldCount = fOpenItemsWindowPairingKey;
 constexpr int kItemsPerBlock = 30'000;
-constexpr const char* kNoCentre = "00000";
+constexpr const char* kOpenItemsWindowNoCentre = "00000";
 
 // The menu entries a Ctrl + right click enables; each is done once.
 constexpr const char* kEuroItem = "Sa3";
 constexpr const char* kPeriodItem = "Sa4";
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string OpenItemsWindowBlanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-std::string Padded(std::string text, std::size_t width) {
+std::string OpenItemsWindowPadded(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
@@ -54,19 +54,19 @@ struct tOpenItemSortRecord {  // 200 bytes
 // file order; the date as YYMMDD.
 std::string SortText(int column, const OpenItem& item) {
     switch (column) {
-    case fAgenda: return Padded(item.Agenda.Get(), 2);
-    case fUp: return Padded(item.Up.Get(), 6);
-    case fLine: return Padded(item.Line.Get(), 2);
-    case fText: return Padded(item.Text.Get(), 30);
-    case fAccount: return Padded(item.Account.Get(), 6);
-    case fCentre: return Padded(item.Centre.Get(), 5);
-    case fJob: return Padded(item.Job.Get(), 20);
-    case fCounterAccount: return Padded(item.CounterAccount.Get(), 6);
-    case fCounterCentre: return Padded(item.CounterCentre.Get(), 5);
-    case fCounterJob: return Padded(item.CounterJob.Get(), 20);
-    case fAmount: return FormatPic("###############.##-", Currency::FromRaw(item.Amount).ToDouble());
-    case fDate: return SwapDate6(Padded(item.Date.Get(), 6));
-    default: return Padded(item.PairingKey.Get(), 15);
+    case fOpenItemsWindowAgenda: return OpenItemsWindowPadded(item.Agenda.Get(), 2);
+    case fOpenItemsWindowUp: return OpenItemsWindowPadded(item.Up.Get(), 6);
+    case fOpenItemsWindowLine: return OpenItemsWindowPadded(item.Line.Get(), 2);
+    case fOpenItemsWindowText: return OpenItemsWindowPadded(item.Text.Get(), 30);
+    case fOpenItemsWindowAccount: return OpenItemsWindowPadded(item.Account.Get(), 6);
+    case fOpenItemsWindowCentre: return OpenItemsWindowPadded(item.Centre.Get(), 5);
+    case fOpenItemsWindowJob: return OpenItemsWindowPadded(item.Job.Get(), 20);
+    case fOpenItemsWindowCounterAccount: return OpenItemsWindowPadded(item.CounterAccount.Get(), 6);
+    case fOpenItemsWindowCounterCentre: return OpenItemsWindowPadded(item.CounterCentre.Get(), 5);
+    case fOpenItemsWindowCounterJob: return OpenItemsWindowPadded(item.CounterJob.Get(), 20);
+    case fOpenItemsWindowAmount: return FormatPic("###############.##-", Currency::FromRaw(item.Amount).ToDouble());
+    case fOpenItemsWindowDate: return SwapDate6(OpenItemsWindowPadded(item.Date.Get(), 6));
+    default: return OpenItemsWindowPadded(item.PairingKey.Get(), 15);
     }
 }
 
@@ -105,22 +105,22 @@ void TfSA::SetUpMenu() {
 void TfSA::DeclareFields() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Item);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
-    FieldCount = kFieldCount;
+    FieldCount = kOpenItemsWindowFieldCount;
     tFieldList& f = FieldDescriptors;
-    f.Allocate(kFieldCount);
-    DefineField(f.Field(fAgenda), "Agenda         ", 2, 1, "X", Blanks(2), 0, 0, "");
-    DefineField(f.Field(fUp), "Účetní předpis "_cp, 2, 2, "P", "000000", 0, 0, "");
-    DefineField(f.Field(fLine), "Řádek          "_cp, 2, 3, "P", "00", 0, 0, "");
-    DefineField(f.Field(fText), ">Text          ", 2, 4, "X", Blanks(30), 0, 0, "");
-    DefineField(f.Field(fAccount), "Účet           "_cp, 2, 5, "L", kNoAccount, 0, 0, "");
-    DefineField(f.Field(fCentre), "Středisko      "_cp, 2, 6, "P", kNoCentre, 0, 0, "");
-    DefineField(f.Field(fJob), "Zakázka        "_cp, 2, 7, "X", Blanks(20), 0, 0, "");
-    DefineField(f.Field(fCounterAccount), "Protiúčet      "_cp, 2, 8, "L", kNoAccount, 0, 0, "");
-    DefineField(f.Field(fCounterCentre), "Středisko pr.  "_cp, 2, 9, "P", kNoCentre, 0, 0, "");
-    DefineField(f.Field(fCounterJob), "Zakázka pr.    "_cp, 2, 10, "X", Blanks(20), 0, 0, "");
-    DefineField(f.Field(fAmount), ">       Částka "_cp, 2, 11, "### ### ###.##-C", Blanks(15), 0, 0, "");
-    DefineField(f.Field(fDate), ">Datum         ", 2, 12, "d", "00.00.00", 0, 0, "");
-    DefineField(f.Field(fPairingKey), "Párovací klíč  "_cp, 2, 13, "P", "000000000000000", 0, 0, "");
+    f.Allocate(kOpenItemsWindowFieldCount);
+    DefineField(f.Field(fOpenItemsWindowAgenda), "Agenda         ", 2, 1, "X", OpenItemsWindowBlanks(2), 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowUp), "Účetní předpis "_cp, 2, 2, "P", "000000", 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowLine), "Řádek          "_cp, 2, 3, "P", "00", 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowText), ">Text          ", 2, 4, "X", OpenItemsWindowBlanks(30), 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowAccount), "Účet           "_cp, 2, 5, "L", kNoAccount, 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowCentre), "Středisko      "_cp, 2, 6, "P", kOpenItemsWindowNoCentre, 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowJob), "Zakázka        "_cp, 2, 7, "X", OpenItemsWindowBlanks(20), 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowCounterAccount), "Protiúčet      "_cp, 2, 8, "L", kNoAccount, 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowCounterCentre), "Středisko pr.  "_cp, 2, 9, "P", kOpenItemsWindowNoCentre, 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowCounterJob), "Zakázka pr.    "_cp, 2, 10, "X", OpenItemsWindowBlanks(20), 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowAmount), ">       Částka "_cp, 2, 11, "### ### ###.##-C", OpenItemsWindowBlanks(15), 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowDate), ">Datum         ", 2, 12, "d", "00.00.00", 0, 0, "");
+    DefineField(f.Field(fOpenItemsWindowPairingKey), "Párovací klíč  "_cp, 2, 13, "P", "000000000000000", 0, 0, "");
 }
 
 void TfSA::OpenLedger(const std::string& fileName) {
@@ -128,7 +128,7 @@ void TfSA::OpenLedger(const std::string& fileName) {
     OpenRecordWindow(fileName, "SALDOKONTO NEPÁRY OPRAVY"_cp,
                      " Mezera=Oprava  F1=Help  F4=Přidej  F5=Záměna saldokontního účtu  F8=Zruš  Esc=Konec  F10=Menu "_cp,
                      " Saldokontní položka "_cp, " F1=help  Esc=ven F2-Zápis "_cp, 1, 1, 130, 25, 0xD0FFFF, clBlack, 30, 5,
-                     90, 20, 0xA0FFFF, clBlack, 99999, static_cast<int>(sizeof(OpenItem)), kFieldCount, -1);
+                     90, 20, 0xA0FFFF, clBlack, 99999, static_cast<int>(sizeof(OpenItem)), kOpenItemsWindowFieldCount, -1);
     EditMode = true;
     for (tMenuItem& item : PopupMenu1.Items())
         if (item.Name.rfind("Sa", 0) == 0) {
@@ -180,30 +180,30 @@ void TfSA::DeleteRecord(int record) {
 }
 
 void TfSA::MarkDeleted() {
-    std::string up = Padded(Item.Up.Get(), 6);
+    std::string up = OpenItemsWindowPadded(Item.Up.Get(), 6);
     up[0] = '?';
     Item.Up.Set(up);
 }
 
 std::string TfSA::FieldError(int field, const std::string& text) {
     switch (field) {
-    case fUp:
+    case fOpenItemsWindowUp:
         if (text.size() != 6 || !AllDigits(text.substr(2))) return "Chybné číslo účetního předpisu"_cp;
         break;
-    case fLine:
+    case fOpenItemsWindowLine:
         if (!AllDigits(text) || StrToInt0(text) < 1 || StrToInt0(text) > 99) return "Chybné číslo řádku"_cp;
         break;
-    case fAccount:
-    case fCounterAccount:
-        if (field == fAccount && text == kNoAccount) break;
+    case fOpenItemsWindowAccount:
+    case fOpenItemsWindowCounterAccount:
+        if (field == fOpenItemsWindowAccount && text == kNoAccount) break;
         if (FindAccount(text) < 1) return "Účet "_cp + text + " není v číselníku"_cp;
-        if (field == fCounterAccount && OpenItemCode(text) == ' ') return "Účet "_cp + text + " není saldokontní"_cp;
+        if (field == fOpenItemsWindowCounterAccount && OpenItemCode(text) == ' ') return "Účet "_cp + text + " není saldokontní"_cp;
         break;
-    case fCentre:
-    case fCounterCentre:
-        if (text != kNoCentre && FindCostCentre(text) < 1) return "Středisko "_cp + text + " není v čís. 30"_cp;
+    case fOpenItemsWindowCentre:
+    case fOpenItemsWindowCounterCentre:
+        if (text != kOpenItemsWindowNoCentre && FindCostCentre(text) < 1) return "Středisko "_cp + text + " není v čís. 30"_cp;
         break;
-    case fAmount: {
+    case fOpenItemsWindowAmount: {
         // As typed or as the picture shows it: a decimal comma, a sign after the digits.
         std::string typed = RemoveSpaces(text);
         std::replace(typed.begin(), typed.end(), ',', '.');
@@ -237,7 +237,7 @@ void TfSA::ReplaceOpenItemAccount() {
         if (!IsMarked(n)) continue;
         ReadRecord(n);
         Item.CounterAccount.Set(account);
-        std::string key = Padded(Item.PairingKey.Get(), 15);
+        std::string key = OpenItemsWindowPadded(Item.PairingKey.Get(), 15);
         Item.PairingKey.Set(PairingKey(key.substr(5), Item.CounterCentre.Get(), code));
         WriteRecord(n);
         UnmarkRecord(n);
@@ -303,7 +303,7 @@ void TfSA::MendPeriod() {
 }
 
 void TfSA::SortByColumn(int column) {
-    if (column < 1 || column > kFieldCount) return;
+    if (column < 1 || column > kOpenItemsWindowFieldCount) return;
     int current = CurrentRecord, landed = 0;
     bool sorted = RewriteWindowFile(*this, [&](tReplacementFile& out) {
         tSrtRecord sort;

@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kNoPartner = "0000000000000";
 constexpr const char* kEmptyAmount = "000000000000000000 ";
 
-bool AllDigits(const std::string& text, std::size_t length) {
+bool PapExportAllDigits(const std::string& text, std::size_t length) {
     return text.size() == length && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -100,7 +100,7 @@ std::optional<std::string> AskPeriod() {
     std::string period = month >= 0 ? PadStr(std::to_string(month), "P", "0", 2) : std::to_string(month);
     for (;;) {
         bool accepted = PromptText(10, 10, "Účetní období"_cp, period);
-        if (AllDigits(period, 2)) return period;
+        if (PapExportAllDigits(period, 2)) return period;
         ShowWarning("Údaj Účetní období je chybný"_cp);
         if (!accepted) return std::nullopt;
     }
@@ -120,7 +120,7 @@ std::string ExportFolder() {
 
 std::string PapUp(const std::string& up) {
     if (up.size() != 6) return "000000";
-    if (AllDigits(up.substr(0, 2), 2)) return up;
+    if (PapExportAllDigits(up.substr(0, 2), 2)) return up;
     auto found = std::find(gKnownAgendas.begin(), gKnownAgendas.end(), up.substr(0, 2));
     int place = found == gKnownAgendas.end() ? 0 : static_cast<int>(found - gKnownAgendas.begin()) + 1;
     return PadStr(std::to_string(place), "P", "0", 2) + up.substr(2);
@@ -128,7 +128,7 @@ std::string PapUp(const std::string& up) {
 
 void PapExport(TfUc& window) {
     std::string organisation = InstallationSetting("PapOrgNumber", "");
-    if (!AllDigits(organisation, 8)) {
+    if (!PapExportAllDigits(organisation, 8)) {
         ShowWarning("Není nastaveno IČO organizace pro PAP"_cp);
         return;
     }

@@ -21,9 +21,9 @@
 namespace {
 
 constexpr const char* kDeletedNumber = "   ";
-constexpr int kFieldCount = 43;
+constexpr int kPostingTemplatesFieldCount = 43;
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string PostingTemplatesBlanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 std::string NumberOf(const tPostingTemplate& t) { return t.Number.Get(); }
 
@@ -69,27 +69,27 @@ TfCis11& fCis11() {
 void TfCis11::DeclareFields() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Record);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
-    FieldCount = kFieldCount;
+    FieldCount = kPostingTemplatesFieldCount;
     tFieldList& f = FieldDescriptors;
-    f.Allocate(kFieldCount);
+    f.Allocate(kPostingTemplatesFieldCount);
     DefineField(f.Field(1), "číslo "_cp, 2, 1, "P", "000", 0, 0, "");
-    DefineField(f.Field(2), "", 12, 1, "X", Blanks(30), 0, 0, "");
+    DefineField(f.Field(2), "", 12, 1, "X", PostingTemplatesBlanks(30), 0, 0, "");
     for (int k = 1; k <= 10; ++k) {
         std::string line = IntToStrW(k, 2);
         int field = 3 + 4 * (k - 1);
-        DefineField(f.Field(field), line + ".Účet M "_cp, 2, k + 1, "X", Blanks(6), 0, 0, "");
-        DefineField(f.Field(field + 1), line + ".Stř. M "_cp, 20, k + 1, "Y", Blanks(5), 0, 0, "");
-        DefineField(f.Field(field + 2), line + ".Účet D "_cp, 37, k + 1, "X", Blanks(6), 0, 0, "");
-        DefineField(f.Field(field + 3), line + ".Stř. D "_cp, 55, k + 1, "Y", Blanks(5), 0, 0, "");
+        DefineField(f.Field(field), line + ".Účet M "_cp, 2, k + 1, "X", PostingTemplatesBlanks(6), 0, 0, "");
+        DefineField(f.Field(field + 1), line + ".Stř. M "_cp, 20, k + 1, "Y", PostingTemplatesBlanks(5), 0, 0, "");
+        DefineField(f.Field(field + 2), line + ".Účet D "_cp, 37, k + 1, "X", PostingTemplatesBlanks(6), 0, 0, "");
+        DefineField(f.Field(field + 3), line + ".Stř. D "_cp, 55, k + 1, "Y", PostingTemplatesBlanks(5), 0, 0, "");
     }
-    DefineField(f.Field(kFieldCount), "Datum změny "_cp, 6, 12, "X", Blanks(6), 0, 0, "");
+    DefineField(f.Field(kPostingTemplatesFieldCount), "Datum změny "_cp, 6, 12, "X", PostingTemplatesBlanks(6), 0, 0, "");
 }
 
 void TfCis11::OpenPostingTemplates() {
     DeclareFields();
     OpenRecordWindow(kPostingTemplateFile, " Účetní osnova "_cp, " F1-Help F10=Opis F4-Nová "_cp, " CI11 ",
                      " F2=zápis  Esc=nic "_cp, 1, 1, 100, 20, 0xE0FFE0, clBlack, 30, 1, 105, 15, 0xD0FFD0, clBlack,
-                     99999, static_cast<int>(sizeof(tPostingTemplate)), kFieldCount, -1);
+                     99999, static_cast<int>(sizeof(tPostingTemplate)), kPostingTemplatesFieldCount, -1);
     TfSoub::PackRecord();
     BlankTemplate.assign(MainBuffer, MainBuffer + RecordLength);
 }
@@ -238,7 +238,7 @@ void TfCis11::PrintTemplates() {
             if (++page > 1) PrintLine("\f");
             PrintLine("");
             PrintLine("");
-            PrintLine(gFirmName + Blanks(13) + "Předkontace (11)"_cp + Blanks(10) + "List:" + IntToStrW(page, 3) +
+            PrintLine(gFirmName + PostingTemplatesBlanks(13) + "Předkontace (11)"_cp + PostingTemplatesBlanks(10) + "List:" + IntToStrW(page, 3) +
                       " Datum: " + WorkDate());
             PrintLine("");
             PrintLine(heads);

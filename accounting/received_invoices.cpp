@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr const char* kAmount = "#########.##-R";
-constexpr int kAmountWidth = 13;
+constexpr const char* kReceivedInvoicesAmount = "#########.##-R";
+constexpr int kReceivedInvoicesAmountWidth = 13;
 
 std::vector<tInvoiceField> ReceivedInvoiceFields() {
-    const int amount = kAmountWidth;
+    const int amount = kReceivedInvoicesAmountWidth;
     return {
         {"číslo faktury  "_cp, "P", 4},
         {"přij.fakt. - VS"_cp, "Y", 10},
@@ -31,16 +31,16 @@ std::vector<tInvoiceField> ReceivedInvoiceFields() {
         {"Dat.přijetí    "_cp, "d", 8},
         {"Dat.zaplacení  "_cp, "d", 8},
         {"Předmět dodav. "_cp, "X", 40},
-        {"Základ "_cp + gVatRateText2 + "% ", kAmount, amount},
-        {"Daň "_cp + gVatRateText2 + "%    ", kAmount, amount},
-        {"Základ "_cp + gVatRateText1 + "% ", kAmount, amount},
-        {"Daň "_cp + gVatRateText1 + "%    ", kAmount, amount},
-        {"Základ "_cp + gVatRateText3 + "% ", kAmount, amount},
-        {"Daň "_cp + gVatRateText3 + "%    ", kAmount, amount},
-        {"Bez daně   "_cp, kAmount, amount},
-        {"Celkem     ", kAmount, amount},
-        {"Příkaz     "_cp, kAmount, amount},
-        {"Zaplaceno  ", kAmount, amount},
+        {"Základ "_cp + gVatRateText2 + "% ", kReceivedInvoicesAmount, amount},
+        {"Daň "_cp + gVatRateText2 + "%    ", kReceivedInvoicesAmount, amount},
+        {"Základ "_cp + gVatRateText1 + "% ", kReceivedInvoicesAmount, amount},
+        {"Daň "_cp + gVatRateText1 + "%    ", kReceivedInvoicesAmount, amount},
+        {"Základ "_cp + gVatRateText3 + "% ", kReceivedInvoicesAmount, amount},
+        {"Daň "_cp + gVatRateText3 + "%    ", kReceivedInvoicesAmount, amount},
+        {"Bez daně   "_cp, kReceivedInvoicesAmount, amount},
+        {"Celkem     ", kReceivedInvoicesAmount, amount},
+        {"Příkaz     "_cp, kReceivedInvoicesAmount, amount},
+        {"Zaplaceno  ", kReceivedInvoicesAmount, amount},
         {"Blokování  "_cp, "X", 1},
         {"IND        ", " ", 5},
         gCashBookMode ? tInvoiceField{"Doklad     ", "X", 6} : tInvoiceField{"Účet 321   "_cp, "L", 6, "000000"},
@@ -71,7 +71,7 @@ const std::vector<std::string>& ColumnTitles() {
     return titles;
 }
 
-std::string Amount(double value) { return FormatPic("#######.##-", value); }
+std::string ReceivedInvoicesAmount(double value) { return FormatPic("#######.##-", value); }
 
 }  // namespace
 
@@ -117,12 +117,12 @@ void TfDFD::UnpackDisplayRecord() {
                   FormatPic("#####", Shown.Partner),
                   Shown.Firm.Get(),
                   Shown.Subject.Get(),
-                  Amount(Shown.Total),
+                  ReceivedInvoicesAmount(Shown.Total),
                   Shown.Blocked.Get(),
                   Shown.Indicator.Get(),
-                  Amount(Shown.Paid),
-                  Amount(Shown.InPaymentOrders),
-                  Amount(Shown.Total - Shown.Paid),
+                  ReceivedInvoicesAmount(Shown.Paid),
+                  ReceivedInvoicesAmount(Shown.InPaymentOrders),
+                  ReceivedInvoicesAmount(Shown.Total - Shown.Paid),
                   FormatDate6(Shown.TaxDate.Get()),
                   FormatDate6(Shown.DueDate.Get()),
                   FormatDate6(Shown.PaymentDate.Get()),

@@ -30,8 +30,8 @@ namespace {
 constexpr const char* kCopyLock = "KOPIE";
 constexpr const char* kPostingLock = "ZAPIS P-V";
 
-std::string DataFolder() { return DataPath(""); }
-void SetCopyOk(const std::string& value) { SetJobParamIn(DataFolder(), "COPYOK", value); }
+std::string CopyEngineDataFolder() { return DataPath(""); }
+void SetCopyOk(const std::string& value) { SetJobParamIn(CopyEngineDataFolder(), "COPYOK", value); }
 
 char DriveOf(const std::string& drive) {
     std::string chosen = drive.empty() ? GetJobParam("DISK2GO") : drive;
@@ -119,7 +119,7 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
     std::vector<tCopyEntry> entries = MeasureCopySet(*names, dropped);
     WriteProtocol("Celkem zkopírováno "_cp + IntToStrW(static_cast<int64_t>(names->size()), 6) + " souborů"_cp);
     if (!folder.empty() || IsDiskette(drive)) return CopySetToVolumes(code, drive, folder, compress, entries, dropped);
-    std::string root = CopyRoot(drive, DataSubpath(DataFolder()), code);
+    std::string root = CopyRoot(drive, DataSubpath(CopyEngineDataFolder()), code);
     MakeDirPath(root + "CISLO.TXT");
     RecoverCopyRoot(root);
     int64_t total = TotalSize(entries), free = FreeBytes(MapHostPath(root));
@@ -304,7 +304,7 @@ void StartRestore(const std::string& code, const std::string& drive) {
     form.SetCode = setCode;
     form.LabelID.Caption = "Kopie dat ORVENA "_cp + setCode;
     if (IsDiskette(letter)) return RestoreVolumes(setCode, letter);
-    std::string root = CopyRoot(letter, DataSubpath(DataFolder()), setCode);
+    std::string root = CopyRoot(letter, DataSubpath(CopyEngineDataFolder()), setCode);
     for (;;) {
         std::string number;
         if (form.ChooseCopy(root, number)) {

@@ -39,7 +39,7 @@ tVolumeSpace& SpaceHook() {
     return hook;
 }
 
-bool IsDiskette(char drive) { return drive == 'A' || drive == 'B'; }
+bool CopyVolumesIsDiskette(char drive) { return drive == 'A' || drive == 'B'; }
 
 std::string Number(int counter) { return PadStr(std::to_string(counter), "P", "0", 3); }
 
@@ -101,13 +101,13 @@ int PrepareVolume(tVolumeRun& run) {
         if (!(run.Counter == 1 && run.CallerRun) && run.Folder.empty())
             ShowWarning("Vložte do mechaniky "_cp + std::string(1, run.Drive) + ":" + " disketu " + Number(run.Counter));
         std::string host = HostRoot(run);
-        if (IsDiskette(run.Drive)) {
+        if (CopyVolumesIsDiskette(run.Drive)) {
             if (int error = ClearVolume(host); error != 0) {
                 if (AskAgain(error)) continue;
                 return error;
             }
         }
-        if (!IsDiskette(run.Drive) && !EmptyOrMissing(host)) {
+        if (!CopyVolumesIsDiskette(run.Drive) && !EmptyOrMissing(host)) {
             ShowWarning("Složka "_cp + run.VolumeRoot() + " není prázdná, kopie nevznikla"_cp);
             return kTooSmall;
         }

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* kStoreLock = "SKxxx.DTA";
-constexpr const char* kPostingLock = "ZAPIS P-V";
+constexpr const char* kDateConversionPostingLock = "ZAPIS P-V";
 constexpr int64_t kBlockBytes = 1 << 20;
 
 struct tDatedFile {
@@ -155,7 +155,7 @@ bool ConvertDatesToFourDigitYears() {
         return false;
     }
     tUnskippableLock store(DataPath(kStoreLock));
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tUnskippableLock posting(DataPath(kDateConversionPostingLock));
     std::vector<tDatedFile> files = DatedFiles();
     tFileLocksHeld locks;
     if (!locks.Take(files)) return false;

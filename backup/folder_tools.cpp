@@ -88,7 +88,7 @@ void CopyOut(const std::string& caption, const std::string& dataFolder, const st
 }
 
 // Characters from..from+count-1 (from 1) of the name, shorter or '' past its end.
-std::string Chars(const std::string& name, std::size_t from, std::size_t count) {
+std::string FolderToolsChars(const std::string& name, std::size_t from, std::size_t count) {
     return from - 1 < name.size() ? name.substr(from - 1, count) : "";
 }
 
@@ -115,12 +115,12 @@ void CopyDocumentsBack(const tFolderToolProgress& progress) {
 bool CleanerTakes(const std::string& name, const std::string& yy) {
     std::string upper = UpperCz(name);
     if (upper.ends_with("WRK") || upper.ends_with("OLD")) return true;
-    std::string head = Chars(name, 1, 4);
-    if (UpperCz(head) == "MZSP" || UpperCz(head) == "MZSO") return Chars(name, 7, 2) <= yy;
-    if (head == "MZHM") return Chars(name, 7, 2) <= yy && Chars(name, 9, 2) == ".0";
-    if (head == "MZPR") return Chars(name, 7, 2) <= yy && std::atoi(Chars(name, 5, 4).c_str()) > 1999;
-    if (head == "VYSL") return Chars(name, 5, 2) <= yy && std::atoi(Chars(name, 5, 2).c_str()) > 0;
-    if (Chars(name, 1, 3) == "ROZ") return Chars(name, 4, 2) <= yy && std::atoi(Chars(name, 4, 2).c_str()) > 0;
+    std::string head = FolderToolsChars(name, 1, 4);
+    if (UpperCz(head) == "MZSP" || UpperCz(head) == "MZSO") return FolderToolsChars(name, 7, 2) <= yy;
+    if (head == "MZHM") return FolderToolsChars(name, 7, 2) <= yy && FolderToolsChars(name, 9, 2) == ".0";
+    if (head == "MZPR") return FolderToolsChars(name, 7, 2) <= yy && std::atoi(FolderToolsChars(name, 5, 4).c_str()) > 1999;
+    if (head == "VYSL") return FolderToolsChars(name, 5, 2) <= yy && std::atoi(FolderToolsChars(name, 5, 2).c_str()) > 0;
+    if (FolderToolsChars(name, 1, 3) == "ROZ") return FolderToolsChars(name, 4, 2) <= yy && std::atoi(FolderToolsChars(name, 4, 2).c_str()) > 0;
     return false;
 }
 

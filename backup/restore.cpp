@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kStoreLock = "SKxxx.DTA";
-constexpr const char* kPostingLock = "ZAPIS P-V";
+constexpr const char* kRestoreStoreLock = "SKxxx.DTA";
+constexpr const char* kRestorePostingLock = "ZAPIS P-V";
 constexpr const char* kDateAction = "OBDATE";
 bool gRestoreUnderWay = false;
 
-std::string DataFolder() { return DataPath(""); }
+std::string RestoreDataFolder() { return DataPath(""); }
 
 bool Damaged(const std::string& name) {
     ShowWarning("Kopie je poškozená "_cp + name);
@@ -106,7 +106,7 @@ std::vector<std::string> DeleteMasks(const std::string& code) {
 std::vector<std::string> FilesToRemove(const std::string& code, const std::set<std::string>& restored) {
     std::vector<std::string> names;
     std::vector<std::string> masks = DeleteMasks(code);
-    for (const tFolderEntry& entry : FolderEntries(DataFolder())) {
+    for (const tFolderEntry& entry : FolderEntries(RestoreDataFolder())) {
         // A copy never holds empty files, so they are none of its business.
         if (entry.IsFolder || entry.Size == 0 || entry.Name.empty() || entry.Name[0] == '~' ||
             restored.count(UpperCz(entry.Name)))
@@ -162,7 +162,7 @@ void RegisterRestoreActions() { RegisterSwitchAction(kDateAction, SetRestoredDat
 struct tRestoreMark {
     bool Set = false;
     ~tRestoreMark() {
-        if (Set && !SwitchLeftovers(kRestoreSwitch)) SetJobParamIn(DataFolder(), "KOPW", "");
+        if (Set && !SwitchLeftovers(kRestoreSwitch)) SetJobParamIn(RestoreDataFolder(), "KOPW", "");
     }
 };
 
@@ -187,7 +187,7 @@ void SetKeysAfter(tFileSwitch& files, const tRestorePlan& plan, const std::strin
         std::string key = AppendCounterKey(name);
         if (key.empty() || !keys.insert(key).second) continue;
         std::string value = JobValueInFile(copyMaster, key);
-        if (!value.empty() || !GetJobParamIn(DataFolder(), key).empty()) files.SetDataKeyAfter(key, value);
+        if (!value.empty() || !GetJobParamIn(RestoreDataFolder(), key).empty()) files.SetDataKeyAfter(key, value);
     }
     for (const char* label : {"Obd", "Rok"}) {
         std::string value = CoverNotePart(plan.CoverNote, label);
@@ -214,7 +214,7 @@ bool SwitchInCopy(const tRestorePlan& plan, const std::string& hostSource, const
     for (const std::string& name : removed) files.RemoveAfter(name);
     SetKeysAfter(files, plan, hostSource, names);
     mark.Set = true;
-    SetJobParamIn(DataFolder(), "KOPW", "A");
+    SetJobParamIn(RestoreDataFolder(), "KOPW", "A");
     std::vector<std::string> kept = names;
     kept.insert(kept.end(), removed.begin(), removed.end());
     KeepOldFiles(kept);
@@ -227,9 +227,9 @@ bool SwitchInCopy(const tRestorePlan& plan, const std::string& hostSource, const
 void CompleteRestoreUnderStoreLock(const std::string& path, const std::string& mode) {
     if (gRestoreUnderWay || !SwitchLeftovers(kRestoreSwitch)) return;
     WithStoreExclusive(path, mode, [] {
-        tUnskippableLock posting(DataPath(kPostingLock));
+        tUnskippableLock posting(DataPath(kRestorePostingLock));
         RegisterRestoreActions();
-        if (!RecoverFileSwitch(kRestoreSwitch)) SetJobParamIn(DataFolder(), "KOPW", "");
+        if (!RecoverFileSwitch(kRestoreSwitch)) SetJobParamIn(RestoreDataFolder(), "KOPW", "");
     });
 }
 
@@ -268,8 +268,8 @@ bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tR
 
 bool RestoreVerifiedCopy(const tRestorePlan& plan) {
     tUnderWay underWay;
-    tFileLock store(DataPath(kStoreLock), "W");
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tFileLock store(DataPath(kRestoreStoreLock), "W");
+    tUnskippableLock posting(DataPath(kRestorePostingLock));
     RemoveUnpackLeftovers(plan.HostFolder);
     // Unpacked beside the data folder, then staged into it: both must fit.
     if (!EnoughSpace(plan.Packed ? 2 * plan.StagedBytes : plan.StagedBytes)) return false;
@@ -303,7 +303,7 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
 void RecoverInterruptedRestore() {
     if (!SwitchLeftovers(kRestoreSwitch)) return;
     InstallRestoreRecovery();
-    tFileLock store(DataPath(kStoreLock), "W");
+    tFileLock store(DataPath(kRestoreStoreLock), "W");
 }
 
 void InstallRestoreRecovery() { AddStoreLockCheck("restore", CompleteRestoreUnderStoreLock); }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kPostingLock = "ZAPIS P-V";
+constexpr const char* kStockToCentrePostingLock = "ZAPIS P-V";
 
 std::string BranchNumber() {
     char text[16];
@@ -43,7 +43,7 @@ int CopyWhole(const std::string& source, const std::string& target) {
 
 // skc3.NNN and skrez3.NNN in the data folder; false, with the message shown, when one failed.
 bool CopyBranchFiles() {
-    tFileLock posting(DataPath(kPostingLock), "R");
+    tFileLock posting(DataPath(kStockToCentrePostingLock), "R");
     tFileLock items(DataPath("sk03.dta"), "R");
     tFileLock reservations(DataPath("skrez.dta"), "R");
     for (const auto& [source, target] : {std::pair{std::string("sk03.dta"), ItemCopyName()},

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kQuantityPicture = "#######.##-";
+constexpr const char* kInventoryWindowQuantityPicture = "#######.##-";
 constexpr int kCountedColumn = 6;
 
 int64_t RowOffset(int n) { return static_cast<int64_t>(n - 1) * static_cast<int64_t>(sizeof(tInventoryRow)); }
@@ -238,7 +238,7 @@ void TfSKIN::SaveWithPartner() {
 double TfSKIN::FieldNumber(int field) { return StrToReal(FieldDescriptors.Field(field).Value); }
 
 void TfSKIN::SetFieldNumber(int field, double value) {
-    FieldDescriptors.Field(field).Value = FormatPic(kQuantityPicture, value);
+    FieldDescriptors.Field(field).Value = FormatPic(kInventoryWindowQuantityPicture, value);
 }
 
 void TfSKIN::FieldExit(int field, std::string& text) {

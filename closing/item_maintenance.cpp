@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kStoreLock = "SKxxx.DTA";
+constexpr const char* kItemMaintenanceStoreLock = "SKxxx.DTA";
 constexpr const char* kItemFile = "sk03.dta";
 constexpr const char* kReport = "RuseneSK";
 constexpr std::size_t kBlockBytes = 256 * 1024;  // a block stays in the cache while it is walked
@@ -165,7 +165,7 @@ public:
 
 // Steps from the backup to the sort, alone in the warehouses; false when nothing was done.
 bool DeleteUnderStoreLock() {
-    tFileLock store(DataPath(kStoreLock), "W");
+    tFileLock store(DataPath(kItemMaintenanceStoreLock), "W");
     if (!BackUpItems()) return false;
     OpenReport(kReport, 80);
     PrintLine("Protokol o rušení skladových položek"_cp);
@@ -209,7 +209,7 @@ void FindItemsInDocuments(tMarkedItems& marked, const std::function<void(const s
 }
 
 void DeleteStockItems() {
-    if (!LockHolder(DataPath(kStoreLock)).empty()) {
+    if (!LockHolder(DataPath(kItemMaintenanceStoreLock)).empty()) {
         tWaitWindowShown wait("Teď nemůžete rušit položky, se skladem se pracuje"_cp);
         TheClock().SleepMs(2000);
         return;

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kStoreLock = "SKxxx.DTA";
-constexpr const char* kPostingLock = "ZAPIS P-V";
+constexpr const char* kOpenPeriodCopyStoreLock = "SKxxx.DTA";
+constexpr const char* kOpenPeriodCopyPostingLock = "ZAPIS P-V";
 
 struct tCopiedFile {
     std::string Source, Target, Failure;
@@ -75,14 +75,14 @@ bool CopyOpenPeriod(bool storeLockHeld) {
     std::string no = gCurrentClosingNo;
     if (!IsClosingNumber(no)) return true;
     std::optional<tFileLock> store;
-    if (!storeLockHeld) store.emplace(DataPath(kStoreLock), "");
-    tUnskippableLock posting(DataPath(kPostingLock));
+    if (!storeLockHeld) store.emplace(DataPath(kOpenPeriodCopyStoreLock), "");
+    tUnskippableLock posting(DataPath(kOpenPeriodCopyPostingLock));
     return CopyUnderLocks(no);
 }
 
 void RecoverOpenPeriodCopy() {
     if (!SwitchLeftovers(kOpenPeriodCopySwitch)) return;
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tUnskippableLock posting(DataPath(kOpenPeriodCopyPostingLock));
     RecoverOpenPeriodCopyUnderPostingLock();
 }
 

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr std::size_t kLineWidth = 130;
-constexpr const char* kQuantityPic = "#######.##-";
+constexpr std::size_t kStockCardsLineWidth = 130;
+constexpr const char* kStockCardsQuantityPic = "#######.##-";
 // The entries of a batch of items laid out together: thousands of lines, so that handing a
 // batch to another thread and its lines back costs little beside laying them out.
 constexpr std::size_t kBatchEntries = 4096;
@@ -59,18 +59,18 @@ const tCardLayout kSelectedCards{"SK42V", " Čís.pol. Název               Nome
                                  ".cena MJ      *****", false, false, true, "   ", {12, 11, 14}, "Celkový součet "_utf8,
                                  {{{'X', 'X', 'Q'}, {'Q', 'X', 'X'}}}};
 
-Currency Cents(double x) { return Currency::FromDouble(x); }
-Currency Plus(Currency a, Currency b) { return Currency::FromRaw(a.Raw + b.Raw); }
-Currency Minus(Currency a, Currency b) { return Currency::FromRaw(a.Raw - b.Raw); }
+Currency StockCardsCents(double x) { return Currency::FromDouble(x); }
+Currency StockCardsPlus(Currency a, Currency b) { return Currency::FromRaw(a.Raw + b.Raw); }
+Currency StockCardsMinus(Currency a, Currency b) { return Currency::FromRaw(a.Raw - b.Raw); }
 double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
 
 // Value sums of an item, a warehouse or the report.
-struct tValueSums {
+struct tStockCardsValueSums {
     Currency RV, IV, RE, CV, PD;
-    void Add(const tValueSums& s) {
-        RV = Plus(RV, s.RV), IV = Plus(IV, s.IV), RE = Plus(RE, s.RE), CV = Plus(CV, s.CV), PD = Plus(PD, s.PD);
+    void Add(const tStockCardsValueSums& s) {
+        RV = StockCardsPlus(RV, s.RV), IV = StockCardsPlus(IV, s.IV), RE = StockCardsPlus(RE, s.RE), CV = StockCardsPlus(CV, s.CV), PD = StockCardsPlus(PD, s.PD);
     }
-    Currency OpeningValue() const { return RoundCurr2(Plus(Plus(Minus(CV, RV), IV), RE)); }
+    Currency OpeningValue() const { return RoundCurr2(StockCardsPlus(StockCardsPlus(StockCardsMinus(CV, RV), IV), RE)); }
 };
 
 // A printed entry of an item: what its movement line shows, its figures converted once.
@@ -105,8 +105,8 @@ struct tCardBatch {
 // and what the layout threw after those lines.
 struct tLaidOutBatch {
     tCardBatch* Batch = nullptr;
-    tReportBlock Lines{kLineWidth};
-    tValueSums Sums;
+    tReportBlock Lines{kStockCardsLineWidth};
+    tStockCardsValueSums Sums;
     std::exception_ptr Failure;
 };
 
@@ -120,7 +120,7 @@ public:
     // of its items added to sums. What fails does so where the item's figures are first needed:
     // after its names for its entries and value, after its movements for its summary.
     template <class tLine>
-    void LayOut(const tCardBatch& batch, tValueSums& sums, tLine&& line) const {
+    void LayOut(const tCardBatch& batch, tStockCardsValueSums& sums, tLine&& line) const {
         tLineRoom text;
         std::vector<tMovement> movements;
         const tStockCardEntry* from = batch.Entries.data();
@@ -132,13 +132,13 @@ public:
     }
     // The batch's lines and sums into laidOut, with what the layout threw.
     void LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const;
-    void Total(tLineRoom& text, const std::string& label, const tValueSums& s) const;
+    void Total(tLineRoom& text, const std::string& label, const tStockCardsValueSums& s) const;
 
 private:
     // An item's receipt and issue quantities and its value sums but the closing value.
     struct tItemFigures {
         double RQ = 0, IQ = 0;
-        tValueSums Sums;
+        tStockCardsValueSums Sums;
     };
 
     // The number pictures by the routines named in tNumberPicture.
@@ -160,11 +160,11 @@ private:
     // The item's lines, its entries from..to, through the room movements.
     template <class tLine>
     void Card(tLineRoom& text, const tCard& card, const tStockCardEntry* from, const tStockCardEntry* to,
-              std::vector<tMovement>& movements, tValueSums& sums, tLine& line) const {
+              std::vector<tMovement>& movements, tStockCardsValueSums& sums, tLine& line) const {
         Names(text, card, line);
         tItemFigures item = Figures(from, to, movements);
         if (!card.Closed) return;
-        item.Sums.CV = Cents(card.Item.Value);
+        item.Sums.CV = StockCardsCents(card.Item.Value);
         sums.Add(item.Sums);
         double oq = card.Item.Quantity - item.RQ + item.IQ;
         Currency ov = item.Sums.OpeningValue();
@@ -197,15 +197,15 @@ private:
 
     const tCardLayout& Layout;
     bool AveragePrices;
-    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture;
+    tNumberPicture QuantityPicture{kStockCardsQuantityPic}, AmountPicture;
     // The widths of the empty fields of a movement line: the pictures print zero as blanks.
     std::size_t NoQuantity = 0, NoAmount = 0;
-    const std::string ItemRule = std::string(kLineWidth, '-');
+    const std::string ItemRule = std::string(kStockCardsLineWidth, '-');
 };
 
 tCardLines::tCardLines(const tCardLayout& layout, bool averagePrices, const std::string& amountPic)
     : Layout(layout), AveragePrices(averagePrices), AmountPicture(amountPic),
-      NoQuantity(FormatPicX(kQuantityPic, 0).size()), NoAmount(FormatPic(amountPic, 0).size()) {}
+      NoQuantity(FormatPicX(kStockCardsQuantityPic, 0).size()), NoAmount(FormatPic(amountPic, 0).size()) {}
 
 void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) const {
     laidOut.Lines.Clear();
@@ -221,19 +221,19 @@ void tCardLines::LayOutAhead(const tCardBatch& batch, tLaidOutBatch& laidOut) co
 tCardLines::tItemFigures tCardLines::Figures(const tStockCardEntry* from, const tStockCardEntry* to,
                                              std::vector<tMovement>& movements) const {
     tItemFigures item;
-    tValueSums& s = item.Sums;
+    tStockCardsValueSums& s = item.Sums;
     movements.clear();
     for (const tStockCardEntry* entry = from; entry != to; ++entry) {
         std::string_view kind = Counted(entry->MovementKind);
         if (SameText(kind, "000") || kind.empty()) continue;
         const tMovement& m = movements.emplace_back(
-            entry, entry->Quantity, Cents(entry->Amount),
-            Cents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation)));
+            entry, entry->Quantity, StockCardsCents(entry->Amount),
+            StockCardsCents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation)));
         double quantity = Significant(m.Quantity);
-        if (kind[0] == '1') item.RQ += quantity, s.RV = Plus(s.RV, m.Amount),
-                            s.PD = Plus(s.PD, AveragePrices ? Cents(entry->PriceDeviation) : m.Third);
-        if (kind[0] == '2') item.IQ += quantity, s.IV = Plus(s.IV, m.Amount);
-        if (kind[0] == '3') s.RE = Plus(s.RE, m.Amount);
+        if (kind[0] == '1') item.RQ += quantity, s.RV = StockCardsPlus(s.RV, m.Amount),
+                            s.PD = StockCardsPlus(s.PD, AveragePrices ? StockCardsCents(entry->PriceDeviation) : m.Third);
+        if (kind[0] == '2') item.IQ += quantity, s.IV = StockCardsPlus(s.IV, m.Amount);
+        if (kind[0] == '3') s.RE = StockCardsPlus(s.RE, m.Amount);
     }
     return item;
 }
@@ -252,9 +252,9 @@ void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity,
     char kind = entry.MovementKind.Data[0];  // the kept entries' kinds are not empty
     double q = m.Quantity;
     Currency amount = m.Amount;
-    if (kind == '1') quantity += q, value = Plus(value, amount);
-    if (kind == '2') quantity -= q, value = Minus(value, amount);
-    if (kind == '3') value = Minus(value, amount);
+    if (kind == '1') quantity += q, value = StockCardsPlus(value, amount);
+    if (kind == '2') quantity -= q, value = StockCardsMinus(value, amount);
+    if (kind == '3') value = StockCardsMinus(value, amount);
     text.Clear();
     text.Add(" =");
     AddCounted(text, entry.DocNo);
@@ -283,8 +283,8 @@ void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity,
 }
 
 void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const {
-    const tValueSums& s = item.Sums;
-    double cq = RoundCurr2(Cents(card.Item.Quantity)).ToDouble();
+    const tStockCardsValueSums& s = item.Sums;
+    double cq = RoundCurr2(StockCardsCents(card.Item.Quantity)).ToDouble();
     text.Clear();
     text.Add("    ");
     SummaryQuantity(text, 0, oq);
@@ -292,7 +292,7 @@ void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures&
     text.Add(' ');
     SummaryQuantity(text, 1, item.RQ);
     A(text, s.RV);
-    A(text, AveragePrices ? Cents(card.Item.Price) : s.PD);
+    A(text, AveragePrices ? StockCardsCents(card.Item.Price) : s.PD);
     SummaryQuantity(text, 2, item.IQ);
     A(text, s.IV);
     A(text, s.RE);
@@ -301,7 +301,7 @@ void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures&
     A(text, s.CV);
 }
 
-void tCardLines::Total(tLineRoom& text, const std::string& label, const tValueSums& s) const {
+void tCardLines::Total(tLineRoom& text, const std::string& label, const tStockCardsValueSums& s) const {
     text.Clear();
     text.Add(label);
     A(text, s.OpeningValue());
@@ -349,7 +349,7 @@ private:
 
     // The pages, batch after batch.
     void PrintBatch(tLaidOutBatch& laidOut);
-    void PrintTotal(const std::string& label, const tValueSums& s);
+    void PrintTotal(const std::string& label, const tStockCardsValueSums& s);
 
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, PeriodLabel, PriceLabel, CurrencyLabel;
@@ -361,10 +361,10 @@ private:
     std::vector<std::string> HeadingLines;
     tRecFile Entries;
     tStockCopy Items;
-    tReportPages Pages{kLineWidth, 8, [this] { PageHeading(); }};
+    tReportPages Pages{kStockCardsLineWidth, 8, [this] { PageHeading(); }};
     // Of the lines being printed.
     std::string Warehouse, Account;
-    tValueSums WarehouseSums, GrandSums;
+    tStockCardsValueSums WarehouseSums, GrandSums;
 
     // The pass's own: where it is.
     std::string ReadWarehouse, ReadItemNo;
@@ -412,7 +412,7 @@ void tStockCards::Labels() {
     std::string columns = "    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")" + third +
                           "   Výdej(MJ)   Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")";
     HeadingLines.push_back(Pages.Cut(columns));
-    HeadingLines.push_back(std::string(kLineWidth, '='));
+    HeadingLines.push_back(std::string(kStockCardsLineWidth, '='));
 }
 
 void tStockCards::PageHeading() {
@@ -560,7 +560,7 @@ void tStockCards::PrintBatch(tLaidOutBatch& laidOut) {
     Spare.push_back(&batch);
 }
 
-void tStockCards::PrintTotal(const std::string& label, const tValueSums& s) {
+void tStockCards::PrintTotal(const std::string& label, const tStockCardsValueSums& s) {
     Lines.Total(Text, label, s);
     Pages.Line(Text.View());
 }
@@ -570,7 +570,7 @@ void tStockCards::Run(bool show) {
     OpenRecFile(Entries, kStockCardFile, "i", sizeof(tStockCardEntry));
     Items.Open(ItemFile, "i");
     OpenCostCentres();
-    OpenReport(Layout.ReportName, static_cast<int>(kLineWidth));
+    OpenReport(Layout.ReportName, static_cast<int>(kStockCardsLineWidth));
     int32_t count = Entries.IsOpen() ? Entries.RecCount : 0;
     if (Layout.Progress) MainFormControls().ShowProgress("Vstup   počet položek: "_cp + IntToStrW(count, 7), count);
     PrintCards();

@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr const char* kStoreLock = "SKxxx.DTA";
-constexpr const char* kPostingLock = "ZAPIS P-V";
+constexpr const char* kStockClosingStoreLock = "SKxxx.DTA";
+constexpr const char* kStockClosingPostingLock = "ZAPIS P-V";
 
 // True while this process runs a closing under its locks: its own staged temporaries are no
 // leftovers of a crash.
@@ -138,8 +138,8 @@ void RemoveWorkFileLeftovers() {
 // begun since the first look), the closing number, the room for the markers, the chain, and
 // this workstation's work files.
 bool CloseUnderLocks(const std::function<void()>& printArchiveListing) {
-    tUnskippableLock store(DataPath(kStoreLock));  // completes a closing a crash cut off
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tUnskippableLock store(DataPath(kStockClosingStoreLock));  // completes a closing a crash cut off
+    tUnskippableLock posting(DataPath(kStockClosingPostingLock));
     tClosingUnderWay underWay;
     Reach(kClosingLocked);
     RemoveWorkFileLeftovers();
@@ -159,7 +159,7 @@ void CompleteClosingUnderStoreLock(const std::string& path, const std::string& m
     if (gClosingUnderWay || !SwitchLeftovers(kClosingSwitch)) return;
     try {
         WithStoreExclusive(path, mode, [] {
-            tUnskippableLock posting(DataPath(kPostingLock));
+            tUnskippableLock posting(DataPath(kStockClosingPostingLock));
             CompleteInterruptedClosing();
         });
     } catch (const tIoError& error) {
@@ -194,5 +194,5 @@ void InstallClosingRecovery() { AddStoreLockCheck("closing", CompleteClosingUnde
 void RecoverInterruptedClosing() {
     if (!SwitchLeftovers(kClosingSwitch)) return;
     InstallClosingRecovery();
-    tFileLock store(DataPath(kStoreLock), "W");
+    tFileLock store(DataPath(kStockClosingStoreLock), "W");
 }

@@ -39,11 +39,11 @@
 
 namespace {
 
-constexpr int kReportWidth = 131;
-constexpr std::size_t kLineWidth = 130;
+constexpr int kTurnoverSummaryReportWidth = 131;
+constexpr std::size_t kTurnoverSummaryLineWidth = 130;
 constexpr int kRecapRows = 99;
-constexpr const char* kQuantityPic = "#######.##-";
-constexpr const char* kSkladPar = "par\\Sklad.par";
+constexpr const char* kTurnoverSummaryQuantityPic = "#######.##-";
+constexpr const char* kTurnoverSummarySkladPar = "par\\Sklad.par";
 // Items a formatting thread lays out at a time: a few thousand lines, so that handing them over
 // costs little beside laying them out.
 constexpr std::size_t kBatchItems = 1024;
@@ -54,13 +54,13 @@ constexpr int32_t kRangeEntries = 65536;
 constexpr int kProgressStep = 4096;
 
 double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
-double Significant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
+double TurnoverSummarySignificant(double quantity) { return std::abs(quantity) < 0.001 ? 0.0 : quantity; }
 
 const char* AmountPic() { return gBillions ? "##########.##-" : "#########.##-"; }
 std::string A(double x) { return FormatPicZ(AmountPic(), x); }
 std::string ABlank(double x) { return FormatPic(AmountPic(), x); }
 
-std::string Cut(const std::string& line) { return line.substr(0, std::min(line.size(), kLineWidth)); }
+std::string Cut(const std::string& line) { return line.substr(0, std::min(line.size(), kTurnoverSummaryLineWidth)); }
 
 // Sums of a warehouse or of the whole run.
 struct tSums {
@@ -73,7 +73,7 @@ struct tSums {
 
 // A movement's share in its item's sums: receipts ('1'), issues ('2'), revaluations ('3').
 void AddMovementTo(tSums& s, const tStockCardEntry& entry, char kind) {
-    double quantity = Significant(entry.Quantity), amount = entry.Amount;
+    double quantity = TurnoverSummarySignificant(entry.Quantity), amount = entry.Amount;
     if (kind == '1') s.RQ += quantity, s.RV += amount, s.PD += double(entry.PriceDeviation);
     if (kind == '2') s.IQ += quantity, s.IV += amount;
     if (kind == '3') s.RE += amount;
@@ -197,11 +197,11 @@ struct tItemBatch {
 // A batch laid out, its lines in the report file's form: cut to the pages' width, padded to the
 // report's.
 struct tBatchLines {
-    tReportBlock Lines{kReportWidth};
+    tReportBlock Lines{kTurnoverSummaryReportWidth};
     std::optional<std::string> StartsWarehouse;
     std::optional<tSums> EndsWarehouse;
 
-    void Add(std::string_view line) { Lines.Add(line.substr(0, kLineWidth)); }
+    void Add(std::string_view line) { Lines.Add(line.substr(0, kTurnoverSummaryLineWidth)); }
 };
 
 // How the lines of items and totals are laid out. The formatting threads read it while the
@@ -216,7 +216,7 @@ public:
 private:
     void Item(const tItemLines& item, tLineRoom& text, tBatchLines& out) const;
 
-    tNumberPicture QuantityPicture{kQuantityPic}, AmountPicture{AmountPic()};
+    tNumberPicture QuantityPicture{kTurnoverSummaryQuantityPic}, AmountPicture{AmountPic()};
     std::string CoefficientLabel = "  Koef. pro přepočet: "_cp;
 };
 
@@ -335,7 +335,7 @@ private:
     tItemBatch Pending;
     std::optional<tOrderedWork<tBatchLines>> Work;  // after Layout: its threads end before the layout goes
     // The printing: the warehouse and account the pages show, and what the totals need.
-    tReportPages Pages{kLineWidth, 7, [this] { PageHeading(); }};
+    tReportPages Pages{kTurnoverSummaryLineWidth, 7, [this] { PageHeading(); }};
     std::string PrintedWarehouse, Account;
     tSums GrandSums;
     std::vector<tRecapRow> Recap;
@@ -401,7 +401,7 @@ bool tTurnoverSummary::AskInterval() { return AskCardInterval(From, To); }
 void tTurnoverSummary::AskWarehouses() {
     std::vector<std::string> pairs;
     for (int k = 1; k <= 6; ++k) {
-        std::string stored = GetReg(kSkladPar, "SKV" + std::to_string(k));
+        std::string stored = GetReg(kTurnoverSummarySkladPar, "SKV" + std::to_string(k));
         pairs.push_back(std::string(25, ' ') + std::to_string(k) + ". sklad ");
         pairs.push_back(stored.empty() ? "     " : stored);
     }
@@ -411,7 +411,7 @@ void tTurnoverSummary::AskWarehouses() {
         answer = answer.substr(0, std::min<std::size_t>(answer.size(), 5));
         Warehouses[static_cast<std::size_t>(k)] = answer;
         // A shorter code serves this run only: it matches no warehouse.
-        if (answer.size() == 5 || answer.empty()) SetReg(kSkladPar, "SKV" + std::to_string(k + 1), answer);
+        if (answer.size() == 5 || answer.empty()) SetReg(kTurnoverSummarySkladPar, "SKV" + std::to_string(k + 1), answer);
     }
 }
 
@@ -438,7 +438,7 @@ void tTurnoverSummary::BuildHeadingLines() {
     HeadingLines = {Cut(third), " Čís.pol. Název                Nomenklat "_cp + PriceLabel + ".cena MJ        *****",
                     Cut("    P.stav(MJ)  P.stav("_cp + c + ")    Příj(MJ)    Příj("_cp + c + ")   Cen.odchyl   Výdej(MJ)   "_cp +
                         "Výdej("_cp + c + ")    Přec("_cp + c + ") Kon.stav(MJ) Kon.stav("_cp + c + ")"),
-                    std::string(kLineWidth, '=')};
+                    std::string(kTurnoverSummaryLineWidth, '=')};
 }
 
 void tTurnoverSummary::PageHeading() {
@@ -460,7 +460,7 @@ void tTurnoverSummary::PrintTotalLine(const tSums& s) {
 
 // The warehouse's totals, printed after its last item's lines.
 void tTurnoverSummary::EndWarehouse(const tSums& s) {
-    Line(std::string(kLineWidth, '-'));
+    Line(std::string(kTurnoverSummaryLineWidth, '-'));
     Line("Celkem " + PrintedWarehouse);
     PrintTotalLine(s);
     GrandSums.Add(s);
@@ -513,7 +513,7 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
 }
 
 void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
-    double quantity = Significant(entry.Quantity), amount = entry.Amount;
+    double quantity = TurnoverSummarySignificant(entry.Quantity), amount = entry.Amount;
     if (Interval) {
         std::string date = SwapDate6(entry.DocDate.Get());
         if (date < From) return;
@@ -713,7 +713,7 @@ void tTurnoverSummary::Run() {
     tRecFile entries;
     OpenRecFile(entries, kStockCardFile, "i", sizeof(tStockCardEntry));
     OpenCostCentres();
-    OpenReport(Interval ? "SK41V" : "SK41", kReportWidth);
+    OpenReport(Interval ? "SK41V" : "SK41", kTurnoverSummaryReportWidth);
     Items.Open(ItemFile, "i");
     int count = entries.RecCount;
     MainFormControls().ShowProgress("Vstup   počet položek: "_cp + IntToStrW(count, 7), count);

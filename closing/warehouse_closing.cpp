@@ -36,9 +36,9 @@
 
 namespace {
 
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kWarehouseClosingItemFile = "sk03.dta";
 constexpr const char* kTailAction = "ClosingNumbers";  // argument: NNN + the next number
-constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kWarehouseClosingBlockBytes = 1 << 20;
 
 // The closing whose tail ran last in this process, for the recovery's protocol line.
 std::string& TailClosing() {
@@ -110,7 +110,7 @@ void ReadInBlocks(const std::string& name, std::size_t recordSize, tTake take) {
     if (FileLength(DataPath(name)) <= 0) return;
     tHostFile file;
     OpenDataFile(file, name);
-    std::string block((kBlockBytes / recordSize) * recordSize, '\0');
+    std::string block((kWarehouseClosingBlockBytes / recordSize) * recordSize, '\0');
     for (int64_t at = 0;;) {
         std::size_t got = 0;
         if (int error = file.ReadAt(block.data(), block.size(), at, got)) throw tIoError(error, name);
@@ -165,11 +165,11 @@ class tArchiving {
 public:
     explicit tArchiving(const std::string& closingNo)
         : No(closingNo), Next(NextClosingNumber(closingNo)), HeaderLock(DataPath(kDocHeaderFile)),
-          RowLock(DataPath(kDocRowFile)), ItemLock(DataPath(kItemFile)), StateLock(DataPath(kWarehouseStateFile)) {}
+          RowLock(DataPath(kDocRowFile)), ItemLock(DataPath(kWarehouseClosingItemFile)), StateLock(DataPath(kWarehouseStateFile)) {}
 
     bool Run() {
         int32_t headerCount = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
-        int32_t itemCount = RecordsIn(kItemFile, kStockItemSize);
+        int32_t itemCount = RecordsIn(kWarehouseClosingItemFile, kStockItemSize);
         tArchiveProgress progress("Archivace uzávěrky "_cp + No, std::max(headerCount + itemCount, 1));
         std::string stateBytes = ReadDataFile(kWarehouseStateFile);
         if (stateBytes.size() < sizeof(tWarehouseState)) throw tIoError(kErrReadPastEnd, kWarehouseStateFile);
@@ -184,7 +184,7 @@ public:
         // shows every other new file too.
         for (const std::string& target : {"skn1h." + No, "skn1r." + No, "skn3." + No, "sk02." + No,
                                           std::string(kDocHeaderFile), std::string(kDocRowFile),
-                                          std::string(kItemFile), std::string(kWarehouseStateFile)})
+                                          std::string(kWarehouseClosingItemFile), std::string(kWarehouseStateFile)})
             Staged.push_back(&run.Stage(target));
         bool staged = false;
         try {
@@ -313,7 +313,7 @@ private:
         for (const tStockKey& key : MovedItems) moved.Add(key, 1);
         moved.Sort();
         int32_t done = 0;
-        ReadInBlocks(kItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
+        ReadInBlocks(kWarehouseClosingItemFile, kStockItemSize, [&](char* bytes, std::size_t size) {
             std::size_t whole = size / kStockItemSize;
             for (std::size_t k = 0; k < whole; ++k) {
                 tStockItem item;

@@ -68,13 +68,13 @@ private:
     std::vector<tEntry> ByName, ByPostcode;
 };
 
-bool IsBlank(const std::string& text) { return TrimRightBlanks(text).empty(); }
+bool PartnerListsIsBlank(const std::string& text) { return TrimRightBlanks(text).empty(); }
 
 void TakeMunicipality(tPartner& partner, const tMunicipality& m) {
     partner.Psc = m.Postcode;
-    if (IsBlank(partner.OrderNo.Get())) partner.OrderNo.Set(PadStr(m.Code.Get(), "L", " ", 12));
+    if (PartnerListsIsBlank(partner.OrderNo.Get())) partner.OrderNo.Set(PadStr(m.Code.Get(), "L", " ", 12));
     std::string head = UpperCz(partner.Adr1.Get().substr(0, 4));
-    if (IsBlank(partner.Ico.Get()) && head == "OBEC") partner.Ico = m.Ico;
+    if (PartnerListsIsBlank(partner.Ico.Get()) && head == "OBEC") partner.Ico = m.Ico;
     if (head == "MEST") partner.Ico = m.Ico;
 }
 
@@ -157,7 +157,7 @@ void CheckPartnerPostcodes(TfOrg& partners) {
             if (n % 100 == 0) SetWaitProgress(count, n);
             tPartner partner = partners.ReadPartner(n);
             std::string dic = UpperCz(partner.Dic.Get());
-            if (!dic.starts_with("CZ") && !IsBlank(dic)) continue;
+            if (!dic.starts_with("CZ") && !PartnerListsIsBlank(dic)) continue;
             const tMunicipality* found = municipalities.FindName(MunicipalityNameKey(partner.Adr4.Get()));
             if (!found) found = municipalities.FindPostcode(partner.Psc.Get());
             if (!found) {

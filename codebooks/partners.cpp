@@ -33,7 +33,7 @@ namespace {
 
 // Field numbers of the editor.
 enum : int {
-    fNumber = 1, fIco, fDic, fAdr1, fAdr2, fAdr3, fAdr4, fPsc, fAdr5, fEan, fBankName, fBankCode, fAccount,
+    fNumber = 1, fIco, fDic, fAdr1, fAdr2, fAdr3, fAdr4, fPartnersPsc, fAdr5, fEan, fBankName, fBankCode, fAccount,
     fSwift, fContact, fPhone, fFax, fEmail, fPlace, fSalesCode, fPriceList, fPenalty, fDiscount, fDays,
     fOwnAccount, fOrderNo, fTaxOffice, fNote1, fNote2, fNote3
 };
@@ -449,11 +449,11 @@ void TfOrg::FieldChanged(int field, std::string& text) {
     case fAdr4:
         if (vorta && PartnerPickers().PickMunicipality(place)) {
             text = Padded(place.Name, 30);
-            ShowEditorValue(fPsc, place.Postcode);
+            ShowEditorValue(fPartnersPsc, place.Postcode);
             ShowEditorValue(fOrderNo, place.Code);
         }
         break;
-    case fPsc:
+    case fPartnersPsc:
         if (vorta && PartnerPickers().PickMunicipality(place)) {
             text = Padded(place.Postcode, 5);
             ShowEditorValue(fAdr4, place.Name);
@@ -537,7 +537,7 @@ void TfOrg::ApplyRegisterLookups(const std::string& ico) {
         ShowEditorValue(fAdr1, found.Name);
         ShowEditorValue(fAdr3, found.Street);
         ShowEditorValue(fAdr4, found.Town);
-        ShowEditorValue(fPsc, found.Psc);
+        ShowEditorValue(fPartnersPsc, found.Psc);
         ShowEditorValue(fAdr5, found.Country);
         ShowEditorValue(fTaxOffice, found.TaxOffice);
     }

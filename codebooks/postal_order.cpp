@@ -59,7 +59,7 @@ std::string GroupWords(int group, const char* const* units) {
     return Utf8ToCp1250(words);
 }
 
-std::string Digits(const std::string& text) { return RemoveSpaces(text); }
+std::string PostalOrderDigits(const std::string& text) { return RemoveSpaces(text); }
 
 std::string ZeroPadded(const std::string& text, int width) { return PadStr(RemoveSpaces(text), "P", "0", width); }
 
@@ -154,7 +154,7 @@ bool FillPostalOrder(TfPoukazkA& form, const tPartner& partner) {
     } else {
         number = ZeroPadded(account, 10);
     }
-    std::string orderNo = Digits(partner.OrderNo.Get());
+    std::string orderNo = PostalOrderDigits(partner.OrderNo.Get());
     const std::pair<const char*, std::string> values[] = {
         {"hEdit1", crowns},
         {"hEdit2", hundredths},

@@ -9,7 +9,7 @@
 namespace {
 
 double Round(Currency (*rounding)(Currency), double x) { return rounding(Currency::FromDouble(x)).ToDouble(); }
-double Round2(double x) { return Round(RoundCurr2, x); }
+double DocumentGeneratorCoreRound2(double x) { return Round(RoundCurr2, x); }
 
 // Items sold by whole units (or tenths, hundredths) are issued rounded up in magnitude.
 double RoundByDesignation(const std::string& designation, double quantity) {
@@ -131,7 +131,7 @@ private:
                 amount = FollowStock(item, quantity);
                 Stock.Write(recNo, item);
             } else {
-                amount = Round2(price * quantity);
+                amount = DocumentGeneratorCoreRound2(price * quantity);
             }
         }
         Amount += amount;
@@ -159,11 +159,11 @@ private:
     double FollowStock(tStockItem& item, double quantity) {
         bool receipt = Receipts() && Header.MovementKind.Get().starts_with("1");
         double stock = item.Quantity;
-        double left = Round2(receipt ? stock + quantity : stock - quantity);
+        double left = DocumentGeneratorCoreRound2(receipt ? stock + quantity : stock - quantity);
         if (left < 0) QuantityShort = true;
         item.Quantity = left;
         double value = item.Value;
-        double amount = Run.AveragePrices && left == 0 ? (receipt ? -value : value) : Round2(double(item.Price) * quantity);
+        double amount = Run.AveragePrices && left == 0 ? (receipt ? -value : value) : DocumentGeneratorCoreRound2(double(item.Price) * quantity);
         item.Value = receipt ? value + amount : value - amount;
         return amount;
     }

@@ -25,7 +25,7 @@ constexpr const char* kBlankAccount = "      ";
 
 tItemKeySearch gSecondSearch;
 
-double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
+double DocumentPrintRound2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 
 // Cut or blank-padded to width bytes: one byte is one column in code page 1250.
 std::string Column(const std::string& text, int width) {
@@ -159,7 +159,7 @@ void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow
         itemColumn = Setup.Designation ? item.Designation.Get() : item.Nomenclature.Get();
     }
     double quantity = row.Quantity, amount = row.Amount, price = row.Price;
-    if (Setup.AveragePrices) price = std::fabs(quantity) > 0.001 ? Round2(amount / quantity) : 0;
+    if (Setup.AveragePrices) price = std::fabs(quantity) > 0.001 ? DocumentPrintRound2(amount / quantity) : 0;
     std::string line = "| " + IntToStrW(rowNo, 2) + "." + Column(ZerosToSpaces(row.ItemNo.Get()), 9) + " " +
                        Column(name, 20) + " " + itemColumn + FormatPicX(kQuantityPic, quantity) + " " +
                        Column(unit, 4) + FormatPic("#######.##", price) + FormatPic(kAmountPic, amount);
@@ -167,7 +167,7 @@ void tDocumentPrint::PrintRow(const tDocHeader& header, int rowNo, const tDocRow
     if (fixedReceipt) {
         // Rounded again: the amount is a 6-byte real, and a difference of its last bits is no
         // deviation (it would print an accounting line of no amount).
-        deviation = Round2(Round2(quantity * double(row.Price)) - amount);
+        deviation = DocumentPrintRound2(DocumentPrintRound2(quantity * double(row.Price)) - amount);
         line += FormatPic(kAmountPic, deviation) + FormatPic(kAmountPic, amount + deviation);
     }
     line += "|";

@@ -37,12 +37,12 @@ long gImportItemLookups = 0;
 
 namespace {
 
-constexpr const char* kParFile = "SK.par";
+constexpr const char* kExternalImportParFile = "SK.par";
 constexpr const char* kFolderKey = "ImpDlVarl";
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kExternalImportItemFile = "sk03.dta";
 
 // A refusal: the message the user sees; nothing is changed.
-struct tRefused {
+struct tExternalImportRefused {
     std::string Message;
 };
 
@@ -72,9 +72,9 @@ std::string RecordError(const std::string& name, std::size_t n, const char* reas
 // The records of a file of size bytes: whole, every counted string within its capacity.
 template <class tRecord>
 void CheckRecords(const std::vector<tRecord>& records, std::size_t size, const std::string& name) {
-    if (size % sizeof(tRecord) != 0) throw tRefused{RecordError(name, size / sizeof(tRecord) + 1, "neúplná věta"_utf8)};
+    if (size % sizeof(tRecord) != 0) throw tExternalImportRefused{RecordError(name, size / sizeof(tRecord) + 1, "neúplná věta"_utf8)};
     for (std::size_t n = 0; n < records.size(); ++n)
-        if (!LengthsFit(records[n])) throw tRefused{RecordError(name, n + 1, "chybná délka textu"_utf8)};
+        if (!LengthsFit(records[n])) throw tExternalImportRefused{RecordError(name, n + 1, "chybná délka textu"_utf8)};
 }
 
 template <class tRecord>
@@ -96,11 +96,11 @@ std::vector<tRecord> ReadOwn(const std::string& name) {
 }
 
 // An outside file's bytes; a missing one is empty, a link or anything but a plain file refuses.
-std::string ReadOutside(const std::string& path, const std::string& shownName) {
+std::string ExternalImportReadOutside(const std::string& path, const std::string& shownName) {
     std::string bytes;
     int error = ReadOutsideFile(path, bytes);
     if (error == 2) return {};
-    if (error == 5) throw tRefused{"Soubor "_cp + shownName + " není obyčejný soubor -> nelze provést"_cp};
+    if (error == 5) throw tExternalImportRefused{"Soubor "_cp + shownName + " není obyčejný soubor -> nelze provést"_cp};
     if (error != 0) throw tIoError(error, path);
     return bytes;
 }
@@ -120,7 +120,7 @@ public:
         for (const char* side : {"h", "r"}) {
             if (!Exists(Dta(side))) continue;
             if (!RegularOutsideFile(Dta(side)))
-                throw tRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
+                throw tExternalImportRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
             std::string from = MapHostPath(Dta(side)), to = MapHostPath(Imp(side));
             if (::rename(from.c_str(), to.c_str()) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
         }
@@ -149,16 +149,16 @@ struct tExternalSet {
 
 tExternalSet ReadExternalSet(const tClaim& claim, const std::string& folder) {
     tExternalSet set;
-    set.HeaderBytes = ReadOutside(claim.Imp("h"), "sk01h.dta");
-    set.RowBytes = ReadOutside(claim.Imp("r"), "sk01r.dta");
+    set.HeaderBytes = ExternalImportReadOutside(claim.Imp("h"), "sk01h.dta");
+    set.RowBytes = ExternalImportReadOutside(claim.Imp("r"), "sk01r.dta");
     set.Headers = ParseRecords<tDocHeader>(set.HeaderBytes, "sk01h.dta");
     set.Rows = ParseRecords<tDocRow>(set.RowBytes, "sk01r.dta");
-    set.Items = ParseRecords<tStockItem>(ReadOutside(folder + kItemFile, kItemFile), kItemFile);
+    set.Items = ParseRecords<tStockItem>(ExternalImportReadOutside(folder + kExternalImportItemFile, kExternalImportItemFile), kExternalImportItemFile);
     for (std::size_t n = 0; n < set.Headers.size(); ++n) {
         const tDocHeader& h = set.Headers[n];
         if (h.RowCount == 0) continue;
         if (h.FirstRow < 0 || int64_t(h.FirstRow) + h.RowCount > static_cast<int64_t>(set.Rows.size()))
-            throw tRefused{RecordError("sk01h.dta", n + 1, "řádky mimo soubor řádků"_utf8)};
+            throw tExternalImportRefused{RecordError("sk01h.dta", n + 1, "řádky mimo soubor řádků"_utf8)};
     }
     return set;
 }
@@ -193,7 +193,7 @@ void PutInOrder(std::vector<tStockItem>& items, std::vector<std::size_t>& from) 
 // lookup sorts (cancelled items left out). False when nothing was to be added or sorted.
 bool AddExternalItems(std::vector<tStockItem>& items, const std::vector<tStockItem>& external) {
     if (external.empty()) return false;
-    if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
+    if (GetJobParamIn(DataPath(""), "SKUZ") == "A") throw tExternalImportRefused{"Nedokončena uzávěrka skladů -> nelze třídit"_cp};
     tItemKeyIndex index = IndexOf(items);
     std::unordered_set<std::string> added;
     items.reserve(items.size() + external.size());
@@ -254,7 +254,7 @@ using tProgress = std::function<void(const std::string& text)>;
 void BackUp(const tExternalSet& set, const tProgress& progress) {
     progress("Zbezpečuji doklady  do složky SKXXX"_cp);
     std::string backup = "SKXXX\\" + TimeStamp() + "\\";
-    MakeDirPath(backup + kItemFile);
+    MakeDirPath(backup + kExternalImportItemFile);
     auto copy = [&](const std::string& name, const std::string& as, const char* done) {
         if (int error = CopyFile(DataPath(name), backup + as)) throw tIoError(error, name);
         progress(Utf8ToCp1250(done));
@@ -263,7 +263,7 @@ void BackUp(const tExternalSet& set, const tProgress& progress) {
         if (int error = WriteFileAtomically(backup + as, bytes)) throw tIoError(error, as);
         progress(Utf8ToCp1250(done));
     };
-    copy(kItemFile, kItemFile, "Ravoro OK ");
+    copy(kExternalImportItemFile, kExternalImportItemFile, "Ravoro OK ");
     copy(kDocHeaderFile, "sk01H.DTA", "Hlavičky OK "_utf8);
     copy(kDocRowFile, "sk01R.DTA", "Řádky OK "_utf8);
     write(set.HeaderBytes, "sk01hHx.DTA", "Externí hlavičky OK "_utf8);
@@ -273,7 +273,7 @@ void BackUp(const tExternalSet& set, const tProgress& progress) {
 // Steps 2 to 4 of the run on the claimed files; true when there were documents.
 bool ImportClaimed(const std::string& folder, const tClaim& claim, const tProgress& progress) {
     tExternalSet set = ReadExternalSet(claim, folder);
-    std::vector<tStockItem> items = ReadOwn<tStockItem>(kItemFile);
+    std::vector<tStockItem> items = ReadOwn<tStockItem>(kExternalImportItemFile);
     bool documents = !set.Headers.empty();
     bool sorted = documents && AddExternalItems(items, set.Items);
     ExchangeHook(tExchangeStep::Checked);
@@ -284,10 +284,10 @@ bool ImportClaimed(const std::string& folder, const tClaim& claim, const tProgre
         tStagedFile& headers = run.StageCopy(kDocHeaderFile);
         tStagedFile& rows = run.StageCopy(kDocRowFile);
         AppendDocuments(set, items, headers, rows);
-        run.Stage(kItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
+        run.Stage(kExternalImportItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
     }
     // The other side gets the own items, and the sort indexes of neither file fit them any more.
-    run.Stage("=" + folder + kItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
+    run.Stage("=" + folder + kExternalImportItemFile).Append(items.data(), items.size() * sizeof(tStockItem));
     run.DeleteAfter(claim.LiteralImp("h"));
     run.DeleteAfter(claim.LiteralImp("r"));
     for (char k : std::string("1234")) {
@@ -341,7 +341,7 @@ void TfImpDl::FormActivate() {
             Image1.Clear();  // a picture that cannot be read leaves the frame empty
         }
     }
-    Folder = GetReg(kParFile, kFolderKey);
+    Folder = GetReg(kExternalImportParFile, kFolderKey);
     lSlozka.Caption = Folder;
 }
 
@@ -354,16 +354,16 @@ void TfImpDl::bSlozkaClick() {
     Folder = fDirDialog().FolderPath;
     if (!Folder.empty() && Folder.back() != '\\') Folder += '\\';
     lSlozka.Caption = Folder;
-    SetReg(kParFile, kFolderKey, Folder);
+    SetReg(kExternalImportParFile, kFolderKey, Folder);
 }
 
 void TfImpDl::bPrijmiClick() {
-    Folder = GetReg(kParFile, kFolderKey);
+    Folder = GetReg(kExternalImportParFile, kFolderKey);
     if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
         return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
     gImportItemLookups = 0;
     tExchangeLocks locks;
-    if (!locks.Take({kItemFile, kDocHeaderFile, kDocRowFile})) return;
+    if (!locks.Take({kExternalImportItemFile, kDocHeaderFile, kDocRowFile})) return;
     ExchangeHook(tExchangeStep::Locked);
     tClaim claim(Folder);
     try {
@@ -372,12 +372,12 @@ void TfImpDl::bPrijmiClick() {
         bool documents = false;
         try {
             documents = ImportClaimed(Folder, claim, [this](const std::string& text) { Progress(text); });
-        } catch (const tRefused&) {
+        } catch (const tExternalImportRefused&) {
             claim.GiveBack();
             throw;
         }
         Messages().ShowMessage(documents ? "OK" : "Nejsou žádné doklady ke zpracování"_cp);
-    } catch (const tRefused& refused) {
+    } catch (const tExternalImportRefused& refused) {
         ShowWarning(refused.Message);
     } catch (const tIoError& error) {
         ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
@@ -385,7 +385,7 @@ void TfImpDl::bPrijmiClick() {
 }
 
 void TfImpDl::bProhlClick() {
-    Folder = GetReg(kParFile, kFolderKey);
+    Folder = GetReg(kExternalImportParFile, kFolderKey);
     if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
         return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
     for (const char* name : {"sk01h.dta", "sk01r.dta"})
@@ -393,7 +393,7 @@ void TfImpDl::bProhlClick() {
             return ShowWarning("Soubor "_cp + Folder + name + " není obyčejný soubor -> nelze provést"_cp);
     fPVHlav().OpenDocumentHeaders("=" + Folder + "sk01h.dta");
     fPVRadk().OpenDocumentRows("=" + Folder + "sk01r.dta");
-    fSK3().OpenItemFile(kItemFile);
+    fSK3().OpenItemFile(kExternalImportItemFile);
     fPVHlav().ShowModal();
     fSK3().CloseList();
     fPVRadk().CloseList();
@@ -401,10 +401,10 @@ void TfImpDl::bProhlClick() {
 }
 
 void TfImpDl::bPosliClick() {
-    Folder = GetReg(kParFile, kFolderKey);
-    if (TrimRightBlanks(Folder).empty() || !RegularOutsideFile(Folder + kItemFile))
-        return ShowWarning("Soubor "_cp + Folder + kItemFile + " není obyčejný soubor -> nelze provést"_cp);
-    fSK3_3().OpenItemFile("=" + Folder + kItemFile);
+    Folder = GetReg(kExternalImportParFile, kFolderKey);
+    if (TrimRightBlanks(Folder).empty() || !RegularOutsideFile(Folder + kExternalImportItemFile))
+        return ShowWarning("Soubor "_cp + Folder + kExternalImportItemFile + " není obyčejný soubor -> nelze provést"_cp);
+    fSK3_3().OpenItemFile("=" + Folder + kExternalImportItemFile);
     fSK3_3().ShowModal();
     fSK3_3().CloseList();
 }

@@ -29,13 +29,13 @@ constexpr std::size_t kStageBlock = 1 << 20;
 constexpr const char* kRecordHead = "RAVORO FILE SWITCH 1";
 constexpr const char* kRecordEnd = "END";
 
-tSwitchHook& Hook() {
+tSwitchHook& FileSwitchHook() {
     static tSwitchHook hook;
     return hook;
 }
 
 void At(tSwitchPoint point, int index = 0) {
-    if (Hook()) Hook()(point, index);
+    if (FileSwitchHook()) FileSwitchHook()(point, index);
 }
 
 std::map<std::string, tSwitchAction>& Actions() {
@@ -525,6 +525,6 @@ bool RecoverFileSwitch(const std::string& name) {
 
 void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder) { RemoveTemporaries(name, folder); }
 
-void SetFileSwitchHook(tSwitchHook hook) { Hook() = std::move(hook); }
+void SetFileSwitchHook(tSwitchHook hook) { FileSwitchHook() = std::move(hook); }
 
 void ReachSwitchPoint(tSwitchPoint point, int index) { At(point, index); }

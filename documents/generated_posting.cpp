@@ -31,9 +31,9 @@
 
 namespace {
 
-constexpr const char* kStoreLock = "SKxxx.DTA";
-constexpr const char* kPostingLock = "ZAPIS P-V";
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kGeneratedPostingStoreLock = "SKxxx.DTA";
+constexpr const char* kGeneratedPostingPostingLock = "ZAPIS P-V";
+constexpr const char* kGeneratedPostingItemFile = "sk03.dta";
 constexpr const char* kSwitchName = "PV";
 constexpr const char* kMarkAction = "MarkRequestsProduced";
 constexpr const char* kRequestFile = "skpnv.dta";
@@ -78,7 +78,7 @@ void AppendRecord(tStagedFile& file, const tRecord& record) {
 // The stock items in memory, indexed whole (the unsorted tail too), staged back at the end.
 class tStagedItems {
 public:
-    tStagedItems() : Items(ReadRecords<tStockItem>(kItemFile)) {
+    tStagedItems() : Items(ReadRecords<tStockItem>(kGeneratedPostingItemFile)) {
         Index.Reserve(Items.size());
         for (std::size_t n = 0; n < Items.size(); ++n) Index.Add(Items[n], static_cast<int32_t>(n + 1));
         Index.Sort();
@@ -105,10 +105,10 @@ public:
     // The items as read, copied inside the kernel (the run's locks keep other writers out of
     // the file), then the records the posting changed.
     void Stage(tFileSwitch& run) const {
-        tStagedFile& file = run.Stage(kItemFile);
+        tStagedFile& file = run.Stage(kGeneratedPostingItemFile);
         if (Items.empty()) return;
         tHostFile source;
-        if (int error = source.Open(DataPath(kItemFile), O_RDONLY)) throw tIoError(error, kItemFile);
+        if (int error = source.Open(DataPath(kGeneratedPostingItemFile), O_RDONLY)) throw tIoError(error, kGeneratedPostingItemFile);
         file.AppendRange(source, 0, static_cast<int64_t>(Items.size() * sizeof(tStockItem)));
         std::vector<int32_t> changed = Changed;
         std::sort(changed.begin(), changed.end());
@@ -160,7 +160,7 @@ private:
 
 // What both postings refuse on: other users in the documents or items, no warehouse state.
 bool OthersWorkWithDocuments() {
-    if (LockHolder(DataPath(kDocHeaderFile)).empty() && LockHolder(DataPath(kItemFile)).empty()) return false;
+    if (LockHolder(DataPath(kDocHeaderFile)).empty() && LockHolder(DataPath(kGeneratedPostingItemFile)).empty()) return false;
     ShowWarning("Pracuje se s Příjemkami-výdejkami nebo skladovými položkami -> nelze provést"_cp);
     return true;
 }
@@ -295,7 +295,7 @@ std::string ModeWaitingSet(const std::string& mode) {
 }
 
 bool RebuildWithWaitingSet(const std::string& mode, const std::string& date) {
-    tFileLock itemLock(DataPath(kItemFile), "W");
+    tFileLock itemLock(DataPath(kGeneratedPostingItemFile), "W");
     tFileLock headerLock(DataPath(kDocHeaderFile), "W");
     RegisterPostingActions();
     tFileSwitch run(kSwitchName);
@@ -341,8 +341,8 @@ void BackUpDocumentFiles() {
     std::string folder = DataPath("");
     if (!folder.empty() && folder.back() == '\\') folder.pop_back();
     folder += TimeStamp() + "\\";
-    MakeDirPath(folder + kItemFile);
-    for (const char* name : {kItemFile, kDocHeaderFile, kDocRowFile})
+    MakeDirPath(folder + kGeneratedPostingItemFile);
+    for (const char* name : {kGeneratedPostingItemFile, kDocHeaderFile, kDocRowFile})
         if (int error = CopyFile(DataPath(name), folder + name)) throw tIoError(error, name);
 }
 
@@ -378,7 +378,7 @@ void CompletePostingUnderStoreLock(const std::string& path, const std::string& m
     RegisterPostingActions();
     try {
         WithStoreExclusive(path, mode, [] {
-            tUnskippableLock posting(DataPath(kPostingLock));
+            tUnskippableLock posting(DataPath(kGeneratedPostingPostingLock));
             RecoverFileSwitch(kSwitchName);
         });
     } catch (const tIoError& error) {
@@ -391,7 +391,7 @@ void CompletePostingUnderStoreLock(const std::string& path, const std::string& m
 void AddGeneratedIssuesToStock() {
     RecoverGeneratedPosting();
     gSelectedClosingNo = gCurrentClosingNo;
-    tFileLock store(DataPath(kStoreLock), "W");
+    tFileLock store(DataPath(kGeneratedPostingStoreLock), "W");
     if (PipelineKey(tPipelineKey::WaitingSet) == "PPV")
         PostGeneratedDocuments("PPV");
     else if (gRetailMode)
@@ -401,7 +401,7 @@ void AddGeneratedIssuesToStock() {
 }
 
 void PostGeneratedDocuments(const std::string& mode) {
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tUnskippableLock posting(DataPath(kGeneratedPostingPostingLock));
     try {
         FinishEarlierSwitch();
         if (PipelineKey(tPipelineKey::WaitingSet) != ModeWaitingSet(mode) ||
@@ -410,7 +410,7 @@ void PostGeneratedDocuments(const std::string& mode) {
         if (OthersWorkWithDocuments() || !StateThere()) return;
         std::string date;
         if (mode != "MOPR" && !AskPostingDate(date)) return;
-        if (FileLength(DataPath(kItemFile)) < 0) return ShowItemsMissing();
+        if (FileLength(DataPath(kGeneratedPostingItemFile)) < 0) return ShowItemsMissing();
         if (RebuildWithWaitingSet(mode, date)) FinishedPosting();
     } catch (const tIoError& error) {
         ShowIoError(error);
@@ -418,11 +418,11 @@ void PostGeneratedDocuments(const std::string& mode) {
 }
 
 void PostWaitingDocuments() {
-    tUnskippableLock posting(DataPath(kPostingLock));
+    tUnskippableLock posting(DataPath(kGeneratedPostingPostingLock));
     try {
         FinishEarlierSwitch();
         if (!StateThere()) return;
-        if (FileLength(DataPath(kItemFile)) <= 1) return ShowItemsMissing();
+        if (FileLength(DataPath(kGeneratedPostingItemFile)) <= 1) return ShowItemsMissing();
         // Only an error-free set of issues is posted here: a set with errors waits to be printed,
         // one of the production or the preliminary movements has its own posting.
         if (FileLength(DataPath(kWaitingHeaderFile)) <= 1 || PipelineKey(tPipelineKey::WaitingSet) != "SK")
@@ -441,7 +441,7 @@ void RecoverGeneratedPosting() {
     if (!SwitchLeftovers(kSwitchName)) return;
     InstallPostingRecovery();
     try {
-        tFileLock store(DataPath(kStoreLock), "W");
+        tFileLock store(DataPath(kGeneratedPostingStoreLock), "W");
     } catch (const tIoError& error) {
         ShowIoError(error);
     }

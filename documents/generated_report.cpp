@@ -21,19 +21,19 @@
 namespace {
 
 constexpr int kWidth = 112;
-constexpr const char* kQuantityPic = "#######.##-";
+constexpr const char* kGeneratedReportQuantityPic = "#######.##-";
 constexpr const char* kPricePic = "#######.##-";
-constexpr const char* kAmountPic = "#########.##-";
+constexpr const char* kGeneratedReportAmountPic = "#########.##-";
 
-double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
-std::string Amount(double x) { return FormatPic(kAmountPic, x); }
+double GeneratedReportRound2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
+std::string Amount(double x) { return FormatPic(kGeneratedReportAmountPic, x); }
 std::string DashLine(int dashes) {
     std::string line(static_cast<std::size_t>(dashes) + 2, '-');
     line.front() = line.back() = '|';
     return line;
 }
 
-std::string Title(char kindClass) {
+std::string GeneratedReportTitle(char kindClass) {
     if (kindClass == '1') return "               PŘÍJEMKA "_cp;
     if (kindClass == '2') return "                VÝDEJKA "_cp;
     if (kindClass == '3') return "              PŘECENĚNÍ "_cp;
@@ -106,7 +106,7 @@ void tRm19::PrintDocument(const tDocHeader& header) {
     FixedReceipt = kindClass == '1' && !gAveragePrices;
     Line(DashLine(83));
     Line("| Sklad: " + header.Warehouse.Get() + "  Střed: "_cp + header.CostCentre.Get() + "      Doklad: " +
-         header.OutsideDocNo.Get() + " " + Title(kindClass) + header.DocNo.Get() + " |");
+         header.OutsideDocNo.Get() + " " + GeneratedReportTitle(kindClass) + header.DocNo.Get() + " |");
     Line("| DP: " + header.MovementKind.Get() + "       Datum: " + header.DocDate.Get() + "             Zakázka: "_cp +
          header.Job.Get() + "  " + header.Text.Get() + " |");
     if (header.Job.Get().find("CHYBY") != std::string::npos) {
@@ -155,12 +155,12 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
         nomenclature = item.Nomenclature.Get();
     }
     double quantity = row.Quantity, amount = row.Amount, price = row.Price;
-    if (gAveragePrices) price = std::fabs(quantity) <= 0.001 ? 0 : Round2(amount / quantity);
+    if (gAveragePrices) price = std::fabs(quantity) <= 0.001 ? 0 : GeneratedReportRound2(amount / quantity);
     std::string line = "| " + IntToStrW(rowNo, 2) + "." + FitText(BlankLeadingZeros(row.ItemNo.Get()), 9) + " " + FitText(name, 20) +
-                       " " + FitText(nomenclature, 9) + FormatPicD(kQuantityPic, quantity) + FitText(unit, 4) +
+                       " " + FitText(nomenclature, 9) + FormatPicD(kGeneratedReportQuantityPic, quantity) + FitText(unit, 4) +
                        FormatPic(kPricePic, price) + Amount(amount);
     if (KindClass(header.MovementKind.Get()) == '1') {
-        double deviation = gAveragePrices ? 0 : Round2(price * quantity) - amount;
+        double deviation = gAveragePrices ? 0 : GeneratedReportRound2(price * quantity) - amount;
         line += FixedReceipt ? Amount(deviation) + Amount(amount + deviation) + "|" : "|";
         DocDeviation += deviation;
         DocReceiptValue += amount + deviation;
@@ -168,7 +168,7 @@ void tRm19::PrintRow(const tDocHeader& header, const tDocRow& row, int rowNo) {
         line += "|";
         if (Followed && recNo > 0) {
             double left = double(item.Quantity) - quantity;
-            if (Round2(left) < 0) line.append(" ").append(Amount(left)).append(" ").append(FitText(unit, 4)).append(" ?");
+            if (GeneratedReportRound2(left) < 0) line.append(" ").append(Amount(left)).append(" ").append(FitText(unit, 4)).append(" ?");
             item.Quantity = left;
             Items.Write(recNo, item);
         }

@@ -29,7 +29,7 @@ std::string gDocTitle;
 
 namespace {
 
-constexpr const char* kBlankAccount = "      ";
+constexpr const char* kHeaderEditorBlankAccount = "      ";
 constexpr const char* kNoAccounts = "000000";
 constexpr int kNameWidth = 24;  // of the cost centre's name beside fields 1 and 2
 
@@ -274,7 +274,7 @@ void TfPVH::CheckWarehouseField(std::string& code) {
     tWarehouseCode warehouse = LookupWarehouse(code);
     if (!warehouse.Found && Policy.PastClosing) return;
     if (!warehouse.Found) return Refuse(kHeadWarehouse, "Sklad "_cp + code + " není v čís. 30"_cp);
-    if (warehouse.Account == kBlankAccount)
+    if (warehouse.Account == kHeaderEditorBlankAccount)
         return Refuse(kHeadWarehouse, code + " není sklad - nemá v číselníku 30 nastaven účet"_cp);
     if (warehouse.Account != kNoAccounts && !AccountInChart(warehouse.Account))
         return Refuse(kHeadWarehouse, "Účet skladu "_cp + warehouse.Account + " není v účtové osnově"_cp);
@@ -359,10 +359,10 @@ bool TfPVH::DeriveAccounts(const std::string& kind, const std::string& warehouse
         gDocTitle = "PŘÍJEMKA"_cp;
         SetBox(kHeadDebit, WarehouseAccount);
         SetBox(kHeadCredit, rowAccount);
-        SetBox(kHeadDeviationAccount, rowDeviation == kBlankAccount ? WarehouseAccount : rowDeviation);
+        SetBox(kHeadDeviationAccount, rowDeviation == kHeaderEditorBlankAccount ? WarehouseAccount : rowDeviation);
         if (centreFlag != "1" && warehouse != centre)
             return fail("U příjmu na sklad "_cp + warehouse + " musí být středisko "_cp + warehouse);
-        if (centreFlag == "1" && CentreAccount != kBlankAccount)
+        if (centreFlag == "1" && CentreAccount != kHeaderEditorBlankAccount)
             return fail("U příjmu na sklad vl. výrobků nebo polotovarů "_cp + warehouse + " nesmí být středisko "_cp +
                         centre + " sklad");
         return true;
@@ -370,13 +370,13 @@ bool TfPVH::DeriveAccounts(const std::string& kind, const std::string& warehouse
         gDocTitle = "VÝDEJKA"_cp;
         SetBox(kHeadDebit, rowAccount);
         SetBox(kHeadCredit, WarehouseAccount);
-        SetBox(kHeadDeviationAccount, kBlankAccount);
+        SetBox(kHeadDeviationAccount, kHeaderEditorBlankAccount);
         if (kind == "250") {
             if (warehouse == centre) return fail("U výdeje pro převod mezi ravoro nesmí být středisko "_cp + centre);
-            if (CentreAccount == kBlankAccount) return fail("U výdeje pro převod mezi ravoro musí být středisko sklad"_cp);
+            if (CentreAccount == kHeaderEditorBlankAccount) return fail("U výdeje pro převod mezi ravoro musí být středisko sklad"_cp);
             if (CentreAccount != kNoAccounts && !AccountInChart(CentreAccount))
                 return fail("Účet "_cp + CentreAccount + " u skladu "_cp + centre + " (čís. 30 U5) není v účtové osnově"_cp);
-        } else if (CentreAccount != kBlankAccount && centreFlag == " ") {
+        } else if (CentreAccount != kHeaderEditorBlankAccount && centreFlag == " ") {
             Messages().ShowWarning("U výdeje by středisko "_cp + centre + " nemělo být sklad"_cp);
         }
         return true;
@@ -384,7 +384,7 @@ bool TfPVH::DeriveAccounts(const std::string& kind, const std::string& warehouse
         gDocTitle = "PŘECENĚNÍ"_cp;
         SetBox(kHeadDebit, rowAccount);
         SetBox(kHeadCredit, WarehouseAccount);
-        SetBox(kHeadDeviationAccount, kBlankAccount);
+        SetBox(kHeadDeviationAccount, kHeaderEditorBlankAccount);
         if (warehouse != centre) return fail("U přecenění musí být středisko "_cp + warehouse);
         return true;
     }
@@ -392,7 +392,7 @@ bool TfPVH::DeriveAccounts(const std::string& kind, const std::string& warehouse
 
 bool TfPVH::CheckAccounts() {
     if (WarehouseAccount == kNoAccounts) {
-        for (int i = kHeadDebit; i <= kHeadDeviationAccount; ++i) SetBox(i, kBlankAccount);
+        for (int i = kHeadDebit; i <= kHeadDeviationAccount; ++i) SetBox(i, kHeaderEditorBlankAccount);
         return true;
     }
     std::string debit = BoxText(kHeadDebit), credit = BoxText(kHeadCredit), deviation = BoxText(kHeadDeviationAccount);
@@ -404,7 +404,7 @@ bool TfPVH::CheckAccounts() {
         Refuse(kHeadKind, "Účet DAL: "_cp + credit + " není v Účtové osnově"_cp);
         return false;
     }
-    if (deviation != kBlankAccount && !gAveragePrices && !AccountInChart(deviation)) {
+    if (deviation != kHeaderEditorBlankAccount && !gAveragePrices && !AccountInChart(deviation)) {
         Refuse(kHeadKind, "Účet MD pro cen. odchylky: "_cp + deviation + " není  (Účtové osnově)"_cp);
         return false;
     }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* kMonitorFile = "skmon.dta";
+constexpr const char* kRowsEditorMonitorFile = "skmon.dta";
 constexpr double kMaxRowAmount = 99999999;
 constexpr double kMaxQuantity = 9999999;
 constexpr int kLastRow = kEditRows;
@@ -39,9 +39,9 @@ tRowSaveHook& RowSaveHook() {
     return hook;
 }
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string RowsEditorBlanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
-double Round2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
+double RowsEditorRound2(double x) { return RoundCurr2(Currency::FromDouble(x)).ToDouble(); }
 // A quantity times a price: taken to four decimals, then rounded to two.
 double Times(double a, double b) { return RoundCurr2(RoundCurr4(Currency::FromDouble(a * b))).ToDouble(); }
 bool OppositeSigns(double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
@@ -174,12 +174,12 @@ void TfPVR::DeclareFields() {
     tFieldList& f = FieldDescriptors;
     f.Allocate(kRowFieldCount);
     DefineField(f.Field(1), "Čís.pol.>    "_cp, 1, 1, "P", kNoItem, 0, 0, "");
-    DefineField(f.Field(2), Utf8ToCp1250(captions.Quantity), 1, 2, "########.###-R", Blanks(13), 0, 0, "");
-    DefineField(f.Field(3), Utf8ToCp1250(captions.Price), 1, 3, "#######.##R", Blanks(10), 0, 0, "");
-    DefineField(f.Field(4), "MJ           ", 1, 4, "X", Blanks(4), 0, 0, "");
-    DefineField(f.Field(5), Utf8ToCp1250(captions.Amount), 1, 5, "#########.##-R", Blanks(13), 0, 0, "");
-    DefineField(f.Field(6), "Název položky"_cp, 1, 6, "X", Blanks(20), 0, 0, "");
-    DefineField(f.Field(7), Utf8ToCp1250(captions.Deviation), 1, 7, "########.##-R", Blanks(12), 0, 0, "");
+    DefineField(f.Field(2), Utf8ToCp1250(captions.Quantity), 1, 2, "########.###-R", RowsEditorBlanks(13), 0, 0, "");
+    DefineField(f.Field(3), Utf8ToCp1250(captions.Price), 1, 3, "#######.##R", RowsEditorBlanks(10), 0, 0, "");
+    DefineField(f.Field(4), "MJ           ", 1, 4, "X", RowsEditorBlanks(4), 0, 0, "");
+    DefineField(f.Field(5), Utf8ToCp1250(captions.Amount), 1, 5, "#########.##-R", RowsEditorBlanks(13), 0, 0, "");
+    DefineField(f.Field(6), "Název položky"_cp, 1, 6, "X", RowsEditorBlanks(20), 0, 0, "");
+    DefineField(f.Field(7), Utf8ToCp1250(captions.Deviation), 1, 7, "########.##-R", RowsEditorBlanks(12), 0, 0, "");
     DefineField(f.Field(8), "Počítadlo    "_cp, 1, 8, "X", " ", 0, 0, "");
 }
 
@@ -370,8 +370,8 @@ void TfPVR::CheckItem(std::string& text) {
     }
     if (text == kNoItem) {
         for (int field : {kRowQuantity, kRowPrice, kRowAmount, kRowDeviation}) SetNumber(field, 0);
-        SetBox(kRowUnit, Blanks(4));
-        SetBox(kRowName, Blanks(20));
+        SetBox(kRowUnit, RowsEditorBlanks(4));
+        SetBox(kRowName, RowsEditorBlanks(20));
         SetBox(kRowCounter, " ");
         OthersIssue = 0;
         for (int field : {kRowItem, kRowQuantity, kRowPrice, kRowAmount}) FieldWrong[static_cast<std::size_t>(field)] = 0;
@@ -395,7 +395,7 @@ void TfPVR::CheckItem(std::string& text) {
         items.OwnSlot = SlotImage(row, text, 0);
         TfSK::tMonitorAnswer answer;
         {
-            tFileLock lock(DataPath(kMonitorFile), "W");
+            tFileLock lock(DataPath(kRowsEditorMonitorFile), "W");
             answer = items.QueryMovementMonitor();
         }
         if (answer.OtherFound) return Refuse(kRowItem, ConflictMessage(text, answer.Other));
@@ -426,7 +426,7 @@ void TfPVR::CheckItem(std::string& text) {
 
 void TfPVR::TakeItem(const tStockItem& item) {
     char kind = Kind();
-    StockPrice = Round2(item.Price);
+    StockPrice = RowsEditorRound2(item.Price);
     StockQuantity = item.Quantity;
     StockValue = item.Value;
     if (gAveragePrices) SetNumber(kRowPrice, item.Price);
@@ -444,13 +444,13 @@ void TfPVR::ComputeAmount() {
     case '3': amount = Times(StockPrice, quantity) - Times(quantity, price); break;
     case '2':
         amount = Times(StockPrice, quantity);
-        if (gAveragePrices && Round2(StockQuantity - quantity) == 0) amount = StockValue;
+        if (gAveragePrices && RowsEditorRound2(StockQuantity - quantity) == 0) amount = StockValue;
         break;
     default:
         if (!gAveragePrices) {
             amount = Times(quantity, price);
         } else if (IsNonZero(amount) || IsNonZero(quantity)) {
-            if (Round2(StockQuantity + quantity) != 0) {
+            if (RowsEditorRound2(StockQuantity + quantity) != 0) {
                 SetNumber(kRowPrice, std::fabs((StockValue + amount) / (StockQuantity + quantity)));
             } else {
                 SetNumber(kRowPrice, StockPrice);
@@ -470,20 +470,20 @@ void TfPVR::CheckQuantity(const std::string& text) {
         if (NoNegativeStock) {
             if (gAveragePrices && OppositeSigns(Number(kRowAmount), quantity))
                 return Refuse(kRowQuantity, "Chybné množství"_cp);
-            if (Round2(StockQuantity + quantity) < 0) return Refuse(kRowQuantity, "Příjem do mínusu"_cp);
+            if (RowsEditorRound2(StockQuantity + quantity) < 0) return Refuse(kRowQuantity, "Příjem do mínusu"_cp);
             if (gAveragePrices) ComputeAmount();
         }
         if (!gAveragePrices) {
             double price = Number(kRowPrice);
             SetNumber(kRowAmount, Times(StockPrice, quantity));
-            SetNumber(kRowDeviation, Round2(RoundCurr4(Currency::FromDouble(quantity * price - StockPrice * quantity)).ToDouble()));
+            SetNumber(kRowDeviation, RowsEditorRound2(RoundCurr4(Currency::FromDouble(quantity * price - StockPrice * quantity)).ToDouble()));
             if (!IsNonZero(quantity) && withItem) return Refuse(kRowQuantity, "Nulové množství"_cp);
         }
     } else if (Kind() == '2') {
-        double available = Round2(StockQuantity - OthersIssue - quantity);
+        double available = RowsEditorRound2(StockQuantity - OthersIssue - quantity);
         if (available < 0 && NoNegativeStock) return Refuse(kRowQuantity, Shortfall(available, BoxText(kRowUnit)));
         double amount = Times(StockPrice, quantity);
-        if (gAveragePrices && Round2(StockQuantity - quantity) < 0.01) amount = StockValue;
+        if (gAveragePrices && RowsEditorRound2(StockQuantity - quantity) < 0.01) amount = StockValue;
         SetNumber(kRowAmount, amount);
         if (!IsNonZero(quantity) && withItem) return Refuse(kRowQuantity, "Nulové množství"_cp);
     }
@@ -496,14 +496,14 @@ void TfPVR::CheckPrice(const std::string& text) {
     double price = StrToReal(text), quantity = Number(kRowQuantity);
     if (Kind() == '1') {
         SetNumber(kRowAmount, Times(StockPrice, quantity));
-        SetNumber(kRowDeviation, Round2(RoundCurr4(Currency::FromDouble(quantity * price - StockPrice * quantity)).ToDouble()));
+        SetNumber(kRowDeviation, RowsEditorRound2(RoundCurr4(Currency::FromDouble(quantity * price - StockPrice * quantity)).ToDouble()));
     } else {
         SetNumber(kRowAmount, Times(StockPrice, quantity) - Times(quantity, price));
     }
     if (std::fabs(Number(kRowAmount)) > kMaxRowAmount) return Refuse(kRowPrice, "Příliš velká částka na řádku"_cp);
     WarnOnLastRow();
     bool withItem = BoxText(kRowItem) != kNoItem;
-    if (Round2(price) <= 0 && withItem && HeaderEditor().WarehouseAccount != "000000")
+    if (RowsEditorRound2(price) <= 0 && withItem && HeaderEditor().WarehouseAccount != "000000")
         return Refuse(kRowPrice, "Chybná pořizovací cena"_cp);
     FieldWrong[kRowPrice] = 0;
     Items().CloseEmbeddedEditor();
@@ -511,13 +511,13 @@ void TfPVR::CheckPrice(const std::string& text) {
 
 void TfPVR::CheckAmount(std::string& text) {
     double amount = StrToReal(text), quantity = Number(kRowQuantity);
-    if (Round2(StockQuantity + quantity) < 0.01) amount = -StockValue;
+    if (RowsEditorRound2(StockQuantity + quantity) < 0.01) amount = -StockValue;
     SetNumber(kRowAmount, amount);
     text = BoxText(kRowAmount);
     SetNumber(kRowDeviation, 0);
     if (std::fabs(amount) > kMaxRowAmount) return Refuse(kRowAmount, "Příliš velká částka na řádku"_cp);
     if (IsNonZero(amount) || IsNonZero(quantity)) {
-        double price = Round2(StockQuantity + quantity) != 0
+        double price = RowsEditorRound2(StockQuantity + quantity) != 0
                            ? std::fabs((StockValue + amount) / (StockQuantity + quantity))
                            : StockPrice;
         SetNumber(kRowPrice, price);
@@ -555,7 +555,7 @@ bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
     std::string unit = edit.Unit.Get();
     if (Policy.PastClosing || (!IsNonZero(stock.PendingReceipt) && !IsNonZero(stock.PendingIssue))) {
         double left = static_cast<double>(stock.Quantity) - quantity;
-        if (Kind() == '2' && NoNegativeStock && Round2(left) < 0) {
+        if (Kind() == '2' && NoNegativeStock && RowsEditorRound2(left) < 0) {
             refusal = Shortfall(left, unit);
             return false;
         }
@@ -571,7 +571,7 @@ bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
     if (Kind() != '2') return true;
     bool ownOnItem = answer.OwnFound && answer.Own.ItemNo.Get() == item && answer.Own.Kind.Get()[0] == '2';
     double others = static_cast<double>(stock.PendingIssue) - (ownOnItem ? static_cast<double>(answer.Own.Quantity) : 0.0);
-    double available = Round2(static_cast<double>(stock.Quantity) - others - quantity);
+    double available = RowsEditorRound2(static_cast<double>(stock.Quantity) - others - quantity);
     if (available < 0 && NoNegativeStock) {
         refusal = Shortfall(available, unit);
         return false;
@@ -586,7 +586,7 @@ bool TfPVR::SaveRowChecked(int row, const tEditRow& edit, std::string& refusal) 
         // Nothing to register: nobody else enters rows into this copy.
         if (!StockVerdict(row, edit, refusal)) return false;
     } else {
-        tFileLock lock(DataPath(kMonitorFile), "W");
+        tFileLock lock(DataPath(kRowsEditorMonitorFile), "W");
         if (!StockVerdict(row, edit, refusal)) return false;
         if (RowSaveHook()) RowSaveHook()(tRowSavePoint::Checked, row);
         TfSK& items = Items();
@@ -632,7 +632,7 @@ void TfPVR::DeleteRecord(int) {
     std::string refusal;
     bool accepted = false;
     {
-        tFileLock lock(DataPath(kMonitorFile), "W");
+        tFileLock lock(DataPath(kRowsEditorMonitorFile), "W");
         accepted = StockVerdict(row, Row, refusal);
         if (accepted) {
             TfSK& items = Items();

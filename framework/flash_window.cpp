@@ -6,8 +6,8 @@
 namespace {
 
 constexpr const char* kCaption = " ";
-constexpr const char* kLeftSuffix = " BlikLeft";
-constexpr const char* kTopSuffix = " BlikTop";
+constexpr const char* kFlashWindowLeftSuffix = " BlikLeft";
+constexpr const char* kFlashWindowTopSuffix = " BlikTop";
 constexpr tColor kFlashColor = 0xD0FFD0;
 constexpr tColor kRestoredColor = 0xF0F0F0;
 
@@ -50,7 +50,7 @@ TfBlik::TfBlik() : tForm("fBlik") {
     OnClose = [this](tForm&, tCloseAction&) {
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, kCaption, kLeftSuffix, kTopSuffix);
+        StoreRememberedPlace(*this, kCaption, kFlashWindowLeftSuffix, kFlashWindowTopSuffix);
         Timer1.SetEnabled(false);
     };
 }
@@ -86,7 +86,7 @@ void ShowWaitWindow(const std::string& text) {
     TfBlik& blik = fBlik();
     if (blik.Active()) blik.Close();
     blik.FitText(text);
-    ApplyRememberedPlace(blik, kCaption, kLeftSuffix, kTopSuffix);
+    ApplyRememberedPlace(blik, kCaption, kFlashWindowLeftSuffix, kFlashWindowTopSuffix);
     blik.Timer2.SetEnabled(true);
     blik.Show();
     blik.Repaint();

@@ -16,14 +16,14 @@ public:
 };
 
 tMissingHelpWindows gMissingHelp;
-tHelpWindows* gHelp = &gMissingHelp;
+tHelpWindows* gHelpCallsHelp = &gMissingHelp;
 
 }  // namespace
 
-void SetHelpWindows(tHelpWindows* windows) { gHelp = windows ? windows : &gMissingHelp; }
+void SetHelpWindows(tHelpWindows* windows) { gHelpCallsHelp = windows ? windows : &gMissingHelp; }
 
 void ShowHelpTopic(const std::string& helpFile, const std::string& topic) {
-    gHelp->ShowHelpTopic(helpFile, topic);
+    gHelpCallsHelp->ShowHelpTopic(helpFile, topic);
 }
 
-void ShowNote(const std::string& topic) { gHelp->ShowNote(topic); }
+void ShowNote(const std::string& topic) { gHelpCallsHelp->ShowNote(topic); }

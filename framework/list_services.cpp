@@ -6,12 +6,12 @@
 namespace {
 
 tStoredReportsList* gStoredReports = nullptr;
-tSystemParametersWindow* gSystemParameters = nullptr;
+tSystemParametersWindow* gListServicesSystemParameters = nullptr;
 
 }  // namespace
 
 void SetStoredReportsList(tStoredReportsList* list) { gStoredReports = list; }
-void SetSystemParametersWindow(tSystemParametersWindow* window) { gSystemParameters = window; }
+void SetSystemParametersWindow(tSystemParametersWindow* window) { gListServicesSystemParameters = window; }
 
 void ShowStoredReportsList() {
     if (gStoredReports) gStoredReports->ShowStoredReports();
@@ -19,6 +19,6 @@ void ShowStoredReportsList() {
 }
 
 void RunSystemParameters() {
-    if (gSystemParameters) gSystemParameters->RunSystemParameters();
+    if (gListServicesSystemParameters) gListServicesSystemParameters->RunSystemParameters();
     else Messages().ShowMessage("Parametry systému nejsou k dispozici"_cp);
 }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kLeftSuffix = " VolbyLeft";
-constexpr const char* kTopSuffix = " VolbyTop";
+constexpr const char* kOptionsListLeftSuffix = " VolbyLeft";
+constexpr const char* kOptionsListTopSuffix = " VolbyTop";
 constexpr int kColumnLines = 30;
 
 int Length(const std::string& text) { return static_cast<int>(text.size()); }
@@ -97,7 +97,7 @@ TfVolby::TfVolby() : tForm("fVolby") {
     OnClose = [this](tForm&, tCloseAction&) {
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+        StoreRememberedPlace(*this, Caption, kOptionsListLeftSuffix, kOptionsListTopSuffix);
     };
 }
 
@@ -192,7 +192,7 @@ bool ChooseOptions(int column, int row, const tDialogCallback& callback, const s
                    const std::vector<std::string>& lines) {
     TfVolby& volby = fVolby();
     volby.EntryCount = 0;
-    if (!StartListDialog(volby, column, row, caption, lines.size(), kLeftSuffix, kTopSuffix)) return false;
+    if (!StartListDialog(volby, column, row, caption, lines.size(), kOptionsListLeftSuffix, kOptionsListTopSuffix)) return false;
     volby.ItemCallback = callback;
     volby.State = GetReg(kOptionStatesFile, caption);
     volby.Build(lines, volby.State);

@@ -36,7 +36,7 @@ std::string Fitted(const std::string& text, std::size_t width) {
     return (text + std::string(width, ' ')).substr(0, width);
 }
 
-std::string BlanksToZeros(std::string text) {
+std::string ParamWindowBlanksToZeros(std::string text) {
     std::replace(text.begin(), text.end(), ' ', '0');
     return text;
 }
@@ -240,13 +240,13 @@ std::string TfOkno::FormatOknoValue(int field, const std::string& value) const {
     case ftZerosAfter: {
         text = TrimLeftBlanks(text);
         if (text.size() < width) text.append(width - text.size(), '0');
-        text = BlanksToZeros(text);
+        text = ParamWindowBlanksToZeros(text);
         break;
     }
     case ftZerosBefore: {
         text = TrimRightBlanks(text);
         if (text.size() < width) text.insert(0, width - text.size(), '0');
-        text = BlanksToZeros(text);
+        text = ParamWindowBlanksToZeros(text);
         break;
     }
     case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord:

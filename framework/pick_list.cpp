@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr const char* kLeftSuffix = " VyberLeft";
-constexpr const char* kTopSuffix = " VyberTop";
+constexpr const char* kPickListLeftSuffix = " VyberLeft";
+constexpr const char* kPickListTopSuffix = " VyberTop";
 constexpr const char* kIndexSuffix = " VyberIndex";
-constexpr int kColumnLines = 30;
+constexpr int kPickListColumnLines = 30;
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
+int PickListLength(const std::string& text) { return static_cast<int>(text.size()); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ TfVyber::TfVyber() : tForm("fVyber") {
     OnClose = [this](tForm&, tCloseAction&) {
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+        StoreRememberedPlace(*this, Caption, kPickListLeftSuffix, kPickListTopSuffix);
     };
 }
 
@@ -130,7 +130,7 @@ void TfVyber::Build(const std::vector<std::string>& lines) {
     const double s = gDpiScale;
     std::vector<std::string> shown = lines;
     std::vector<bool> enabled(shown.size(), true);
-    int w1 = Length(Caption), w2 = 0;
+    int w1 = PickListLength(Caption), w2 = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         std::string& text = shown[i];
         if (!text.empty() && text.front() == '*') text.front() = ' ';
@@ -139,8 +139,8 @@ void TfVyber::Build(const std::vector<std::string>& lines) {
             enabled[i] = false;
         }
         if (i < kMaxListEntries) {
-            int& w = i < kColumnLines ? w1 : w2;
-            w = std::max(w, Length(text));
+            int& w = i < kPickListColumnLines ? w1 : w2;
+            w = std::max(w, PickListLength(text));
         }
     }
     Color = 0xEFEFFF;
@@ -152,11 +152,11 @@ void TfVyber::Build(const std::vector<std::string>& lines) {
         tRadioButton& entry = Create<tRadioButton>("Entry" + std::to_string(i));
         ++EntryCount;
         entry.Caption = text;
-        const bool left = i <= kColumnLines;
-        const int row = left ? i : i - kColumnLines;
+        const bool left = i <= kPickListColumnLines;
+        const int row = left ? i : i - kPickListColumnLines;
         const int top = static_cast<int>(s * (row + 1) * gRowHeight);
         entry.SetBounds(left ? gCharWidth : static_cast<int>(s * (w1 + 5) * gCharWidth), top,
-                        static_cast<int>(s * (Length(text) + kMarkCells) * gCharWidth), gRowHeight);
+                        static_cast<int>(s * (PickListLength(text) + kMarkCells) * gCharWidth), gRowHeight);
         entry.Font.Color = clBlack;
         if (left) Height = static_cast<int>(top + s * 4 * entry.Height);
         entry.Tag = i;
@@ -210,7 +210,7 @@ int PickFromList(int column, int row, const tDialogCallback& callback, const std
                  const std::vector<std::string>& lines) {
     TfVyber& vyber = fVyber();
     vyber.EntryCount = 0;
-    if (!StartListDialog(vyber, column, row, caption, lines.size(), kLeftSuffix, kTopSuffix)) return 0;
+    if (!StartListDialog(vyber, column, row, caption, lines.size(), kPickListLeftSuffix, kPickListTopSuffix)) return 0;
     vyber.ItemCallback = callback;
 
     std::vector<std::string> marked = lines;

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr const char* kLeftSuffix = " DotazyLeft";
-constexpr const char* kTopSuffix = " DotazyTop";
+constexpr const char* kPromptWindowLeftSuffix = " DotazyLeft";
+constexpr const char* kPromptWindowTopSuffix = " DotazyTop";
 constexpr int kColumnFields = 30;  // fields 31..60 form a second column
 
-int Length(const std::string& text) { return static_cast<int>(text.size()); }
+int PromptWindowLength(const std::string& text) { return static_cast<int>(text.size()); }
 
 // The prompt lays its columns out in characters of its font; on this screen a character is
 // one cell, so the character width is the cell width.
@@ -54,7 +54,7 @@ TfDotazy::TfDotazy() : tForm("fDotazy") {
         ReleaseFields();
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+        StoreRememberedPlace(*this, Caption, kPromptWindowLeftSuffix, kPromptWindowTopSuffix);
     };
 }
 
@@ -68,14 +68,14 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
     for (int i = 1; i <= kAnswerCount; ++i) {
         int& l = i <= kColumnFields ? l1 : l2;
         int& v = i <= kColumnFields ? v1 : v2;
-        l = std::max(l, Length(label(i)));
-        v = std::max(v, Length(value(i)));
+        l = std::max(l, PromptWindowLength(label(i)));
+        v = std::max(v, PromptWindowLength(value(i)));
     }
     const double s = gDpiScale;
     const int cw = CharWidth();
     Color = 0xEFEFFF;
     Width = Scaled((l1 + v1 + l2 + v2 + 5 + 8) * cw);
-    if (Length(Caption) > Width) Width = Length(Caption);
+    if (PromptWindowLength(Caption) > Width) Width = PromptWindowLength(Caption);
 
     // One cell stands between a label and its box.
     const int leftBoxes = static_cast<int>(s * (l1 + 2) * cw);
@@ -98,7 +98,7 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
         box.SetText(value(i));
         box.AutoSelect = true;  // the value offered is replaced by what is typed
         box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * (l2 + 1) * cw), top,
-                      static_cast<int>(s * (Length(value(i)) + 3) * cw), height);
+                      static_cast<int>(s * (PromptWindowLength(value(i)) + 3) * cw), height);
         box.Tag = i;
         box.TabOrder = i - 1;
         box.OnKeyDown = [this](tControl& sender, uint16_t& key, tShiftState shift) {
@@ -199,7 +199,7 @@ bool PromptFields(int column, int row, const tDialogCallback& callback, const st
     dotazy.Caption = caption;
     dotazy.Left = (column - 1) * 8;
     dotazy.Top = (row - 1) * gRowHeight;
-    ApplyRememberedPlace(dotazy, caption, kLeftSuffix, kTopSuffix);
+    ApplyRememberedPlace(dotazy, caption, kPromptWindowLeftSuffix, kPromptWindowTopSuffix);
     KeepOnScreen(dotazy);
     dotazy.Build(pairs);
     dotazy.ShowModal();

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr const char* kLeftSuffix = " DotazLeft";
-constexpr const char* kTopSuffix = " DotazTop";
+constexpr const char* kQuestionWindowLeftSuffix = " DotazLeft";
+constexpr const char* kQuestionWindowTopSuffix = " DotazTop";
 
 std::string AnswerKey(const std::string& question) { return question.substr(0, 15) + " ANO"; }
 
@@ -55,7 +55,7 @@ TfDotaz::TfDotaz() : tForm("fDotaz") {
     OnClose = [this](tForm&, tCloseAction&) {
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, Caption, kLeftSuffix, kTopSuffix);
+        StoreRememberedPlace(*this, Caption, kQuestionWindowLeftSuffix, kQuestionWindowTopSuffix);
         SetReg(kLastAnswersFile, AnswerKey(Caption), Answer ? "A" : "");
     };
 }
@@ -88,7 +88,7 @@ bool AskYesNo(int column, int row, const std::string& question) {
     dotaz.Width = Scaled(width);
     if (column > 0) dotaz.Left = column * gCharWidth;
     if (row > 0) dotaz.Top = row * (gRowHeight + 4);
-    ApplyRememberedPlace(dotaz, question, kLeftSuffix, kTopSuffix);
+    ApplyRememberedPlace(dotaz, question, kQuestionWindowLeftSuffix, kQuestionWindowTopSuffix);
     KeepOnScreen(dotaz);
     dotaz.ShowModal();
     return dotaz.Answer;

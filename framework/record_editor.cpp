@@ -20,7 +20,7 @@ namespace {
 constexpr std::size_t kMaxValue = 255;
 constexpr int kOkButtonCells = 7;
 // Editor rows lie (row height + 4) pixels apart, a label 6 pixels below its row's top.
-constexpr int kRowGap = 4, kLabelOffset = 6;
+constexpr int kRecordEditorRowGap = 4, kLabelOffset = 6;
 // The edit sits this much above its label; both are placed by their vertical centre.
 constexpr int kEditRaise = 2;
 
@@ -38,7 +38,7 @@ int LabelWidth(std::size_t characters) {
     return width == gCharWidth ? 2 * gCharWidth : width;
 }
 
-int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRowGap)) + kLabelOffset; }
+int LabelTop(int row) { return Scaled(static_cast<double>(row - 1) * (gRowHeight + kRecordEditorRowGap)) + kLabelOffset; }
 
 // A caption or a note at a column and line of the editor's character grid.
 tLabel& AddEditorLabel(tForm& editor, const std::string& name, const std::string& text, int column, int row,
@@ -149,7 +149,7 @@ void TfSoub::PlaceEditorWindow(tForm& editor, bool companion) {
     auto [l, t, r, b] = EditorCells;
     editor.Top = (t - 1) * gRowHeight;
     editor.Left = (l - 1) * gCharWidth;
-    editor.Height = Scaled(static_cast<double>(b - t + 1) * (gRowHeight + kRowGap));
+    editor.Height = Scaled(static_cast<double>(b - t + 1) * (gRowHeight + kRecordEditorRowGap));
     editor.Width = (r - l + 2) * (gCharWidth + 1);
     auto stored = [this](const char* word) { return StrToInt0(GetReg(kWindowFile, FormKey + word)); };
     if (int v = stored(" AktLeft"); v > 0) editor.Left = v;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPlan = 1, kCount = 2, kName = 3;
+constexpr int kPlan = 1, kCompositePlanRowsCount = 2, kCompositePlanRowsName = 3;
 constexpr int kRowFields = 3;
 constexpr const char* kNoPlan = "000000";
 constexpr const char* kPickerHelp = "  Enter-Výběr plánu  [Plány výroby]  F3-Hledej  "_utf8;
@@ -34,8 +34,8 @@ void TfPLSR::DeclareFields() {
     tFieldList& f = FieldDescriptors;
     f.Allocate(kRowFields);
     DefineField(f.Field(kPlan), ">Plán       "_cp, 2, 1, "P", kNoPlan, 0, 0, "");
-    DefineField(f.Field(kCount), "Počet      "_cp, 2, 2, "######-R", Spaces(7), 0, 0, "");
-    DefineField(f.Field(kName), "Název plánu"_cp, 2, 3, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kCompositePlanRowsCount), "Počet      "_cp, 2, 2, "######-R", Spaces(7), 0, 0, "");
+    DefineField(f.Field(kCompositePlanRowsName), "Název plánu"_cp, 2, 3, "X", Spaces(20), 0, 0, "");
 }
 
 void TfPLSR::OpenCompositePlanRows(TfPLSH& composites) {
@@ -66,7 +66,7 @@ void TfPLSR::OpenCompositePlanRows(TfPLSH& composites) {
                      "   Mezera-Výběr řádku    [Řádky složeného plánu]   F6-hromadný výběr plánů  F8-Výmaz řádku   Esc-Zápis plánu  "_cp,
                      "Složený plán - zápis řádku  "_cp, "  >Enter-Plány výroby "_cp, 1, 6, 82, 25, 0xF0F0F0, 0, 2, 9, 39, 14,
                      0xFDFDD0, 0, 9999, sizeof(tCompositePlanEditRow), kRowFields, -1);
-    FieldState[kName] = 0;
+    FieldState[kCompositePlanRowsName] = 0;
     StartRows();
 }
 
@@ -115,8 +115,8 @@ void TfPLSR::FieldChanged(int field, std::string& text) {
         tPlanHeader plan;
         if (plans.CurrentRecord >= 1 && plans.CurrentRecord <= plans.RecordCount && plans.HeaderAt(plans.CurrentRecord, &plan)) {
             SetFieldBox(*this, kPlan, plan.PlanNo.Get());
-            SetFieldBox(*this, kCount, FormatPic(FieldDescriptors.Field(kCount).Picture, 1));
-            SetFieldBox(*this, kName, plan.Name.Get());
+            SetFieldBox(*this, kCompositePlanRowsCount, FormatPic(FieldDescriptors.Field(kCompositePlanRowsCount).Picture, 1));
+            SetFieldBox(*this, kCompositePlanRowsName, plan.Name.Get());
             FieldWrong[kPlan] = 0;
             PickedPlan = plan.PlanNo.Get();
             text = plan.PlanNo.Get();
@@ -128,7 +128,7 @@ void TfPLSR::FieldChanged(int field, std::string& text) {
 void TfPLSR::FieldExit(int field, std::string& text) {
     TfPairRows::FieldExit(field, text);
     if (field == kPlan) CheckPlan(text);
-    if (field == kCount) CountRows();
+    if (field == kCompositePlanRowsCount) CountRows();
 }
 
 void TfPLSR::CheckPlan(std::string& text) {
@@ -136,8 +136,8 @@ void TfPLSR::CheckPlan(std::string& text) {
     SetFieldBox(*this, kPlan, text);
     if (text == kNoPlan) {
         tCompositePlanEditRow blank = RecordFrom<tCompositePlanEditRow>(Blank());
-        SetFieldBox(*this, kCount, FormatPic(FieldDescriptors.Field(kCount).Picture, 0));
-        SetFieldBox(*this, kName, blank.Name.Get());
+        SetFieldBox(*this, kCompositePlanRowsCount, FormatPic(FieldDescriptors.Field(kCompositePlanRowsCount).Picture, 0));
+        SetFieldBox(*this, kCompositePlanRowsName, blank.Name.Get());
         FieldWrong[kPlan] = 0;
         return;
     }
@@ -156,7 +156,7 @@ void TfPLSR::CheckPlan(std::string& text) {
         FieldWrong[kPlan] = 1;
         return;
     }
-    SetFieldBox(*this, kName, plan.Name.Get());
+    SetFieldBox(*this, kCompositePlanRowsName, plan.Name.Get());
     FieldWrong[kPlan] = 0;
     CountRows();
 }
@@ -201,5 +201,5 @@ void TfPLSR::KeyF6(int) {
 
 void TfPLSR::ShowFormHelp(int field) {
     static const char* const kTopics[] = {"Složené plány"_utf8, "Plán"_utf8, "Počet"_utf8};
-    if (field >= 0 && field <= kCount) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
+    if (field >= 0 && field <= kCompositePlanRowsCount) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

@@ -12,11 +12,9 @@
 
 namespace {
 
-using namespace std::string_view_literals;
-
-constexpr std::string_view kNormMark = "\x09ZRUSENO \x01"sv;
-constexpr std::string_view kPlanMark = "\x14ZRUSENO $$$$$$$$$$$\x01"sv;
-constexpr std::string_view kSheetMark = "\x14ZRUSENO            \x01"sv;
+constexpr std::string_view kNormMark = "\x09ZRUSENO \x01";
+constexpr std::string_view kPlanMark = "\x14ZRUSENO $$$$$$$$$$$\x01";
+constexpr std::string_view kSheetMark = "\x14ZRUSENO            \x01";
 static_assert(kNormMark.size() == sizeof(CStr<9>) && kPlanMark.size() == sizeof(CStr<20>) &&
               kSheetMark.size() == sizeof(CStr<20>));
 

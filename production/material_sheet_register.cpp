@@ -30,8 +30,8 @@
 
 namespace {
 
-enum tSheetField {
-    kType = 1, kWarehouse, kProduct, kName, kUnit, kCentre, kPackingLine, kOutput, kRowCount, kAddress,
+enum tMaterialSheetRegisterSheetField {
+    kMaterialSheetRegisterType = 1, kMaterialSheetRegisterWarehouse, kMaterialSheetRegisterProduct, kMaterialSheetRegisterName, kMaterialSheetRegisterUnit, kMaterialSheetRegisterCentre, kMaterialSheetRegisterPackingLine, kMaterialSheetRegisterOutput, kMaterialSheetRegisterRowCount, kMaterialSheetRegisterAddress,
 };
 constexpr int kSheetFields = 10;
 
@@ -72,16 +72,16 @@ bool TfMLH::OpenSheetRegister() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(kSheetFields);
-    DefineField(f.Field(kType), "Typ rec.", 2, 1, " ", " ", 0, 0, "");
-    DefineField(f.Field(kWarehouse), ">Sklad", 15, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kProduct), ">Výrobek"_cp, 29, 1, "P", "000000000", 0, 0, "");
-    DefineField(f.Field(kName), "Název"_cp, 50, 1, " ", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kUnit), "MJ", 79, 1, " ", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kCentre), "Střed"_cp, 2, 2, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kPackingLine), "Balicí linka"_cp, 18, 2, " ", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kOutput), "Výkon"_cp, 55, 2, "#######.##R", Spaces(10), 0, 0, "");
-    DefineField(f.Field(kRowCount), "Poč. položek "_cp, 75, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kAddress), "adresa ", 80, 2, "######I", Spaces(6), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterType), "Typ rec.", 2, 1, " ", " ", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterWarehouse), ">Sklad", 15, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterProduct), ">Výrobek"_cp, 29, 1, "P", "000000000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterName), "Název"_cp, 50, 1, " ", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterUnit), "MJ", 79, 1, " ", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterCentre), "Střed"_cp, 2, 2, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterPackingLine), "Balicí linka"_cp, 18, 2, " ", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterOutput), "Výkon"_cp, 55, 2, "#######.##R", Spaces(10), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterRowCount), "Poč. položek "_cp, 75, 2, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterAddress), "adresa ", 80, 2, "######I", Spaces(6), 0, 0, "");
     CounterSetup = kCounterSetup;
     std::string caption = "Aktualizace materiálových listů  "_cp;
     Caption = caption;
@@ -94,7 +94,7 @@ bool TfMLH::OpenSheetRegister() {
         ShowWarning("Se souborem se pracuje"_cp);
         return false;
     }
-    for (int field : {kName, kUnit, kRowCount, kAddress}) FieldState[static_cast<std::size_t>(field)] = 0;
+    for (int field : {kMaterialSheetRegisterName, kMaterialSheetRegisterUnit, kMaterialSheetRegisterRowCount, kMaterialSheetRegisterAddress}) FieldState[static_cast<std::size_t>(field)] = 0;
     Header = tMaterialSheetHeader{};
     PackRecord();
     Template.assign(MainBuffer, MainBuffer + RecordLength);
@@ -206,22 +206,22 @@ void TfMLH::PrintList(int) {
 // ---- The header editor ----
 
 void TfMLH::FieldChanged(int field, std::string& text) {
-    if (field == kWarehouse || field == kProduct) {
+    if (field == kMaterialSheetRegisterWarehouse || field == kMaterialSheetRegisterProduct) {
         TfSK& items = fSK();
         items.OpenItemRegister();
         items.EditMode = false;
         std::string key = !LastPickedSheetKey().empty() ? LastPickedSheetKey().substr(1)
-                                                         : FieldBoxText(*this, kWarehouse) + FieldBoxText(*this, kProduct);
+                                                         : FieldBoxText(*this, kMaterialSheetRegisterWarehouse) + FieldBoxText(*this, kMaterialSheetRegisterProduct);
         items.GoToRecord(std::abs(items.FindRecord(key)), 3);
         ShowAndClose(items, [&] {
             items.ReadRecord(items.CurrentRecord);
             const tStockItem& item = items.Item;
-            SetFieldBox(*this, kWarehouse, item.Warehouse.Get());
-            SetFieldBox(*this, kProduct, item.ItemNo.Get());
-            FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
-            SetFieldBox(*this, kName, item.Name1.Get());
-            SetFieldBox(*this, kUnit, item.Unit.Get());
-            LastPickedSheetKey() = FieldBoxText(*this, kType).substr(0, 1) + StockKey(&item);
+            SetFieldBox(*this, kMaterialSheetRegisterWarehouse, item.Warehouse.Get());
+            SetFieldBox(*this, kMaterialSheetRegisterProduct, item.ItemNo.Get());
+            FieldWrong[kMaterialSheetRegisterWarehouse] = FieldWrong[kMaterialSheetRegisterProduct] = 0;
+            SetFieldBox(*this, kMaterialSheetRegisterName, item.Name1.Get());
+            SetFieldBox(*this, kMaterialSheetRegisterUnit, item.Unit.Get());
+            LastPickedSheetKey() = FieldBoxText(*this, kMaterialSheetRegisterType).substr(0, 1) + StockKey(&item);
             text = FieldBoxText(*this, field);
         });
     }
@@ -231,49 +231,49 @@ void TfMLH::FieldChanged(int field, std::string& text) {
 void TfMLH::FieldExit(int field, std::string& text) {
     TfSoub::FieldExit(field, text);
     switch (field) {
-    case kType: CheckType(text); break;
-    case kWarehouse:
-        FieldWrong[kWarehouse] = 0;
+    case kMaterialSheetRegisterType: CheckType(text); break;
+    case kMaterialSheetRegisterWarehouse:
+        FieldWrong[kMaterialSheetRegisterWarehouse] = 0;
         if (text == kNoWarehouse) {
             ShowWarning("Sklad není vyplněn"_cp);
-            FieldWrong[kWarehouse] = 1;
-            EditorFieldIndex = kWarehouse;
+            FieldWrong[kMaterialSheetRegisterWarehouse] = 1;
+            EditorFieldIndex = kMaterialSheetRegisterWarehouse;
         }
         break;
-    case kProduct: CheckProduct(text); break;
+    case kMaterialSheetRegisterProduct: CheckProduct(text); break;
     default: break;
     }
 }
 
 void TfMLH::CheckType(std::string& text) {
     text = UpperCz(text);
-    SetFieldBox(*this, kType, text);
-    FieldWrong[kType] = 0;
+    SetFieldBox(*this, kMaterialSheetRegisterType, text);
+    FieldWrong[kMaterialSheetRegisterType] = 0;
     if (text == "L" || text == "Z") return;
     ShowWarning("Typ receptury může být pouze L nebo Z"_cp);
-    FieldWrong[kType] = 1;
-    EditorFieldIndex = kType;
+    FieldWrong[kMaterialSheetRegisterType] = 1;
+    EditorFieldIndex = kMaterialSheetRegisterType;
 }
 
 // The product must be a stock item; a key that already has a sheet brings that sheet into the
 // editor, so that one key never gets two sheets from here.
 void TfMLH::CheckProduct(std::string& text) {
-    std::string warehouse = FieldBoxText(*this, kWarehouse);
+    std::string warehouse = FieldBoxText(*this, kMaterialSheetRegisterWarehouse);
     if (warehouse != kNoWarehouse) {
         tStockItem item = LookUpStockItem(warehouse + text);
         if (StockKey(&item) != warehouse + text) {
             if (text != "000000000")
                 ShowWarning("Skladová položka "_cp + warehouse + "/" + text + " není založena"_cp);
-            FieldWrong[kWarehouse] = 1;
-            EditorFieldIndex = kWarehouse;
+            FieldWrong[kMaterialSheetRegisterWarehouse] = 1;
+            EditorFieldIndex = kMaterialSheetRegisterWarehouse;
             return;
         }
-        SetFieldBox(*this, kName, item.Name1.Get());
-        SetFieldBox(*this, kUnit, item.Unit.Get());
+        SetFieldBox(*this, kMaterialSheetRegisterName, item.Name1.Get());
+        SetFieldBox(*this, kMaterialSheetRegisterUnit, item.Unit.Get());
     }
-    int found = PositionOf(FieldBoxText(*this, kType).substr(0, 1) + warehouse + text);
+    int found = PositionOf(FieldBoxText(*this, kMaterialSheetRegisterType).substr(0, 1) + warehouse + text);
     if (found >= 1 && (IsNew || found != EditedPosition)) SwitchToExisting(found, text);
-    FieldWrong[kProduct] = 0;
+    FieldWrong[kMaterialSheetRegisterProduct] = 0;
 }
 
 // Every header is looked at: the file is in key order only up to the sheets appended since
@@ -295,7 +295,7 @@ void TfMLH::SwitchToExisting(int position, std::string& text) {
 }
 
 void TfMLH::ConfirmEditor() {
-    for (int i = kType; i <= kProduct; ++i)
+    for (int i = kMaterialSheetRegisterType; i <= kMaterialSheetRegisterProduct; ++i)
         if (FieldWrong[static_cast<std::size_t>(i)] > 0) return TfSoub::ConfirmEditor();
     EditorToValues();
     PackRecord();

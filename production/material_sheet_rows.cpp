@@ -16,7 +16,7 @@
 namespace {
 
 enum tRowField { kType = 1, kWarehouse, kItem, kPerProduct, kUnit, kName, kPer1000Kg, kLoss, kPump };
-constexpr int kRowFields = 9;
+constexpr int kMaterialSheetRowsRowFields = 9;
 // How far the search line moves down, out of the way of the count line.
 constexpr int kSearchLineRows = 3;
 
@@ -70,7 +70,7 @@ void TfMLR::OpenSheetRows(const tMaterialSheetHeader& sheet) {
     MainBuffer = reinterpret_cast<uint8_t*>(&Row);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
-    f.Allocate(kRowFields);
+    f.Allocate(kMaterialSheetRowsRowFields);
     DefineField(f.Field(kType), "Typ           ", 1, 1, "X", " ", 0, 0, "");
     DefineField(f.Field(kWarehouse), ">Sklad        ", 1, 2, "P", "00000", 0, 0, "");
     DefineField(f.Field(kItem), ">Položka      "_cp, 1, 3, "P", kNoItem, 0, 0, "");
@@ -87,7 +87,7 @@ void TfMLR::OpenSheetRows(const tMaterialSheetHeader& sheet) {
     ReservedRows = kSearchLineRows;
     OpenRecordWindow(kSheetRowsWork, Caption, "   Mezera-Výběr řádku      F8-Výmaz řádku      Esc-Zápis ML    "_cp,
                      "Řádek materiálového listu - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 99, 25, 0xF0F0F0, 0, 2,
-                     9, 40, 19, 0xFDFDD0, 0, 1, sizeof(tMaterialSheetRow), kRowFields, -1);
+                     9, 40, 19, 0xFDFDD0, 0, 1, sizeof(tMaterialSheetRow), kMaterialSheetRowsRowFields, -1);
     for (int field : {kUnit, kName, kPer1000Kg, kLoss}) FieldState[static_cast<std::size_t>(field)] = 0;
     Row = tMaterialSheetRow{};
     PackRecord();

@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* kArchiveHeaders = "rm01ho.dta";
 constexpr const char* kArchiveRows = "rm01ro.dta";
-constexpr const char* kPlanningLock = "RMxxx.DTA";
+constexpr const char* kNormArchivePlanningLock = "RMxxx.DTA";
 
 // The archive as a norm pair of its own: looked up by halving over all its headers (it is a
 // copy of the sorted norms), with no tail and no sort.
@@ -136,7 +136,7 @@ bool tNormComparison::Run() {
 }  // namespace
 
 void CompareNormsWithArchive() {
-    tFileLock planning(DataPath(kPlanningLock), "W");
+    tFileLock planning(DataPath(kNormArchivePlanningLock), "W");
     if (SwitchLeftovers(kNormArchiveSwitch)) RecoverFileSwitch(kNormArchiveSwitch);
     if (!FileHoldsRecords(kNormRowFile, "Nejsou vytvořeny normy spotřeby"_cp)) return;
     if (FileLength(DataPath(kArchiveRows)) < 1) {

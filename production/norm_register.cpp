@@ -16,14 +16,14 @@
 
 namespace {
 
-enum tNormField {
-    kWarehouse = 1, kProduct, kName, kUnit, kNomenclature, kDays, kProductType, kRowCount, kAddress,
+enum tNormRegisterNormField {
+    kNormRegisterWarehouse = 1, kNormRegisterProduct, kNormRegisterName, kNormRegisterUnit, kNormRegisterNomenclature, kNormRegisterDays, kNormRegisterProductType, kNormRegisterRowCount, kNormRegisterAddress,
 };
 
 const tRegisterTexts kNormTexts{"=rmr2.wrk", "=rmr1.wrk", "Zápis normy spotřeby"_utf8, "  Zapsat normu", "Nezapsat normu",
-                                kRowCount};
+                                kNormRegisterRowCount};
 
-constexpr const char* kNoWarehouse = "00000";
+constexpr const char* kNormRegisterNoWarehouse = "00000";
 
 }  // namespace
 
@@ -39,23 +39,23 @@ void TfRMH::OpenNormRegister() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(9);
-    DefineField(f.Field(kWarehouse), ">Sklad", 2, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kProduct), ">Výrobek"_cp, 16, 1, "P", "000000000", 0, 0, "");
-    DefineField(f.Field(kName), "Název"_cp, 35, 1, "X", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kUnit), "MJ", 63, 1, "X", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kNomenclature), "Nomenklat", 72, 1, "X", Spaces(9), 0, 0, "");
-    DefineField(f.Field(kDays), "Dny výroby "_cp, 2, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kProductType), "Typ výrobku "_cp, 19, 2, "X", " ", 0, 0, "");
-    DefineField(f.Field(kRowCount), "Poč. položek "_cp, 74, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kAddress), "Cel.Př "_cp, 81, 2, "######I", Spaces(6), 0, 0, "");
+    DefineField(f.Field(kNormRegisterWarehouse), ">Sklad", 2, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kNormRegisterProduct), ">Výrobek"_cp, 16, 1, "P", "000000000", 0, 0, "");
+    DefineField(f.Field(kNormRegisterName), "Název"_cp, 35, 1, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kNormRegisterUnit), "MJ", 63, 1, "X", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kNormRegisterNomenclature), "Nomenklat", 72, 1, "X", Spaces(9), 0, 0, "");
+    DefineField(f.Field(kNormRegisterDays), "Dny výroby "_cp, 2, 2, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kNormRegisterProductType), "Typ výrobku "_cp, 19, 2, "X", " ", 0, 0, "");
+    DefineField(f.Field(kNormRegisterRowCount), "Poč. položek "_cp, 74, 2, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kNormRegisterAddress), "Cel.Př "_cp, 81, 2, "######I", Spaces(6), 0, 0, "");
     CounterSetup = kCounterSetup;
     std::string caption = "Aktualizace norem spotřeby  "_cp;
     Caption = caption;
     OpenRecordWindow(kNormHeaderFile, caption, " F3-najdi   F4-Nová norma  F5-Opis normy  Mezera-oprav    Esc-Konec "_cp,
                      caption, " >Enter-Skladové položky Esc-nic "_cp, 1, 1, 99, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 92, 5,
                      0xA0FFFF, 0, 9999, sizeof(tNormHeader), 9, 1);
-    FieldState[kRowCount] = 0;
-    FieldState[kAddress] = -1;
+    FieldState[kNormRegisterRowCount] = 0;
+    FieldState[kNormRegisterAddress] = -1;
     Header = tNormHeader{};
     StartRegister();
     EditMode = true;
@@ -94,22 +94,22 @@ void TfRMH::RunRowEditor() {
 }
 
 void TfRMH::FieldChanged(int field, std::string& text) {
-    if (field == kWarehouse || field == kProduct) {
+    if (field == kNormRegisterWarehouse || field == kNormRegisterProduct) {
         TfSK& items = fSK();
         items.OpenItemRegister();
         items.EditMode = false;
-        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kWarehouse) + FieldBoxText(*this, kProduct);
+        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kNormRegisterWarehouse) + FieldBoxText(*this, kNormRegisterProduct);
         items.GoToRecord(std::abs(items.FindRecord(key)), 3);
         ShowAndClose(items, [&] {
             items.ReadRecord(items.CurrentRecord);
             const tStockItem& item = items.Item;
-            SetFieldBox(*this, kWarehouse, item.Warehouse.Get());
-            SetFieldBox(*this, kProduct, item.ItemNo.Get());
-            FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
+            SetFieldBox(*this, kNormRegisterWarehouse, item.Warehouse.Get());
+            SetFieldBox(*this, kNormRegisterProduct, item.ItemNo.Get());
+            FieldWrong[kNormRegisterWarehouse] = FieldWrong[kNormRegisterProduct] = 0;
             PickedKey = StockKey(&item);
-            SetFieldBox(*this, kName, item.Name1.Get());
-            SetFieldBox(*this, kUnit, item.Unit.Get());
-            SetFieldBox(*this, kNomenclature, item.Nomenclature.Get());
+            SetFieldBox(*this, kNormRegisterName, item.Name1.Get());
+            SetFieldBox(*this, kNormRegisterUnit, item.Unit.Get());
+            SetFieldBox(*this, kNormRegisterNomenclature, item.Nomenclature.Get());
             text = FieldBoxText(*this, field);
         });
     }
@@ -119,9 +119,9 @@ void TfRMH::FieldChanged(int field, std::string& text) {
 void TfRMH::FieldExit(int field, std::string& text) {
     TfPairRegister::FieldExit(field, text);
     switch (field) {
-    case kWarehouse: FieldWrong[kWarehouse] = 0; break;
-    case kProduct: CheckProduct(text); break;
-    case kProductType: CheckProductType(text); break;
+    case kNormRegisterWarehouse: FieldWrong[kNormRegisterWarehouse] = 0; break;
+    case kNormRegisterProduct: CheckProduct(text); break;
+    case kNormRegisterProductType: CheckProductType(text); break;
     default: break;
     }
 }
@@ -129,19 +129,19 @@ void TfRMH::FieldExit(int field, std::string& text) {
 // The product must be a stock item, except in warehouse "00000"; a key that already has a norm
 // brings that norm into the editor, so that one product never gets two norms from here.
 void TfRMH::CheckProduct(std::string& text) {
-    std::string warehouse = FieldBoxText(*this, kWarehouse);
-    if (warehouse != kNoWarehouse) {
+    std::string warehouse = FieldBoxText(*this, kNormRegisterWarehouse);
+    if (warehouse != kNormRegisterNoWarehouse) {
         tStockItem item = LookUpStockItem(warehouse + text);
         if (StockKey(&item) != warehouse + text) {
             if (text != "000000000")
                 ShowWarning("Skladová položka "_cp + warehouse + "/" + text + " není založena"_cp);
-            FieldWrong[kWarehouse] = 1;
-            EditorFieldIndex = kWarehouse;
+            FieldWrong[kNormRegisterWarehouse] = 1;
+            EditorFieldIndex = kNormRegisterWarehouse;
             return;
         }
-        SetFieldBox(*this, kName, item.Name1.Get());
-        SetFieldBox(*this, kUnit, item.Unit.Get());
-        SetFieldBox(*this, kNomenclature, item.Nomenclature.Get());
+        SetFieldBox(*this, kNormRegisterName, item.Name1.Get());
+        SetFieldBox(*this, kNormRegisterUnit, item.Unit.Get());
+        SetFieldBox(*this, kNormRegisterNomenclature, item.Nomenclature.Get());
     }
     int found = FindHeader(warehouse + text);
     if (found >= 1) SwitchToExisting(found, text);
@@ -162,18 +162,18 @@ void TfRMH::SwitchToExisting(int position, std::string& text) {
 // semi-product here.
 void TfRMH::CheckProductType(std::string& text) {
     text = UpperCz(text);
-    SetFieldBox(*this, kProductType, text);
-    FieldWrong[kProductType] = 0;
+    SetFieldBox(*this, kNormRegisterProductType, text);
+    FieldWrong[kNormRegisterProductType] = 0;
     if (IsNew || RememberedType == "P" || TrimRightBlanks(text) != "P") return;
     ShowWarning("Z výrobku nelze vytvořit polotovar"_cp);
     text = RememberedType.empty() ? std::string(" ") : RememberedType;
-    SetFieldBox(*this, kProductType, text);
-    FieldWrong[kProductType] = 1;
+    SetFieldBox(*this, kNormRegisterProductType, text);
+    FieldWrong[kNormRegisterProductType] = 1;
 }
 
 void TfRMH::ShowFormHelp(int field) {
     static const char* const kTopics[] = {"Aktualizace norem spotřeby"_utf8, "Sklad", "Výrobek"_utf8, "Název výrobku"_utf8,
                                           "Měrná jednotka VýROBKU"_utf8, "Nomenklatura výrobku"_utf8, "Dny výroby"_utf8,
                                           "Typ výrobku"_utf8};
-    if (field >= 0 && field <= kProductType) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
+    if (field >= 0 && field <= kNormRegisterProductType) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

@@ -22,8 +22,8 @@
 
 namespace {
 
-enum tRowField { kType = 1, kWarehouse, kItem, kNormField, kUnit, kName, kTotal, kUnitPrice };
-constexpr int kRowFields = 8;
+enum tNormRowsRowField { kNormRowsType = 1, kNormRowsWarehouse, kNormRowsItem, kNormRowsNormField, kNormRowsUnit, kNormRowsName, kNormRowsTotal, kNormRowsUnitPrice };
+constexpr int kNormRowsRowFields = 8;
 
 }  // namespace
 
@@ -38,15 +38,15 @@ void TfRMR::DeclareFields() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Row);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
-    f.Allocate(kRowFields);
-    DefineField(f.Field(kType), "Typ           ", 1, 1, "X", " ", 0, 0, "");
-    DefineField(f.Field(kWarehouse), ">Sklad        ", 1, 2, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kItem), ">Položka      "_cp, 1, 3, "P", kNoItem, 0, 0, "");
-    DefineField(f.Field(kNormField), "Norma/100 výr."_cp, 1, 4, "########.###-R", Spaces(13), 0, 0, "");
-    DefineField(f.Field(kUnit), "MJ            ", 1, 5, "X", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kName), "Název         "_cp, 1, 6, "X", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kTotal), "Cena celk.    ", 1, 7, "########.####-R", Spaces(14), 0, 0, "");
-    DefineField(f.Field(kUnitPrice), "Cena jedn.    ", 1, 8, "########.##-R", Spaces(12), 0, 0, "");
+    f.Allocate(kNormRowsRowFields);
+    DefineField(f.Field(kNormRowsType), "Typ           ", 1, 1, "X", " ", 0, 0, "");
+    DefineField(f.Field(kNormRowsWarehouse), ">Sklad        ", 1, 2, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kNormRowsItem), ">Položka      "_cp, 1, 3, "P", kNoItem, 0, 0, "");
+    DefineField(f.Field(kNormRowsNormField), "Norma/100 výr."_cp, 1, 4, "########.###-R", Spaces(13), 0, 0, "");
+    DefineField(f.Field(kNormRowsUnit), "MJ            ", 1, 5, "X", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kNormRowsName), "Název         "_cp, 1, 6, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kNormRowsTotal), "Cena celk.    ", 1, 7, "########.####-R", Spaces(14), 0, 0, "");
+    DefineField(f.Field(kNormRowsUnitPrice), "Cena jedn.    ", 1, 8, "########.##-R", Spaces(12), 0, 0, "");
 }
 
 void TfRMR::OpenNormRows(TfRMH& norms) {
@@ -77,8 +77,8 @@ void TfRMR::OpenNormRows(TfRMH& norms) {
     ShowHeading("    Typ Sklad  Položka    Norma/100 výr. MJ    Název                    Cena celk.    Cena jedn.     "_cp);
     OpenRecordWindow(norms.Texts.EditorWork, Caption, "   Mezera-Výběr řádku      F8-Výmaz řádku      Esc-Zápis normy    "_cp,
                      "Řádek normy spotřeby - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 99, 25, 0xF0F0F0, 0, 2, 9,
-                     40, 19, 0xFDFDD0, 0, 9999, sizeof(tNormEditRow), kRowFields, -1);
-    for (int field : {kUnit, kName, kTotal, kUnitPrice}) FieldState[static_cast<std::size_t>(field)] = 0;
+                     40, 19, 0xFDFDD0, 0, 9999, sizeof(tNormEditRow), kNormRowsRowFields, -1);
+    for (int field : {kNormRowsUnit, kNormRowsName, kNormRowsTotal, kNormRowsUnitPrice}) FieldState[static_cast<std::size_t>(field)] = 0;
     StartRows();
 }
 
@@ -89,8 +89,8 @@ void TfRMR::ClosePicker() {
 }
 
 void TfRMR::PresetWrongFields() {
-    for (int i = 1; i <= kRowFields; ++i) FieldWrong[static_cast<std::size_t>(i)] = 0;
-    FieldWrong[kWarehouse] = FieldWrong[kItem] = 1;
+    for (int i = 1; i <= kNormRowsRowFields; ++i) FieldWrong[static_cast<std::size_t>(i)] = 0;
+    FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 1;
 }
 
 std::string TfRMR::SortKey(const std::string& row) const {
@@ -184,9 +184,9 @@ void TfRMR::LookUp(tNormEditRow& row) {
 // ---- The row editor ----
 
 void TfRMR::FieldChanged(int field, std::string& text) {
-    if ((field == kWarehouse || field == kItem) && TrimRightBlanks(FieldBoxText(*this, kType)) != "P") {
+    if ((field == kNormRowsWarehouse || field == kNormRowsItem) && TrimRightBlanks(FieldBoxText(*this, kNormRowsType)) != "P") {
         TfSK& items = fSK();
-        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kWarehouse) + FieldBoxText(*this, kItem);
+        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kNormRowsWarehouse) + FieldBoxText(*this, kNormRowsItem);
         items.GoToRecord(std::abs(items.FindRecord(key)), 3);
         items.ShowModal();
         if (items.CurrentRecord >= 1 && items.CurrentRecord <= items.RecordCount) {
@@ -196,7 +196,7 @@ void TfRMR::FieldChanged(int field, std::string& text) {
             row.ItemNo = items.Item.ItemNo;
             LookUp(row);
             ShowBytes(RecordBytes(row));
-            FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
+            FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
             PickedKey = StockKey(&items.Item);
             text = FieldBoxText(*this, field);
         }
@@ -207,69 +207,69 @@ void TfRMR::FieldChanged(int field, std::string& text) {
 void TfRMR::FieldExit(int field, std::string& text) {
     TfPairRows::FieldExit(field, text);
     switch (field) {
-    case kType: CheckType(text); break;
-    case kWarehouse:
+    case kNormRowsType: CheckType(text); break;
+    case kNormRowsWarehouse:
         // The key is warehouse and item: a changed warehouse is checked with the item.
-        FieldWrong[kWarehouse] = 0;
-        if (FieldBoxText(*this, kItem) != kNoItem) CheckItem();
+        FieldWrong[kNormRowsWarehouse] = 0;
+        if (FieldBoxText(*this, kNormRowsItem) != kNoItem) CheckItem();
         break;
-    case kItem: CheckItem(); break;
-    case kNormField: CheckNorm(text); break;
+    case kNormRowsItem: CheckItem(); break;
+    case kNormRowsNormField: CheckNorm(text); break;
     default: break;
     }
 }
 
 void TfRMR::CheckType(std::string& text) {
     text = UpperCz(text);
-    SetFieldBox(*this, kType, text);
-    FieldWrong[kType] = 0;
+    SetFieldBox(*this, kNormRowsType, text);
+    FieldWrong[kNormRowsType] = 0;
     if (Norm.ProductType.Get() != "P" || TrimRightBlanks(text) != "P") return;
     ShowWarning("U polotovaru nelze použít další polotovar"_cp);
     text.assign(1, ' ');
-    SetFieldBox(*this, kType, text);
-    FieldWrong[kType] = 1;
+    SetFieldBox(*this, kNormRowsType, text);
+    FieldWrong[kNormRowsType] = 1;
 }
 
 void TfRMR::CheckItem() {
-    std::string warehouse = FieldBoxText(*this, kWarehouse), itemNo = FieldBoxText(*this, kItem);
+    std::string warehouse = FieldBoxText(*this, kNormRowsWarehouse), itemNo = FieldBoxText(*this, kNormRowsItem);
     if (itemNo == kNoItem) {
         ShowBytes(RecordBytes(RecordFrom<tNormEditRow>(Blank())));
-        FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
-        EditorFieldIndex = kWarehouse;
+        FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
+        EditorFieldIndex = kNormRowsWarehouse;
         return;
     }
     int row = CurrentRecord;
     std::string key = warehouse + itemNo;
     int other = RowWhere([&](const std::string& bytes) { return SortKey(bytes) == key; }, row);
-    if (other != 0) return RefuseKey("Položka "_cp + itemNo + " je už uvedena na řádku "_cp + IntToStrW(other, 3), kWarehouse, kItem);
+    if (other != 0) return RefuseKey("Položka "_cp + itemNo + " je už uvedena na řádku "_cp + IntToStrW(other, 3), kNormRowsWarehouse, kNormRowsItem);
     tNormEditRow edited = RecordFrom<tNormEditRow>(EditedBytes());
     if (edited.RowType.Get() == "P") {
         LookUp(edited);
         ShowBytes(RecordBytes(edited));
-        FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
+        FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
         return;
     }
     tStockItem item = ReadItemNow(fSK(), key);
-    if (StockKey(&item) != key) return RefuseKey("Položka "_cp + itemNo + " nenalezena"_cp, kWarehouse, kItem);
-    if (item.MovedFlag.Get() == "Z") return RefuseKey("Položka "_cp + itemNo + " byla zrušena"_cp, kWarehouse, kItem);
+    if (StockKey(&item) != key) return RefuseKey("Položka "_cp + itemNo + " nenalezena"_cp, kNormRowsWarehouse, kNormRowsItem);
+    if (item.MovedFlag.Get() == "Z") return RefuseKey("Položka "_cp + itemNo + " byla zrušena"_cp, kNormRowsWarehouse, kNormRowsItem);
     LookUp(edited);
     ShowBytes(RecordBytes(edited));
-    FieldWrong[kWarehouse] = FieldWrong[kItem] = 0;
+    FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
     TfSK& items = fSK();
     items.Item = item;
     items.UnpackRecord();
-    items.ShowEmbeddedEditor(EditorControls.size() > kItem ? EditorControls[kItem].Edit : nullptr);
+    items.ShowEmbeddedEditor(EditorControls.size() > kNormRowsItem ? EditorControls[kNormRowsItem].Edit : nullptr);
 }
 
 void TfRMR::CheckNorm(const std::string& text) {
-    double unitPrice = StrToReal(FieldBoxText(*this, kUnitPrice));
-    SetFieldBox(*this, kTotal, FormatPic(FieldDescriptors.Field(kTotal).Picture, unitPrice * StrToReal(text) / 100));
+    double unitPrice = StrToReal(FieldBoxText(*this, kNormRowsUnitPrice));
+    SetFieldBox(*this, kNormRowsTotal, FormatPic(FieldDescriptors.Field(kNormRowsTotal).Picture, unitPrice * StrToReal(text) / 100));
     CountRows();
-    if (TrimRightBlanks(FieldBoxText(*this, kType)) != "P") fSK().CloseEmbeddedEditor();
+    if (TrimRightBlanks(FieldBoxText(*this, kNormRowsType)) != "P") fSK().CloseEmbeddedEditor();
 }
 
 void TfRMR::ShowFormHelp(int field) {
     static const char* const kTopics[] = {"Aktualizace norem spotřeby"_utf8, "Typ položky"_utf8, "Sklad", "Číslo skladové položky"_utf8,
                                           "Norma/100"};
-    if (field >= 0 && field <= kNormField) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
+    if (field >= 0 && field <= kNormRowsNormField) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // How far the search line moves down, out of the way of the count: three rows of the list.
-constexpr int kSearchLineRows = 3;
+constexpr int kPairRowsSearchLineRows = 3;
 
 }  // namespace
 
@@ -51,7 +51,7 @@ void TfPairRows::ShowHeading(const std::string& heading) {
     PresetHeads = true;
     ColumnCount = 1;
     ColumnHeads = {heading};
-    ReservedRows = kSearchLineRows;
+    ReservedRows = kPairRowsSearchLineRows;
 }
 
 void TfPairRows::StartRows() {
@@ -139,7 +139,7 @@ std::string TfPairRows::RowText(int n) {
 void TfPairRows::AfterRowsDrawn() {
     Label1.SetBounds(8, lhled.Top, Width - 16, RowHeight);
     Label1.Caption = CountLabel();
-    lhled.Top += kSearchLineRows * RowHeight;
+    lhled.Top += kPairRowsSearchLineRows * RowHeight;
     eHled.Top = lhled.Top - 2;
     lKolik.Top = lhled.Top;
 }

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr const char* kBreakdownFile = "=rm03.wrk";
+constexpr const char* kPlanBreakdownBreakdownFile = "=rm03.wrk";
 constexpr const char* kNettingFile = "=rm03od.wrk";
 constexpr const char* kSelectedItemsFile = "=sk03v.wrk";
 constexpr const char* kNoItem = "000000000";
@@ -295,7 +295,7 @@ bool ExplodeChosenPlan(tPlanBreakdown& breakdown, const std::string& mode, std::
                                                   : std::make_unique<tPairFile<tPlanHeader>>();
     tPlanCursor cursor(*plans);
     tRecFile file;
-    OpenRecFile(file, kBreakdownFile, "o", sizeof(tIssueLine));
+    OpenRecFile(file, kPlanBreakdownBreakdownFile, "o", sizeof(tIssueLine));
     if (!file.IsOpen()) return false;
     tLineWriter out(file);
     bool ok = true;
@@ -318,7 +318,7 @@ bool ExplodeChosenPlan(tPlanBreakdown& breakdown, const std::string& mode, std::
     }
     if (ok) out.Flush();
     CloseRecFile(file);
-    if (!ok) DeleteFiles(DataPath(kBreakdownFile));
+    if (!ok) DeleteFiles(DataPath(kPlanBreakdownBreakdownFile));
     return ok;
 }
 

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kAllPlans = "000000";
 constexpr const char* kQuantityPic = "#########.##-";
 constexpr std::size_t kPlanTableSize = 2000;
-constexpr std::size_t kPlanTableTaken = 1997;  // entries one composite plan may take
+constexpr std::size_t kPlanListingsPlanTableTaken = 1997;  // entries one composite plan may take
 
 std::string Code(const std::string& code) { return BlankLeadingZeros(code); }
 
@@ -169,7 +169,7 @@ bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
             sum.Quantity += row.Quantity * count;
             return true;
         }
-    if (Sums.size() + 1 > kPlanTableTaken) {
+    if (Sums.size() + 1 > kPlanListingsPlanTableTaken) {
         ShowWarning("Ve složeném plánu více než "_cp + IntToStrW(static_cast<int64_t>(Sums.size() + 1), 4) +
                     " výrobků - nelze zpracovat"_cp);
         return false;

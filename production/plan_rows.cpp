@@ -15,8 +15,8 @@
 
 namespace {
 
-enum tRowField { kWarehouse = 1, kProduct, kQuantity, kCostCentre, kJob, kUnit, kName };
-constexpr int kRowFields = 7;
+enum tPlanRowsRowField { kPlanRowsWarehouse = 1, kPlanRowsProduct, kPlanRowsQuantity, kPlanRowsCostCentre, kPlanRowsJob, kPlanRowsUnit, kPlanRowsName };
+constexpr int kPlanRowsRowFields = 7;
 constexpr const char* kNoCentre = "00000";
 
 }  // namespace
@@ -32,14 +32,14 @@ void TfPLR::DeclareFields() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Row);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
-    f.Allocate(kRowFields);
-    DefineField(f.Field(kWarehouse), ">Sklad       ", 2, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kProduct), ">Výrobek     "_cp, 2, 2, "P", kNoItem, 0, 0, "");
-    DefineField(f.Field(kQuantity), "Množství     "_cp, 2, 3, "########.###-R", Spaces(13), 0, 0, "");
-    DefineField(f.Field(kCostCentre), "Středisko    "_cp, 2, 4, "P", kNoCentre, 0, 0, "");
-    DefineField(f.Field(kJob), "Zakázka      "_cp, 2, 5, " ", Spaces(10), 0, 0, "");
-    DefineField(f.Field(kUnit), "MJ           ", 2, 6, "X", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kName), "Název výrobku"_cp, 2, 7, "X", Spaces(20), 0, 0, "");
+    f.Allocate(kPlanRowsRowFields);
+    DefineField(f.Field(kPlanRowsWarehouse), ">Sklad       ", 2, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kPlanRowsProduct), ">Výrobek     "_cp, 2, 2, "P", kNoItem, 0, 0, "");
+    DefineField(f.Field(kPlanRowsQuantity), "Množství     "_cp, 2, 3, "########.###-R", Spaces(13), 0, 0, "");
+    DefineField(f.Field(kPlanRowsCostCentre), "Středisko    "_cp, 2, 4, "P", kNoCentre, 0, 0, "");
+    DefineField(f.Field(kPlanRowsJob), "Zakázka      "_cp, 2, 5, " ", Spaces(10), 0, 0, "");
+    DefineField(f.Field(kPlanRowsUnit), "MJ           ", 2, 6, "X", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kPlanRowsName), "Název výrobku"_cp, 2, 7, "X", Spaces(20), 0, 0, "");
 }
 
 void TfPLR::OpenPlanRows(TfPLH& plans) {
@@ -77,16 +77,16 @@ void TfPLR::OpenPlanRows(TfPLH& plans) {
     OpenRecordWindow(plans.Texts.EditorWork, Caption,
                      "   Mezera-Výběr řádku    [Řádky plánu výroby]     F8-Výmaz řádku   Esc-Zápis plánu  "_cp,
                      "Plán - zápis řádku  "_cp, "  >Enter-Normy spotřeby "_cp, 1, 6, 99, 24, 0xF0F0F0, 0, 2, 9, 39, 18, 0xFDFDD0,
-                     0, 9999, sizeof(tPlanEditRow), kRowFields, -1);
-    FieldState[kUnit] = FieldState[kName] = 0;
+                     0, 9999, sizeof(tPlanEditRow), kPlanRowsRowFields, -1);
+    FieldState[kPlanRowsUnit] = FieldState[kPlanRowsName] = 0;
     StartRows();
 }
 
 void TfPLR::ClosePicker() { fRMH().CloseList(); }
 
 void TfPLR::PresetWrongFields() {
-    for (int i = 1; i <= kRowFields; ++i) FieldWrong[static_cast<std::size_t>(i)] = 0;
-    FieldWrong[kWarehouse] = FieldWrong[kProduct] = 1;
+    for (int i = 1; i <= kPlanRowsRowFields; ++i) FieldWrong[static_cast<std::size_t>(i)] = 0;
+    FieldWrong[kPlanRowsWarehouse] = FieldWrong[kPlanRowsProduct] = 1;
 }
 
 std::string TfPLR::SortKey(const std::string& row) const {
@@ -140,14 +140,14 @@ void TfPLR::TakeNorm(TfRMH& norms, int position) {
 }
 
 void TfPLR::FieldChanged(int field, std::string& text) {
-    if (field == kWarehouse || field == kProduct) {
+    if (field == kPlanRowsWarehouse || field == kPlanRowsProduct) {
         TfRMH& norms = fRMH();
-        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kWarehouse) + FieldBoxText(*this, kProduct);
+        std::string key = !PickedKey.empty() ? PickedKey : FieldBoxText(*this, kPlanRowsWarehouse) + FieldBoxText(*this, kPlanRowsProduct);
         norms.GoToRecord(std::abs(norms.FindRecord(key)), 3);
         norms.ShowModal();
         if (norms.CurrentRecord >= 1 && norms.CurrentRecord <= norms.RecordCount) {
             TakeNorm(norms, norms.CurrentRecord);
-            FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
+            FieldWrong[kPlanRowsWarehouse] = FieldWrong[kPlanRowsProduct] = 0;
             PickedKey = norms.RecordKey(norms.CurrentRecord);
             text = FieldBoxText(*this, field);
         }
@@ -158,38 +158,38 @@ void TfPLR::FieldChanged(int field, std::string& text) {
 void TfPLR::FieldExit(int field, std::string& text) {
     TfPairRows::FieldExit(field, text);
     switch (field) {
-    case kWarehouse:
+    case kPlanRowsWarehouse:
         text = UpperCz(text);
-        SetFieldBox(*this, kWarehouse, text);
+        SetFieldBox(*this, kPlanRowsWarehouse, text);
         // The norm's key is warehouse and product: a changed warehouse is checked with the product.
-        FieldWrong[kWarehouse] = 0;
-        if (FieldBoxText(*this, kProduct) != kNoItem) CheckProduct();
+        FieldWrong[kPlanRowsWarehouse] = 0;
+        if (FieldBoxText(*this, kPlanRowsProduct) != kNoItem) CheckProduct();
         break;
-    case kProduct: CheckProduct(); break;
-    case kQuantity: CountRows(); break;
-    case kCostCentre:
+    case kPlanRowsProduct: CheckProduct(); break;
+    case kPlanRowsQuantity: CountRows(); break;
+    case kPlanRowsCostCentre:
         if (TrimRightBlanks(text).empty()) {
             text = kNoCentre;
-            SetFieldBox(*this, kCostCentre, text);
+            SetFieldBox(*this, kPlanRowsCostCentre, text);
         }
         break;
-    case kJob: CheckJob(); break;
+    case kPlanRowsJob: CheckJob(); break;
     default: break;
     }
 }
 
 void TfPLR::CheckProduct() {
-    std::string warehouse = FieldBoxText(*this, kWarehouse), product = FieldBoxText(*this, kProduct);
+    std::string warehouse = FieldBoxText(*this, kPlanRowsWarehouse), product = FieldBoxText(*this, kPlanRowsProduct);
     if (product == kNoItem) {
         ShowBytes(RecordBytes(RecordFrom<tPlanEditRow>(Blank())));
-        FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
+        FieldWrong[kPlanRowsWarehouse] = FieldWrong[kPlanRowsProduct] = 0;
         return;
     }
     TfRMH& norms = fRMH();
     int found = norms.FindHeader(warehouse + product);
-    if (found < 1) return RefuseKey("Norma "_cp + warehouse + "/" + product + " nenalezena"_cp, kWarehouse, kProduct);
+    if (found < 1) return RefuseKey("Norma "_cp + warehouse + "/" + product + " nenalezena"_cp, kPlanRowsWarehouse, kPlanRowsProduct);
     TakeNorm(norms, found);
-    FieldWrong[kWarehouse] = FieldWrong[kProduct] = 0;
+    FieldWrong[kPlanRowsWarehouse] = FieldWrong[kPlanRowsProduct] = 0;
     CountRows();
 }
 
@@ -205,10 +205,10 @@ void TfPLR::CheckJob() {
         CurrentRecord);
     if (other != 0)
         RefuseKey("Výrobek "_cp + product + " Středisko "_cp + centre + " Zakázka "_cp + job + " je už uveden na řádku "_cp +
-               IntToStrW(other, 3), kWarehouse, kProduct);
+               IntToStrW(other, 3), kPlanRowsWarehouse, kPlanRowsProduct);
 }
 
 void TfPLR::ShowFormHelp(int field) {
     static const char* const kTopics[] = {"Aktualizace plánů výroby"_utf8, "Sklad", "Výrobek"_utf8, "Množství"_utf8, "Středisko"_utf8, "Zakázka"_utf8};
-    if (field >= 0 && field <= kJob) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
+    if (field >= 0 && field <= kPlanRowsJob) ShowHelpTopic("\\sk\\rm", Utf8ToCp1250(kTopics[field]));
 }

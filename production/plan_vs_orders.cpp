@@ -34,25 +34,25 @@ struct tComparisonRecord {  // 232 bytes: a shortage, or an order row in the sam
 static_assert(sizeof(tComparisonRecord) == 232);
 
 constexpr const char* kShortageFile = "=rmpl.wrk";
-constexpr std::size_t kWidth = 132;
+constexpr std::size_t kPlanVsOrdersWidth = 132;
 constexpr const char* kValuePic = "#########.##-";
-constexpr const char* kQuantityPic = "########.##-";
+constexpr const char* kPlanVsOrdersQuantityPic = "########.##-";
 constexpr const char* kOrderMark = "@@@@@@@@@";  // the nomenclature of an order row's record
 constexpr int kOrdersPerLine = 5;
 
-std::string Filled(std::string text, std::size_t width) {
+std::string PlanVsOrdersFilled(std::string text, std::size_t width) {
     text.resize(width, ' ');
     return text;
 }
 
 bool OrderCompared(const tOrderExportHeader& header) {
-    return header.RowCount > 0 && !OrderCancelled(header) && Filled(header.Kind.Get(), 5)[3] != 'S';
+    return header.RowCount > 0 && !OrderCancelled(header) && PlanVsOrdersFilled(header.Kind.Get(), 5)[3] != 'S';
 }
 
 std::string PlanLabel() {
     std::string composite = GetJobParamIn(DataPath(""), "PLSLOZ");
     if (!composite.empty()) return "Složený plán: "_cp + composite.substr(0, 6);
-    return "        Plán: "_cp + Filled(GetJobParamIn(DataPath(""), "PLNORM").substr(0, 6), 6);
+    return "        Plán: "_cp + PlanVsOrdersFilled(GetJobParamIn(DataPath(""), "PLNORM").substr(0, 6), 6);
 }
 
 tComparisonRecord Shortage(const tStockItem& item) {
@@ -95,8 +95,8 @@ private:
     std::vector<tStockItem>& Shortages;
     bool PagePerWarehouse;
     std::string Label = PlanLabel(), CurrencyText = gCurrency;
-    tReportPages Comparison{kWidth, 9, [this] { ComparisonHeading(); }};
-    tReportPages Listing{kWidth, 8, [this] { ListHeading(); }};
+    tReportPages Comparison{kPlanVsOrdersWidth, 9, [this] { ComparisonHeading(); }};
+    tReportPages Listing{kPlanVsOrdersWidth, 8, [this] { ListHeading(); }};
     int Qualified = 0, WarehousesPrinted = 0;
     bool WarehouseBegun = false;
     std::string Warehouse;
@@ -114,7 +114,7 @@ private:
 };
 
 void tPlanVsOrders::ComparisonHeading() {
-    PrintLine(Comparison.Cut(gFirmName + "        POROVNÁNÍ PLÁNU S OBJEDNÁVKAMI       "_cp + Filled(Label, 20) +
+    PrintLine(Comparison.Cut(gFirmName + "        POROVNÁNÍ PLÁNU S OBJEDNÁVKAMI       "_cp + PlanVsOrdersFilled(Label, 20) +
                              "                 Datum: " + WorkDate() + "   L:" + IntToStrW(Comparison.Page, 3)));
     PrintLine("");
     PrintLine(std::string(50, ' ') + "**** CHYBÍ V PLÁNU *****"_cp + "     ****** OBJEDNÁNO *******     ******* ROZDÍL ******"_cp);
@@ -166,19 +166,19 @@ void tPlanVsOrders::EndItem(const tStockItem& last) {
     double differenceValue = RoundCurr2(Currency::FromDouble(difference * price)).ToDouble();
     if (!WarehouseBegun) {
         if (PagePerWarehouse && WarehousesPrinted > 0) Comparison.LineCount = gPageLines + 1;
-        Comparison.Line("Sklad: " + Warehouse + "  Účet: "_cp + Filled(gWarehouseAccount, 6) + "   " +
-                        Filled(gWarehouseName, 30) + "   ++++++++++++");
+        Comparison.Line("Sklad: " + Warehouse + "  Účet: "_cp + PlanVsOrdersFilled(gWarehouseAccount, 6) + "   " +
+                        PlanVsOrdersFilled(gWarehouseName, 30) + "   ++++++++++++");
         Comparison.Line("");
         WarehouseBegun = true;
         ++WarehousesPrinted;
     }
     // The item right-aligned in 10 places.
     std::string line(1, ' ');
-    line += BlankLeadingZeros(Filled(last.ItemNo.Get(), 9));
-    Comparison.Line(line + " " + Filled(last.Name1.Get(), 20) + " " + FormatPicZ("#######.##", price) + " " + Filled(last.Unit.Get(), 4) + " " +
-                    FormatPicZ(kQuantityPic, shortage) + " " + FormatPicZ(kValuePic, value) + " | " +
-                    FormatPic(kQuantityPic, OrderedQuantity) + " " + FormatPic(kValuePic, OrderedValue) + " | " +
-                    FormatPic(kQuantityPic, difference) + FormatPic(kValuePic, differenceValue));
+    line += BlankLeadingZeros(PlanVsOrdersFilled(last.ItemNo.Get(), 9));
+    Comparison.Line(line + " " + PlanVsOrdersFilled(last.Name1.Get(), 20) + " " + FormatPicZ("#######.##", price) + " " + PlanVsOrdersFilled(last.Unit.Get(), 4) + " " +
+                    FormatPicZ(kPlanVsOrdersQuantityPic, shortage) + " " + FormatPicZ(kValuePic, value) + " | " +
+                    FormatPic(kPlanVsOrdersQuantityPic, OrderedQuantity) + " " + FormatPic(kValuePic, OrderedValue) + " | " +
+                    FormatPic(kPlanVsOrdersQuantityPic, difference) + FormatPic(kValuePic, differenceValue));
     InWarehouse.Add({value, OrderedValue, differenceValue});
 }
 
@@ -243,15 +243,15 @@ void tPlanVsOrders::OrderList() {
             line.clear();
             onLine = 0;
         }
-        line += "  " + Filled(header.Number.Get(), 7) + "/" + Filled(header.NumberPart2.Get(), 3) + " " +
-                FormatDate6(Filled(header.DeliveryDate.Get(), 6));
+        line += "  " + PlanVsOrdersFilled(header.Number.Get(), 7) + "/" + PlanVsOrdersFilled(header.NumberPart2.Get(), 3) + " " +
+                FormatDate6(PlanVsOrdersFilled(header.DeliveryDate.Get(), 6));
         ++onLine;
     }
     if (onLine > 0) Listing.Line(line);
 }
 
 bool tPlanVsOrders::Print() {
-    OpenReport("RM20", static_cast<int>(kWidth));
+    OpenReport("RM20", static_cast<int>(kPlanVsOrdersWidth));
     OpenCostCentres();
     int32_t result = 0;
     {

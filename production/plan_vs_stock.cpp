@@ -28,11 +28,11 @@
 namespace {
 
 constexpr const char* kStockCopyOfRun = "=sk03ro.wrk";
-constexpr const char* kNettingFile = "=rm03od.wrk";
-constexpr const char* kShortageFile = "=rmpl.wrk";
-constexpr std::size_t kWidth = 131;
-constexpr const char* kQuantityPic = "########.##-";
-constexpr const char* kValuePic = "#########.##-";
+constexpr const char* kPlanVsStockNettingFile = "=rm03od.wrk";
+constexpr const char* kPlanVsStockShortageFile = "=rmpl.wrk";
+constexpr std::size_t kPlanVsStockWidth = 131;
+constexpr const char* kPlanVsStockQuantityPic = "########.##-";
+constexpr const char* kPlanVsStockValuePic = "#########.##-";
 constexpr const char* kTotalPic = "##########.##-";
 
 double Round2(double value) { return RoundCurr2(Currency::FromDouble(value)).ToDouble(); }
@@ -70,7 +70,7 @@ private:
     tRecFile ShortageFile;
     tBlockWriter<tStockItem> Shortages{ShortageFile};
     double WarehouseRequirement = 0, WarehouseShortage = 0, PlanRequirement = 0, PlanShortage = 0;
-    tReportPages Pages{kWidth, 8, [this] { Heading(); }};
+    tReportPages Pages{kPlanVsStockWidth, 8, [this] { Heading(); }};
 
     void Heading();
     void Item(const std::string& warehouse, const std::string& itemNo, const std::vector<tPlanPart>& parts);
@@ -114,7 +114,7 @@ void tPlanVsStock::Heading() {
     PrintLine(std::string(109, ' ') + SeasonLabel);
     PrintLine(" Čís.pol. Název                Nomenklat   Skl.cena MJ    Množ.sklad"_cp + "   Plán [MJ]    Plán ["_cp +
               CurrencyText + "] Rozdíl [MJ]  Rozdíl ["_cp + CurrencyText + "] Zbývá [MJ]"_cp);
-    PrintLine(std::string(kWidth, '='));
+    PrintLine(std::string(kPlanVsStockWidth, '='));
     PrintLine("");
 }
 
@@ -130,8 +130,8 @@ void tPlanVsStock::Item(const std::string& warehouse, const std::string& itemNo,
     WarehouseShortage += shortage * price;
     Pages.Line(BlankLeadingZeros(itemNo) + " " + Fitted(item.Name1.Get(), 20) + " " + Fitted(item.Nomenclature.Get(), 9) + " " +
                FormatPic("#######.##", price) + " " + Fitted(item.Unit.Get(), 4) + FormatPic("#########.##-", stock) +
-               FormatPic(kQuantityPic, requirement) + " " + FormatPic(kValuePic, requirement * price) +
-               FormatPic(kQuantityPic, shortage) + " " + FormatPic(kValuePic, shortage * price) +
+               FormatPic(kPlanVsStockQuantityPic, requirement) + " " + FormatPic(kPlanVsStockValuePic, requirement * price) +
+               FormatPic(kPlanVsStockQuantityPic, shortage) + " " + FormatPic(kPlanVsStockValuePic, shortage * price) +
                FormatPic("#######.##", surplus));
     if (shortage > 0) {
         item.Quantity = shortage;
@@ -155,16 +155,16 @@ void tPlanVsStock::PlanLines(const std::vector<tPlanPart>& parts, double stock, 
         if (shortage < 0) surplus = -shortage, shortage = 0;
         left -= requirement;
         Pages.Line("        *" + std::string(22, ' ') + (first ? "Plán:"_cp : std::string(5, ' ')) + "  " +
-                   BlankLeadingZeros(plan) + "   " + PlanName(plan) + "  " + FormatPic(kQuantityPic, requirement) + " " +
-                   FormatPic(kValuePic, requirement * price) + FormatPic(kQuantityPic, shortage) + " " +
-                   FormatPic(kValuePic, shortage * price) + FormatPic("#######.##", surplus));
+                   BlankLeadingZeros(plan) + "   " + PlanName(plan) + "  " + FormatPic(kPlanVsStockQuantityPic, requirement) + " " +
+                   FormatPic(kPlanVsStockValuePic, requirement * price) + FormatPic(kPlanVsStockQuantityPic, shortage) + " " +
+                   FormatPic(kPlanVsStockValuePic, shortage * price) + FormatPic("#######.##", surplus));
         first = false;
     }
     Pages.Line("");
 }
 
 void tPlanVsStock::WarehouseTotal() {
-    Pages.Line(std::string(kWidth, '-'));
+    Pages.Line(std::string(kPlanVsStockWidth, '-'));
     Pages.Line("CELKEM Sklad  " + Warehouse.substr(0, 19) + std::string(62, ' ') + FormatPic(kTotalPic, WarehouseRequirement) +
                std::string(12, ' ') + FormatPic(kTotalPic, WarehouseShortage));
     PlanRequirement += WarehouseRequirement;
@@ -176,9 +176,9 @@ void tPlanVsStock::Print() {
     tRecFile lines;
     OpenRecFile(lines, kBreakdownLineFile, "i", sizeof(tIssueLine));
     if (!lines.IsOpen()) return;
-    OpenRecFile(ShortageFile, kShortageFile, "o", sizeof(tStockItem));
+    OpenRecFile(ShortageFile, kPlanVsStockShortageFile, "o", sizeof(tStockItem));
     if (!ShortageFile.IsOpen() || !Stock.Open(kStockCopyOfRun, "u")) return;
-    OpenReport("RM06", static_cast<int>(kWidth));
+    OpenReport("RM06", static_cast<int>(kPlanVsStockWidth));
     {
         tWaitWindowShown wait((" Porovnávám rozpis se ravoro a vytvářím tiskovou sestavu RM06"_cp + gUserCode).substr(0, 63));
         std::string itemWarehouse, itemNo;
@@ -218,7 +218,7 @@ void tPlanVsStock::Print() {
 
 void AddBreakdownToStockCopy() {
     tRecFile lines;
-    OpenRecFile(lines, kNettingFile, "i", sizeof(tIssueLine));
+    OpenRecFile(lines, kPlanVsStockNettingFile, "i", sizeof(tIssueLine));
     if (!lines.IsOpen()) return;
     tStockCopy stock;
     if (!stock.Open(kStockCopyOfRun, "u")) return CloseRecFile(lines);

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::size_t kWidth = 110;
+constexpr std::size_t kProductionVsPlanWidth = 110;
 constexpr const char* kFigurePic = "#### ###.###-";
 
 double AsPrinted(double figure) { return RoundCurr3(Currency::FromDouble(figure)).ToDouble(); }
@@ -107,7 +107,7 @@ private:
     tStockCopy& Items;
     std::unique_ptr<tTrackedUnitFactors> Factors;
     double PlannedTotal = 0, ProducedTotal = 0, DifferenceTotal = 0;
-    tReportPages Pages{kWidth, 5, [this] { Heading(); }};
+    tReportPages Pages{kProductionVsPlanWidth, 5, [this] { Heading(); }};
 
     void Heading();
 };
@@ -171,7 +171,7 @@ void PrintProductionVsPlanReport() {
     lines.Collect(tPairReader(ReceiptPlanPair()), "######", 1, "V");
     tStockCopy items;
     if (!items.OpenItems()) return;
-    OpenReport("RM24", static_cast<int>(kWidth));
+    OpenReport("RM24", static_cast<int>(kProductionVsPlanWidth));
     int32_t status = 0;
     {
         tWaitWindowShown wait(" Vytvářím tiskovou sestavu RM24"_cp);

@@ -44,7 +44,7 @@ bool Changes(const tMark& mark, const tProductionRequest& request) {
     return std::memcmp(&marked, &request, kRecord) != 0;
 }
 
-void Check(int error, const std::string& what) {
+void RequestMarksCheck(int error, const std::string& what) {
     if (error) throw tIoError(error, what);
 }
 
@@ -57,7 +57,7 @@ std::vector<int64_t> RequestsToMark(const tHostFile& file, const tSelect& select
     for (int64_t first = 0; first < total; first += kBlockRecords) {
         int64_t count = std::min(kBlockRecords, total - first);
         std::size_t got = 0;
-        Check(file.ReadAt(block.data(), static_cast<std::size_t>(count) * kRecord, first * static_cast<int64_t>(kRecord), got),
+        RequestMarksCheck(file.ReadAt(block.data(), static_cast<std::size_t>(count) * kRecord, first * static_cast<int64_t>(kRecord), got),
               path);
         for (int64_t i = 0; i < static_cast<int64_t>(got / kRecord); ++i) {
             const uint8_t* record = block.data() + static_cast<std::size_t>(i) * kRecord;
@@ -72,7 +72,7 @@ void MarkRequests(const tSelect& select, const tMark& mark) {
     if (FileLength(path) < static_cast<int64_t>(kRecord)) return;
     tFileLock shared(path, "");
     tHostFile file;
-    Check(file.Open(path, O_RDWR), path);
+    RequestMarksCheck(file.Open(path, O_RDWR), path);
     std::vector<int64_t> found = RequestsToMark(file, select, mark, path);
     if (found.empty()) return;
     tRecordWriteLock writing(path);
@@ -81,14 +81,14 @@ void MarkRequests(const tSelect& select, const tMark& mark) {
         tProductionRequest request;
         std::size_t got = 0;
         int64_t at = n * static_cast<int64_t>(kRecord);
-        Check(file.ReadAt(&request, kRecord, at, got), path);
+        RequestMarksCheck(file.ReadAt(&request, kRecord, at, got), path);
         if (got != kRecord || !select(reinterpret_cast<const uint8_t*>(&request))) continue;
         mark(request);
-        Check(file.WriteAt(&request, kRecord, at), path);
+        RequestMarksCheck(file.WriteAt(&request, kRecord, at), path);
     }
 }
 
-std::string DataJob(const char* key) { return TrimRightBlanks(GetJobParamIn(DataPath(""), key)); }
+std::string RequestMarksDataJob(const char* key) { return TrimRightBlanks(GetJobParamIn(DataPath(""), key)); }
 
 // The plans of the composite plan, as its rows in plsr.dta name them.
 std::vector<std::string> PlansOfComposite(const std::string& composite) {
@@ -109,7 +109,7 @@ void MarkRequestsPlanned() {
     std::string selected = DataPath(kPlannedRequestsFile);
     std::vector<tProductionRequest> planned;
     std::size_t size = 0;
-    if (FileLength(selected) >= static_cast<int64_t>(kRecord)) Check(ReadWholeRecords(selected, planned, size), selected);
+    if (FileLength(selected) >= static_cast<int64_t>(kRecord)) RequestMarksCheck(ReadWholeRecords(selected, planned, size), selected);
     if (planned.empty()) return;
     std::vector<std::pair<std::string, std::string>> plans;  // selection key, plan; in key order
     plans.reserve(planned.size());
@@ -131,8 +131,8 @@ void MarkRequestsPlanned() {
 
 void MarkRequestsProduced(const std::string& date) {
     std::vector<std::string> plans;
-    if (std::string plan = DataJob("PLNORM"); !plan.empty()) plans.push_back(plan);
-    else if (std::string composite = DataJob("PLSLOZ"); !composite.empty()) plans = PlansOfComposite(composite);
+    if (std::string plan = RequestMarksDataJob("PLNORM"); !plan.empty()) plans.push_back(plan);
+    else if (std::string composite = RequestMarksDataJob("PLSLOZ"); !composite.empty()) plans = PlansOfComposite(composite);
     if (plans.empty()) return;
     std::sort(plans.begin(), plans.end());
     // Compared as they lie in the record: the pass reads every request of the file.

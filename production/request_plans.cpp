@@ -28,8 +28,8 @@ constexpr int kLastDayNumber = 9999;  // and the day number four
 constexpr int kMaxCustomers = 20;
 const std::string kAnyCustomer = "*****";
 // A sort record: the request, then its selection key as a counted string.
-constexpr std::size_t kRecord = sizeof(tProductionRequest);
-constexpr int32_t kSortRecord = static_cast<int32_t>(kRecord + 1 + kRequestKeyLength);
+constexpr std::size_t kRequestPlansRecord = sizeof(tProductionRequest);
+constexpr int32_t kRequestPlansSortRecord = static_cast<int32_t>(kRequestPlansRecord + 1 + kRequestKeyLength);
 
 // Days since 31.12.2004 of a YYMMDD date.
 int DayNumber(const std::string& date) { return DateToDays(SwapDate6(date)) - DateToDays("311204"); }
@@ -99,7 +99,7 @@ bool tPlanBuilder::WriteCurrent() {
         return false;
     }
     Current->Plan.Set(PlanNo);
-    Requests.append(reinterpret_cast<const char*>(&*Current), kRecord);
+    Requests.append(reinterpret_cast<const char*>(&*Current), kRequestPlansRecord);
     tPlanRow row{};
     row.Warehouse = Current->Warehouse;
     row.Product = Current->Product;
@@ -170,31 +170,31 @@ int SortIntoBuilder(const tPlanSelection& selection, tPlanBuilder& builder) {
         if (int error = ReadWholeRecords(path, requests, size)) return error;
     }
     tSrtRecord sort;
-    std::vector<uint8_t> record(static_cast<std::size_t>(kSortRecord));
+    std::vector<uint8_t> record(static_cast<std::size_t>(kRequestPlansSortRecord));
     bool overfull = false;
     sort.SortInput = [&] {
         for (const tProductionRequest& request : requests) {
             if (!IsSelected(request, selection)) continue;
-            std::memcpy(record.data(), &request, kRecord);
-            PutCountedString(record.data() + kRecord, kRequestKeyLength, SelectionKey(request));
+            std::memcpy(record.data(), &request, kRequestPlansRecord);
+            PutCountedString(record.data() + kRequestPlansRecord, kRequestKeyLength, SelectionKey(request));
             sort.SortPut(record.data());
         }
         requests.clear();
         requests.shrink_to_fit();
     };
-    sort.SortLess = tCountedKeyLess{static_cast<int32_t>(kRecord), static_cast<int32_t>(kRequestKeyLength)};
+    sort.SortLess = tCountedKeyLess{static_cast<int32_t>(kRequestPlansRecord), static_cast<int32_t>(kRequestKeyLength)};
     sort.SortOutput = [&] {
         while (!sort.SortDone()) {
             sort.SortGet(record.data());
             tProductionRequest request;
-            std::memcpy(&request, record.data(), kRecord);
+            std::memcpy(&request, record.data(), kRequestPlansRecord);
             if (!overfull) overfull = !builder.Add(request);
         }
         if (!overfull) builder.Finish();
     };
     tWaitWindowShown wait(" Třídím požadavky na výrobu"_cp);
     try {
-        return sort.RunSort(kSortRecord);
+        return sort.RunSort(kRequestPlansSortRecord);
     } catch (const tIoError& error) {
         return error.Code;
     }
@@ -300,7 +300,7 @@ void CreatePlansFromRequests() {
         ShowWarning("Probíhá aktualizace požadavků na výrobu -> nelze provést"_cp);
         return;
     }
-    if (FileLength(path) < static_cast<int64_t>(kRecord)) {
+    if (FileLength(path) < static_cast<int64_t>(kRequestPlansRecord)) {
         ShowWarning("Žádné požadavky na výrobu"_cp);
         return;
     }

@@ -37,7 +37,7 @@ constexpr double kLeastQuantity = 0.009;  // below it a request counts as delete
 const std::string kBlankDate = Spaces(6);
 const char* const kHelpFile = "\\sk\\sk";
 
-std::string DataJob(const std::string& key) { return GetJobParamIn(DataPath(""), key); }
+std::string RequestRegisterDataJob(const std::string& key) { return GetJobParamIn(DataPath(""), key); }
 
 // A date as the editor shows it (DD.MM.YY), year first; blanks for none or a bad one.
 std::string Ymd(const std::string& shown) { return SwapDate6(ParseDate(shown)); }
@@ -128,7 +128,7 @@ void TfPNV::OpenRequestRegister() {
     ReadCounter();
 }
 
-void TfPNV::ReadCounter() { NewRequests = StrToInt0(DataJob(kRequestCountKey)); }
+void TfPNV::ReadCounter() { NewRequests = StrToInt0(RequestRegisterDataJob(kRequestCountKey)); }
 
 // An edit or a deletion since the last sort needs a sort as well, though it added nothing.
 void TfPNV::NoteSortNeeded() {
@@ -142,8 +142,8 @@ void TfPNV::CloseList() {
 }
 
 void TfPNV::SortRequests() {
-    bool needed = UnsortedCount > 0 || DataChanged || !DataJob(kRequestAppendKey).empty() ||
-                  !DataJob(kRequestCountKey).empty();
+    bool needed = UnsortedCount > 0 || DataChanged || !RequestRegisterDataJob(kRequestAppendKey).empty() ||
+                  !RequestRegisterDataJob(kRequestCountKey).empty();
     if (!needed || !DataFile.IsOpen()) return;
     tRecordSort sort;
     // Padded with "\0": a shorter key sorts before a longer one it begins, as counted strings do.

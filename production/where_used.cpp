@@ -25,7 +25,7 @@
 namespace {
 
 constexpr int32_t kKeyLength = 23;
-constexpr int32_t kSortRecord = sizeof(tWhereUsedLine) + 1 + kKeyLength;
+constexpr int32_t kWhereUsedSortRecord = sizeof(tWhereUsedLine) + 1 + kKeyLength;
 constexpr int32_t kWriteBlock = 4096;  // lines handed to the file in one write
 
 tWhereUsedLine BoundingLine(const char* warehouse, const char* code, const char* product) {
@@ -48,7 +48,7 @@ public:
         Sorter.SortOutput = [this] { Output(); };
         OpenRecFile(Out, kWhereUsedFile, "o", sizeof(tWhereUsedLine));
         if (!Out.IsOpen()) return 0;
-        int32_t status = Sorter.RunSort(kSortRecord);
+        int32_t status = Sorter.RunSort(kWhereUsedSortRecord);
         CloseRecFile(Out);
         return status;
     }
@@ -62,7 +62,7 @@ private:
 
     void Input() {
         tWaitWindowShown wait(" Třídím normy spotřeby podle skladů a položek"_cp);
-        char record[kSortRecord];
+        char record[kWhereUsedSortRecord];
         Norms.ForEachHeader([&](int32_t, const void* bytes) {
             HeaderRead = true;
             if (!RowsReadable(Norms, bytes)) return;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kFormFeed = 12;
+constexpr char kRawPrintingFormFeed = 12;
 const std::string kLineEnd = "\r\n";
 // The characters a raw print acts on inside a line: the extra files and the three print modes.
 constexpr bool IsRawControl(char c) {
@@ -117,7 +117,7 @@ public:
         std::string line;
         while (lines.Next(line)) PrintLine(line);
         RepeatPage();
-        if (!GetJobParam("F10FF").empty()) Out.Send(std::string(1, kFormFeed));
+        if (!GetJobParam("F10FF").empty()) Out.Send(std::string(1, kRawPrintingFormFeed));
     }
 
 private:
@@ -148,7 +148,7 @@ private:
             c = ByteMap[static_cast<unsigned char>(c)];
             controls |= IsRawControl(c);
         }
-        if (Copies > 0 && !line.empty() && line[0] == kFormFeed) RepeatPage();
+        if (Copies > 0 && !line.empty() && line[0] == kRawPrintingFormFeed) RepeatPage();
         if (Copies > 0) PageLines.push_back(line);
         if (!controls) {
             SendLineEnd(line, false);
@@ -188,7 +188,7 @@ private:
         if (!pieceSent) Out.Send(Margin());
         Out.Send(rest);
         Out.Send(kLineEnd);
-        if (!rest.empty() && rest[0] == kFormFeed)
+        if (!rest.empty() && rest[0] == kRawPrintingFormFeed)
             for (int i = 0; i < TopLines; ++i) Out.Send(kLineEnd);
     }
 
@@ -197,8 +197,8 @@ private:
     void RepeatPage() {
         std::string margin(static_cast<std::size_t>(LeftMargin), ' ');
         for (int copy = 0; copy < Copies && !PageLines.empty(); ++copy) {
-            if (PageLines[0].empty() || PageLines[0][0] != kFormFeed) {
-                Out.Send(std::string(1, kFormFeed));
+            if (PageLines[0].empty() || PageLines[0][0] != kRawPrintingFormFeed) {
+                Out.Send(std::string(1, kRawPrintingFormFeed));
                 for (int i = 0; i < TopLines; ++i) Out.Send(kLineEnd);
             }
             for (const std::string& line : PageLines) {
@@ -334,7 +334,7 @@ void PrintToSpoolFolder(tPrintLines& lines) {
     if (error != 0) Messages().ShowMessage("Tisk do složky se nepodařil: "_cp + name);
 }
 
-void SendFormFeed() { SendToPort(PortName(GetJobParam("LPT")), std::string(1, kFormFeed)); }
+void SendFormFeed() { SendToPort(PortName(GetJobParam("LPT")), std::string(1, kRawPrintingFormFeed)); }
 void SendLineFeed() { SendToPort(PortName(GetJobParam("LPT")), kLineEnd); }
 
 void SendPrinterInit() {

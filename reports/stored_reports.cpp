@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kNotAllowed = "Dešifrovat smí jen správce omezení"_cp;
+const std::string kStoredReportsNotAllowed = "Dešifrovat smí jen správce omezení"_cp;
 
 constexpr const char* kFoldersFile = "_sestavy.kde";
 constexpr const char* kTitlesFile = "listw.tab";
@@ -191,7 +191,7 @@ TfSpool::TfSpool()
     miDecryptDocs.OnClick = [this](tMenuItem&) {
         // Writes protected data in the clear: only for those who may lift restrictions.
         if (!MayEditRestrictions()) {
-        Messages().ShowMessage(kNotAllowed);
+        Messages().ShowMessage(kStoredReportsNotAllowed);
         return;
     }
         ConvertDocumentFolders({"OF", "ZF", "PO", "PZ", "DF", "DZ"}, false, true);
@@ -504,7 +504,7 @@ void TfSpool::DecryptReports() {
     // Writes protected data in the clear: only for those who may lift restrictions. GDPR and
     // the switch stay on: partner records and document folders may still be scrambled.
     if (!MayEditRestrictions()) {
-        Messages().ShowMessage(kNotAllowed);
+        Messages().ShowMessage(kStoredReportsNotAllowed);
         return;
     }
     for (int n = 1; n <= RecordCount; ++n)

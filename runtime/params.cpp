@@ -19,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxLines = 10000;
 constexpr std::size_t kMaxLineLength = 255;
 constexpr std::size_t kMaxValueLength = 250;
-constexpr int kBusyTries = 100;
+constexpr int kParamsBusyTries = 100;
 
 struct tLine {
     int64_t Offset = 0;
@@ -65,7 +65,7 @@ std::vector<tLine> SplitLines(const std::string& content, std::size_t limit) {
 int ReadParamFile(const std::string& file, std::string& content) {
     for (int tries = 1;; ++tries) {
         int error = ReadWholeFile(file, content);
-        if (error != kErrSharingViolation || tries >= kBusyTries) return error;
+        if (error != kErrSharingViolation || tries >= kParamsBusyTries) return error;
         TheClock().SleepMs(500);
     }
 }

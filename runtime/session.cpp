@@ -22,7 +22,7 @@ namespace {
 constexpr int kTableBytes = kSessionWords * 2;
 // Another workstation holds either table only for one read; a busy table is retried with a
 // pause, and given up after this many tries (the error is then raised).
-constexpr int kBusyTries = 50;
+constexpr int kSessionBusyTries = 50;
 constexpr int kBusyPauseMs = 100;
 
 // Opens UZIVATEL.tab for exclusive use. 0, 2 when it is missing, or the error number.
@@ -30,13 +30,13 @@ int OpenSessionTable(tHostFile& file, int flags) {
     for (int tries = 1;; ++tries) {
         int error = file.Open(DataPath("UZIVATEL.tab"), flags);
         if (error == 0) error = file.TryLock();
-        if (error != kErrSharingViolation || tries >= kBusyTries) return error;
+        if (error != kErrSharingViolation || tries >= kSessionBusyTries) return error;
         file.Close();
         TheClock().SleepMs(kBusyPauseMs);
     }
 }
 
-void ReadTable(const tHostFile& file) {
+void SessionReadTable(const tHostFile& file) {
     uint8_t bytes[kTableBytes];
     std::size_t got = 0;
     if (int error = file.ReadAt(bytes, sizeof bytes, 0, got)) throw tIoError(error, "UZIVATEL.tab");
@@ -51,7 +51,7 @@ void CreateTable() {
     int error = OpenSessionTable(file, O_RDWR | O_CREAT | O_EXCL);
     if (error == EEXIST) {
         // Another workstation created it meanwhile.
-        if (OpenSessionTable(file, O_RDWR) == 0) return ReadTable(file);
+        if (OpenSessionTable(file, O_RDWR) == 0) return SessionReadTable(file);
     }
     if (error != 0) throw tIoError(error, "UZIVATEL.tab");
     gSessionTable.fill(0);
@@ -74,7 +74,7 @@ std::string ReadSessionPin() {
     else if (error != 0)
         throw tIoError(error, "UZIVATEL.tab");
     else
-        ReadTable(file);
+        SessionReadTable(file);
     int word = gUserNo >= 0 && gUserNo < kSessionWords ? gSessionTable[gUserNo] : 0;
     return FormatPic("@@@@", word);
 }
@@ -84,7 +84,7 @@ bool SessionPinCheckOff(int word) {
     int error = OpenSessionTable(file, O_RDWR);
     if (error == kErrFileMissing) return false;  // ReadSessionPin creates it
     if (error != 0) throw tIoError(error, "UZIVATEL.tab");
-    ReadTable(file);
+    SessionReadTable(file);
     return word >= 0 && word < kSessionWords && gSessionTable[word] != 0;
 }
 
@@ -102,7 +102,7 @@ std::string LockingUsers() {
     int error = 0;
     for (int tries = 1;; ++tries) {
         error = OpenShareTable(table, folder);
-        if (error != kErrSharingViolation || tries >= kBusyTries) break;
+        if (error != kErrSharingViolation || tries >= kSessionBusyTries) break;
         TheClock().SleepMs(kBusyPauseMs);
     }
     if (error != 0) throw tIoError(error, "FOT.tab");

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxPicture = 80;
 constexpr int kMaxFill = 255;
 constexpr int kMaxFixed = 40;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool TextFormatIsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Code page 1250 bytes: a-z and the eleven Czech lower-case letters that the suite raises.
 // ů ň ť ď are left alone on purpose; stored keys were upper-cased this way.
@@ -519,7 +519,7 @@ std::string PadStr(std::string_view s, std::string_view side, std::string_view p
 }
 
 bool HasNonDigit(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return c != ' ' && !IsDigit(c); });
+    return std::any_of(s.begin(), s.end(), [](char c) { return c != ' ' && !TextFormatIsDigit(c); });
 }
 
 bool MatchWildcard(std::string_view s, std::string_view pattern) {

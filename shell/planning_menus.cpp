@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* kPlanningLock = "RMxxx.DTA";
-constexpr const char* kStoreLock = "SKxxx.DTA";
+constexpr const char* kPlanningMenusStoreLock = "SKxxx.DTA";
 constexpr int kPostEntry = 10;  // the entry that posts an evaluation's documents
 
 std::string DataJob(const std::string& key) { return GetJobParamIn(DataPath(""), key); }
@@ -38,7 +38,7 @@ bool PlanningFree(const std::string& refusal) {
 }
 
 bool StoreFree() {
-    std::string holder = LockHolder(DataPath(kStoreLock));
+    std::string holder = LockHolder(DataPath(kPlanningMenusStoreLock));
     if (holder.empty()) return true;
     ShowWarning("Ve skladech pracuje "_cp + holder + " -> nelze provést"_cp);
     return false;
@@ -214,7 +214,7 @@ void tPlanningMenu::EvaluatePlan() {
     }
     if (DataJob("VYDEJKY") == "RM" && AskYesNo(10, 10, "Přejete si udělat příjemky z vyhodnocení plánu"_cp)) {
         std::optional<tFileLock> store;
-        if (gAveragePrices) store.emplace(DataPath(kStoreLock), "W");
+        if (gAveragePrices) store.emplace(DataPath(kPlanningMenusStoreLock), "W");
         if (!r.CollectPlanReceiptLines() || !r.CollectProductionReceiptLines(0)) return LeaveTextMenu();
         if (!HasBytes("=rm09.wrk")) {
             ShowWarning("Nulový plán -> nelze vytvořit příjemky"_cp);
@@ -251,7 +251,7 @@ void tPlanningMenu::PostEvaluation() {
     if (!StoreFree()) return LeaveTextMenu();
     gSelectedClosingNo = gCurrentClosingNo;
     {
-        tFileLock store(DataPath(kStoreLock), "W");
+        tFileLock store(DataPath(kPlanningMenusStoreLock), "W");
         tFileLock planning(DataPath(kPlanningLock), "W");
         ShellRoutines().PostGeneratedDocuments("ROZP");
     }

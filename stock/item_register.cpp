@@ -27,8 +27,8 @@
 #include <cstring>
 
 namespace {
-const tColor kListColour = Rgb(208, 208, 255);
-const tColor kEditorPaper = Rgb(208, 255, 208);
+const tColor kItemRegisterListColour = Rgb(208, 208, 255);
+const tColor kItemRegisterEditorPaper = Rgb(208, 255, 208);
 
 // The installation whose users keep the designation where others keep the nomenclature.
 int DesignationInstallNo() { return StrToInt0(InstallationSetting("DesignationInstallNo", "381")); }
@@ -131,7 +131,7 @@ void TfSK::OpenItemRegister(const std::string& fileName) {
         " F3-najdi F4-přidej Mezera-oprav  F5-Skl.karta Esc-Konec Alt F1 F2 F3 Seřadit dle Názvu-1, Nomenkl., "
         "Označ. F9-Změna čísel sazeb DPH"_cp;
     OpenRecordWindow(file, "Ravoro", helpLine, " Skladová položka "_cp, " F2-zápis  Enter-Číselník Esc-nic "_cp, 1, 1,
-                     114, 25, kListColour, clBlack, 49, 9, 94, 26, kEditorPaper, clBlack, 99999,
+                     114, 25, kItemRegisterListColour, clBlack, 49, 9, 94, 26, kItemRegisterEditorPaper, clBlack, 99999,
                      kStockItemSize + kWithSortIndexes, kItemFieldCount, -1);
     Caption = "Skladové položky "_cp + (gAveragePrices ? "  Oceňování: průměrné ceny   "_cp
                                                         : "  Oceňování:   předem stanovené ceny   "_cp);

@@ -55,7 +55,7 @@ std::string IndexKey(const tStockItem& item, int k) {
     }
 }
 
-void PutBigEndian(uint8_t* at, uint32_t n) {
+void ItemRegisterSortPutBigEndian(uint8_t* at, uint32_t n) {
     at[0] = static_cast<uint8_t>(n >> 24);
     at[1] = static_cast<uint8_t>(n >> 16);
     at[2] = static_cast<uint8_t>(n >> 8);
@@ -84,7 +84,7 @@ int ReadIndexKeys(const tHostFile& file, int records, std::vector<std::vector<ui
                 uint8_t* at = keys[static_cast<std::size_t>(k - 1)].data() +
                               static_cast<std::size_t>(first + i) * kIndexRecord;
                 std::memcpy(at, IndexKey(item, k).data(), kIndexKey);
-                PutBigEndian(at + kIndexKey, static_cast<uint32_t>(first + i + 1));
+                ItemRegisterSortPutBigEndian(at + kIndexKey, static_cast<uint32_t>(first + i + 1));
             }
         }
     }

@@ -16,11 +16,11 @@
 #include <algorithm>
 
 namespace {
-constexpr int kFieldWarehouse = 1, kFieldItemNo = 2, kFieldQuantity = 3, kFieldPrice = 4;
-constexpr tColor kListColour = 0xF0F0F0;   // RGB(240, 240, 240)
-constexpr tColor kEditorPaper = 0xFDFFD0;  // RGB(208, 255, 253)
+constexpr int kPriceListEditorFieldWarehouse = 1, kPriceListEditorFieldItemNo = 2, kPriceListEditorFieldQuantity = 3, kPriceListEditorFieldPrice = 4;
+constexpr tColor kPriceListEditorListColour = 0xF0F0F0;   // RGB(240, 240, 240)
+constexpr tColor kPriceListEditorEditorPaper = 0xFDFFD0;  // RGB(208, 255, 253)
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string PriceListEditorBlanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // The list sort; the counter of appended rows goes once the list is in order. While another
 // workstation holds the list it stays, so a later open sorts it.
@@ -47,15 +47,15 @@ void TfPriceListWindow::OpenRows(const std::string& number, const std::string& f
     MainBuffer = reinterpret_cast<uint8_t*>(&Row);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     FieldDescriptors.Allocate(4);
-    DefineField(FieldDescriptors.Field(kFieldWarehouse), "Sklad>    ", 2, 1, "P", "00000", 0, 0, "");
-    DefineField(FieldDescriptors.Field(kFieldItemNo), "Čís.pol.> "_cp, 2, 2, "P", "000000000", 0, 0, "");
-    DefineField(FieldDescriptors.Field(kFieldQuantity), "Množství  "_cp, 2, 3, "########.##-R", Blanks(12), 0, 0, "");
-    DefineField(FieldDescriptors.Field(kFieldPrice), "Prod.cena ", 2, 4, "#######.####R", Blanks(12), 0, 0, "");
+    DefineField(FieldDescriptors.Field(kPriceListEditorFieldWarehouse), "Sklad>    ", 2, 1, "P", "00000", 0, 0, "");
+    DefineField(FieldDescriptors.Field(kPriceListEditorFieldItemNo), "Čís.pol.> "_cp, 2, 2, "P", "000000000", 0, 0, "");
+    DefineField(FieldDescriptors.Field(kPriceListEditorFieldQuantity), "Množství  "_cp, 2, 3, "########.##-R", PriceListEditorBlanks(12), 0, 0, "");
+    DefineField(FieldDescriptors.Field(kPriceListEditorFieldPrice), "Prod.cena ", 2, 4, "#######.####R", PriceListEditorBlanks(12), 0, 0, "");
     std::string title = "Ceník: "_cp + Number;
     OpenRecordWindow(PriceListFile(Number, Folder), title,
                      " F3-najdi  F4-přidej  Mezera-oprav  F8-Zruš  Esc-Konec  "_cp,
                      " Ceník "_cp + Number + " aktualizace", " F2-zápis  >Enter-Skladové položky Esc-nic "_cp, 1, 3, 90,
-                     24, kListColour, clBlack, 44, 2, 85, 8, kEditorPaper, clBlack, 99999,
+                     24, kPriceListEditorListColour, clBlack, 44, 2, 85, 8, kPriceListEditorEditorPaper, clBlack, 99999,
                      kPriceRowSize + kWithSortIndexes, 4, 1);
     Caption = title;
     EditMode = true;
@@ -130,7 +130,7 @@ void TfSKCN::CloseList() {
 void TfSKCN::ShowFormHelp(int) { ShowHelpTopic("\\sk\\skcn", "Aktualizace"); }
 
 void TfSKCN::FlagKeyFieldsWrong() {
-    for (int f : {kFieldWarehouse, kFieldItemNo, kFieldQuantity}) FieldWrong[static_cast<std::size_t>(f)] = 1;
+    for (int f : {kPriceListEditorFieldWarehouse, kPriceListEditorFieldItemNo, kPriceListEditorFieldQuantity}) FieldWrong[static_cast<std::size_t>(f)] = 1;
 }
 
 void TfSKCN::NewRecord(int key) {
@@ -180,8 +180,8 @@ void TfSKCN::CloseItemCard() {
 void TfSKCN::PickItem(int field, std::string& text) {
     EnsureItemRegister();
     TfSK& items = fSK1();
-    std::string warehouse = EditorControls[kFieldWarehouse].Edit->Text();
-    int at = LastPicked.empty() ? items.FindRecord(field == kFieldWarehouse ? text : warehouse + text)
+    std::string warehouse = EditorControls[kPriceListEditorFieldWarehouse].Edit->Text();
+    int at = LastPicked.empty() ? items.FindRecord(field == kPriceListEditorFieldWarehouse ? text : warehouse + text)
                                 : items.SearchKey(LastPicked);
     items.GoToRecord(std::max(1, std::abs(at)), 0);
     items.ShowModal();
@@ -189,18 +189,18 @@ void TfSKCN::PickItem(int field, std::string& text) {
     items.ReadRecord(items.CurrentRecord);
     std::string chosenWarehouse = Padded(items.Item.Warehouse), chosenItem = Padded(items.Item.ItemNo);
     LastPicked = chosenWarehouse + chosenItem;
-    if (field == kFieldWarehouse) {
+    if (field == kPriceListEditorFieldWarehouse) {
         text = chosenWarehouse;
-        EditorControls[kFieldItemNo].Edit->SetText(chosenItem);
+        EditorControls[kPriceListEditorFieldItemNo].Edit->SetText(chosenItem);
     } else {
         text = chosenItem;
-        EditorControls[kFieldWarehouse].Edit->SetText(chosenWarehouse);
+        EditorControls[kPriceListEditorFieldWarehouse].Edit->SetText(chosenWarehouse);
     }
     FieldWrong[static_cast<std::size_t>(field)] = 0;
 }
 
 void TfSKCN::FieldChanged(int field, std::string& text) {
-    if (field == kFieldWarehouse || field == kFieldItemNo) PickItem(field, text);
+    if (field == kPriceListEditorFieldWarehouse || field == kPriceListEditorFieldItemNo) PickItem(field, text);
     FieldExit(field, text);
 }
 
@@ -218,9 +218,9 @@ bool TfSKCN::CheckItem(const std::string& warehouse, const std::string& itemNo) 
     if (!refusal.empty()) {
         Messages().ShowWarning(refusal);
         // Back to the warehouse; leaving it makes the item number wrong again until checked.
-        FieldWrong[kFieldWarehouse] = 1;
-        FieldWrong[kFieldItemNo] = 0;
-        EditorFieldIndex = kFieldWarehouse;
+        FieldWrong[kPriceListEditorFieldWarehouse] = 1;
+        FieldWrong[kPriceListEditorFieldItemNo] = 0;
+        EditorFieldIndex = kPriceListEditorFieldWarehouse;
         return false;
     }
     LastPicked = warehouse + itemNo;
@@ -228,7 +228,7 @@ bool TfSKCN::CheckItem(const std::string& warehouse, const std::string& itemNo) 
     if (!ItemCardShown) {
         // The focus stays on the field being left: a move now would run the box events in
         // the middle of this field's check.
-        items.ShowEmbeddedEditor(EditorControls[kFieldItemNo].Edit);
+        items.ShowEmbeddedEditor(EditorControls[kPriceListEditorFieldItemNo].Edit);
         ItemCardShown = true;
     }
     return true;
@@ -237,25 +237,25 @@ bool TfSKCN::CheckItem(const std::string& warehouse, const std::string& itemNo) 
 void TfSKCN::FieldExit(int field, std::string& text) {
     TfSoub::FieldExit(field, text);
     switch (field) {
-    case kFieldWarehouse:
-        FieldWrong[kFieldWarehouse] = 0;
-        FieldWrong[kFieldItemNo] = 1;
+    case kPriceListEditorFieldWarehouse:
+        FieldWrong[kPriceListEditorFieldWarehouse] = 0;
+        FieldWrong[kPriceListEditorFieldItemNo] = 1;
         break;
-    case kFieldItemNo: {
-        std::string warehouse = EditorControls[kFieldWarehouse].Edit->Text();
+    case kPriceListEditorFieldItemNo: {
+        std::string warehouse = EditorControls[kPriceListEditorFieldWarehouse].Edit->Text();
         warehouse.resize(5, ' ');
-        if (CheckItem(warehouse, text)) FieldWrong[kFieldItemNo] = 0;
+        if (CheckItem(warehouse, text)) FieldWrong[kPriceListEditorFieldItemNo] = 0;
         break;
     }
-    case kFieldQuantity: {
+    case kPriceListEditorFieldQuantity: {
         double quantity = StrToReal(text);
         bool wrong = quantity < 0 && quantity != kDeletedFromQuantity;
         if (wrong) Messages().ShowWarning("Záporné množství"_cp);
-        FieldWrong[kFieldQuantity] = wrong ? 1 : 0;
+        FieldWrong[kPriceListEditorFieldQuantity] = wrong ? 1 : 0;
         break;
     }
-    case kFieldPrice:
-        FieldWrong[kFieldQuantity] = FieldWrong[kFieldPrice] = 0;
+    case kPriceListEditorFieldPrice:
+        FieldWrong[kPriceListEditorFieldQuantity] = FieldWrong[kPriceListEditorFieldPrice] = 0;
         CloseItemCard();
         break;
     default: break;

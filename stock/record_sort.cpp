@@ -12,10 +12,10 @@
 #include <vector>
 
 namespace {
-constexpr std::size_t kMaxKey = 64;
-constexpr int kReadBlockRecords = 4096;
+constexpr std::size_t kRecordSortMaxKey = 64;
+constexpr int kRecordSortReadBlockRecords = 4096;
 
-void PutBigEndian(uint8_t* at, uint32_t n) {
+void RecordSortPutBigEndian(uint8_t* at, uint32_t n) {
     at[0] = static_cast<uint8_t>(n >> 24);
     at[1] = static_cast<uint8_t>(n >> 16);
     at[2] = static_cast<uint8_t>(n >> 8);
@@ -27,9 +27,9 @@ void ReadAllRecords(TfSoub& window, const std::function<void(const uint8_t* reco
     const std::size_t length = static_cast<std::size_t>(window.RecordLength);
     int64_t size = window.DataFile.Size();
     int total = size < 0 ? 0 : static_cast<int>(size / static_cast<int64_t>(length));
-    std::vector<uint8_t> block(static_cast<std::size_t>(kReadBlockRecords) * length);
-    for (int first = 0; first < total; first += kReadBlockRecords) {
-        int count = std::min(kReadBlockRecords, total - first);
+    std::vector<uint8_t> block(static_cast<std::size_t>(kRecordSortReadBlockRecords) * length);
+    for (int first = 0; first < total; first += kRecordSortReadBlockRecords) {
+        int count = std::min(kRecordSortReadBlockRecords, total - first);
         std::size_t got = 0;
         int error = window.DataFile.ReadAt(block.data(), static_cast<std::size_t>(count) * length,
                                            static_cast<int64_t>(first) * static_cast<int64_t>(length), got);
@@ -60,7 +60,7 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
             std::string key = sort.Key(record);
             key.resize(keyLength, ' ');
             std::memcpy(sortRecord.data(), key.data(), keyLength);
-            PutBigEndian(sortRecord.data() + keyLength, place++);
+            RecordSortPutBigEndian(sortRecord.data() + keyLength, place++);
             kept.insert(kept.end(), record, record + length);
             srt.SortPut(sortRecord.data());
         });
@@ -79,7 +79,7 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
     try {
         // The sort record's size comes from the first key: a probe of a blank record gives it.
         std::vector<uint8_t> probe(length, 0);
-        keyLength = std::min(sort.Key(probe.data()).size(), kMaxKey);
+        keyLength = std::min(sort.Key(probe.data()).size(), kRecordSortMaxKey);
         sortRecord.assign(keyLength + 4, 0);
         if (error == 0) status = srt.RunSort(static_cast<int32_t>(sortRecord.size()));
     } catch (const tIoError& e) {

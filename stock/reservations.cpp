@@ -16,8 +16,8 @@
 #include <cstring>
 
 namespace {
-const tColor kListColour = Rgb(255, 255, 224);
-const tColor kEditorPaper = Rgb(255, 255, 208);
+const tColor kReservationsListColour = Rgb(255, 255, 224);
+const tColor kReservationsEditorPaper = Rgb(255, 255, 208);
 
 // Warehouse and item number as stored, each padded with blanks: 14 characters.
 void PutSumKey(std::string& key, const char* warehouse, std::size_t warehouseLength, const char* itemNo,
@@ -75,8 +75,8 @@ void TfRezervace::OpenReservations(const std::string& fileName) {
     }
     OpenRecordWindow(fileName, "Rezervace",
                      " F3-najdi F4-přidej Mezera-oprav  F8-Zruš rezervaci ^F8-Zruš všechny prošlé rezervace  Esc-Konec "_cp,
-                     " Rezervace ", " F2-zápis   Esc-nic "_cp, 1, 1, 110, 25, kListColour, clBlack, 10, 5, 90, 14,
-                     kEditorPaper, clBlack, 99999, sizeof(tReservation), 7, -1);
+                     " Rezervace ", " F2-zápis   Esc-nic "_cp, 1, 1, 110, 25, kReservationsListColour, clBlack, 10, 5, 90, 14,
+                     kReservationsEditorPaper, clBlack, 99999, sizeof(tReservation), 7, -1);
     Caption = "Rezervované položky "_cp;
     PackRecord();
     BlankTemplate.assign(MainBuffer, MainBuffer + sizeof(tReservation));

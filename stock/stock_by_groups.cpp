@@ -18,7 +18,7 @@
 
 namespace {
 constexpr const char* kSumPicture = "### ### ###.##";
-constexpr int kProgressStep = 1000;
+constexpr int kStockByGroupsProgressStep = 1000;
 
 // The printing side of the sort's output: the breaks by group and by item, and the pages.
 class tStockByGroupPrint {
@@ -140,7 +140,7 @@ void RunStockByGroupReport(TfVortaSkup& window, const std::string& itemFile) {
             std::string key = Padded(record.Item.Group) + StockKey(&record.Item);
             record.Key.Set(key);
             sort.SortPut(&record);
-            if (n % kProgressStep == 0 || n == count) window.BarSrt.Position = n;
+            if (n % kStockByGroupsProgressStep == 0 || n == count) window.BarSrt.Position = n;
         }
         window.BarSrt.Visible = window.LabSrt.Visible = false;
     };

@@ -16,7 +16,7 @@
 #include <cstring>
 
 namespace {
-const tColor kLightGrey = Rgb(224, 224, 224);
+const tColor kStockGroupsLightGrey = Rgb(224, 224, 224);
 constexpr const char* kFactorPicture = "########.#####";
 
 // The order of the file and of the search: the code as the sort compares it.
@@ -48,7 +48,7 @@ void TfSkup::OpenGroupRegister() {
     }
     UseNumberedRows(*this);
     OpenRecordWindow(kGroupFile, " Skupiny ", " F1-Help F4-Nová F10-Opis "_cp, " Skupiny ", " F2=zápis  Esc=nic "_cp, 20, 1,
-                     80, 25, kLightGrey, clBlack, 45, 10, 90, 15, kLightGrey, clBlack, 99999, sizeof(tStockGroup), 23, -1);
+                     80, 25, kStockGroupsLightGrey, clBlack, 45, 10, 90, 15, kStockGroupsLightGrey, clBlack, 99999, sizeof(tStockGroup), 23, -1);
     PackRecord();
     BlankTemplate.assign(MainBuffer, MainBuffer + sizeof(tStockGroup));
     A1.Visible = b1.Visible = true;

@@ -7,10 +7,10 @@ namespace {
 void NotAvailable(const std::string& what) { Messages().ShowMessage(what + " není k dispozici"_cp); }
 
 tStockServices gStandIns;
-tStockServices* gInstalled = nullptr;
+tStockServices* gStockServicesInstalled = nullptr;
 }  // namespace
 
 void tStockServices::StockCard(const tStockItem&) { NotAvailable("Skladová karta"_cp); }
 
-void SetStockServices(tStockServices* services) { gInstalled = services; }
-tStockServices& StockServices() { return gInstalled ? *gInstalled : gStandIns; }
+void SetStockServices(tStockServices* services) { gStockServicesInstalled = services; }
+tStockServices& StockServices() { return gStockServicesInstalled ? *gStockServicesInstalled : gStandIns; }

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr const char* kQuantityPicture = "#########.##-";
-constexpr const char* kPricePicture = "#######.##-";
+constexpr const char* kCountSheetsQuantityPicture = "#########.##-";
+constexpr const char* kCountSheetsPricePicture = "#######.##-";
 constexpr const char* kSumPicture = "### ### ###.##-";
 constexpr const char* kUnitSumPicture = "### ### ###.###-";
 
@@ -89,7 +89,7 @@ std::vector<std::string> BlankSheetHeading(const tCountSheetAnswers& a, const st
 std::string BlankSheetLineStart(const tStockItem& item, bool designation) {
     return ItemNumberText(item) + " " + Padded(item.Name1) + " " +
            (designation ? Padded(item.Designation) : Padded(item.Nomenclature)) + " " + Padded(item.LastReceipt) + " " +
-           Padded(item.LastIssue) + " " + FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + "  ";
+           Padded(item.LastIssue) + " " + FormatPicX(kCountSheetsPricePicture, item.Price) + Padded(item.Unit) + "  ";
 }
 
 // SK53 and its designation variant: the book state, totals per warehouse and in all.
@@ -131,7 +131,7 @@ private:
         Level1.Add(1, item.Value);
         Print(ItemNumberText(item) + " " + Padded(item.Name1) + " " +
               (Designation ? Padded(item.Designation) : Padded(item.Nomenclature)) + " " +
-              FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kQuantityPicture, item.Quantity) +
+              FormatPicX(kCountSheetsPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kCountSheetsQuantityPicture, item.Quantity) +
               FormatPicZ(Amount, item.Value) + "   .................... I .................... ");
         if (Designation) {
             std::string name = Padded(item.Name2);

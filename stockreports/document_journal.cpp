@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kWidth = 112;
+constexpr int kDocumentJournalWidth = 112;
 
 // The items of the period's item file, the appended tail included.
 class tIndexedItems : public tItemLookup {
@@ -111,7 +111,7 @@ private:
 
     void Line(const std::string& text) {
         if (Page == 0 || Lines > gPageLines) Heading();
-        PrintLine(text.substr(0, kWidth));
+        PrintLine(text.substr(0, kDocumentJournalWidth));
         ++Lines;
     }
 
@@ -144,7 +144,7 @@ bool WriteJournal(const std::string& headerFile, const std::string& itemFile) {
 
     tIndexedItems items;
     if (!items.Open(itemFile)) return false;
-    OpenReport("SK19", kWidth);
+    OpenReport("SK19", kDocumentJournalWidth);
     tJournal(choice, form).Print(headerFile, items);
     CloseReport();
     return true;

@@ -35,7 +35,7 @@ constexpr int kKeyCapacity = 40;
 constexpr int kKeyCompared = 30;  // characters of the key that order the lines
 constexpr int kSortRecordSize = static_cast<int>(sizeof(tDocumentLine)) + kKeyCapacity + 1;
 constexpr int kWriteBlock = 512;
-constexpr const char* kNoUpperDate = "311229";
+constexpr const char* kDocumentSelectionNoUpperDate = "311229";
 
 // Each criteria column with the header field it is compared with, in the order of the test.
 struct tDocumentColumnTest {
@@ -159,7 +159,7 @@ void TfPVVK::PrepareDocumentSelection() {
 
 void TfPVVK::DeleteRecord(int current) {
     SetJobParam("SKDOD" + gUserCode, Spaces(6));
-    SetJobParam("SKDDO" + gUserCode, kNoUpperDate);
+    SetJobParam("SKDDO" + gUserCode, kDocumentSelectionNoUpperDate);
     tCriteriaWindow::DeleteRecord(current);
 }
 
@@ -187,7 +187,7 @@ bool TfPVVK::MatchDocumentCriteria(const tDocHeader& header) const {
 void TfPVVK::AskAmountAndDates() {
     std::string from = GetJobParam("SKDOD" + gUserCode), to = GetJobParam("SKDDO" + gUserCode);
     std::vector<std::string> answers = {"-99 999 999.99", " 99 999 999.99", from.empty() ? Spaces(6) : from,
-                                        to.empty() ? kNoUpperDate : to};
+                                        to.empty() ? kDocumentSelectionNoUpperDate : to};
     for (;;) {
         PromptFields(35, 12, NoDialogCallback, "Zadejte hranice hodnot pro výběr"_cp,
                      {"     Částka od"_cp, answers[0], "     Částka do"_cp, answers[1], "     Datum  od", answers[2],
@@ -215,7 +215,7 @@ void TfPVVK::EvaluateDocumentSelection(bool compactOnly) {
     AmountTo = 99'999'999;
     DateFrom = "";
     if (std::string from = GetJobParam("SKDOD" + gUserCode); !TrimRightBlanks(from).empty()) DateFrom = SwapDate6(from);
-    DateTo = SwapDate6(kNoUpperDate);
+    DateTo = SwapDate6(kDocumentSelectionNoUpperDate);
     if (std::string to = GetJobParam("SKDDO" + gUserCode); !TrimRightBlanks(to).empty()) DateTo = SwapDate6(to);
     if (AskBounds) AskAmountAndDates();
     Mode.resize(std::max<std::size_t>(Mode.size(), 2), ' ');

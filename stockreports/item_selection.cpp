@@ -28,8 +28,8 @@ namespace {
 
 constexpr const char* kStoreLock = "SKxxx.DTA";
 constexpr int kKeySize = 31;                        // the sort key, a counted string of 30
-constexpr int kSortRecordSize = kKeySize + kStockItemSize;  // the key leads, SortKeyLess reads it
-constexpr int kWriteBlock = 512;                    // items written to the result in one call
+constexpr int kItemSelectionSortRecordSize = kKeySize + kStockItemSize;  // the key leads, SortKeyLess reads it
+constexpr int kItemSelectionWriteBlock = 512;                    // items written to the result in one call
 
 // Each column of the criteria with the item field it is compared with, in the order of the test
 // (item number first: it decides most often).
@@ -37,7 +37,7 @@ struct tItemColumnTest {
     std::size_t Column;  // index into ItemCriteriaColumns()
     std::size_t ItemOffset;
 };
-const tItemColumnTest kTestOrder[] = {
+const tItemColumnTest kItemSelectionTestOrder[] = {
     {1, offsetof(tStockItem, ItemNo)},        {0, offsetof(tStockItem, Warehouse)},
     {5, offsetof(tStockItem, Designation)},   {10, offsetof(tStockItem, Name1)},
     {2, offsetof(tStockItem, Nomenclature)},  {4, offsetof(tStockItem, VatRateNo)},
@@ -49,11 +49,11 @@ const tItemColumnTest kTestOrder[] = {
 // The items of the result go out in blocks.
 class tBlockWriter {
 public:
-    explicit tBlockWriter(tRecFile& file) : File(file) { Block.reserve(static_cast<std::size_t>(kWriteBlock) * kStockItemSize); }
+    explicit tBlockWriter(tRecFile& file) : File(file) { Block.reserve(static_cast<std::size_t>(kItemSelectionWriteBlock) * kStockItemSize); }
     void Put(const char* item) {
         Block.append(item, kStockItemSize);
         ++Count;
-        if (Block.size() >= static_cast<std::size_t>(kWriteBlock) * kStockItemSize) Flush();
+        if (Block.size() >= static_cast<std::size_t>(kItemSelectionWriteBlock) * kStockItemSize) Flush();
     }
     void Flush() {
         WriteRecs(File, Block.data(), static_cast<int32_t>(Block.size() / kStockItemSize));
@@ -173,7 +173,7 @@ void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::stri
 bool TfSKVK::MatchItemCriteria(const tStockItem& item) const {
     const char* bytes = reinterpret_cast<const char*>(&item);
     const std::vector<tCriterionColumn>& columns = ItemCriteriaColumns();
-    for (const tItemColumnTest& test : kTestOrder) {
+    for (const tItemColumnTest& test : kItemSelectionTestOrder) {
         const std::vector<std::string>& values = ColumnTests[test.Column];
         if (values.empty()) continue;
         const tCriterionColumn& column = columns[test.Column];
@@ -269,7 +269,7 @@ int TfSKVK::RunSelection() {
     bool straight = Order == '1' && SourceInKeyOrder();
     bool testing = Flags[3] == '1';
     tSrtRecord sort;
-    char record[kSortRecordSize];
+    char record[kItemSelectionSortRecordSize];
     sort.SortInput = [&] {
         tStockItem item;
         while (!RecEof(source)) {
@@ -294,7 +294,7 @@ int TfSKVK::RunSelection() {
             writer.Put(record + kKeySize);
         }
     };
-    int result = sort.RunSort(kSortRecordSize);
+    int result = sort.RunSort(kItemSelectionSortRecordSize);
     writer.Flush();
     Written = writer.Count;
     CloseRecFile(out);

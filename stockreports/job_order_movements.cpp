@@ -18,7 +18,7 @@ namespace {
 enum tLevel { kItem = 1, kWarehouse = 2, kJob = 3 };
 enum tFigure { kReceived = 0, kIssued = 1 };
 
-constexpr const char* kWide = "#########.##-";
+constexpr const char* kJobOrderMovementsWide = "#########.##-";
 
 class tJobOrderMovements : public tDocumentOverview {
 public:
@@ -47,8 +47,8 @@ private:
 
     std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string Figures(int level) const {
-        return FormatPic(kWide, Sum(level, kReceived)) + " " + FormatPic(kWide, Sum(level, kIssued)) + " " +
-               FormatPic(kWide, Sum(level, kReceived) - Sum(level, kIssued));
+        return FormatPic(kJobOrderMovementsWide, Sum(level, kReceived)) + " " + FormatPic(kJobOrderMovementsWide, Sum(level, kIssued)) + " " +
+               FormatPic(kJobOrderMovementsWide, Sum(level, kReceived) - Sum(level, kIssued));
     }
 
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
@@ -83,8 +83,8 @@ private:
         std::string text = Label + "./ČŘ: "_cp + line.DocNo.Get() + "/" + line.RowNo.Get() + " " +
                            FormatDate6(line.DocDate.Get()) + " " + Fitted(line.Text.Get(), 20) + " Zak:" +
                            Fitted(line.Job.Get(), 10) + " ";
-        text += kindClass == '1' ? FormatPicX(kWide, q) + " " + FormatPic(kWide, 0)
-                                 : FormatPicX(kWide, 0) + " " + FormatPic(kWide, q);
+        text += kindClass == '1' ? FormatPicX(kJobOrderMovementsWide, q) + " " + FormatPic(kJobOrderMovementsWide, 0)
+                                 : FormatPicX(kJobOrderMovementsWide, 0) + " " + FormatPic(kJobOrderMovementsWide, q);
         Print(text);
     }
 

@@ -20,7 +20,7 @@ namespace {
 enum tLevel { kItem = 1, kWarehouse = 2, kKind = 3, kClass = 4 };
 enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
 
-constexpr const char* kWide = "#########.##-";
+constexpr const char* kMovementKindOverviewWide = "#########.##-";
 
 char ClassOf(const tDocumentLine& line) {
     std::string kind = line.MovementKind.Get();
@@ -63,8 +63,8 @@ private:
 
     std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string Figures(int level) const {
-        return FormatPic(kWide, Sum(level, kQuantity)) + "  " + FormatPic(kWide, Sum(level, kDeviation)) + "  " +
-               FormatPic(kWide, Sum(level, kAmount));
+        return FormatPic(kMovementKindOverviewWide, Sum(level, kQuantity)) + "  " + FormatPic(kMovementKindOverviewWide, Sum(level, kDeviation)) + "  " +
+               FormatPic(kMovementKindOverviewWide, Sum(level, kAmount));
     }
 
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
@@ -117,8 +117,8 @@ private:
         if (Choice != 1) return;
         UpdateKindLabel(line, Label);
         Print(Label + "./ČŘ: "_cp + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " + line.DocDate.Get() + " " +
-              Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) + Spaces(9) + FormatPicX(kWide, q) +
-              "  " + FormatPic(kWide, line.Deviation) + "  " + FormatPic(kWide, line.Amount));
+              Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) + Spaces(9) + FormatPicX(kMovementKindOverviewWide, q) +
+              "  " + FormatPic(kMovementKindOverviewWide, line.Deviation) + "  " + FormatPic(kMovementKindOverviewWide, line.Amount));
     }
 
     void CloseGroup(int level, const tDocumentLine* next) override {
@@ -154,8 +154,8 @@ private:
             if (Choice != 3) {
                 std::string line = ItemColumns(Key(kItem), Item);
                 line += Conversion ? " " + Factor.Group + " " + FormatPic("#######.#####", Factor.Factor) + " " : Spaces(19);
-                Print(line + FormatPic(kWide, Sum(kItem, kQuantity)) + "  " + FormatPicX(kWide, Sum(kItem, kDeviation)) +
-                      "  " + FormatPic(kWide, Sum(kItem, kAmount)));
+                Print(line + FormatPic(kMovementKindOverviewWide, Sum(kItem, kQuantity)) + "  " + FormatPicX(kMovementKindOverviewWide, Sum(kItem, kDeviation)) +
+                      "  " + FormatPic(kMovementKindOverviewWide, Sum(kItem, kAmount)));
                 if (Choice == 1) Print("");
             }
         }

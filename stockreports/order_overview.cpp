@@ -30,10 +30,10 @@ namespace {
 enum tLevel { kItem = 1, kWarehouse = 2, kGroup = 3, kGrand = 4 };
 enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
 
-constexpr const char* kWide = "#########.##-";
-// kWide laid out once: the totals lay out tens of thousands of figures a run.
+constexpr const char* kOrderOverviewWide = "#########.##-";
+// kOrderOverviewWide laid out once: the totals lay out tens of thousands of figures a run.
 const tNumberPicture& WidePicture() {
-    static const tNumberPicture picture(kWide);
+    static const tNumberPicture picture(kOrderOverviewWide);
     return picture;
 }
 constexpr const char* kLimitsFile = "zakmuv.dta";
@@ -78,9 +78,9 @@ protected:
     [[gnu::noinline]] void PrintDetailLine(const tDocumentLine& line, double q, bool quantityX) {
         std::string text = (Receipts ? "Příj/ČŘ: "_cp : "Výd./ČŘ: "_cp) + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " +
                            line.DocDate.Get() + " " + Fitted(line.Text.Get(), 20) + " Zak:" + Fitted(line.Job.Get(), 10) +
-                           Spaces(13) + (quantityX ? FormatPicX(kWide, q) : FormatPic(kWide, q)) + "  " +
-                           FormatPic(kWide, line.Amount);
-        if (Receipts || gAveragePrices) text += FormatPic(kWide, line.Deviation);
+                           Spaces(13) + (quantityX ? FormatPicX(kOrderOverviewWide, q) : FormatPic(kOrderOverviewWide, q)) + "  " +
+                           FormatPic(kOrderOverviewWide, line.Amount);
+        if (Receipts || gAveragePrices) text += FormatPic(kOrderOverviewWide, line.Deviation);
         Print(text);
     }
     // The item line of the group closing; convertedX: the converted quantity shows more decimals.
@@ -89,11 +89,11 @@ protected:
         double q = Sum(kItem, kQuantity);
         if (Conversion) {
             line += "  " + Factor.Group + " " + FormatPic("########.#####", Factor.Factor) + "  " +
-                    (convertedX ? FormatPicX(kWide, q) : FormatPic(kWide, q));
+                    (convertedX ? FormatPicX(kOrderOverviewWide, q) : FormatPic(kOrderOverviewWide, q));
         } else {
-            line += Spaces(22) + FormatPicX(kWide, q);
+            line += Spaces(22) + FormatPicX(kOrderOverviewWide, q);
         }
-        Print(line + "  " + FormatPic(kWide, Sum(kItem, kAmount)));
+        Print(line + "  " + FormatPic(kOrderOverviewWide, Sum(kItem, kAmount)));
     }
     // A total line begun with its label and key, room made for the whole line: totals close
     // every group of the higher levels.
@@ -286,7 +286,7 @@ private:
         }
         if (Mode == 5) {
             Print(" " + Kept.DocNo.Get() + " " + Fitted(Kept.Text.Get(), 20) + " " + Kept.DocDate.Get() + " " +
-                  Kept.CostCentre.Get() + " " + Kept.MovementKind.Get() + Spaces(12) + FormatPicX(kWide, Sum(kItem, kAmount)) +
+                  Kept.CostCentre.Get() + " " + Kept.MovementKind.Get() + Spaces(12) + FormatPicX(kOrderOverviewWide, Sum(kItem, kAmount)) +
                   ReceiptDeviation(kItem));
         }
         if (Mode == 1) Print("");

@@ -28,7 +28,7 @@ namespace {
 // How often the pass looks whether a step of lines behind it can be freed.
 constexpr int32_t kLinesPerFreeing = 4096;
 
-std::string Fitted(const std::string& text, std::size_t width) {
+std::string OverviewEngineFitted(const std::string& text, std::size_t width) {
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
     return s;
@@ -89,10 +89,10 @@ const std::string& tDocumentOverview::DatesLine() {
 bool tDocumentOverview::AskConversion() {
     if (FileLength(DataPath(kGroupFile)) < 1) return false;
     if (!AskYesNo(35, 12, "Přejete si provést přepočet na zvolenou měrnou jednotku"_cp)) return false;
-    std::string unit = Fitted(GetJobParam("SLMJ1"), 8) + Fitted(GetJobParam("SLMJ2"), 2);
+    std::string unit = OverviewEngineFitted(GetJobParam("SLMJ1"), 8) + OverviewEngineFitted(GetJobParam("SLMJ2"), 2);
     PromptText(35, 12, " Zadejte sledovanou měrnou jednotku: "_cp, unit);
-    unit = Folded(Fitted(unit, 10));
-    if (unit != Spaces(10)) unit = Fitted(unit.substr(unit.find_first_not_of(' ')), 10);
+    unit = Folded(OverviewEngineFitted(unit, 10));
+    if (unit != Spaces(10)) unit = OverviewEngineFitted(unit.substr(unit.find_first_not_of(' ')), 10);
     SetJobParam("SLMJ1", unit.substr(0, 8));
     SetJobParam("SLMJ2", unit.substr(8, 2));
     tRecFile groups;
@@ -144,7 +144,7 @@ tTrackedFactor tDocumentOverview::FactorFor(const std::string& warehouse, const 
     for (int pair = 0; pair < 6; ++pair) {
         tGroupUnit unit = group->Units[pair];
         double f = unit.Factor;
-        if (UpperCz(Fitted(unit.Unit.Get(), 10)) == TrackedUnit && f > 0.000009) {
+        if (UpperCz(OverviewEngineFitted(unit.Unit.Get(), 10)) == TrackedUnit && f > 0.000009) {
             factor.Factor = f;
             break;
         }
@@ -155,7 +155,7 @@ tTrackedFactor tDocumentOverview::FactorFor(const std::string& warehouse, const 
 bool tDocumentOverview::KeptInMoney(const std::string& unit) const {
     if (unit != LastUnit) {
         LastUnit = unit;
-        LastKeptInMoney = Folded(Fitted(unit, 3)) == MoneyUnit;
+        LastKeptInMoney = Folded(OverviewEngineFitted(unit, 3)) == MoneyUnit;
     }
     return LastKeptInMoney;
 }
@@ -282,7 +282,7 @@ void tDocumentOverview::Run() {
     Keys.assign(static_cast<std::size_t>(Levels + 1), "");
     Dates.clear();
     Sums.assign(SumIndex(Levels + 2, 0), 0.0);
-    MoneyUnit = Folded(Fitted(gCurrency, 3));
+    MoneyUnit = Folded(OverviewEngineFitted(gCurrency, 3));
     LastUnit.clear();
     LastKeptInMoney = MoneyUnit == "   ";  // the answer for the empty unit
     SetUpFields();

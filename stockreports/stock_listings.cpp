@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr const char* kQuantityPicture = "#########.##-";
-constexpr const char* kPricePicture = "#######.##-";
+constexpr const char* kStockListingsQuantityPicture = "#########.##-";
+constexpr const char* kStockListingsPricePicture = "#######.##-";
 
 // The label of the price printed: Esc prints the stored prices under the fixed-price label.
 std::string ListingPriceLabel(int basis) {
@@ -42,9 +42,9 @@ void AppendPadded(std::string& line, CStr<N> field) {
 }
 
 void AppendPriceQuantityValue(std::string& line, const tStockItem& item, const char* amountPicture) {
-    line += FormatPicX(kPricePicture, item.Price);
+    line += FormatPicX(kStockListingsPricePicture, item.Price);
     AppendPadded(line, item.Unit);
-    line += FormatPicX(kQuantityPicture, item.Quantity);
+    line += FormatPicX(kStockListingsQuantityPicture, item.Quantity);
     line += FormatPicZ(amountPicture, item.Value);
 }
 
@@ -208,8 +208,8 @@ private:
         if (Count > 1 || TotalsOnly) {
             std::string line = ItemNumberText(p);
             line += TotalsOnly ? Spaces(1) + IntToStrW(Count, 5) + Spaces(1) : std::string(" ***** ");
-            line += Padded(p.Name1) + " " + Padded(p.Nomenclature) + " " + FormatPicX(kPricePicture, p.Price) +
-                    Padded(p.Unit) + FormatPicZ(kQuantityPicture, Level1[0]) + FormatPicZ(kAmount, Level1[1]);
+            line += Padded(p.Name1) + " " + Padded(p.Nomenclature) + " " + FormatPicX(kStockListingsPricePicture, p.Price) +
+                    Padded(p.Unit) + FormatPicZ(kStockListingsQuantityPicture, Level1[0]) + FormatPicZ(kAmount, Level1[1]);
             line += Count == 1 ? Spaces(1) + Dates(p) + " " : Spaces(15);
             line += Padded(p.Designation) + " " + VatText(p) + Padded(p.Group);
             Print(line);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kQuantityPicture = "#########.##-";
-constexpr const char* kPricePicture = "#######.##-";
+constexpr const char* kStockMovementReportsQuantityPicture = "#########.##-";
+constexpr const char* kStockMovementReportsPricePicture = "#######.##-";
 
 std::string ClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
 
@@ -62,7 +62,7 @@ private:
     void Item(tStockItem& item) override {
         Level1.Add(0, item.Value);
         Print(ItemNumberText(item) + " " + Padded(item.Name1) + " " + Padded(item.Nomenclature) + " " +
-              FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kQuantityPicture, item.Quantity) +
+              FormatPicX(kStockMovementReportsPricePicture, item.Price) + Padded(item.Unit) + FormatPicX(kStockMovementReportsQuantityPicture, item.Quantity) +
               FormatPicZ(kAmount, item.Value) + Padded(item.LastReceipt) + " " + Padded(item.LastIssue) + " " +
               Padded(item.Designation) + " " + VatText(item));
     }
@@ -122,9 +122,9 @@ private:
         Level1.Add(0, 1);
         Found = true;
         Print(ItemNumberText(item) + " " + Padded(item.Name1) + " " + Padded(item.Nomenclature) + " " +
-              Padded(item.Unit) + " " + FormatPicX(kPricePicture, item.Price) +
-              FormatPicX(kQuantityPicture, item.Quantity) + FormatPicZ(kAmount, item.Value) +
-              FormatPicZ(kQuantityPicture, minimum) + FormatPicZ(kQuantityPicture, maximum) + text + " " +
+              Padded(item.Unit) + " " + FormatPicX(kStockMovementReportsPricePicture, item.Price) +
+              FormatPicX(kStockMovementReportsQuantityPicture, item.Quantity) + FormatPicZ(kAmount, item.Value) +
+              FormatPicZ(kStockMovementReportsQuantityPicture, minimum) + FormatPicZ(kStockMovementReportsQuantityPicture, maximum) + text + " " +
               Padded(item.Designation).substr(0, 11));
     }
 

@@ -46,7 +46,7 @@ static_assert(sizeof(tOutlookRecord) == 55);
 // The rows file of a header file: its fifth character "r" ("skn1h.004" gives "skn1r.004").
 std::string RowsFileOf(const std::string& headers) { return headers.substr(0, 4) + "r" + headers.substr(5); }
 
-std::string Fitted(const std::string& text, std::size_t width) {
+std::string StockOutlookFitted(const std::string& text, std::size_t width) {
     std::string s = text.substr(0, std::min(text.size(), width));
     s.resize(width, ' ');
     return s;
@@ -132,7 +132,7 @@ private:
 
     void ProductLine() {
         if (Lines > gPageLines) Heading();
-        std::string key = Fitted(Product, 14);
+        std::string key = StockOutlookFitted(Product, 14);
         int32_t recNo = Items.Find(key.substr(0, 5), key.substr(5, 9));
         tStockItem item = recNo > 0 ? Items.Read(recNo) : tStockItem{};
         std::string name = recNo > 0 ? Padded(item.Name1) : Spaces(20);
@@ -256,7 +256,7 @@ void TfVize::ListPeriods() {
             SeekRec(headers, headers.RecCount);
             ReadRec(headers, &last);
             tTextEntry entry;
-            entry.Text.Set(Fitted(name + " " + FormatDate6(first.DocDate.Get()) + " " + FormatDate6(last.DocDate.Get()), 30));
+            entry.Text.Set(StockOutlookFitted(name + " " + FormatDate6(first.DocDate.Get()) + " " + FormatDate6(last.DocDate.Get()), 30));
             texts.append(reinterpret_cast<const char*>(&entry), sizeof entry);
         }
         CloseRecFile(headers);
@@ -274,7 +274,7 @@ std::vector<std::string> TfVize::MarkedPeriods() {
     for (int n = 1; n <= list.RecordCount; ++n) {
         if (!list.IsMarked(n)) continue;
         list.ReadRecord(n);
-        std::string name = Fitted(list.Record.Text.Get(), 9);
+        std::string name = StockOutlookFitted(list.Record.Text.Get(), 9);
         // The list's file can be edited: only a period's own name is taken.
         if (IsPeriodHeaderFile(name)) marked.push_back(name);
     }

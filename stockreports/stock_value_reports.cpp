@@ -18,11 +18,11 @@
 
 namespace {
 
-constexpr const char* kQuantityPicture = "#########.##-";
-constexpr const char* kPricePicture = "#######.##-";
+constexpr const char* kStockValueReportsQuantityPicture = "#########.##-";
+constexpr const char* kStockValueReportsPricePicture = "#######.##-";
 constexpr const char* kAmountPicture = "### ### ###.##-";
 
-std::string ClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
+std::string StockValueReportsClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
 
 std::string Dated(const std::string& title, const std::string& pageMark, int page) {
     return title + "Datum: " + WorkDate() + pageMark + IntToStrW(page, 3);
@@ -90,7 +90,7 @@ private:
     std::vector<std::string> Heading() override {
         return {Dated(gFirmName + "       O P I S   Z Á S O B     POROVNÁNÍ CEN     "_cp + Order + "     " + "            ",
                       "    L:", Page),
-                ClosingLine(112),
+                StockValueReportsClosingLine(112),
                 " Čís.pol. Název                Nomenklat  "_cp + Stock + "cena MJ   " + Sales + "cena     Mmnožství"_cp +
                     "  za " + Stock + "cenu   za " + Sales + "cenu          Rozdíl DPH"_cp,
                 FillStr(130, '=')};
@@ -139,7 +139,7 @@ private:
         return {Dated(gFirmName + "      O P I S   Z Á S O B     PŘEHLED DPH   "_cp + Order + "    " +
                           "                 ",
                       "   L:", Page),
-                ClosingLine(110),
+                StockValueReportsClosingLine(110),
                 " Čís.pol. Název                Nomenklat "_cp + Label + "cena MJ      Množství"_cp +
                     " Částka_bez_DPH   DPH[%]     Částka DPH  Označení        Sku"_cp,
                 FillStr(128, '=')};
@@ -153,8 +153,8 @@ private:
         Level1.Add(0, item.Value);
         Level1.Add(1, vat);
         PrintWithName2(ItemNumberText(item) + " " + Padded(item.Name1) + " " + Padded(item.Nomenclature) + " " +
-                           FormatPicX(kPricePicture, item.Price) + Padded(item.Unit) +
-                           FormatPicX(kQuantityPicture, item.Quantity) + FormatPicZ(kAmountPicture, item.Value) + "   " +
+                           FormatPicX(kStockValueReportsPricePicture, item.Price) + Padded(item.Unit) +
+                           FormatPicX(kStockValueReportsQuantityPicture, item.Quantity) + FormatPicZ(kAmountPicture, item.Value) + "   " +
                            VatText(item) + "  " + FormatPicZ(kAmountPicture, vat) + " " + Padded(item.Designation) + " " +
                            Padded(item.Group),
                        item);
@@ -186,7 +186,7 @@ private:
     std::vector<std::string> Heading() override {
         return {Dated(gFirmName + "          PŘEHLED CEN ZÁSOB S DPH           "_cp + Order + "    " + "            ",
                       "   L:", Page),
-                ClosingLine(105),
+                StockValueReportsClosingLine(105),
                 " Čís.pol. Název                Nomenklat     Množství  MJ  DPH[%]"_cp + "  " + Stock + "cena " + Stock +
                     "cena s DPH  " + Sales + "cena " + Sales + "cena s DPH",
                 FillStr(123, '=')};
@@ -196,10 +196,10 @@ private:
         double rate = VatRate(item.VatRateNo.Get());
         tPricesWithVat p = PricesWithVat(item.Price, SalesPrice(item, Basis), rate);
         PrintWithName2(ItemNumberText(item) + " " + Padded(item.Name1) + " " + Padded(item.Nomenclature) + " " +
-                           FormatPicX(kQuantityPicture, item.Quantity) + " " + Padded(item.Unit) + "  " + VatText(item) +
-                           "  " + FormatPicX(kPricePicture, p.Stock) + " " + "   " +
-                           FormatPicX(kPricePicture, p.StockWithVat) + "  " + FormatPicX(kPricePicture, p.Sales) +
-                           Spaces(6) + FormatPicX(kPricePicture, p.SalesWithVat),
+                           FormatPicX(kStockValueReportsQuantityPicture, item.Quantity) + " " + Padded(item.Unit) + "  " + VatText(item) +
+                           "  " + FormatPicX(kStockValueReportsPricePicture, p.Stock) + " " + "   " +
+                           FormatPicX(kStockValueReportsPricePicture, p.StockWithVat) + "  " + FormatPicX(kStockValueReportsPricePicture, p.Sales) +
+                           Spaces(6) + FormatPicX(kStockValueReportsPricePicture, p.SalesWithVat),
                        item);
     }
 
@@ -224,7 +224,7 @@ private:
 
     std::vector<std::string> Heading() override {
         return {Dated(gFirmName + "       STAV ZÁSOB VE SKLADECH         "_cp + "             ", "   L:", Page),
-                ClosingLine(80),
+                StockValueReportsClosingLine(80),
                 "Sklad Účet   Název                         Částka("_cp + Label +
                     "ceny)  Poč.pol=0  Poč.pol<>0  Celk.poč.pol"_cp,
                 FillStr(98, '=')};

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kItemImportsItemFile = "sk03.dta";
 constexpr const char* kTavnierFile = "tavn.csv";
 
 // ProgressBar1 over the bytes of the CSV file being read.
@@ -80,7 +80,7 @@ using tItemBuild = std::function<std::vector<tStockItem>(const tBuildProgress&, 
 void BuildItemFile(TfSOS& form, const tItemBuild& build) {
     {
         tToolboxGuard guard;
-        if (!guard.Begin(form.RunningCaption(), {kItemFile})) return;
+        if (!guard.Begin(form.RunningCaption(), {kItemImportsItemFile})) return;
         std::vector<tStockItem> items;
         std::optional<std::string> refusal;
         {
@@ -88,10 +88,10 @@ void BuildItemFile(TfSOS& form, const tItemBuild& build) {
             if (!ReadingInput([&] { items = build(progress.Progress, refusal); })) return;
         }
         if (refusal) return ShowWarning(*refusal);
-        if (int error = ReplaceItemFile(DataPath(kItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemFile), error);
+        if (int error = ReplaceItemFile(DataPath(kItemImportsItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemImportsItemFile), error);
     }
     TfSK3& lookup = fSK3();
-    lookup.OpenItemFile(kItemFile);
+    lookup.OpenItemFile(kItemImportsItemFile);
     lookup.ShowModal();
     lookup.CloseList();
 }
@@ -99,14 +99,14 @@ void BuildItemFile(TfSOS& form, const tItemBuild& build) {
 // The items read, changed by the delivered file and written back in their order.
 void ChangeItemsFrom(TfSOS& form, const std::function<void(std::vector<tStockItem>&)>& change) {
     tToolboxGuard guard;
-    if (!guard.Begin(form.RunningCaption(), {kItemFile})) return;
+    if (!guard.Begin(form.RunningCaption(), {kItemImportsItemFile})) return;
     std::vector<tStockItem> items;
     if (!ReadingInput([&] {
-            items = ReadRecords<tStockItem>(DataPath(kItemFile));
+            items = ReadRecords<tStockItem>(DataPath(kItemImportsItemFile));
             change(items);
         }))
         return;
-    if (int error = WriteRecords(DataPath(kItemFile), items)) ShowFileFault(" pise soubor: ", DataPath(kItemFile), error);
+    if (int error = WriteRecords(DataPath(kItemImportsItemFile), items)) ShowFileFault(" pise soubor: ", DataPath(kItemImportsItemFile), error);
 }
 
 // The list code of a delivered number, '' after telling the user it is none.
@@ -167,14 +167,14 @@ void bFrPolClick(TfSOS& form) {
 void Button8Click(TfSOS& form) {
     if (FileLength(DataPath(kTavnierFile)) > 1) {
         tToolboxGuard guard;
-        if (!guard.Begin(form.RunningCaption(), {kItemFile})) return;
+        if (!guard.Begin(form.RunningCaption(), {kItemImportsItemFile})) return;
         std::vector<tStockItem> items;
         if (!ReadingInput([&] {
-                items = ReadRecords<tStockItem>(DataPath(kItemFile));
+                items = ReadRecords<tStockItem>(DataPath(kItemImportsItemFile));
                 SetTavnierLimits(items, ReadTavnierFile(DataPath(kTavnierFile)));
             }))
             return;
-        if (int error = WriteRecords(DataPath(kItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemFile), error);
+        if (int error = WriteRecords(DataPath(kItemImportsItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemImportsItemFile), error);
     }
     ShowWarning("Hotovo");
 }
@@ -208,7 +208,7 @@ void bCenikyClick(TfSOS& form) {
     tToolboxGuard guard;
     std::vector<tStockItem> items;
     if (!guard.Begin(form.RunningCaption(), files) ||
-        !ReadingInput([&] { items = ReadRecords<tStockItem>(DataPath(kItemFile)); }))
+        !ReadingInput([&] { items = ReadRecords<tStockItem>(DataPath(kItemImportsItemFile)); }))
         return;
     for (const std::string& code : codes) {
         form.ShowProgress("bCeniky", code);

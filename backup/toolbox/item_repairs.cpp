@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kItemRepairsItemFile = "sk03.dta";
 constexpr const char* kEanFile = "skean.dta";
 
 // The records of a file the guard holds, read whole; false after telling the user.
@@ -43,9 +43,9 @@ bool Written(const std::string& file, int error) {
 bool ChangeItems(TfSOS& form, const std::function<void(std::vector<tStockItem>&)>& change) {
     tToolboxGuard guard;
     std::vector<tStockItem> items;
-    if (!guard.Begin(form.RunningCaption(), {kItemFile}) || !ReadHeld(kItemFile, items)) return false;
+    if (!guard.Begin(form.RunningCaption(), {kItemRepairsItemFile}) || !ReadHeld(kItemRepairsItemFile, items)) return false;
     change(items);
-    return Written(kItemFile, WriteRecords(DataPath(kItemFile), items));
+    return Written(kItemRepairsItemFile, WriteRecords(DataPath(kItemRepairsItemFile), items));
 }
 
 void ApplyRule(TfSOS& form, tItemRule rule) {
@@ -79,9 +79,9 @@ void RewriteByBridge(TfSOS& form, const std::string& button, int lineWidth, bool
     if (!MayRunAgain(button, bridge)) return;
     tToolboxGuard guard;
     std::vector<tStockItem> items;
-    if (!guard.Begin(form.RunningCaption(), {kItemFile}) || !ReadHeld(kItemFile, items)) return;
-    if (!Written(kItemFile, WriteItemsSorted(DataPath(kItemFile), change(items, pairs)))) return;
-    ClearAppendCounter(AppendCounterKey(kItemFile));
+    if (!guard.Begin(form.RunningCaption(), {kItemRepairsItemFile}) || !ReadHeld(kItemRepairsItemFile, items)) return;
+    if (!Written(kItemRepairsItemFile, WriteItemsSorted(DataPath(kItemRepairsItemFile), change(items, pairs)))) return;
+    ClearAppendCounter(AppendCounterKey(kItemRepairsItemFile));
     RecordApplied(button, bridge);
     if (tellCount) ShowWarning("  Hotovo  ");
 }
@@ -89,7 +89,7 @@ void RewriteByBridge(TfSOS& form, const std::string& button, int lineWidth, bool
 // The item lookup on the item file, shown for the user to look or mark; the marked records.
 std::vector<int> ShowItemLookup() {
     TfSK3& lookup = fSK3();
-    lookup.OpenItemFile(kItemFile);
+    lookup.OpenItemFile(kItemRepairsItemFile);
     lookup.ShowModal();
     std::vector<int> marked;
     for (int n = 1; n <= lookup.RecordCount; ++n)
@@ -117,7 +117,7 @@ void Button22Click(TfSOS& form) {
     const std::string target = "sk03x.dta";
     tToolboxGuard guard;
     std::vector<tStockItem> items, merged;
-    if (!guard.Begin(form.RunningCaption(), {target}) || !ReadHeld(kItemFile, items) || !ReadHeld(target, merged, true)) return;
+    if (!guard.Begin(form.RunningCaption(), {target}) || !ReadHeld(kItemRepairsItemFile, items) || !ReadHeld(target, merged, true)) return;
     std::vector<tStockItem> added = MergeDuplicateItems(items);
     merged.insert(merged.end(), added.begin(), added.end());
     Written(target, WriteRecords(DataPath(target), merged));
@@ -151,7 +151,7 @@ void bEANBroFrClick(TfSOS& form) {
     tToolboxGuard guard;
     std::vector<tStockItem> items;
     std::vector<tEanCode> eans;
-    if (!guard.Begin(form.RunningCaption(), {kEanFile}) || !ReadHeld(kItemFile, items) || !ReadHeld(kEanFile, eans, true)) return;
+    if (!guard.Begin(form.RunningCaption(), {kEanFile}) || !ReadHeld(kItemRepairsItemFile, items) || !ReadHeld(kEanFile, eans, true)) return;
     if (RepairEanWarehouses(items, eans) > 0) Written(kEanFile, WriteRecords(DataPath(kEanFile), eans));
     if (!items.empty()) form.ShowProgress("bEANBroFr", items.back().ItemNo.Get());
 }

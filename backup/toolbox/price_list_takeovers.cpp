@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kUnreached = "***";
+const std::string kPriceListTakeoversUnreached = "***";
 
 // The field that a column letter names: "A" field 1; 0 for anything else.
 int ColumnOf(const std::string& field) {
@@ -20,7 +20,7 @@ int ColumnOf(const std::string& field) {
 }
 
 const std::string& Field(const tFormSoub& csv, int n) {
-    return n >= 1 && n <= kCsvFields ? csv.Fields[static_cast<std::size_t>(n)] : kUnreached;
+    return n >= 1 && n <= kCsvFields ? csv.Fields[static_cast<std::size_t>(n)] : kPriceListTakeoversUnreached;
 }
 
 std::string NumberOf(const std::string& field) { return PadStr(RemoveSpaces(field), "P", "0", 9); }

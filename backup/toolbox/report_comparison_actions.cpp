@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kItemFile = "sk03.dta";
+constexpr const char* kReportComparisonActionsItemFile = "sk03.dta";
 
 std::vector<std::string> ReportLines(const std::string& file) {
     std::vector<std::string> lines;
@@ -51,20 +51,20 @@ void bSrovnejClick(TfSOS& window) {
     std::string input = "=" + report;
     if (!MayRunAgain("bSrovnej", input)) return;
     tToolboxGuard guard;
-    if (!guard.Begin(window.RunningCaption(), {kItemFile})) return;
-    ApplyClosingDifferences(kItemFile, differences);
+    if (!guard.Begin(window.RunningCaption(), {kReportComparisonActionsItemFile})) return;
+    ApplyClosingDifferences(kReportComparisonActionsItemFile, differences);
     RecordApplied("bSrovnej", input);
 }
 
 void bkontrCenClick(TfSOS& window) {
     std::vector<tStockItem> archive = ReadRecordFile<tStockItem>(kComparedArchive);
-    tArchiveCheck check = CompareArchive(archive, ReadRecordFile<tStockItem>(kItemFile));
+    tArchiveCheck check = CompareArchive(archive, ReadRecordFile<tStockItem>(kReportComparisonActionsItemFile));
     PrintAndShowReport("SK3", 100, check.Lines);
     if (check.Restore.empty()) return;
     tToolboxGuard guard;
-    if (!guard.Begin(window.RunningCaption(), {kItemFile})) return;
+    if (!guard.Begin(window.RunningCaption(), {kReportComparisonActionsItemFile})) return;
     // The items again under the guard: what another user stored meanwhile counts.
-    check = CompareArchive(archive, ReadRecordFile<tStockItem>(kItemFile));
+    check = CompareArchive(archive, ReadRecordFile<tStockItem>(kReportComparisonActionsItemFile));
     std::string error;
-    if (!RestoreArchivedItems(kItemFile, archive, check.Restore, error)) Messages().ShowWarning(error);
+    if (!RestoreArchivedItems(kReportComparisonActionsItemFile, archive, check.Restore, error)) Messages().ShowWarning(error);
 }

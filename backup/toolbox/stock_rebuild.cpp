@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kItemFile = "sk03.dta";
-constexpr const char* kReport = "sk03";
-constexpr int kReportWidth = 100;
+constexpr const char* kStockRebuildItemFile = "sk03.dta";
+constexpr const char* kStockRebuildReport = "sk03";
+constexpr int kStockRebuildReportWidth = 100;
 
 void ZeroBalances(tItemBalances& items, bool averagePrices) {
     for (tItemBalance& balance : items.All()) {
@@ -153,7 +153,7 @@ void AveragePricesFromValues(tItemBalances& items) {
 }
 
 void WriteReport(const std::vector<std::string>& lines) {
-    OpenReport(kReport, kReportWidth);
+    OpenReport(kStockRebuildReport, kStockRebuildReportWidth);
     for (const std::string& line : lines) PrintLine(line);
     CloseReport();
 }
@@ -162,7 +162,7 @@ void WriteReport(const std::vector<std::string>& lines) {
 // anything is shown: whether a report was written, nothing when the guard refused.
 std::optional<bool> RunGuarded(const TfSOS& form, const tRebuildPlan& plan) {
     tToolboxGuard guard;
-    if (!guard.Begin(form.RunningCaption(), {kItemFile})) return std::nullopt;
+    if (!guard.Begin(form.RunningCaption(), {kStockRebuildItemFile})) return std::nullopt;
     return RebuildStock(plan);
 }
 
@@ -192,7 +192,7 @@ bool FindOpeningArchive(std::string& archive) {
 
 bool RebuildStock(const tRebuildPlan& plan) {
     tItemBalances items;
-    items.Read(kItemFile);
+    items.Read(kStockRebuildItemFile);
     if (plan.Zero) ZeroBalances(items, plan.AveragePrices);
     if (!plan.Archive.empty()) LoadOpeningBalances(items, plan.Archive);
     bool reported = false;
@@ -223,12 +223,12 @@ void bPrenosClick(TfSOS& form) {
 void bPVClick(TfSOS& form) {
     std::optional<bool> reported = RunGuarded(form, Plan(false, "", true));
     if (!reported) return;
-    if (*reported) ShowReport(kReport);
+    if (*reported) ShowReport(kStockRebuildReport);
     ShowDoneWindow();
 }
 
 void bAllInOneClick(TfSOS& form) {
     std::string archive;
     if (!FindOpeningArchive(archive)) return;
-    if (RunGuarded(form, Plan(true, archive, true)).value_or(false)) ShowReport(kReport);
+    if (RunGuarded(form, Plan(true, archive, true)).value_or(false)) ShowReport(kStockRebuildReport);
 }

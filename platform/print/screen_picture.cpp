@@ -8,18 +8,18 @@
 
 namespace {
 
-void SetColor(cairo_t* cr, tColor color) {
+void ScreenPictureSetColor(cairo_t* cr, tColor color) {
     cairo_set_source_rgb(cr, RedOf(color) / 255.0, GreenOf(color) / 255.0, BlueOf(color) / 255.0);
 }
 
 void PaintCell(cairo_t* cr, const tCell& cell, int x, int y) {
     tColor fg = cell.Fg, bg = cell.Bg;
     if (cell.Attr & caReverse) std::swap(fg, bg);
-    SetColor(cr, bg);
+    ScreenPictureSetColor(cr, bg);
     cairo_rectangle(cr, x, y, gCharWidth, gRowHeight);
     cairo_fill(cr);
     if (cell.Attr & caHalfBlock) {
-        SetColor(cr, fg);
+        ScreenPictureSetColor(cr, fg);
         cairo_rectangle(cr, x, y, gCharWidth, gRowHeight / 2);
         cairo_fill(cr);
         return;
@@ -27,7 +27,7 @@ void PaintCell(cairo_t* cr, const tCell& cell, int x, int y) {
     if (cell.Ch == ' ') return;
     if (Cp1250ToUnicode(static_cast<unsigned char>(cell.Ch)) < 32) return;
     std::string text = Cp1250ToUtf8(std::string(1, cell.Ch));
-    SetColor(cr, fg);
+    ScreenPictureSetColor(cr, fg);
     cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL,
                            (cell.Attr & caBold) ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 13);
