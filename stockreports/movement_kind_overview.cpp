@@ -17,8 +17,8 @@
 
 namespace {
 
-enum tLevel { kItem = 1, kWarehouse = 2, kKind = 3, kClass = 4 };
-enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
+enum tMovementKindOverviewLevel { kMovementKindOverviewItem = 1, kMovementKindOverviewWarehouse = 2, kMovementKindOverviewKind = 3, kMovementKindOverviewClass = 4 };
+enum tMovementKindOverviewFigure { kMovementKindOverviewAmount = 0, kMovementKindOverviewQuantity = 1, kMovementKindOverviewDeviation = 2 };
 
 constexpr const char* kMovementKindOverviewWide = "#########.##-";
 
@@ -63,20 +63,20 @@ private:
 
     std::string Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     std::string Figures(int level) const {
-        return FormatPic(kMovementKindOverviewWide, Sum(level, kQuantity)) + "  " + FormatPic(kMovementKindOverviewWide, Sum(level, kDeviation)) + "  " +
-               FormatPic(kMovementKindOverviewWide, Sum(level, kAmount));
+        return FormatPic(kMovementKindOverviewWide, Sum(level, kMovementKindOverviewQuantity)) + "  " + FormatPic(kMovementKindOverviewWide, Sum(level, kMovementKindOverviewDeviation)) + "  " +
+               FormatPic(kMovementKindOverviewWide, Sum(level, kMovementKindOverviewAmount));
     }
 
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return FieldKey(line.ItemNo);
-        if (level == kWarehouse) return FieldKey(line.Warehouse);
-        if (level == kKind) return FieldKey(line.MovementKind);
+        if (level == kMovementKindOverviewItem) return FieldKey(line.ItemNo);
+        if (level == kMovementKindOverviewWarehouse) return FieldKey(line.Warehouse);
+        if (level == kMovementKindOverviewKind) return FieldKey(line.MovementKind);
         AskedClass = ClassOf(line);
         return {&AskedClass, 1};
     }
     tKeyField KeyField(int level) const override {
-        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
-        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        if (level == kMovementKindOverviewItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kMovementKindOverviewWarehouse) return LineField(&tDocumentLine::Warehouse);
         return LineField(&tDocumentLine::MovementKind);  // the kind, and the class is its first character
     }
 
@@ -89,7 +89,7 @@ private:
 
     std::vector<std::string> Heading() override {
         std::string title = gFirmName + "   PŘÍJEM-VÝDEJ-PŘECENĚNÍ podle DRUHU POHYBU      "_cp;
-        if (Choice != 3) title += "Druh pohybu:" + Key(kKind);
+        if (Choice != 3) title += "Druh pohybu:" + Key(kMovementKindOverviewKind);
         std::string columns;
         if (Choice == 3) {
             columns = gAveragePrices ? Spaces(62) + "Celk.částka"_cp : Spaces(45) + "Cen. odchylka    Celk.částka"_cp;
@@ -111,9 +111,9 @@ private:
         if (!Item.Found) return;
         double q = line.Quantity;
         if (Conversion && std::fabs(Factor.Factor) > 0.00001) q /= Factor.Factor;
-        Add(kItem, kAmount, line.Amount);
-        Add(kItem, kQuantity, q);
-        if (!gAveragePrices) Add(kItem, kDeviation, line.Deviation);
+        Add(kMovementKindOverviewItem, kMovementKindOverviewAmount, line.Amount);
+        Add(kMovementKindOverviewItem, kMovementKindOverviewQuantity, q);
+        if (!gAveragePrices) Add(kMovementKindOverviewItem, kMovementKindOverviewDeviation, line.Deviation);
         if (Choice != 1) return;
         UpdateKindLabel(line, Label);
         Print(Label + "./ČŘ: "_cp + line.DocNo.Get() + "/" + line.RowNo.Get() + " Dat: " + line.DocDate.Get() + " " +
@@ -123,21 +123,21 @@ private:
 
     void CloseGroup(int level, const tDocumentLine* next) override {
         switch (level) {
-        case kItem: return CloseItem();
-        case kWarehouse:
+        case kMovementKindOverviewItem: return CloseItem();
+        case kMovementKindOverviewWarehouse:
             if (ItemTotalPrinted) {
                 if (Choice != 3) Print(FillStr(119, '-'));
-                Print("Celkem sklad:   " + Key(kWarehouse) + Indent + Figures(kWarehouse));
+                Print("Celkem sklad:   " + Key(kMovementKindOverviewWarehouse) + Indent + Figures(kMovementKindOverviewWarehouse));
                 WarehouseTotalPrinted = true;
             }
             ItemTotalPrinted = false;
             return;
-        case kKind: {
-            bool inClassBreak = !next || ClassOf(*next) != Key(kClass)[0];
+        case kMovementKindOverviewKind: {
+            bool inClassBreak = !next || ClassOf(*next) != Key(kMovementKindOverviewClass)[0];
             PageAfterKind = WarehouseTotalPrinted && Choice != 3 && !inClassBreak;
             if (WarehouseTotalPrinted) {
                 Print(FillStr(119, '-'));
-                Print("Celkem DP:      " + Key(kKind) + "  " + Indent + Figures(kKind));
+                Print("Celkem DP:      " + Key(kMovementKindOverviewKind) + "  " + Indent + Figures(kMovementKindOverviewKind));
                 KindTotalPrinted = true;
             }
             WarehouseTotalPrinted = false;
@@ -152,23 +152,23 @@ private:
             ItemTotalPrinted = true;
             if (Choice == 1) Print(FillStr(119, '-'));
             if (Choice != 3) {
-                std::string line = ItemColumns(Key(kItem), Item);
+                std::string line = ItemColumns(Key(kMovementKindOverviewItem), Item);
                 line += Conversion ? " " + Factor.Group + " " + FormatPic("#######.#####", Factor.Factor) + " " : Spaces(19);
-                Print(line + FormatPic(kMovementKindOverviewWide, Sum(kItem, kQuantity)) + "  " + FormatPicX(kMovementKindOverviewWide, Sum(kItem, kDeviation)) +
-                      "  " + FormatPic(kMovementKindOverviewWide, Sum(kItem, kAmount)));
+                Print(line + FormatPic(kMovementKindOverviewWide, Sum(kMovementKindOverviewItem, kMovementKindOverviewQuantity)) + "  " + FormatPicX(kMovementKindOverviewWide, Sum(kMovementKindOverviewItem, kMovementKindOverviewDeviation)) +
+                      "  " + FormatPic(kMovementKindOverviewWide, Sum(kMovementKindOverviewItem, kMovementKindOverviewAmount)));
                 if (Choice == 1) Print("");
             }
         }
-        if (KeptInMoney(Item.Unit)) SetSum(kItem, kQuantity, 0);
+        if (KeptInMoney(Item.Unit)) SetSum(kMovementKindOverviewItem, kMovementKindOverviewQuantity, 0);
     }
 
     void CloseClass() {
         if (KindTotalPrinted) {
             Print("");
-            std::string label = Key(kClass) == "1"   ? "Celkem příjem:  "_cp
-                                : Key(kClass) == "2" ? "Celkem výdej:   "_cp
+            std::string label = Key(kMovementKindOverviewClass) == "1"   ? "Celkem příjem:  "_cp
+                                : Key(kMovementKindOverviewClass) == "2" ? "Celkem výdej:   "_cp
                                                      : "Celkem přecen.: "_cp;
-            Print(label + "*****" + Indent + Figures(kClass));
+            Print(label + "*****" + Indent + Figures(kMovementKindOverviewClass));
         }
         KindTotalPrinted = false;
         if (Choice == 3 && Final) {
@@ -180,7 +180,7 @@ private:
 
     void AfterBreak(int level, const tDocumentLine& line) override {
         LookUp(line);
-        if (level == kKind && PageAfterKind) PrintHeading();
+        if (level == kMovementKindOverviewKind && PageAfterKind) PrintHeading();
         PageAfterKind = false;
     }
 

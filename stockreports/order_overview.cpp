@@ -27,8 +27,8 @@
 
 namespace {
 
-enum tLevel { kItem = 1, kWarehouse = 2, kGroup = 3, kGrand = 4 };
-enum tFigure { kAmount = 0, kQuantity = 1, kDeviation = 2 };
+enum tOrderOverviewLevel { kOrderOverviewItem = 1, kOrderOverviewWarehouse = 2, kOrderOverviewGroup = 3, kOrderOverviewGrand = 4 };
+enum tOrderOverviewFigure { kOrderOverviewAmount = 0, kOrderOverviewQuantity = 1, kOrderOverviewDeviation = 2 };
 
 constexpr const char* kOrderOverviewWide = "#########.##-";
 // kOrderOverviewWide laid out once: the totals lay out tens of thousands of figures a run.
@@ -54,7 +54,7 @@ protected:
     const std::string& Key(int level) const { return Keys[static_cast<std::size_t>(level)]; }
     // Onto a total line: the deviation column of receipts.
     void AppendReceiptDeviation(std::string& line, int level) const {
-        if (Receipts) WidePicture().Append(line, Sum(level, kDeviation));
+        if (Receipts) WidePicture().Append(line, Sum(level, kOrderOverviewDeviation));
     }
     std::string ReceiptDeviation(int level) const {
         std::string deviation;
@@ -69,9 +69,9 @@ protected:
     void SumLine(const tDocumentLine& line, bool quantityX) {
         double q = Real6Value(line.Quantity);
         if (Conversion && std::fabs(Factor.Factor) > 0.00001) q /= Factor.Factor;
-        Add(kItem, kAmount, Real6Value(line.Amount));
-        Add(kItem, kQuantity, q);
-        if (!gAveragePrices) Add(kItem, kDeviation, Real6Value(line.Deviation));
+        Add(kOrderOverviewItem, kOrderOverviewAmount, Real6Value(line.Amount));
+        Add(kOrderOverviewItem, kOrderOverviewQuantity, q);
+        if (!gAveragePrices) Add(kOrderOverviewItem, kOrderOverviewDeviation, Real6Value(line.Deviation));
         if (Mode == 1) PrintDetailLine(line, q, quantityX);
     }
     // Apart from the sums, which run for every line: their call stays small.
@@ -85,15 +85,15 @@ protected:
     }
     // The item line of the group closing; convertedX: the converted quantity shows more decimals.
     void PrintItemLine(const tOverviewItem& item, bool convertedX) {
-        std::string line = ItemColumns(Key(kItem), item);
-        double q = Sum(kItem, kQuantity);
+        std::string line = ItemColumns(Key(kOrderOverviewItem), item);
+        double q = Sum(kOrderOverviewItem, kOrderOverviewQuantity);
         if (Conversion) {
             line += "  " + Factor.Group + " " + FormatPic("########.#####", Factor.Factor) + "  " +
                     (convertedX ? FormatPicX(kOrderOverviewWide, q) : FormatPic(kOrderOverviewWide, q));
         } else {
             line += Spaces(22) + FormatPicX(kOrderOverviewWide, q);
         }
-        Print(line + "  " + FormatPic(kOrderOverviewWide, Sum(kItem, kAmount)));
+        Print(line + "  " + FormatPic(kOrderOverviewWide, Sum(kOrderOverviewItem, kOrderOverviewAmount)));
     }
     // A total line begun with its label and key, room made for the whole line: totals close
     // every group of the higher levels.
@@ -105,8 +105,8 @@ protected:
     }
     // "Celkem sklad:" after blanks, quantityX as the report shows it.
     void PrintWarehouseTotal(int blanks, bool quantityX) {
-        double q = Sum(kWarehouse, kQuantity);
-        std::string line = TotalLine("Celkem sklad:   ", Key(kWarehouse));
+        double q = Sum(kOrderOverviewWarehouse, kOrderOverviewQuantity);
+        std::string line = TotalLine("Celkem sklad:   ", Key(kOrderOverviewWarehouse));
         line.append(static_cast<std::size_t>(blanks), ' ');
         line += Pad;
         if (quantityX) {
@@ -115,15 +115,15 @@ protected:
             WidePicture().Append(line, q);
         }
         line += "  ";
-        WidePicture().Append(line, Sum(kWarehouse, kAmount));
-        AppendReceiptDeviation(line, kWarehouse);
+        WidePicture().Append(line, Sum(kOrderOverviewWarehouse, kOrderOverviewAmount));
+        AppendReceiptDeviation(line, kOrderOverviewWarehouse);
         Print(line);
     }
     // The quantity and the amount of a level onto a total line.
     void AppendFigures(std::string& line, int level) const {
-        WidePicture().Append(line, Sum(level, kQuantity));
+        WidePicture().Append(line, Sum(level, kOrderOverviewQuantity));
         line += "  ";
-        WidePicture().Append(line, Sum(level, kAmount));
+        WidePicture().Append(line, Sum(level, kOrderOverviewAmount));
     }
     std::string Figures(int level) const {
         std::string figures;
@@ -131,8 +131,8 @@ protected:
         return figures;
     }
     void PrintGrandTotal(int stars) {
-        Print((Receipts ? "Celkem příjem:  "_cp : "Celkem výdej:   "_cp) + FillStr(stars, '*') + Pad + Figures(kGrand) +
-              ReceiptDeviation(kGrand));
+        Print((Receipts ? "Celkem příjem:  "_cp : "Celkem výdej:   "_cp) + FillStr(stars, '*') + Pad + Figures(kOrderOverviewGrand) +
+              ReceiptDeviation(kOrderOverviewGrand));
     }
 };
 
@@ -210,20 +210,20 @@ private:
     }
 
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return Mode == 5 ? FieldKey(line.DocNo) : FieldKey(line.ItemNo);
-        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        if (level == kOrderOverviewItem) return Mode == 5 ? FieldKey(line.DocNo) : FieldKey(line.ItemNo);
+        if (level == kOrderOverviewWarehouse) return FieldKey(line.Warehouse);
         return OrderKey(line);
     }
     tKeyField KeyField(int level) const override {
-        if (level == kItem && Mode == 5) return LineField(&tDocumentLine::DocNo);
-        if (level == kItem) {
+        if (level == kOrderOverviewItem && Mode == 5) return LineField(&tDocumentLine::DocNo);
+        if (level == kOrderOverviewItem) {
             // Modes 3 and 4 print no item and look up no unit: the item's close only rolls up,
             // unless the empty unit counts as kept in money.
             tKeyField field = LineField(&tDocumentLine::ItemNo);
             field.Quiet = Mode >= 3 && !KeptInMoney("");
             return field;
         }
-        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        if (level == kOrderOverviewWarehouse) return LineField(&tDocumentLine::Warehouse);
         return LineField(&tDocumentLine::Job);  // the masked order key
     }
 
@@ -232,8 +232,8 @@ private:
         LookUpFactor(line);
     }
     void AfterBreak(int level, const tDocumentLine& line) override {
-        if (level == kItem && Mode == 5) Kept = line;  // only the document line prints from it
-        if (level <= kWarehouse) LookUpFactor(line);
+        if (level == kOrderOverviewItem && Mode == 5) Kept = line;  // only the document line prints from it
+        if (level <= kOrderOverviewWarehouse) LookUpFactor(line);
     }
 
     std::vector<std::string> Heading() override {
@@ -263,8 +263,8 @@ private:
     void Line(const tDocumentLine& line) override { SumLine(line, true); }
 
     void CloseGroup(int level, const tDocumentLine*) override {
-        if (level == kItem) return CloseItem();
-        if (level == kWarehouse) {
+        if (level == kOrderOverviewItem) return CloseItem();
+        if (level == kOrderOverviewWarehouse) {
             if (Mode <= 2) Print(Dashes);
             if (Mode != 4) PrintWarehouseTotal(5, true);
             if (Mode != 3 && Mode != 4) Print("");
@@ -280,34 +280,34 @@ private:
         if (Mode == 1) Print(Dashes);
         std::string unit;
         if (Mode <= 2) {
-            tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
+            tOverviewItem item = ItemFor(Key(kOrderOverviewWarehouse), Key(kOrderOverviewItem));
             unit = item.Unit;
             PrintItemLine(item, false);
         }
         if (Mode == 5) {
             Print(" " + Kept.DocNo.Get() + " " + Fitted(Kept.Text.Get(), 20) + " " + Kept.DocDate.Get() + " " +
-                  Kept.CostCentre.Get() + " " + Kept.MovementKind.Get() + Spaces(12) + FormatPicX(kOrderOverviewWide, Sum(kItem, kAmount)) +
-                  ReceiptDeviation(kItem));
+                  Kept.CostCentre.Get() + " " + Kept.MovementKind.Get() + Spaces(12) + FormatPicX(kOrderOverviewWide, Sum(kOrderOverviewItem, kOrderOverviewAmount)) +
+                  ReceiptDeviation(kOrderOverviewItem));
         }
         if (Mode == 1) Print("");
-        if (KeptInMoney(unit)) SetSum(kItem, kQuantity, 0);
+        if (KeptInMoney(unit)) SetSum(kOrderOverviewItem, kOrderOverviewQuantity, 0);
     }
 
     std::string OrderTotal() const {
-        std::string line = TotalLine("Celkem Zak. :   ", Key(kGroup));
-        auto limit = Limits.find(Key(kGroup));
+        std::string line = TotalLine("Celkem Zak. :   ", Key(kOrderOverviewGroup));
+        auto limit = Limits.find(Key(kOrderOverviewGroup));
         double l = !Receipts && limit != Limits.end() ? limit->second : 0;
         if (l == 0) {
             line += Pad;
-            AppendFigures(line, kGroup);
-            AppendReceiptDeviation(line, kGroup);
+            AppendFigures(line, kOrderOverviewGroup);
+            AppendReceiptDeviation(line, kOrderOverviewGroup);
             return line;
         }
         static const tNumberPicture percent("####.###- %");
-        double fulfilment = Sum(kGroup, kAmount) / l * 100;
+        double fulfilment = Sum(kOrderOverviewGroup, kOrderOverviewAmount) / l * 100;
         if (Mode == 3 || Mode == 4) {
             line += Pad;
-            AppendFigures(line, kGroup);
+            AppendFigures(line, kOrderOverviewGroup);
             line.append(4, ' ');
             WidePicture().Append(line, l);
             line += "  ";
@@ -319,7 +319,7 @@ private:
         line += "  Plnění: "_cp;
         percent.Append(line, fulfilment);
         line += "   ";
-        AppendFigures(line, kGroup);
+        AppendFigures(line, kOrderOverviewGroup);
         return line;
     }
 
@@ -358,13 +358,13 @@ private:
     }
 
     std::string_view KeyOf(const tDocumentLine& line, int level) const override {
-        if (level == kItem) return FieldKey(line.ItemNo);
-        if (level == kWarehouse) return FieldKey(line.Warehouse);
+        if (level == kOrderOverviewItem) return FieldKey(line.ItemNo);
+        if (level == kOrderOverviewWarehouse) return FieldKey(line.Warehouse);
         return FieldKey(line.Designation);
     }
     tKeyField KeyField(int level) const override {
-        if (level == kItem) return LineField(&tDocumentLine::ItemNo);
-        if (level == kWarehouse) return LineField(&tDocumentLine::Warehouse);
+        if (level == kOrderOverviewItem) return LineField(&tDocumentLine::ItemNo);
+        if (level == kOrderOverviewWarehouse) return LineField(&tDocumentLine::Warehouse);
         return LineField(&tDocumentLine::Designation);
     }
 
@@ -373,7 +373,7 @@ private:
         LookUpFactor(line);
     }
     void AfterBreak(int level, const tDocumentLine& line) override {
-        if (level <= kWarehouse) LookUpFactor(line);
+        if (level <= kOrderOverviewWarehouse) LookUpFactor(line);
     }
 
     std::vector<std::string> Heading() override {
@@ -397,15 +397,15 @@ private:
     void Line(const tDocumentLine& line) override { SumLine(line, false); }
 
     void CloseGroup(int level, const tDocumentLine* next) override {
-        if (level == kItem) return CloseItem();
-        if (level == kWarehouse) {
+        if (level == kOrderOverviewItem) return CloseItem();
+        if (level == kOrderOverviewWarehouse) {
             if (Mode != 3) Print(Rule(true));
             PrintWarehouseTotal(10, false);
             if (Mode != 3) Print("");
             return;
         }
         Print(Rule(false));
-        Print("Celkem Ozn. :   " + Fitted(Key(kGroup), 15) + Pad + Figures(kGroup) + ReceiptDeviation(kGroup));
+        Print("Celkem Ozn. :   " + Fitted(Key(kOrderOverviewGroup), 15) + Pad + Figures(kOrderOverviewGroup) + ReceiptDeviation(kOrderOverviewGroup));
         if (next) HeadingDesignation = next->Designation.Get();
         if (Mode != 3 && !Final) PrintHeading();
         if (Mode == 3) Print("");
@@ -415,13 +415,13 @@ private:
         if (Mode == 1) Print(Rule(true));
         std::string unit;
         if (Mode != 3) {
-            tOverviewItem item = ItemFor(Key(kWarehouse), Key(kItem));
+            tOverviewItem item = ItemFor(Key(kOrderOverviewWarehouse), Key(kOrderOverviewItem));
             if (SalesPrice) item.Price = item.SalesPrice1;
             unit = item.Unit;
             PrintItemLine(item, true);
         }
         if (Mode == 1) Print("");
-        if (KeptInMoney(unit)) SetSum(kItem, kQuantity, 0);
+        if (KeptInMoney(unit)) SetSum(kOrderOverviewItem, kOrderOverviewQuantity, 0);
     }
 
     void GrandTotal() override { PrintGrandTotal(15); }
