@@ -43,7 +43,7 @@ void DeleteWorkFiles() {
     for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kPlannedRequestsFile}) DeleteFiles(DataPath(file));
 }
 
-int WriteWorkFile(const char* name, const std::string& bytes) {
+int RequestPlansWriteWorkFile(const char* name, const std::string& bytes) {
     tReplacementFile file;
     int error = file.Create(DataPath(name));
     if (error == 0) error = file.Append(bytes);
@@ -276,9 +276,9 @@ void BuildPlansFromRequests(const tPlanSelection& selection) {
         ShowWarning("Pro den "_cp + Shown(builder.OverfullDay) + " více než 100 plánů -> nelze vytvořit plány"_cp);
         return;
     }
-    int error = WriteWorkFile(kNewPlanHeaderFile, builder.Headers);
-    if (error == 0) error = WriteWorkFile(kNewPlanRowFile, builder.Rows);
-    if (error == 0) error = WriteWorkFile(kPlannedRequestsFile, builder.Requests);
+    int error = RequestPlansWriteWorkFile(kNewPlanHeaderFile, builder.Headers);
+    if (error == 0) error = RequestPlansWriteWorkFile(kNewPlanRowFile, builder.Rows);
+    if (error == 0) error = RequestPlansWriteWorkFile(kPlannedRequestsFile, builder.Requests);
     if (error) {
         DeleteWorkFiles();
         throw tIoError(error, kPlannedRequestsFile);

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::string Fitted(std::string_view text, std::size_t width) {
+std::string CriteriaRowsFitted(std::string_view text, std::size_t width) {
     std::string s(text.substr(0, width));
     s.resize(width, ' ');
     return s;
@@ -52,7 +52,7 @@ void CompactCriteria(const std::vector<tCriterionColumn>& columns, std::vector<s
 }
 
 bool MatchesWildcard(std::string_view field, std::string_view pattern, std::size_t width) {
-    return MatchWildcard(Fitted(field, width), Fitted(pattern, width));
+    return MatchWildcard(CriteriaRowsFitted(field, width), CriteriaRowsFitted(pattern, width));
 }
 
 bool MatchesText(std::string_view field, std::string_view value) {
@@ -73,7 +73,7 @@ std::vector<std::string> ColumnValues(const tCriterionColumn& column, const std:
 }
 
 std::string ZeroFilledCode(std::string_view answer, std::size_t width) {
-    std::string code = Fitted(answer, width);
+    std::string code = CriteriaRowsFitted(answer, width);
     for (std::size_t i = 0; i < width && code.back() == ' '; ++i) {
         code.pop_back();
         code.insert(code.begin(), '0');
