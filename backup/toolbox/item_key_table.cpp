@@ -1,12 +1,12 @@
 #include "backup/toolbox/item_key_table.h"
 
 void tItemKeyTable::Reserve(std::size_t count) {
-    if (2 * count > Slots.size()) Grow(count);
+    if (4 * count > 3 * Slots.size()) Grow(count);
 }
 
 void tItemKeyTable::Add(const tKey& key) {
     ++Count;
-    if (2 * Count > Slots.size()) Grow(Count);
+    if (4 * Count > 3 * Slots.size()) Grow(Count);
     Place({key, static_cast<int32_t>(Count)});
 }
 
@@ -23,7 +23,7 @@ void tItemKeyTable::Place(const tEntry& entry) {
 void tItemKeyTable::Grow(std::size_t count) {
     std::size_t size = 16;
     Shift = 60;
-    while (size < 2 * count) {
+    while (3 * size < 4 * count) {
         size *= 2;
         --Shift;
     }

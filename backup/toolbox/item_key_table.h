@@ -44,7 +44,7 @@ private:
     void Grow(std::size_t count);
     void Place(const tEntry& entry);
 
-    std::vector<tEntry> Slots;  // never more than half used
+    std::vector<tEntry> Slots;  // never more than three quarters used
     std::size_t Mask = 0;
     unsigned Shift = 64;
     std::size_t Count = 0;      // records added

@@ -93,21 +93,27 @@ public:
     int32_t FirstOutside = 0;  // the first header whose rows run past the rows file (from 1)
 
 private:
-    // A line of the report as its figures: a row whose item is missing, or a price difference.
+    // A line of the report as its figures: a row whose item is missing, or a price difference
+    // (the rest of its figures are the row's).
     struct tLine {
         const tDocHeader* Header;
         const tDocRow* Row;
-        bool Found;
         int32_t RowInDocument;
-        double StockPrice, RowPrice, Difference;
+        bool Found;
+        double StockPrice;
     };
+
+    static double Difference(double rowPrice, double stockPrice, const tDocRow& row) {
+        return (rowPrice - stockPrice) * Real6Value(row.Quantity);
+    }
 
     static std::string Text(const tLine& line) {
         CStr<5> warehouse = line.Header->Warehouse;
         CStr<9> itemNo = line.Row->ItemNo;
         if (!line.Found) return (warehouse.Get() + " " + itemNo.Get()).substr(0, 15);
+        double price = Real6Value(line.Row->Price);
         return (line.Header->DocNo.Get() + "/").substr(0, 7) + FormatPic("@@", line.RowInDocument) + " " +
-               warehouse.Get() + " " + itemNo.Get() + PriceDifferenceTail(line.StockPrice, line.RowPrice, line.Difference);
+               warehouse.Get() + " " + itemNo.Get() + PriceDifferenceTail(line.StockPrice, price, Difference(price, line.StockPrice, *line.Row));
     }
 
     struct tPosted {
@@ -146,7 +152,7 @@ private:
     void Post(const tVisit& visit) {
         const tDocRow& row = *visit.Row;
         if (visit.Item == nullptr) {
-            Lines.push_back({visit.Header, &row, false, 0, 0, 0, 0});
+            Lines.push_back({visit.Header, &row, 0, false, 0});
             return;
         }
         tPosted posted{*visit.Header, row, visit.RowInDocument, *visit.Item, Real6Value(row.Quantity),
@@ -177,10 +183,8 @@ private:
     }
 
     void PriceDifference(const tPosted& p) {
-        double price = p.Price;
-        double difference = (price - p.Item.Price) * p.Quantity;
-        Total += difference;
-        Lines.push_back({&p.Header, &p.Row, true, p.RowInDocument, p.Item.Price, price, difference});
+        Total += Difference(p.Price, p.Item.Price, p.Row);
+        Lines.push_back({&p.Header, &p.Row, p.RowInDocument, true, p.Item.Price});
     }
 
     bool AveragePrices;
