@@ -112,8 +112,9 @@ private:
         CStr<9> itemNo = line.Row->ItemNo;
         if (!line.Found) return (warehouse.Get() + " " + itemNo.Get()).substr(0, 15);
         double price = Real6Value(line.Row->Price);
+        double difference = Difference(price, line.StockPrice, *line.Row);
         return (line.Header->DocNo.Get() + "/").substr(0, 7) + FormatPic("@@", line.RowInDocument) + " " +
-               warehouse.Get() + " " + itemNo.Get() + PriceDifferenceTail(line.StockPrice, price, Difference(price, line.StockPrice, *line.Row));
+               warehouse.Get() + " " + itemNo.Get() + PriceDifferenceTail(line.StockPrice, price, difference);
     }
 
     struct tPosted {
