@@ -106,10 +106,16 @@ void BM_AllInOne(benchmark::State& state) {
     }
     fs::path data = bench.Root / "DATA";
     fs::create_directories(bench.Root / "cp");
-    state.counters["cp_seconds"] = Seconds([&] {
-        RunToEnd({"/bin/cp", (data / "sk03.dta").string(), (data / "sk01h.dta").string(), (data / "sk01r.dta").string(),
-                  (bench.Root / "cp").string()});
-    });
+    // One cp varies severalfold with what else the machine does: the best of five.
+    double cpSeconds = 0;
+    for (int run = 0; run < 5; ++run) {
+        double seconds = Seconds([&] {
+            RunToEnd({"/bin/cp", (data / "sk03.dta").string(), (data / "sk01h.dta").string(),
+                      (data / "sk01r.dta").string(), (bench.Root / "cp").string()});
+        });
+        if (run == 0 || seconds < cpSeconds) cpSeconds = seconds;
+    }
+    state.counters["cp_seconds"] = cpSeconds;
     double peakMb = 0;
     bench.FreshItems();
     ChildSeconds(AllInOne, peakMb);

@@ -56,6 +56,11 @@ int32_t tStockCopy::Find(const std::string& warehouse, const std::string& itemNo
     return Index.Find(warehouse, itemNo);
 }
 
+tItemKeyIndex::tKey tItemKeyIndex::KeyOf(const char* warehouse, std::size_t warehouseLen, const char* itemNo,
+                                         std::size_t itemNoLen) {
+    return KeyOfBytes(warehouse, warehouseLen, itemNo, itemNoLen);
+}
+
 tItemKeyIndex::tKey tItemKeyIndex::KeyOf(const std::string& warehouse, const std::string& itemNo) {
     return KeyOfBytes(warehouse.data(), warehouse.size(), itemNo.data(), itemNo.size());
 }

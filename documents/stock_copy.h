@@ -26,6 +26,7 @@ public:
     void Add(const tKey& key, int32_t recNo);
     void Sort();
     static tKey KeyOf(const std::string& warehouse, const std::string& itemNo);
+    static tKey KeyOf(const char* warehouse, std::size_t warehouseLen, const char* itemNo, std::size_t itemNoLen);
     // The record number (from 1), 0 when absent. Of equal keys the first added counts.
     int32_t Find(const std::string& warehouse, const std::string& itemNo) const;
     int32_t Find(const tKey& key) const;

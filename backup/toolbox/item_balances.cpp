@@ -7,10 +7,14 @@
 #include "runtime/host_file.h"
 #include "runtime/real6_rounding.h"
 #include "runtime/text_format.h"
-#include "runtime/whole_file.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 
 namespace {
 
@@ -27,26 +31,41 @@ void PutReal6At(char* bytes, double value) {
 
 }  // namespace
 
+tRecordBytes::~tRecordBytes() { Release(); }
+
+void tRecordBytes::Release() {
+    if (Bytes != nullptr) ::munmap(Bytes, Size);
+    Bytes = nullptr;
+    Size = 0;
+    Writable = false;
+}
+
 bool tRecordBytes::Read(const std::string& file) {
+    Release();
     std::string path = DataPath(file);
-    std::size_t capacity = 0;
-    auto room = [this, &capacity](std::size_t bytes) {
-        if (bytes > capacity) {
-            std::unique_ptr<char[]> larger(new char[bytes]);
-            if (Bytes) std::memcpy(larger.get(), Bytes.get(), capacity);
-            Bytes = std::move(larger);
-            capacity = bytes;
-        }
-        return Bytes.get();
-    };
-    int error = ReadWholeFileInto(path, room, Size);
-    if (error == kErrFileMissing) {
-        Bytes.reset();
-        Size = 0;
-        return false;
-    }
+    tHostFile source;
+    int error = source.Open(path, O_RDONLY);
+    if (error == kErrFileMissing) return false;
     if (error != 0) throw tIoError(error, path);
+    int64_t size = source.Size();
+    if (size < 0) throw tIoError(ErrorNumberOfLastCall(source.HostPath()), path);
+    if (size == 0) return true;
+    // Mapped read-only and filled at once: the pages of the cache are used as they are, with no
+    // copy and no fault per page. Data makes them writable, each page copied as it is changed.
+    void* mapped = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                          source.Descriptor(), 0);
+    if (mapped == MAP_FAILED) throw tIoError(ErrorNumberOfLastCall(source.HostPath()), path);
+    Bytes = static_cast<char*>(mapped);
+    Size = static_cast<std::size_t>(size);
     return true;
+}
+
+char* tRecordBytes::Data() {
+    if (!Writable && Bytes != nullptr) {
+        if (::mprotect(Bytes, Size, PROT_READ | PROT_WRITE) != 0) throw tIoError(ErrorNumberOfLastCall(), "mprotect");
+        Writable = true;
+    }
+    return Bytes;
 }
 
 double RoundedStored(double value) { return RoundedAsReal6(RoundedHundredths(value)); }
@@ -68,22 +87,16 @@ void tItemBalance::SetValue(double value) {
 
 void tItemBalances::Read(const std::string& itemFile) {
     File = itemFile;
-    std::string path = DataPath(itemFile);
-    auto room = [this](std::size_t bytes) {
-        if (bytes > Capacity) {
-            std::unique_ptr<char[]> larger(new char[bytes]);
-            if (Bytes) std::memcpy(larger.get(), Bytes.get(), Capacity);
-            Bytes = std::move(larger);
-            Capacity = bytes;
-        }
-        return Bytes.get();
-    };
-    if (int error = ReadWholeFileInto(path, room, Size)) throw tIoError(error, path);
-    WholeRecords = Size / sizeof(tStockItem);
-    Balances.resize(WholeRecords);
-    Keys.Reserve(WholeRecords);
-    for (std::size_t i = 0; i < WholeRecords; ++i) Index(i);
-    Keys.Sort();
+    if (!Original.Read(itemFile)) throw tIoError(kErrFileMissing, DataPath(itemFile));
+    ReadRecords = Original.Count<tStockItem>();
+    Balances.resize(ReadRecords);
+    Keys.Reserve(ReadRecords);
+    for (std::size_t i = 0; i < ReadRecords; ++i) Index(i);
+}
+
+const char* tItemBalances::Record(std::size_t i) const {
+    if (i < ReadRecords) return Original.Content().data() + i * sizeof(tStockItem);
+    return AppendedRecords.data() + (i - ReadRecords) * sizeof(tStockItem);
 }
 
 void tItemBalances::Index(std::size_t i) {
@@ -92,43 +105,46 @@ void tItemBalances::Index(std::size_t i) {
     balance.Quantity = Real6At(record + offsetof(tStockItem, Quantity));
     balance.Price = Real6At(record + offsetof(tStockItem, Price));
     balance.Value = Real6At(record + offsetof(tStockItem, Value));
-    Keys.Add(*reinterpret_cast<const tStockItem*>(record), static_cast<int32_t>(i + 1));
+    const auto& item = *reinterpret_cast<const tStockItem*>(record);
+    Keys.Add(ItemKey(item.Warehouse, item.ItemNo));
 }
 
 tItemBalance* tItemBalances::Find(const std::string& warehouse, const std::string& itemNo) {
-    int32_t recNo = Keys.Find(warehouse, itemNo);
-    return recNo == 0 ? nullptr : &Balances[static_cast<std::size_t>(recNo - 1)];
+    return Find(tItemKeyIndex::KeyOf(warehouse, itemNo));
 }
 
 tItemBalance& tItemBalances::Append(const tStockItem& item) {
-    // A torn record at the end gives way to the whole one.
-    std::size_t at = WholeRecords * sizeof(tStockItem);
-    if (at + sizeof item > Capacity) {
-        std::unique_ptr<char[]> larger(new char[2 * (at + sizeof item)]);
-        std::memcpy(larger.get(), Bytes.get(), at);
-        Bytes = std::move(larger);
-        Capacity = 2 * (at + sizeof item);
-    }
-    std::memcpy(Bytes.get() + at, &item, sizeof item);
-    Size = at + sizeof item;
+    AppendedRecords.append(reinterpret_cast<const char*>(&item), sizeof item);
     Balances.emplace_back();
-    Index(WholeRecords);
-    Keys.Sort();
-    ++WholeRecords;
-    ++AppendedCount;
+    Index(Balances.size() - 1);
     return Balances.back();
 }
 
-std::string_view tItemBalances::Content() {
-    for (std::size_t i = 0; i < WholeRecords; ++i) {
-        const tItemBalance& balance = Balances[i];
-        char* record = Record(i);
-        if (balance.Assigned & tItemBalance::kQuantity)
-            PutReal6At(record + offsetof(tStockItem, Quantity), balance.Quantity);
-        if (balance.Assigned & tItemBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
-        if (balance.Assigned & tItemBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
+template <class tSink>
+void tItemBalances::Write(tSink&& sink) {
+    constexpr std::size_t kBlockRecords = 4096;
+    std::unique_ptr<char[]> block(new char[kBlockRecords * sizeof(tStockItem)]);
+    for (std::size_t first = 0; first < Balances.size(); first += kBlockRecords) {
+        std::size_t count = std::min(kBlockRecords, Balances.size() - first);
+        for (std::size_t i = first; i < first + count; ++i) {
+            char* record = block.get() + (i - first) * sizeof(tStockItem);
+            std::memcpy(record, Record(i), sizeof(tStockItem));
+            const tItemBalance& balance = Balances[i];
+            if (balance.Assigned & tItemBalance::kQuantity)
+                PutReal6At(record + offsetof(tStockItem, Quantity), balance.Quantity);
+            if (balance.Assigned & tItemBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
+            if (balance.Assigned & tItemBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
+        }
+        sink(block.get(), count * sizeof(tStockItem));
     }
-    return {Bytes.get(), Size};
+    std::string_view torn = Original.Content().substr(ReadRecords * sizeof(tStockItem));
+    if (AppendedRecords.empty() && !torn.empty()) sink(torn.data(), torn.size());
+}
+
+std::string_view tItemBalances::Content() {
+    Written.clear();
+    Write([this](const char* bytes, std::size_t size) { Written.append(bytes, size); });
+    return Written;
 }
 
 void tItemBalances::Replace(int stagedStep, int committedStep) {
@@ -136,8 +152,10 @@ void tItemBalances::Replace(int stagedStep, int committedStep) {
     RemoveReplacementLeftovers(path);
     tReplacementFile out;
     int error = out.Create(path);
-    std::string_view content = Content();
-    if (error == 0) error = out.Append(content.data(), content.size());
+    if (error == 0)
+        Write([&out, &error](const char* bytes, std::size_t size) {
+            if (error == 0) error = out.Append(bytes, size);
+        });
     if (error == 0) error = out.Flush();
     if (error != 0) throw tIoError(error, path);
     ReachSwitchPoint(tSwitchPoint::RunStep, stagedStep);

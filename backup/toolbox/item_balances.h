@@ -4,20 +4,25 @@
 // warehouse and item number, and the file written back whole. Each figure is kept as a Real6
 // after every change, as an item stored row by row would hold it; only the figures an action
 // assigned are written back, so every other byte of the file stays as it was.
-#include "documents/stock_copy.h"
+#include "backup/toolbox/item_key_table.h"
 #include "stock/stock_item.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// A whole file of the data folder as it lies, its records read in place: a pass over a million
-// rows neither builds them one by one nor copies them.
+// A whole file of the data folder as it lies, mapped rather than read: a pass over a million rows
+// neither builds them one by one nor copies them. The caller holds the locks that keep other
+// writers of the file out while it is held.
 class tRecordBytes {
 public:
+    tRecordBytes() = default;
+    ~tRecordBytes();
+    tRecordBytes(const tRecordBytes&) = delete;
+    tRecordBytes& operator=(const tRecordBytes&) = delete;
+
     // False for a missing file (nothing held); the program's I/O error for another failure.
     bool Read(const std::string& file);
     template <class tRecord>
@@ -27,15 +32,17 @@ public:
     // Record i (from 0); packed records lie at any address.
     template <class tRecord>
     const tRecord& At(std::size_t i) const {
-        return *reinterpret_cast<const tRecord*>(Bytes.get() + i * sizeof(tRecord));
+        return *reinterpret_cast<const tRecord*>(Bytes + i * sizeof(tRecord));
     }
-    // The bytes as read, to be changed in place and written anew.
-    char* Data() { return Bytes.get(); }
-    std::string_view Content() const { return {Bytes.get(), Size}; }
+    // The bytes as read, to be changed in place (the file itself stays as it is) and written anew.
+    char* Data();
+    std::string_view Content() const { return {Bytes, Size}; }
 
 private:
-    std::unique_ptr<char[]> Bytes;
+    void Release();
+    char* Bytes = nullptr;
     std::size_t Size = 0;
+    bool Writable = false;
 };
 
 // The toolbox's rounding to hundredths, as a Real6 holds the result.
@@ -59,10 +66,15 @@ public:
     // The balance of the item with this warehouse and number (the first in the file of equal
     // keys, the appended ones too); nullptr when there is none.
     tItemBalance* Find(const std::string& warehouse, const std::string& itemNo);
+    tItemBalance* Find(const tItemKeyTable::tKey& key) {
+        std::ptrdiff_t i = Keys.Find(key);
+        return i < 0 ? nullptr : &Balances[static_cast<std::size_t>(i)];
+    }
+    void Prefetch(const tItemKeyTable::tKey& key) const { Keys.Prefetch(key); }
     std::vector<tItemBalance>& All() { return Balances; }
     // A record added at the end (its figures as given), found from now on.
     tItemBalance& Append(const tStockItem& item);
-    int32_t Appended() const { return AppendedCount; }
+    int32_t Appended() const { return static_cast<int32_t>(AppendedRecords.size() / sizeof(tStockItem)); }
 
     // The file's bytes with the assigned figures written in.
     std::string_view Content();
@@ -72,16 +84,19 @@ public:
     void Replace(int stagedStep, int committedStep);
 
 private:
-    char* Record(std::size_t i) { return Bytes.get() + i * sizeof(tStockItem); }
+    const char* Record(std::size_t i) const;
     void Index(std::size_t i);
+    // The new content, handed to the sink block by block.
+    template <class tSink>
+    void Write(tSink&& sink);
 
     std::string File;
-    std::unique_ptr<char[]> Bytes;  // as read, not cleared first: tens of megabytes
-    std::size_t Size = 0, Capacity = 0;
-    std::size_t WholeRecords = 0;
+    tRecordBytes Original;          // the file as read, never changed
+    std::size_t ReadRecords = 0;    // its whole records
+    std::string AppendedRecords;    // after them; a torn last record of the file gives way to them
     std::vector<tItemBalance> Balances;
-    tItemKeyIndex Keys;
-    int32_t AppendedCount = 0;
+    tItemKeyTable Keys;
+    std::string Written;            // Content's bytes
 };
 
 // A document row at the stock-price arithmetic, by the movement class of its kind: a receipt

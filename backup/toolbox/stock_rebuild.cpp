@@ -13,12 +13,14 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/number_parse.h"
-#include "runtime/record_file.h"
+#include "runtime/real6_rounding.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -41,7 +43,7 @@ void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
     if (!archived.Read(archive)) throw tIoError(kErrFileMissing, DataPath(archive));
     for (std::size_t i = 0; i < archived.Count<tStockItem>(); ++i) {
         const tStockItem& record = archived.At<tStockItem>(i);
-        tItemBalance* balance = items.Find(record.Warehouse.Get(), record.ItemNo.Get());
+        tItemBalance* balance = items.Find(ItemKey(record.Warehouse, record.ItemNo));
         if (balance == nullptr) continue;
         balance->SetQuantity(record.Quantity);
         balance->SetValue(record.Value);
@@ -49,84 +51,132 @@ void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
     }
 }
 
-// The rows of sk01r.dta read in blocks as the documents ask for them: in file order, as they
-// mostly lie, each block is read once and no copy of the whole file is made.
-class tRowReader {
-public:
-    tRowReader() {
-        // An open would make a missing file; without one every header's rows lie outside.
-        if (FileLength(DataPath(kDocRowFile)) > 0) OpenRecFile(File, kDocRowFile, "i", sizeof(tDocRow));
-    }
-    int32_t Count() const { return File.IsOpen() ? File.RecCount : 0; }
-    // Valid until the next row is asked for.
-    const tDocRow& Row(int32_t n) {
-        if (File.RecNo != n) SeekRec(File, n);
-        return *static_cast<const tDocRow*>(ScanRecInPlace(File));
-    }
-
-private:
-    tRecFile File;
-};
-
 // The posting of the documents again, row by row in file order, and the lines of its report.
 class tRepost {
 public:
     explicit tRepost(bool averagePrices) : AveragePrices(averagePrices) {}
 
+    // The headers stay held until the texts of the report are made.
     void Run(tItemBalances& items, const tRecordBytes& headers) {
-        tRowReader rows;
-        int32_t rowsInFile = rows.Count();
+        Rows.Read(kDocRowFile);  // missing: every header's rows lie outside
+        auto rowsInFile = static_cast<int32_t>(Rows.Count<tDocRow>());
+        tVisits visits;
         for (std::size_t h = 0; h < headers.Count<tDocHeader>(); ++h) {
             const tDocHeader& header = headers.At<tDocHeader>(h);
             tRowRange range = HeaderRowRange(header, rowsInFile);
             if (range.Clipped && FirstOutside == 0) FirstOutside = static_cast<int32_t>(h + 1);
-            std::string warehouse = header.Warehouse.Get();
+            CStr<5> warehouse = header.Warehouse;
             char kind = KindClass(header.MovementKind.Get());
             for (int32_t n = range.First; n <= range.Last; ++n) {
-                const tDocRow& row = rows.Row(n);
-                std::string itemNo = row.ItemNo.Get();
-                tItemBalance* balance = items.Find(warehouse, itemNo);
-                if (balance == nullptr) {
-                    Lines.push_back((warehouse + " " + itemNo).substr(0, 15));
-                    continue;
-                }
-                tPosted posted{header, row, n - header.FirstRow, *balance};
-                if (AveragePrices) PostAtAveragePrices(kind, posted);
-                else PostAtStockPrices(kind, posted);
+                const tDocRow& row = Rows.At<tDocRow>(static_cast<std::size_t>(n - 1));
+                tVisit& visit = visits.Batch[visits.Count++];
+                visit = {&header, &row, n - header.FirstRow, kind, ItemKey(warehouse, row.ItemNo), nullptr};
+                items.Prefetch(visit.Key);
+                if (visits.Count == visits.Batch.size()) Post(items, visits);
             }
         }
-        if (Total != 0) {
-            Lines.push_back(std::string(83, '-'));
-            Lines.push_back(std::string(71, ' ') + FormatPic("#### ###.##-", Total));
-        }
+        Post(items, visits);
     }
 
-    std::vector<std::string> Lines;
+    // The lines of the report. Nothing else is touched: they can be made on a thread of their own.
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        texts.reserve(Lines.size() + 2);
+        for (const tLine& line : Lines) texts.push_back(Text(line));
+        if (Total != 0) {
+            texts.push_back(std::string(83, '-'));
+            texts.push_back(std::string(71, ' ') + FormatPic("#### ###.##-", Total));
+        }
+        return texts;
+    }
+
     int32_t FirstOutside = 0;  // the first header whose rows run past the rows file (from 1)
 
 private:
+    // A line of the report as its figures: a row whose item is missing, or a price difference
+    // (the rest of its figures are the row's).
+    struct tLine {
+        const tDocHeader* Header;
+        const tDocRow* Row;
+        int32_t RowInDocument;
+        bool Found;
+        double StockPrice;
+    };
+
+    static double Difference(double rowPrice, double stockPrice, const tDocRow& row) {
+        return (rowPrice - stockPrice) * Real6Value(row.Quantity);
+    }
+
+    static std::string Text(const tLine& line) {
+        CStr<5> warehouse = line.Header->Warehouse;
+        CStr<9> itemNo = line.Row->ItemNo;
+        if (!line.Found) return (warehouse.Get() + " " + itemNo.Get()).substr(0, 15);
+        double price = Real6Value(line.Row->Price);
+        double difference = Difference(price, line.StockPrice, *line.Row);
+        return (line.Header->DocNo.Get() + "/").substr(0, 7) + FormatPic("@@", line.RowInDocument) + " " +
+               warehouse.Get() + " " + itemNo.Get() + PriceDifferenceTail(line.StockPrice, price, difference);
+    }
+
     struct tPosted {
         const tDocHeader& Header;
         const tDocRow& Row;
         int32_t RowInDocument;  // from 1
         tItemBalance& Item;
+        double Quantity, Price;  // the row's
     };
 
+    // The rows to post, in the order of the files, gathered in batches: the items of a batch are
+    // looked up one after another while the memory of the next is already on its way.
+    struct tVisit {
+        const tDocHeader* Header;
+        const tDocRow* Row;
+        int32_t RowInDocument;  // from 1
+        char Kind;
+        tItemKeyIndex::tKey Key;
+        tItemBalance* Item;
+    };
+    struct tVisits {
+        std::array<tVisit, 256> Batch;
+        std::size_t Count = 0;
+    };
+
+    void Post(tItemBalances& items, tVisits& visits) {
+        for (std::size_t i = 0; i < visits.Count; ++i) {
+            tVisit& visit = visits.Batch[i];
+            visit.Item = items.Find(visit.Key);
+            if (visit.Item != nullptr) __builtin_prefetch(visit.Item);
+        }
+        for (std::size_t i = 0; i < visits.Count; ++i) Post(visits.Batch[i]);
+        visits.Count = 0;
+    }
+
+    void Post(const tVisit& visit) {
+        const tDocRow& row = *visit.Row;
+        if (visit.Item == nullptr) {
+            Lines.push_back({visit.Header, &row, 0, false, 0});
+            return;
+        }
+        tPosted posted{*visit.Header, row, visit.RowInDocument, *visit.Item, Real6Value(row.Quantity),
+                       Real6Value(row.Price)};
+        if (AveragePrices) PostAtAveragePrices(visit.Kind, posted);
+        else PostAtStockPrices(visit.Kind, posted);
+    }
+
     void PostAtStockPrices(char kind, tPosted& p) {
-        if (kind == '2' && p.Item.Price != double(p.Row.Price)) PriceDifference(p);
-        PostAtStockPrice(p.Item, kind, p.Row.Price, p.Row.Quantity, false);
+        if (kind == '2' && p.Item.Price != p.Price) PriceDifference(p);
+        PostAtStockPrice(p.Item, kind, p.Price, p.Quantity, false);
     }
 
     // Revaluations are not posted at average prices.
     void PostAtAveragePrices(char kind, tPosted& p) {
         tItemBalance& item = p.Item;
-        double quantity = p.Row.Quantity, amount = p.Row.Amount;
+        double quantity = p.Quantity, amount = Real6Value(p.Row.Amount);
         if (kind == '1') {
             item.SetValue(RoundedStored(item.Value + amount));
             item.SetQuantity(item.Quantity + quantity);
             if (item.Quantity != 0) item.SetPrice(RoundedStored(item.Value / item.Quantity));
         } else if (kind == '2') {
-            if (std::fabs(item.Price - double(p.Row.Price)) > 0.009) PriceDifference(p);
+            if (std::fabs(item.Price - p.Price) > 0.009) PriceDifference(p);
             item.SetQuantity(item.Quantity - quantity);
             item.SetValue(RoundedStored(item.Value - amount));
             if (!IsNonZero(item.Quantity)) item.SetValue(0);
@@ -134,15 +184,13 @@ private:
     }
 
     void PriceDifference(const tPosted& p) {
-        double price = p.Row.Price;
-        double difference = (price - p.Item.Price) * double(p.Row.Quantity);
-        Total += difference;
-        Lines.push_back((p.Header.DocNo.Get() + "/").substr(0, 7) + FormatPic("@@", p.RowInDocument) + " " +
-                        p.Header.Warehouse.Get() + " " + p.Row.ItemNo.Get() +
-                        PriceDifferenceTail(p.Item.Price, price, difference));
+        Total += Difference(p.Price, p.Item.Price, p.Row);
+        Lines.push_back({&p.Header, &p.Row, p.RowInDocument, true, p.Item.Price});
     }
 
     bool AveragePrices;
+    tRecordBytes Rows;
+    std::vector<tLine> Lines;
     double Total = 0;
 };
 
@@ -197,15 +245,21 @@ bool RebuildStock(const tRebuildPlan& plan) {
     if (!plan.Archive.empty()) LoadOpeningBalances(items, plan.Archive);
     bool reported = false;
     tRepost repost(plan.AveragePrices);
+    tRecordBytes headers;
     if (plan.Repost) {
-        tRecordBytes headers;
         headers.Read(kDocHeaderFile);
         reported = headers.Count<tDocHeader>() > 0;
         if (reported) repost.Run(items, headers);
         if (plan.AveragePrices) AveragePricesFromValues(items);
     }
+    // The report's texts are made while the item file is written and synced; the thread is
+    // joined before anything else can start a process.
+    std::vector<std::string> texts;
+    std::jthread making;
+    if (reported) making = std::jthread([&repost, &texts] { texts = repost.Texts(); });
     items.Replace(kRebuildStaged, kRebuildCommitted);
-    if (reported) WriteReport(repost.Lines);
+    if (making.joinable()) making.join();
+    if (reported) WriteReport(texts);
     if (repost.FirstOutside != 0) ShowRowsOutside({kDocHeaderFile, repost.FirstOutside});
     return reported;
 }
