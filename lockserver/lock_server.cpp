@@ -246,6 +246,9 @@ bool tLockServer::Flush(int fd, tConnection& connection) {
 }
 
 void tLockServer::Drop(int fd) {
+    // Out of the wait before the close: a process forked meanwhile may hold the socket open, and
+    // the wait would go on reporting it under a number a new connection may get.
+    ::epoll_ctl(Epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
     Connections.erase(fd);
     if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);
