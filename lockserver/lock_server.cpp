@@ -211,19 +211,8 @@ bool tLockServer::Serve(int fd, tConnection& connection, int64_t now) {
         return true;  // the rest of the request is on its way
     }
     connection.Request.clear();
-    return Send(fd, connection, reply);
-}
-
-bool tLockServer::Send(int fd, tConnection& connection, const std::string& reply) {
-    if (connection.Replies.empty()) {
-        ssize_t n = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n == static_cast<ssize_t>(reply.size())) return true;
-        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        connection.Replies.assign(reply, n < 0 ? 0 : static_cast<std::size_t>(n));
-    } else {
-        connection.Replies += reply;
-        if (connection.Replies.size() > kMaxUnreadReplies) return false;
-    }
+    connection.Replies += reply;
+    if (connection.Replies.size() > kMaxUnreadReplies) return false;
     return Flush(fd, connection);
 }
 

@@ -52,7 +52,6 @@ private:
     void Accept(int64_t now);
     bool MakeRoom();  // drops the longest-idle connection without locks; false when none
     bool Serve(int fd, tConnection& connection, int64_t now);  // false when the connection is to end
-    bool Send(int fd, tConnection& connection, const std::string& reply);
     bool Flush(int fd, tConnection& connection);  // false when the connection is to end
     void Drop(int fd);
     void PauseAccepting(int64_t now);
