@@ -100,6 +100,13 @@ struct tServerProcess {
         kill(Pid, SIGKILL);
         waitpid(Pid, nullptr, 0);
     }
+    // The processor time the server has used so far: the figure a loaded machine does not move.
+    double CpuMicros() const {
+        std::ifstream stat("/proc/" + std::to_string(Pid) + "/schedstat");
+        double nanos = 0;
+        stat >> nanos;
+        return nanos / 1000;
+    }
 };
 
 enum tLockPlace { kShareTable, kServer };
@@ -116,6 +123,7 @@ void BM_LockUnlockProcesses(benchmark::State& state) {
     auto* micros = static_cast<double*>(mmap(nullptr, sizeof(double) * kPairs * processes, PROT_READ | PROT_WRITE,
                                              MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     std::vector<double> all;
+    double serverCpuBefore = server ? server->CpuMicros() : 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         std::vector<pid_t> children;
@@ -151,6 +159,7 @@ void BM_LockUnlockProcesses(benchmark::State& state) {
     state.counters["p99_us"] = all[all.size() * 99 / 100];
     state.counters["max_us"] = all.back();
     state.counters["pairs_1ms_or_more"] = static_cast<double>(all.end() - std::lower_bound(all.begin(), all.end(), 1000.0));
+    if (server) state.counters["server_cpu_us_per_pair"] = (server->CpuMicros() - serverCpuBefore) / static_cast<double>(all.size());
 }
 BENCHMARK(BM_LockUnlockProcesses)
     ->ArgsProduct({{1, 4, 8}, {kShareTable, kServer}})

@@ -8,7 +8,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +27,13 @@ constexpr int64_t kAcceptPauseMs = 100;
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool Watch(int epoll, int fd, uint32_t events, int operation = EPOLL_CTL_ADD) {
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = fd;
+    return ::epoll_ctl(epoll, operation, fd, &event) == 0;
 }
 
 void RaiseDescriptorLimit() {
@@ -53,6 +60,7 @@ tLockServer::tLockServer(tOptions options) : Options(std::move(options)) {}
 
 tLockServer::~tLockServer() {
     for (auto& [fd, connection] : Connections) ::close(fd);
+    if (Epoll >= 0) ::close(Epoll);
     if (ListenFd >= 0) ::close(ListenFd);
     for (int fd : WakeFds)
         if (fd >= 0) ::close(fd);
@@ -96,6 +104,8 @@ std::string tLockServer::Listen() {
     ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&address), &length);
     BoundPort = ntohs(address.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&address)->sin6_port
                                                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    Epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (Epoll < 0 || !Watch(Epoll, WakeFds[0], EPOLLIN) || !Watch(Epoll, ListenFd, EPOLLIN)) return std::strerror(errno);
     return {};
 }
 
@@ -109,41 +119,65 @@ void tLockServer::Stop() {
 
 void tLockServer::Run() {
     while (!Stopping) {
-        int64_t now = NowMs();
-        bool accepting = now >= AcceptPausedUntil;
-        std::vector<pollfd> items{{WakeFds[0], POLLIN, 0}, {accepting ? ListenFd : -1, POLLIN, 0}};
-        for (auto& [fd, connection] : Connections)
-            items.push_back({fd, static_cast<short>(POLLIN | (connection.Replies.empty() ? 0 : POLLOUT)), 0});
-        int timeout = accepting ? -1 : static_cast<int>(AcceptPausedUntil - now);
-        if (::poll(items.data(), items.size(), timeout) < 0) {
+        int timeout = -1;
+        if (AcceptPausedUntil != 0) {
+            int64_t left = AcceptPausedUntil - NowMs();
+            if (left > 0) timeout = static_cast<int>(left);
+            else ResumeAccepting();
+        }
+        // Room for every descriptor, so that no connection with input is left for a later wait.
+        if (Ready.size() < Connections.size() + 2) Ready.resize(Connections.size() + 2);
+        int ready = ::epoll_wait(Epoll, Ready.data(), static_cast<int>(Ready.size()), timeout);
+        if (ready < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        for (std::size_t i = 2; i < items.size(); ++i) {
-            short events = items[i].revents;
-            if (events == 0) continue;
-            bool open = (!(events & POLLOUT) || Flush(items[i].fd)) &&
-                        (!(events & (POLLIN | POLLHUP | POLLERR)) || Serve(items[i].fd));
-            if (!open) Drop(items[i].fd);
+        int64_t now = NowMs();
+        bool newConnections = false;
+        for (int i = 0; i < ready; ++i) {
+            int fd = Ready[i].data.fd;
+            if (fd == ListenFd) newConnections = true;
+            else if (fd != WakeFds[0] && !AnswerReady(Ready[i], now)) Drop(fd);
         }
-        if (items[1].revents & POLLIN) Accept();
+        if (newConnections) Accept(now);
     }
 }
 
-void tLockServer::Accept() {
+bool tLockServer::AnswerReady(const epoll_event& event, int64_t now) {
+    tConnection& connection = Connections[event.data.fd];
+    if ((event.events & EPOLLOUT) && !Flush(event.data.fd, connection)) return false;
+    return !(event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) || Serve(event.data.fd, connection, now);
+}
+
+void tLockServer::Accept(int64_t now) {
     for (;;) {
         int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             WatchPeer(fd);
-            Connections[fd].LastActive = NowMs();
+            if (!Watch(Epoll, fd, EPOLLIN)) {
+                ::close(fd);
+                continue;
+            }
+            Connections[fd].LastActive = now;
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED) continue;
         if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) continue;
         // Out of descriptors with nothing to drop, or another failure: no busy loop on it.
-        if (errno != EAGAIN && errno != EWOULDBLOCK) AcceptPausedUntil = NowMs() + kAcceptPauseMs;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) PauseAccepting(now);
         return;
     }
+}
+
+// The listening socket stays ready while a connection waits, so the wait leaves it out.
+void tLockServer::PauseAccepting(int64_t now) {
+    ::epoll_ctl(Epoll, EPOLL_CTL_DEL, ListenFd, nullptr);
+    AcceptPausedUntil = now + kAcceptPauseMs;
+}
+
+void tLockServer::ResumeAccepting() {
+    Watch(Epoll, ListenFd, EPOLLIN);
+    AcceptPausedUntil = 0;
 }
 
 bool tLockServer::MakeRoom() {
@@ -158,40 +192,52 @@ bool tLockServer::MakeRoom() {
     return true;
 }
 
-bool tLockServer::Serve(int fd) {
+bool tLockServer::Serve(int fd, tConnection& connection, int64_t now) {
     char buffer[1024];
     ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0) return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
     if (n == 0) return false;
-    tConnection& connection = Connections[fd];
-    connection.LastActive = NowMs();
-    connection.Request.append(buffer, static_cast<std::size_t>(n));
+    connection.LastActive = now;
+    // A request nearly always comes in one read: it is parsed where it lies, without a copy.
+    std::string_view text(buffer, static_cast<std::size_t>(n));
+    if (!connection.Request.empty()) text = connection.Request.append(text);
     std::string reply;
-    if (auto request = ParseLockRequest(connection.Request)) {
+    if (auto request = ParseLockRequest(text)) {
         reply = Table.Handle(*request, fd);
-    } else if (connection.Request.size() > kMaxRequest) {
+    } else if (text.size() > kMaxRequest) {
         reply = "ERR";
     } else {
+        if (connection.Request.empty()) connection.Request.assign(text);
         return true;  // the rest of the request is on its way
     }
     connection.Request.clear();
     connection.Replies += reply;
     if (connection.Replies.size() > kMaxUnreadReplies) return false;
-    return Flush(fd);
+    return Flush(fd, connection);
 }
 
-bool tLockServer::Flush(int fd) {
-    std::string& replies = Connections[fd].Replies;
+// What the client does not take at once waits for room, which the wait is then told to watch.
+bool tLockServer::Flush(int fd, tConnection& connection) {
+    std::string& replies = connection.Replies;
     while (!replies.empty()) {
         ssize_t n = ::send(fd, replies.data(), replies.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        if (n < 0) break;
         replies.erase(0, static_cast<std::size_t>(n));
+    }
+    bool writing = !replies.empty();
+    if (writing != connection.Writing) {
+        if (!Watch(Epoll, fd, writing ? EPOLLIN | EPOLLOUT : EPOLLIN, EPOLL_CTL_MOD)) return false;
+        connection.Writing = writing;
     }
     return true;
 }
 
 void tLockServer::Drop(int fd) {
+    // Out of the wait before the close: a process forked meanwhile may hold the socket open, and
+    // the wait would go on reporting it under a number a new connection may get.
+    ::epoll_ctl(Epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
     Connections.erase(fd);
     if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);

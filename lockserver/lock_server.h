@@ -4,12 +4,20 @@
 // blocking (a client that leaves more than a small buffer of them unread is dropped), dead peers
 // are found by TCP keep-alive, and when the descriptors run out the longest-idle connection that
 // holds no lock makes room for a new one (its client simply connects again).
+//
+// A workstation whose connection broke clears its names on a new one and takes its locks again,
+// so whatever came on its old connection must be done first. One thread keeps that order: each
+// wake-up learns of every connection that has input (the wait has room for all of them), answers
+// them all, and only then accepts the connections that came meanwhile.
 #include "lockserver/lock_table.h"
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+struct epoll_event;
 
 class tLockServer {
 public:
@@ -37,17 +45,23 @@ private:
         std::string Request;  // bytes of a request not yet whole
         std::string Replies;  // replies the client has not taken yet
         int64_t LastActive = 0;
+        bool Writing = false;  // waits for room to send Replies
     };
 
-    void Accept();
-    bool MakeRoom();     // drops the longest-idle connection without locks; false when none
-    bool Serve(int fd);  // false when the connection is to end
-    bool Flush(int fd);  // false when the connection is to end
+    bool AnswerReady(const epoll_event& event, int64_t now);  // false when the connection is to end
+    void Accept(int64_t now);
+    bool MakeRoom();  // drops the longest-idle connection without locks; false when none
+    bool Serve(int fd, tConnection& connection, int64_t now);  // false when the connection is to end
+    bool Flush(int fd, tConnection& connection);  // false when the connection is to end
     void Drop(int fd);
+    void PauseAccepting(int64_t now);
+    void ResumeAccepting();
 
     tOptions Options;
     int ListenFd = -1;
     int WakeFds[2] = {-1, -1};
+    int Epoll = -1;
+    std::vector<epoll_event> Ready;  // as many as there are descriptors to wait on
     int BoundPort = 0;
     int64_t AcceptPausedUntil = 0;
     std::atomic<bool> Stopping{false};

@@ -198,6 +198,38 @@ TEST_F(LateReplyTest, ALostConnectionTakesTheHeldLocksAgainFirst) {
     }
 }
 
+// A workstation's recovery on a new connection comes after whatever its old connection sent:
+// every request that had come in on any connection when a new one arrives is answered first,
+// however many connections there are.
+TEST(LockServerOrder, EveryRequestWaitingOnAnOlderConnectionIsAnsweredBeforeANewConnectionsFirst) {
+    constexpr int kWaiting = 200;
+    tServerProcess server(true);
+    std::vector<int> waiting;
+    for (int i = 0; i < kWaiting; ++i) {
+        waiting.push_back(Connect(server.Port));
+        ASSERT_EQ(Ask(waiting.back(), "Client<Vata>#$"), "OK");
+    }
+    server.Pause();
+    for (int i = 0; i < kWaiting; ++i) {
+        std::string request = Request("Zamkni", "D:\\DATA\\F" + std::to_string(i) + ".DTA", "W", "01");
+        ::send(waiting[i], request.data(), request.size(), MSG_NOSIGNAL);
+    }
+    int recovering = Connect(server.Port);
+    std::string last = Request("Zamkni", "D:\\DATA\\F" + std::to_string(kWaiting - 1) + ".DTA", "W", "02");
+    ::send(recovering, last.data(), last.size(), MSG_NOSIGNAL);
+    server.Resume();
+    EXPECT_EQ(Ask(recovering, ""), "W 01");  // the reply to what it sent meanwhile
+    int unanswered = 0;
+    for (int fd : waiting) {
+        pollfd item{fd, POLLIN, 0};
+        char reply[8];
+        if (::poll(&item, 1, 0) != 1 || ::recv(fd, reply, sizeof reply, 0) != 2) ++unanswered;
+        ::close(fd);
+    }
+    EXPECT_EQ(unanswered, 0);
+    ::close(recovering);
+}
+
 }  // namespace
 
 namespace {
