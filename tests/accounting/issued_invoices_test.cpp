@@ -154,12 +154,12 @@ TEST_F(InvoiceFilesTest, AFullSeriesTableSortsEachFurtherFileInPlaceOfItsLastEnt
     std::vector<std::string> expected;
     for (int k = 0; k < 398; ++k) {
         std::string yearAndSeries = FormatPic("@@", k / 10) + FormatPic("@@", k % 10 + 1);
-        WriteBytes(Data / ("OF" + yearAndSeries + ".dta"), InvoiceFile(1, 1));
+        WriteBytes(Data / ("OF" + yearAndSeries + ".dta"), InvoiceFile(1000000000, 1));
         expected.push_back(yearAndSeries);
     }
     // Listed after the digits: 95 sorts first, l5 and O1 as 15 and 01 after their equals.
     for (const char* yearAndSeries : {"9501", "L501", "O101"}) {
-        WriteBytes(Data / ("OF" + std::string(yearAndSeries) + ".dta"), InvoiceFile(1, 1));
+        WriteBytes(Data / ("OF" + std::string(yearAndSeries) + ".dta"), InvoiceFile(1000000000, 1));
     }
     expected.resize(396);
     expected.insert(expected.begin(), "9501");
