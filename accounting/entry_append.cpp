@@ -30,6 +30,22 @@ bool SameBytes(const tHostFile& a, const tHostFile& b, int64_t offset, int64_t s
     return true;
 }
 
+// size bytes of source from 0 to target at offset, a few megabytes at a time, each on its way to
+// the disk while the next is copied: the sync after it finds little left to wait for.
+int CopyWritingBack(const tHostFile& source, const tHostFile& target, int64_t offset, int64_t size, int64_t& copied) {
+    constexpr int64_t kPart = 4 << 20;
+    copied = 0;
+    while (copied < size) {
+        int64_t part = std::min(size - copied, kPart), got = 0;
+        if (int error = target.CopyRangeFrom(source, copied, part, offset + copied, got)) return error;
+        // Only a request: an error of the writing is reported by the sync.
+        ::sync_file_range(target.Descriptor(), offset + copied, got, SYNC_FILE_RANGE_WRITE);
+        copied += got;
+        if (got < part) break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 std::string AppendOrderText(const tAppendOrder& order) {
@@ -53,7 +69,7 @@ void AppendChecked(const tAppendOrder& order, int appendedStep, int syncedStep) 
     if (size >= end && SameBytes(source, target, order.TargetLength, order.Bytes)) return;
     if (size != order.TargetLength) throw tIoError(kErrWriteFailure, order.Target);
     int64_t copied = 0;
-    error = target.CopyRangeFrom(source, 0, order.Bytes, order.TargetLength, copied);
+    error = CopyWritingBack(source, target, order.TargetLength, order.Bytes, copied);
     if (error == 0 && copied != order.Bytes) error = kErrReadPastEnd;
     if (error == 0) ReachSwitchPoint(tSwitchPoint::RunStep, appendedStep);
     if (error == 0 && ::fsync(target.Descriptor()) != 0) error = ErrorNumberOfLastCall(target.HostPath());

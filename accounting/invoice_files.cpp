@@ -15,6 +15,9 @@
 #include "runtime/text_format.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 bool FitsFileName(std::string_view part) {
     for (char c : part) {
@@ -31,14 +34,21 @@ std::string TextPart(const std::string& text, std::size_t from, std::size_t coun
 int64_t ReadFirstAndLastField(const std::string& hostPath, int64_t fileSize, std::size_t recordLength,
                               std::size_t offset, std::size_t size, void* first, void* last) {
     int64_t records = fileSize / static_cast<int64_t>(recordLength);
-    tHostFile file;
-    if (records < 1 || file.OpenHost(hostPath, O_RDONLY) != 0) return 0;
+    if (records < 1) return 0;
+    // A plain descriptor: the listing told files from folders already, and a list of a thousand
+    // files pays every further call a thousand times.
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
     auto readAt = [&](int64_t record, void* field) {
-        std::size_t got = 0;
         int64_t at = (record - 1) * static_cast<int64_t>(recordLength) + static_cast<int64_t>(offset);
-        return file.ReadAt(field, size, at, got) == 0 && got == size;
+        ssize_t got;
+        do got = ::pread(fd, field, size, at);
+        while (got < 0 && errno == EINTR);
+        return got == static_cast<ssize_t>(size);
     };
-    return readAt(1, first) && readAt(records, last) ? records : 0;
+    bool read = readAt(1, first) && readAt(records, last);
+    ::close(fd);
+    return read ? records : 0;
 }
 
 std::string ExistingDataFile(const std::string& name) { return FileLength(DataPath(name)) >= 0 ? name : ""; }

@@ -91,16 +91,21 @@ void TfRadyOF::AddSeries(const std::string& fileName, const std::string& first, 
     entry.Note.Set(Spaces(25));
     if (Entries.size() < kMaxInvoiceSeries) Entries.push_back(entry);
     else Entries.back() = entry;
-    SortInvoiceSeries();
+    InsertionPass(true);
 }
 
-void TfRadyOF::SortInvoiceSeries() {
+void TfRadyOF::SortInvoiceSeries() { InsertionPass(false); }
+
+// The pass from the end; a table sorted before its last entry came holds no pair out of order
+// before the first one in order, and stops there.
+void TfRadyOF::InsertionPass(bool sortedBeforeLast) {
     if (Entries.size() < 2) return;
     // The key of the entry at i, carried down the pass: each entry's key is made once.
     std::array<unsigned char, 4> afterKey = SortKey(Entries.back());
     for (std::size_t i = Entries.size() - 1; i >= 1; --i) {
         std::array<unsigned char, 4> beforeKey = SortKey(Entries[i - 1]);
         if (beforeKey > afterKey) std::swap(Entries[i - 1], Entries[i]);
+        else if (sortedBeforeLast) return;
         else afterKey = beforeKey;
     }
 }

@@ -50,7 +50,9 @@ public:
     std::optional<tInvoicePlace> FindInvoice(const std::string& number) const;
 
 private:
+    // Sorts the entry added last into a table sorted before it, as SortInvoiceSeries would.
     void AddSeries(const std::string& fileName, const std::string& first, const std::string& last);
+    void InsertionPass(bool sortedBeforeLast);
     void ReadSeriesNotes();
 };
 

@@ -144,10 +144,13 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
     ::unlink(tempHost.c_str());
 }
 
-// Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before.
+// Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before. The
+// renames and the tail's removals are made durable by one sync of each folder they changed,
+// before the record goes: until then a recovery after a power loss finds the record and makes
+// whatever was lost again.
 void FinishRecord(const std::string& name, const std::vector<std::string>& lines, bool recovering) {
     int renames = 0;
-    std::set<std::string> outsideFolders;
+    std::set<std::string> changedIn{DataPath("")};
     std::deque<tHeldContent> replaced;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
@@ -155,12 +158,9 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
         std::string from = MapHostPath(f[1]), to = MapHostPath(f[2]);
         HoldReplaced(to, replaced);
         if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
-        if (FolderOf(f[2]) != DataPath("")) outsideFolders.insert(FolderOf(f[2]));
+        changedIn.insert(FolderOf(f[2]));
         At(tSwitchPoint::Renamed, renames++);
     }
-    for (const std::string& folder : outsideFolders) SyncFolder(folder);
-    SyncDataFolder();
-    std::set<std::string> changedIn;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] == "D" && f.size() == 2) DeleteFiles(f[1]);

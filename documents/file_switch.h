@@ -10,9 +10,10 @@
 //      recovery on any workstation sees the temporaries.
 //   2. Commit: a commit record naming every rename and the tail is written to a temporary of
 //      its own, synced and renamed into place. From this moment the run counts as done.
-//   3. Each temporary is renamed over its file; the folder is synced.
+//   3. Each temporary is renamed over its file.
 //   4. The tail: files deleted, data keys set, registered actions run. Every step of it must
-//      be idempotent, since a recovery may run it a second time.
+//      be idempotent, since a recovery may run it a second time. Then every folder changed
+//      since the commit is synced, once.
 //   5. The record is removed.
 // A crash before step 2 leaves the old files (the temporaries are removed by the next
 // recovery); a crash after it is finished by the next recovery: the remaining renames and the

@@ -147,6 +147,32 @@ TEST_F(InvoiceFilesTest, SortInvoiceSeriesIsOnePassThatKeepsEqualKeysInArrivalOr
     EXPECT_EQ(order, (std::vector<std::string>{"95", "96", "l5", "01", "O1"}));
 }
 
+// A full table: each further file takes the place of the last entry and is sorted in from there,
+// so the files listed after the table filled up push out the last ones in key order.
+TEST_F(InvoiceFilesTest, AFullSeriesTableSortsEachFurtherFileInPlaceOfItsLastEntry) {
+    MarkConversionsDone();
+    std::vector<std::string> expected;
+    for (int k = 0; k < 398; ++k) {
+        std::string yearAndSeries = FormatPic("@@", k / 10) + FormatPic("@@", k % 10 + 1);
+        WriteBytes(Data / ("OF" + yearAndSeries + ".dta"), InvoiceFile(1000000000, 1));
+        expected.push_back(yearAndSeries);
+    }
+    // Listed after the digits: 95 sorts first, l5 and O1 as 15 and 01 after their equals.
+    for (const char* yearAndSeries : {"9501", "L501", "O101"}) {
+        WriteBytes(Data / ("OF" + std::string(yearAndSeries) + ".dta"), InvoiceFile(1000000000, 1));
+    }
+    expected.resize(396);
+    expected.insert(expected.begin(), "9501");
+    expected.insert(std::find(expected.begin(), expected.end(), "1502"), "l501");
+    expected.insert(std::find(expected.begin(), expected.end(), "0102"), "O101");
+
+    TfRadyOF& table = fRadyOF();
+    table.EditInvoiceSeries();
+    std::vector<std::string> order;
+    for (const tInvoiceSeries& e : table.Entries) order.push_back(e.YearCode.Get() + e.Series.Get());
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(InvoiceFilesTest, AnInvoiceNumberLeadsToItsCustomersIco) {
     MarkConversionsDone();
     WriteBytes(Data / "OF2401.dta", InvoiceFile(2401000000, 150, {{123, 5}, {124, 6}, {125, 0}}));
