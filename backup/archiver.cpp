@@ -50,10 +50,6 @@ int PackFiles(const std::vector<std::string>& hostFiles, const std::string& host
     return ArchiveTestsGood(hostArchive) ? 0 : 2;
 }
 
-int PackFolder(const std::string& hostFolder, const std::string& hostArchive) {
-    return PackFiles({hostFolder + "/*"}, hostArchive);
-}
-
 bool ArchiveTestsGood(const std::string& hostArchive) { return RunArchiver({"t", "-y", hostArchive}).Succeeded(); }
 
 bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members) {
