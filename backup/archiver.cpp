@@ -4,7 +4,9 @@
 #include "runtime/settings.h"
 
 #include <cctype>
+#include <fcntl.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -26,13 +28,25 @@ bool MemberHeading(const std::string& line, std::string& name) {
     return true;
 }
 
+// The archive on its way to the disk while the archiver tests it: its sync then finds little
+// left to wait for. Only a request: the sync reports an error of the writing.
+void StartWriteBack(const std::string& hostArchive) {
+    int fd = ::open(hostArchive.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::close(fd);
+}
+
 }  // namespace
 
-int PackFolder(const std::string& hostFolder, const std::string& hostArchive) {
+int PackFiles(const std::vector<std::string>& hostFiles, const std::string& hostArchive) {
     // -e: names without their folder, as the restore unpacks them into the data folder.
-    tProgramRun run = RunArchiver({"a", "-e", "-y", hostArchive, hostFolder + "/*"});
+    std::vector<std::string> arguments{"a", "-e", "-y", hostArchive};
+    arguments.insert(arguments.end(), hostFiles.begin(), hostFiles.end());
+    tProgramRun run = RunArchiver(arguments);
     if (run.StartError != 0) return 128 + run.StartError;
     if (run.ExitStatus != 0) return run.ExitStatus;
+    StartWriteBack(hostArchive);
     return ArchiveTestsGood(hostArchive) ? 0 : 2;
 }
 

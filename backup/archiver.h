@@ -14,9 +14,9 @@ struct tArchiveMember {
     int64_t Size = 0;  // unpacked
 };
 
-// Packs the files of hostFolder (no paths kept) into the archive. The archiver's exit status,
-// or 128 + a start error; 0 only when the archive was also tested good.
-int PackFolder(const std::string& hostFolder, const std::string& hostArchive);
+// Packs the files (host paths or masks, no paths kept) into the archive. The archiver's exit
+// status, or 128 + a start error; 0 only when the archive was also tested good.
+int PackFiles(const std::vector<std::string>& hostFiles, const std::string& hostArchive);
 bool ArchiveTestsGood(const std::string& hostArchive);
 // The members as the archiver lists them; false when it cannot list them.
 bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members);

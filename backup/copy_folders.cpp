@@ -40,11 +40,21 @@ void CheckCall(bool ok, const std::string& hostPath) {
 
 void SyncFile(const tHostFile& file) { CheckCall(::fsync(file.Descriptor()) == 0, file.HostPath()); }
 
+void SyncHostFile(const std::string& hostPath) {
+    tHostFile file;
+    Check(file.OpenHost(hostPath, O_RDONLY), hostPath);
+    SyncFile(file);
+}
+
+std::string HostTarget(const std::string& hostFolder, const std::string& name) {
+    return hostFolder + "/" + Cp1250ToUtf8(name);
+}
+
 // One data file into the folder under its own name, with the data file's date.
 void CopyIntoFolder(const std::string& name, const std::string& hostFolder) {
     tHostFile source, target;
     Check(source.Open(DataPath(name), O_RDONLY), name);
-    std::string targetPath = hostFolder + "/" + Cp1250ToUtf8(name);
+    std::string targetPath = HostTarget(hostFolder, name);
     Check(target.OpenHost(targetPath, O_CREAT | O_EXCL | O_WRONLY), targetPath);
     int64_t copied = 0;
     Check(target.CopyRangeFrom(source, 0, std::numeric_limits<int64_t>::max(), 0, copied), targetPath);
@@ -52,7 +62,32 @@ void CopyIntoFolder(const std::string& name, const std::string& hostFolder) {
     CheckCall(::fstat(source.Descriptor(), &info) == 0, source.HostPath());
     timespec times[2] = {info.st_mtim, info.st_mtim};
     CheckCall(::futimens(target.Descriptor(), times) == 0, targetPath);
-    SyncFile(target);
+}
+
+// A folder held open for a sync of its file system: the descriptor, opened before the files
+// are written, reports a failed writing of any of them.
+class tFileSystemSync {
+public:
+    explicit tFileSystemSync(const std::string& hostFolder)
+        : Folder(hostFolder), Fd(::open(hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        CheckCall(Fd >= 0, Folder);
+    }
+    ~tFileSystemSync() { ::close(Fd); }
+    tFileSystemSync(const tFileSystemSync&) = delete;
+    tFileSystemSync& operator=(const tFileSystemSync&) = delete;
+    void Sync() const { CheckCall(::syncfs(Fd) == 0, Folder); }
+
+private:
+    std::string Folder;
+    int Fd;
+};
+
+// The files copied, then their file system synced once: a sync of each file would wait for the
+// disk to flush its cache each time, thousands of times for a data folder.
+void CopyIntoFolder(const std::vector<tCopyEntry>& entries, const std::string& hostFolder) {
+    tFileSystemSync fileSystem(hostFolder);
+    for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, hostFolder);
+    fileSystem.Sync();
 }
 
 void WriteHostText(const std::string& hostPath, const std::string& line) {
@@ -63,19 +98,18 @@ void WriteHostText(const std::string& hostPath, const std::string& line) {
     SyncFile(file);
 }
 
-// The set packed into one archive that takes the files' place in the folder; false leaves the
-// folder as it was (the unpacked copy).
-bool PackCopyFolder(const std::string& hostRoot, const std::string& hostFolder, const std::vector<tCopyEntry>& entries) {
-    std::string pattern = hostRoot + "/wrk.XXXXXX";
-    CheckCall(::mkdtemp(pattern.data()) != nullptr, pattern);
-    std::string archive = pattern + "/" + kArchiveName;
-    bool packed = PackFolder(hostFolder, archive) == 0;
-    if (packed) {
-        for (const tCopyEntry& entry : entries) fs::remove(hostFolder + "/" + Cp1250ToUtf8(entry.Name));
-        CheckCall(::rename(archive.c_str(), (hostFolder + "/" + kArchiveName).c_str()) == 0, archive);
+// The set packed straight from the data files into the archive, which is synced; false, with
+// no archive left, when the archiver fails.
+bool PackDataFiles(const std::vector<tCopyEntry>& entries, const std::string& hostArchive) {
+    std::vector<std::string> files;
+    for (const tCopyEntry& entry : entries) files.push_back(MapHostPath(DataPath(entry.Name)));
+    if (PackFiles(files, hostArchive) != 0) {
+        std::error_code ignored;
+        fs::remove(hostArchive, ignored);
+        return false;
     }
-    fs::remove_all(pattern);
-    return packed;
+    SyncHostFile(hostArchive);
+    return true;
 }
 
 // The new folder takes the slot's place; the old copy, if any, ends where the new one was.
@@ -137,15 +171,11 @@ std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tS
     std::string pattern = HostDataFolder() + "/" + kPackPrefix + "XXXXXX";
     CheckCall(::mkdtemp(pattern.data()) != nullptr, pattern);
     work.Path = pattern;
-    std::string files = work.Path + "/set";
-    CheckCall(::mkdir(files.c_str(), 0777) == 0, files);
-    for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, files);
     std::string archive = work.Path + "/" + kArchiveName;
-    if (PackFolder(files, archive) != 0) {
+    if (!PackDataFiles(entries, archive)) {
         ShowWarning("Komprese skončila chybou"_cp);
         return std::nullopt;
     }
-    fs::remove_all(files);
     struct stat info {};
     CheckCall(::stat(archive.c_str(), &info) == 0, archive);
     return tCopyEntry{kArchiveName, info.st_size, info.st_mtim, archive};
@@ -158,7 +188,7 @@ void RecoverCopyRoot(const std::string& copyRoot) {
     for (const auto& entry : fs::directory_iterator(hostRoot, error)) entries.push_back(entry.path());
     for (const fs::path& path : entries) {
         std::string name = path.filename().string();
-        if (name.rfind(kTempPrefix, 0) == 0 || name.rfind("wrk.", 0) == 0) {
+        if (name.rfind(kTempPrefix, 0) == 0) {
             fs::remove_all(path, error);
         } else if (name.size() > 4 && name.ends_with(kAsideSuffix)) {
             fs::path slot = path.parent_path() / name.substr(0, name.size() - 4);
@@ -175,11 +205,12 @@ tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& c
     tScratchFolder temp{hostRoot + "/" + kTempPrefix + std::to_string(::getpid())};
     try {
         CheckCall(::mkdir(temp.Path.c_str(), 0777) == 0, temp.Path);
-        for (const tCopyEntry& entry : entries) CopyIntoFolder(entry.Name, temp.Path);
-        if (compress && !entries.empty() && !PackCopyFolder(hostRoot, temp.Path, entries)) {
+        bool packed = compress && !entries.empty() && PackDataFiles(entries, temp.Path + "/" + kArchiveName);
+        if (compress && !entries.empty() && !packed) {
             result.ArchiverFailed = true;
             ShowWarning("Komprese skončila chybou"_cp);
         }
+        if (!packed) CopyIntoFolder(entries, temp.Path);
         std::string coverNote = WaitingCoverNote();
         WriteHostText(temp.Path + "/" + kMarkerName, MarkerLine(NewSeries(), true, code, coverNote));
         Check(SyncHostFolder(temp.Path), temp.Path);

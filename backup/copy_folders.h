@@ -37,8 +37,8 @@ struct tFolderCopyResult {
 // waiting cover note (then removed). The caller holds the locks that keep writers out.
 tFolderCopyResult CopyToFolder(const std::string& copyRoot, const std::string& code,
                                const std::vector<tCopyEntry>& entries, bool compress);
-// The set packed for volumes: its files copied into a private folder inside the data folder
-// and packed there into one archive, the entry that then stands for the set. Nothing, with
+// The set packed for volumes: its data files packed into one archive in a private folder
+// inside the data folder, the entry that then stands for the set. Nothing, with
 // "Komprese skončila chybou" shown, when the archiver fails.
 std::optional<tCopyEntry> PackCopySet(const std::vector<tCopyEntry>& entries, tScratchFolder& work);
 // The pack folders that copies cut off left in the data folder; by the holder of the copy lock,

@@ -1,6 +1,7 @@
 // A copy of a data folder of 2 GB in 3,000 files (one of 1 GB) into a copy folder, and its
-// restore, against `cp -a` of the same folder on the same file system; a packed copy against a
-// plain `arj a` of the same files.
+// restore, against `cp -a` of the same folder on the same file system, plain and followed by a
+// `sync` (the copy and the restore are synced); a packed copy against a plain `arj a` of the same
+// files, and against `arj a`, `arj t` and a `sync` (the packed copy is verified and synced).
 #include "bench_support.h"
 
 #include "backup/archiver.h"
@@ -68,9 +69,12 @@ void BM_CopyToFolder(benchmark::State& state) {
     }
 }
 
+// cp -a of the data folder, followed by a sync when synced.
 void BM_CpA(benchmark::State& state) {
+    bool synced = state.range(0) != 0;
     for (auto _ : state) {
-        if (!RunToEnd({"cp", "-a", (Bench().Root / "DATA").string(), (Bench().Root / "cp").string()})) {
+        if (!RunToEnd({"cp", "-a", (Bench().Root / "DATA").string(), (Bench().Root / "cp").string()}) ||
+            (synced && !RunToEnd({"sync"}))) {
             state.SkipWithError("cp failed");
             break;
         }
@@ -80,14 +84,18 @@ void BM_CpA(benchmark::State& state) {
     }
 }
 
+// arj a of the data folder; verified (arj t) and synced when asked.
 void BM_ArjA(benchmark::State& state) {
+    bool verified = state.range(0) != 0;
+    std::string archive = (Bench().Root / "plain.arj").string();
     for (auto _ : state) {
-        if (!RunToEnd({"arj", "a", "-e", "-y", (Bench().Root / "plain.arj").string(), (Bench().Root / "DATA").string() + "/*"})) {
+        if (!RunToEnd({"arj", "a", "-e", "-y", archive, (Bench().Root / "DATA").string() + "/*"}) ||
+            (verified && (!RunToEnd({"arj", "t", "-y", archive}) || !RunToEnd({"sync"})))) {
             state.SkipWithError("arj failed");
             break;
         }
         state.PauseTiming();
-        fs::remove(Bench().Root / "plain.arj");
+        fs::remove(archive);
         state.ResumeTiming();
     }
 }
@@ -111,10 +119,10 @@ void BM_Restore(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CpA)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpA)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyToFolder)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Restore)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ArjA)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArjA)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyToFolder)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { Bench(); }); }

@@ -26,6 +26,9 @@
 namespace {
 
 constexpr std::size_t kStageBlock = 1 << 20;
+// A switch of more files syncs their file systems once instead of each file: each sync of a
+// file waits for the disk to flush its cache, thousands of times for a restored data folder.
+constexpr std::size_t kFilesSyncedEach = 16;
 constexpr const char* kRecordHead = "RAVORO FILE SWITCH 1";
 constexpr const char* kRecordEnd = "END";
 
@@ -386,10 +389,10 @@ void tStagedFile::StartWriteBack() {
     ::sync_file_range(File->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
-void tStagedFile::Finish() {
+void tStagedFile::Finish(bool sync) {
     Flush();
     CatchUp();
-    if (::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
+    if (sync && ::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
     Raise(File->Close(), Temp);
 }
 
@@ -408,11 +411,17 @@ tStagedFile& tFileSwitch::Stage(const std::string& target) {
     static std::mt19937 random{std::random_device{}()};
     auto staged = std::make_unique<tStagedFile>(DataPath(target));
     staged->File = std::make_unique<tHostFile>();
+    // The temporary's name is the switch's own, always spelt alike and created exclusively, so
+    // it is not looked up in its folder, which each staged file changes: a run staging thousands
+    // of files would read the folder again for each.
+    std::string hostFolder = MapHostPath(FolderOf(staged->Target));
+    if (!hostFolder.empty() && hostFolder.back() != '/') hostFolder += '/';
     for (;;) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-        staged->Temp = FolderOf(staged->Target) + "~" + Name + suffix + ".swt";
-        int error = staged->File->Open(staged->Temp, O_CREAT | O_EXCL | O_RDWR, 0666);
+        std::string tempName = "~" + Name + suffix + ".swt";
+        staged->Temp = FolderOf(staged->Target) + tempName;
+        int error = staged->File->OpenHost(hostFolder + tempName, O_CREAT | O_EXCL | O_RDWR, 0666);
         if (error == 0) break;
         if (error != EEXIST) Raise(error, staged->Temp);  // EEXIST: a name in use, take the next
     }
@@ -439,6 +448,19 @@ void tFileSwitch::WriteBehind() {
 
 void tFileSwitch::CatchUp() {
     for (const auto& staged : Staged) staged->CatchUp();
+}
+
+// Each file system of the staged files, written whole, synced once. A staged file's descriptor,
+// opened before its writes, reports a failed writing of any file of its file system.
+void tFileSwitch::SyncFileSystems() {
+    std::set<dev_t> synced;
+    for (const auto& staged : Staged) {
+        int fd = staged->File->Descriptor();
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
+        if (synced.insert(info.st_dev).second && ::syncfs(fd) != 0)
+            Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
+    }
 }
 
 // Every staged file written and its thread ended: the commit works on the files directly.
@@ -482,7 +504,9 @@ void tFileSwitch::Commit() {
     EndWriteBehind();
     // Every file on its way to the disk before the first sync waits: the syncs then overlap.
     for (const auto& staged : Staged) staged->StartWriteBack();
-    for (const auto& staged : Staged) staged->Finish();
+    bool each = Staged.size() <= kFilesSyncedEach;
+    if (!each) SyncFileSystems();
+    for (const auto& staged : Staged) staged->Finish(each);
     At(tSwitchPoint::Staged);
     std::vector<std::string> lines;
     for (const auto& staged : Staged)

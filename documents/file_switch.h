@@ -63,7 +63,7 @@ private:
     void Flush();
     void HandOver(std::string block);
     void CatchUp();
-    void Finish();  // flushed, synced and closed
+    void Finish(bool sync);  // flushed, synced when asked, and closed
 
     std::string Target;  // the data file it replaces (program name)
     std::string Temp;    // the temporary's program name
@@ -120,6 +120,7 @@ public:
 
 private:
     void EndWriteBehind();
+    void SyncFileSystems();
 
     std::string Name;
     std::vector<std::unique_ptr<tStagedFile>> Staged;  // each joins its thread before its file closes

@@ -116,7 +116,7 @@ TEST_F(RestoreTest, CopiesThatAreNotSoundAreRefusedAndTheDataStay) {
         fs::create_directories(folder);
         std::string plainName(unsafe.size(), 'x');
         WriteBytes(folder / plainName, "evil");
-        ASSERT_EQ(PackFolder(folder.string(), (Root / "evil.arj").string()), 0);
+        ASSERT_EQ(PackFiles({folder.string() + "/*"}, (Root / "evil.arj").string()), 0);
         std::string bytes = ReadBytes(Root / "evil.arj");
         for (std::size_t at = bytes.find(plainName); at != std::string::npos; at = bytes.find(plainName, at + 1))
             bytes.replace(at, plainName.size(), unsafe);

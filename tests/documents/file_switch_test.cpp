@@ -135,4 +135,20 @@ TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
     }
 }
 
+// A restore stages thousands of files: past a few, their file system is synced once instead of
+// each file, and every one of them is still put in place.
+TEST_F(FileSwitchTest, ASwitchOfManyFilesReplacesThemAll) {
+    constexpr int kMany = 40;
+    {
+        tFileSwitch run("TS");
+        for (int i = 0; i < kMany; ++i) run.Stage("m" + std::to_string(i) + ".dta").Append("new " + std::to_string(i));
+        run.Stage("a.dta").Append("new a");
+        run.Commit();
+    }
+    std::map<std::string, std::string> after = DataFiles();
+    for (int i = 0; i < kMany; ++i) EXPECT_EQ(after["m" + std::to_string(i) + ".dta"], "new " + std::to_string(i)) << i;
+    EXPECT_EQ(after["a.dta"], "new a");
+    EXPECT_FALSE(SwitchLeftovers("TS"));
+}
+
 }  // namespace
