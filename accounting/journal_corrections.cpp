@@ -367,23 +367,18 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change) {
     std::vector<int> marked;
     bool written = RewriteWindowFile(window, [&](tReplacementFile& out) {
+        // Gathered entry by entry and written on the writer's thread, while this one reads and
+        // changes the next.
         out.WriteBehind();
         marked.clear();
-        std::vector<tJournalEntry> block;
-        block.reserve(kEntriesPerBlock);
         int error = 0;
         int readError = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
             if (!onlyMarked || window.IsMarked(n)) {
                 change(n, e);
                 if (onlyMarked) marked.push_back(n);
             }
-            block.push_back(e);
-            if (block.size() == kEntriesPerBlock) {
-                if (error == 0) error = out.Append(block.data(), block.size() * sizeof(tJournalEntry));
-                block.clear();
-            }
+            if (error == 0) error = out.Append(&e, sizeof e);
         });
-        if (error == 0 && !block.empty()) error = out.Append(block.data(), block.size() * sizeof(tJournalEntry));
         return readError ? readError : error;
     });
     if (written)
