@@ -367,7 +367,7 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change) {
     std::vector<int> marked;
-    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) {
+    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) -> int {
         // Each block is changed where it was read and handed to the writer's thread, which
         // writes it while this one reads and changes the next.
         out.WriteBehind();
