@@ -116,9 +116,8 @@ TEST_F(ReplacementFileTest, LargeAppendsKeepEveryByteInPlace) {
         ASSERT_EQ(file.AppendRange(input, 5, static_cast<int64_t>(range)), 0);
         ASSERT_EQ(file.AppendCopyOf(input), 0);
         ASSERT_EQ(file.Commit(), 0);
-        std::string nineMegabytes = source.substr(0, 9u << 20);
-        std::string expected = nineMegabytes;
-        for (std::size_t at = 0; at < nineMegabytes.size(); at += 138) expected += nineMegabytes.substr(at, 138);
+        std::string expected = source.substr(0, 9u << 20);
+        for (std::size_t at = 0; at < (9u << 20); at += 138) expected += source.substr(at, 138);
         expected += source.substr(1, 3u << 20) + source.substr(5, range) + source;
         EXPECT_TRUE(ReadBytes(Data / "LARGE.DTA") == expected);
     }
