@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -366,25 +367,30 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change) {
     std::vector<int> marked;
-    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) {
+    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) -> int {
+        // Each block is changed where it was read and handed to the writer's thread, which
+        // writes it while this one reads and changes the next.
         out.WriteBehind();
         marked.clear();
-        std::vector<tJournalEntry> block;
-        block.reserve(kEntriesPerBlock);
-        int error = 0;
-        int readError = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
-            if (!onlyMarked || window.IsMarked(n)) {
+        std::string block;
+        for (int n = 1; n <= window.RecordCount;) {
+            int count = std::min(kEntriesPerBlock, window.RecordCount - n + 1);
+            block.resize(static_cast<std::size_t>(count) * sizeof(tJournalEntry));
+            std::size_t got = 0;
+            if (int error = window.DataFile.ReadAt(block.data(), block.size(), static_cast<int64_t>(n - 1) * window.RecordLength, got))
+                return error;
+            if (got != block.size()) return kErrReadPastEnd;
+            for (char* at = block.data(); at < block.data() + block.size(); at += sizeof(tJournalEntry), ++n) {
+                if (onlyMarked && !window.IsMarked(n)) continue;
+                tJournalEntry e;
+                std::memcpy(&e, at, sizeof e);
                 change(n, e);
+                std::memcpy(at, &e, sizeof e);
                 if (onlyMarked) marked.push_back(n);
             }
-            block.push_back(e);
-            if (block.size() == kEntriesPerBlock) {
-                if (error == 0) error = out.Append(block.data(), block.size() * sizeof(tJournalEntry));
-                block.clear();
-            }
-        });
-        if (error == 0 && !block.empty()) error = out.Append(block.data(), block.size() * sizeof(tJournalEntry));
-        return readError ? readError : error;
+            if (int error = out.AppendBlock(block)) return error;
+        }
+        return 0;
     });
     if (written)
         for (int n : marked) UnmarkEntry(window, n);

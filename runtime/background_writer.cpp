@@ -68,15 +68,15 @@ int WriteBlockAt(const tHostFile& file, const tWriteBlock& block, int64_t offset
 
 tBackgroundWriter::~tBackgroundWriter() { StopThread(); }
 
-int tBackgroundWriter::Write(const tHostFile& file, std::string& block, int64_t offset) {
+int tBackgroundWriter::Write(const tHostFile& file, std::string& block, int64_t offset, int64_t writeBackFrom) {
     tWriteBlock whole;
     std::swap(whole.Text, block);
-    int error = Write(file, whole, offset);
+    int error = Write(file, whole, offset, writeBackFrom);
     std::swap(whole.Text, block);
     return error;
 }
 
-int tBackgroundWriter::Write(const tHostFile& file, tWriteBlock& block, int64_t offset) {
+int tBackgroundWriter::Write(const tHostFile& file, tWriteBlock& block, int64_t offset, int64_t writeBackFrom) {
     if (!Thread.joinable()) Thread = std::thread(&tBackgroundWriter::Run, this);
     {
         std::unique_lock<std::mutex> guard(Lock);
@@ -90,7 +90,7 @@ int tBackgroundWriter::Write(const tHostFile& file, tWriteBlock& block, int64_t 
             room = std::move(Rooms.back());
             Rooms.pop_back();
         }
-        Queue.push_back({&file, std::move(block), offset});
+        Queue.push_back({&file, std::move(block), offset, writeBackFrom});
         block = std::move(room);
     }
     Changed.notify_all();
@@ -127,6 +127,8 @@ void tBackgroundWriter::Run() {
         if (Error == 0) {
             guard.unlock();
             int error = WriteBlockAt(*job.File, job.Block, job.Offset);
+            if (error == 0 && job.WriteBackFrom >= 0)
+                job.File->StartWriteBack(job.WriteBackFrom, job.Offset + static_cast<int64_t>(job.Block.Size()) - job.WriteBackFrom);
             guard.lock();
             Error = error;
         }

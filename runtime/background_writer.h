@@ -54,10 +54,11 @@ public:
     // Hands over block, to be written to file at offset; the file must stay open until Wait.
     // block comes back empty, with the room of a block written before when there is one. 0, or
     // the error number of an earlier write not yet taken: then this block is dropped, as the
-    // bytes of a failed direct write are gone.
-    int Write(const tHostFile& file, std::string& block, int64_t offset);
+    // bytes of a failed direct write are gone. With writeBackFrom not negative, the disk write
+    // of the file from there to the block's end is started once the block is written.
+    int Write(const tHostFile& file, std::string& block, int64_t offset, int64_t writeBackFrom = -1);
     // The same for a block of two rooms; both come back empty with the rooms of one before.
-    int Write(const tHostFile& file, tWriteBlock& block, int64_t offset);
+    int Write(const tHostFile& file, tWriteBlock& block, int64_t offset, int64_t writeBackFrom = -1);
     // Once every block handed over is written and the thread has ended: 0 or the error number
     // not yet taken.
     int Wait();
@@ -67,6 +68,7 @@ private:
         const tHostFile* File;
         tWriteBlock Block;
         int64_t Offset;
+        int64_t WriteBackFrom;
     };
 
     void Run();

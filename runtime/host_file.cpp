@@ -177,6 +177,10 @@ int tHostFile::Truncate(int64_t size) const {
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
 
+void tHostFile::StartWriteBack(int64_t offset, int64_t size) const {
+    ::sync_file_range(Fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
+
 
 namespace {
 
@@ -200,6 +204,9 @@ int tHostFile::WaitLock() const { return SetWholeFileLock(Fd, F_OFD_SETLKW); }
 namespace {
 
 constexpr std::size_t kReplacementBlock = 1 << 18;
+// Write-back is started for this much at a time: large enough for few calls and long runs on
+// the disk, small enough that the disk starts early.
+constexpr int64_t kWriteBackStep = 8 << 20;
 
 // The folder of a host path with its "/", '' for a bare name.
 std::string FolderOfHost(const std::string& hostPath) {
@@ -282,6 +289,7 @@ int tReplacementFile::Append(const void* bytes, std::size_t size) {
         if (int error = Flush()) return error;
         int error = Temp.WriteAt(bytes, size, Written);
         Written += static_cast<int64_t>(size);
+        StartWriteBack();
         return error;
     }
     Pending.append(static_cast<const char*>(bytes), size);
@@ -291,10 +299,18 @@ int tReplacementFile::Append(const void* bytes, std::size_t size) {
 // A gathered block: written behind when asked for, else at once.
 int tReplacementFile::WriteBlock() {
     if (!Behind) return Flush();
-    std::size_t size = Pending.size();
-    int error = Behind->Write(Temp, Pending, Written);
-    Written += static_cast<int64_t>(size);
+    int64_t end = Written + static_cast<int64_t>(Pending.size());
+    // The thread starts the write-back itself, once the block has reached the file.
+    int64_t writeBackFrom = end - WriteBackFrom >= kWriteBackStep ? std::exchange(WriteBackFrom, end) : -1;
+    int error = Behind->Write(Temp, Pending, Written, writeBackFrom);
+    Written = end;
     return error;
+}
+
+void tReplacementFile::StartWriteBack() {
+    if (Written - WriteBackFrom < kWriteBackStep) return;
+    Temp.StartWriteBack(WriteBackFrom, Written - WriteBackFrom);
+    WriteBackFrom = Written;
 }
 
 int tReplacementFile::Flush() {
@@ -303,7 +319,23 @@ int tReplacementFile::Flush() {
     int error = Temp.WriteAt(Pending.data(), Pending.size(), Written);
     Written += static_cast<int64_t>(Pending.size());
     Pending.clear();
+    StartWriteBack();
     return behindError != 0 ? behindError : error;
+}
+
+int tReplacementFile::AppendBlock(std::string& block) {
+    if (!Behind || !Temp.IsOpen() || block.empty()) {
+        int error = Append(block);
+        block.clear();
+        return error;
+    }
+    if (!Pending.empty())
+        if (int error = WriteBlock()) return error;
+    std::swap(Pending, block);
+    int error = WriteBlock();
+    std::swap(Pending, block);
+    block.clear();
+    return error;
 }
 
 int tReplacementFile::AppendCopyOf(const tHostFile& source) {
@@ -320,9 +352,16 @@ int tReplacementFile::AppendRange(const tHostFile& source, int64_t from, int64_t
 int tReplacementFile::AppendFrom(const tHostFile& source, int64_t from, int64_t size, int64_t& copied) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
     if (int error = Flush()) return error;
-    int error = Temp.CopyRangeFrom(source, from, size, Written, copied);
-    Written += copied;
-    return error;
+    // In steps, each sent on to the disk while the kernel copies the next.
+    for (copied = 0; copied < size;) {
+        int64_t step = std::min(size - copied, kWriteBackStep), got = 0;
+        int error = Temp.CopyRangeFrom(source, from + copied, step, Written, got);
+        Written += got;
+        copied += got;
+        StartWriteBack();
+        if (error != 0 || got < step) return error;
+    }
+    return 0;
 }
 
 int tReplacementFile::Commit() { return PutInPlace(true); }
@@ -346,7 +385,7 @@ int tReplacementFile::PutInPlace(bool sync) {
 void tReplacementFile::Discard() {
     if (Behind) Behind->Wait();
     Pending.clear();
-    Written = 0;
+    Written = WriteBackFrom = 0;
     if (!Temp.IsOpen()) return;
     std::string tempHost = Temp.HostPath();
     Temp.Close();

@@ -36,6 +36,9 @@ public:
     // end). 0 or the error number.
     int CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const;
     int Truncate(int64_t size) const;
+    // Starts the disk write of size bytes from offset and returns without waiting for it, so
+    // that a later sync finds them on their way. Only a hint: a failure shows at the sync.
+    void StartWriteBack(int64_t offset, int64_t size) const;
 
     // Exclusive use between workstations: a write lock on the whole file, held by this open
     // file description, so two opens in one process exclude each other and the lock dies with
@@ -62,6 +65,9 @@ class tBackgroundWriter;
 // Commit, which then syncs the folder, so that a power cut cannot take the rename back while
 // the writes that followed it stay. An object destroyed without Commit removes its temporary
 // and leaves the target as it was. Every whole-file rewrite of the program goes through it.
+// The written bytes are sent on to the disk every few megabytes while the rest is still being
+// written, so that the disk works alongside the writer and Commit's sync waits for the last
+// few only.
 class tReplacementFile {
 public:
     tReplacementFile();
@@ -79,6 +85,9 @@ public:
     int Append(const void* bytes, std::size_t size);
     int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
     int Flush();  // writes what Append gathered
+    // Appends block's bytes, taking them over: written behind, the block goes to the writer's
+    // thread without a copy. block comes back empty (with the room of a block written before).
+    int AppendBlock(std::string& block);
     int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
     // size bytes of the source from offset from at the end, copied by the kernel where it can;
     // kErrReadPastEnd when the source ends before them.
@@ -95,6 +104,7 @@ public:
 
 private:
     int WriteBlock();
+    void StartWriteBack();
     int AppendFrom(const tHostFile& source, int64_t from, int64_t size, int64_t& copied);
     int PutInPlace(bool sync);
     tHostFile Temp;
@@ -102,6 +112,7 @@ private:
     std::string TargetHost;
     std::string Pending;
     int64_t Written = 0;
+    int64_t WriteBackFrom = 0;  // the bytes before it are on their way to the disk
 };
 
 // The temporaries a replacement of the file left when its process was killed before the rename:

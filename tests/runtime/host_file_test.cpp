@@ -4,6 +4,7 @@
 #include "runtime_fixture.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 
 namespace {
@@ -90,6 +91,41 @@ TEST_F(ReplacementFileTest, AWriterKilledHalfwayLeavesTheOldFile) {
     ASSERT_EQ(Leftovers().size(), 1u);  // the dead writer's temporary, ignored by every later one
     EXPECT_EQ(WriteFileAtomically("D:\\DATA\\SK03.DTA", "new"), 0);
     EXPECT_EQ(ReadBytes(Data / "SK03.DTA"), "new");
+}
+
+// Files of tens of megabytes are sent to the disk in steps while they are written: every way of
+// appending keeps each byte where it belongs across the steps, and a range running past its
+// source's end still says so.
+TEST_F(ReplacementFileTest, LargeAppendsKeepEveryByteInPlace) {
+    std::string source;
+    for (int number = 0; source.size() < (20u << 20); ++number) source += std::to_string(number) + ",";
+    WriteBytes(Data / "SRCLARGE.DTA", source);
+    tHostFile input;
+    ASSERT_EQ(input.Open("D:\\DATA\\SRCLARGE.DTA", O_RDONLY), 0);
+    const std::size_t range = 17u << 20;
+    for (bool behind : {false, true}) {
+        SCOPED_TRACE(behind ? "written behind" : "written at once");
+        tReplacementFile file;
+        ASSERT_EQ(file.Create("D:\\DATA\\LARGE.DTA"), 0);
+        if (behind) file.WriteBehind();
+        ASSERT_EQ(file.Append(source.data(), 9u << 20), 0);
+        for (std::size_t at = 0; at < (9u << 20); at += 138) ASSERT_EQ(file.Append(source.substr(at, 138)), 0);
+        std::string handed = source.substr(1, 3u << 20);
+        ASSERT_EQ(file.AppendBlock(handed), 0);
+        EXPECT_TRUE(handed.empty());
+        ASSERT_EQ(file.AppendRange(input, 5, static_cast<int64_t>(range)), 0);
+        ASSERT_EQ(file.AppendCopyOf(input), 0);
+        ASSERT_EQ(file.Commit(), 0);
+        std::string expected = source.substr(0, 9u << 20);
+        for (std::size_t at = 0; at < (9u << 20); at += 138) expected += source.substr(at, 138);
+        expected += source.substr(1, 3u << 20) + source.substr(5, range) + source;
+        EXPECT_TRUE(ReadBytes(Data / "LARGE.DTA") == expected);
+    }
+    tReplacementFile pastTheEnd;
+    ASSERT_EQ(pastTheEnd.Create("D:\\DATA\\LARGE.DTA"), 0);
+    EXPECT_EQ(pastTheEnd.AppendRange(input, static_cast<int64_t>(source.size()) - (9 << 20), 10 << 20), kErrReadPastEnd);
+    pastTheEnd.Discard();
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 }  // namespace
