@@ -38,8 +38,7 @@ int CopyWritingBack(const tHostFile& source, const tHostFile& target, int64_t of
     while (copied < size) {
         int64_t part = std::min(size - copied, kPart), got = 0;
         if (int error = target.CopyRangeFrom(source, copied, part, offset + copied, got)) return error;
-        // Only a request: an error of the writing is reported by the sync.
-        ::sync_file_range(target.Descriptor(), offset + copied, got, SYNC_FILE_RANGE_WRITE);
+        target.StartWriteBack(offset + copied, got);
         copied += got;
         if (got < part) break;
     }

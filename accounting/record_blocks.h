@@ -59,8 +59,7 @@ public:
     void WriteBack() const {
         std::size_t size = Records * sizeof(tRecord);
         if (int error = File.WriteAt(Buffer.data(), size, Offset())) throw tIoError(error, Name);
-        // Only a request: an error of the writing is reported by the sync.
-        ::sync_file_range(File.Descriptor(), Offset(), static_cast<int64_t>(size), SYNC_FILE_RANGE_WRITE);
+        File.StartWriteBack(Offset(), static_cast<int64_t>(size));
     }
 
 private:

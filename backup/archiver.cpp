@@ -1,12 +1,12 @@
 #include "backup/archiver.h"
 
 #include "platform/process.h"
+#include "runtime/host_file.h"
 #include "runtime/settings.h"
 
 #include <cctype>
 #include <fcntl.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -31,10 +31,8 @@ bool MemberHeading(const std::string& line, std::string& name) {
 // The archive on its way to the disk while the archiver tests it: its sync then finds little
 // left to wait for. Only a request: the sync reports an error of the writing.
 void StartWriteBack(const std::string& hostArchive) {
-    int fd = ::open(hostArchive.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-    ::close(fd);
+    tHostFile archive;
+    if (archive.OpenHost(hostArchive, O_RDONLY) == 0) archive.StartWriteBack(0, 0);
 }
 
 }  // namespace

@@ -291,8 +291,7 @@ private:
     static int Do(const tJob& job, std::string& failedName) {
         failedName = job.TargetName;
         if (job.WriteBack) {
-            // Only a request: an error of the writing is reported by the sync of the commit.
-            ::sync_file_range(job.Target->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            job.Target->StartWriteBack(0, 0);
             return 0;
         }
         if (!job.Source) return job.Target->WriteAt(job.Block.data(), job.Block.size(), job.At);
@@ -385,8 +384,7 @@ void tStagedFile::StartWriteBack() {
     if (Behind) {
         return Behind->Hand({.Target = File.get(), .TargetName = Temp, .WriteBack = true});
     }
-    // Only a request: an error of the writing is reported by the sync of the commit.
-    ::sync_file_range(File->Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    File->StartWriteBack(0, 0);
 }
 
 void tStagedFile::Finish(bool sync) {

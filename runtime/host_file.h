@@ -37,7 +37,8 @@ public:
     int CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const;
     int Truncate(int64_t size) const;
     // Starts the disk write of size bytes from offset and returns without waiting for it, so
-    // that a later sync finds them on their way. Only a hint: a failure shows at the sync.
+    // that a later sync finds them on their way; size 0 runs to the file's end. Only a hint: a
+    // failure shows at the sync.
     void StartWriteBack(int64_t offset, int64_t size) const;
 
     // Exclusive use between workstations: a write lock on the whole file, held by this open
