@@ -18,6 +18,8 @@
 
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -96,26 +98,49 @@ void AllInOne() {
     RebuildStock({true, "SKN3.004", true, false});
 }
 
+// The least any copy of the run's files takes: cp of the three files it reads, and the floor of
+// its design besides, cp with a second copy of sk03.dta (the backup) and both copies of sk03.dta
+// synced, as the run must leave the backup and the new items on the disk. The best of five, as
+// one cp varies severalfold with what else the machine does.
+double CopySeconds(const fs::path& data, const fs::path& to, bool synced) {
+    std::vector<std::string> cp = {"/bin/cp"};
+    for (const char* name : {"sk03.dta", "sk01h.dta", "sk01r.dta"}) cp.push_back((data / name).string());
+    cp.push_back(to.string());
+    std::string items = (to / "sk03.dta").string(), backup = (to / "backup.dta").string();
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+        fs::remove_all(to);
+        fs::create_directories(to);
+        ::sync();
+        double seconds = Seconds([&] {
+            RunToEnd(cp);
+            if (!synced) return;
+            RunToEnd({"/bin/cp", (data / "sk03.dta").string(), backup});
+            RunToEnd({"/bin/sync", items, backup});
+        });
+        if (run == 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
 void BM_AllInOne(benchmark::State& state) {
     tBenchData& bench = Bench();
+    double runSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         bench.FreshItems();
+        ::sync();  // the copy's writes are not the run's
         state.ResumeTiming();
-        AllInOne();
+        runSeconds += Seconds(AllInOne);
     }
+    runSeconds /= static_cast<double>(state.iterations());
     fs::path data = bench.Root / "DATA";
-    fs::create_directories(bench.Root / "cp");
-    // One cp varies severalfold with what else the machine does: the best of five.
-    double cpSeconds = 0;
-    for (int run = 0; run < 5; ++run) {
-        double seconds = Seconds([&] {
-            RunToEnd({"/bin/cp", (data / "sk03.dta").string(), (data / "sk01h.dta").string(),
-                      (data / "sk01r.dta").string(), (bench.Root / "cp").string()});
-        });
-        if (run == 0 || seconds < cpSeconds) cpSeconds = seconds;
-    }
+    double cpSeconds = CopySeconds(data, bench.Root / "cp", false);
+    double cpSyncSeconds = CopySeconds(data, bench.Root / "cp", true);
     state.counters["cp_seconds"] = cpSeconds;
+    state.counters["cp_sync_seconds"] = cpSyncSeconds;
+    state.counters["x_cp"] = runSeconds / cpSeconds;
+    state.counters["x_cp_sync"] = runSeconds / cpSyncSeconds;
     double peakMb = 0;
     bench.FreshItems();
     ChildSeconds(AllInOne, peakMb);
