@@ -94,8 +94,8 @@ tBenchData& Bench() {
 
 void AllInOne() {
     tToolboxGuard guard;
-    if (!guard.Begin("All in one", {"sk03.dta"})) std::abort();
-    RebuildStock({true, "SKN3.004", true, false});
+    if (!guard.BeginBackingUpBehind("All in one", {"sk03.dta"})) std::abort();
+    RebuildStock({true, "SKN3.004", true, false}, &guard);
 }
 
 // The least any copy of the run's files takes: cp of the three files it reads, and the floor of

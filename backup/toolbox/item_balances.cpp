@@ -147,7 +147,7 @@ std::string_view tItemBalances::Content() {
     return Written;
 }
 
-void tItemBalances::Replace(int stagedStep, int committedStep) {
+bool tItemBalances::Replace(int stagedStep, int committedStep, const std::function<bool()>& mayCommit) {
     std::string path = DataPath(File);
     RemoveReplacementLeftovers(path);
     tReplacementFile out;
@@ -158,9 +158,11 @@ void tItemBalances::Replace(int stagedStep, int committedStep) {
         });
     if (error == 0) error = out.Flush();
     if (error != 0) throw tIoError(error, path);
+    if (mayCommit && !mayCommit()) return false;
     ReachSwitchPoint(tSwitchPoint::RunStep, stagedStep);
     if (int committed = out.Commit()) throw tIoError(committed, path);
     ReachSwitchPoint(tSwitchPoint::RunStep, committedStep);
+    return true;
 }
 
 void PostAtStockPrice(tItemBalance& item, char kind, double price, double quantity, bool takenBack) {

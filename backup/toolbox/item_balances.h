@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,8 +81,10 @@ public:
     std::string_view Content();
     // The new file beside the old one, then in its place; the I/O error is raised. A test can
     // stop it between the two (tSwitchPoint::RunStep, staged and committed). The temporaries of
-    // a replacement killed before its rename go first: the caller holds the file alone.
-    void Replace(int stagedStep, int committedStep);
+    // a replacement killed before its rename go first: the caller holds the file alone. Before
+    // the new file takes the old one's place mayCommit is asked: false leaves the old one (and
+    // is returned).
+    bool Replace(int stagedStep, int committedStep, const std::function<bool()>& mayCommit = {});
 
 private:
     const char* Record(std::size_t i) const;

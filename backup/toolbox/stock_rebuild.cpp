@@ -4,6 +4,7 @@
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_records.h"
+#include "documents/file_switch.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
@@ -13,11 +14,14 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/number_parse.h"
+#include "runtime/ordered_work.h"
 #include "runtime/real6_rounding.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -78,16 +82,22 @@ public:
         Post(items, visits);
     }
 
-    // The lines of the report. Nothing else is touched: they can be made on a thread of their own.
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        texts.reserve(Lines.size() + 2);
-        for (const tLine& line : Lines) texts.push_back(Text(line));
+    // The lines of the report, made piece by piece on threads of their own while the caller goes
+    // on; the caller makes the pieces still left when it comes to FinishTexts, which returns
+    // them once all are made. Nothing else is touched and each line has its own place, so the
+    // lines are what one thread makes.
+    void StartTexts() {
+        Texts.assign(Lines.size(), {});
         if (Total != 0) {
-            texts.push_back(std::string(83, '-'));
-            texts.push_back(std::string(71, ' ') + FormatPic("#### ###.##-", Total));
+            Texts.push_back(std::string(83, '-'));
+            Texts.push_back(std::string(71, ' ') + FormatPic("#### ###.##-", Total));
         }
-        return texts;
+        for (int k = 0; k < std::max(FormattingThreads(), 1); ++k) Making.emplace_back([this] { MakeTexts(); });
+    }
+    const std::vector<std::string>& FinishTexts() {
+        MakeTexts();
+        Making.clear();
+        return Texts;
     }
 
     int32_t FirstOutside = 0;  // the first header whose rows run past the rows file (from 1)
@@ -188,10 +198,19 @@ private:
         Lines.push_back({&p.Header, &p.Row, p.RowInDocument, true, p.Item.Price});
     }
 
+    void MakeTexts() {
+        constexpr std::size_t kPiece = 4096;
+        for (std::size_t first; (first = NextPiece.fetch_add(kPiece)) < Lines.size();)
+            for (std::size_t i = first; i < std::min(Lines.size(), first + kPiece); ++i) Texts[i] = Text(Lines[i]);
+    }
+
     bool AveragePrices;
     tRecordBytes Rows;
     std::vector<tLine> Lines;
     double Total = 0;
+    std::vector<std::string> Texts;
+    std::atomic<std::size_t> NextPiece = 0;
+    std::vector<std::jthread> Making;  // the last: joined before the rest goes
 };
 
 // At average prices every item's stock price follows from its value and quantity at the end.
@@ -210,8 +229,8 @@ void WriteReport(const std::vector<std::string>& lines) {
 // anything is shown: whether a report was written, nothing when the guard refused.
 std::optional<bool> RunGuarded(const TfSOS& form, const tRebuildPlan& plan) {
     tToolboxGuard guard;
-    if (!guard.Begin(form.RunningCaption(), {kStockRebuildItemFile})) return std::nullopt;
-    return RebuildStock(plan);
+    if (!guard.BeginBackingUpBehind(form.RunningCaption(), {kStockRebuildItemFile})) return std::nullopt;
+    return RebuildStock(plan, &guard);
 }
 
 // The steps at the valuation the window read at its activation.
@@ -238,28 +257,28 @@ bool FindOpeningArchive(std::string& archive) {
     return false;
 }
 
-bool RebuildStock(const tRebuildPlan& plan) {
+std::optional<bool> RebuildStock(const tRebuildPlan& plan, tToolboxGuard* guard) {
     tItemBalances items;
     items.Read(kStockRebuildItemFile);
     if (plan.Zero) ZeroBalances(items, plan.AveragePrices);
     if (!plan.Archive.empty()) LoadOpeningBalances(items, plan.Archive);
     bool reported = false;
+    tRecordBytes headers;  // before the repost: its texts' threads read the headers until joined
     tRepost repost(plan.AveragePrices);
-    tRecordBytes headers;
     if (plan.Repost) {
         headers.Read(kDocHeaderFile);
         reported = headers.Count<tDocHeader>() > 0;
         if (reported) repost.Run(items, headers);
         if (plan.AveragePrices) AveragePricesFromValues(items);
     }
-    // The report's texts are made while the item file is written and synced; the thread is
+    ReachSwitchPoint(tSwitchPoint::RunStep, kRebuildComputed);
+    // The report's texts are made while the item file is written and synced; the threads are
     // joined before anything else can start a process.
-    std::vector<std::string> texts;
-    std::jthread making;
-    if (reported) making = std::jthread([&repost, &texts] { texts = repost.Texts(); });
-    items.Replace(kRebuildStaged, kRebuildCommitted);
-    if (making.joinable()) making.join();
-    if (reported) WriteReport(texts);
+    if (reported) repost.StartTexts();
+    bool replaced = items.Replace(kRebuildStaged, kRebuildCommitted,
+                                  [guard] { return guard == nullptr || guard->SecureBackup(); });
+    if (!replaced) return std::nullopt;
+    if (reported) WriteReport(repost.FinishTexts());
     if (repost.FirstOutside != 0) ShowRowsOutside({kDocHeaderFile, repost.FirstOutside});
     return reported;
 }

@@ -7,10 +7,12 @@
 // so a rebuild that is cut off leaves the items as they were, and a million rows take seconds.
 // Each value is kept as the item file would hold it after every row (a Real6), as a record
 // stored row by row would.
+#include <optional>
 #include <string>
 #include <vector>
 
 class TfSOS;
+class tToolboxGuard;
 
 // The steps of one run, in this order: balances zeroed, opening balances taken from the archive
 // (when named), the documents posted again.
@@ -21,11 +23,13 @@ struct tRebuildPlan {
     bool AveragePrices = false;
 };
 
-// The points a test can stop the rebuild at (tSwitchPoint::RunStep): the new item file written
-// beside the old one, and in its place.
+// The points a test can stop the rebuild at (tSwitchPoint::RunStep): the new balances worked
+// out (the backup perhaps still on its way to the disk), the new item file written beside the
+// old one (the backup in place), and in its place.
 enum tRebuildStep {
     kRebuildStaged = 1300,
     kRebuildCommitted,
+    kRebuildComputed,
 };
 
 // The archive of the closing before the open one: "SKN3." + NNN, closing 999 before 001.
@@ -38,8 +42,10 @@ bool FindOpeningArchive(std::string& archive);
 // The run over the data folder's files, under the caller's guard (sk03.dta held alone). The
 // report "sk03" of price differences and missing items is written when the documents are posted
 // and there are headers; true then. The program's I/O error when a file cannot be read or the
-// item file cannot be replaced (the old one then stays).
-bool RebuildStock(const tRebuildPlan& plan);
+// item file cannot be replaced (the old one then stays). With the guard given, its backup is
+// secured (tToolboxGuard::SecureBackup) before the new item file takes the old one's place:
+// nothing, with the old items kept, when it could not be.
+std::optional<bool> RebuildStock(const tRebuildPlan& plan, tToolboxGuard* guard = nullptr);
 
 void bNulujClick(TfSOS& form);
 void bPrenosClick(TfSOS& form);

@@ -16,6 +16,7 @@
 #include "runtime/whole_file.h"
 
 #include <ctime>
+#include <thread>
 
 namespace {
 
@@ -61,7 +62,46 @@ void CompleteToolboxSwitchUnderStoreLock(const std::string& path, const std::str
     });
 }
 
+// A copy of a data file into the backup folder, in place (synced, as CopyFile leaves it) and as
+// long as the file.
+bool CopiedWhole(const std::string& source, const std::string& copy, int64_t length) {
+    return CopyFile(source, copy) == 0 && FileLength(copy) == length;
+}
+
 }  // namespace
+
+// Backup copies made one after another on a thread of their own, which touches nothing but its
+// list; the first that fails ends it, and the ones after it are not made.
+class tBackupCopies {
+public:
+    ~tBackupCopies() { Wait(); }
+    void Add(const std::string& file, const std::string& source, const std::string& copy, int64_t length) {
+        Copies.push_back({file, source, copy, length});
+    }
+    void Start() {
+        Thread = std::thread([this] {
+            for (const tCopy& copy : Copies) {
+                if (CopiedWhole(copy.Source, copy.Copy, copy.Length)) continue;
+                Failed = copy.File;
+                return;
+            }
+        });
+    }
+    // The data file whose copy could not be made; '' when all are.
+    const std::string& Wait() {
+        if (Thread.joinable()) Thread.join();
+        return Failed;
+    }
+
+private:
+    struct tCopy {
+        std::string File, Source, Copy;
+        int64_t Length;
+    };
+    std::vector<tCopy> Copies;
+    std::string Failed;
+    std::thread Thread;
+};
 
 double RoundedHundredths(double value) { return RoundCurr2(Currency::FromDouble(value)).ToDouble(); }
 
@@ -74,13 +114,22 @@ bool AveragePricesInState() {
     return states.front().Valuation.Get() == "A";
 }
 
+tToolboxGuard::tToolboxGuard() = default;
 tToolboxGuard::~tToolboxGuard() { Release(); }
 
 bool tToolboxGuard::Begin(const std::string& caption, const std::vector<std::string>& files) {
+    return BeginWith(caption, files, false);
+}
+
+bool tToolboxGuard::BeginBackingUpBehind(const std::string& caption, const std::vector<std::string>& files) {
+    return BeginWith(caption, files, true);
+}
+
+bool tToolboxGuard::BeginWith(const std::string& caption, const std::vector<std::string>& files, bool behind) {
     if (!Messages().AskYesNo("Opravdu provést: "_cp + caption + " ?")) return false;
     Store.emplace(DataPath(kStoreLock));
     Posting.emplace(DataPath(kPostingLock));
-    if (HoldFiles(files) && BackUp(caption, files)) return true;
+    if (HoldFiles(files) && BackUp(caption, files, behind)) return true;
     Release();
     return false;
 }
@@ -98,23 +147,38 @@ bool tToolboxGuard::HoldFiles(const std::vector<std::string>& files) {
     return true;
 }
 
-bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::string>& files) {
+bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind) {
     Folder = NewBackupFolder();
     MakeDirPath(Folder + "x");
+    if (behind) Behind = std::make_unique<tBackupCopies>();
     for (const std::string& file : files) {
         std::string source = DataPath(file), copy = Folder + BareName(file);
         int64_t length = FileLength(source);
         if (length < 0) continue;  // a file the action makes: nothing to keep
-        if (CopyFile(source, copy) != 0 || FileLength(copy) != length) {
-            Messages().ShowWarning("Záloha souboru "_cp + file + " do " + Folder + " se nezdařila, akce neprovedena"_cp);
+        if (behind) {
+            Behind->Add(file, source, copy, length);
+        } else if (!CopiedWhole(source, copy, length)) {
+            WarnBackupFailed(file);
             return false;
         }
     }
+    if (behind) Behind->Start();
     WriteProtocol("SOS záloha "_cp + Folder + " " + caption);  // the folder first: the line is cut at 79
     return true;
 }
 
+bool tToolboxGuard::SecureBackup() {
+    if (!Behind || Behind->Wait().empty()) return true;
+    WarnBackupFailed(Behind->Wait());
+    return false;
+}
+
+void tToolboxGuard::WarnBackupFailed(const std::string& file) const {
+    Messages().ShowWarning("Záloha souboru "_cp + file + " do " + Folder + " se nezdařila, akce neprovedena"_cp);
+}
+
 void tToolboxGuard::Release() {
+    Behind.reset();  // the copies under way are made before the files are let go
     for (auto path = Held.rbegin(); path != Held.rend(); ++path) UnlockFile(*path);
     Held.clear();
     Posting.reset();

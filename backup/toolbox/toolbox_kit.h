@@ -5,9 +5,12 @@
 // warehouse state.
 #include "runtime/locks.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class tBackupCopies;
 
 // The amount rounded to hundredths through the fixed-point currency: x 10000 to whole
 // ten-thousandths, two decimals kept (RoundCurr2), back to a number.
@@ -29,23 +32,35 @@ bool AveragePricesInState();
 // tReplacementFile), never through a record file or window that would lock it a second time.
 class tToolboxGuard {
 public:
-    tToolboxGuard() = default;
+    tToolboxGuard();
     ~tToolboxGuard();
     tToolboxGuard(const tToolboxGuard&) = delete;
     tToolboxGuard& operator=(const tToolboxGuard&) = delete;
 
     bool Begin(const std::string& caption, const std::vector<std::string>& files);
+    // Begin for an action that works out its new files at length before it replaces them: the
+    // copies are made (synced and named, each checked by its size) on a thread of their own
+    // while the action computes, so that their wait on the disk does not hold it up. The action
+    // changes none of its files before it calls SecureBackup.
+    bool BeginBackingUpBehind(const std::string& caption, const std::vector<std::string>& files);
+    // Waits until the copies of BeginBackingUpBehind are on the disk under their names. False,
+    // after the warning of a failed backup, when one could not be made: the action then stops
+    // with nothing replaced.
+    bool SecureBackup();
     // The folder of the copies, relative to the current folder ("2612140905\"); '' before Begin.
     const std::string& BackupFolder() const { return Folder; }
 
 private:
+    bool BeginWith(const std::string& caption, const std::vector<std::string>& files, bool behind);
     bool HoldFiles(const std::vector<std::string>& files);
-    bool BackUp(const std::string& caption, const std::vector<std::string>& files);
+    bool BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind);
+    void WarnBackupFailed(const std::string& file) const;
     void Release();
 
     std::optional<tUnskippableLock> Store, Posting;
     std::vector<std::string> Held;  // DataPath of every file held alone
     std::string Folder;
+    std::unique_ptr<tBackupCopies> Behind;  // the copies of BeginBackingUpBehind
 };
 
 // The marker of an action that must not run twice on one input, in SOSAKCE.PAR of the data

@@ -2,6 +2,7 @@
 // again, at stock prices and at average prices, and the guards around it.
 #include "backup/toolbox/stock_rebuild.h"
 #include "runtime/file_helpers.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "stock_rebuild_fixture.h"
 #include "tests/runtime/workstations.h"
@@ -214,6 +215,21 @@ TEST_F(StockRebuildTest, NoBackupNoChange) {
     AllInOne();
     EXPECT_EQ(Log.Log.back().rfind("warning: "s + "Záloha souboru sk03.dta"_cp, 0), 0u);
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), before));
+}
+
+// The backup is synced and named while the rebuild works: when it cannot be put in place, the
+// items stay as they were and nothing follows the warning.
+TEST_F(StockRebuildTest, ABackupNotPutInPlaceKeepsTheItems) {
+    Period();
+    SetReplacementHook([](const std::string& target) {
+        if (target.ends_with("2612140905/sk03.dta")) fs::create_directories(target);
+    });
+    std::string before = ReadBytes(Data / "sk03.dta");
+    AllInOne();
+    SetReplacementHook({});
+    EXPECT_EQ(Log.Log.back().rfind("warning: "s + "Záloha souboru sk03.dta"_cp, 0), 0u) << Log.Log.back();
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), before));
+    EXPECT_FALSE(fs::exists(Start / "sk03.TXT"));
 }
 
 }  // namespace

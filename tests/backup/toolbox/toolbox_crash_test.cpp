@@ -4,11 +4,13 @@
 #include "backup/toolbox/stock_rebuild.h"
 #include "backup/toolbox/toolbox_kit.h"
 #include "documents/file_switch.h"
+#include "runtime/host_file.h"
 #include "stock_rebuild_fixture.h"
 #include "tests/runtime/workstations.h"
 
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -83,12 +85,45 @@ protected:
         }
     }
 
+    static std::set<fs::path> Entries(const fs::path& folder) {
+        std::set<fs::path> entries;
+        for (const auto& entry : fs::directory_iterator(folder)) entries.insert(entry.path());
+        return entries;
+    }
+
     std::map<std::string, std::string> Fixture;
 };
 
 TEST_F(ToolboxCrashTest, TheRebuildLeavesTheOldItemsOrTheNew) {
     ExpectOldOrNew({{{tSwitchPoint::RunStep, kRebuildStaged}, false}, {{tSwitchPoint::RunStep, kRebuildCommitted}, true}},
                    [] { fSOS().Button("bAllInOne").Click(); });
+}
+
+// The backup of the rebuild goes to the disk while the new balances are worked out: killed then,
+// it leaves the copy whole or not at all, and once the new item file is staged the copy is there.
+TEST_F(ToolboxCrashTest, TheRebuildsBackupIsInPlaceBeforeTheNewItemsAreStaged) {
+    std::string items = ReadBytes(Data / "sk03.dta");
+    for (auto [step, inPlace] : std::vector<std::pair<int, bool>>{{kRebuildComputed, false}, {kRebuildStaged, true}}) {
+        SCOPED_TRACE(step);
+        RestoreFolder(Data, Fixture);
+        std::set<fs::path> before = Entries(Start);
+        // The backup's copy slow to take its name: the rebuild must wait for it before staging.
+        auto run = [] {
+            SetReplacementHook([](const std::string& target) {
+                if (target.find("/DATA/") == std::string::npos) ::usleep(300000);
+            });
+            fSOS().Button("bAllInOne").Click();
+        };
+        ASSERT_EQ(RunKilled(tPoint{tSwitchPoint::RunStep, step}, run), kCrashedExit);
+        std::set<fs::path> made = Entries(Start);
+        for (const fs::path& old : before) made.erase(old);
+        ASSERT_EQ(made.size(), 1u);
+        fs::path copy = *made.begin() / "sk03.dta";
+        if (inPlace || fs::exists(copy)) {
+            EXPECT_EQ(ReadBytes(copy), items);
+        }
+        EXPECT_EQ(DataFiles().at("sk03.dta"), items);
+    }
 }
 
 TEST_F(ToolboxCrashTest, TheMarkedStornoLeavesTheOldItemsAndHeadersOrTheNew) {

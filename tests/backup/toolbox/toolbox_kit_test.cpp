@@ -3,6 +3,7 @@
 #include "backup/toolbox/toolbox_kit.h"
 #include "runtime/codecs.h"
 #include "runtime/file_helpers.h"
+#include "runtime/host_file.h"  // SetReplacementHook
 #include "runtime/locks.h"
 #include "runtime/params.h"
 #include "tests/runtime/runtime_fixture.h"
@@ -109,6 +110,37 @@ TEST_F(ToolboxKitTest, AFailedBackupStopsTheAction) {
     }
     EXPECT_EQ(Log.Log.back(), "warning: "s + "Záloha souboru sk03.dta do 2612140905\\ se nezdařila, akce neprovedena"_cp);
     for (const char* freed : {"SKxxx.DTA", "ZAPIS P-V", "sk03.dta"}) EXPECT_EQ(LockHolder(DataPath(freed)), "") << freed;
+}
+
+TEST_F(ToolboxKitTest, CopiesMadeBehindAreInPlaceOnceSecured) {
+    Log.DefaultAnswer = true;
+    tToolboxGuard guard;
+    ASSERT_TRUE(guard.BeginBackingUpBehind("All in one", {"sk03.dta", "sk01h.dta"}));
+    EXPECT_NE(Protocol().find("2612140905\\"), std::string::npos);
+    ASSERT_TRUE(guard.SecureBackup());
+    EXPECT_EQ(ReadBytes(Start / "2612140905" / "sk03.dta"), std::string(432, 'I'));
+    EXPECT_EQ(ReadBytes(Start / "2612140905" / "sk01h.dta"), std::string(118, 'H'));
+}
+
+// The first copy's name taken by a folder when it is to be put in place: the action is told to
+// stop, and the copy after it is not made.
+TEST_F(ToolboxKitTest, ACopyMadeBehindThatCannotBePutInPlaceStopsTheAction) {
+    Log.DefaultAnswer = true;
+    SetReplacementHook([](const std::string& target) {
+        if (target.ends_with("/sk03.dta")) fs::create_directories(target);
+    });
+    {
+        tToolboxGuard guard;
+        ASSERT_TRUE(guard.BeginBackingUpBehind("bNuluj", {"sk03.dta", "sk01h.dta"}));
+        EXPECT_FALSE(guard.SecureBackup());
+        EXPECT_EQ(Log.Log.back(), "warning: "s + "Záloha souboru sk03.dta do 2612140905\\ se nezdařila, akce neprovedena"_cp);
+    }
+    SetReplacementHook({});
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Start / "2612140905")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"sk03.dta"});  // the folder in the way
+    for (const char* freed : {"SKxxx.DTA", "ZAPIS P-V", "sk03.dta", "sk01h.dta"})
+        EXPECT_EQ(LockHolder(DataPath(freed)), "") << freed;
 }
 
 TEST_F(ToolboxKitTest, AnActionAppliedToTheSameInputAsksBeforeRunningAgain) {
