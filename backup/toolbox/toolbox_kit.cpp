@@ -162,15 +162,29 @@ bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::st
             return false;
         }
     }
-    if (behind) Behind->Start();
-    WriteProtocol("SOS záloha "_cp + Folder + " " + caption);  // the folder first: the line is cut at 79
+    Caption = caption;
+    if (behind)
+        Behind->Start();
+    else
+        LogBackup();
     return true;
 }
 
 bool tToolboxGuard::SecureBackup() {
-    if (!Behind || Behind->Wait().empty()) return true;
-    WarnBackupFailed(Behind->Wait());
-    return false;
+    if (!Behind) return true;
+    const std::string& failed = Behind->Wait();
+    if (!failed.empty()) {
+        WarnBackupFailed(failed);
+        return false;
+    }
+    if (Caption.has_value()) LogBackup();
+    return true;
+}
+
+// The protocol names a backup only once its copies are made.
+void tToolboxGuard::LogBackup() {
+    WriteProtocol("SOS záloha "_cp + Folder + " " + *Caption);  // the folder first: the line is cut at 79
+    Caption.reset();
 }
 
 void tToolboxGuard::WarnBackupFailed(const std::string& file) const {

@@ -55,12 +55,14 @@ private:
     bool HoldFiles(const std::vector<std::string>& files);
     bool BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind);
     void WarnBackupFailed(const std::string& file) const;
+    void LogBackup();
     void Release();
 
     std::optional<tUnskippableLock> Store, Posting;
     std::vector<std::string> Held;  // DataPath of every file held alone
     std::string Folder;
     std::unique_ptr<tBackupCopies> Behind;  // the copies of BeginBackingUpBehind
+    std::optional<std::string> Caption;     // the action's, until its backup is in the protocol
 };
 
 // The marker of an action that must not run twice on one input, in SOSAKCE.PAR of the data

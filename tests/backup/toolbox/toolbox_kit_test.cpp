@@ -116,8 +116,10 @@ TEST_F(ToolboxKitTest, CopiesMadeBehindAreInPlaceOnceSecured) {
     Log.DefaultAnswer = true;
     tToolboxGuard guard;
     ASSERT_TRUE(guard.BeginBackingUpBehind("All in one", {"sk03.dta", "sk01h.dta"}));
-    EXPECT_NE(Protocol().find("2612140905\\"), std::string::npos);
     ASSERT_TRUE(guard.SecureBackup());
+    ASSERT_TRUE(guard.SecureBackup());
+    EXPECT_EQ(Protocol().find("2612140905\\"), Protocol().rfind("2612140905\\"));  // named once
+    EXPECT_NE(Protocol().find("2612140905\\"), std::string::npos);
     EXPECT_EQ(ReadBytes(Start / "2612140905" / "sk03.dta"), std::string(432, 'I'));
     EXPECT_EQ(ReadBytes(Start / "2612140905" / "sk01h.dta"), std::string(118, 'H'));
 }
@@ -135,6 +137,7 @@ TEST_F(ToolboxKitTest, ACopyMadeBehindThatCannotBePutInPlaceStopsTheAction) {
         EXPECT_FALSE(guard.SecureBackup());
         EXPECT_EQ(Log.Log.back(), "warning: "s + "Záloha souboru sk03.dta do 2612140905\\ se nezdařila, akce neprovedena"_cp);
     }
+    EXPECT_EQ(Protocol().find("2612140905\\"), std::string::npos);  // no backup to name
     SetReplacementHook({});
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(Start / "2612140905")) names.push_back(entry.path().filename());
