@@ -24,7 +24,6 @@
 #include <map>
 #include <random>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +92,7 @@ bool SameFiles(const fs::path& a, const fs::path& b) {
     return !one && !two;
 }
 
-// What this process holds now: the memory a forked child starts with.
+// What this process holds now: in a started sort, the program and its libraries before the sort.
 double ResidentMegabytes() {
     long pages = 0, resident = 0;
     if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
@@ -147,39 +146,68 @@ int32_t SortFile(const fs::path& input, const fs::path& output, tSortMode mode, 
     return status;
 }
 
-// Each sort runs in a child process of its own, as GNU sort does, so that its peak memory is
-// its own: the child starts with this process's memory, not with what an earlier sort left.
+// The argument that makes this program run one sort and print its number of runs and the
+// memory it held before the sort.
+constexpr const char* kSortOneArgument = "--sort-one";
+
+// Each sort runs in a process of its own, started afresh as GNU sort is (this program again,
+// told to run one sort), so that its peak memory is its own: a forked child would count the
+// pages it inherited from this process.
 void RavoroMergeSort(benchmark::State& state) {
     const int64_t records = state.range(0);
     const auto mode = static_cast<tSortMode>(state.range(1));
     fs::path input = Folder().Input(records);
     fs::path output = Folder().path / "ravoro.txt";
-    auto* runs = static_cast<int32_t*>(mmap(nullptr, sizeof(int32_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    double before = ResidentMegabytes();
+    const std::vector<std::string> argv = {"/proc/self/exe", kSortOneArgument, Folder().path.string(), input.string(),
+                                           output.string(), std::to_string(mode)};
     long peak = 0;
     double cpu = 0;
+    int runs = 0;
+    double before = 0;
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) _exit(SortFile(input, output, mode, *runs) == 0 ? 0 : 1);
+        std::FILE* printed = std::tmpfile();
+        pid_t child = 0;
+        if (!printed || SpawnProgram(argv, child, fileno(printed)) != 0) {
+            if (printed) std::fclose(printed);
+            state.SkipWithError("the sort could not be started");
+            break;
+        }
         int status = 0;
         rusage usage{};
         wait4(child, &status, 0, &usage);
         peak = std::max(peak, usage.ru_maxrss);
         cpu += CpuSeconds(usage);
+        std::rewind(printed);
+        if (std::fscanf(printed, "%d %lf", &runs, &before) != 2) state.SkipWithError("the sort printed nothing");
+        std::fclose(printed);
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the sort failed");
     }
     // Growth with n: at or below n log n when this stays flat from 2,000,000 to 10,000,000.
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["ns_per_n_log2_n"] = seconds * 1e9 / static_cast<double>(state.iterations()) /
                                         (static_cast<double>(records) * std::log2(static_cast<double>(records)));
-    state.counters["runs"] = *runs;
+    state.counters["runs"] = runs;
     state.counters["peak_rss_MB"] = peak / 1024.0;
+    // Of the peak: the program and the libraries it loads (the whole program's, many more than
+    // the sort calls), before the sort began.
     state.counters["rss_before_MB"] = before;
     state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
-    munmap(runs, sizeof(int32_t));
     // The keys are unique in practice, so GNU sort must have given the same bytes.
     state.counters["same_as_gnu"] = SameFiles(output, Folder().GnuOutput(records));
+}
+
+// The started sort: drive D: and the current folder are the bench folder, as in the program
+// that started it. Prints the runs; the exit status is 0 when the sort succeeded.
+int SortOne(char** argv) {
+    SetDriveRoot('D', argv[2]);
+    gUserCode = "01";
+    gProtocolOn = false;
+    double before = ResidentMegabytes();
+    int32_t runs = 0;
+    int32_t status = SortFile(argv[3], argv[4], static_cast<tSortMode>(std::atoi(argv[5])), runs);
+    std::printf("%d %.2f\n", runs, before);
+    return status == 0 ? 0 : 1;
 }
 
 void GnuSort(benchmark::State& state) {
@@ -247,4 +275,7 @@ BENCHMARK(RavoroMergeSort)
     ->UseRealTime();
 BENCHMARK(StdStableSort)->Arg(2'000'000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv, [] { Folder(); }); }
+int main(int argc, char** argv) {
+    if (argc == 6 && std::strcmp(argv[1], kSortOneArgument) == 0) return SortOne(argv);
+    return RunBenchmarks(argc, argv, [] { Folder(); });
+}

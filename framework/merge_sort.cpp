@@ -554,6 +554,9 @@ int32_t tSrtRecord::RunSort(int32_t recordSize) {
     SortStatus = 0;
     RunCapacity = std::min(BufferSize / RecordSize, kMaxRunCapacity);
     if (gTestRunLimit > 0) RunCapacity = std::min(RunCapacity, gTestRunLimit);
+    // The merge of the written runs reads through the buffer the runs filled: a bigger one would
+    // only add memory that the merge touches and no run does.
+    BufferSize = static_cast<int32_t>(std::clamp<int64_t>(int64_t{RunCapacity} * RecordSize, kLeastBufferSize, BufferSize));
     // Whatever leaves this sort, by return or by an exception from the client or the merge,
     // frees the memory and removes the work file.
     struct tCleanup {

@@ -4,7 +4,9 @@
 // two records, SortOutput takes them back with SortGet until SortDone. Records are byte blocks
 // of one size; runs of at most 250,000 records are sorted in a 32,000,000-byte buffer and, when
 // there are more, spilled to a work file SORT####.WRK in the current folder and merged from
-// there while SortOutput takes them (the work file holds each record once).
+// there while SortOutput takes them (the work file holds each record once). Runs of small
+// records fill only a part of the buffer, and the sort takes no more than that part (and at
+// least 12,000,000 bytes, the room a merge on threads works in).
 //
 // Records that SortLess leaves unordered come out in the reverse of the order they were put,
 // whatever the number of runs: reports throughout the program depend on that order, and
@@ -119,6 +121,7 @@ public:
 
     static constexpr int32_t kMaxRecords = 10'000'000;
     static constexpr int32_t kBufferSize = 32'000'000;
+    static constexpr int32_t kLeastBufferSize = 12'000'000;
     static constexpr int32_t kMaxRunCapacity = 250'000;
 
     // The comparison the sort's loops make: the client's SortLess, or its counted key inline.

@@ -650,6 +650,61 @@ TEST_F(MergeSortTest, AWorkFileCutShortDuringTheOutputFailsTheSortGetThatReaches
     SetSortWorkerThreads(-1);
 }
 
+// A field of this process's status in kilobytes, e.g. "VmRSS:" or "VmHWM:" (the peak).
+long StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    return -1;
+}
+
+// Small records fill only a part of the sort's buffer with a run, and a spilled sort of them,
+// its runs merged on threads or on the caller's, takes about that part and not the whole
+// buffer their size would allow.
+TEST_F(MergeSortTest, ASpilledSortOfSmallRecordsTakesAboutTheMemoryItsRunsFill) {
+#ifdef __SANITIZE_THREAD__
+    GTEST_SKIP() << "the memory of a process under ThreadSanitizer is mostly its shadow";
+#endif
+    constexpr int32_t kSize = 40, kCount = 600'000;
+    // A run of 250,000 records fills 10,000,000 bytes of the 32,000,000; the rest of the sort
+    // (the run's order, the blocks on their way to the work file, the samples) takes a few
+    // megabytes more.
+    constexpr long kMostKilobytes = 28'000;
+    sort.SortLess = tCountedKeyLess{0, 8};
+    char record[kSize] = {8};
+    sort.SortInput = [&] {
+        for (int32_t k = 0; k < kCount; ++k) {
+            uint64_t key = (static_cast<uint64_t>(k) * 0x9E3779B97F4A7C15ULL) | 0x4040404040404040ULL;
+            std::memcpy(record + 1, &key, sizeof key);
+            sort.SortPut(record);
+        }
+    };
+    int32_t taken = 0;
+    sort.SortOutput = [&] {
+        std::string last(kSize, '\0');
+        for (; !sort.SortDone(); ++taken) {
+            sort.SortGet(record);
+            ASSERT_FALSE(sort.SortLess(record, last.data())) << "at " << taken;
+            last.assign(record, kSize);
+        }
+    };
+    for (int32_t workers : {3, 0}) {
+        SCOPED_TRACE(workers);
+        SetSortWorkerThreads(workers);
+        taken = 0;
+        // The peak starts again from what the process holds now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        long before = StatusKilobytes("VmRSS:");
+        ASSERT_EQ(sort.RunSort(kSize), 0);
+        long peak = StatusKilobytes("VmHWM:");
+        EXPECT_EQ(taken, kCount);
+        EXPECT_EQ(sort.Runs(), 3);
+        EXPECT_LT(peak - before, kMostKilobytes);
+    }
+    SetSortWorkerThreads(-1);
+}
+
 TEST_F(MergeSortTest, DamagedCountedKeysStayInsideTheSortsBuffers) {
     // Every record claims a key of 255 characters in its 200 bytes, the last record of the full
     // run buffer too.
