@@ -26,15 +26,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr const char* kTextParams = "par\\dphint.par";
-// Four megabytes a block, however large the journal.
-constexpr int kEntriesPerBlock = 30'000;
+// A quarter of a megabyte a block, however large the journal: a block just read is still in
+// the processor's cache while its entries are looked at and gathered for the new file.
+constexpr int kEntriesPerBlock = 2048;
 // A month's UPs run from 01 to 99 at 99 lines each; one entry more reaches the next month's.
 constexpr int kEntriesPerMonth = 99 * 99;
 
@@ -367,30 +367,20 @@ int ReadEachEntry(TfUc& window, const std::function<void(int n, tJournalEntry& e
 
 bool RewriteEntries(TfUc& window, bool onlyMarked, const std::function<void(int n, tJournalEntry& entry)>& change) {
     std::vector<int> marked;
-    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) -> int {
-        // Each block is changed where it was read and handed to the writer's thread, which
-        // writes it while this one reads and changes the next.
+    bool written = RewriteWindowFile(window, [&](tReplacementFile& out) {
+        // Gathered entry by entry and written on the writer's thread, while this one reads and
+        // changes the next.
         out.WriteBehind();
         marked.clear();
-        std::string block;
-        for (int n = 1; n <= window.RecordCount;) {
-            int count = std::min(kEntriesPerBlock, window.RecordCount - n + 1);
-            block.resize(static_cast<std::size_t>(count) * sizeof(tJournalEntry));
-            std::size_t got = 0;
-            if (int error = window.DataFile.ReadAt(block.data(), block.size(), static_cast<int64_t>(n - 1) * window.RecordLength, got))
-                return error;
-            if (got != block.size()) return kErrReadPastEnd;
-            for (char* at = block.data(); at < block.data() + block.size(); at += sizeof(tJournalEntry), ++n) {
-                if (onlyMarked && !window.IsMarked(n)) continue;
-                tJournalEntry e;
-                std::memcpy(&e, at, sizeof e);
+        int error = 0;
+        int readError = ReadEachEntry(window, [&](int n, tJournalEntry& e) {
+            if (!onlyMarked || window.IsMarked(n)) {
                 change(n, e);
-                std::memcpy(at, &e, sizeof e);
                 if (onlyMarked) marked.push_back(n);
             }
-            if (int error = out.AppendBlock(block)) return error;
-        }
-        return 0;
+            if (error == 0) error = out.Append(&e, sizeof e);
+        });
+        return readError ? readError : error;
     });
     if (written)
         for (int n : marked) UnmarkEntry(window, n);

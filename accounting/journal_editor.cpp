@@ -199,7 +199,8 @@ void TfUc::SumEntries(int first, int last) {
     last = std::min(last, RecordCount);
     if (RecordCount < 1 || last < first) return;
     Currency debit{}, credit{};
-    constexpr int kPerBlock = 30'000;
+    // Small enough that the block just read is still in the processor's cache as it is summed.
+    constexpr int kPerBlock = 2048;
     std::vector<tJournalEntry> block(kPerBlock);
     for (int n = first; n <= last;) {
         int count = std::min(kPerBlock, last - n + 1);
@@ -338,8 +339,9 @@ bool TfUc::InsertAt(int position, const tJournalEntry& insert) {
 }
 
 // The marks stay with their entries: from the inserted one on, each stands one place further.
+// Entries beyond the marks' bitmap carry none, so the walk starts where it ends.
 void TfUc::MoveMarksDown(int from) {
-    for (int n = RecordCount; n > from; --n) {
+    for (int n = std::min(RecordCount, gMarkBase + MarkCapacity); n > from; --n) {
         if (IsMarked(n - 1)) MarkRecord(n);
         else UnmarkRecord(n);
     }

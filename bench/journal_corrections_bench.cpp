@@ -1,6 +1,7 @@
 // The journal editor's popup on a journal of 1,000,000 entries (138 MB): the sort by text and
 // by amount beside LC_ALL=C sort -S 32M of the same keys as fixed-width lines; the euro, which
-// writes the whole file anew, beside cp of the file (and cp followed by sync); and the PAP export of 100,000 marked
+// writes the whole file anew, beside cp of the file (and cp followed by sync), on /tmp (argument
+// 0) and on /dev/shm (1); and the PAP export of 100,000 marked
 // entries whose suppliers alternate between two series beside a plain read of those invoice
 // records.
 // Counters: the run's seconds, the reference's, and their ratio.
@@ -150,7 +151,7 @@ void BM_Sort(benchmark::State& state) {
 BENCHMARK(BM_Sort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Euro(benchmark::State& state) {
-    fs::path root = MakeBenchDataFolder();
+    fs::path root = MakeBenchDataFolder(state.range(0) == 0 ? "/tmp" : "/dev/shm");
     fs::path journal = root / "DATA" / "uc01.dta";
     std::vector<tJournalEntry> entries = Entries(kEntries);
     gEuroRate = 25;
@@ -165,7 +166,7 @@ void BM_Euro(benchmark::State& state) {
     state.counters["x_cp"] = run / cp;
     state.counters["x_cp_sync"] = run / cpSync;
 }
-BENCHMARK(BM_Euro)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Euro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PapExport(benchmark::State& state) {
     fs::path root = MakeBenchDataFolder();

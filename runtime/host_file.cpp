@@ -323,21 +323,6 @@ int tReplacementFile::Flush() {
     return behindError != 0 ? behindError : error;
 }
 
-int tReplacementFile::AppendBlock(std::string& block) {
-    if (!Behind || !Temp.IsOpen() || block.empty()) {
-        int error = Append(block);
-        block.clear();
-        return error;
-    }
-    if (!Pending.empty())
-        if (int error = WriteBlock()) return error;
-    std::swap(Pending, block);
-    int error = WriteBlock();
-    std::swap(Pending, block);
-    block.clear();
-    return error;
-}
-
 int tReplacementFile::AppendCopyOf(const tHostFile& source) {
     int64_t copied = 0;
     return AppendFrom(source, 0, std::numeric_limits<int64_t>::max(), copied);

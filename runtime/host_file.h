@@ -86,9 +86,6 @@ public:
     int Append(const void* bytes, std::size_t size);
     int Append(const std::string& bytes) { return Append(bytes.data(), bytes.size()); }
     int Flush();  // writes what Append gathered
-    // Appends block's bytes, taking them over: written behind, the block goes to the writer's
-    // thread without a copy. block comes back empty (with the room of a block written before).
-    int AppendBlock(std::string& block);
     int AppendCopyOf(const tHostFile& source);  // the source's whole content at the end
     // size bytes of the source from offset from at the end, copied by the kernel where it can;
     // kErrReadPastEnd when the source ends before them.

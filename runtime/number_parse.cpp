@@ -23,15 +23,18 @@ int64_t AddDigit(int64_t amount, int64_t multiplier, int digit, int64_t unit) {
 
 // What laying the amount out by "############" with the decimals and a sign place and reading it
 // back gives, in integers: below 0.001 nothing, halves away from zero, digits beyond the twelve
-// integer places dropped.
-Currency RoundToPlaces(Currency c, int decimals) {
-    static constexpr uint64_t kUnits[] = {10000, 1000, 100, 10, 1};
-    static constexpr uint64_t kPlaces[] = {1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000,
-                                           1'000'000'000'000'000, 10'000'000'000'000'000};
+// integer places dropped. The places are a constant of each rounding, so that its divisions
+// become multiplications: the journal's totals round after each of a million additions.
+template <int kDecimals>
+Currency RoundToPlaces(Currency c) {
+    static_assert(kDecimals >= 0 && kDecimals <= 4);
+    constexpr uint64_t kUnits[] = {10000, 1000, 100, 10, 1};
+    constexpr uint64_t kPlaces[] = {1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000,
+                                    1'000'000'000'000'000, 10'000'000'000'000'000};
+    constexpr uint64_t kUnit = kUnits[kDecimals];
     if (c.Raw > -10 && c.Raw < 10) return Currency::FromRaw(0);
     uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
-    uint64_t unit = kUnits[decimals];
-    auto kept = static_cast<int64_t>((magnitude + unit / 2) / unit % kPlaces[decimals] * unit);
+    auto kept = static_cast<int64_t>((magnitude + kUnit / 2) / kUnit % kPlaces[kDecimals] * kUnit);
     return Currency::FromRaw(c.Raw < 0 ? -kept : kept);
 }
 
@@ -112,10 +115,10 @@ Currency StrToCurr0(std::string_view s) {
     return Currency::FromRaw(amount * factor);
 }
 
-Currency RoundCurr0(Currency c) { return RoundToPlaces(c, 0); }
-Currency RoundCurr2(Currency c) { return RoundToPlaces(c, 2); }
-Currency RoundCurr3(Currency c) { return RoundToPlaces(c, 3); }
-Currency RoundCurr4(Currency c) { return RoundToPlaces(c, 4); }
+Currency RoundCurr0(Currency c) { return RoundToPlaces<0>(c); }
+Currency RoundCurr2(Currency c) { return RoundToPlaces<2>(c); }
+Currency RoundCurr3(Currency c) { return RoundToPlaces<3>(c); }
+Currency RoundCurr4(Currency c) { return RoundToPlaces<4>(c); }
 
 Currency RoundCurr1(Currency c) {
     int64_t magnitude = c.Raw < 0 ? -std::max(c.Raw, -kMaxCurrency) : c.Raw;

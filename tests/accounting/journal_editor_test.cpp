@@ -52,6 +52,25 @@ TEST_F(JournalEditorTest, TotalsProposeTheDifferenceAndAnUnbalancedBatchStaysAsI
     EXPECT_EQ(FileBytes("skuc.dta"), before);
 }
 
+// Each addition is rounded to hundredths on its own, far into a batch too large to be read at
+// once: two half hundredths make two hundredths, and a total past twelve integer places loses
+// its leading digits at the addition that reaches them.
+TEST_F(JournalEditorTest, TotalsRoundEachAdditionThroughALargeBatch) {
+    std::vector<tJournalEntry> batch(2500, OneSided("131000", "000000", 1));
+    batch.insert(batch.begin() + 1000, OneSided("000000", "321000", 600'000'000'000));
+    batch.push_back(OneSided("131000", "000000", 0.005));
+    batch.push_back(OneSided("000000", "321000", 600'000'000'000));
+    batch.push_back(OneSided("131000", "000000", 0.005));
+    Batch(batch);
+    Line(4).Key(vkF4).Do([&] {
+        EXPECT_EQ(fUc().DebitTotal.Raw, 2500'0200);
+        EXPECT_EQ(fUc().CreditTotal.Raw, 200'000'000'000'0000);
+        EXPECT_EQ(fUc().Difference.Raw, -199'999'997'499'9800);
+    });
+    Ui().Key(vkEscape).Key(vkEscape).Key(vkEscape).Key('N').Key(vkEscape);
+    ASSERT_EQ(Run(), kExitNormal);
+}
+
 TEST_F(JournalEditorTest, TotalsLeaveOutZeroAmountsAgendaSaAndTheClosingAccount) {
     Batch({OneSided("131000", "000000", 100), OneSided("131000", "701000", 7), OneSided("000000", "321000", 30),
            Entry("SK0101", "04", "131000", "321000", 0), Entry("SK0101", "05", "131000", "321000", 55, "SA")});

@@ -110,15 +110,12 @@ TEST_F(ReplacementFileTest, LargeAppendsKeepEveryByteInPlace) {
         if (behind) file.WriteBehind();
         ASSERT_EQ(file.Append(source.data(), 9u << 20), 0);
         for (std::size_t at = 0; at < (9u << 20); at += 138) ASSERT_EQ(file.Append(source.substr(at, 138)), 0);
-        std::string handed = source.substr(1, 3u << 20);
-        ASSERT_EQ(file.AppendBlock(handed), 0);
-        EXPECT_TRUE(handed.empty());
         ASSERT_EQ(file.AppendRange(input, 5, static_cast<int64_t>(range)), 0);
         ASSERT_EQ(file.AppendCopyOf(input), 0);
         ASSERT_EQ(file.Commit(), 0);
         std::string expected = source.substr(0, 9u << 20);
         for (std::size_t at = 0; at < (9u << 20); at += 138) expected += source.substr(at, 138);
-        expected += source.substr(1, 3u << 20) + source.substr(5, range) + source;
+        expected += source.substr(5, range) + source;
         EXPECT_TRUE(ReadBytes(Data / "LARGE.DTA") == expected);
     }
     tReplacementFile pastTheEnd;
