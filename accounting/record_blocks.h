@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,10 +44,11 @@ public:
     }
     std::size_t First() const { return FirstRecord; }  // the number of the block's first, from 0
     std::size_t Count() const { return Records; }
+    // Made from the bytes alone: a record made first would fill its texts with blanks.
     tRecord At(std::size_t k) const {
-        tRecord record;
-        std::memcpy(&record, Buffer.data() + k * sizeof record, sizeof record);
-        return record;
+        std::array<char, sizeof(tRecord)> bytes;
+        std::memcpy(bytes.data(), Buffer.data() + k * sizeof(tRecord), sizeof bytes);
+        return std::bit_cast<tRecord>(bytes);
     }
     // False when the record held these bytes already.
     bool Put(std::size_t k, const tRecord& record) {

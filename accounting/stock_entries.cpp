@@ -60,7 +60,7 @@ class tShortText {
 public:
     tShortText& operator<<(std::string_view part) {
         std::size_t room = std::min(part.size(), N - Length);
-        std::memcpy(Chars.data() + Length, part.data(), room);
+        CopyFieldBytes(Chars.data() + Length, part.data(), room);
         Length += room;
         return *this;
     }
@@ -87,9 +87,20 @@ tShortText<20> Normalised(std::string_view text) {
         for (int b = 0; b < 256; ++b) bytes[b] = UpperCz(StripAccents(std::string(1, static_cast<char>(b))))[0];
         return bytes;
     }();
+    // Mapped in a local array: appended one character at a time, each would wait for the
+    // length that the one before stored.
+    std::array<char, 20> mapped;
+    std::size_t length = std::min(text.size(), mapped.size());
+    for (std::size_t k = 0; k < length; ++k) mapped[k] = table[static_cast<unsigned char>(text[k])];
     tShortText<20> normalised;
-    for (char c : text) normalised << table[static_cast<unsigned char>(c)];
+    normalised << std::string_view(mapped.data(), length);
     return normalised;
+}
+
+// A receipt ("1.."), read in the header's bytes: KindClass would copy the kind into a string.
+bool IsStockReceipt(const tDocHeader& header) {
+    std::string_view kind = Counted(header.MovementKind);
+    return !kind.empty() && kind[0] == '1';
 }
 
 int64_t RawAmount(double amount, const tDocHeader& header) {
@@ -155,7 +166,7 @@ tJournalEntry tStockEntryMaker::MainEntry(const tDocHeader& header, double amoun
     tShortText<10> pairing;
     pairing << "0000" << Counted(header.DocNo);
     if (normalised == "PRIJEM ZBOZI Z FRANC") pairing.Cut(0) << Counted(header.OutsideDocNo);
-    bool receipt = KindClass(header.MovementKind.Get()) == '1';
+    bool receipt = IsStockReceipt(header);
     if (receipt && Flags(header)[1] == 'D') {
         pairing.Cut(0);
         for (char c : PairByJob ? Counted(header.Job) : Counted(header.OutsideDocNo)) pairing << (c == ' ' ? '0' : c);
@@ -194,7 +205,7 @@ tDocHeader tStockEntryMaker::Account(const tDocHeader& header) {
         tJournalEntry main = MainEntry(header, amount, normalised.View());
         Put(main);
         kept.Text.Set(normalised.View());
-        if (KindClass(header.MovementKind.Get()) == '1' && deviation != 0) {
+        if (IsStockReceipt(header) && deviation != 0) {
             if (Numbering.Counter >= 100) Numbering.RollOver();
             tJournalEntry entry = main;
             entry.Up.Set(Numbering.Up);

@@ -1,6 +1,6 @@
 // The accounting entries of a large period: the creation over 200,000 document headers, every
 // other one waiting for accounting (about 97,000 entries), into a batch of 500,000 entries (beside cp of sk01h.dta and
-// SKuc.dta), and the attach of a batch of 1,000,000 entries onto a main journal of 100,000
+// SKuc.dta, and that cp with the copies synced), and the attach of a batch of 1,000,000 entries onto a main journal of 100,000
 // ("Všechny"; beside cat of the batch appended to a copy of the journal, then sync). Every run
 // and reference starts from fresh files after a sync of everything.
 // Counters: the run's seconds, the reference's, and their ratio.
@@ -147,16 +147,23 @@ void BM_CreateEntries(benchmark::State& state) {
         state, [&] { WriteCreationFiles(data); }, [](tHeadless& ui) { ui.Key('A').Key(vkF2); }, CreateAccountingEntries,
         [&] { return fs::file_size(data / "SKuc.dta") > kBatchForCreation * sizeof(tJournalEntry); });
     fs::path copies = root / "cp";
-    double cp = MeanSeconds(
-        [&] {
-            WriteCreationFiles(data);
-            fs::remove_all(copies);
-            fs::create_directories(copies);
-        },
-        [&] { RunToEnd({"/bin/cp", (data / "sk01h.dta").string(), (data / "SKuc.dta").string(), copies.string()}); });
+    auto prepare = [&] {
+        WriteCreationFiles(data);
+        fs::remove_all(copies);
+        fs::create_directories(copies);
+    };
+    auto copy = [&] { RunToEnd({"/bin/cp", (data / "sk01h.dta").string(), (data / "SKuc.dta").string(), copies.string()}); };
+    double cp = MeanSeconds(prepare, copy);
+    // The floor of a run that must have its writes on the disk: the copies synced too.
+    double cpSync = MeanSeconds(prepare, [&] {
+        copy();
+        RunToEnd({"/bin/sync", (copies / "sk01h.dta").string(), (copies / "SKuc.dta").string()});
+    });
     state.counters["run_s"] = run;
     state.counters["cp_s"] = cp;
+    state.counters["cp_sync_s"] = cpSync;
     state.counters["x_cp"] = run / cp;
+    state.counters["x_cp_sync"] = run / cpSync;
 }
 BENCHMARK(BM_CreateEntries)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 

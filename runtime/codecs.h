@@ -41,6 +41,28 @@ struct tKey16 {
 
 inline tKey16 Key16At(const char* bytes) { return {BigEndianAt(bytes), BigEndianAt(bytes + 8)}; }
 
+// n bytes copied in two overlapping moves of one fixed width (a few more past 32 bytes). A copy
+// of a length that is known only at run time but bounded by a small field is otherwise compiled
+// into a loop over its bytes, and records are filled with a dozen such texts each.
+inline void CopyFieldBytes(char* to, const char* from, std::size_t n) {
+    auto ends = [&]<std::size_t W>() {
+        std::memcpy(to, from, W);
+        std::memcpy(to + n - W, from + n - W, W);
+    };
+    if (n >= 16) {
+        for (std::size_t at = 16; at + 16 < n; at += 16) std::memcpy(to + at, from + at, 16);
+        ends.operator()<16>();
+    } else if (n >= 8) {
+        ends.operator()<8>();
+    } else if (n >= 4) {
+        ends.operator()<4>();
+    } else if (n >= 2) {
+        ends.operator()<2>();
+    } else if (n == 1) {
+        *to = *from;
+    }
+}
+
 #pragma pack(push, 1)
 
 // The 6-byte real of the data files: byte 0 the exponent with bias 129 (0 = zero), bytes 1-5 a
@@ -86,7 +108,7 @@ struct CStr {
     std::string Get() const { return std::string(Data, std::min<std::size_t>(Len, N)); }
     void Set(std::string_view text) {
         std::size_t length = std::min(text.size(), N);
-        std::memcpy(Data, text.data(), length);
+        CopyFieldBytes(Data, text.data(), length);
         Len = static_cast<uint8_t>(length);
     }
     operator std::string() const { return Get(); }  // NOLINT

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -135,6 +137,27 @@ TEST(CStr, ClampsLengthAndKeepsTrailingBytes) {
     EXPECT_EQ(GetCountedString(raw, 3), "abc");
     PutCountedString(raw, 3, "z");
     EXPECT_EQ(BytesOf(raw, 4), (std::vector<uint8_t>{1, 'z', 'b', 'c'}));
+}
+
+// Every length a text can have, in each width its bytes are moved in: exactly the text's bytes
+// change, neither those after it in the field nor those after the field.
+TEST(CStr, SetMovesExactlyTheTextsBytesAtEveryLength) {
+    std::string source;
+    for (int k = 0; k < 80; ++k) source += static_cast<char>('A' + k % 26);
+#pragma pack(push, 1)
+    struct tGuarded {
+        CStr<70> Text;
+        char Guard[8];
+    };
+#pragma pack(pop)
+    for (std::size_t length = 0; length <= 75; ++length) {
+        tGuarded record;
+        std::memset(static_cast<void*>(&record), '#', sizeof record);
+        record.Text.Set(std::string_view(source).substr(0, length));
+        std::size_t kept = std::min<std::size_t>(length, 70);
+        std::string expected = static_cast<char>(kept) + source.substr(0, kept) + std::string(70 - kept + 8, '#');
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&record), sizeof record), expected) << "length " << length;
+    }
 }
 
 }  // namespace
