@@ -171,6 +171,7 @@ void ClearPendingFlag(int32_t headersRead) {
     if (file.Size() < static_cast<int64_t>(sizeof(tWarehouseState))) return;
     char blank = ' ';
     if (int error = file.WriteAt(&blank, 1, kPendingFlagOffset)) throw tIoError(error, kWarehouseStateFile);
+    SyncFile(file);  // before the switch's record, which would clear it again, goes
     Reach(kCreationPendingCleared);
 }
 

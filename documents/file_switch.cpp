@@ -65,6 +65,14 @@ void SyncFolder(const std::string& folder) { Raise(SyncHostFolder(MapHostPath(fo
 
 void SyncDataFolder() { SyncFolder(DataPath("")); }
 
+// A key of the data folder's master.job, written in place: synced before the record that would
+// write it again goes.
+void SetDataKey(const std::string& key, const std::string& value) {
+    std::string job = DataPath("master.job");
+    Raise(SetJobParamIn(DataPath(""), key, value), job);
+    Raise(SyncHostFile(MapHostPath(job)), job);
+}
+
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t at = 0;
@@ -174,7 +182,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
             changedIn.insert(FolderOf(f[1]));
         }
         if (f[0] == "C" && f.size() == 6) FinishConsumed(f, recovering, changedIn);
-        if (f[0] == "K" && f.size() == 3) Raise(SetJobParamIn(DataPath(""), f[1], f[2]), DataPath("master.job"));
+        if (f[0] == "K" && f.size() == 3) SetDataKey(f[1], f[2]);
         if (f[0] == "A" && f.size() == 3) {
             auto action = Actions().find(f[1]);
             if (action != Actions().end() && action->second) action->second(f[2]);

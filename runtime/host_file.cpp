@@ -20,13 +20,23 @@
 
 int ErrorNumberOfLastCall(const std::string& hostPath) { return ErrorNumberFromErrno(errno, hostPath); }
 
-int SyncHostFolder(const std::string& hostFolder) {
-    int fd = ::open(hostFolder.empty() ? "." : hostFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return ErrorNumberOfLastCall(hostFolder);
-    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(hostFolder);
+namespace {
+
+int SyncOpened(const std::string& hostPath, int flags) {
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0) return ErrorNumberOfLastCall(hostPath);
+    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(hostPath);
     ::close(fd);
     return error;
 }
+
+}  // namespace
+
+int SyncHostFolder(const std::string& hostFolder) {
+    return SyncOpened(hostFolder.empty() ? "." : hostFolder, O_DIRECTORY);
+}
+
+int SyncHostFile(const std::string& hostPath) { return SyncOpened(hostPath, 0); }
 
 tHostFile::tHostFile(tHostFile&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)) {}

@@ -56,6 +56,8 @@ int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the pr
 // Makes the names created, renamed or removed in a host folder durable: a rename is on the disk
 // only once its folder is. 0 or the error number.
 int SyncHostFolder(const std::string& hostFolder);
+// Makes what was written into a host file in place durable. 0 or the error number.
+int SyncHostFile(const std::string& hostPath);
 
 class tBackgroundWriter;
 
