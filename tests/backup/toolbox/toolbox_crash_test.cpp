@@ -123,6 +123,8 @@ TEST_F(ToolboxCrashTest, TheRebuildsBackupIsInPlaceBeforeTheNewItemsAreStaged) {
             EXPECT_EQ(ReadBytes(copy), items);
         }
         EXPECT_EQ(DataFiles().at("sk03.dta"), items);
+        // A killed run's folder may be left empty, and the next run would take it again.
+        fs::remove_all(*made.begin());
     }
 }
 
