@@ -15,9 +15,9 @@ BENCH_DIR := build/bench
 
 .PHONY: test run bench lockserver clean
 
-# The sanitizer tests leave the cores idle for a third of their time, waiting on disk syncs and
-# child processes: the ThreadSanitizer build runs beside them at the lowest priority and takes only
-# what they leave, so the tests' timing stays as it was.
+# The sanitizer tests leave the cores idle for a third to a half of their time, waiting on disk
+# syncs and child processes: the ThreadSanitizer build runs beside them at the lowest priority
+# and takes only what they leave, so the tests' timing stays as it was.
 test:
 	@bash tools/install-deps.sh test
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
