@@ -15,13 +15,19 @@ BENCH_DIR := build/bench
 
 .PHONY: test run bench lockserver clean
 
+# The sanitizer tests leave the cores idle for a third to a half of their time, waiting on disk
+# syncs and child processes: the ThreadSanitizer build runs beside them at the lowest priority
+# and takes only what they leave, so the tests' timing stays as it was.
 test:
 	@bash tools/install-deps.sh test
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
 	cmake --build $(TEST_DIR) -j $(JOBS)
-	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 600
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Tsan
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	nice -n 19 cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS) > $(TSAN_DIR)/build.log 2>&1 & \
+	  build=$$!; \
+	  ctest --test-dir $(TEST_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 600; tested=$$?; \
+	  wait $$build; built=$$?; \
+	  cat $(TSAN_DIR)/build.log; [ $$tested -eq 0 ] && [ $$built -eq 0 ]
 	ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(TEST_JOBS) --timeout 600 -L '$(TSAN_LABELS)'
 
 run:

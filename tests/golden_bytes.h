@@ -1,17 +1,18 @@
 #pragma once
 // Golden files are bytes: read them whole and show a hex dump of both sides on a mismatch.
+#include "tests/stream_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 inline std::string ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return StreamBytes(in);
 }
 
 // A golden file of tests/golden/<subsystem>/.

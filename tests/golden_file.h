@@ -1,11 +1,12 @@
 #pragma once
 // A golden file compared byte for byte, showing where the two part on a mismatch.
+#include "tests/stream_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 // Compares the bytes with tests/golden/<subsystem>/<name>; RAVORO_UPDATE_GOLDEN=1 writes the
@@ -14,7 +15,7 @@ inline void ExpectGolden(const std::string& actual, const std::string& subsystem
     std::filesystem::path file = std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden" / subsystemAndName;
     if (std::getenv("RAVORO_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << actual;
     std::ifstream in(file, std::ios::binary);
-    std::string golden{std::istreambuf_iterator<char>(in), {}};
+    std::string golden = StreamBytes(in);
     std::size_t at = 0;
     while (at < actual.size() && at < golden.size() && actual[at] == golden[at]) ++at;
     EXPECT_TRUE(actual == golden) << subsystemAndName << " differs at byte " << at << ":\n"

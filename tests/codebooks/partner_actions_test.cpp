@@ -1,4 +1,5 @@
 #include "codebooks/partners.h"
+#include "tests/stream_bytes.h"
 
 #include "partner_fixture.h"
 #include "platform/codepage.h"
@@ -34,7 +35,7 @@ protected:
     }
     std::string ReadHere(const std::string& name) {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "runtime/settings.h"
 #include "tests/golden_file.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
     }
     std::string OutsideBytes(const std::string& name) {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     // Every file of the data and exchange folders but the locks, the logs and the dated copies.
     std::map<std::string, std::string> Files() {
@@ -98,7 +99,7 @@ protected:
                     leaf == "master.job" || leaf == "PROTOKOL.PRT" || leaf == "JMENA.tab")
                     continue;
                 std::ifstream in(entry.path(), std::ios::binary);
-                files[std::string(sub) + "/" + leaf] = {std::istreambuf_iterator<char>(in), {}};
+                files[std::string(sub) + "/" + leaf] = StreamBytes(in);
             }
         return files;
     }
@@ -115,7 +116,7 @@ protected:
             if (dated.is_directory())
                 for (const auto& entry : fs::directory_iterator(dated.path())) {
                     std::ifstream in(entry.path(), std::ios::binary);
-                    copies[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+                    copies[entry.path().filename().string()] = StreamBytes(in);
                 }
         return copies;
     }
@@ -258,7 +259,7 @@ TEST_F(ConsignmentTest, TheInvoicingListHasItsHeadingOnEveryPageAndConsumesItsFi
                                    Note("0000014", "08012026", "1234", "012345") + "\r\n");
     Run("bFaktRun", {});
     std::ifstream in(folder / "Rudex.TXT", std::ios::binary);
-    ExpectGolden(std::string{std::istreambuf_iterator<char>(in), {}}, "documents/rudex.txt");
+    ExpectGolden(StreamBytes(in), "documents/rudex.txt");
     EXPECT_FALSE(fs::exists(folder / "FAKT" / "dl0105.txt"));
     EXPECT_FALSE(fs::exists(folder / "FAKT" / "dl0106.txt"));
     EXPECT_EQ(Copies("FAKT").size(), 2u);

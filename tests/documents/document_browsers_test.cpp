@@ -9,6 +9,7 @@
 #include "runtime/settings.h"
 #include "stock/item_lookup.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     }
     std::string Report(const std::string& name) {
         std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     int savedPageLines = 0;
 };
@@ -161,7 +162,7 @@ TEST_F(DocumentBrowsersTest, TwoInstancesServeTwoFileSetsWithoutAWindow) {
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[1].DocNo.Get(), "VY0009");
     std::ifstream in(folder / "OTHER" / "sk01h.dta", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string bytes = StreamBytes(in);
     EXPECT_EQ(RecordsOf<tDocHeader>(bytes).at(0).RowCount, 5);
 }
 

@@ -3,6 +3,7 @@
 #include "entry_fixture.h"
 #include "receipt_terminal_walk.h"
 #include "tests/platform/ui/tmux_session.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return StreamBytes(in);
 }
 
 TEST(DocumentEntryTerminal, AReceiptIsEnteredPostedShownAsSK19AndCancelled) {

@@ -10,6 +10,7 @@
 #include "reports/report_viewer.h"
 #include "runtime/master_job.h"
 #include "runtime/locks.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
     std::filesystem::path file = std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden/documents" / name;
     if (std::getenv("RAVORO_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << actual;
     std::ifstream in(file, std::ios::binary);
-    std::string expected{std::istreambuf_iterator<char>(in), {}};
+    std::string expected = StreamBytes(in);
     EXPECT_TRUE(actual == expected) << "golden " << name << " differs:\n" << actual;
 }
 

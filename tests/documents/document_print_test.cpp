@@ -3,6 +3,7 @@
 #include "documents_fixture.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,14 @@ protected:
         }
         CloseReport();
         std::ifstream in(folder / "SK19.TXT", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     void ExpectGolden(const std::string& name, const std::string& actual) {
         std::filesystem::path file =
             std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden/documents" / name;
         if (std::getenv("RAVORO_UPDATE_GOLDEN")) std::ofstream(file, std::ios::binary) << actual;
         std::ifstream in(file, std::ios::binary);
-        std::string expected{std::istreambuf_iterator<char>(in), {}};
+        std::string expected = StreamBytes(in);
         EXPECT_TRUE(actual == expected) << "golden " << name << " differs:\n" << actual;
     }
     static tDocHeader Header(const std::string& kind, const std::string& number, int32_t firstRow, uint16_t rows,
@@ -109,7 +110,7 @@ TEST_F(DocumentPrintTest, MarkedDocumentsThatWouldOverflowThePageStartANewOne) {
     }
     CloseReport();
     std::ifstream in(folder / "SK19.TXT", std::ios::binary);
-    std::string report{std::istreambuf_iterator<char>(in), {}};
+    std::string report = StreamBytes(in);
     std::vector<std::size_t> feeds;
     for (std::size_t at = report.find('\f'); at != std::string::npos; at = report.find('\f', at + 1)) feeds.push_back(at);
     ASSERT_EQ(feeds.size(), 1u);

@@ -17,13 +17,13 @@
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
 #include "stock/item_register.h"
+#include "tests/stream_bytes.h"
 #include "tests/typed_text.h"
 
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <tuple>
 
 struct tKeyRow {
@@ -193,7 +193,7 @@ protected:
     }
     std::string Report(const std::string& name) {
         std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "runtime/params.h"
 #include "runtime/wait_window.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
                 std::string name = entry.path().filename().string();
                 if (name.starts_with("FOT.") || name == "master.job" || name == "PROTOKOL.PRT") continue;
                 std::ifstream in(entry.path(), std::ios::binary);
-                files[std::string(sub) + "/" + name] = {std::istreambuf_iterator<char>(in), {}};
+                files[std::string(sub) + "/" + name] = StreamBytes(in);
             }
         return files;
     }
@@ -150,7 +151,7 @@ TEST_F(ExternalImportTest, DocumentsAndNewItemsAreTakenOverOnce) {
     ASSERT_EQ(backups.size(), 1u);
     auto bytesOf = [](const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
-        return std::string{std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     };
     EXPECT_EQ(bytesOf(backups[0] / "sk03.dta"), before["DATA/sk03.dta"]);
     EXPECT_EQ(bytesOf(backups[0] / "sk01H.DTA"), before["DATA/sk01h.dta"]);

@@ -8,6 +8,7 @@
 #include "documents_fixture.h"
 #include "framework/shell_state.h"
 #include "platform/ui/headless.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ inline tDocHeader WaitingHeader(const std::string& kind, const std::string& numb
 
 inline std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return StreamBytes(in);
 }
 
 class GeneratedPostingTest : public tDocumentsTest {

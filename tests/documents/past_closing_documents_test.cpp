@@ -6,6 +6,7 @@
 #include "documents/past_closing_items.h"
 #include "entry_fixture.h"
 #include "framework/shell_state.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ protected:
     }
     std::string Work(const std::string& name) const {
         std::ifstream in(folder / name.substr(1), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     std::vector<tDocHeader> WorkHeaders() { return RecordsOf<tDocHeader>(Work(kPastHeadersFile)); }
     std::vector<tDocRow> WorkRows() { return RecordsOf<tDocRow>(Work(kPastRowsFile)); }

@@ -3,10 +3,10 @@
 // record by record; the copies lie in the current folder.
 #include "documents/past_closing_files.h"
 #include "documents_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 // Closing 005 archived with one receipt PR0007 (sequence 7, rows 1..2) of items 123 and 456 of
 // warehouse 00001; the copies are made as entering the closing makes them.
@@ -61,7 +61,7 @@ protected:
     }
     static std::string ReadBytesAt(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     bool WorkExists(const std::string& name) const { return std::filesystem::exists(folder / name.substr(1)); }
     std::vector<tStockItem> WorkItems() { return RecordsOf<tStockItem>(Work(kPastItemsFile)); }

@@ -1,4 +1,5 @@
 #include "framework/button_restrictions.h"
+#include "tests/stream_bytes.h"
 
 #include "dialog_fixture.h"
 #include "framework/options_list.h"
@@ -10,7 +11,6 @@
 #include "runtime/users.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST_F(ButtonRestrictionsTest, CtrlRightClickLetsAnAdministratorTickTheForbidden
     EXPECT_TRUE(form.b3.Enabled);
     EXPECT_FALSE(form.b4.Enabled);
     std::ifstream in("par/VYBER.PAR", std::ios::binary);
-    std::string file{std::istreambuf_iterator<char>(in), {}};
+    std::string file = StreamBytes(in);
     EXPECT_NE(file.find(" - -" + std::string(36, ' ') + "\r\n"), std::string::npos) << "40 characters stored";
 }
 

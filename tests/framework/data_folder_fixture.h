@@ -5,12 +5,12 @@
 #include "platform/host_path.h"
 #include "runtime/folders.h"
 #include "runtime/users.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <cstdlib>
 #include <string>
@@ -44,7 +44,7 @@ protected:
     std::filesystem::path Data(const std::string& name) const { return folder / "DATA" / name; }
     std::string ReadBytes(const std::string& name) const {
         std::ifstream in(Data(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     void WriteBytes(const std::string& name, const std::string& bytes) const {
         std::ofstream(Data(name), std::ios::binary) << bytes;

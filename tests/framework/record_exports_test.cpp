@@ -1,4 +1,5 @@
 #include "framework/record_window.h"
+#include "tests/stream_bytes.h"
 
 #include "data_folder_fixture.h"
 #include "platform/codepage.h"
@@ -69,7 +70,7 @@ protected:
     }
     std::string FileBytes(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
 };
 

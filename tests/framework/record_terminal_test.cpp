@@ -1,6 +1,7 @@
 #include "runtime/text_format.h"
 #include "tests/framework/record_form_fixture.h"
 #include "tests/platform/ui/tmux_session.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,7 +41,7 @@ TEST(RecordTerminal, NewRecordTypedInTheEditorAppearsInTheList) {
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitForEnd()) << "Esc on the list ends the program";
     std::ifstream data(folder / "TEST.DTA", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(data), {}};
+    std::string bytes = StreamBytes(data);
     ASSERT_EQ(bytes.size(), 36u);
     EXPECT_EQ(bytes.substr(0, 6), "\x05" "00012");
 }
@@ -127,7 +127,7 @@ TEST(RecordTerminal, AFaultyDriveTableStopsTheStart) {
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.Table;
         std::ifstream in(errors);
-        std::string said{std::istreambuf_iterator<char>(in), {}};
+        std::string said = StreamBytes(in);
         EXPECT_NE(said.find(c.Said), std::string::npos) << said;
     }
 }
@@ -159,7 +159,7 @@ TEST(ProtocolTerminal, SearchAndCutInTheViewer) {
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitForEnd()) << "Esc ends the viewer";
     std::ifstream data(folder.Path / "PROTOKOL.PRT", std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(data), {}};
+    std::string bytes = StreamBytes(data);
     ASSERT_EQ(bytes.size(), 25u * 80);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x07line 77"));
     EXPECT_NE(bytes.substr(24 * 80).find("maz protokolu ==="), std::string::npos);

@@ -6,6 +6,7 @@
 #include "runtime/locks.h"
 #include "server_connection.h"
 #include "tests/runtime/runtime_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <arpa/inet.h>
 #include <csignal>
@@ -66,7 +67,7 @@ public:
     // Processor time the server has used so far, in clock ticks.
     long CpuTicks() const {
         std::ifstream stat("/proc/" + std::to_string(Pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::string text = StreamBytes(stat);
         std::istringstream fields(text.substr(text.rfind(')') + 2));
         std::string field;
         long utime = 0, stime = 0;

@@ -1,6 +1,7 @@
 // The exports for the outside costing system: the sheets of the period in both sheet files,
 // byte for byte, and the stock movements summed per warehouse, item, date and kind.
 #include "tests/production/sheet_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include "closing/period_files.h"
 #include "framework/shell_state.h"
@@ -35,7 +36,7 @@ protected:
     }
     std::string Exported(const std::string& name) const {
         std::ifstream in(folder / "VELM" / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return StreamBytes(in);
     }
     // The five periods typed into the form, each over the blanks of its box.
     void ExportSheets(const std::vector<std::string>& periods) {

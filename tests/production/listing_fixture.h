@@ -17,6 +17,7 @@
 #include "tests/production/register_fixture.h"
 #include "tests/record_bytes.h"
 #include "tests/stock/price_list_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <memory>
 #include <string>
@@ -97,7 +98,7 @@ protected:
     std::string Csv(const std::string& code) const { return ReadFile(folder / "XLS" / (code + ".CSV")); }
     static std::string ReadFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     // The report's lines without their CR LF and trailing blanks.
     std::vector<std::string> Lines(const std::string& code) const {

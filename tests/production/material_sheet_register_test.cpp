@@ -2,6 +2,7 @@
 // written back in place or moved to the end, the same key brought into the editor, and one
 // register at a time.
 #include "tests/production/sheet_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include "framework/report_output.h"
 #include "framework/warehouse_state.h"
@@ -161,7 +162,7 @@ TEST_F(MaterialSheetRegisterTest, TheListingOfTheMarkedSheets) {
     EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
     EXPECT_EQ(marked, 0);
     std::ifstream report(folder / "ML08.TXT", std::ios::binary);  // in the current folder
-    ExpectGolden(std::string(std::istreambuf_iterator<char>(report), {}), "production/ML08-listing.TXT");
+    ExpectGolden(StreamBytes(report), "production/ML08-listing.TXT");
 }
 
 // A register of another workstation holds the sheets: this one is refused and opens nothing.

@@ -5,10 +5,10 @@
 #include "production/request_records.h"
 #include "tests/production/order_export_bytes.h"
 #include "tests/production/register_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,7 +29,7 @@ protected:
     }
     std::string ReadStart(const std::string& name) const {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     void WriteStart(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder / name, std::ios::binary) << bytes;

@@ -8,6 +8,7 @@
 #include "reports/report_files.h"
 #include "runtime/dates.h"
 #include "tests/production/register_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <fstream>
 
@@ -84,7 +85,7 @@ protected:
     // The files of the start folder, where the "=" work files lie.
     std::string ReadLocal(const std::string& name) const {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     void WriteLocal(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder / name, std::ios::binary) << bytes;

@@ -3,6 +3,7 @@
 #include "production/request_plans.h"
 #include "tests/production/pair_fixture.h"
 #include "tests/production/request_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <fstream>
 
@@ -20,7 +21,7 @@ protected:
     std::vector<tProductionRequest> Requests() const { return Records<tProductionRequest>(ReadBytes(kRequestFile)); }
     std::string Local(const std::string& name) const {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     bool LocalExists(const std::string& name) const { return std::filesystem::exists(folder / name); }
     static tPlanSelection Day(const std::string& first, const std::string& last = "") {

@@ -1,4 +1,5 @@
 #include "reports/text_scrambler.h"
+#include "tests/stream_bytes.h"
 
 #include "runtime/settings.h"
 
@@ -6,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -82,7 +82,7 @@ protected:
     }
     std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     fs::path folder;
     std::string savedKey;

@@ -10,6 +10,7 @@
 #include "reports/text_scrambler.h"
 #include "runtime/settings.h"
 #include "tests/framework/data_folder_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <fstream>
 #include <string>
@@ -53,7 +54,7 @@ protected:
     }
     std::string ReadHere(const std::string& name) const {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     // The plain lines of a stored report of the width.
     static std::vector<std::string> Lines(const std::string& bytes, int width, bool scrambled) {

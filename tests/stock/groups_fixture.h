@@ -10,11 +10,11 @@
 #include "stock/stock_groups.h"
 #include "register_fixture.h"
 #include "tests/golden_file.h"
+#include "tests/stream_bytes.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <utility>
 
 inline tStockGroup TestGroup(const std::string& code, const std::string& name,
@@ -68,7 +68,7 @@ protected:
     // A file of the current folder (reports, work files).
     std::string Report(const std::string& name) {
         std::ifstream in(folder / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
 
     std::string savedFirm;

@@ -4,6 +4,7 @@
 #include "framework/data_file.h"
 #include "platform/ui/headless.h"
 #include "tests/backup/toolbox/document_repairs_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <memory>
 
@@ -56,7 +57,7 @@ TEST_F(tRepairActionsTest, AHeaderRepairAsksAndKeepsTheOldFile) {
     std::vector<std::filesystem::path> folders = BackupFolders();
     ASSERT_EQ(folders.size(), 1u);
     std::ifstream kept(folders[0] / kDocHeaderFile, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before);
+    EXPECT_EQ(StreamBytes(kept), before);
 
     log.DefaultAnswer = false;  // declined: nothing changes
     std::string shifted = ReadBytes(kDocHeaderFile);

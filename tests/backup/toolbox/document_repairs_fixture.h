@@ -3,6 +3,7 @@
 // and of the data roots SKA and SKB in the program folder.
 #include "backup/toolbox/document_repairs.h"
 #include "tests/documents/documents_fixture.h"
+#include "tests/stream_bytes.h"
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +31,7 @@ protected:
     }
     std::string ReadRoot(const std::string& root, const std::string& name) const {
         std::ifstream in(Root(root, name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     void WriteRoot(const std::string& root, const std::string& name, const std::string& bytes) const {
         std::ofstream(Root(root, name), std::ios::binary) << bytes;

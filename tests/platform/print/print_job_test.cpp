@@ -1,4 +1,5 @@
 #include "platform/print/print_job.h"
+#include "tests/stream_bytes.h"
 
 #include "platform/codepage.h"
 
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ protected:
     }
     std::string Read(const std::string& name) {
         std::ifstream in(Root / name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
+        return StreamBytes(in);
     }
     tPrintOutcome PrintOnePage(const std::string& queue) {
         tPrintJob job({queue, "", "Sestava"});

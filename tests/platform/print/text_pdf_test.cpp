@@ -1,4 +1,5 @@
 #include "platform/print/print_job.h"
+#include "tests/stream_bytes.h"
 
 #include "platform/codepage.h"
 #include "platform/process.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,7 +30,7 @@ const tPrintFont kNorm = Mono(80, 0), kCond = Mono(50, 28);
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return StreamBytes(in);
 }
 
 // Three pages: Czech letters, the characters a PDF string must escape, a control character,

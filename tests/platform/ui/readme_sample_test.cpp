@@ -5,12 +5,12 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/headless.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,7 +86,7 @@ TEST(ReadmeSample, TheReadmeShowsTheseSamplesAsTheyAre) {
     std::string root = here.substr(0, here.rfind("/tests/platform/ui/"));
     std::ifstream in(root + "/platform/ui/README.md");
     ASSERT_TRUE(in) << root;
-    std::string readme{std::istreambuf_iterator<char>(in), {}};
+    std::string readme = StreamBytes(in);
     std::vector<std::string> blocks = MarkedBlocks(here);
     ASSERT_EQ(blocks.size(), 2u);
     for (const std::string& block : blocks) EXPECT_NE(readme.find(block), std::string::npos) << "not in the README:\n" << block;

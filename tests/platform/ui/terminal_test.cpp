@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "tests/platform/ui/tmux_session.h"
+#include "tests/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,7 +44,7 @@ protected:
     }
     std::string Read(const std::string& name) {
         std::ifstream in(folder / name);
-        std::string text{std::istreambuf_iterator<char>(in), {}};
+        std::string text = StreamBytes(in);
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
