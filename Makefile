@@ -6,10 +6,10 @@ TSAN_DIR := build/tsan
 # terminal tests time a person's typing, so by default one runs per core.
 TEST_JOBS ?= $(JOBS)
 # The tests of the runs that start worker threads (the host paths, the data-file layer, the
-# merge sort, the closing, the stock reports, the creation of accounting entries), once more
-# under ThreadSanitizer: the binaries, one label each.
-TSAN_TESTS := platform_tests runtime_tests merge_sort_tests closing_tests stockreports_tests accounting_tests
-TSAN_LABELS := ^(platform_tests|runtime_tests|merge_sort_tests|closing_tests|stockreports_tests|accounting_tests)$$
+# merge sort, the closing, the stock reports, the creation of accounting entries, the toolbox's
+# stock rebuild), once more under ThreadSanitizer: the binaries, one label each.
+TSAN_TESTS := platform_tests runtime_tests merge_sort_tests closing_tests stockreports_tests accounting_tests toolbox_tests
+TSAN_LABELS := ^(platform_tests|runtime_tests|merge_sort_tests|closing_tests|stockreports_tests|accounting_tests|toolbox_tests)$$
 RUN_DIR := build/release
 BENCH_DIR := build/bench
 
