@@ -64,7 +64,10 @@ void tVirtualClock::Advance(int64_t milliseconds) {
     if (OnAdvance) OnAdvance(ElapsedMs);
 }
 
+// The work waited on is another process's, which needs real time to be done: a busy process
+// that holds the share table for a few milliseconds would otherwise outlast the whole retry.
 void tVirtualClock::SleepUs(int64_t microseconds) {
+    if (microseconds > 0) std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     PendingUs += std::max<int64_t>(0, microseconds);
     if (PendingUs < 1000) return;
     Advance(PendingUs / 1000);

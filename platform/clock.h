@@ -39,7 +39,8 @@ public:
     tDateTime Now() override;
     int64_t MonotonicMs() override { return ElapsedMs; }
     void SleepMs(int64_t milliseconds) override { Advance(milliseconds); }
-    void SleepUs(int64_t microseconds) override;  // time moves once whole milliseconds add up
+    // Sleeps in real time too; the virtual time moves once whole milliseconds add up.
+    void SleepUs(int64_t microseconds) override;
     int64_t RealWaitSliceMs(int64_t wantedMs) override { return wantedMs < 1 ? wantedMs : 1; }
     void Advance(int64_t milliseconds);
     void SetNow(tDateTime now);
