@@ -65,11 +65,10 @@ void SyncFolder(const std::string& folder) { Raise(SyncHostFolder(MapHostPath(fo
 
 void SyncDataFolder() { SyncFolder(DataPath("")); }
 
-// A key of the data folder's master.job, written in place: synced before the record that would
-// write it again goes.
-void SetDataKey(const std::string& key, const std::string& value) {
+// The data folder's master.job, whose keys the tail writes in place: synced with the folders,
+// before the record that would write them again goes.
+void SyncDataKeys() {
     std::string job = DataPath("master.job");
-    Raise(SetJobParamIn(DataPath(""), key, value), job);
     Raise(SyncHostFile(MapHostPath(job)), job);
 }
 
@@ -163,6 +162,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
     int renames = 0;
     std::set<std::string> changedIn{DataPath("")};
     std::deque<tHeldContent> replaced;
+    bool keysWritten = false;
     for (const std::string& line : lines) {
         std::vector<std::string> f = Fields(line);
         if (f[0] != "R" || f.size() != 3) continue;
@@ -182,12 +182,16 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
             changedIn.insert(FolderOf(f[1]));
         }
         if (f[0] == "C" && f.size() == 6) FinishConsumed(f, recovering, changedIn);
-        if (f[0] == "K" && f.size() == 3) SetDataKey(f[1], f[2]);
+        if (f[0] == "K" && f.size() == 3) {
+            Raise(SetJobParamIn(DataPath(""), f[1], f[2]), DataPath("master.job"));
+            keysWritten = true;
+        }
         if (f[0] == "A" && f.size() == 3) {
             auto action = Actions().find(f[1]);
             if (action != Actions().end() && action->second) action->second(f[2]);
         }
     }
+    if (keysWritten) SyncDataKeys();
     for (const std::string& folder : changedIn) SyncFolder(folder);
     At(tSwitchPoint::TailDone);
     DeleteFiles(DataPath(RecordName(name)));
