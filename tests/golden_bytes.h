@@ -10,11 +10,6 @@
 #include <fstream>
 #include <string>
 
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return StreamBytes(in);
-}
-
 // A golden file of tests/golden/<subsystem>/.
 inline std::string GoldenBytes(const std::string& subsystemAndName) {
     return ReadBytes(std::filesystem::path(std::getenv("RAVORO_TEST_SOURCE")) / "../golden" / subsystemAndName);

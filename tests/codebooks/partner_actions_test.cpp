@@ -34,8 +34,7 @@ protected:
         WritePartners(partners);
     }
     std::string ReadHere(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
 };
 

@@ -86,8 +86,7 @@ protected:
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
     std::string OutsideBytes(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
     // Every file of the data and exchange folders but the locks, the logs and the dated copies.
     std::map<std::string, std::string> Files() {

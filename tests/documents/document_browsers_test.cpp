@@ -58,8 +58,7 @@ protected:
         fPVHlav().CloseList();
     }
     std::string Report(const std::string& name) {
-        std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / (name + ".TXT"));
     }
     int savedPageLines = 0;
 };

@@ -12,8 +12,7 @@
 namespace {
 
 std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return StreamBytes(in);
+    return ::ReadBytes(file);
 }
 
 TEST(DocumentEntryTerminal, AReceiptIsEnteredPostedShownAsSK19AndCancelled) {

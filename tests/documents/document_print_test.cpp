@@ -48,8 +48,7 @@ protected:
             print.PrintDocument(header, ++record);
         }
         CloseReport();
-        std::ifstream in(folder / "SK19.TXT", std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / "SK19.TXT");
     }
     void ExpectGolden(const std::string& name, const std::string& actual) {
         std::filesystem::path file =

@@ -192,8 +192,7 @@ protected:
         tEntryTest::TearDown();
     }
     std::string Report(const std::string& name) {
-        std::ifstream in(folder / (name + ".TXT"), std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / (name + ".TXT"));
     }
 };
 

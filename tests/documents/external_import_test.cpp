@@ -150,8 +150,7 @@ TEST_F(ExternalImportTest, DocumentsAndNewItemsAreTakenOverOnce) {
     for (const auto& entry : fs::directory_iterator(folder / "SKXXX")) backups.push_back(entry.path());
     ASSERT_EQ(backups.size(), 1u);
     auto bytesOf = [](const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(path);
     };
     EXPECT_EQ(bytesOf(backups[0] / "sk03.dta"), before["DATA/sk03.dta"]);
     EXPECT_EQ(bytesOf(backups[0] / "sk01H.DTA"), before["DATA/sk01h.dta"]);

@@ -28,8 +28,7 @@ inline tDocHeader WaitingHeader(const std::string& kind, const std::string& numb
 }
 
 inline std::string FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return StreamBytes(in);
+    return ::ReadBytes(file);
 }
 
 class GeneratedPostingTest : public tDocumentsTest {

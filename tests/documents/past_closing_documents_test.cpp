@@ -57,8 +57,7 @@ protected:
                                                              TestDocRow(8, "250", "000000456", 5, 5, 25)}));
     }
     std::string Work(const std::string& name) const {
-        std::ifstream in(folder / name.substr(1), std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name.substr(1));
     }
     std::vector<tDocHeader> WorkHeaders() { return RecordsOf<tDocHeader>(Work(kPastHeadersFile)); }
     std::vector<tDocRow> WorkRows() { return RecordsOf<tDocRow>(Work(kPastRowsFile)); }

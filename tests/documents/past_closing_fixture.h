@@ -60,8 +60,7 @@ protected:
         std::ofstream(folder / name.substr(1), std::ios::binary) << bytes;
     }
     static std::string ReadBytesAt(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(path);
     }
     bool WorkExists(const std::string& name) const { return std::filesystem::exists(folder / name.substr(1)); }
     std::vector<tStockItem> WorkItems() { return RecordsOf<tStockItem>(Work(kPastItemsFile)); }

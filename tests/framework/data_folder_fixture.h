@@ -43,8 +43,7 @@ protected:
 
     std::filesystem::path Data(const std::string& name) const { return folder / "DATA" / name; }
     std::string ReadBytes(const std::string& name) const {
-        std::ifstream in(Data(name), std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(Data(name));
     }
     void WriteBytes(const std::string& name, const std::string& bytes) const {
         std::ofstream(Data(name), std::ios::binary) << bytes;

@@ -69,8 +69,7 @@ protected:
         SetDriveRoot('\\', (folder / "root").string());
     }
     std::string FileBytes(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(path);
     }
 };
 

@@ -35,8 +35,7 @@ protected:
         tSheetTest::TearDown();
     }
     std::string Exported(const std::string& name) const {
-        std::ifstream in(folder / "VELM" / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / "VELM" / name);
     }
     // The five periods typed into the form, each over the blanks of its box.
     void ExportSheets(const std::vector<std::string>& periods) {

@@ -97,8 +97,7 @@ protected:
     std::string Report(const std::string& code) const { return ReadFile(folder / (code + ".TXT")); }
     std::string Csv(const std::string& code) const { return ReadFile(folder / "XLS" / (code + ".CSV")); }
     static std::string ReadFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(path);
     }
     // The report's lines without their CR LF and trailing blanks.
     std::vector<std::string> Lines(const std::string& code) const {

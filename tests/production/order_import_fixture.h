@@ -28,8 +28,7 @@ protected:
         WriteStart("dlr.rrr", rows);
     }
     std::string ReadStart(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
     void WriteStart(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder / name, std::ios::binary) << bytes;

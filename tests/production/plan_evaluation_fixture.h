@@ -84,8 +84,7 @@ protected:
 
     // The files of the start folder, where the "=" work files lie.
     std::string ReadLocal(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
     void WriteLocal(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder / name, std::ios::binary) << bytes;

@@ -20,8 +20,7 @@ protected:
     void WriteRequests(const std::vector<tProductionRequest>& requests) const { WriteBytes(kRequestFile, Bytes(requests)); }
     std::vector<tProductionRequest> Requests() const { return Records<tProductionRequest>(ReadBytes(kRequestFile)); }
     std::string Local(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
     bool LocalExists(const std::string& name) const { return std::filesystem::exists(folder / name); }
     static tPlanSelection Day(const std::string& first, const std::string& last = "") {

@@ -81,8 +81,7 @@ protected:
         return (folder / name).string();
     }
     std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(path);
     }
     fs::path folder;
     std::string savedKey;

@@ -53,8 +53,7 @@ protected:
         std::ofstream(folder / name, std::ios::binary) << bytes;
     }
     std::string ReadHere(const std::string& name) const {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
     // The plain lines of a stored report of the width.
     static std::vector<std::string> Lines(const std::string& bytes, int width, bool scrambled) {

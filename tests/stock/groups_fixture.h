@@ -67,8 +67,7 @@ protected:
     }
     // A file of the current folder (reports, work files).
     std::string Report(const std::string& name) {
-        std::ifstream in(folder / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(folder / name);
     }
 
     std::string savedFirm;

@@ -30,8 +30,7 @@ protected:
         return folder / "PROG" / root / name;
     }
     std::string ReadRoot(const std::string& root, const std::string& name) const {
-        std::ifstream in(Root(root, name), std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(Root(root, name));
     }
     void WriteRoot(const std::string& root, const std::string& name, const std::string& bytes) const {
         std::ofstream(Root(root, name), std::ios::binary) << bytes;

@@ -33,8 +33,7 @@ protected:
         fs::permissions(Root / "lp", fs::perms::owner_all);
     }
     std::string Read(const std::string& name) {
-        std::ifstream in(Root / name, std::ios::binary);
-        return StreamBytes(in);
+        return ::ReadBytes(Root / name);
     }
     tPrintOutcome PrintOnePage(const std::string& queue) {
         tPrintJob job({queue, "", "Sestava"});

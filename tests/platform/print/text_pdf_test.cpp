@@ -29,8 +29,7 @@ tPrintFont Mono(int height, int width, bool bold = false) {
 const tPrintFont kNorm = Mono(80, 0), kCond = Mono(50, 28);
 
 std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return StreamBytes(in);
+    return ::ReadBytes(file);
 }
 
 // Three pages: Czech letters, the characters a PDF string must escape, a control character,
