@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kInventoryWindowQuantityPicture = "#######.##-";
-constexpr int kCountedColumn = 6;
+constexpr int kCountedColumn = 6;  // the counted quantity: its list column and editor field
 
 int64_t RowOffset(int n) { return static_cast<int64_t>(n - 1) * static_cast<int64_t>(sizeof(tInventoryRow)); }
 
@@ -193,6 +193,13 @@ void TfSKIN::SaveInPlace() {
 }
 
 // ---- The full editor ----
+
+// The book quantity stays editable, a field before the focus: a count typed at once lands in
+// the counted quantity.
+void TfSKIN::BeforeEditor() {
+    EditorFieldIndex = kCountedColumn;
+    EditorForm->FocusControl(EditorControls[kCountedColumn].Edit);
+}
 
 void TfSKIN::RunFullEditor() {
     EditingExisting = true;

@@ -31,6 +31,8 @@ public:
     void NewRecord(int) override {}
     void DeleteRecord(int) override {}
     void FieldExit(int field, std::string& text) override;
+    // The editor opens on the counted quantity, the value a count is typed into.
+    void BeforeEditor() override;
     void DoubleClickRecord() override;
     void Edit1KeyDown(uint16_t& key, tShiftState shift);
 

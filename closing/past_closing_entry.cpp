@@ -24,7 +24,7 @@ std::string PickClosing() {
     list.OpenClosingList("K");
     list.ListHelpLine =
         "    Enter-Výběr uzávěrky pro zápis P-V (poslední uzávěrku-aktuální nelze vybrat)      Esc-Konec"_cp;
-    list.lHelp.SetText(list.ListHelpLine);
+    list.ShowHelpLine();
     list.Redraw();
     list.ShowModal();
     std::string chosen = list.LastKey == vkEnter ? list.ClosingAt(list.CurrentRecord) : std::string();

@@ -41,7 +41,7 @@ void ShowPastClosing() {
     form.EntryAllowed = false;
     form.OpenDocumentRegister();
     form.ListHelpLine = " F3-Najdi  Mezera,Enter-Oprav hlavičku dokladu   F10-Tisk dokladu   Esc-Konec "_cp;
-    form.lHelp.SetText(form.ListHelpLine);
+    form.ShowHelpLine();
     form.EditAllowed = form.DeleteAllowed = false;
     form.ShowModal();
     form.CloseList();

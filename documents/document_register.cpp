@@ -131,13 +131,17 @@ std::string TfPVHS::SortIndexPath(int k) const {
 
 // ---- The status lines ----
 
+std::string TfPVHS::FirstStatusLine(const tWarehouseState& state, int excluded) const {
+    return "Čís. uzáv.: "_cp + state.ClosingNo.Get() + "    Posl.přijemka: "_cp + state.LastReceiptNo.Get() + "  " +
+           FormatDate6(state.LastReceiptDate.Get()) + "             Posl.výdejka: "_cp + state.LastIssueNo.Get() +
+           "  " + FormatDate6(state.LastIssueDate.Get()) + "             Počet dokladů/vyřazeno: "_cp +
+           FormatPic("####@", state.DocCount) + "/" + FormatPic(Policy.PastClosing ? "###@" : "####@", excluded) +
+           "   Poč. řádků: "_cp + FormatPic("#####@", state.RowCount);
+}
+
 void TfPVHS::AfterRowsDrawn() {
     auto counter = [](double value) { return FormatPic(kCounterPic, value); };
-    std::string first = "Čís. uzáv.: "_cp + State.ClosingNo.Get() + "    Posl.přijemka: "_cp + State.LastReceiptNo.Get() +
-                        "  " + FormatDate6(State.LastReceiptDate.Get()) + "             Posl.výdejka: "_cp +
-                        State.LastIssueNo.Get() + "  " + FormatDate6(State.LastIssueDate.Get()) +
-                        "             Počet dokladů/vyřazeno: "_cp + FormatPic("####@", State.DocCount) + "/" +
-                        FormatPic(Policy.PastClosing ? "###@" : "####@", ExcludedCount) + "   Poč. řádků: "_cp + FormatPic("#####@", State.RowCount);
+    std::string first = FirstStatusLine(State, ExcludedCount);
     std::string second;
     for (int i = 0; i < 4; ++i)
         second += " P" + std::to_string(i + 1) + ": " + counter(ShownReceipt[static_cast<std::size_t>(i)]);
@@ -155,16 +159,30 @@ void TfPVHS::AfterRowsDrawn() {
     StatusLine2.Caption = second;
 }
 
-// Status line 1 is wider than the list: the window takes the room its words need (blanks
-// squeezed as the label squeezes them), as far as the screen has it.
+// Status line 1 is wider than the list: the window takes the room the line's longest form
+// needs (every number and date filled, blanks squeezed as the label squeezes them), as far as
+// the screen has it, so that the postings made while it stays open lose none of its words.
 void TfPVHS::FitStatusLines() {
     AfterRowsDrawn();
+    tWarehouseState widest = State;
+    widest.ClosingNo.Set("999");
+    widest.LastReceiptNo.Set("999999");
+    widest.LastIssueNo.Set("999999");
+    widest.LastReceiptDate.Set("311299");
+    widest.LastIssueDate.Set("311299");
+    widest.DocCount = 99999;
+    widest.RowCount = 999999;
     int areaWidth = 0, areaHeight = 0;
     Application().WorkAreaSize(areaWidth, areaHeight);
-    int words = static_cast<int>(SqueezeBlanks(StatusLine1.Caption, 0).size());
+    int words = static_cast<int>(SqueezeBlanks(FirstStatusLine(widest, 9999), 0).size());
     int needed = StatusLine1.Left + (words + kFrameCells) * CharWidth;
     int width = std::min(areaWidth, needed);
     if (width > Width) SetBounds(Left, Top, width, Height);
+}
+
+void TfPVHS::ScreenResized() {
+    TfPVH::ScreenResized();
+    FitStatusLines();
 }
 
 void TfPVHS::ShowCounters(bool receipt, const std::array<double, 4>& counters) {

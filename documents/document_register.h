@@ -63,6 +63,7 @@ public:
     // Overrides.
     void CloseList() override;
     void AfterRowsDrawn() override;
+    void ScreenResized() override;
     // A past closing's list is searched in the number, the job, the text and the outside number.
     std::string SearchText(int n) override;
     void EditRecord() override;
@@ -105,6 +106,8 @@ private:
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
     void FitStatusLines();
+    // Status line 1 for a warehouse state and a number of excluded documents.
+    std::string FirstStatusLine(const tWarehouseState& state, int excluded) const;
     // An archive shown read-only by document entry (TfPVHSM works on its own copies).
     bool PastClosing() const { return !Policy.PastClosing && RegisterFile != kDocHeaderFile; }
     enum class tFinished { Done, Renumbered };

@@ -226,13 +226,6 @@ void TfPVH::FieldChecked(int field, std::string& text) {
     EditorControls[at].Note->Caption = (name + Blanks(kNameWidth)).substr(0, kNameWidth);
 }
 
-// F2 takes what leaving the remaining fields one by one takes: a warning is shown and passed,
-// a refusal keeps the user on its field, and leaving the last one writes the header and enters
-// its rows.
-void TfPVH::EditorOk(int field) {
-    if (LeaveFieldsAfter(field)) TfSoub::EditorOk(field);
-}
-
 // ---- Checks ----
 
 void TfPVH::CheckHeaderField(int field, std::string& text) {

@@ -59,7 +59,6 @@ public:
     void FieldExit(int field, std::string& text) override;
     void FieldChanged(int field, std::string& text) override;
     void FieldChecked(int field, std::string& text) override;
-    void EditorOk(int field) override;
     std::string RecordKey(int position) override;
 
 protected:

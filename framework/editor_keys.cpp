@@ -239,6 +239,7 @@ void TfSoub::ProcessEditorKey() {
     if (key == vkDown || key == vkF2) {
         FieldExit(f, EditorText);
         ShowInBox(f, EditorText);
+        MarkLeft(f);
         if (StaysOnWrongField(f)) {
             LastKey = 0;
             return;
@@ -252,10 +253,12 @@ void TfSoub::ProcessEditorKey() {
         FormatFieldValue(f, EditorText);
         FieldChanged(f, EditorText);
         ShowInBox(f, EditorText);
+        MarkLeft(f);
         advance = !StaysOnWrongField(f);
     } else if (key == vkUp || key == kBackTabKey || key == gAdvanceKey2) {
         FieldExit(f, EditorText);
         ShowInBox(f, EditorText);
+        MarkLeft(f);
         if (!StaysOnWrongField(f)) {
             if (EditorFieldIndex != f || key == gAdvanceKey2) {
                 advance = true;
@@ -300,13 +303,15 @@ bool TfSoub::AdvanceField(bool stopTimerFirst) {
     return false;
 }
 
-bool TfSoub::LeaveFieldsAfter(int field) {
-    for (int next = field + 1; next <= FieldCount; ++next) {
-        if (FieldState[At(next)] < 1) continue;
+bool TfSoub::LeaveRemainingFields(int field) {
+    for (int step = 1; step < FieldCount; ++step) {
+        int next = (field - 1 + step) % FieldCount + 1;
+        if (FieldState[At(next)] < 1 || FieldLeft[At(next)]) continue;
         EditorFieldIndex = next;
         EditorText = EditorControls[At(next)].Edit->Text();
         FieldExit(next, EditorText);
         ShowInBox(next, EditorText);
+        MarkLeft(next);
         if (StaysOnWrongField(next)) return false;
         if (EditorFieldIndex != next) {
             FocusField(EditorFieldIndex);  // a check sent the user to another field
@@ -315,6 +320,10 @@ bool TfSoub::LeaveFieldsAfter(int field) {
     }
     EditorFieldIndex = field;
     return true;
+}
+
+void TfSoub::MarkLeft(int field) {
+    if (field >= 1 && At(field) < FieldLeft.size()) FieldLeft[At(field)] = true;
 }
 
 bool TfSoub::StaysOnWrongField(int field) {
@@ -374,6 +383,7 @@ void TfSoub::EditorMouseDown(tEdit& box, tMouseButton button) {
     EditorText = EditorControls[At(field)].Edit->Text();
     FieldExit(field, EditorText);
     ShowInBox(field, EditorText);
+    MarkLeft(field);
     if (FieldWrong[At(field)] == 1) {
         FocusField(field);
         return;
@@ -393,10 +403,15 @@ void TfSoub::TimerErrorTimer() {
 
 // ---- Confirmation ----
 
+// A refusal names the first enabled wrong field and puts the user on it.
 void TfSoub::ConfirmEditor() {
     for (int i = 1; i <= FieldCount; ++i) {
         if (FieldState[At(i)] > 0 && FieldWrong[At(i)] > 0) {
             Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(i).Caption + " je chybný"_cp);
+            if (EditorForm) {
+                EditorFieldIndex = i;
+                FocusField(i);
+            }
             return;
         }
     }
@@ -405,7 +420,11 @@ void TfSoub::ConfirmEditor() {
     if (EditorForm) EditorForm->Close();
 }
 
-void TfSoub::EditorOk(int) { ConfirmEditor(); }
+// F2 takes what leaving the remaining fields one by one takes: a warning is shown and passed,
+// a refusal keeps the user on its field.
+void TfSoub::EditorOk(int field) {
+    if (LeaveRemainingFields(field)) ConfirmEditor();
+}
 
 // ---- Other keys ----
 

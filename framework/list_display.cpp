@@ -8,6 +8,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "runtime/file_helpers.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
@@ -67,13 +68,19 @@ void TfRol::PlaceWindow() {
     width = std::min(width, std::max(kMinWidth, areaWidth));
     height = std::min(height, std::max(kMinHeight, areaHeight));
     Fitted = {width, height};
+    Wanted = Given;
     bool wasOpen = ListOpen;
     ListOpen = false;  // the resize event lays out only an open list
     SetBounds(left, top, width, height);
     ListOpen = wasOpen;
-    // A window too low for any row still shows one, so that paging has a page size.
-    RowsFit = std::max(1, height / (Scaled(RowHeight) + 1) - 7 - ReservedRows);
-    CharsFit = width / std::max(1, Scaled(CharWidth));
+    FitRowsToWindow();
+}
+
+// A window too low for any row still shows one, so that paging has a page size. A help line on
+// two rows takes one of the list's.
+void TfRol::FitRowsToWindow() {
+    RowsFit = std::max(1, Height / (Scaled(RowHeight) + 1) - 7 - ReservedRows - (static_cast<int>(HelpLineRows().size()) - 1));
+    CharsFit = Width / std::max(1, Scaled(CharWidth));
 }
 
 void TfRol::PlaceControlsUnderGrid() {
@@ -84,10 +91,22 @@ void TfRol::PlaceControlsUnderGrid() {
 
 void TfRol::FormResize() {
     if (!ListOpen) return;
-    RowsFit = std::max(1, Height / (Scaled(RowHeight) + 1) - ReservedRows - 7);
-    CharsFit = Width / std::max(1, Scaled(CharWidth));
+    if (!FittingToScreen) Wanted = {Width, Height};
+    FitRowsToWindow();
     LayoutList();
     PlaceScrollBar();
+}
+
+void TfRol::ScreenResized() {
+    if (!ListOpen) return;
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int width = std::min(Wanted.Width, std::max(kMinWidth, areaWidth));
+    int height = std::min(Wanted.Height, std::max(kMinHeight, areaHeight));
+    Fitted = width < Wanted.Width || height < Wanted.Height ? tSize{width, height} : Given;
+    FittingToScreen = true;
+    SetBounds(Left, Top, width, height);
+    FittingToScreen = false;
 }
 
 // ---- Layout ----
@@ -113,7 +132,11 @@ void TfRol::LayoutList() {
         for (std::size_t at = 0, column = 0; at < stored.size(); at += 3, ++column) {
             int width = StrToInt0(stored.substr(at, 3));
             if (width < 1) width = kWidthOfBadGroup;
-            if (static_cast<int>(column) < sgRol.ColCount) sgRol.SetColWidth(static_cast<int>(column), width);
+            int c = static_cast<int>(column);
+            // A width stored before the column's numbers grew would show them as "#".
+            if (c >= 1 && c <= ColumnCount && IsNumberColumn(c))
+                width = std::max(width, Scaled((ColumnChars(c) + 1) * CharWidth));
+            if (c < sgRol.ColCount) sgRol.SetColWidth(c, width);
             total += width;
         }
     } else {
@@ -126,13 +149,16 @@ void TfRol::LayoutList() {
     sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
     sgRol.Width = total;
 
-    lHelp.SetText(ListHelpLine);
-    lHelp.Color = clNavy;
-    lHelp.Font.Color = 0xF0F0F0;
-    lHelp.Font.Style = fsBold;
-    lHelp.Left = 0;
-    lHelp.Top = Height - 2 * lHelp.Height - 15;
-    lHelp.Width = Width - 6;
+    int helpTop = Height - 2 * lHelp.Height - 15;
+    for (tEdit* help : {&lHelp, &lHelp2}) {
+        help->Color = clNavy;
+        help->Font.Color = 0xF0F0F0;
+        help->Font.Style = fsBold;
+        help->Left = 0;
+        help->Width = Width - 6;
+    }
+    lHelp.Top = HelpLineRows().size() > 1 ? helpTop - RowHeight : helpTop;
+    lHelp2.Top = helpTop;
     if (sgRol.ColCount > 2) sgRol.Width = Width - 20;
     Redraw();
     PlaceScrollBar();
@@ -150,6 +176,47 @@ int TfRol::ColumnChars(int i) const {
     int value = static_cast<int>(field.Value.size()) + wide;
     // A form's own headings are read whole; a field's caption is cut to its value, as it always was.
     return PresetHeads ? std::max(value, heading) : value;
+}
+
+namespace {
+
+constexpr int kHelpRowsMost = 2;
+
+// The help text from the character offset on (the help texts begin with a blank, which is thus
+// not shown at the first offset), at most 250 characters.
+std::string HelpFrom(const std::string& help, int offset) {
+    std::size_t from = static_cast<std::size_t>(std::max(0, offset));
+    return from < help.size() ? help.substr(from, 250) : std::string();
+}
+
+}  // namespace
+
+// The help line on the cells inside the window's frame.
+std::vector<std::string> TfRol::HelpLineRows() const {
+    int cells = Width / std::max(1, CharWidth) - 2;
+    return WrapHelpKeys(HelpFrom(ListHelpLine, CharOffset), cells, kHelpRowsMost);
+}
+
+void TfRol::ShowHelpLine() {
+    std::vector<std::string> rows = HelpLineRows();
+    bool twoRows = rows.size() > 1;
+    if (twoRows != lHelp2.Visible && ListOpen) {
+        // The list gives a row up to the help line's second, or takes it back.
+        lHelp2.Visible = twoRows;
+        FitRowsToWindow();
+        LayoutList();
+        return;
+    }
+    lHelp2.Visible = twoRows;
+    lHelp.SetText(rows[0]);
+    lHelp2.SetText(twoRows ? rows[1] : std::string());
+}
+
+bool TfRol::IsNumberColumn(int i) const {
+    int f = i + UnlistedFields;
+    if (f > FieldDescriptors.Count() || (PresetHeads && ColumnCount != FieldCount)) return false;
+    uint8_t type = FieldDescriptors.Field(f).TypeCode;
+    return (type >= ftByte && type <= ftReal) || type == ftWord || type == ftDouble || type == ftCurrency;
 }
 
 void TfRol::ResizeGrid() {
@@ -253,8 +320,7 @@ void TfRol::Redraw() {
         }
     }
     RedrawFailing = failed;
-    std::size_t helpFrom = static_cast<std::size_t>(std::max(0, CharOffset));
-    lHelp.SetText(helpFrom < ListHelpLine.size() ? ListHelpLine.substr(helpFrom, 250) : std::string());
+    ShowHelpLine();
 
     lhled.Top = sgRol.Height + 4;
     eHled.Top = lhled.Top - 2;

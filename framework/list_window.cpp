@@ -40,6 +40,7 @@ TfRol::TfRol(std::string name)
     for (tMenuItem& item : PopupMenu1.Items()) item.Visible = false;
     OnClose = [this](tForm&, tCloseAction& action) { FormClose(action); };
     OnResize = [this](tForm&) { FormResize(); };
+    OnScreenResize = [this](tForm&) { ScreenResized(); };
     // A form may give the search label its text after the list was drawn: the box goes after
     // the label as it stands whenever the window comes up.
     OnActivate = [this](tForm&) { PlaceSearchBox(); };
@@ -62,9 +63,12 @@ TfRol::TfRol(std::string name)
     eHled.SetBounds(88, 0, 120, 21);
     eHled.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState shift) { eHledKeyDown(key, shift); };
     lKolik.SetBounds(216, 0, 248, 18);
-    lHelp.ReadOnly = true;
-    lHelp.TabOrder = 100;
-    lHelp.OnEnter = [this](tControl&) { sgRol.SetFocus(); };
+    for (tEdit* help : {&lHelp, &lHelp2}) {
+        help->ReadOnly = true;
+        help->TabOrder = 100;
+        help->OnEnter = [this](tControl&) { sgRol.SetFocus(); };
+    }
+    lHelp2.Visible = false;
 
     ScrollBar1.Vertical = true;
     ScrollBar1.PageSize = 0;

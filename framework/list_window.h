@@ -54,6 +54,7 @@ public:
     tEdit eHled{this, "eHled"};        // the search text; enabled by F3 only
     tLabel lKolik{this, "lKolik"};     // records / position / marked
     tEdit lHelp{this, "lHelp"};        // help line; hands the focus back to the grid
+    tEdit lHelp2{this, "lHelp2"};      // its second row, shown when the keys need two
     tScrollBar ScrollBar1{this, "ScrollBar1"};
     tPanel Panel{this, "Panel"};       // the record's picture
     tImage Image{&Panel, "Image"};
@@ -232,6 +233,11 @@ public:
     void sgRolKeyDown(uint16_t& key, tShiftState shift);
     void sgRolKeyPress(char& key);
 
+    // The help line from the character offset on, on one row or, when its keys need more, on two
+    // (WrapHelpKeys); a change in the rows it takes lays the list out again. Forms that give
+    // the list another help line after it was opened show it with this.
+    void ShowHelpLine();
+
 protected:
     // Entry p of sort index k, when the index is open and covers p.
     std::optional<tSortIndexEntry> IndexEntry(int k, int p) const;
@@ -253,6 +259,11 @@ protected:
     bool RedrawFailing = false;  // the last redraw met a row it could not read
     void FormResize();
     void ScrollBar1Change();
+    std::vector<std::string> HelpLineRows() const;  // as the window's width shows it
+    // The screen took another size: the window takes its wanted size as far as the screen has
+    // it, and lays itself out again; so a shrunk terminal keeps its rows and its help line.
+    virtual void ScreenResized();
+    void FitRowsToWindow();
 
 private:
     struct tDrag {
@@ -267,11 +278,16 @@ private:
         int Width = 0, Height = 0;
     };
     tSize Given, Fitted;
+    // The size the window would have on a screen large enough: the one set-up gave it, or the
+    // one a form gave it later; a new screen size fits the window to it again.
+    tSize Wanted;
+    bool FittingToScreen = false;
 
     // The grid's rows and height for RowsShown, not drawn: a key or a move that goes on to
     // redraw reads each shown row once.
     void SizeGridToRows();
     int ColumnChars(int column) const;
+    bool IsNumberColumn(int column) const;  // a field column of numbers
     void DispatchKey(int code, bool& redraw);
     void AfterKey();
     void ToggleMarks();

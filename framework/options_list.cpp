@@ -67,6 +67,8 @@ bool MayEditRestrictions() {
 TfVolby::TfVolby() : tForm("fVolby") {
     BorderStyle = tBorderStyle::Dialog;
     KeyPreview = true;
+    // A list longer than the screen scrolls with the entry that has the focus.
+    AutoScroll = true;
     Font.Size = 11;
     Hint = "Enter nebo F2 = OK, Esc = nic";
     ShowHint = true;

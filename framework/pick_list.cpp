@@ -26,6 +26,8 @@ int PickListLength(const std::string& text) { return static_cast<int>(text.size(
 TfVyber::TfVyber() : tForm("fVyber") {
     BorderStyle = tBorderStyle::Dialog;
     KeyPreview = true;
+    // A list longer than the screen scrolls with the entry that has the focus.
+    AutoScroll = true;
     Color = clOlive;
     Font.Size = 11;
     Hint = "Enter nebo F2 = OK, Esc = nic";

@@ -6,6 +6,7 @@
 #include "framework/record_window.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
 #include "framework/text_font.h"
 #include "framework/window_places.h"
 #include "runtime/number_parse.h"
@@ -54,7 +55,87 @@ tLabel& AddEditorLabel(tForm& editor, const std::string& name, const std::string
 
 std::string StoredPicture(const char* picture, int value) { return FormatPicD(picture, static_cast<double>(value)); }
 
+int HelpLineHeight() { return gRowHeight + 3; }
+
+// The help line at the foot of an editor of the given height; kept on the last whole text row
+// inside the frame.
+int HelpLineTop(int height, int helpHeight) {
+    int clientHeight = (height / gRowHeight - 2) * gRowHeight;
+    return std::min(height - 3 * helpHeight + 6, clientHeight - helpHeight);
+}
+
+// The controls that go together when an editor folds: a field's label, edit and the note on its
+// line after it; or a note on a line of its own.
+struct tFoldGroup {
+    std::vector<tControl*> Controls;
+    int Row = 0, Left = 0, Right = 0;
+    void Add(tControl* c) {
+        if (!c || !c->Visible) return;
+        Left = Controls.empty() ? c->Left : std::min(Left, c->Left);
+        Right = std::max(Right, c->Left + c->Width);
+        Controls.push_back(c);
+    }
+};
+
 }  // namespace
+
+// An editor wider than the screen is made as wide as the screen, and the fields that would lie
+// beyond its right edge fold onto lines of their own under the others, in the order of their
+// lines and columns; so every field can be seen and reached. An editor then taller than the
+// screen scrolls with the field that has the focus.
+void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls) {
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int width = std::min(editor.Width, areaWidth), height = editor.Height;
+    int limit = (width / gCharWidth - 2) * gCharWidth;
+    std::vector<tFoldGroup> groups;
+    int lastRow = 0;
+    for (int i = 1; i <= FieldCount; ++i) {
+        const tFieldDescriptor& field = FieldDescriptors.Field(i);
+        tEditorControls& c = controls[static_cast<std::size_t>(i)];
+        tFoldGroup group;
+        group.Row = field.Row;
+        group.Add(c.Label);
+        group.Add(c.Edit);
+        if (c.Note && field.NoteRow == field.Row && c.Note->Left >= c.Edit->Left) {
+            group.Add(c.Note);
+        } else if (c.Note && c.Note->Visible) {
+            tFoldGroup note;
+            note.Row = field.NoteRow;
+            note.Add(c.Note);
+            groups.push_back(note);
+        }
+        if (!group.Controls.empty()) groups.push_back(group);
+        lastRow = std::max({lastRow, static_cast<int>(field.Row), static_cast<int>(field.NoteRow)});
+    }
+    std::vector<tFoldGroup*> folded;
+    for (tFoldGroup& group : groups)
+        if (group.Right > limit) folded.push_back(&group);
+    if (folded.empty()) {
+        editor.SetBounds(editor.Left, editor.Top, width, height);
+        return;
+    }
+    std::stable_sort(folded.begin(), folded.end(), [](const tFoldGroup* a, const tFoldGroup* b) {
+        return a->Row != b->Row ? a->Row < b->Row : a->Left < b->Left;
+    });
+    int row = lastRow + 1, x = Scaled(gCharWidth);
+    for (tFoldGroup* group : folded) {
+        if (x > Scaled(gCharWidth) && x + group->Right - group->Left > limit) {
+            ++row;
+            x = Scaled(gCharWidth);
+        }
+        int dx = x - group->Left, dy = LabelTop(row) - LabelTop(group->Row);
+        for (tControl* c : group->Controls) c->SetBounds(c->Left + dx, c->Top + dy, c->Width, c->Height);
+        x += group->Right - group->Left + gCharWidth;
+    }
+    // The help line goes under the folded lines.
+    while (HelpLineTop(height, HelpLineHeight()) < LabelTop(row) + gRowHeight) height += gRowHeight;
+    if (height > areaHeight) {
+        height = areaHeight;
+        editor.AutoScroll = true;
+    }
+    editor.SetBounds(editor.Left, editor.Top, width, height);
+}
 
 void TfSoub::SaveOriginalValues() {
     for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
@@ -214,6 +295,8 @@ void TfSoub::BuildEditor() {
     editor.OnActivate = [this](tForm&) { EditorActivate(); };
 
     EditorControls = BuildFieldControls(editor, false);
+    FoldToScreen(editor, EditorControls);
+    FieldLeft.assign(EditorControls.size(), false);
     EditorFieldIndex = 0;
     for (int i = 1; i <= FieldCount; ++i) {
         BindFieldEvents(*EditorControls[static_cast<std::size_t>(i)].Edit);
@@ -249,10 +332,8 @@ void TfSoub::BuildEditor() {
     help.Color = Rgb(0, 0, 128);
     help.ReadOnly = true;
     help.SetText(EditorHelpLine.substr(0, static_cast<std::size_t>(width / 6 + 1)));
-    help.SetBounds(0, 0, width - gCharWidth, gRowHeight + 3);
-    // At the foot of the window; kept on the last whole text row inside the frame.
-    int clientHeight = (height / gRowHeight - 2) * gRowHeight;
-    help.Top = std::min(height - 3 * help.Height + 6, clientHeight - help.Height);
+    help.SetBounds(0, 0, width - gCharWidth, HelpLineHeight());
+    help.Top = HelpLineTop(height, help.Height);
     help.Visible = HelpLineVisible;
     help.TabOrder = FieldCount + 1;
     HelpLineEdit = &help;
@@ -306,6 +387,7 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         RowHeight = gRowHeight;
         CharWidth = gCharWidth;
         CompanionControls = BuildFieldControls(companion, true);
+        FoldToScreen(companion, CompanionControls);
     }
     for (int i = 1; i <= FieldCount; ++i) {
         const tFieldDescriptor& field = FieldDescriptors.Field(i);

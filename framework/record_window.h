@@ -180,10 +180,10 @@ public:
     // The editor's fields (framework/editor_keys.cpp). The key step runs after every key in a
     // field box and after a move of the focus that no key caused.
     void ProcessEditorKey();
-    // Leaves every enabled field after the given one in turn, as the advance keys would; false
-    // when one stays wrong or its check sends the user to another field, which then has the
-    // focus.
-    bool LeaveFieldsAfter(int field);
+    // Leaves every enabled field not yet left since the editor opened, from the one after the
+    // given field on, as Tab through them would; false when one stays wrong or its check sends
+    // the user to another field, which then has the focus.
+    bool LeaveRemainingFields(int field);
     // Brings a typed text into the field's format; the field's box shows the result.
     void FormatFieldValue(int field, std::string& text);
     // Every text-like field's value padded with blanks to the field's width.
@@ -205,6 +205,8 @@ public:
     // After every formatting on entry and exit: lookups, checks, FieldWrong.
     virtual void FieldChecked(int field, std::string& text) { (void)field; (void)text; }
     virtual void EditorHelp(int field) { ShowFormHelp(field); }
+    // F2: the fields not yet left are left in turn (LeaveRemainingFields), then the editor is
+    // confirmed.
     virtual void EditorOk(int field);
     virtual void EditorKeyF3(int) {}
     virtual void EditorKeyF4(int) {}
@@ -278,6 +280,7 @@ private:
     bool OpenOrCreate(bool clearCounter);
     void PlaceEditorWindow(tForm& editor, bool companion);
     std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
+    void FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls);
     void BuildEditor();
     void BindFieldEvents(tEdit& box);
     // The box events of the editor's fields.
@@ -291,6 +294,9 @@ private:
     bool AdvanceField(bool stopTimerFirst);
     void FocusField(int field);
     bool StaysOnWrongField(int field);
+    // Per field, set once the key step, a click or F2 has left it since the editor opened.
+    std::vector<bool> FieldLeft;
+    void MarkLeft(int field);
     void ShowInBox(int field, const std::string& text);
     void SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour);
 };

@@ -42,7 +42,7 @@ std::string DateKey(const std::string& date) { return AddCentury(SwapDate6(Norma
 bool AskCriteria(tReceiptCriteria& c) {
     if (!PromptFields(25, 12, NoDialogCallback, "Zadejte kriteria pro výběr příjemek"_cp,
                       {" Sklad                XXXXX nebo 00000 -> všechny ravoro   "_cp, c.Warehouse,
-                       " Sředisko             XXXXX nebo 00000 -> všechna střediska"_cp, c.Centre,
+                       " Středisko            XXXXX nebo 00000 -> všechna střediska"_cp, c.Centre,
                        " Druh pohybu                                Příjemky = 1** "_cp, c.Kind,
                        " Datum OD             DDMMRR                               "_cp, c.From,
                        " Datum DO             DDMMRR                               "_cp, c.To}))

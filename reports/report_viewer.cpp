@@ -92,17 +92,24 @@ tViewers gViewers;
 
 }  // namespace
 
+// A form feed at a line's start begins a page: the line is drawn as a rule of dots up to its
+// words and after them, so a page break reads as one and never as a character of the report.
 std::string VisibleLine(std::string_view line) {
     std::string shown(line);
     for (char& c : shown) {
         switch (c) {
-        case 12: c = '@'; break;
+        case 12: c = ' '; break;
         case 14: c = '#'; break;
         case 15: c = '~'; break;
         case 18: c = '^'; break;
         default: break;
         }
     }
+    if (line.empty() || line[0] != '\f') return shown;
+    std::size_t first = shown.find_first_not_of(' '), last = shown.find_last_not_of(' ');
+    if (first == std::string::npos) return std::string(shown.size(), kPageRule);
+    std::fill(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(first), kPageRule);
+    std::fill(shown.begin() + static_cast<std::ptrdiff_t>(last) + 1, shown.end(), kPageRule);
     return shown;
 }
 

@@ -127,7 +127,10 @@ private:
 TfPozri& fPozri();
 TfPozri& fPozri_2();
 
-// Lines that the viewer shows with their control characters made visible.
+// Lines as the viewer shows them: the printer's controls for wide, condensed and normal print
+// as "#", "~" and "^"; a line that begins a page (a form feed first) as a rule of kPageRule
+// around its words.
+inline constexpr char kPageRule = '\xB7';  // a middle dot in code page 1250
 std::string VisibleLine(std::string_view line);
 
 // Makes ShowReport and ShowReportInSecondViewer show reports in the viewers. Called once at

@@ -136,6 +136,8 @@ void TfSK::OpenItemRegister(const std::string& fileName) {
     Caption = "Skladové položky "_cp + (gAveragePrices ? "  Oceňování: průměrné ceny   "_cp
                                                         : "  Oceňování:   předem stanovené ceny   "_cp);
     StartOpenedFile();
+    // What the refresh timer shows, from the first paint on.
+    lhled.Caption = NewItemsLabel(UnsortedCount);
 }
 
 void TfSK::StartOpenedFile() {

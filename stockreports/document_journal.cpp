@@ -53,7 +53,7 @@ struct tJournalChoice {
 void AskCriteria(tJournalChoice& c) {
     PromptFields(25, 12, NoDialogCallback, "Zadejte kriteria pro výběr dokladů"_cp,
                  {" Sklad                XXXXX nebo 00000 -> všechny ravoro   "_cp, c.Warehouse,
-                  " Sředisko             XXXXX nebo 00000 -> všechna střediska"_cp, c.Centre,
+                  " Středisko            XXXXX nebo 00000 -> všechna střediska"_cp, c.Centre,
                   " Druh pohybu Příjemky = 1**  Výdejky = 2**  Přecenění = 3**"_cp, c.Kind,
                   " Obsah indikace                                            "_cp, c.Indication});
     c.Warehouse = ZeroFilledCode(gAnswers[0], 5);

@@ -66,6 +66,7 @@ void BrowseCentralItems() {
     items.Caption = " Centrální skladové položky "_cp;
     items.ListHelpLine = " F3-najdi  Esc-Konec  Alt F1 F2 F3 Seřadit dle Názvu-1, Nomenkl., Označ. "_cp;
     if (items.ReservationsOn) items.ListHelpLine += " F6-Rezervace "_cp;
+    items.ShowHelpLine();
     items.AddingOn = true;
     items.ShowModal();
     items.AddingOn = false;
@@ -78,6 +79,7 @@ void BrowsePeriodItems() {
     items.EditMode = true;
     items.ListHelpLine = " F3-najdi F5-Skladová_karta AltF1F2F3-Dle_Názvu_Nomenkl_Označ F10_Jiné_funkce Esc-Konec "_cp;
     if (items.ReservationsOn) items.ListHelpLine += "  F6-rezervace"_cp;
+    items.ShowHelpLine();
     items.BrowseMode = true;
     items.ShowModal();
     items.BrowseMode = false;

@@ -10,6 +10,7 @@
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
@@ -156,13 +157,23 @@ void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::stri
     }
     PresetHeads = true;
     ColumnCount = 1;
-    // Over the values of a row, and as wide as a row: the one column is as wide as its heading.
-    ColumnHeads = {"Sklad  Čís.pol.   Nomenklat  MJ    DS  Označení         Sku  Účet    Střed  Čárový kód        Název    "_cp};
+    // Over the values of a row, and as wide as a row (each value and two blanks): the one
+    // column is as wide as its heading.
+    std::size_t rowWidth = 0;
+    for (const tDeclared& d : declared) rowWidth += d.Width + 2;
+    ColumnHeads = {FittedText("Sklad  Čís.pol.   Nomenklat  MJ    DS  Označení         Sku  Účet    Střed  Čárový kód        Název"_cp,
+                           rowWidth)};
     OpenRecordWindow(fileName, "Ravoro",
                      " Mezera-oprav  Esc-Konec  F5-uspořádání kritérií F7-výmaz řádku  F8-výmaz všech kritérií "_cp,
                      " Výběrové kritérium "_cp, " F2-zápis  Esc-nic "_cp, 1, 2, 113, 25, 0xF0F0F0, 0x000000, 1, 5, 106, 9,
                      0xE0E0E0, 0x000000, 9999, sizeof(tItemCriteria), 11, -1);
     Caption = "Výběrová kritéria pro výběr skladových položek "_cp;
+    // A row is wider than the list box: the window takes its width where the screen has it,
+    // so the name criterion is seen whole (the mark column, the scroll bar and the frame beside).
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int needed = (static_cast<int>(rowWidth) + 5) * CharWidth;
+    if (Width < needed) SetBounds(Left, Top, std::min(areaWidth, needed), Height);
     sgRol.Font = {"Courier", 10, 0, clBlack};
     EditMode = true;
     Prepared = true;

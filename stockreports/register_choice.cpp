@@ -6,7 +6,7 @@ tRegisterChoice::tRegisterChoice(const std::string& headerFile, const std::strin
     Form.ExclusionMode = false;
     Form.OpenDocumentRegister();
     Form.ListHelpLine = helpLine;
-    Form.lHelp.SetText(helpLine);
+    Form.ShowHelpLine();
     Form.EditAllowed = Form.DeleteAllowed = false;
     Form.ShowModal();
 }

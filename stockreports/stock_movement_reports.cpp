@@ -99,32 +99,48 @@ private:
                 FillStr(132, '=')};
     }
 
-    void Item(tStockItem& item) override {
-        double quantity = item.Quantity, minimum = item.MinQuantity, maximum = item.MaxQuantity, deviation = 0;
-        bool below = false, above = false;
+    struct tDeviation {
+        double Value = 0;
+        bool Below = false, Above = false;
+        std::string Text;
+        bool Listed = false;
+    };
+    tDeviation DeviationOf(const tStockItem& item) const {
+        double quantity = item.Quantity, minimum = item.MinQuantity, maximum = item.MaxQuantity;
+        tDeviation d;
         if (quantity < minimum && minimum != 0) {
-            deviation = quantity - minimum;
-            below = true;
+            d.Value = quantity - minimum;
+            d.Below = true;
         }
         if (quantity > maximum && maximum != 0) {
-            deviation = quantity - maximum;
-            above = true;
+            d.Value = quantity - maximum;
+            d.Above = true;
         }
-        std::string text;
         if (maximum < minimum) {
-            text = " MIN>MAX ? ";
-            below = above = true;
+            d.Text = " MIN>MAX ? ";
+            d.Below = d.Above = true;
         } else {
-            text = FormatPic("#######.##-", deviation);
+            d.Text = FormatPic("#######.##-", d.Value);
         }
-        bool listed = (Choice == 3 && (below || above)) || (Choice == 1 && below) || (Choice == 2 && above);
-        if (!listed) return;
+        d.Listed = (Choice == 3 && (d.Below || d.Above)) || (Choice == 1 && d.Below) || (Choice == 2 && d.Above);
+        return d;
+    }
+
+    // The report starts with the first warehouse that has a listed item, so that page 1 heads
+    // the warehouse whose group follows; from there on every warehouse takes part, a warehouse
+    // without deviations getting its total with the count 0.
+    bool Listed(tStockItem& item) override { return Found || DeviationOf(item).Listed; }
+
+    void Item(tStockItem& item) override {
+        tDeviation d = DeviationOf(item);
+        if (!d.Listed) return;
         Level1.Add(0, 1);
         Found = true;
         Print(ItemNumberText(item) + " " + Padded(item.Name1) + " " + Padded(item.Nomenclature) + " " +
               Padded(item.Unit) + " " + FormatPicX(kStockMovementReportsPricePicture, item.Price) +
               FormatPicX(kStockMovementReportsQuantityPicture, item.Quantity) + FormatPicZ(kAmount, item.Value) +
-              FormatPicZ(kStockMovementReportsQuantityPicture, minimum) + FormatPicZ(kStockMovementReportsQuantityPicture, maximum) + text + " " +
+              FormatPicZ(kStockMovementReportsQuantityPicture, item.MinQuantity) +
+              FormatPicZ(kStockMovementReportsQuantityPicture, item.MaxQuantity) + d.Text + " " +
               Padded(item.Designation).substr(0, 11));
     }
 
@@ -135,9 +151,11 @@ private:
     std::string GrandTotal() override {
         return "Celkem           Počet položek : "_cp + IntToStrW(static_cast<int>(Level2[0]), 5);
     }
-    void Finish() override {
-        tItemReport::Finish();
-        if (!Found) Print("    *****  NENALEZENY ODCHYLKY  *****");
+    // Nothing deviates: no warehouse is headed, the report says so under its grand total.
+    void NoneListed() override {
+        WarehouseOnFirstPage = false;
+        Print(GrandTotal());
+        Print("    *****  NENALEZENY ODCHYLKY  *****");
     }
 };
 

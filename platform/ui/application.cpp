@@ -155,9 +155,14 @@ void tApplication::Deliver(const tInputEvent& event) {
     case tInputEvent::Key:
         RunHandler([&] { DeliverKey(event); });
         break;
-    case tInputEvent::Resize:
+    case tInputEvent::Resize: {
         Screen.Resize(Front->Columns(), Front->Rows());
+        std::vector<tForm*> shown = ZOrder;  // a handler may show or hide forms
+        for (tForm* form : shown)
+            if (std::find(ZOrder.begin(), ZOrder.end(), form) != ZOrder.end() && form->OnScreenResize)
+                RunHandler([form] { form->OnScreenResize(*form); });
         break;
+    }
     default:
         RunHandler([&] { DeliverMouse(event); });
         break;

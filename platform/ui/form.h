@@ -43,6 +43,9 @@ public:
     // the loop, so work kept for a quiet moment is done within the timer's interval.
     tFormEvent OnIdle;
     tCloseEvent OnClose;  // may set the action to None to keep the form open
+    // The screen took another size while the form is shown: a window that fits itself to the
+    // screen does it again here.
+    tFormEvent OnScreenResize;
 
     void Show();
     // Returns ModalResult: mrCancel after Close or Esc handled by the form, and once the main

@@ -119,6 +119,17 @@ tHeadless& tHeadless::Wheel(const std::string& control, int rows) {
     return AddMouse({e}, control);
 }
 
+tHeadless& tHeadless::Resize(int columns, int rows) {
+    Do([this, columns, rows] {
+        ScreenColumns = columns;
+        ScreenRows = rows;
+    });
+    tInputEvent e;
+    e.Kind = tInputEvent::Resize;
+    Script.push_back(NewStep(tStep::Keys, {e}));
+    return *this;
+}
+
 tHeadless& tHeadless::ExpectTop(const std::string& formName) {
     tStep step = NewStep(tStep::Expect);
     step.Target = formName;

@@ -59,6 +59,7 @@ public:
     tHeadless& Move(const std::string& control, tShiftState shift = 0);
     tHeadless& Release(const std::string& control, tMouseButton button = tMouseButton::Left, tShiftState shift = 0);
     tHeadless& Wheel(const std::string& control, int rows);  // positive downwards, 3 a notch
+    tHeadless& Resize(int columns, int rows);            // the screen takes another size
     tHeadless& ExpectTop(const std::string& formName);  // fails unless that form is active then
     tHeadless& Do(std::function<void()> action);         // runs between two events
     bool ScriptDone() const { return Script.empty() && Pending.empty(); }

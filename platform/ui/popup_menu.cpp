@@ -23,14 +23,20 @@ public:
     int Chosen = -1;
 
 protected:
+    // A menu taller than the screen shows the rows its frame holds, scrolled so that the
+    // current item is among them.
     void Paint(tScreen& screen) override {
         tForm::Paint(screen);
         tRect client = ClientCells();
-        for (size_t i = 0; i < Items.size(); ++i) {
+        int rows = std::max(1, client.H);
+        if (Current >= 0) First = std::clamp(First, Current - rows + 1, Current);
+        First = std::clamp(First, 0, std::max(0, static_cast<int>(Items.size()) - rows));
+        for (int row = 0; row < rows && First + row < static_cast<int>(Items.size()); ++row) {
+            size_t i = static_cast<size_t>(First + row);
             bool current = static_cast<int>(i) == Current;
             tColor fg = !Items[i]->Enabled ? clGray : current ? clWhite : clBlack;
             tColor bg = current ? clNavy : Color;
-            int y = client.Y + static_cast<int>(i);
+            int y = client.Y + row;
             screen.Fill({client.X, y, client.W, 1}, fg, bg);
             screen.Text(client.X + 1, y, Items[i]->Caption, fg, bg, 0, client.W - 1);
         }
@@ -47,12 +53,13 @@ protected:
         (void)button;
         (void)shift;
         (void)x;
-        Choose(y / std::max(1, gRowHeight));
+        Choose(First + y / std::max(1, gRowHeight));
     }
 
 private:
     std::vector<tMenuItem*> Items;
     int Current = -1;
+    int First = 0;  // the item on the first row
     void Step(int direction) {
         int n = static_cast<int>(Items.size());
         for (int k = 1; k <= n; ++k) {

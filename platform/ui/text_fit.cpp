@@ -82,3 +82,154 @@ std::string FitCellText(std::string_view text, int cells) {
     if (text.substr(0, cut).find_first_not_of(' ') == std::string_view::npos) return std::string(text.substr(cut));
     return std::string(room, '#');
 }
+
+namespace {
+
+bool IsAsciiDigits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+std::string Lower(std::string_view s) {
+    std::string lower(s);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+// F1..F12, alone or run together ("F1F2F3").
+bool IsFunctionKeys(std::string_view s) {
+    if (s.size() < 2) return false;
+    while (!s.empty()) {
+        if (s.front() != 'F' && s.front() != 'f') return false;
+        std::size_t digits = 1;
+        while (digits < s.size() && std::isdigit(static_cast<unsigned char>(s[digits]))) ++digits;
+        if (!IsAsciiDigits(s.substr(1, digits - 1)) || digits > 3) return false;
+        s.remove_prefix(digits);
+    }
+    return true;
+}
+
+// The word names a key: "F3", "^F2", "~F9", "AltF1F2F3", "Esc", "MEZERA", "^Z".
+bool IsKeyName(std::string_view name) {
+    bool ctrl = false;
+    while (!name.empty() && (name.front() == '^' || name.front() == '~')) {
+        ctrl = true;
+        name.remove_prefix(1);
+    }
+    if (ctrl && name.size() == 1 && std::isupper(static_cast<unsigned char>(name[0]))) return true;
+    if (IsFunctionKeys(name)) return true;
+    std::string lower = Lower(name);
+    for (const char* modifier : {"alt", "ctrl", "shift"})
+        if (lower.starts_with(modifier) && (lower.size() == std::string_view(modifier).size() ||
+                                            IsFunctionKeys(name.substr(std::string_view(modifier).size()))))
+            return true;
+    for (const char* key : {"esc", "enter", "mezera", "ins", "insert", "del", "delete", "tab", "space", "pgup", "pgdn",
+                            "home", "end"})
+        if (lower == key) return true;
+    return false;
+}
+
+struct tHelpWord {
+    std::string_view Text;
+    bool KeyName = false;  // its part before "-", "=", "_", "," or "]" names a key
+    bool Bare = false;     // nothing follows the key name ("Alt" of "Alt F1 F2")
+};
+
+tHelpWord ReadHelpWord(std::string_view word) {
+    tHelpWord w{word};
+    std::string_view name = word;
+    while (!name.empty() && (name.front() == '[' || name.front() == '>' || name.front() == '(')) name.remove_prefix(1);
+    if (name.empty()) return w;
+    std::size_t end = name.find_first_of("-=_,:])", name.front() == '^' || name.front() == '~' ? 1 : 0);
+    w.Bare = end == std::string_view::npos;
+    w.KeyName = IsKeyName(name.substr(0, end));
+    return w;
+}
+
+struct tHelpKey {
+    std::string Gap;   // the blanks before it on the line
+    std::string Text;
+};
+
+// The keys of a help line, each with the words that say what it does; "Alt F1 F2 F3 ..." is one.
+std::vector<tHelpKey> SplitKeys(std::string_view line) {
+    std::vector<tHelpKey> keys;
+    bool lastBareKey = false;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t start = line.find_first_not_of(' ', i);
+        if (start == std::string_view::npos) break;
+        std::size_t end = std::min(line.find(' ', start), line.size());
+        tHelpWord word = ReadHelpWord(line.substr(start, end - start));
+        if (keys.empty() || (word.KeyName && !(word.Bare && lastBareKey)))
+            keys.push_back({std::string(line.substr(i, start - i)), std::string(word.Text)});
+        else
+            keys.back().Text.append(line.substr(i, end - i));
+        lastBareKey = word.KeyName && word.Bare;
+        i = end;
+    }
+    return keys;
+}
+
+// Rows of whole keys; a key longer than a row goes on rows of its own, broken between words
+// (a word longer than a row is cut). Per row, its length after each key that ends on it.
+struct tKeyRows {
+    std::vector<std::string> Rows;
+    std::vector<std::vector<std::size_t>> KeyEnds;
+    void NewRow() {
+        Rows.emplace_back();
+        KeyEnds.emplace_back();
+    }
+};
+
+tKeyRows FillRows(const std::vector<tHelpKey>& keys, std::size_t room) {
+    tKeyRows rows;
+    rows.NewRow();
+    for (const tHelpKey& key : keys) {
+        std::string* row = &rows.Rows.back();
+        if (!row->empty() && row->size() + key.Gap.size() + key.Text.size() <= room) {
+            *row += key.Gap + key.Text;
+        } else {
+            if (!row->empty()) {
+                rows.NewRow();
+                row = &rows.Rows.back();
+            }
+            for (std::size_t i = 0; i < key.Text.size();) {
+                std::size_t end = std::min(key.Text.find(' ', i + 1), key.Text.size());
+                std::string_view word = std::string_view(key.Text).substr(i, end - i);
+                if (!row->empty() && row->size() + word.size() > room) {
+                    rows.NewRow();
+                    row = &rows.Rows.back();
+                    word.remove_prefix(std::min(word.find_first_not_of(' '), word.size()));
+                }
+                row->append(word.substr(0, room - row->size()));
+                i = end;
+            }
+        }
+        rows.KeyEnds.back().push_back(row->size());
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapHelpKeys(std::string_view text, int cells, int maxRows) {
+    std::size_t room = static_cast<std::size_t>(std::max(1, cells));
+    std::size_t last = text.find_last_not_of(' ');
+    if (last == std::string_view::npos || last < room) return {std::string(text)};
+    std::size_t first = text.find_first_not_of(' ');
+    std::string squeezed = SqueezeBlanks(text.substr(first, last + 1 - first), 0);
+    tKeyRows rows = FillRows(SplitKeys(squeezed), room);
+    std::size_t limit = static_cast<std::size_t>(std::max(1, maxRows));
+    if (rows.Rows.size() <= limit) return rows.Rows;
+    // The last row shown gives up its last keys until the mark fits after it.
+    std::string mark = std::string(" ") + kMoreKeys;
+    std::string row = rows.Rows[limit - 1];
+    std::vector<std::size_t>& ends = rows.KeyEnds[limit - 1];
+    while (!ends.empty() && row.size() + mark.size() > room) {
+        ends.pop_back();
+        row.resize(ends.empty() ? 0 : ends.back());
+    }
+    if (row.size() + mark.size() > room) row.resize(room > mark.size() ? room - mark.size() : 0);
+    rows.Rows.resize(limit);
+    rows.Rows.back() = row + mark;
+    return rows.Rows;
+}

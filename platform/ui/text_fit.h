@@ -3,6 +3,7 @@
 // are code page 1250: one character, one cell.
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A line of words (a status line, a help line, a label): runs of three or more blanks shrink,
 // the longest first, down to two blanks, until the line fits the cells; blanks at its end count
@@ -18,3 +19,12 @@ bool IsNumberText(std::string_view text);
 // fit, it shows as "#" in every cell, since a number cut at either end reads as another number.
 // Any other text is cut at the right.
 std::string FitCellText(std::string_view text, int cells);
+
+// A help line of keys (" F3-Najdi F4-Nový doklad  Esc-Konec") on at most maxRows rows of the
+// given cells. A line that fits is one row as it stands. Otherwise its runs of blanks are
+// squeezed and it breaks only where a key begins: a key name (F1..F12, also after "^", "~" or
+// "Alt"; Esc, Enter, Mezera, Ins, Del, Tab, PgUp ...) with what it does after it. When the keys
+// need more rows than maxRows, the rows hold the keys that fit whole and the last row ends with
+// kMoreKeys; a key longer than a row breaks between its words.
+inline constexpr const char* kMoreKeys = "\xBB";  // », code page 1250
+std::vector<std::string> WrapHelpKeys(std::string_view text, int cells, int maxRows);

@@ -27,10 +27,8 @@ protected:
         return Ui();
     }
     tHeadless& Count(int n, const std::string& quantity) { return ToRow(n).Key(vkEnter).Text(quantity).Key(vkEnter); }
-    // Space on row n, then to the substitution field (book, counted, change).
-    tHeadless& Substitute(int n, const std::string& change) {
-        return ToRow(n).Key(vkSpace).Key(vkDown).Key(vkDown).Text(change);
-    }
+    // Space on row n, then to the substitution field (the editor opens on the counted quantity).
+    tHeadless& Substitute(int n, const std::string& change) { return ToRow(n).Key(vkSpace).Key(vkDown).Text(change); }
     // Leaves the change field upwards, which asks the partner.
     tHeadless& Partner(const std::string& number) { return Answer(Ui().Key(vkUp), number); }
     // Types over the prompt's default "000000000" and accepts it (F2 or Enter).
@@ -64,12 +62,12 @@ TEST_F(InventoryWindowTest, CountsInPlaceAndSubstitutesBothRowsOnlyOnF2) {
     });
     Count(1, "5");  // from row 2 one more up
     // The same substitution left with Esc changes nothing.
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("2").Key(vkEscape).Do([&] {
         EXPECT_EQ(Total(1), 0.0);
         EXPECT_EQ(Total(2), 0.0);
     });
-    Answer(Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3").Key(vkF2), "2");
+    Answer(Ui().Key(vkSpace).Key(vkDown).Text("3").Key(vkF2), "2");
     Ui().Do([&] {
         EXPECT_EQ(Total(1), 3.0);
         EXPECT_EQ(Total(2), -3.0);
@@ -84,12 +82,22 @@ TEST_F(InventoryWindowTest, CountsInPlaceAndSubstitutesBothRowsOnlyOnF2) {
     EXPECT_EQ(Total(1), 3.0);
 }
 
+// The full editor opens on the counted quantity: a count typed at once is the counted quantity,
+// and the book quantity, editable in the field before it, stays as it was.
+TEST_F(InventoryWindowTest, TheEditorOpensOnTheCountedQuantity) {
+    ToRow(1).Key(vkSpace).Do([&] { EXPECT_EQ(Ui().FocusedControlName(), "Edit6"); }).Text("7").Key(vkF2);
+    Finish();
+    EXPECT_EQ(double(Rows()[0].CountedQuantity), 7.0);
+    EXPECT_EQ(double(Rows()[0].BookQuantity), 10.0);
+    EXPECT_EQ(double(Rows()[0].Difference), -3.0);
+}
+
 // As a clerk types: the counted quantity left with Tab, the change typed and left with Tab, the
 // partner answered with Enter. The editor stays open on its rows: Esc writes neither row, F2
 // writes both.
 TEST_F(InventoryWindowTest, APartnerLeftWithTabWaitsForF2) {
     Count(2, "4");
-    ToRow(1).Key(vkSpace).Key(vkDown).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
+    ToRow(1).Key(vkSpace).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
     Answer(Ui(), "2", vkEnter).Do([&] {
         EXPECT_EQ(Ui().ActiveFormName(), "fSKINEditor");
         EXPECT_EQ(Ui().FocusedControlName(), "Edit5");
@@ -102,7 +110,7 @@ TEST_F(InventoryWindowTest, APartnerLeftWithTabWaitsForF2) {
         EXPECT_EQ(Total(1), 0.0);
         EXPECT_EQ(Total(2), 0.0);
     });
-    Ui().Key(vkSpace).Key(vkDown).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
+    Ui().Key(vkSpace).Key('A', ssCtrl).Text("5").Key(vkTab).Text("3").Key(vkTab);
     Answer(Ui(), "2", vkEnter).Do([&] { EXPECT_EQ(Ui().ActiveFormName(), "fSKINEditor"); }).Key(vkF2);
     Finish();
     EXPECT_EQ(double(Rows()[0].CountedQuantity), 5.0);
@@ -113,15 +121,15 @@ TEST_F(InventoryWindowTest, APartnerLeftWithTabWaitsForF2) {
 TEST_F(InventoryWindowTest, RefusedPartnersStageNothing) {
     Count(1, "5");
     // D is found among the unsorted rows, but its difference -4 cannot give 3 away.
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("4").Key(vkF2);
     // Its own number.
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("1").Key(vkF2);
     // A number not counted, and a row without a difference.
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("7").Key(vkF2);
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("9").Key(vkF2);
     Finish();
     EXPECT_TRUE(Warned("Chybné množství - u položky 00001/000000004 rozdíl nepokrývá záměnu"_cp));
@@ -135,7 +143,7 @@ TEST_F(InventoryWindowTest, RefusedPartnersStageNothing) {
 TEST_F(InventoryWindowTest, APartnerChangedBeforeF2WritesNeitherRow) {
     Count(2, "4");
     Count(1, "5");
-    Ui().Key(vkSpace).Key(vkDown).Key(vkDown).Text("3");
+    Ui().Key(vkSpace).Key(vkDown).Text("3");
     Partner("2").Do([&] { CountElsewhere(2, 0); }).Key(vkF2);
     Finish();
     EXPECT_TRUE(Warned(" U položky 00001/000000002 není rozdíl -> nelze provést záměnu"_cp));

@@ -147,6 +147,27 @@ TEST_F(HeaderEditorTest, F2TakesTheWayTabTakesThroughTheFields) {
     }
 }
 
+// At 80 x 24 the header editor is no wider than the screen: the fields that would lie past its
+// right edge fold under the others, and every caption, field and the OK button is seen whole.
+TEST_F(HeaderEditorTest, OnANarrowScreenTheFieldsFoldOntoIt) {
+    tHeadless ui(80, 24);
+    SetMessageSink(&log);
+    ui.Do([&] {
+        for (const char* caption : {"Částka PV", "Cen.odch.", "Čís.dokladu", "UČ.CNO", "OK-F2"})
+            EXPECT_TRUE(ui.ScreenContains(Utf8ToCp1250(caption))) << caption << "\n" << ui.Dump();
+        for (int field = 1; field <= kHeaderFieldCount; ++field) {
+            if (field == kHeadIndicator || field == kHeadFirstRow) continue;  // hidden
+            tRect box = ui.CellsOf("Edit" + std::to_string(field));
+            EXPECT_LE(box.X + box.W, 79) << field << "\n" << ui.Dump();
+            EXPECT_LE(box.Y, 23) << field;
+        }
+        tRect ok = ui.CellsOf("OkButton");
+        EXPECT_LE(ok.X + ok.W, 79);
+    });
+    ui.Key(vkEscape);
+    Run(ui, NewDocHeader());
+}
+
 // Shift+Tab on the last field goes back to the one before it: the header is neither written
 // nor left, and no rows are entered.
 TEST_F(HeaderEditorTest, ShiftTabFromTheLastFieldGoesBackOneField) {

@@ -154,6 +154,51 @@ TEST_F(RowsEditorTest, TypedItemNumbersLeftWithTab) {
     }
 }
 
+// F2 right after a row's value takes the row as Tab through the fields not yet left would: the
+// price or amount the editor proposes is checked and the row written. A check that refuses
+// names its field and puts the focus on it; the row is written once it is put right.
+TEST_F(RowsEditorTest, F2ChecksTheFieldsNotYetLeftAndWritesTheRow) {
+    struct Case {
+        std::string name, kind;
+        bool average;
+        std::vector<std::string> values;  // typed after the item, each but the last left with Tab
+        std::string refused;               // the check's warning; '' the row is written at once
+        double quantity, price, amount;
+    };
+    std::vector<Case> cases = {
+        {"fixed receipt, the item's price", "101", false, {"3"}, "", 3, 12.5, 37.5},
+        {"average receipt, the amount proposed", "101", true, {"5"}, "", 5, 8.33, 0},
+        {"fixed issue", "201", false, {"4"}, "", 4, 12.5, 50},
+        {"revaluation without its new price", "301", false, {}, "Chybná pořizovací cena", 10, 11, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Log.clear();
+        WriteState(c.average);
+        DeleteFiles(DataPath("skmon.dta"));
+        tHeadless ui;
+        SetMessageSink(&log);
+        IntoRows(ui).Key(vkEnter);
+        Type(ui, "123");
+        for (const std::string& value : c.values) Type(ui.Key(vkTab), value);
+        ui.Key(vkF2);
+        if (!c.refused.empty()) {
+            ui.Do([&] {
+                EXPECT_EQ(Warnings(), "warning: " + Utf8ToCp1250(c.refused) + "\n");
+                EXPECT_EQ(ui.FocusedControlName(), "Edit3");
+            });
+            Type(ui, "11").Key(vkF2);
+        }
+        ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVR") << ui.Dump(); }).Key(vkEscape);
+        Enter(ui, Document(c.kind, c.kind == "201" ? "00003" : "00001"));
+        tEditRow row = ReadEditRows()[0];
+        EXPECT_EQ(row.ItemNo.Get(), "000000123");
+        EXPECT_DOUBLE_EQ(row.Quantity, c.quantity);
+        EXPECT_DOUBLE_EQ(row.Price, static_cast<double>(Real6(c.price)));
+        EXPECT_DOUBLE_EQ(row.Amount, c.amount);
+    }
+}
+
 // Enter in the item field opens the item register on the number the clerk typed; on the item
 // taken last only when the field is left empty.
 TEST_F(RowsEditorTest, EnterOnTheItemFieldOpensTheRegisterOnTheTypedNumber) {
@@ -221,13 +266,17 @@ TEST_F(RowsEditorTest, RowsAreRegisteredMovedAndFreedInTheMonitor) {
         EXPECT_TRUE(IsFreeRow(ReadEditRows()[0]));
         EXPECT_EQ(fPVR().CurrentRecord, 2);
     });
-    // The row's wrong flags are preset again on every row: F2 after the item alone is refused.
+    // The row's fields are checked afresh on every row: F2 after the item alone leaves the
+    // quantity, which refuses 0 and keeps the editor on it.
     ui.Key(vkEnter);
-    Type(ui, "123").Key(vkF2).Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVREditor"); });
+    Type(ui, "123").Key(vkF2).Do([&] {
+        EXPECT_EQ(ui.ActiveFormName(), "fPVREditor");
+        EXPECT_EQ(ui.FocusedControlName(), "Edit2");
+    });
     ui.Key(vkEscape).Key(vkEscape);
     tDocHeader header = Enter(ui, Document());
     EXPECT_EQ(header.RowCount, 0);
-    EXPECT_TRUE(Logged("Údaj Přij.množ.    je chybný"_cp));
+    EXPECT_TRUE(Logged("Nulové množství"_cp));
 }
 
 TEST_F(RowsEditorTest, ACodeEntryRowIsSavedAsAnyRow) {

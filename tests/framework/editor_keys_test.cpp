@@ -160,12 +160,42 @@ TEST_F(EditorKeysTest, AWrongFieldHoldsTheUserUntilItIsMended) {
     ui.Click("Edit3");
     ExpectFocus("Edit2");
     ui.Do([this] { EXPECT_TRUE(form.EditorForm) << "F2 on the wrong field confirms nothing"; });
-    // A wrong field elsewhere stops the confirmation with its caption.
+    // A wrong field elsewhere stops the confirmation with its caption, and the user is put on it.
     Type("Y").Key(vkUp).Do([this] { form.FieldWrong[2] = 1; }).Key(vkF2);
     ui.Do([this] { EXPECT_TRUE(ui.ScreenContains("Údaj Název je chybný"_cp)) << ui.Dump(); }).Key(vkEnter);
+    ExpectFocus("Edit2");
     ui.Do([this] { form.FieldWrong[2] = 0; }).Key(vkF2).Key(vkEscape);
     form.ShowModal();
     EXPECT_EQ(form.RecordCount, 1);
+}
+
+// F2 leaves the fields not yet left, from the one after the focus on, as Tab through them
+// would; a field left before is not left again. One that its check holds wrong keeps the user.
+TEST_F(EditorKeysTest, F2LeavesTheFieldsNotYetLeftThenConfirms) {
+    ui.Key(vkF4).Key(vkTab);
+    Type("Y").Do([this] { form.Log.clear(); }).Key(vkF2);
+    ui.Do([this] {
+        EXPECT_EQ(form.Log, (std::vector<std::string>{"exit 2", "exit 3"}));
+        EXPECT_FALSE(form.EditorForm);
+        EXPECT_FALSE(form.EditorCancelledFlag);
+    });
+    ui.Key(vkF4).Do([this] {
+        form.Log.clear();
+        form.EditorControls[2].Edit->SetText("X");
+    }).Key(vkF2);
+    ExpectFocus("Edit2");
+    ui.Do([this] {
+        EXPECT_EQ(form.Log, (std::vector<std::string>{"exit 1", "exit 2"}));
+        EXPECT_TRUE(form.EditorForm) << "the wrong field holds the user";
+        form.Log.clear();
+    });
+    Type("Z").Key(vkF2).Do([this] {
+        EXPECT_EQ(form.Log, (std::vector<std::string>{"exit 2", "exit 3"}));
+        EXPECT_FALSE(form.EditorForm);
+    });
+    ui.Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(form.RecordCount, 2);
 }
 
 // The clicked box's mouse-down leaves the old field before its exit event, so the old field

@@ -45,6 +45,24 @@ TEST_F(tPickListTest, SkipsForbiddenLinesAndRemembersTheLineTaken) {
     EXPECT_EQ(GetReg(kLastPicksFile, "Menu skladu VyberIndex"), "   4") << "Esc writes nothing";
 }
 
+// A list longer than the screen scrolls with the entry that has the focus: the last entry of a
+// long menu is seen once the keys reach it, and the first again after Home.
+TEST_F(tPickListTest, AListLongerThanTheScreenScrollsWithTheFocus) {
+    tHeadless small(80, 24);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 24; ++i) lines.push_back(" Položka "_cp + std::to_string(i) + " ");
+    small.Key(vkEnd)
+        .Do([&] {
+            EXPECT_EQ(small.FocusedControlName(), "Entry24");
+            EXPECT_TRUE(small.ScreenContains(" Položka 24 "_cp)) << small.Dump();
+        })
+        .Key(vkHome)
+        .Do([&] { EXPECT_TRUE(small.ScreenContains(" Položka 1 "_cp)) << small.Dump(); })
+        .Key(vkEnd)
+        .Key(vkEnter);
+    EXPECT_EQ(PickFromList(35, 12, NoDialogCallback, " RAVORO  - Zvolte akci ", lines), 24);
+}
+
 TEST_F(tPickListTest, InstallationRestrictionsForbidLinesAndMoveTheDefault) {
     SetReg(kMenuRestrictionsFile, "Menu skladu", "  -");
     SetReg(kLastPicksFile, "Menu skladu VyberIndex", "   3");

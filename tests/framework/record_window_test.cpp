@@ -66,6 +66,22 @@ TEST_F(RecordWindowTest, NewRecordIsAppendedByteExactlyAndRaisesTheCounter) {
     form.CloseList();
 }
 
+// Column widths stored before a column's numbers grew are widened when read, so that a number
+// is never shown as "#"; a text column keeps the width the user gave it.
+TEST_F(RecordWindowTest, StoredWidthsTooNarrowForANumberAreWidened) {
+    WriteRecords({TestRecord("00001", "Šroub"_cp, 12345.5)});
+    SetReg(kWindowFile, "fTest Gridy", "010048040024");
+    TfTestForm form;
+    tHeadless ui;
+    form.Open();
+    EXPECT_EQ(form.sgRol.ColWidth(1), 48);
+    EXPECT_EQ(form.sgRol.ColWidth(2), 40) << "a text column as stored";
+    EXPECT_EQ(form.sgRol.ColWidth(3), 9 * 8) << "the picture's eight characters and a blank";
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("12345.50")) << ui.Dump(); }).Key(vkEscape);
+    form.ShowModal();
+    form.CloseList();
+}
+
 TEST_F(RecordWindowTest, SpaceEditsTheCurrentRecordAndEscWritesNothing) {
     WriteRecords({TestRecord("00001", "Matice", 1), TestRecord("00002", "Podložka"_cp, 2)});
     std::string before = ReadBytes("TEST.DTA");

@@ -79,7 +79,10 @@ TEST_F(ProductionVsPlanTest, ReceiptsAreChosenByTheirDatesInEveryForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + ".." + c.to);
         ui->Key(vkHome).Key('Z', ssCtrl).Key(vkEnd).Key('K', ssCtrl).Key(vkEscape);
-        ui->ExpectTop("fDotazy").Key(vkTab).Key(vkTab).Key(vkTab);
+        ui->ExpectTop("fDotazy").Do([&] {
+            EXPECT_TRUE(ui->ScreenContains(" Středisko            XXXXX nebo 00000"_cp)) << ui->Dump();
+        });
+        ui->Key(vkTab).Key(vkTab).Key(vkTab);
         Type(*ui, c.from).Key(vkTab);
         Type(*ui, c.to).Key(vkEnter);
         SelectReceiptsForEvaluation("P");

@@ -26,7 +26,7 @@ std::vector<std::string> ThreePages() {
 
 }  // namespace
 
-TEST_F(tViewerTest, FindsPagesAndWordsAndShowsControlCharacters) {
+TEST_F(tViewerTest, FindsPagesAndWordsAndShowsPageBreaksAndControlCharacters) {
     WriteHere("ZKUS.txt", Stored(ThreePages(), kWidth, false));
     TfPozri& viewer = fPozri();
     ui.Key(vkF4).Text("2").Key(vkEnter).Do([&] { EXPECT_EQ(viewer.CurrentRecord, 5); })
@@ -34,13 +34,17 @@ TEST_F(tViewerTest, FindsPagesAndWordsAndShowsControlCharacters) {
         .Key(vkHome).Key(vkF3).Text("CENA").Key(vkF3)
         .Do([&] {
             EXPECT_EQ(viewer.CurrentRecord, 2);
-            EXPECT_TRUE(ui.ScreenContains("@Sestava zkušební"_cp)) << ui.Dump();
+            // A page's first line is a rule around its words, its form feed no character.
+            std::string rule(3, kPageRule);
+            EXPECT_TRUE(ui.ScreenContains(kPageRule + "Sestava zkušební      List: 1"_cp + rule)) << ui.Dump();
+            EXPECT_FALSE(ui.ScreenContains("@")) << ui.Dump();
             EXPECT_TRUE(ui.ScreenContains("#wide ~cond ^normal")) << ui.Dump();
         })
         .Key(vkEscape);
     ShowReport("ZKUS");
     EXPECT_EQ(viewer.LastKey, vkEscape);
     EXPECT_EQ(viewer.CurrentRecord, -1);
+    EXPECT_EQ(VisibleLine("\f   "), std::string(4, kPageRule)) << "a report's first line, the form feed alone";
 }
 
 TEST_F(tViewerTest, LineCommandsRewriteTheFile) {

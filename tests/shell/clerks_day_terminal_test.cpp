@@ -1,8 +1,10 @@
 // A clerk's day with the program itself (ravoro) on a fresh demo installation in cash-book mode,
-// in a 132 x 43 terminal (tmux), typed as a person types: values left with Tab, Shift+Tab back,
-// Enter on pickers and messages, Left and Right in questions. A new item, a receipt of it and of
-// a demo item, an issue, its storno, a second clerk's receipt in another terminal, the stock
-// listing in the viewer and the closing; then the stock and the closed period's files.
+// in a terminal (tmux) of 132 x 43 and once more of 80 x 24, typed as a person types: values left
+// with Tab, Shift+Tab back, F2 right after a row's quantity, Enter on pickers and messages, Left
+// and Right in questions. A new item, a receipt of it and of a demo item, an issue, its storno, a
+// second clerk's receipt in another terminal, the stock listing in the viewer and the closing;
+// the register's status line after the postings and the last entry of the data-entry menu on
+// the screen; then the stock and the closed period's files.
 #include "tests/shell/demo_terminal_fixture.h"
 #include "tests/shell/receipt_entry_fixture.h"
 
@@ -18,8 +20,14 @@ namespace {
 
 const char* const kDate = "15.12.26";
 
-class ClerksDayTest : public tDemoTerminalTest {
+struct tScreenSize {
+    int Columns, Rows;
+};
+
+class ClerksDayTest : public tDemoTerminalTest, public ::testing::WithParamInterface<tScreenSize> {
 protected:
+    bool Wide() const { return GetParam().Columns >= 132; }
+
     void SetUp() override {
         tDemoTerminalTest::SetUp();
         if (IsSkipped()) return;
@@ -55,11 +63,15 @@ protected:
         ASSERT_TRUE(Tmux.WaitFor(text, false, target)) << text << "\n" << Tmux.Screen(target);
     }
 
-    // The data-entry menu from the main form, on its line given (0 the first).
+    // The data-entry menu from the main form, on its line given (0 the first). Its last entry is
+    // seen on any screen: the menu scrolls.
     void OpenDataEntry(int line, const std::string& target = "demo") {
         ASSERT_TRUE(Tmux.Click("* Vstup dat", target)) << Tmux.Screen(target);
         ASSERT_NO_FATAL_FAILURE(See(" Příjem-Výdej-Přecenění", target));
+        Press({"End"}, target);
+        ASSERT_NO_FATAL_FAILURE(See("Příjem z Francie (Dorsk) do skladu", target));
         Press({"Home"}, target);
+        ASSERT_NO_FATAL_FAILURE(See(" Příjem-Výdej-Přecenění", target));
         for (int i = 0; i < line; ++i) Press({"Down"}, target);
         Press({"Enter"}, target);
     }
@@ -95,13 +107,17 @@ protected:
         Press({"Tab", "Tab"}, target);
         ASSERT_NO_FATAL_FAILURE(See(kind[0] == '1' ? " PŘÍJEMKA" : " VÝDEJKA", target));
     }
-    // A row on the list's current line: the item typed, its quantity, the price as proposed.
+    // A row on the list's current line: the item typed, its quantity left with Tab, the price as
+    // proposed.
     void EnterRow(const std::string& item, const std::string& quantity, const std::string& target = "demo") {
+        ASSERT_NO_FATAL_FAILURE(StartRow(item, target));
+        ASSERT_NO_FATAL_FAILURE(Type(quantity, target));
+    }
+    void StartRow(const std::string& item, const std::string& target = "demo") {
         Press({"Space"}, target);
         ASSERT_NO_FATAL_FAILURE(See("zápis řádku", target));
         ASSERT_NO_FATAL_FAILURE(Type(item, target));
         ASSERT_NO_FATAL_FAILURE(See("Skladová položka", target));
-        ASSERT_NO_FATAL_FAILURE(Type(quantity, target));
     }
     void PostDocument(const std::string& shown, const std::string& target = "demo") {
         ASSERT_NO_FATAL_FAILURE(Gone("zápis řádku", target));
@@ -111,13 +127,19 @@ protected:
         ASSERT_NO_FATAL_FAILURE(See(shown, target));
     }
 
+    // The first row is written with F2 right after its quantity: the price the editor proposes
+    // is taken as Tab through it would take it.
     void EnterReceipt() {
         ASSERT_NO_FATAL_FAILURE(OpenDataEntry(0));
         ASSERT_NO_FATAL_FAILURE(See("Posl.přijemka: 000000"));
         ASSERT_NO_FATAL_FAILURE(EnterHeader("1", "101", "Dodávka nářadí"));
-        ASSERT_NO_FATAL_FAILURE(EnterRow("2001", "10"));
-        Press({"Tab"});
+        ASSERT_NO_FATAL_FAILURE(StartRow("2001"));
+        Tmux.SendTo("demo", {"-l", "10"});
+        ASSERT_TRUE(Tmux.WaitFor("10")) << Tmux.Screen();
+        Press({"F2"});
         ASSERT_NO_FATAL_FAILURE(See("000002001       10.000       45.00 ks         450.00"));
+        ASSERT_NO_FATAL_FAILURE(Gone("zápis řádku"));
+        ASSERT_NO_FATAL_FAILURE(Gone("je chybný"));
         // A wrong quantity, put right by going back to it.
         ASSERT_NO_FATAL_FAILURE(EnterRow("1002", "5"));
         ASSERT_NO_FATAL_FAILURE(See("77.50"));
@@ -128,11 +150,21 @@ protected:
         ASSERT_NO_FATAL_FAILURE(See("000001002        6.000       15.50 ks          93.00"));
         ASSERT_NO_FATAL_FAILURE(PostDocument("Posl.přijemka: 000001"));
     }
+    // After the receipt and the issue the register, still open, shows the new numbers and dates:
+    // at 132 x 43 its status line to its last figure, at 80 x 24 from its start.
     void EnterIssue() {
         ASSERT_NO_FATAL_FAILURE(EnterHeader("3", "200", "Výdej do dílny"));
         ASSERT_NO_FATAL_FAILURE(EnterRow("2001", "3"));
         ASSERT_NO_FATAL_FAILURE(See("000002001        3.000       45.00 ks         135.00"));
         ASSERT_NO_FATAL_FAILURE(PostDocument("Posl.výdejka: 000001"));
+        ASSERT_NO_FATAL_FAILURE(See("Posl.přijemka: 000001  15.12.26"));
+        if (Wide()) {
+            ASSERT_NO_FATAL_FAILURE(See("Posl.výdejka: 000001  15.12.26"));
+            ASSERT_NO_FATAL_FAILURE(See("Poč. řádků:"));
+            std::string screen = Tmux.Screen();
+            std::size_t at = screen.find("Poč. řádků:") + std::string("Poč. řádků:").size();
+            EXPECT_EQ(screen.substr(screen.find_first_not_of(' ', at), 1), "3") << screen;
+        }
     }
     // F8 on the issue the list stands on; F2 takes the header, its warning stays a warning.
     void CancelIssue() {
@@ -146,7 +178,7 @@ protected:
     }
     // The second clerk posts a receipt in warehouse 00001 while the first stands in the register.
     void SecondClerkReceipt() {
-        ASSERT_NO_FATAL_FAILURE(StartSession(Tmux, "two", Demo / "start2", Program(), 132, 43));
+        ASSERT_NO_FATAL_FAILURE(StartSession(Tmux, "two", Demo / "start2", Program(), GetParam().Columns, GetParam().Rows));
         ASSERT_NO_FATAL_FAILURE(See("ORVENA 02", "two"));
         ASSERT_NO_FATAL_FAILURE(OpenDataEntry(0, "two"));
         ASSERT_NO_FATAL_FAILURE(See("Posl.přijemka: 000001", "two"));
@@ -170,10 +202,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(See("Stránkovat při změně skladu"));
         Press({"Enter"});
         ASSERT_NO_FATAL_FAILURE(See("O P I S   Z Á S O B"));
+        // A narrow screen shows the lines from their start.
         for (const char* line : {"1002 Šroub M8                            15.50 ks         43.00         666.50",
                                  "1003 Matice M6                           28.50 ks         78.00        2223.00",
                                  "2001 Šroubovák plochý                    45.00 ks         10.00         450.00"})
-            ASSERT_NO_FATAL_FAILURE(See(line));
+            ASSERT_NO_FATAL_FAILURE(See(Wide() ? std::string(line) : std::string(line).substr(0, 60)));
         Press({"Escape"});
         ASSERT_NO_FATAL_FAILURE(Gone("O P I S   Z Á S O B"));
         Press({"Escape"});
@@ -202,8 +235,8 @@ protected:
 
 std::string Key(const tStockItem& item) { return item.Warehouse.Get() + item.ItemNo.Get(); }
 
-TEST_F(ClerksDayTest, AClerksDayFromTheNewItemToTheClosing) {
-    ASSERT_NO_FATAL_FAILURE(StartProgram(Tmux, Program(), 132, 43));
+TEST_P(ClerksDayTest, AClerksDayFromTheNewItemToTheClosing) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(Tmux, Program(), GetParam().Columns, GetParam().Rows));
     ASSERT_NO_FATAL_FAILURE(AddItem());
     ASSERT_NO_FATAL_FAILURE(EnterReceipt());
     ASSERT_NO_FATAL_FAILURE(EnterIssue());
@@ -263,5 +296,10 @@ TEST_F(ClerksDayTest, AClerksDayFromTheNewItemToTheClosing) {
     EXPECT_EQ(open.LastReceiptNo.Get(), "000002");
     EXPECT_EQ(open.LastIssueNo.Get(), "000002");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ClerksDayTest, ::testing::Values(tScreenSize{132, 43}, tScreenSize{80, 24}),
+                         [](const ::testing::TestParamInfo<tScreenSize>& info) {
+                             return std::to_string(info.param.Columns) + "x" + std::to_string(info.param.Rows);
+                         });
 
 }  // namespace

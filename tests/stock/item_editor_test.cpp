@@ -31,8 +31,8 @@ TEST_F(ItemEditorTest, WarehouseAndNumberChecks) {
         log.Log.clear();
         tHeadless ui;
         SetMessageSink(&log);
-        NewItem(ui, c.warehouse, c.number, c.price).Key(vkF2);
-        if (!c.message.empty()) ui.Key(vkEscape);
+        // A refused field keeps the user on it: Esc leaves the editor without a record.
+        NewItem(ui, c.warehouse, c.number, c.price).Key(c.message.empty() ? vkF2 : vkEscape);
         Run(ui);
         std::string shown = log.Log.empty() ? "" : log.Log.front();
         if (c.message.empty()) {
@@ -56,7 +56,9 @@ TEST_F(ItemEditorTest, AnExistingNumberShowsItsItemAndAFreeOneKeepsOnlyItsNames)
         EXPECT_EQ(fSK().FieldWrong[kFieldItemNo], 1);
     });
     ui.Key(vkF2).Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fSKEditor") << "refused"; });
-    Type(ui, "160").Key(vkF2).Key(vkEscape);
+    // A free number and a price: F2 checks the fields not yet left, the price among them.
+    Type(ui, "160").Key(vkDown).Key(vkDown).Key(vkDown).Key(vkDown);
+    Type(ui, "5").Key(vkF2).Key(vkEscape);
     Run(ui);
     std::vector<tStockItem> items = ReadItems();
     ASSERT_EQ(items.size(), 3u);

@@ -150,6 +150,10 @@ TEST_F(ItemMonitorTest, AFullTableWaitsWithoutBlockingTheOthers) {
 // The other workstation's editor began from the item before the row was registered: its save
 // is refused, and the pending quantity stays.
 TEST_F(ItemMonitorTest, ARowRegisteredDuringAnEditLosesNothing) {
+    // Priced items: F2 checks the price as Tab through it would.
+    std::vector<tStockItem> items = {TestItem("00100", "000000001", "A"), TestItem("00100", "000000002", "B")};
+    for (tStockItem& item : items) item.Price = 1.0;
+    WriteItems(items);
     tSignal editing, registered;
     pid_t b = StartWorkstation("02", [&] {
         tHeadless ui;

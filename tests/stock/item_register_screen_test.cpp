@@ -58,15 +58,17 @@ TEST_F(ItemRegisterScreenTest, ColumnsAreTheFieldsWidthsFromTheFirstPaintOn) {
     EXPECT_TRUE(ui.ScriptDone());
 }
 
-TEST_F(ItemRegisterScreenTest, ANumberTooWideForItsColumnShowsHashes) {
-    // Widths kept from an earlier layout: the quantity column five cells wide.
+// Widths kept from an earlier layout, the quantity column five cells wide: a width too narrow
+// for the column's numbers is widened when read, so the number is shown whole, not as "#".
+TEST_F(ItemRegisterScreenTest, AStoredWidthTooNarrowForItsNumbersIsWidened) {
     SetReg(kWindowFile, "fSK Gridy", "010048080168080040");
     tHeadless ui(132, 43);
     SetMessageSink(&log);
     ui.Do([&] {
         std::string m6 = RowWith(ui, "Matice M6");
-        EXPECT_NE(m6.find("NOMM6Z    #### "), std::string::npos) << ui.Dump();
-        EXPECT_EQ(m6.find("29"), std::string::npos) << "no part of the number\n" << ui.Dump();
+        EXPECT_NE(m6.find("NOMM6Z    "), std::string::npos) << ui.Dump();
+        EXPECT_NE(m6.find("29.000"), std::string::npos) << ui.Dump();
+        EXPECT_EQ(m6.find('#'), std::string::npos) << ui.Dump();
     });
     ui.Key(vkEscape);
     UpdateStockItems();

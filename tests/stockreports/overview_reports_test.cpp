@@ -236,6 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Journals, JournalGoldens, ::testing::ValuesIn(std::vect
         // Two marked documents and the kind "1": the pattern chooses the receipts.
         {"sk19_receipts.txt", [](tHeadless& ui) {
              ui.Key(vkInsert).Key(vkUp).Key(vkUp).Key(vkUp).Key(vkInsert).Key(vkEscape);
+             ui.Do([&ui] { EXPECT_TRUE(ui.ScreenContains(" Středisko            XXXXX nebo 00000"_cp)) << ui.Dump(); });
              Field(Field(ui, "").Key(vkDown), "1").Key(vkEnter);
              ui.Key('N');
          }},

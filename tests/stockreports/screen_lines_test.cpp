@@ -1,14 +1,16 @@
 // The help and status lines of the list windows at the two terminal sizes a clerk works in: the
-// help line from its first words at both; the status lines to their last figures where the
-// screen has the room (132 x 43), from their start where it has not (80 x 24); a line longer than
-// its row is cut there and never carried on to another row. The criteria windows' headings stand
-// over their columns.
+// help line from its first words at both, whole on two rows where they hold it (132 x 43), else
+// the keys that fit and a mark, never a key cut; the status lines to their last figures where
+// the screen has the room (132 x 43), from their start where it has not (80 x 24); a status line
+// longer than its row is cut there and never carried on to another row. The criteria windows'
+// headings stand over their columns.
 #include "report_fixture.h"
 
 #include "documents/document_register.h"
 #include "framework/list_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
+#include "platform/ui/text_fit.h"
 #include "stock/item_register.h"
 #include "runtime/params.h"
 #include "stockreports/document_selection.h"
@@ -80,7 +82,7 @@ TEST_F(ScreenLinesTest, HelpLinesShowTheirFirstWordsAndStatusLinesTheirLastFigur
         std::vector<std::string> Shown;
         std::vector<std::string> Cut = {};  // beyond the end of its row: nowhere on the screen
     };
-    std::string register132Status = "Poč. řádků:  "_cp + Rows, registerHelp = "F3-Najdi F4-Nový doklad"_cp;
+    std::string register132Status = "Poč. řádků:   "_cp + Rows, registerHelp = "F3-Najdi F4-Nový doklad"_cp;
     auto showBigCounts = [this] {
         EditState([](tWarehouseState& state) {
             state.RowCount = 123456;
@@ -92,18 +94,22 @@ TEST_F(ScreenLinesTest, HelpLinesShowTheirFirstWordsAndStatusLinesTheirLastFigur
     };
     std::vector<tCase> cases = {
         {"document register", ShowDocumentRegister, 132, 43,
-         {registerHelp, "Čís. uzáv.: 007"_cp, register132Status, "Nejsou vytvořeny ÚP"_cp}, {"Esc-Konec"}},
+         {registerHelp, "Mezera,Enter-Oprav hlavičku  Esc-Konec"_cp, "Čís. uzáv.: 007"_cp, register132Status,
+          "Nejsou vytvořeny ÚP"_cp}},
         {"document register", ShowDocumentRegister, 80, 24,
-         {registerHelp, "Čís. uzáv.: 007  Posl.přijemka: PR0003  14.01.25  Posl.výdejka: VY0003"_cp, " P1:  "},
-         {"Esc-Konec"}},
+         {registerHelp, "F7-Duplik se změnou DP F10-Tisk dokladu F8-Storno "_cp + kMoreKeys,
+          "Čís. uzáv.: 007  Posl.přijemka: PR0003  14.01.25  Posl.výdejka: VY0003"_cp, " P1:  "},
+         {"Esc-Konec", "Mezera,Enter"}},
         {"document register with every digit taken", showBigCounts, 132, 43,
          {registerHelp, "Posl.přijemka: 123456  14.01.25  Posl.výdejka: 654321"_cp, "Nejsou vytvořeny ÚP"_cp},
-         {"Esc-Konec", "řádků: 123456"_cp}},
+         {"řádků: 123456"_cp}},
         {"item register", UpdateStockItems, 132, 43, {"F3-najdi F4-přidej Mezera-oprav"_cp}},
         {"item register", UpdateStockItems, 80, 24, {"F3-najdi F4-přidej Mezera-oprav"_cp}},
-        {"viewer", [] { ShowReport("PROBA"); }, 132, 43, {"F1-Help F2-Znaky ^F2-Nová_sestava"_cp},
-         {"^F7-Vlož_text"_cp}},
-        {"viewer", [] { ShowReport("PROBA"); }, 80, 24, {"F1-Help F2-Znaky ^F2-Nová_sestava"_cp}, {"F5-Počet_opakování"_cp}},
+        {"viewer", [] { ShowReport("PROBA"); }, 132, 43, {"F1-Help F2-Znaky ^F2-Nová_sestava"_cp, "^F7-Vlož_text"_cp}},
+        {"viewer", [] { ShowReport("PROBA"); }, 80, 24,
+         {"F1-Help F2-Znaky ^F2-Nová_sestava F3-Najdi F4-Najdi_list F10,F9-Tisk"_cp,
+          "MEZERA-Edit F5-Počet_opakování ~F9-Tisk_z_velkého_archivu ^F5-Nový_list "_cp + kMoreKeys},
+         {"~F5-Řádek"_cp}},
         {"document selection", ShowDocumentSelection, 132, 43, {"Mezera-oprav  Esc-Konec  F5-uspořádání"_cp}},
         {"document selection", ShowDocumentSelection, 80, 24, {"Mezera-oprav  Esc-Konec  F5-uspořádání"_cp}},
     };
@@ -122,6 +128,70 @@ TEST_F(ScreenLinesTest, HelpLinesShowTheirFirstWordsAndStatusLinesTheirLastFigur
     }
     // The small screen fitted the viewer to itself but kept its size for a larger one.
     EXPECT_EQ(GetReg(kWindowFile, "fPozri Width"), "0960");
+}
+
+// A register opened on an empty period gets its dates and numbers from the postings made while
+// it stays open: it was sized for the longest form of its line, which stays whole.
+TEST_F(ScreenLinesTest, TheStatusLineStaysWholeAsPostingsFillIt) {
+    EditState([](tWarehouseState& state) {
+        for (auto* text : {&state.LastReceiptNo, &state.LastIssueNo}) text->Set("      ");
+        for (auto* date : {&state.LastReceiptDate, &state.LastIssueDate}) date->Set("      ");
+        state.DocCount = state.RowCount = 0;
+    });
+    Headless = std::make_unique<tHeadless>(132, 43);
+    tHeadless& ui = *Headless;
+    ui.Clock.SetNow(kFixtureDate);
+    ui.Do([this] {
+          EditState([](tWarehouseState& state) {
+              state.LastReceiptNo.Set("000001");
+              state.LastReceiptDate.Set("140125");
+              state.LastIssueNo.Set("000001");
+              state.LastIssueDate.Set("150125");
+              state.DocCount = 2;
+              state.RowCount = 3;
+          });
+      })
+        .Key('L', ssCtrl)
+        .Do([&] {
+            EXPECT_TRUE(ui.ScreenContains("Posl.výdejka: 000001  15.01.25"_cp)) << ui.Dump();
+            EXPECT_TRUE(ui.ScreenContains("Poč. řádků:"_cp)) << ui.Dump();
+        })
+        .Key(vkEscape);
+    ShowDocumentRegister();
+    EXPECT_TRUE(ui.ScriptDone());
+}
+
+// The terminal shrunk while the register is open: the window shrinks with it and keeps its help
+// line and its status lines' start.
+TEST_F(ScreenLinesTest, AShrunkTerminalKeepsTheRegistersHelpLine) {
+    Headless = std::make_unique<tHeadless>(132, 43);
+    tHeadless& ui = *Headless;
+    ui.Clock.SetNow(kFixtureDate);
+    ui.Resize(80, 24).Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("F3-Najdi F4-Nový doklad"_cp)) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains("F8-Storno "_cp + kMoreKeys)) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains("Čís. uzáv.: 007"_cp)) << ui.Dump();
+    });
+    ui.Resize(132, 43).Do([&] { EXPECT_TRUE(ui.ScreenContains("Mezera,Enter-Oprav hlavičku  Esc-Konec"_cp)) << ui.Dump(); });
+    ui.Key(vkEscape);
+    ShowDocumentRegister();
+    EXPECT_TRUE(ui.ScriptDone());
+}
+
+// A name criterion is seen whole in its row: the window is as wide as a row where the screen has
+// the room.
+TEST_F(ScreenLinesTest, TheItemCriteriaShowTheWholeName) {
+    Headless = std::make_unique<tHeadless>(132, 43);
+    tHeadless& ui = *Headless;
+    ui.Clock.SetNow(kFixtureDate);
+    ui.Key(vkSpace);
+    for (int field = 1; field < 11; ++field) ui.Key(vkTab);
+    ui.Text("ABCDEFGHIJKLMNOPQRST").Key(vkF2).Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("ABCDEFGHIJKLMNOPQRST")) << ui.Dump();
+    });
+    ui.Key(vkEscape);
+    ShowItemSelection();
+    EXPECT_TRUE(ui.ScriptDone());
 }
 
 // A row of criteria starts with the warehouse's wildcard, right under "Sklad".

@@ -90,9 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Reports, ReportGoldens, ::testing::ValuesIn(std::vector
                              return name.substr(0, name.find('.'));
                          });
 
-// SK57 whose first listed item lies in the second warehouse: page 1 heads the group of the first
-// warehouse, whose total follows, with that warehouse's own code, account and name.
-TEST_F(ReportsTest, TheFirstWarehouseLineNamesTheWarehouseWhoseGroupFollows) {
+// SK57 whose first listed item lies in the second warehouse starts with that warehouse: the page
+// heading and the first group name it, and the first warehouse's items before it give no empty
+// group; a warehouse after it without deviations still gets its total with the count 0.
+TEST_F(ReportsTest, DeviationsStartWithTheFirstWarehouseThatHasOne) {
     UseFolder();
     std::vector<tStockItem> items = FixtureItems();
     for (tStockItem& item : items) {
@@ -102,7 +103,7 @@ TEST_F(ReportsTest, TheFirstWarehouseLineNamesTheWarehouseWhoseGroupFollows) {
     }
     WriteBytes(Data / "sk03.dta", Bytes(items));
     TakeLine("PREHLSKP", 8);
-    Ui().Key(vkDown).Key(vkDown).Key(vkEnter).Key(vkEscape);
+    Ui().Key(vkEnter).Key(vkEscape);
     LeaveAndRun();
     std::vector<std::string> lines;
     std::string text = ReportText("SK57");
@@ -111,12 +112,17 @@ TEST_F(ReportsTest, TheFirstWarehouseLineNamesTheWarehouseWhoseGroupFollows) {
         std::string line = TrimRightBlanks(text.substr(start, end - start));
         if (!line.empty() && line[0] != '\f') lines.push_back(line);
     }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("Sklad: 00002   Datum:"), std::string::npos) << lines[0];
     auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Sklad: "); });
-    ASSERT_LT(at + 3, lines.end());
-    EXPECT_EQ(at[0], "Sklad: 00001  Účet: 131000   Sklad materiálu                  ++++++++++++"_cp);
-    EXPECT_EQ(at[2].substr(0, 12), "Celkem 00001");
-    EXPECT_EQ(at[3].substr(0, 13), "Sklad: 00002 ");
-    EXPECT_EQ(at[3].find("131000"), std::string::npos) << "00002 has no cost centre of its own";
+    ASSERT_LT(at + 4, lines.end());
+    EXPECT_TRUE(at[0].starts_with("Sklad: 00002 ")) << at[0];
+    EXPECT_EQ(at[0].find("131000"), std::string::npos) << "00002 has no cost centre of its own";
+    EXPECT_TRUE(at[1].starts_with("      120 ŠROUB M 8 ZINK"_cp)) << at[1];
+    EXPECT_EQ(at[3], "Celkem 00002     Počet položek :     1"_cp);
+    EXPECT_TRUE(at[4].starts_with("Sklad: 00001 ")) << at[4];
+    EXPECT_EQ(*std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("Celkem"); }),
+              at[3]);
 }
 
 // The excluded receipt (5 at 10.00 of 20 worth 230.00) and issue (10 at 12.00 of 5) are backed

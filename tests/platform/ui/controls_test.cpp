@@ -215,6 +215,26 @@ TEST(Controls, RightButtonOpensThePopupMenuOfTheControlOrItsForm) {
     EXPECT_EQ(chosen, "b1");
 }
 
+// A menu taller than the screen keeps its frame whole and scrolls with the current item: the
+// last item is seen and chosen, and no item is drawn over the frame.
+TEST(Controls, APopupMenuTallerThanTheScreenScrollsInsideItsFrame) {
+    tHeadless ui(80, 12);
+    tPopupMenu menu("PopupMenu1");
+    for (int i = 1; i <= 20; ++i) menu.Add("m" + std::to_string(i), "Volba " + std::to_string(i));
+    auto frameWhole = [&] {
+        tRect r = ui.CellsOf("PopupMenu1");
+        EXPECT_LE(r.Y + r.H, 12);
+        EXPECT_EQ(ui.Row(r.Y + r.H - 1).find("Volba"), std::string::npos) << ui.Dump();
+    };
+    ui.Do(frameWhole);
+    for (int i = 1; i < 20; ++i) ui.Key(vkDown);
+    ui.Do([&] {
+        EXPECT_TRUE(ui.ScreenContains("Volba 20")) << ui.Dump();
+        frameWhole();
+    }).Key(vkEnter);
+    EXPECT_EQ(menu.Popup(8, 36), menu.Find("m20"));
+}
+
 TEST(Controls, ModelessWindowLivesBesideAModalOneAndWorkSeesItsTimers) {
     tHeadless ui;
     tPlainForm main("fMain"), wait("fWait");

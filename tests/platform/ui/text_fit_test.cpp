@@ -1,5 +1,7 @@
 #include "platform/ui/text_fit.h"
 
+#include "platform/codepage.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,38 @@ TEST(TextFit, ACellCutsATextButNeverANumber) {
         {"   ", 1, " "},
     };
     for (const auto& c : cases) EXPECT_EQ(FitCellText(c.text, c.cells), c.shown) << c.text << " in " << c.cells;
+}
+
+// A help line breaks only where a key begins, so no key is ever cut: "Alt F1 F2 F3 ..." stays one
+// key, "Nový doklad" goes with its F4. Keys that two rows cannot hold are left out whole and a
+// mark says there are more.
+TEST(TextFit, AHelpLineBreaksOnlyWhereAKeyBegins) {
+    struct tCase {
+        std::string text;
+        int cells;
+        std::vector<std::string> rows;
+    };
+    const std::string journal = " Mezera=Oprava  F1=Help  F4=Přidej  ^F4=Vlož před záznam  F8=Zruš  ^F8=Zruš_označené "
+                                "Esc=Konec  F10=Menu "_cp;
+    const std::string items = "F3-najdi F4-přidej Mezera-oprav  F5-Skl.karta Esc-Konec Alt F1 F2 F3 Seřadit dle "
+                              "Názvu-1, Nomenkl., Označ. F9-Změna čísel sazeb DPH"_cp;
+    const std::string entry = "F3-Najdi F4-Nový doklad F5-Nastavení počítadel F6-Duplik F7-Duplik se změnou DP "
+                              "F10-Tisk dokladu F8-Storno Mezera,Enter-Oprav hlavičku  Esc-Konec  "_cp;
+    const std::vector<tCase> cases = {
+        {" F1-Help F4-Nová ", 30, {" F1-Help F4-Nová "}},
+        {journal, 101,
+         {"Mezera=Oprava  F1=Help  F4=Přidej  ^F4=Vlož před záznam  F8=Zruš  ^F8=Zruš_označené Esc=Konec"_cp,
+          "F10=Menu"}},
+        {items, 78,
+         {"F3-najdi F4-přidej Mezera-oprav  F5-Skl.karta Esc-Konec"_cp,
+          "Alt F1 F2 F3 Seřadit dle Názvu-1, Nomenkl., Označ. F9-Změna čísel sazeb DPH"_cp}},
+        {entry, 78,
+         {"F3-Najdi F4-Nový doklad F5-Nastavení počítadel F6-Duplik"_cp,
+          "F7-Duplik se změnou DP F10-Tisk dokladu F8-Storno "_cp + kMoreKeys}},
+        // A key longer than a row breaks between its words.
+        {"F1-Dlouhý popis klávesy přes celý řádek"_cp, 20, {"F1-Dlouhý popis"_cp, "klávesy přes celý "_cp + kMoreKeys}},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(WrapHelpKeys(c.text, c.cells, 2), c.rows) << c.text << " in " << c.cells;
 }
 
 }  // namespace
