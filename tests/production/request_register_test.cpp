@@ -60,7 +60,9 @@ TEST_F(RequestRegisterTest, LeavingSortsTheRequestsAndDropsTheDeletedOnes) {
     Run();
 
     EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
-    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    // F2 leaves the fields after the quantity as Tab would: the edited request's own dates warn.
+    EXPECT_EQ(Warnings(),
+              std::vector<std::string>{"Datum zadání do výroby 01.01.25 je menší než datum příjmu 02.01.25"_cp});
     EXPECT_EQ(ReadBytes(kRequestFile), Bytes(std::vector{requests[1], requests[3], requests[0]}));
     EXPECT_EQ(Job(kRequestCountKey), "");
     EXPECT_EQ(Job(kRequestAppendKey), "");

@@ -202,11 +202,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(See("Stránkovat při změně skladu"));
         Press({"Enter"});
         ASSERT_NO_FATAL_FAILURE(See("O P I S   Z Á S O B"));
-        // A narrow screen shows the lines from their start.
-        for (const char* line : {"1002 Šroub M8                            15.50 ks         43.00         666.50",
-                                 "1003 Matice M6                           28.50 ks         78.00        2223.00",
-                                 "2001 Šroubovák plochý                    45.00 ks         10.00         450.00"})
-            ASSERT_NO_FATAL_FAILURE(See(Wide() ? std::string(line) : std::string(line).substr(0, 60)));
+        // A narrow screen shows the lines from their start, and fewer of them.
+        std::vector<std::string> lines = {"1002 Šroub M8                            15.50 ks         43.00         666.50",
+                                          "1003 Matice M6                           28.50 ks         78.00        2223.00",
+                                          "2001 Šroubovák plochý                    45.00 ks         10.00         450.00"};
+        if (!Wide()) lines = {lines[0].substr(0, 60), lines[1].substr(0, 60)};
+        for (const std::string& line : lines) ASSERT_NO_FATAL_FAILURE(See(line));
         Press({"Escape"});
         ASSERT_NO_FATAL_FAILURE(Gone("O P I S   Z Á S O B"));
         Press({"Escape"});
