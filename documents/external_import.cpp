@@ -17,6 +17,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -361,6 +362,7 @@ void TfImpDl::bPrijmiClick() {
     Folder = GetReg(kExternalImportParFile, kFolderKey);
     if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
         return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
+    if (!DataMadePathAccepted(Folder)) return;
     gImportItemLookups = 0;
     tExchangeLocks locks;
     if (!locks.Take({kExternalImportItemFile, kDocHeaderFile, kDocRowFile})) return;
