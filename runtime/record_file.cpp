@@ -66,8 +66,8 @@ void Release(tRecFile& f) {
     }
 }
 
+// The end-of-file mark of a DOS-era copy, after the last record.
 constexpr unsigned char kEndOfFileMark = 0x1A;
-
 
 void RequireOpen(const tRecFile& f) {
     if (!f.IsOpen()) throw tIoError(kErrFileNotOpen, "file not open: " + f.Name);

@@ -63,7 +63,8 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
             file.PriceColumn = ColumnOf(Field(csv, 5));
             return;
         }
-        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp),
+        double price = line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp);
+        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price,
                               file.PriceColumn > 0 ? StrToReal(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
     });
     return file;

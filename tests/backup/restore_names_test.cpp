@@ -97,7 +97,8 @@ TEST_F(RestoreNamesTest, ANameThatIsNoPlainFileOfTheDataFolderRefusesTheWholeCop
             }
             EXPECT_FALSE(place == volume ? RestoreVolumeFolder() : RestoreFolder(place));
             bool named = false;
-            for (const std::string& shown : c.Shown) named = named || Logged("warning: Kopie je poškozená "_cp + Utf8ToCp1250(shown));
+            for (const std::string& shown : c.Shown)
+                named = named || Logged("warning: Kopie je poškozená "_cp + Utf8ToCp1250(shown));
             EXPECT_TRUE(named) << ::testing::PrintToString(Log.Log);
             EXPECT_EQ(Tree(), before);
             fs::remove(place / (link ? std::string("sk04.dta") : c.Host));
