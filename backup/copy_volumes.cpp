@@ -191,7 +191,7 @@ int CheckVolume(tVolumeRun& run, bool& last) {
 }
 
 // The volume's files appended to those of the work folder, so that the pieces of a split file
-// join; only regular files count, a link or a folder ends the restore.
+// join; only regular files of plain names count (tCopiedNames), anything else ends the restore.
 int GatherVolume(const tVolumeRun& run, const std::string& work, std::string& coverNote) {
     std::optional<tMarker> marker = ReadMarker(MarkerHost(run));
     if (run.Counter == 1 && marker) coverNote = marker->CoverNote;
