@@ -8,6 +8,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/settings.h"
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
@@ -196,12 +197,13 @@ std::string ReadCsvFile(const std::string& path, const std::string& fileName, co
 }
 
 // The regular files *.csv of the data folder with two bytes or more, by name; no folders and
-// no links, whatever their names.
+// no links, whatever their names, and only plain names: each file is read and deleted by its
+// name, in which a backslash would lead elsewhere.
 std::vector<std::string> CsvFiles() {
     std::vector<std::string> names;
     std::string folder = DataPath("");
     for (const tFolderEntry& entry : FolderEntries(folder)) {
-        if (entry.IsFolder || entry.Size < 2 || !MaskMatches("*.csv", entry.Name)) continue;
+        if (entry.IsFolder || entry.Size < 2 || !MaskMatches("*.csv", entry.Name) || !PlainFileName(entry.Name)) continue;
         std::error_code error;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(MapHostPath(folder + entry.Name), error)))
             continue;

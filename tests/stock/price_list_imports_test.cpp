@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -104,8 +106,13 @@ TEST_F(PriceImportTest, FoldersLinksAndSecondFilesOfOneNumber) {
     std::filesystem::create_symlink(Data("elsewhere.txt"), Data("l.csv"));
     WriteBytes("a.csv", "CENIK;012;A;B;C\r\n1;1;5\r\n");
     WriteBytes("b.csv", "CENIK;012;A;B;C\r\n1;2;6\r\n");
+    // A name whose backslash would lead the read and the delete to the folder above.
+    WriteBytes("..\\out.csv", "not read");
+    std::ofstream(folder / "out.csv", std::ios::binary) << "CENIK;014;A;B;C\r\n1;1;5\r\n";
     ImportCsvPriceLists();
     EXPECT_TRUE(Logged("Naimportováno   2 ceníků"_cp));
+    EXPECT_TRUE(std::filesystem::exists(folder / "out.csv"));
+    EXPECT_FALSE(std::filesystem::exists(Data("skcn014.dta")));
     EXPECT_EQ(Listed("skcn012.dta"), Rows{"00001/000000002/0/6"}) << "the file read last wins";
     EXPECT_TRUE(std::filesystem::is_directory(Data("x.csv")));
     EXPECT_TRUE(std::filesystem::is_symlink(Data("l.csv")));
