@@ -16,6 +16,7 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -135,7 +136,9 @@ void PapExport(TfUc& window) {
     std::string kind = AskYesNo(10, 10, "Počáteční stavy"_cp) ? "01" : "00";
     std::optional<std::string> period = AskPeriod();
     if (!period) return;
-    std::string file = ExportFolder() + (kind == "01" ? "PS.txt" : *period + ".txt");
+    std::string folder = ExportFolder();
+    if (!DataMadePathAccepted(folder)) return;
+    std::string file = folder + (kind == "01" ? "PS.txt" : *period + ".txt");
     fRadyOF().EditInvoiceSeries();
     window.ReopenDataFile();
     tReplacementFile out;

@@ -72,16 +72,3 @@ bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& me
 bool UnpackArchive(const std::string& hostArchive, const std::string& hostFolder) {
     return RunArchiver({"e", hostArchive, hostFolder + "/", "-y"}).Succeeded();
 }
-
-bool UnsafeMemberName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return true;
-    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]))) return true;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}

@@ -22,6 +22,3 @@ bool ArchiveTestsGood(const std::string& hostArchive);
 bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members);
 // Unpacks every member into hostFolder, which exists; true when the archiver ended well.
 bool UnpackArchive(const std::string& hostArchive, const std::string& hostFolder);
-// A stored name that could land outside the folder it is unpacked into: a ".." part, a leading
-// "/" or "\", or a drive letter.
-bool UnsafeMemberName(const std::string& name);

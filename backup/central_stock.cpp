@@ -11,6 +11,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/outside_names.h"
 #include "runtime/text_format.h"
 #include "stock/stock_item.h"
 
@@ -41,11 +42,13 @@ struct tBranchFile {
     int64_t Size = 0;
 };
 
-// The non-empty files of the mask in the data folder, in their listing order.
+// The non-empty files of the mask in the data folder, in their listing order. Other
+// installations send them: a name that is no plain file name ("SKC3.\.." matches the mask) is
+// left out.
 std::vector<tBranchFile> BranchFiles(const std::string& mask) {
     std::vector<tBranchFile> files;
     for (const tFolderEntry& entry : ListFileEntries(DataPath(mask)))
-        if (entry.Size > 0) files.push_back({entry.Name, entry.Size});
+        if (entry.Size > 0 && PlainFileName(entry.Name)) files.push_back({entry.Name, entry.Size});
     return files;
 }
 

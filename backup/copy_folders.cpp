@@ -11,6 +11,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
 #include <cerrno>
@@ -143,7 +144,8 @@ std::string CopyRoot(char drive, const std::string& subpath, const std::string& 
 std::string CopyFolderName(int number) { return "kopie." + PadStr(std::to_string(number), "P", "0", 3); }
 
 int LastCopyNumber(const std::string& copyRoot) {
-    return std::atoi(TrimLeftBlanks(ReadFirstLine(copyRoot + "CISLO.TXT")).c_str());
+    int number = StrToInt0(ReadFirstLine(copyRoot + "CISLO.TXT"));
+    return number >= 0 && number <= kCopySlots ? number : 0;
 }
 
 int64_t FreeBytes(const std::string& hostFolder) {

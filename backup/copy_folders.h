@@ -20,7 +20,8 @@ enum tCopyStep { kCopyFilled = 1, kCopySwapped = 2, kCopyBeforeNumber = 3 };
 std::string DataSubpath(const std::string& dataFolder);
 std::string CopyRoot(char drive, const std::string& subpath, const std::string& code);
 std::string CopyFolderName(int number);  // "kopie.007"
-// The number CISLO.TXT holds, 0 when it is missing or empty.
+// The number CISLO.TXT holds; 0 when it is missing or empty, or holds anything but a number of
+// a slot (0 to 20), so that no copy lands outside the ring.
 int LastCopyNumber(const std::string& copyRoot);
 // The data folder's host path, without a slash at its end.
 std::string HostDataFolder();

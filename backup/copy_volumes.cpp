@@ -191,17 +191,19 @@ int CheckVolume(tVolumeRun& run, bool& last) {
 }
 
 // The volume's files appended to those of the work folder, so that the pieces of a split file
-// join; only regular files count, a link or a folder ends the restore.
+// join; only regular files of plain names count (tCopiedNames), anything else ends the restore.
 int GatherVolume(const tVolumeRun& run, const std::string& work, std::string& coverNote) {
     std::optional<tMarker> marker = ReadMarker(MarkerHost(run));
     if (run.Counter == 1 && marker) coverNote = marker->CoverNote;
     std::error_code error;
+    tCopiedNames names;
     for (const auto& entry : fs::directory_iterator(HostRoot(run), error)) {
-        std::string name = entry.path().filename().string();
+        std::string name = entry.path().filename().string(), programName;
+        if (!names.Accept(name, programName)) return kTooSmall;
         if (UpperCz(name.substr(0, 8)) == "__ORVENA") continue;
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            ShowWarning("Kopie je poškozená "_cp + Utf8ToCp1250(name));
+            ShowWarning("Kopie je poškozená "_cp + programName);
             return kTooSmall;
         }
         tHostFile source, target;

@@ -12,6 +12,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/read_only_mode.h"
 #include "stock/stock_item.h"
@@ -129,7 +130,8 @@ std::vector<std::string> MendPriceListFolders() {
     std::vector<std::string> kept;
     std::string folder = DataPath("cenden\\");
     for (const tFolderEntry& entry : FolderEntries(folder)) {
-        std::string mended = entry.IsFolder && entry.Name != "." && entry.Name != ".." ? MendedPriceListFolder(entry.Name) : "";
+        // A name with a backslash inside would take the rename into another folder.
+        std::string mended = entry.IsFolder && PlainFileName(entry.Name) ? MendedPriceListFolder(entry.Name) : "";
         if (mended.empty()) continue;
         std::string from = MapHostPath(folder + entry.Name), to = MapHostPath(folder + mended);
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) kept.push_back(entry.Name);

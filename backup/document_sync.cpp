@@ -1,6 +1,5 @@
 #include "backup/document_sync.h"
 
-#include "backup/data_made_path.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
@@ -8,6 +7,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_copy.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 
@@ -232,7 +232,6 @@ void TfKopieDokladu::RunCopy() {
     std::string root1 = DataPath("") + Mode + "\\", root2 = BackupRoot(Mode);
     lRoot1.Caption = root1;
     lRoot2.Caption = root2;
-    if (!DataMadePathAccepted(root1) || !DataMadePathAccepted(root2)) return;
     tTreeSyncDisplay display;
     display.Copied = [this](const std::string& line) { ListBox1.ItemIndex = ListBox1.Add(line); };
     display.Folder = [this](std::size_t waiting, const std::string& folder) {
@@ -253,15 +252,20 @@ std::string Chars(const std::string& text, std::size_t from, std::size_t count) 
     return from - 1 < text.size() ? text.substr(from - 1, count) : "";
 }
 
-// The folders of the transferred series, in the order found.
+// The folders of the transferred series, in the order found. They are named by the lines of
+// DFPOZN.DTA and the names of invoice files, which the invoicing program writes: only a plain
+// name is taken, as a series such as "\..\" would lead the copy out of the trees.
 std::vector<std::string> TransferredSeriesFolders() {
     std::vector<std::string> folders;
+    auto add = [&folders](const std::string& folder) {
+        if (PlainFileName(folder)) folders.push_back(folder);
+    };
     std::vector<std::string> lines;
     ReadTextLines(DataPath("DFPOZN.DTA"), lines);
     for (const std::string& line : lines)
-        if (Chars(line, 6, 1) == "P") folders.push_back("DF" + Chars(line, 1, 4));
+        if (Chars(line, 6, 1) == "P") add("DF" + Chars(line, 1, 4));
     for (const tFolderEntry& entry : ListFileEntries(DataPath("OF????.DTA")))
-        if (entry.Size > 0 && Chars(entry.Name, 5, 1) == "P") folders.push_back(Chars(entry.Name, 1, 6));
+        if (entry.Size > 0 && Chars(entry.Name, 5, 1) == "P") add(Chars(entry.Name, 1, 6));
     return folders;
 }
 
@@ -271,11 +275,9 @@ TfKopieDokladuP::TfKopieDokladuP() : TfKopieDokladu("fKopieDokladuP", "Kopie dok
 
 void TfKopieDokladuP::RunCopy() {
     std::string root1 = DataPath("") + "DOKLADY\\", root2 = BackupRoot("DOKLADY");
-    if (!DataMadePathAccepted(root1) || !DataMadePathAccepted(root2)) return;
     tTreeSyncResult result;
     std::vector<std::string> folders = TransferredSeriesFolders();
     for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
-        if (!DataMadePathAccepted(*folder)) continue;
         std::string from = root2 + *folder + "\\", to = root1 + *folder + "\\";
         MakeDirPath(from);
         MakeDirPath(to);

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/outside_names.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
@@ -16,16 +17,12 @@
 
 namespace {
 
-// A name that stays one part of a program path: on Linux a backslash may sit inside a name,
-// and it would take a copied file into another folder.
-bool PlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('\\') == std::string::npos;
-}
-
+// Only names that stay one plain part of a program path: on Linux a backslash may sit inside a
+// name, and it would take a copied file into another folder.
 std::vector<std::string> EntryNames(const std::string& folder, bool folders) {
     std::vector<std::string> names;
     for (const tFolderEntry& entry : FolderEntries(folder))
-        if (entry.IsFolder == folders && PlainName(entry.Name)) names.push_back(entry.Name);
+        if (entry.IsFolder == folders && PlainFileName(entry.Name)) names.push_back(entry.Name);
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -17,6 +17,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/outside_names.h"
 #include "runtime/text_format.h"
 
 #include <algorithm>
@@ -49,8 +50,10 @@ bool Damaged(const std::string& name) {
 // Only regular files directly in the folder: a link or a folder could put a file elsewhere.
 bool ListRegularFiles(const std::string& hostFolder, std::vector<std::string>& files, int64_t& bytes) {
     std::error_code error;
+    tCopiedNames names;
     for (const auto& entry : fs::directory_iterator(hostFolder, error)) {
-        std::string name = Utf8ToCp1250(entry.path().filename().string());
+        std::string name;
+        if (!names.Accept(entry.path().filename().string(), name)) return false;
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Damaged(name);
         if (UpperCz(name) == UpperCz(kMarkerName)) continue;
@@ -66,8 +69,10 @@ bool VerifyArchive(const std::string& hostArchive, tRestorePlan& plan) {
     std::vector<tArchiveMember> members;
     if (!ListArchive(hostArchive, members)) return Damaged(kArchiveName);
     plan.StagedBytes = 0;
+    tCopiedNames names;
     for (const tArchiveMember& member : members) {
-        if (UnsafeMemberName(member.Name)) return Damaged(Utf8ToCp1250(member.Name));
+        std::string name;
+        if (!names.Accept(member.Name, name)) return false;
         plan.StagedBytes += member.Size;
     }
     if (!ArchiveTestsGood(hostArchive)) return Damaged(kArchiveName);
@@ -251,6 +256,12 @@ struct tUnderWay {
 };
 
 }  // namespace
+
+bool tCopiedNames::Accept(const std::string& hostName, std::string& name) {
+    if (!NameInCodePage(hostName, name) || !PlainFileName(name) || !Seen.insert(UpperCz(name)).second)
+        return Damaged(name);
+    return true;
+}
 
 bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tRestorePlan& plan) {
     plan = {};

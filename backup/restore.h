@@ -5,6 +5,7 @@
 // hold (exact names, found before the commit) and sets the data keys. KOPW is "A" from before
 // the staged files go in until the tail. Before the commit every file to be replaced or
 // removed is kept in pred_obnovou.<YYMMDDhhmm> beside the data folder, for the user to delete.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ inline constexpr const char* kWorkPrefix = "obnova.";
 
 // The run's own steps at which a test stops it (ReachSwitchPoint(RunStep, step)).
 enum tRestoreStep { kRestoreUnpacked = 11, kRestoreStaged = 12, kRestoreKept = 13 };
+
+// The names of one copy folder, volume or archive as they are read: each becomes the name of a
+// data file, so each must be a plain file name of the code page (outside_names.h), and no two
+// may be equal regardless of case, as they would be one file of the data folder. False, with
+// "Kopie je poškozená " and the name shown, for the first that is not.
+class tCopiedNames {
+public:
+    bool Accept(const std::string& hostName, std::string& name);
+
+private:
+    std::set<std::string> Seen;  // upper-cased
+};
 
 // A copy folder found sound: its marker names the set and ends the series, and it holds only
 // regular files (a packed copy: one archive whose members are safe names and which tests good).

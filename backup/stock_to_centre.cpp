@@ -2,7 +2,6 @@
 
 #include "backup/copy_engine.h"
 #include "backup/copy_marker.h"
-#include "backup/data_made_path.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
@@ -13,6 +12,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/outside_names.h"
 #include "runtime/protocol.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"

@@ -99,6 +99,7 @@ tClosingJournalLine JournalLine(const tDocHeader& header) {
 struct tJournalScan {
     int Included = 0;
     bool Excluded = false;
+    bool Damaged = false;  // the headers are not whole records (named)
 };
 
 // One pass over the headers: the journal lines of the included documents into =sksa1.wrk.
@@ -106,6 +107,10 @@ tJournalScan WriteClosingJournal() {
     tJournalScan scan;
     tRecFile headers;
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
+    if (headers.IsOpen() && !HasWholeRecords(headers)) {
+        scan.Damaged = true;
+        return scan;
+    }
     tReplacementFile journal;
     bool writing = journal.Create(DataPath(kClosingJournalFile)) == 0;
     tDocHeader header;
@@ -135,6 +140,10 @@ bool CopyItemFile(const std::string& itemFile) {
     int error;
     {
         tFileLock lock(source, "");
+        if (!WholeRecordFile(source, kStockItemSize)) {
+            Refuse("");
+            return false;
+        }
         error = CopyFile(source, DataPath(kSnapshotFile));
     }
     if (error != 0) {
@@ -202,6 +211,7 @@ struct tExcludedDocuments {
     // A read that failed after the rows above: raised once they are found, since a strict
     // back-out that misses one of their items refuses before it would have read further.
     std::exception_ptr ReadFailure;
+    bool Damaged = false;  // the rows are not whole records (named); nothing was read
 };
 
 // The document's rows into `into` in one read, those before a missing one too, then the error a
@@ -241,6 +251,10 @@ tExcludedDocuments ReadExcludedDocuments() {
     OpenRecFile(headers, kDocHeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(rows, kDocRowFile, "i", sizeof(tDocRow));
     tExcludedDocuments excluded;
+    if (rows.IsOpen() && !HasWholeRecords(rows)) {
+        excluded.Damaged = true;
+        return excluded;
+    }
     tDocHeader header;
     std::vector<tDocRow> read;
     try {
@@ -274,10 +288,11 @@ std::vector<std::size_t> FindRowItems(const tStockCopy& items, std::vector<tExcl
 }
 
 // Takes the rows of the excluded documents out of the items of the work copy. False (told)
-// when a strict back-out misses an item (the first in the documents' order); the work copy is
-// then left as it was.
+// when the rows are not whole records, or when a strict back-out misses an item (the first in
+// the documents' order); the work copy is then left as it was.
 bool BackOutRows(tStockCopy& items, bool strict) {
     tExcludedDocuments excluded = ReadExcludedDocuments();
+    if (excluded.Damaged) return false;
     std::vector<std::size_t> byKey = FindRowItems(items, excluded.Rows);
     auto missing = std::find_if(excluded.Rows.begin(), excluded.Rows.end(), [](const tExcludedRow& row) { return row.RecNo == 0; });
     if (strict && missing != excluded.Rows.end()) {
@@ -313,6 +328,10 @@ bool BackOutExcludedDocuments(const std::string& mode) {
         return false;
     }
     tFileLock lock(source, "W");
+    if (!WholeRecordFile(source, kStockItemSize)) {
+        Refuse("");
+        return false;
+    }
     std::string work = DataPath(kBackOutFile);
     DeleteFiles(work);
     if (CopyForBackOut(source, work) != 0) {
@@ -348,6 +367,10 @@ bool PrepareClosingSnapshot(const std::string& itemFile) {
     }
     if (gClosingRun && !ClosingRunChecksPass(state)) return false;
     tJournalScan scan = WriteClosingJournal();
+    if (scan.Damaged) {
+        Refuse("");
+        return false;
+    }
     if (scan.Included == 0) {
         Refuse("Žádné doklady pro zpracování - vše vyřazeno z uzávěrky"_cp);
         return false;

@@ -21,6 +21,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
 #include "runtime/text_files.h"
@@ -131,7 +132,7 @@ std::string ReadOutside(const std::string& path) {
 std::vector<std::string> UsableFiles(const tKonsigFolder& folder) {
     std::vector<std::string> usable;
     for (const std::string& name : folder.Names) {
-        if (name.size() + 1 < static_cast<std::size_t>(kListSlot) && PlainOutsideName(name) &&
+        if (name.size() + 1 < static_cast<std::size_t>(kListSlot) && PlainFileName(name) &&
             RegularOutsideFile(folder.Folder + name))
             usable.push_back(name);
         else ShowWarning(NotPlainFile(folder.Folder + name));
@@ -434,6 +435,7 @@ void TfKonsig::FormActivate() {
     Activated = true;
     for (tKonsigFolder* folder : {&Prijate, &Konsig, &Vydej, &Fakturaci}) {
         folder->Folder = RemoveSpaces(GetReg(kParFile, folder->Key));
+        if (!DataMadePathAccepted(folder->Folder)) folder->Folder.clear();  // told; the folder is to be picked again
         if (!folder->Folder.empty()) folder->Button->Caption = folder->Folder;
     }
     ListAll();
@@ -472,7 +474,7 @@ void TfKonsig::ViewListedFile(tKonsigFolder& folder) {
     if (folder.List->ItemIndex < 0 || folder.List->ItemIndex >= static_cast<int>(folder.Names.size())) return;
     std::string path = folder.Folder + folder.Names[static_cast<std::size_t>(folder.List->ItemIndex)];
     std::string bytes;
-    if (!PlainOutsideName(folder.Names[static_cast<std::size_t>(folder.List->ItemIndex)]) ||
+    if (!PlainFileName(folder.Names[static_cast<std::size_t>(folder.List->ItemIndex)]) ||
         ReadOutsideFile(path, bytes) != 0)
         return ShowWarning(NotPlainFile(path));
     if (bytes.size() <= 2) return;

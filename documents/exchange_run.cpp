@@ -107,13 +107,6 @@ std::vector<std::string> ExchangeFolders() {
             RemoveSpaces(GetReg("par\\sklad.par", "kFakturaci")), "\\d2\\"};
 }
 
-bool PlainOutsideName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (unsigned char c : name)
-        if (c < 32 || c == 127 || c == '\\' || c == '/' || c == ':' || c == '*' || c == '?') return false;
-    return true;
-}
-
 bool RegularOutsideFile(const std::string& programPath) {
     struct stat st {};
     return ::lstat(MapHostPath(programPath).c_str(), &st) == 0 && S_ISREG(st.st_mode);

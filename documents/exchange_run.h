@@ -56,9 +56,6 @@ void RecoverExchangeRun(const std::vector<std::string>& outsideFolders = {});
 // The exchange folders of the runs that exist, for RecoverExchangeRun.
 std::vector<std::string> ExchangeFolders();
 
-// True for the plain name of a file: no "\", "/", ":", control character or mask character
-// ("*", "?": the file operations take names as masks), not "." or "..".
-bool PlainOutsideName(const std::string& name);
 // The bytes of a regular file that is no link (O_NOFOLLOW); 0, 2 when it is missing, or the
 // error number (a link or a folder gives 5).
 int ReadOutsideFile(const std::string& programPath, std::string& bytes);

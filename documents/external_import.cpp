@@ -17,6 +17,7 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -235,14 +236,15 @@ void AppendDocuments(const tExternalSet& set, std::vector<tStockItem>& items, tS
             int32_t recNo = index.Find(row.Warehouse.Get(), row.ItemNo.Get());
             if (recNo == 0) continue;
             tStockItem& item = items[static_cast<std::size_t>(recNo - 1)];
-            if (kind == '1') {
-                item.Quantity = double(item.Quantity) + double(row.Quantity);
-                item.LastReceipt = header.DocDate;
-            } else if (kind == '2') {
-                item.Quantity = double(item.Quantity) - double(row.Quantity);
-                item.LastIssue = header.DocDate;
-            }
-            item.Value = RoundCurr2(Currency::FromDouble(double(item.Price) * double(item.Quantity))).ToDouble();
+            double quantity = double(item.Quantity) + (kind == '1' ? 1 : kind == '2' ? -1 : 0) * double(row.Quantity);
+            // Another installation's figures: a stock or value the program cannot hold refuses
+            // the set before anything is taken over.
+            if (!FitsFigures(quantity) || !FitsFigures(double(item.Price) * quantity))
+                throw tExternalImportRefused{RecordError("sk01r.dta", static_cast<std::size_t>(n) + 1, "chybné množství"_utf8)};
+            item.Quantity = quantity;
+            if (kind == '1') item.LastReceipt = header.DocDate;
+            else if (kind == '2') item.LastIssue = header.DocDate;
+            item.Value = RoundCurr2(Currency::FromDouble(double(item.Price) * quantity)).ToDouble();
         }
         headers.Append(&header, sizeof header);
     }
@@ -361,6 +363,7 @@ void TfImpDl::bPrijmiClick() {
     Folder = GetReg(kExternalImportParFile, kFolderKey);
     if (TrimRightBlanks(Folder).empty() || IsDataFolder(Folder))
         return ShowWarning("Složka pro import dod.listů není nastavena"_cp);
+    if (!DataMadePathAccepted(Folder)) return;
     gImportItemLookups = 0;
     tExchangeLocks locks;
     if (!locks.Take({kExternalImportItemFile, kDocHeaderFile, kDocRowFile})) return;

@@ -24,6 +24,7 @@ tItemKeyIndex::tKey KeyOfBytes(const char* warehouse, std::size_t warehouseLen, 
 
 bool tStockCopy::Make() {
     Close();
+    if (!WholeRecordFile(DataPath("sk03.dta"), kStockItemSize)) return false;
     std::string copy = DataPath(kStockCopyFile);
     DeleteFiles(copy);
     bool made = AppendFile(DataPath("sk03.dta"), copy) == 0;
@@ -37,7 +38,7 @@ bool tStockCopy::OpenItems() { return Open("sk03.dta", "i"); }
 bool tStockCopy::Open(const std::string& name, const std::string& mode) {
     Close();
     OpenRecFile(File, name, mode, kStockItemSize);
-    if (!File.IsOpen()) return false;
+    if (!HasWholeRecords(File)) return false;
     IndexFile();
     return true;
 }

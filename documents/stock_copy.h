@@ -50,14 +50,15 @@ private:
 class tStockCopy {
 public:
     // sk03.dta copied afresh to =sk03.www and indexed. False, after telling the user ("Chyba při
-    // kopírování Skladových položek"), when the copy cannot be made or read.
+    // kopírování Skladových položek", or that sk03.dta is not whole records), when the copy
+    // cannot be made or read.
     bool Make();
     // sk03.dta itself, read-only under a shared lock, indexed the same way. False when it
-    // cannot be opened (the open told the user).
+    // cannot be opened or is not whole records (the open told the user).
     bool OpenItems();
     // A named item file (OpenRecFile's name and mode: "i" read-only under a shared lock, "u"
     // read and written under an exclusive one), indexed the same way. False when it cannot be
-    // opened (the open told the user).
+    // opened or is not whole records (the open told the user).
     bool Open(const std::string& name, const std::string& mode);
     // The record number (from 1) of the item with this warehouse and number, 0 when absent. Of
     // equal keys the first in the file counts.

@@ -11,6 +11,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/record_file.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
 #include <cctype>
@@ -57,8 +58,8 @@ std::optional<std::string> ItemNumber(const std::string& field) {
     return std::string(9 - digits.size(), '0') + digits;
 }
 
-// Blanks, an optional "-" before the digits, digits with at most one "," or ".": rounded to
-// three decimals. All blanks is 0.
+// Blanks, an optional "-" before the digits, digits with at most one "," or ".", fewer than 13
+// before the point: rounded to three decimals. All blanks is 0.
 std::optional<double> Quantity(const std::string& field) {
     std::string text = RemoveSpaces(field);
     std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -74,7 +75,9 @@ std::optional<double> Quantity(const std::string& field) {
         }
     }
     if (!text.empty() && !digit) return std::nullopt;
-    return RoundCurr3(Currency::FromDouble(StrToReal(text))).ToDouble();
+    double quantity = StrToReal(text);
+    if (!FitsFigures(quantity)) return std::nullopt;
+    return RoundCurr3(Currency::FromDouble(quantity)).ToDouble();
 }
 
 // The consumption file's quantity: the 12 characters after the third tab, up to a tab.
@@ -141,7 +144,7 @@ std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, 
         if (IsBlankLine(texts[n])) continue;
         tParsedLine parsed = ParseLine(texts[n], receipt, date);
         if (!parsed.Error.empty()) {
-            ShowWarning("Soubor "_cp + name + ", řádek "_cp + std::to_string(n + 1) + ": " + parsed.Error);
+            ShowWarning(LineRefusal(name, static_cast<int>(n + 1), parsed.Error));
             return std::nullopt;
         }
         if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);

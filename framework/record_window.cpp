@@ -11,6 +11,7 @@
 #include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
+#include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -149,7 +150,8 @@ void TfSoub::OpenDataFile() {
         LockFile(DataFilePath, "");
         DataFileOpen = true;
         if (WithSortIndexes) OpenSortIndexes();
-        OpenOrCreate(true);
+        // A file that is not whole records is shown as far as it is whole, once the user knows.
+        if (OpenOrCreate(true)) WholeRecords(DataFile, RecordLength, DataFilePath);
     }
     if (OrderMode == 0 || OrderMode == 1) {
         OrderTable = std::make_unique<tOrderTable>();

@@ -16,6 +16,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 
@@ -58,11 +59,14 @@ std::string Line(const std::vector<std::string>& fields) {
     return line + "\r\n";
 }
 
-std::string ExportPath(const std::string& name) {
+// The folder of the exports: the setting "Disk ExpVelm" of par\sys.par, else \velm\ of the
+// program folder.
+std::string ExportFolder() {
     std::string folder = GetReg("par\\sys.par", "Disk ExpVelm");
-    if (folder.empty()) folder = ProgPath("\\velm\\");
-    return MapHostPath(folder + name);
+    return folder.empty() ? ProgPath("\\velm\\") : folder;
 }
+
+std::string ExportPath(const std::string& name) { return MapHostPath(ExportFolder() + name); }
 
 // An export file written whole or not at all.
 class tExportFile {
@@ -270,6 +274,7 @@ void PutMovements(tSrtRecord& sort) {
 }  // namespace
 
 void ExportSheetsForCosting() {
+    if (!DataMadePathAccepted(ExportFolder())) return;
     tPeriods periods;
     if (!AskPeriods(periods)) return;
     if (FileLength(DataPath("sk03.dta")) < 1) return ShowWarning("Není soubor skladových položek -> nelze provést"_cp);
@@ -287,6 +292,7 @@ void ExportSheetsForCosting() {
 }
 
 void ExportStockForCosting(const std::string& branch) {
+    if (!DataMadePathAccepted(ExportFolder())) return;
     tStockCopy items;
     if (!OpenStockItems(items, branch)) return;
     tExportFile out("zasoby.txt");

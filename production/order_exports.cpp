@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/number_parse.h"
 #include "runtime/whole_file.h"
 
 #include <string_view>
@@ -35,6 +36,12 @@ bool ReadOrderExport(tOrderExport& orders, const std::function<bool(const tOrder
         if (header.RowCount == 0 || !taken(header)) continue;
         int64_t first = header.FirstRow;
         whole = first >= 0 && first + header.RowCount <= static_cast<int64_t>(orders.Rows.size());
+        // The sales program's figures are summed and stored again: one the program cannot hold
+        // makes the export unusable.
+        for (int64_t n = first; whole && n < first + header.RowCount; ++n) {
+            const tOrderExportRow& row = orders.Rows[static_cast<std::size_t>(n)];
+            whole = FitsFigures(double(row.Quantity)) && FitsFigures(double(row.Amount));
+        }
     }
     if (!whole) ShowWarning("Chybný export objednávek"_cp);
     return whole;

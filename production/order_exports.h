@@ -21,7 +21,8 @@ struct tOrderExport {
 
 // Both files of the current folder, a missing one as empty. False after "Chybný export
 // objednávek" when a file is not whole records or the rows of a header that taken accepts do
-// not lie inside the row file. Read errors raise tIoError.
+// not lie inside the row file, or a quantity or amount of those rows does not fit the program's
+// figures (FitsFigures). Read errors raise tIoError.
 bool ReadOrderExport(tOrderExport& orders, const std::function<bool(const tOrderExportHeader&)>& taken);
 // The customer's name begins with the sales program's cancellation mark.
 bool OrderCancelled(const tOrderExportHeader& header);

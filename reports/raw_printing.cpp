@@ -11,6 +11,7 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
@@ -28,11 +29,6 @@ constexpr bool IsRawControl(char c) {
     constexpr uint32_t kControls = (1u << 7) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 18);
     auto u = static_cast<unsigned char>(c);
     return u < 32 && ((kControls >> u) & 1u) != 0;
-}
-
-// A definition is named by master.job; only a plain file name may reach the program folder.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name.find("..") == std::string::npos;
 }
 
 std::string FileBytes(const std::string& name) {
@@ -97,8 +93,9 @@ public:
         TopLines = PrintTopLines();
         std::string accents = GetJobParam("DIAKTISK");
         AccentLetter = accents.empty() ? ' ' : UpperCz(accents.substr(0, 1))[0];
+        // The definition is named by master.job: only a plain file name may reach the program folder.
         std::string printer = GetJobParam("TISKARNA");
-        Codes = ReadPrinterCodes(IsPlainName(printer) ? printer : std::string());
+        Codes = ReadPrinterCodes(PlainFileName(printer) ? printer : std::string());
         Copies = PrintRepeatCount();
         // Every conversion of a line is one byte for one byte: one table does them all.
         for (int b = 0; b < 256; ++b) {

@@ -22,6 +22,7 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/settings.h"
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
@@ -57,12 +58,14 @@ std::string DateOf(const fs::path& path) {
     return FormatPicD("@@", local.tm_mday) + FormatPicD("@@", local.tm_mon + 1) + FormatPicD("@@", local.tm_year % 100);
 }
 
-// The files of a host folder whose names match the mask, sorted by name.
+// The files of a host folder whose names match the mask, sorted by name. Each is worked by its
+// program path: a name that is no plain file name would lead out of the folder.
 std::vector<fs::path> FilesMatching(const std::string& hostFolder, const std::string& mask) {
     std::vector<fs::path> files;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(hostFolder, error)) {
-        if (entry.is_regular_file(error) && MaskMatches(mask, HostName(entry.path()))) files.push_back(entry.path());
+        std::string name = HostName(entry.path());
+        if (entry.is_regular_file(error) && MaskMatches(mask, name) && PlainFileName(name)) files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -518,8 +521,8 @@ void TfSpool::ConvertDocumentFolders(const std::vector<std::string>& prefixes, b
     std::vector<std::string> folders;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(MapHostPath(root), error)) {
-        if (!entry.is_directory(error)) continue;
         std::string name = HostName(entry.path());
+        if (!entry.is_directory(error) || !PlainFileName(name)) continue;
         std::string start = UpperCz(name.substr(0, 2));
         if (std::find(prefixes.begin(), prefixes.end(), start) != prefixes.end()) folders.push_back(name);
     }

@@ -130,6 +130,8 @@ Currency RoundCurr1(Currency c) {
 
 bool IsNonZero(double x) { return std::fabs(x) >= 0.00009; }
 
+bool FitsFigures(double x) { return std::fabs(x) < 1e12; }
+
 bool HasThirdDecimal(double x) { return FormatPic("#########.###-", x)[12] != '0'; }
 
 bool HasFourthDecimal(double x) { return FormatPic("########.####-", x)[12] != '0'; }

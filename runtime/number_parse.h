@@ -32,6 +32,11 @@ Currency RoundCurr4(Currency c);
 Currency RoundCurr1(Currency c);
 
 bool IsNonZero(double x);  // |x| >= 0.00009: the program's test for a present amount
+// Whether a number read from a file fits the program's figures: fewer than 13 integer places, as
+// the pictures that print and round amounts hold. A larger one (a field of nines, a misplaced
+// column) would lose digits, or could not be stored as a Real6 or rounded as a Currency at all:
+// an import refuses its line instead.
+bool FitsFigures(double x);
 // Whether the third (fourth) decimal of x rounded to three (four) decimals is not 0; a value
 // below 0.000001 counts as having it, so callers keep the longer rounding, which leaves 0 alone.
 bool HasThirdDecimal(double x);

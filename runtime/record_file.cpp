@@ -66,6 +66,9 @@ void Release(tRecFile& f) {
     }
 }
 
+// The end-of-file mark of a DOS-era copy, after the last record.
+constexpr unsigned char kEndOfFileMark = 0x1A;
+
 void RequireOpen(const tRecFile& f) {
     if (!f.IsOpen()) throw tIoError(kErrFileNotOpen, "file not open: " + f.Name);
 }
@@ -176,4 +179,27 @@ void CloseRecFile(tRecFile& f) {
     f.RecCount = f.Mode == 'I' ? RecordsInFile(f) : f.RecNo - 1;
     Release(f);
     WriteProtocol("Close " + NameField(f.Name) + IntToStrW(f.RecCount, 6));
+}
+
+bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& path) {
+    int64_t size = file.Size();
+    if (recSize <= 0 || size <= 0 || size % recSize == 0) return true;
+    unsigned char last = 0;
+    std::size_t got = 0;
+    if (size % recSize == 1 && file.ReadAt(&last, 1, size - 1, got) == 0 && got == 1 && last == kEndOfFileMark)
+        return true;
+    Messages().ShowWarning("Chybná délka souboru "_cp + path.substr(path.find_last_of("\\:") + 1));
+    return false;
+}
+
+bool WholeRecordFile(const std::string& path, int32_t recSize) {
+    tHostFile file;
+    return file.Open(path, O_RDONLY) != 0 || WholeRecords(file, recSize, path);
+}
+
+bool HasWholeRecords(tRecFile& f) {
+    if (!f.IsOpen()) return false;
+    if (WholeRecords(f.File, f.RecSize, f.Path)) return true;
+    Release(f);
+    return false;
 }

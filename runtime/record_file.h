@@ -71,3 +71,21 @@ inline void ReadRecsAt(const tRecFile& f, int32_t n, int32_t count, void* buffer
 }
 bool RecEof(const tRecFile& f);
 void CloseRecFile(tRecFile& f);
+
+// A file whose length is not a whole number of its records (a copy cut short, a disk that
+// filled during an append, a file of another layout) reads as if whole: the records after a
+// damage come shifted, a torn last one is dropped, and nothing says so. A run that reads a file
+// as records, and a register that shows one, names it instead. One byte 0x1A after the records,
+// the end-of-file mark that DOS-era copies of the suite's files carry, belongs to no record and
+// is accepted. The posting does not ask: it writes its next record over a torn last one.
+//
+// Whether the open file holds whole records of recSize; false, with "Chybná délka souboru " and
+// the name of the file at the program path shown, when it does not.
+bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& path);
+// The same for the file at the program path; a file that cannot be opened passes, as its reader
+// reports that.
+bool WholeRecordFile(const std::string& path, int32_t recSize);
+// For a file just opened: true when it is open and holds whole records. False for a file whose
+// open failed (the open said why), and, with the fault shown and the file closed as a failed
+// open leaves it, for one whose length is not whole records.
+bool HasWholeRecords(tRecFile& f);

@@ -183,3 +183,7 @@ void CloseLineFile(tTxt& f) {
 int LineFileLength(const std::string& name, int& lineCount) { return DetectLineLength(name, lineCount, false); }
 
 int LineFileLengthFirst(const std::string& name, int& lineCount) { return DetectLineLength(name, lineCount, true); }
+
+std::string LineRefusal(const std::string& file, int line, const std::string& what) {
+    return "Soubor "_cp + file.substr(file.find_last_of("\\:") + 1) + ", řádek "_cp + std::to_string(line) + ": " + what;
+}

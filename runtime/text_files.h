@@ -40,6 +40,10 @@ void OpenCsv(tFormSoub& f, const std::string& name);  // an error raises tIoErro
 void ReadCsvLine(tFormSoub& f);
 void CloseCsv(tFormSoub& f);                           // an error raises tIoError
 
+// An import's refusal of a line of a text file, in the words every import uses: "Soubor " + the
+// file's name (its folder left out) + ", řádek " + the line number (from 1) + ": " + what.
+std::string LineRefusal(const std::string& file, int line, const std::string& what);
+
 // One open line file: line n (from 1) is LineLen characters, CR and LF at
 // (n - 1) * (LineLen + 2). Lines are stored scrambled while gScrambleOutput is on; the
 // scrambler keeps the length of a text, so the layout holds.

@@ -8,7 +8,9 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/settings.h"
+#include "runtime/text_files.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 #include "stock/price_list.h"
@@ -111,9 +113,6 @@ std::string Column(const tCsvLine& line, int column) {
     return value == kNotReached ? std::string() : value;
 }
 
-std::string LineError(const std::string& fileName, int line, const char* what) {
-    return "Soubor "_cp + fileName + ", řádek "_cp + std::to_string(line) + ": " + Utf8ToCp1250(what);
-}
 }  // namespace
 
 tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
@@ -131,46 +130,46 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             rules.SingleChar = true;
             rules.CutToThree = false;
             if (NormalisePriceListCode(Column(line, 2), rules, result.Number) != tCodeResult::Ok) {
-                result.Error = LineError(fileName, line.Number, "chybné číslo ceníku"_utf8);
+                result.Error = LineRefusal(fileName, line.Number, "chybné číslo ceníku"_cp);
                 return result;
             }
             warehouseColumn = ColumnOf(line.Field(3));
             itemColumn = ColumnOf(line.Field(4));
             priceColumn = ColumnOf(line.Field(5));
             if (!warehouseColumn || !itemColumn || !priceColumn) {
-                result.Error = LineError(fileName, line.Number, "chybné písmeno sloupce"_utf8);
+                result.Error = LineRefusal(fileName, line.Number, "chybné písmeno sloupce"_cp);
                 return result;
             }
             result.HeaderFound = true;
             continue;
         }
         std::string priceText = Column(line, priceColumn);
-        if (!PriceWellFormed(priceText)) {
-            result.Error = LineError(fileName, line.Number, "chybná cena"_utf8);
+        double price = StrToReal(priceText);
+        if (!PriceWellFormed(priceText) || !FitsFigures(price)) {
+            result.Error = LineRefusal(fileName, line.Number, "chybná cena"_cp);
             return result;
         }
-        double price = StrToReal(priceText);
         std::string warehouseText = Column(line, warehouseColumn);
         if (price == 0 || (fixedWarehouse.empty() && StrToInt0(warehouseText) == 0)) continue;
         std::string warehouse = fixedWarehouse;
         if (warehouse.empty()) {
             std::string trimmed = TrimLeftBlanks(TrimRightBlanks(warehouseText));
             if (!OnlyDigits(trimmed, 5)) {
-                result.Error = LineError(fileName, line.Number, "chybný sklad"_utf8);
+                result.Error = LineRefusal(fileName, line.Number, "chybný sklad"_cp);
                 return result;
             }
             warehouse = PadStr(trimmed, "P", "0", 5);
         }
         std::string item = RemoveSpaces(Column(line, itemColumn));
         if (!OnlyDigits(item, 9)) {
-            result.Error = LineError(fileName, line.Number, "chybné číslo položky"_utf8);
+            result.Error = LineRefusal(fileName, line.Number, "chybné číslo položky"_cp);
             return result;
         }
         tPriceListRow row = PriceRow(warehouse, PadStr(item, "P", "0", 9), 0, price);
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
         lastWritten = line.Number;
     }
-    if (reader.Open() && lastWritten > 0) result.Error = LineError(fileName, line.Number, "neukončené uvozovky"_utf8);
+    if (reader.Open() && lastWritten > 0) result.Error = LineRefusal(fileName, line.Number, "neukončené uvozovky"_cp);
     return result;
 }
 
@@ -198,12 +197,13 @@ std::string ReadCsvFile(const std::string& path, const std::string& fileName, co
 }
 
 // The regular files *.csv of the data folder with two bytes or more, by name; no folders and
-// no links, whatever their names.
+// no links, whatever their names, and only plain names: each file is read and deleted by its
+// name, in which a backslash would lead elsewhere.
 std::vector<std::string> CsvFiles() {
     std::vector<std::string> names;
     std::string folder = DataPath("");
     for (const tFolderEntry& entry : FolderEntries(folder)) {
-        if (entry.IsFolder || entry.Size < 2 || !MaskMatches("*.csv", entry.Name)) continue;
+        if (entry.IsFolder || entry.Size < 2 || !MaskMatches("*.csv", entry.Name) || !PlainFileName(entry.Name)) continue;
         std::error_code error;
         if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(MapHostPath(folder + entry.Name), error)))
             continue;

@@ -70,9 +70,8 @@ std::string WriteDetailedWasteLine(tWasteMovement m) {
 bool WriteDetailedWasteData(const std::string&) {
     tRecFile movements;
     OpenRecFile(movements, kWasteMovementFile, "I", sizeof(tWasteMovement));
-    if (!movements.IsOpen()) return false;
-    tWasteCodeLists lists;
-    lists.Open(false);  // held while the data are read, as the report holds it
+    tWasteCodeLists lists;  // held while the data are read, as the report holds it
+    if (!movements.IsOpen() || !lists.Open(false)) return false;
     OpenReport("SKODPx", 200);
     int count = movements.RecCount;
     MainFormControls().ShowProgress("Vstup  počet položek: "_cp + IntToStrW(count, 7), count);

@@ -31,7 +31,7 @@ bool SortMunicipalities() {
     tRecFile municipalities, index;
     OpenRecFile(municipalities, "obce.dta", "i", sizeof(tMunicipality));
     OpenRecFile(index, kMunicipalityIndexFile, "O", sizeof(tMunicipality));
-    if (!municipalities.IsOpen() || !index.IsOpen()) return false;
+    if (!HasWholeRecords(municipalities) || !index.IsOpen()) return false;
     tSrtRecord sort;
     sort.SortInput = [&] {
         tMunicipalitySortRecord record;

@@ -6,6 +6,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/search_sort.h"
 #include "runtime/text_format.h"
 #include "waste/waste_records.h"
@@ -43,7 +44,7 @@ bool tWastePartnerJoin::Open() {
     tRecFile municipalities, index;
     OpenRecFile(municipalities, "obce.dta", "i", sizeof(tMunicipality));
     OpenRecFile(index, kMunicipalityIndexFile, "I", sizeof(tMunicipality));
-    if (!PartnerFile.IsOpen() || !municipalities.IsOpen() || !index.IsOpen()) return false;
+    if (!HasWholeRecords(PartnerFile) || !HasWholeRecords(municipalities) || !index.IsOpen()) return false;
     Partners = ReadAll<tPartner>(PartnerFile);
     ByName = ReadAll<tMunicipality>(municipalities);
     ByIco = ReadAll<tMunicipality>(index);
@@ -58,7 +59,9 @@ tWastePartner tWastePartnerJoin::Join(const tDocHeader& header, std::string& job
     std::string outside = Fit(header.OutsideDocNo.Get(), 10);
     if (IsBlank(outside)) return p;
     std::string flags = Fit(header.Indicator.Get(), 3);
-    if (flags[1] == 'D' && FileLength(DataPath("dl" + outside.substr(7, 3) + "h.dta")) >= 2)
+    // The series comes from the document: only a plain name is looked for.
+    std::string notes = "dl" + outside.substr(7, 3) + "h.dta";
+    if (flags[1] == 'D' && PlainFileName(notes) && FileLength(DataPath(notes)) >= 2)
         JoinDeliveryNote(header, outside, p, job);
     else
         JoinRegister(p, job);
@@ -166,6 +169,7 @@ tWastePartnerJoin::tNoteFile* tWastePartnerJoin::DeliveryNotes(const std::string
     if (!notes) {
         notes = std::make_unique<tNoteFile>();
         OpenRecFile(notes->File, "dl" + series + "h.dta", "i", sizeof(tOrderExportHeader));
+        if (notes->File.IsOpen() && !HasWholeRecords(notes->File)) DamagedNotes = true;
         while (notes->File.IsOpen() && !RecEof(notes->File))
             notes->Numbers.push_back(static_cast<const tOrderExportHeader*>(ScanRecInPlace(notes->File))->Number.Get());
     }

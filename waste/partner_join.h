@@ -37,6 +37,8 @@ public:
     std::string Postcode() const { return Note.Postcode.Get(); }
     std::string Address() const { return Note.Address2.Get(); }
     int MissingLines() const { return Missing; }
+    // A delivery-note file that is not whole records was met (and named): the join is not sound.
+    bool MetDamagedNotes() const { return DamagedNotes; }
 
 private:
     void JoinDeliveryNote(const tDocHeader& header, const std::string& outside, tWastePartner& p, std::string& job);
@@ -57,4 +59,5 @@ private:
     std::map<std::string, std::unique_ptr<tNoteFile>> NoteFiles;
     tOrderExportHeader Note{};
     int Missing = 0;
+    bool DamagedNotes = false;
 };

@@ -11,6 +11,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/record_file.h"
 #include "runtime/search_sort.h"
 #include "runtime/settings.h"
@@ -113,7 +114,7 @@ void tWasteCheck::CheckDeliveryNote(const tDocHeader& header, const std::string&
     if (IsBlank(outside)) return;
     std::string file = "dl" + outside.substr(7, 3) + "h.dta";
     std::optional<int> notePartner;
-    if (Fit(header.Indicator.Get(), 3)[1] == 'D' && FileLength(DataPath(file)) >= 2)
+    if (Fit(header.Indicator.Get(), 3)[1] == 'D' && PlainFileName(file) && FileLength(DataPath(file)) >= 2)
         notePartner = DeliveryNotePartner(file, outside.substr(0, 7));
     if (!notePartner) {
         PrintWasteCheckLine(DocumentLine(header, closing) + "pro P-V neexistuje DL");
@@ -163,9 +164,8 @@ void tWasteCheck::Run() {
     Warehouses.Ask("Zadejte ravoro pro které udělat kontroly"_cp);
     tRecFile partners;
     OpenRecFile(partners, "org.dta", "i", sizeof(tPartner));
-    if (!partners.IsOpen()) return;
+    if (!HasWholeRecords(partners) || !Lists.Open(true)) return;
     Partners = partners.RecCount;
-    Lists.Open(true);
     {
         tWaitWindowShown wait(" Vytvářím sestavu SKODPK"_cp);
         OpenReport("SKODPK", 132);

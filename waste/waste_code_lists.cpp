@@ -7,22 +7,22 @@
 
 namespace {
 
+// False for a list that is there but could not be opened or is not whole records.
 template <class T>
-std::vector<T> ReadList(tRecFile& file, const char* name) {
-    std::vector<T> records;
-    if (FileLength(DataPath(name)) < 2) return records;
+bool ReadList(tRecFile& file, const char* name, std::vector<T>& records) {
+    records.clear();
+    if (FileLength(DataPath(name)) < 2) return true;
     OpenRecFile(file, name, "i", sizeof(T));
-    if (!file.IsOpen()) return records;
+    if (!HasWholeRecords(file)) return false;
     records.resize(static_cast<std::size_t>(file.RecCount));
     if (!records.empty()) ReadRecsAt(file, 1, file.RecCount, records.data());
-    return records;
+    return true;
 }
 
 }  // namespace
 
-void tWasteCodeLists::Open(bool handlingMethods) {
-    Codes = ReadList<tWasteCode>(CodeFile, "koodp.dta");
-    if (handlingMethods) Methods = ReadList<tHandlingMethod>(MethodFile, "zpnak.dta");
+bool tWasteCodeLists::Open(bool handlingMethods) {
+    return ReadList(CodeFile, "koodp.dta", Codes) && (!handlingMethods || ReadList(MethodFile, "zpnak.dta", Methods));
 }
 
 void tWasteCodeLists::Close() {

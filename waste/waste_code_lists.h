@@ -1,7 +1,8 @@
 #pragma once
 // The waste-code names of koodp.dta and the handling-method descriptions of zpnak.dta, kept in
 // key order by their editors and read whole under a shared lock for one report run. A list
-// missing or shorter than 2 bytes gives blank names.
+// missing or shorter than 2 bytes gives blank names; one that is not whole records is named and
+// gives none.
 #include "runtime/record_file.h"
 #include "waste/waste_records.h"
 
@@ -10,7 +11,8 @@
 
 class tWasteCodeLists {
 public:
-    void Open(bool handlingMethods);
+    // False when a list could not be read as it stands (the open said why).
+    bool Open(bool handlingMethods);
     void Close();
     std::string WasteCodeName(const std::string& code) const;  // 30 characters
     // handling code (4) + direction ("1" receipts, "2" issues); 50 characters

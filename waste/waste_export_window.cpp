@@ -11,6 +11,7 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/outside_names.h"
 #include "runtime/params.h"
 #include "runtime/text_format.h"
 #include "waste/operations_register.h"
@@ -69,6 +70,7 @@ std::string ExportCountryName(const std::string& code) {
 void ShowFileError(int error, const std::string& path) { ShowWarning("Chyba "_cp + std::to_string(error) + " " + path); }
 
 void Export(TfMZP& window, tProgressBar& progress, const tExportRun& run) {
+    if (!DataMadePathAccepted(window.lKam.Caption)) return;
     std::string year;
     if (!run.Detailed && !AskReportYear(year)) return;
     tExportOperation operation = ChooseOperation();

@@ -98,7 +98,7 @@ private:
     tReplacementFile Target;
     int OutputError = 0;
     std::size_t KeyLength = 0;
-    bool Failed = false;  // a document file could not be opened (the open said why)
+    bool Failed = false;  // a document file could not be read as it stands (the open said why)
     tWasteMovement Group{};
     std::string GroupKey, LastWrittenCode;
     double GroupTotal = 0;
@@ -176,7 +176,7 @@ void tWasteMovementsRun::InputDocuments(const std::string& headerFile, const std
     tRecFile headers;
     OpenRecFile(headers, headerFile, "i", sizeof(tDocHeader));
     OpenRecFile(Rows, rowFile, "i", sizeof(tDocRow));
-    if (!headers.IsOpen() || !Rows.IsOpen()) {
+    if (!HasWholeRecords(headers) || !HasWholeRecords(Rows)) {
         Failed = true;
         return;
     }
@@ -291,12 +291,12 @@ bool tWasteMovementsRun::Run() {
         if (status == 0) status = Sort.RunSort(sizeof(tMovementSortRecord));
         if (status == 0) status = OutputError;
         if (status == 0) status = Target.Flush();
-        if (status == 0 && !Failed) status = Target.CommitWorkFile();
+        if (status == 0 && !Failed && !Partners.MetDamagedNotes()) status = Target.CommitWorkFile();
     }
     MainFormControls().HideProgress();
     Items.Close();
     CloseReport();
-    if (!opened || Failed) {
+    if (!opened || Failed || Partners.MetDamagedNotes()) {
         Target.Discard();
         return false;
     }

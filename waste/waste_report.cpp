@@ -152,9 +152,8 @@ void tWasteReport::PrintWasteReportTotals() {
 bool tWasteReport::Run() {
     tRecFile summary;
     OpenRecFile(summary, "=sk06.wrk", "I", sizeof(tWasteSummary));
-    if (!summary.IsOpen()) return false;
+    if (!summary.IsOpen() || !Lists.Open(true)) return false;
     Year = RemoveSpaces(GetJobParam("ODP_ROK"));
-    Lists.Open(true);
     OpenReport("SKODP", 220);
     int count = summary.RecCount;
     MainFormControls().ShowProgress("Vstup  počet položek: "_cp + IntToStrW(count, 7), count);

@@ -18,7 +18,7 @@ const std::string kUnreached = "***";
 // The CSV file open from its heading on; closed with the object.
 class tCsvInput {
 public:
-    tCsvInput(const std::string& file, const tBuildProgress& progress) : Progress(progress) {
+    tCsvInput(const std::string& file, const tBuildProgress& progress) : Line{file, 0}, Progress(progress) {
         OpenCsv(Csv, file);
         if (Progress.Opened) Progress.Opened(Csv.FileSize);
     }
@@ -30,6 +30,7 @@ public:
 
     void Next() {
         ReadCsvLine(Csv);
+        ++Line.Number;
         if (Progress.Read) Progress.Read(Csv.BytesRead);
     }
     // Every line after the heading that holds anything, fields the line does not reach empty.
@@ -45,7 +46,10 @@ public:
         }
     }
     const std::string& F(int n) const { return Csv.Fields[static_cast<std::size_t>(n)]; }
+    // Field n as a price, rounded; a price the program cannot hold refuses the file.
+    double Price(int n) const { return RoundedHundredths(Line.Figure(F(n), "chybná cena"_cp)); }
     tFormSoub Csv;
+    tDeliveredLine Line;  // the line read last
 
 private:
     const tBuildProgress& Progress;
@@ -54,13 +58,17 @@ private:
 std::string Left(const std::string& text, int width) { return PadStr(text, "L", " ", width); }
 std::string ZeroPadded(const std::string& text, int width) { return PadStr(text, "P", "0", width); }
 std::string Number9(int n) { return ZeroPadded(std::to_string(n), 9); }
-double Rounded(const std::string& text) { return RoundedHundredths(StrToReal(text)); }
 // Copy(text, position, length), positions from 1.
 std::string Copy(const std::string& text, std::size_t position, std::size_t length) {
     return position - 1 < text.size() ? text.substr(position - 1, length) : std::string();
 }
 
-void SetAmounts(tStockItem& item, double quantity, double price) {
+// Quantity, price and their value, rounded; figures the program cannot hold refuse the file.
+void SetAmounts(tStockItem& item, const tDeliveredLine& line, const std::string& quantityText,
+                const std::string& priceText) {
+    double quantity = RoundedHundredths(line.Figure(quantityText, "chybné množství"_cp));
+    double price = RoundedHundredths(line.Figure(priceText, "chybná cena"_cp));
+    if (!FitsFigures(quantity * price)) line.Refuse("chybná hodnota"_cp);
     item.Quantity = quantity;
     item.Price = price;
     item.Value = RoundedHundredths(quantity * price);
@@ -86,7 +94,7 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
         item.ItemNo.Set(Number9(++number));
         item.Name1.Set(Left(in.F(2), 20));
         item.Nomenclature.Set(Spaces(9));
-        SetAmounts(item, Rounded(in.F(7)), Rounded(in.F(5)));
+        SetAmounts(item, in.Line, in.F(7), in.F(5));
         item.Unit.Set(Left(in.F(4), 4));
         item.SalesPrice1 = item.Price;
         item.SalesPrice2 = 0.0;
@@ -139,9 +147,9 @@ std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStoc
         item.Warehouse.Set("00092");
         item.Name1.Set(Left(in.F(2), 20));
         item.Name2.Set(Left(RemoveSpaces(in.F(12)) + " " + RemoveSpaces(in.F(13)) + " " + RemoveSpaces(in.F(14)), 30));
-        SetAmounts(item, Rounded(in.F(3)), Rounded(in.F(5)));
+        SetAmounts(item, in.Line, in.F(3), in.F(5));
         item.Unit.Set(Left(in.F(4), 4));
-        item.SalesPrice2 = Rounded(in.F(6));
+        item.SalesPrice2 = in.Price(6);
         item.SalesPrice1 = item.Price;
         // The delivery's line total against the value: a line that does not add up stands out.
         item.Nomenclature.Set(static_cast<double>(item.SalesPrice2) != static_cast<double>(item.Value) ? "AAAAAAAAA"
@@ -166,7 +174,7 @@ std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockI
         item.Name1.Set(Left(in.F(4), 20));
         item.Nomenclature.Set(Left(in.F(2), 9));
         item.Unit.Set(Left(in.F(5), 4));
-        SetAmounts(item, Rounded(in.F(9)), Rounded(in.F(6)));
+        SetAmounts(item, in.Line, in.F(9), in.F(6));
         item.SalesPrice1 = item.Price;
         item.VatRateNo.Set("02");
         items.push_back(item);
@@ -178,7 +186,9 @@ std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStock
     std::vector<std::string> lines;
     if (int error = ReadTextLines(file, lines)) throw tIoError(error, file);
     std::vector<tStockItem> items;
+    tDeliveredLine at{file, 0};
     for (const std::string& line : lines) {
+        ++at.Number;
         if (line.size() < 54 || line[53] != '.') continue;
         tStockItem item = blank;
         item.Warehouse.Set("00091");
@@ -191,7 +201,7 @@ std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStock
         std::string designation = Copy(line, 1, 14);
         designation.resize(15, ' ');
         item.Designation.Set(designation);
-        SetAmounts(item, Rounded(Copy(line, 44, 14)), Rounded(Copy(line, 59, 11)));
+        SetAmounts(item, at, Copy(line, 44, 14), Copy(line, 59, 11));
         item.Unit.Set(Copy(line, 41, 2) + "  ");
         item.VatRateNo.Set("02");
         items.push_back(item);

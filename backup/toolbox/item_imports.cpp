@@ -62,6 +62,8 @@ private:
     int Shown = 0;
 };
 
+// The work of reading the inputs; false, after telling the user, when an input could not be
+// read or was refused.
 template <class Work>
 bool ReadingInput(Work work) {
     try {
@@ -69,8 +71,10 @@ bool ReadingInput(Work work) {
         return true;
     } catch (const tIoError& error) {
         ShowFileFault(" otvira soubor: ", error.what(), error.Code);
-        return false;
+    } catch (const tDeliveryRefused& refused) {
+        ShowWarning(refused.Text);
     }
+    return false;
 }
 
 // A new item file from what build makes of the delivered files; the old one stays until the new

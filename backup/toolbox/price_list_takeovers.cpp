@@ -1,5 +1,7 @@
 #include "backup/toolbox/price_list_takeovers.h"
 
+#include "backup/toolbox/toolbox_kit.h"
+#include "platform/codepage.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
@@ -33,14 +35,16 @@ std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStoc
     return first;
 }
 
-// Every line of a CSV file that holds anything, the heading included.
+// Every line of a CSV file that holds anything, the heading included, with its place.
 template <class Work>
 void EachCsvLine(const std::string& path, Work work) {
     tFormSoub csv;
     OpenCsv(csv, path);
+    tDeliveredLine line{path, 0};
     while (!csv.Eof) {
         ReadCsvLine(csv);
-        if (csv.LineNotEmpty) work(csv);
+        ++line.Number;
+        if (csv.LineNotEmpty) work(csv, line);
     }
     CloseCsv(csv);
 }
@@ -49,7 +53,8 @@ void EachCsvLine(const std::string& path, Work work) {
 
 tTavnierFile ReadTavnierFile(const std::string& path) {
     tTavnierFile file;
-    EachCsvLine(path, [&](const tFormSoub& csv) {
+    file.Path = path;
+    EachCsvLine(path, [&](const tFormSoub& csv, const tDeliveredLine& line) {
         if (!file.HasColumns) {
             if (Field(csv, 1) != "CENIK") return;
             file.HasColumns = true;
@@ -58,13 +63,16 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
             file.PriceColumn = ColumnOf(Field(csv, 5));
             return;
         }
-        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), StrToReal(Field(csv, file.PriceColumn)),
-                              file.PriceColumn > 0 ? StrToReal(Field(csv, file.PriceColumn + 1)) : 0.0});
+        double price = line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp);
+        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price,
+                              file.PriceColumn > 0 ? StrToReal(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
     });
     return file;
 }
 
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {
+    for (const tTavnierFile::tLine& line : file.Lines)
+        if (!FitsFigures(line.Next)) tDeliveredLine{file.Path, line.Number}.Refuse("chybné množství"_cp);
     const auto first = FirstOfKeys(items);
     int changed = 0;
     for (const tTavnierFile::tLine& line : file.Lines) {
@@ -90,7 +98,7 @@ int SetFrenchNames(std::vector<tStockItem>& items, const std::string& csvPath) {
     const auto first = FirstOfKeys(items);
     int changed = 0;
     bool heading = true;
-    EachCsvLine(csvPath, [&](const tFormSoub& csv) {
+    EachCsvLine(csvPath, [&](const tFormSoub& csv, const tDeliveredLine&) {
         if (heading) {
             heading = false;
             return;

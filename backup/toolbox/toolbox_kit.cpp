@@ -13,6 +13,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
+#include "runtime/text_files.h"
 #include "runtime/whole_file.h"
 
 #include <ctime>
@@ -104,6 +105,14 @@ private:
 };
 
 double RoundedHundredths(double value) { return RoundCurr2(Currency::FromDouble(value)).ToDouble(); }
+
+void tDeliveredLine::Refuse(const std::string& what) const { throw tDeliveryRefused{LineRefusal(File, Number, what)}; }
+
+double tDeliveredLine::Figure(const std::string& text, const std::string& what) const {
+    double value = StrToReal(text);
+    if (!FitsFigures(value)) Refuse(what);
+    return value;
+}
 
 bool AveragePricesInState() {
     std::string path = DataPath(kWarehouseStateFile);

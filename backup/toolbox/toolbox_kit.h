@@ -16,6 +16,21 @@ class tBackupCopies;
 // ten-thousandths, two decimals kept (RoundCurr2), back to a number.
 double RoundedHundredths(double value);
 
+// A delivered file refused whole while it is read, the text naming the file and its line
+// ("Soubor sklad.csv, řádek 5: chybná cena"): the take-over that reads it changes nothing.
+struct tDeliveryRefused {
+    std::string Text;
+};
+// The line of a delivered file being read (File as the reader names it, Number from 1).
+struct tDeliveredLine {
+    std::string File;
+    int Number = 0;
+    [[noreturn]] void Refuse(const std::string& what) const;
+    // A number of the line, which must fit the program's figures (FitsFigures); else the line
+    // is refused with what (in code page 1250, "chybné množství").
+    double Figure(const std::string& text, const std::string& what) const;
+};
+
 // The valuation flag of sk02.dta in the data folder (its first record, offset 98): "A" means
 // average prices. The program's I/O error when the file is missing or shorter than a record.
 bool AveragePricesInState();

@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/message_box.h"
@@ -21,14 +22,15 @@ void Drop(std::vector<T*>& list, T* item) {
 bool gShowingHandlerError = false;
 
 // One box at a time: a timer that fails on every tick while the box is up adds no second one.
-void ShowHandlerError(const std::string& text) {
+// The front end's log keeps what failed; the box shows what the user is to read.
+void ShowHandlerError(const std::string& failed, const std::string& shown) {
     if (gShowingHandlerError) return;
     gShowingHandlerError = true;
     struct tDone {
         ~tDone() { gShowingHandlerError = false; }
     } done;
-    if (tFrontEnd* front = Application().FrontEnd()) front->Note("error: " + text);
-    ShowMessageBox(text);
+    if (tFrontEnd* front = Application().FrontEnd()) front->Note("error: " + failed);
+    ShowMessageBox(shown);
 }
 
 }  // namespace
@@ -41,7 +43,12 @@ void RunHandler(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
         auto io = dynamic_cast<const tIoError*>(&error);
-        ShowHandlerError(io ? "Chyba " + std::to_string(io->Code) + " " + io->what() : std::string(error.what()));
+        if (io) {
+            std::string text = "Chyba " + std::to_string(io->Code) + " " + io->what();
+            return ShowHandlerError(text, text);
+        }
+        // Any other exception carries the program's own words, which are no message for a user.
+        ShowHandlerError(error.what(), "Akce skončila chybou programu"_cp);
     }
 }
 

@@ -30,8 +30,17 @@ TEST_F(CopyFoldersTest, TheNumberGoesRoundTheTwentySlots) {
         const char* Cislo;  // nullptr: no CISLO.TXT
         const char* Next;
     };
-    for (const Case& c : std::vector<Case>{{nullptr, "001"}, {"007\r\n", "008"}, {"020\r\n", "001"}, {"", "001"}}) {
-        SCOPED_TRACE(c.Next);
+    // Anything but a number of a slot counts as 0: no copy lands outside the ring.
+    for (const Case& c : std::vector<Case>{{nullptr, "001"},
+                                           {"007\r\n", "008"},
+                                           {"020\r\n", "001"},
+                                           {"", "001"},
+                                           {"2147483647\r\n", "001"},
+                                           {"99999999999\r\n", "001"},
+                                           {"-5\r\n", "001"},
+                                           {"021\r\n", "001"},
+                                           {"7x\r\n", "001"}}) {
+        SCOPED_TRACE(c.Cislo ? c.Cislo : "none");
         fs::remove_all(CopyRootHost());
         fs::create_directories(CopyRootHost() / ("kopie." + std::string(c.Next)));
         WriteBytes(CopyRootHost() / ("kopie." + std::string(c.Next)) / "old.dta", "old copy");
@@ -115,12 +124,6 @@ TEST(CopyPaths, TheDataSubpathAndTheCopyRoot) {
     EXPECT_EQ(DataSubpath("F:\\DATA\\"), "");
     EXPECT_EQ(CopyRoot('E', "DATA2024\\", "ORVENA"), "E:\\qz3\\DATA2024\\ORVENA\\");
     EXPECT_EQ(MarkerLine("0042", false, "SKC", ""), "0042   SKC   ");
-}
-
-TEST(ArchiveNames, NamesThatCouldLeaveTheFolderAreUnsafe) {
-    for (const char* name : {"../x", "a/../../x", "/etc/x", "\\x", "C:x", "..", "a\\..\\b"})
-        EXPECT_TRUE(UnsafeMemberName(name)) << name;
-    for (const char* name : {"sk03.dta", "..x", "a..b.dta", "x..", "dir/x"}) EXPECT_FALSE(UnsafeMemberName(name)) << name;
 }
 
 }  // namespace

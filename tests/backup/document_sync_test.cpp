@@ -71,6 +71,26 @@ TEST_F(DocumentSyncTest, NewerFilesGoEitherWayAndASecondRunCopiesNothing) {
     EXPECT_TRUE(RunFromConsole().empty());
 }
 
+// The installation's own data folder, named relative to the start folder as the demo's is, is
+// no path made from data: both trees are worked.
+TEST_F(DocumentSyncTest, ARelativeDataFolderIsWorkedBothWays) {
+    WriteBytes(Start / "data.adr", "..\\DATA\\\r\n");
+    ResetFolderCaches();
+    Put(Side1 / "DF24" / "a.pdf", "new on the data side", 1700000100);
+    Put(Side2 / "DF24" / "a.pdf", "old", 1700000000);
+    Put(Side2 / "DF24" / "b.pdf", "new on the backup side", 1700000100);
+    Put(Data / "ZAKAZKY" / "Z1" / "plan.pdf", "plan", 1700000000);
+    std::vector<std::string> lines = RunFromConsole();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"..\\DATA\\DOKLADY\\DF24\\b.pdf <-",
+                                               "C:\\QZ3\\DATA\\DOKLADY\\DF24\\a.pdf   ->"}))
+        << ::testing::PrintToString(Log.Log);
+    EXPECT_EQ(ReadBytes(Side2 / "DF24" / "a.pdf"), "new on the data side");
+    EXPECT_EQ(ReadBytes(Side1 / "DF24" / "b.pdf"), "new on the backup side");
+    EXPECT_EQ(RunFromConsole("bDokladyP"), std::vector<std::string>{"C:\\QZ3\\DATA\\ZAKAZKY\\Z1\\plan.pdf   ->"});
+    EXPECT_FALSE(Logged("warning: Chybná cesta ..\\DATA\\DOKLADY\\"_cp));
+}
+
 TEST_F(DocumentSyncTest, TheJobTreeHasAButtonOfItsOwn) {
     Put(Data / "ZAKAZKY" / "Z1" / "plan.pdf", "plan", 1700000000);
     EXPECT_EQ(RunFromConsole("bDokladyP"), std::vector<std::string>{"C:\\QZ3\\DATA\\ZAKAZKY\\Z1\\plan.pdf   ->"});
@@ -135,6 +155,18 @@ TEST_F(DocumentSyncTest, TransferredSeriesGetTheirRowFilesBack) {
     EXPECT_FALSE(fs::exists(Side1 / "DF2024" / "r1.pdf"));
     EXPECT_FALSE(fs::exists(Side1 / "DF2025"));
     EXPECT_FALSE(fs::exists(Side1 / "OF2501"));
+}
+
+// A series line that is no plain folder name leads the copy nowhere: here it would have taken
+// the row files of the whole tree.
+TEST_F(DocumentSyncTest, ASeriesThatIsNoPlainNameIsLeftOut) {
+    WriteBytes(Data / "DFPOZN.DTA", "\\..\\ P\r\n");
+    Put(Side2 / "r1.rad", "rows of the root", 1700000000);
+    Ui().ExpectTop("fKopieDokladuP").Click("bStart").Do([] { EXPECT_TRUE(fKopieDokladuP().ListBox1.Items.empty()); });
+    Ui().Key(vkEscape);
+    fKopieDokladuP().ShowModal();
+    EXPECT_FALSE(fs::exists(Side1 / "r1.rad"));
+    EXPECT_FALSE(fs::exists(Side1 / "DF"));
 }
 
 }  // namespace

@@ -3,31 +3,10 @@
 
 #include "backup/archiver.h"
 #include "platform/process.h"
+#include "tests/backup/archive_bytes.h"
 #include "tests/runtime/other_holder.h"
 
 namespace {
-
-uint32_t Crc32(const std::string& bytes) {
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
-// Every header of an ARJ archive (0x60 0xEA, its 16-bit size, the header, its CRC-32) given
-// its checksum anew: a name patched into a header stays readable to the archiver.
-std::string WithHeaderChecksums(std::string bytes) {
-    for (std::size_t at = bytes.find("\x60\xEA"); at != std::string::npos && at + 4 <= bytes.size();
-         at = bytes.find("\x60\xEA", at + 2)) {
-        std::size_t size = static_cast<unsigned char>(bytes[at + 2]) | static_cast<unsigned char>(bytes[at + 3]) << 8;
-        if (size == 0 || at + 8 + size > bytes.size()) continue;
-        uint32_t crc = Crc32(bytes.substr(at + 4, size));
-        for (int i = 0; i < 4; ++i) bytes[at + 4 + size + i] = static_cast<char>(crc >> (8 * i));
-    }
-    return bytes;
-}
 
 class RestoreTest : public BackupTest {
 protected:

@@ -169,7 +169,7 @@ TEST_F(PeriodSnapshotTest, AnExcludedDocumentsMissingRowRaisesAfterTheRowsBefore
         std::vector<tTestDocument> documents = SnapshotDocuments();
         documents[2].Rows = {Row(firstItem, 5, 10, 50), Row("000000009", 1, 10, 10)};
         WriteDocuments(documents);
-        std::filesystem::resize_file(Data("sk01r.dta"), 3 * sizeof(tDocRow) + 17);
+        std::filesystem::resize_file(Data("sk01r.dta"), 3 * sizeof(tDocRow));
         gClosingRun = true;
         try {
             EXPECT_FALSE(PrepareClosingSnapshot("sk03.dta"));

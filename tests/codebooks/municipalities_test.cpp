@@ -124,10 +124,14 @@ TEST_F(MunicipalitiesTest, OlderFileIsConvertedWhenItsDescriptionIsInstalled) {
     ASSERT_FALSE(current.empty());
     std::ofstream(folder / "dlib" / "obce.pol", std::ios::binary) << Utf8ToCp1250(current);
 
-    OpenMunicipalities();  // without the older description: nothing converted, nothing said
+    // Without the older description nothing is converted: the register names the length that
+    // is no whole number of its records, and the file stays.
+    ui.ExpectTop("fMessage").Key(vkEnter);
+    OpenMunicipalities();
     fObce().CloseList();
     EXPECT_BYTES(ReadBytes("obce.dta"), before);
     EXPECT_EQ(std::count_if(ui.Log.begin(), ui.Log.end(), [](const std::string& l) { return l.starts_with("message"); }), 0);
+    EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "warning: Chybná délka souboru obce.dta"_cp), 1);
 
     std::string description = current.substr(0, current.find("REZ:"));
     std::ofstream(folder / "dlib" / "obce_puv.pol", std::ios::binary) << Utf8ToCp1250(description);

@@ -183,6 +183,13 @@ TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
              Outside("sk01h.dta", BytesOf(headers));
          },
          "Soubor sk01h.dta, věta 4: řádky mimo soubor řádků"},
+        {"a quantity the program cannot hold",
+         [&] {
+             std::vector<tDocRow> rows = extRows;
+             rows[1].Quantity = 1e16;  // its value would not even round
+             Outside("sk01r.dta", BytesOf(rows));
+         },
+         "Soubor sk01r.dta, věta 2: chybné množství"},
         {"a text longer than its field",
          [&] {
              std::string bytes = BytesOf(extItems);

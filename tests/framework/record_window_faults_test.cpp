@@ -98,6 +98,38 @@ TEST_F(RecordWindowFaultsTest, AnAppendOnAFullDiskLeavesTheCountAndTheListUsable
     EXPECT_EQ(ReadBytes("TEST.DTA"), before) << "no part of the record that did not fit";
 }
 
+// A data file that is not whole records (here its last byte cut) is named as the register
+// opens it, before any record shows; the records that are whole show as they stand. One byte
+// 0x1A after them is the end-of-file mark of a DOS copy and says nothing.
+TEST_F(RecordWindowFaultsTest, AFileOfAWrongLengthIsNamedBeforeItsRecordsShow) {
+    for (const std::string& tail : {std::string("\x1a"), std::string("x"), std::string("\x1a\x1a")}) {
+        SCOPED_TRACE(tail.size());
+        WriteRecords(3);
+        WriteBytes("TEST.DTA", ReadBytes("TEST.DTA") + tail);
+        tHeadless ui;
+        TfTestForm form;
+        bool named = tail != "\x1a";
+        if (named) ui.ExpectTop("fMessage").Key(vkEnter);
+        ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("00003")) << ui.Dump(); }).Key(vkEscape);
+        form.Open("TEST.DTA", -1, true, 1);
+        EXPECT_EQ(form.RecordCount, 3);
+        form.ShowModal();
+        EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "warning: Chybná délka souboru TEST.DTA"_cp), named ? 1 : 0)
+            << ::testing::PrintToString(ui.Log);
+        form.CloseList();
+    }
+    // Cut inside its last record: the two whole ones show.
+    WriteRecords(3);
+    WriteBytes("TEST.DTA", ReadBytes("TEST.DTA").substr(0, 3 * sizeof(tTestRecord) - 1));
+    tHeadless ui;
+    TfTestForm form;
+    ui.ExpectTop("fMessage").Key(vkEnter).Key(vkEscape);
+    form.Open("TEST.DTA", -1, true, 1);
+    EXPECT_EQ(form.RecordCount, 2);
+    form.ShowModal();
+    form.CloseList();
+}
+
 TEST_F(RecordWindowFaultsTest, AFileShortenedUnderAnOpenListShowsTheErrorOnceAndGoesOn) {
     WriteRecords(30);
     tHeadless ui;

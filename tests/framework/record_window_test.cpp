@@ -182,6 +182,7 @@ TEST_F(RecordWindowTest, ShortOrUnopenableFilesAreNeverEmptied) {
     tHeadless ui;
     {
         TfTestForm form;
+        ui.Key(vkEnter);  // closes the message that names the length of no whole record
         form.Open();
         EXPECT_EQ(form.RecordCount, 0);
         form.ReopenDataFile();

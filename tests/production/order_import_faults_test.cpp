@@ -36,8 +36,11 @@ TEST_F(OrderImportFaultsTest, ABrokenExportIsRefusedByTheImportAndTheReport) {
         std::string headers, rows;
     };
     tTestOrder beyond{.Number = "0000003", .Rows = {tTestOrderRow{}, tTestOrderRow{}}};
+    // Two rows of one product, whose sum no quantity can hold.
+    auto [hugeHeaders, hugeRows] = OrderExportBytes({{.Rows = {{.Quantity = 1e38}, {.Quantity = 1e38}}}});
     std::vector<Case> cases = {
         {"rows cut short", headers, rows.substr(0, rows.size() - 1)},
+        {"a quantity the program cannot hold", hugeHeaders, hugeRows},
         {"headers cut short", headers.substr(0, headers.size() - 10), rows},
         {"rows beyond the file", headers + OrderExportBytesOf(beyond, 2), rows},
         {"rows before the file", headers + OrderExportBytesOf(beyond, -1), rows},

@@ -253,6 +253,21 @@ TEST_F(tStoredReportsTest, ScramblingAllReportsAndBackRestoresTheirBytes) {
     SetPartnerScrambling(nullptr);
 }
 
+// The document folders are filled from copies made elsewhere: a folder or file name whose
+// backslashes would lead out of its folder is left alone, and so is what it would reach.
+TEST_F(tStoredReportsTest, DocumentFoldersConvertOnlyPlainNames) {
+    std::string plain = Stored({"Faktura"}, 10, false);
+    std::filesystem::path tree = folder / "DATA" / "doklady";
+    std::filesystem::create_directories(tree / "DF24");
+    std::filesystem::create_directories(tree / "DF24\\..\\..");
+    std::ofstream(tree / "DF24" / "a.txt", std::ios::binary) << plain;
+    std::ofstream(tree / "DF24" / "..\\..\\x.txt", std::ios::binary) << plain;
+    WriteBytes("x.txt", plain);  // which both names reach
+    fSpool().ConvertDocumentFolders({"DF"}, true, false);
+    EXPECT_EQ(::ReadBytes(tree / "DF24" / "a.txt"), Stored({"Faktura"}, 10, true));
+    EXPECT_EQ(ReadBytes("x.txt"), plain);
+}
+
 TEST_F(tViewerTest, DeletingWaitsWhileAnotherWorkstationHoldsTheReport) {
     WriteHere("SK41A.txt", Stored({"Inventura"}, 20, false));
     tSignal held, release, released;

@@ -214,6 +214,41 @@ TEST_F(RecordFileTest, AFailedOpenWarnsAndKeepsNoLock) {
     EXPECT_TRUE(Unlocked());
 }
 
+// A length that leaves part of a record over is named, and the open file is let go with its
+// lock; one end-of-file byte 0x1A after whole records is accepted.
+TEST_F(RecordFileTest, ALengthOfPartRecordsIsNamedAndTheFileLetGo) {
+    struct Case {
+        std::string Bytes;
+        bool Whole;
+    };
+    const std::string three(3 * kSize, 'r');
+    const std::vector<Case> cases = {
+        {three, true},
+        {"", true},
+        {three + "\x1a", true},
+        {three.substr(0, 3 * kSize - 1), false},  // cut short
+        {three + "x", false},                       // a byte added
+        {three.substr(0, 5) + "INSERT!" + three.substr(5), false},
+        {three + "\x1a\x1a", false},
+        {"\x1a", true},  // no record, and the end mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Bytes));
+        WriteBytes(Data / "sk01r.dta", c.Bytes);
+        Log.Log.clear();
+        EXPECT_EQ(WholeRecordFile(DataPath("sk01r.dta"), kSize), c.Whole);
+        tRecFile f;
+        OpenRecFile(f, "sk01r.dta", "i", kSize);
+        EXPECT_EQ(HasWholeRecords(f), c.Whole);
+        EXPECT_EQ(f.IsOpen(), c.Whole);
+        std::vector<std::string> named(2, "warning: " + "Chybná délka souboru sk01r.dta"_cp);
+        EXPECT_EQ(Log.Log, c.Whole ? std::vector<std::string>{} : named);
+        CloseRecFile(f);
+        EXPECT_TRUE(Unlocked());
+    }
+    EXPECT_TRUE(WholeRecordFile(DataPath("missing.dta"), kSize)) << "its reader tells of a missing file";
+}
+
 TEST_F(RecordFileTest, AnExceptionLeavingAnOpenFileReleasesItsLock) {
     try {
         tRecFile f;

@@ -661,6 +661,8 @@ TEST_F(TextImportsTest, AMalformedLineRefusesTheWholeImport) {
         {true, "00001\tDL1\tText\t1\n", "Soubor prijem02.txt, řádek 1: chybí pole"},
         {true, "00001\tDL1\tText\t\t1\t\n", "Soubor prijem02.txt, řádek 1: chybné číslo položky"},
         {true, "00001\tDL1\tText\t1\t1x\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},
+        // A quantity the program cannot hold: 13 places before the point.
+        {true, "00001\tDL1\tText\t1\t" + std::string(41, '9') + "\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},
     };
     Receipts(1, "00001\tDL1\tText\t1\t3\t\r\n");
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using Rows = std::vector<std::string>;
@@ -56,6 +58,11 @@ TEST_F(PriceImportTest, EachFileIsImportedWholeOrRefusedWithItsLine) {
         {"p.csv", "CENIK;010;A;B;C\r\n1;1;1.234,50\r\n", "skcn010.dta", {"00001/000000001/0/99"}, "řádek 2: chybná cena",
          true},
         {"q.csv", "CENIK;010;A;B;C\r\n1;1;abc\r\n", "skcn010.dta", {"00001/000000001/0/99"}, "řádek 2: chybná cena", true},
+        // A price the program cannot hold: a field of 41 nines, 13 places before the point.
+        {"nines.csv", "CENIK;010;A;B;C\r\n1;1;2\r\n1;2;" + std::string(41, '9') + "\r\n", "skcn010.dta",
+         {"00001/000000001/0/99"}, "Soubor nines.csv, řádek 3: chybná cena", true},
+        {"tera.csv", "CENIK;010;A;B;C\r\n1;1;-1000000000000\r\n", "skcn010.dta", {"00001/000000001/0/99"},
+         "řádek 2: chybná cena", true},
         {"u.csv", "CENIK;010;A;B;C\r\n1;1;2\r\n1;\"2;3\r\n", "skcn010.dta", {"00001/000000001/0/99"},
          "řádek 3: neukončené uvozovky", true},
         {"n.csv", "CENIK;010;A;B;C\r\n0;1;2\r\n", "skcn010.dta", {"00001/000000001/0/99"},
@@ -76,14 +83,36 @@ TEST_F(PriceImportTest, EachFileIsImportedWholeOrRefusedWithItsLine) {
     }
 }
 
+// A file refused for its line stays, and the files after it go in as usual.
+TEST_F(PriceImportTest, AFileRefusedForALineLeavesTheOthersToGoIn) {
+    WriteBytes("a.csv", "CENIK;015;A;B;C\r\n1;1;" + std::string(41, '9') + "\r\n");
+    WriteBytes("b.csv", "CENIK;016;A;B;C\r\n1;1;5\r\n");
+    ImportCsvPriceLists();
+    EXPECT_TRUE(Logged("warning: "_cp + "Soubor a.csv, řádek 2: chybná cena"_cp)) << ::testing::PrintToString(log.Log);
+    EXPECT_EQ(Last(), "warning: " + "Naimportováno   1 ceníků"_cp);
+    EXPECT_FALSE(std::filesystem::exists(Data("skcn015.dta")));
+    EXPECT_TRUE(std::filesystem::exists(Data("a.csv")));
+    EXPECT_EQ(Listed("skcn016.dta"), Rows{"00001/000000001/0/5"});
+    Clear();
+    WriteBytes("tavnier.csv", "CENIK;017;A;B;C\r\n0;1;5\r\n0;2;" + std::string(41, '9') + "\r\n");
+    ImportTavnierPriceList();
+    EXPECT_EQ(Last(), "warning: " + "Soubor tavnier.csv, řádek 3: chybná cena"_cp);
+    EXPECT_FALSE(std::filesystem::exists(Data("skcn017.dta")));
+}
+
 TEST_F(PriceImportTest, FoldersLinksAndSecondFilesOfOneNumber) {
     std::filesystem::create_directories(Data("x.csv"));
     WriteBytes("elsewhere.txt", "CENIK;011;A;B;C\r\n1;1;5\r\n");
     std::filesystem::create_symlink(Data("elsewhere.txt"), Data("l.csv"));
     WriteBytes("a.csv", "CENIK;012;A;B;C\r\n1;1;5\r\n");
     WriteBytes("b.csv", "CENIK;012;A;B;C\r\n1;2;6\r\n");
+    // A name whose backslash would lead the read and the delete to the folder above.
+    WriteBytes("..\\out.csv", "not read");
+    std::ofstream(folder / "out.csv", std::ios::binary) << "CENIK;014;A;B;C\r\n1;1;5\r\n";
     ImportCsvPriceLists();
     EXPECT_TRUE(Logged("Naimportováno   2 ceníků"_cp));
+    EXPECT_TRUE(std::filesystem::exists(folder / "out.csv"));
+    EXPECT_FALSE(std::filesystem::exists(Data("skcn014.dta")));
     EXPECT_EQ(Listed("skcn012.dta"), Rows{"00001/000000002/0/6"}) << "the file read last wins";
     EXPECT_TRUE(std::filesystem::is_directory(Data("x.csv")));
     EXPECT_TRUE(std::filesystem::is_symlink(Data("l.csv")));

@@ -174,6 +174,57 @@ TEST_F(WasteChainTest, TheBatchRunEndsWithSixAfterAFailedStep) {
     }
 }
 
+// A record file whose length is not a whole number of records is named and stops the batch run
+// before any output is replaced; one end-of-file byte 0x1A after the records is no damage.
+TEST_F(WasteChainTest, ARecordFileOfAWrongLengthStopsTheBatchRunBeforeItsOutput) {
+    enum tReached { kNothing, kWarehouses, kMissingNotes, kEnd };
+    struct Case {
+        const char* File;
+        std::function<std::string(std::string)> Spoil;
+        tReached Reached;  // the dialogs the run shows before it stops
+    };
+    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
+    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
+    auto added = [](std::string bytes) { return bytes + "x"; };
+    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
+    for (const Case& c : std::vector<Case>{
+             {"sk03.dta", inserted, kNothing},
+             {"sk01h.dta", cut, kNothing},
+             {"sk01r.dta", added, kNothing},
+             {"obce.dta", added, kNothing},
+             {"org.dta", cut, kWarehouses},
+             {"dl001h.dta", added, kWarehouses},
+             {"koodp.dta", cut, kMissingNotes},
+             {"sk01r.dta", endMark, kEnd},
+         }) {
+        SCOPED_TRACE(c.File + std::string(c.Reached == kEnd ? " with its end mark" : ""));
+        Log.Log.clear();
+        WriteBytes(Data / "ODPADY.TXT", "old");
+        WriteBytes(Data / c.File, c.Spoil(ReadBytes(Data / c.File)));
+        Form.reset();
+        TFORM1& form = Form1();
+        form.FirstParameter = "ODPADY";
+        Ui().Wait(1500);  // the start-up timer
+        if (c.Reached >= kWarehouses) AcceptWarehouses();
+        if (c.Reached >= kMissingNotes) Ui().ExpectTop("fPozri").Key(vkEscape);
+        if (c.Reached >= kEnd) Ui().ExpectTop("fPozri").Key(vkEscape);
+        Application().Run(form);
+        if (c.Reached == kEnd) {
+            EXPECT_EQ(form.ExitStatus, kExitNormal);
+            EXPECT_NE(ReadBytes(Data / "ODPADY.TXT"), "old");
+            EXPECT_FALSE(Said("Chybná délka souboru"_cp)) << ::testing::PrintToString(Log.Log);
+        } else {
+            EXPECT_EQ(form.ExitStatus, kExitStepFailed);
+            EXPECT_TRUE(Said("Chybná délka souboru "_cp + c.File)) << ::testing::PrintToString(Log.Log);
+            EXPECT_EQ(ReadBytes(Data / "ODPADY.TXT"), "old");
+            EXPECT_FALSE(LocalExists("SKODP.TXT"));
+        }
+        Headless.reset();
+        TallScreen();
+        WriteFolder();
+    }
+}
+
 // The summary is written as =SK05.wrk and read back as =sk05.wrk: one file whatever the case.
 TEST_F(WasteChainTest, TheResortReadsTheSummaryWhateverTheCaseOfItsName) {
     tWasteSummary tail{}, head{};

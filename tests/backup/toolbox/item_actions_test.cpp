@@ -166,6 +166,17 @@ TEST_F(ItemActionsTest, AnImportThatCannotFinishLeavesTheOldItemFile) {
     EXPECT_EQ(DataKey("SK03"), "    2");
 }
 
+// A delivered file refused by its line leaves the old item file and says why in its own words.
+TEST_F(ItemActionsTest, AnImportRefusedByALineLeavesTheOldItemFile) {
+    const std::string old = RepairItemBytes({RepairItem("00100", "000000001")});
+    WriteBytes(Data / "sk03.dta", old);
+    WriteBytes(Data / "sklad.csv", "h\n1;NOM;x;Pila;ks;10;;;4\n2;NOM;x;Pila;ks;10;;;" + std::string(41, '9') + "\n");
+    Ui->Click("bSorfaCSV").Key('A').Key(vkEnter);
+    RunToolbox();
+    EXPECT_TRUE(Logged("warning: " + "Soubor sklad.csv, řádek 3: chybné množství"_cp)) << ::testing::PrintToString(Ui->Log);
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), old));
+}
+
 std::string ListBytes(const std::vector<tPriceListRow>& rows) {
     return std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(tPriceListRow));
 }

@@ -1,6 +1,7 @@
 #include "backup/toolbox/item_file_builds.h"
 #include "backup/toolbox/price_list_takeovers.h"
 #include "backup/toolbox/record_store.h"
+#include "backup/toolbox/toolbox_kit.h"
 #include "runtime/folders.h"
 #include "tests/backup/toolbox/item_repairs_fixture.h"
 
@@ -123,6 +124,74 @@ TEST_F(ItemImportsTest, ANewItemFileReplacesTheOldOnlyWhenWhole) {
     ASSERT_EQ(ReplaceItemFile(DataPath("sk03.dta"), items), 0);
     EXPECT_EQ(fs::file_size(Data / "sk03.dta"), 3000u * sizeof(tStockItem));
     EXPECT_EQ(DataKey("SK03"), " 3000");
+}
+
+// A quantity, price or value the program cannot hold (a field of 41 nines, 13 places before the
+// point) refuses the whole file in the import's words, with the file and the line.
+TEST_F(ItemImportsTest, AFigureTheProgramCannotHoldRefusesTheFileByItsLine) {
+    const std::string nines(41, '9');
+    std::optional<std::string> refusal;
+    struct Case {
+        const char* What;
+        std::function<void()> Read;
+        std::string Refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a variant's quantity",
+         [&] {
+             WriteBytes(Data / "sklad.csv", "h\n1;A;1;ks;1;1\n2;B;" + nines + ";ks;1;1\n");
+             ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), kNoProgress, refusal);
+         },
+         "Soubor sklad.csv, řádek 3: chybné množství"},
+        {"a variant's line total",
+         [&] {
+             WriteBytes(Data / "sklad.csv", "h\n1;A;1;ks;1;" + nines + "\n");
+             ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), kNoProgress, refusal);
+         },
+         "Soubor sklad.csv, řádek 2: chybná cena"},
+        {"a QRD price",
+         [&] {
+             WriteBytes(Start / "sklad2.csv", "a;b;c\nD1;N;x;ks;1000000000000;;3\n");
+             ItemsFromQrdFiles({"sklad2.csv"}, BlankStockItem(false), "112300", kNoProgress);
+         },
+         "Soubor sklad2.csv, řádek 2: chybná cena"},
+        {"a Sorfa value",
+         [&] {
+             WriteBytes(Data / "sklad.csv", "h\n42;NOM;x;Pila;ks;99999999;;;999999\n");
+             ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), kNoProgress);
+         },
+         "Soubor sklad.csv, řádek 2: chybná hodnota"},
+        {"a stock text value",
+         [&] {
+             std::string line = std::string(15, ' ') + PadStr("Kladivo", "L", " ", 24) + " ks " +
+                                PadStr("9999999999.000", "P", " ", 14) + " " + PadStr("99999999999", "P", " ", 11);
+             WriteBytes(Data / "stav.txt", "Stav\r\n" + line + "\r\n");
+             ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(false));
+         },
+         "Soubor stav.txt, řádek 2: chybná hodnota"},
+        {"a Tavnier price",
+         [&] {
+             WriteBytes(Data / "tavn.csv", "CENIK;007;A;B;C\n00083;42;10;3\n00083;7;" + nines + ";0\n");
+             ReadTavnierFile(DataPath("tavn.csv"));
+         },
+         "Soubor tavn.csv, řádek 3: chybná cena"},
+        {"a Tavnier minimum",
+         [&] {
+             WriteBytes(Data / "tavn.csv", "CENIK;007;A;B;C\n00083;42;10;" + nines + "\n");
+             std::vector<tStockItem> items{RepairItem("00083", "000000042")};
+             SetTavnierLimits(items, ReadTavnierFile(DataPath("tavn.csv")));
+         },
+         "Soubor tavn.csv, řádek 2: chybné množství"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Read();
+            ADD_FAILURE() << "read without a refusal";
+        } catch (const tDeliveryRefused& refused) {
+            EXPECT_EQ(refused.Text, Utf8ToCp1250(c.Refusal));
+        }
+    }
 }
 
 TEST_F(ItemImportsTest, TavnierLinesSetLimitsOfTheFirstItemAndMakeAPriceList) {

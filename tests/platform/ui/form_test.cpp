@@ -423,7 +423,13 @@ TEST(Form, ATimerFailingOnEveryTickShowsOneBoxAtATime) {
         ++ticks;
         throw std::runtime_error("Výpočet selhal");
     };
-    ui.Wait(150).Wait(1000).Do([&] { timer.SetEnabled(false); }).Key(vkEnter).Click("bOk");
+    ui.Wait(150).Wait(1000).Do([&] {
+        timer.SetEnabled(false);
+        // The program's own words are kept in the log; the user reads what happened.
+        EXPECT_TRUE(ui.ScreenContains("Akce skončila chybou programu"_cp)) << ui.Dump();
+        EXPECT_FALSE(ui.ScreenContains("Výpočet selhal"_cp)) << ui.Dump();
+    });
+    ui.Key(vkEnter).Click("bOk");
     EXPECT_EQ(form.ShowModal(), mrOk);
     EXPECT_GT(ticks, 5);
     EXPECT_EQ(CountEntries(ui, "error: Výpočet selhal"), 1);
