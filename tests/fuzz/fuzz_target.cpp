@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/ui/headless.h"
+#include "shell/program.h"
 #include "tests/fuzz/fuzz_sandbox.h"
 
 #include <cstdio>
@@ -69,6 +70,8 @@ void ChooseFuzzTarget(const tFuzzTarget& target) { gChosen = &target; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     tHeadless::UnexpectedError = WindowShowedError;
+    // What the program installs at its start: the readers run with the same services.
+    InstallStartUpServices();
     const char* name = std::getenv("RAVORO_FUZZ_TARGET");
     if (!name) return 0;  // the driver chooses
     const tFuzzTarget* target = FindFuzzTarget(name);
