@@ -2,9 +2,10 @@
 # Fuzzes each target with libFuzzer for a given time (make fuzz):
 #   tools/fuzz.sh <fuzz program> <seconds per target> [target...]   (default: every target)
 # A target starts from its committed corpus (tests/fuzz/corpus/<target>/, only read) and a
-# working corpus beside the program (corpus/<target>/) that keeps what earlier runs learnt. It
-# goes on after a finding; the findings (crash-*, timeout-*, oom-*, leak-*) land in
-# findings/<target>/ beside the program. The exit status is 1 when anything was found.
+# working corpus beside the program (corpus/<target>/) that keeps what earlier runs learnt, with
+# the words of tests/fuzz/fuzz.dict. It goes on after a finding; the findings (crash-*,
+# timeout-*, oom-*, leak-*) land in findings/<target>/ beside the program, libFuzzer's output in
+# findings/<target>.log. The exit status is 1 when anything was found.
 set -euo pipefail
 program=$(realpath "$1")
 seconds=$2
@@ -16,10 +17,13 @@ found=()
 for target in "${targets[@]}"; do
   [ -d "$source_dir/tests/fuzz/corpus/$target" ] || { echo "no corpus for the target $target" >&2; exit 2; }
   mkdir -p "$work/corpus/$target" "$work/findings/$target"
-  echo "== $target, $seconds s"
+  log="$work/findings/$target.log"
   (cd "$work" && RAVORO_FUZZ_TARGET=$target "$program" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$work/findings/$target/" \
-     "$work/corpus/$target" "$source_dir/tests/fuzz/corpus/$target" 2>&1 | grep -E '^#[0-9]+ *(INITED|DONE)|^INFO: fuzzed for|^==.*ERROR|FUZZ FINDING|Test unit written' || true)
+     -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -max_len=16384 -dict="$source_dir/tests/fuzz/fuzz.dict" \
+     -artifact_prefix="$work/findings/$target/" \
+     "$work/corpus/$target" "$source_dir/tests/fuzz/corpus/$target" > "$log" 2>&1) || true
+  # The last of libFuzzer's progress lines: runs, coverage, corpus and what it found.
+  echo "$target, $seconds s: $(grep -E '^#[0-9]+: cov' "$log" | tail -1)"
   if [ -n "$(ls -A "$work/findings/$target")" ]; then found+=("$target"); fi
 done
 if [ ${#found[@]} -gt 0 ]; then

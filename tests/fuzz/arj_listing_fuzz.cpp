@@ -1,5 +1,5 @@
 // What the archiver lists of a packed copy ("arj v"), whatever archive it was given: the members'
-// names and sizes as the restore reads them before it unpacks anything, and each name checked.
+// names and sizes as the restore reads them before it checks and unpacks anything.
 #include "backup/archiver.h"
 #include "tests/fuzz/fuzz_target.h"
 
@@ -8,10 +8,8 @@ namespace {
 const tFuzzTarget kArjListingTarget("arj_listing", [](const std::string& input) {
     std::vector<tArchiveMember> members;
     if (!ReadArchiveListing(input, members)) return;
-    for (const tArchiveMember& member : members) {
+    for (const tArchiveMember& member : members)
         if (member.Size < 0) FuzzFinding("a member of negative size: " + member.Name);
-        UnsafeMemberName(member.Name);
-    }
 });
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "runtime/users.h"
 #include "runtime/wait_window.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "tests/stream_bytes.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -82,17 +81,13 @@ void tFuzzSandbox::Write(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string tFuzzSandbox::Read(const fs::path& file) { return ReadBytes(file); }
-
 void tFuzzSandbox::Reset() {
     fs::current_path(Root);
-    // A drive folder left empty stays: most inputs touch two or three drives of the 27.
-    for (const auto& entry : fs::directory_iterator(Temp))
-        if (!entry.is_directory() || !fs::is_empty(entry.path())) fs::remove_all(entry.path());
-    for (char letter = 'A'; letter <= 'Z'; ++letter) fs::create_directory(Drive(letter));
+    for (const auto& entry : fs::directory_iterator(Temp)) fs::remove_all(entry.path());
+    // The other drives' folders are made by what writes there, as a reader's run or the target.
     fs::create_directory(Temp / "root");
     fs::create_directory(Start);
-    fs::create_directory(Data);
+    fs::create_directories(Data);
     fs::create_directory(Program);
     Write(Start / "data.adr", "D:\\DATA\\\r\n");
     Write(Start / "prog.adr", "D:\\PROG\\\r\n");
@@ -115,25 +110,32 @@ std::map<std::string, tFuzzSandbox::tEntry> tFuzzSandbox::Outside() const {
     std::error_code error;
     for (auto it = fs::recursive_directory_iterator(Root, error); it != fs::recursive_directory_iterator();
          it.increment(error)) {
-        struct stat info {};
-        if (::lstat(it->path().c_str(), &info) != 0) continue;
-        tEntry entry{S_ISDIR(info.st_mode), static_cast<std::uintmax_t>(info.st_size), {}};
-        // The temporary folder changes with every input: only its being there counts.
         if (it->path() == Temp) {
             it.disable_recursion_pending();
-            entry.Size = 0;
-        } else {
-            entry.Modified = fs::file_time_type(std::chrono::seconds(info.st_mtim.tv_sec) +
-                                                std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+            continue;
         }
-        entries[it->path().lexically_relative(Root).string()] = entry;
+        entries[it->path().lexically_relative(Root).string()] = Stamp(it->path());
     }
     return entries;
 }
 
+// A folder's time changes with every name made, renamed or removed in it, a file's with every
+// write: outside the temporary folder only the sandbox's own folders and files exist, so their
+// stamps tell of any write there without a listing.
+tFuzzSandbox::tEntry tFuzzSandbox::Stamp(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return {};
+    return {S_ISDIR(info.st_mode), static_cast<std::uintmax_t>(info.st_size),
+            info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
 void tFuzzSandbox::CheckNothingWrittenOutside() const {
-    std::map<std::string, tEntry> now = Outside();
-    if (now != Untouchable) {
+    // The stamps of what was there before it, the temporary folder's neighbours included in its
+    // parent folder's; the listing only to name what changed.
+    bool same = true;
+    for (const auto& [name, entry] : Untouchable) same = same && Stamp(Root / name) == entry;
+    if (!same) {
+        std::map<std::string, tEntry> now = Outside();
         std::string changed;
         for (const auto& [name, entry] : now)
             if (!Untouchable.count(name) || !(Untouchable.at(name) == entry)) changed += " " + name;

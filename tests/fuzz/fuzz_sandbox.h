@@ -6,13 +6,13 @@
 // there is one: every run syncs its files, which costs nothing there), so that a name that
 // climbs out of it with ".." lands in a folder the check watches. In the temporary folder:
 //   start/         the start folder and current folder (data.adr names D:\DATA\, prog.adr D:\PROG\)
-//   A/ .. Z/       the drives of the drive table (no other drive exists), "\" is root/
+//   A/ .. Z/       the drives of the drive table (no other drive exists), each made by what
+//                  writes there; "\" is root/
 //   D/DATA/        the data folder, D/PROG/ the program folder
 // Beside the data folder only the restore's own folders (pred_obnovou.*, obnova.*) may appear.
 // Every program global the readers share starts afresh with each input: the user is 01 and
 // the installation settings file is the sandbox's own (the archiver /bin/false).
-#include "platform/messages.h"
-
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -34,7 +34,6 @@ public:
     fs::path Drive(char letter) const { return Temp / std::string(1, letter); }
     // Writes a file, making its folders.
     static void Write(const fs::path& file, const std::string& bytes);
-    static std::string Read(const fs::path& file);
 
     fs::path Root, Temp, Start, Data, Program;
     fs::path SettingsFile, DriveTable;  // outside the temporary folder: a reader may not change them
@@ -43,9 +42,10 @@ private:
     struct tEntry {
         bool Folder = false;
         std::uintmax_t Size = 0;
-        fs::file_time_type Modified;
+        int64_t ModifiedNs = 0;
         bool operator==(const tEntry&) const = default;
     };
+    static tEntry Stamp(const fs::path& path);
     std::map<std::string, tEntry> Outside() const;
     std::map<std::string, tEntry> Untouchable;
     fs::path SavedFolder;

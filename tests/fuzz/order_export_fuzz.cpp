@@ -1,6 +1,7 @@
 // The order export that the suite's sales program leaves for the production requests (pieces:
 // =dlh.rrr, the orders, and =dlr.rrr, their rows), made into requests by both variants of the
 // import, over a data folder whose items 00001/000000012 and 00002/000000001 have norms.
+#include "platform/codepage.h"
 #include "production/norm_records.h"
 #include "production/order_exports.h"
 #include "production/order_requests.h"
@@ -10,42 +11,36 @@
 #include "tests/fuzz/fuzz_sandbox.h"
 #include "tests/fuzz/fuzz_screen.h"
 #include "tests/fuzz/fuzz_target.h"
-
-#include <cstring>
+#include "tests/record_bytes.h"
 
 namespace {
 
-template <class tRecord>
-std::string BytesOf(const tRecord& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-std::string Item(const char* warehouse, const char* number) {
+tStockItem Product(const char* warehouse, const char* number) {
     tStockItem item = BlankStockItem(false);
     item.Warehouse.Set(warehouse);
     item.ItemNo.Set(number);
-    item.Name1.Set("Výrobek");
+    item.Name1.Set("Výrobek"_cp);
     item.RevenueCentre.Set("00100");
-    return BytesOf(item);
+    return item;
 }
 
-std::string Norm(const char* warehouse, const char* product, uint16_t days) {
+tNormHeader Norm(const char* warehouse, const char* product, uint16_t days) {
     tNormHeader norm{};
     norm.Warehouse.Set(warehouse);
     norm.Product.Set(product);
-    norm.Name.Set("Výrobek");
+    norm.Name.Set("Výrobek"_cp);
     norm.Unit.Set("ks");
     norm.Nomenclature.Set("");
     norm.ProductionDays = days;
     norm.ProductType.Set(" ");
-    return BytesOf(norm);
+    return norm;
 }
 
 void WriteProducts() {
     WriteSmallDataFolder();
     tFuzzSandbox& box = FuzzSandbox();
-    box.Write(box.Data / "sk03.dta", Item("00001", "000000012") + Item("00002", "000000001"));
-    box.Write(box.Data / kNormHeaderFile, Norm("00001", "000000012", 5) + Norm("00002", "000000001", 0));
+    box.Write(box.Data / "sk03.dta", Bytes(std::vector{Product("00001", "000000012"), Product("00002", "000000001")}));
+    box.Write(box.Data / kNormHeaderFile, Bytes(std::vector{Norm("00001", "000000012", 5), Norm("00002", "000000001", 0)}));
     box.Write(box.Data / kNormRowFile, "");
 }
 

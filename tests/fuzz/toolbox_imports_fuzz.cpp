@@ -11,28 +11,24 @@
 #include "tests/fuzz/fuzz_sandbox.h"
 #include "tests/fuzz/fuzz_screen.h"
 #include "tests/fuzz/fuzz_target.h"
+#include "tests/record_bytes.h"
 
 namespace {
 
-template <class tRecord>
-std::string RecordBytes(const tRecord& record) {
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-std::string ImportItem(const char* warehouse, const char* number) {
+tStockItem ImportItem(const char* warehouse, const char* number) {
     tStockItem item = BlankStockItem(false);
     item.Warehouse.Set(warehouse);
     item.ItemNo.Set(number);
-    return RecordBytes(item);
+    return item;
 }
 
 void WriteImportFixture() {
     WriteSmallDataFolder();
     tFuzzSandbox& box = FuzzSandbox();
-    box.Write(box.Data / "sk03.dta", ImportItem("00083", "000000123") + ImportItem("30093", "000000001") +
-                                         ImportItem("00001", "000000001"));
-    box.Write(box.Data / "skcn001.dta", RecordBytes(PriceRow("30093", "000000001", 0, 12.5)) +
-                                            RecordBytes(PriceRow("00001", "000000002", 0, 1)));
+    box.Write(box.Data / "sk03.dta", Bytes(std::vector{ImportItem("00083", "000000123"), ImportItem("30093", "000000001"),
+                                                       ImportItem("00001", "000000001")}));
+    box.Write(box.Data / "skcn001.dta",
+              Bytes(std::vector{PriceRow("30093", "000000001", 0, 12.5), PriceRow("00001", "000000002", 0, 1)}));
 }
 
 void PlaceImportFile(const tFuzzFile& file) {
