@@ -5,8 +5,9 @@
 # working corpus beside the program (corpus/<target>/) that keeps what earlier runs learnt, with
 # the words of tests/fuzz/fuzz.dict. A finding ends libFuzzer's run; the next run goes on from
 # the corpus until the time is used. The findings (crash-*, timeout-*, oom-*, leak-*) land in
-# findings/<target>/ beside the program, libFuzzer's output in findings/<target>.log. The exit
-# status is 1 when anything was found.
+# findings/<target>/ beside the program, libFuzzer's output in findings/<target>.log. A unit
+# counts as slow only near the time-out: a loaded machine alone makes one take ten seconds.
+# The exit status is 1 when anything was found.
 set -uo pipefail
 program=$(realpath "$1")
 seconds=$2
@@ -22,7 +23,7 @@ for target in "${targets[@]}"; do
   : > "$log"
   end=$((SECONDS + seconds))
   for ((run = 1; SECONDS < end && run <= 50; ++run)); do
-    (cd "$work" && RAVORO_FUZZ_TARGET=$target "$program" -max_total_time=$((end - SECONDS)) -timeout=30 \
+    (cd "$work" && RAVORO_FUZZ_TARGET=$target "$program" -max_total_time=$((end - SECONDS)) -timeout=30 -report_slow_units=30 \
        -rss_limit_mb=4096 -max_len=16384 -dict="$source_dir/tests/fuzz/fuzz.dict" -print_final_stats=1 \
        -artifact_prefix="$work/findings/$target/" "$work/corpus/$target" "$source_dir/tests/fuzz/corpus/$target" \
        >> "$log" 2>&1) && break
