@@ -12,8 +12,13 @@ TSAN_TESTS := platform_tests runtime_tests merge_sort_tests closing_tests stockr
 TSAN_LABELS := ^(platform_tests|runtime_tests|merge_sort_tests|closing_tests|stockreports_tests|accounting_tests|toolbox_tests)$$
 RUN_DIR := build/release
 BENCH_DIR := build/bench
+# make fuzz: every target (or those of FUZZ_TARGETS) fuzzed for FUZZ_SECONDS each with clang's
+# libFuzzer, in a build of its own; see tools/fuzz.sh.
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 300
+FUZZ_TARGETS ?=
 
-.PHONY: test run bench lockserver clean
+.PHONY: test run bench fuzz lockserver clean
 
 # The sanitizer tests leave the cores idle for a third to a half of their time, waiting on disk
 # syncs and child processes: the ThreadSanitizer build runs beside them at the lowest priority
@@ -43,6 +48,13 @@ bench:
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRAVORO_TESTS=OFF -DRAVORO_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	@for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
+
+fuzz:
+	@bash tools/install-deps.sh fuzz
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DRAVORO_TESTS=OFF -DRAVORO_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target ravoro_fuzz
+	bash tools/fuzz.sh $(FUZZ_DIR)/tests/fuzz/ravoro_fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 lockserver:
 	@bash tools/install-deps.sh run

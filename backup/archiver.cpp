@@ -52,8 +52,11 @@ bool ArchiveTestsGood(const std::string& hostArchive) { return RunArchiver({"t",
 
 bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members) {
     std::optional<std::string> output = RunProgramOutput({ArchiverProgram(), "v", "-y", hostArchive});
-    if (!output) return false;
-    std::istringstream lines(*output);
+    return output && ReadArchiveListing(*output, members);
+}
+
+bool ReadArchiveListing(const std::string& listing, std::vector<tArchiveMember>& members) {
+    std::istringstream lines(listing);
     std::string line, name;
     while (std::getline(lines, line)) {
         if (!MemberHeading(line, name)) continue;

@@ -20,5 +20,7 @@ int PackFiles(const std::vector<std::string>& hostFiles, const std::string& host
 bool ArchiveTestsGood(const std::string& hostArchive);
 // The members as the archiver lists them; false when it cannot list them.
 bool ListArchive(const std::string& hostArchive, std::vector<tArchiveMember>& members);
+// The members named by the archiver's listing ("arj v"); false when a member's size is missing.
+bool ReadArchiveListing(const std::string& listing, std::vector<tArchiveMember>& members);
 // Unpacks every member into hostFolder, which exists; true when the archiver ended well.
 bool UnpackArchive(const std::string& hostArchive, const std::string& hostFolder);

@@ -226,9 +226,9 @@ tCardLines::tItemFigures tCardLines::Figures(const tStockCardEntry* from, const 
     for (const tStockCardEntry* entry = from; entry != to; ++entry) {
         std::string_view kind = Counted(entry->MovementKind);
         if (SameText(kind, "000") || kind.empty()) continue;
-        const tMovement& m = movements.emplace_back(
+        const tMovement& m = movements.emplace_back(tMovement{
             entry, entry->Quantity, StockCardsCents(entry->Amount),
-            StockCardsCents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation)));
+            StockCardsCents(AveragePrices ? double(entry->Price) : double(entry->PriceDeviation))});
         double quantity = Significant(m.Quantity);
         if (kind[0] == '1') item.RQ += quantity, s.RV = StockCardsPlus(s.RV, m.Amount),
                             s.PD = StockCardsPlus(s.PD, AveragePrices ? StockCardsCents(entry->PriceDeviation) : m.Third);

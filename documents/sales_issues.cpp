@@ -36,7 +36,7 @@ constexpr std::size_t kComparedKey = 39;
 #pragma pack(push, 1)
 struct tSalesSortRecord {  // 153 bytes
     tIssueLine Line;
-    CStr<45> Key;
+    CStr<kKeyLength> Key;
 };
 #pragma pack(pop)
 static_assert(sizeof(tSalesSortRecord) == 153);

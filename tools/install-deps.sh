@@ -3,6 +3,7 @@
 #   install-deps.sh run     building and running the program
 #   install-deps.sh test    building and the tests (GoogleTest, tmux)
 #   install-deps.sh bench   building and the benchmarks (Google Benchmark)
+#   install-deps.sh fuzz    building and running the fuzz targets with clang's libFuzzer
 set -euo pipefail
 # Running needs cairo, the spooler's lp, a monospace font, and libcurl, nlohmann-json and
 # libxml2 for the public registers' look-ups; fontconfig, FreeType and zlib write the PDF of a
@@ -19,7 +20,8 @@ case "$use" in
   run) ;;
   test) packages+=(libgtest-dev libgmock-dev tmux poppler-utils unzip) ;;
   bench) packages+=(libbenchmark-dev libsqlite3-dev rsync) ;;
-  *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  *) echo "usage: $0 run|test|bench|fuzz" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
