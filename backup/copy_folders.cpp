@@ -38,7 +38,7 @@ void CheckCall(bool ok, const std::string& hostPath) {
     if (!ok) throw tIoError(ErrorNumberFromErrno(errno, hostPath), hostPath);
 }
 
-void SyncFile(const tHostFile& file) { CheckCall(::fsync(file.Descriptor()) == 0, file.HostPath()); }
+void SyncFile(const tHostFile& file) { Check(file.Sync(), file.HostPath()); }
 
 void SyncHostFile(const std::string& hostPath) {
     tHostFile file;
@@ -75,7 +75,7 @@ public:
     ~tFileSystemSync() { ::close(Fd); }
     tFileSystemSync(const tFileSystemSync&) = delete;
     tFileSystemSync& operator=(const tFileSystemSync&) = delete;
-    void Sync() const { CheckCall(::syncfs(Fd) == 0, Folder); }
+    void Sync() const { Check(SyncHostFileSystem(Fd, Folder), Folder); }
 
 private:
     std::string Folder;

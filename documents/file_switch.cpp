@@ -402,7 +402,7 @@ void tStagedFile::StartWriteBack() {
 void tStagedFile::Finish(bool sync) {
     Flush();
     CatchUp();
-    if (sync && ::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
+    if (sync) Raise(File->Sync(), Temp);
     Raise(File->Close(), Temp);
 }
 
@@ -468,8 +468,7 @@ void tFileSwitch::SyncFileSystems() {
         int fd = staged->File->Descriptor();
         struct stat info {};
         if (::fstat(fd, &info) != 0) Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
-        if (synced.insert(info.st_dev).second && ::syncfs(fd) != 0)
-            Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
+        if (synced.insert(info.st_dev).second) Raise(SyncHostFileSystem(fd, staged->File->HostPath()), staged->Temp);
     }
 }
 

@@ -1,0 +1,238 @@
+#pragma once
+// Power cuts, as a test makes them: what a process wrote is on the disk only as far as its syncs
+// made it durable. Armed in a workstation process, the model takes every file under its roots as
+// durable and follows each sync the program makes (the sync hook of runtime/host_file.h): a
+// file keeps its content at its last sync, a folder the names it had at its last sync (a create,
+// rename or unlink stands only once its folder is synced after it), and a sync of the file
+// system makes all of it durable. Before the chosen sync is made the power goes: the roots are
+// put back to that durable state and the process ends, as the kill tests end at a hook point.
+// A variant keeps one file's latest content, as a system does that wrote the file back early.
+//
+// Files are told by their inodes, each held open from the moment the model records it, so that
+// the system cannot give a removed file's inode number to a new one.
+#include "runtime/file_helpers.h"
+#include "runtime/host_file.h"
+#include "tests/runtime/workstations.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// The exit statuses of a workstation whose power was cut: before one of its syncs, or after its
+// run ended (it made fewer syncs than the cut waited for).
+constexpr int kCutAtSync = 9;
+constexpr int kCutAtEnd = 10;
+
+struct tPowerCutPlan {
+    std::vector<fs::path> Roots;  // the folders whose files the cut takes back, with their subfolders
+    int CutAt = 0;                // the sync (from 1) before which the power goes; 0: only at the end
+    fs::path KeepLatest;          // the file written back early: its latest content stays
+    fs::path CutBeforeSyncOf;     // or the power goes before the first sync of this file
+};
+
+class tPowerCutModel {
+public:
+    static tPowerCutModel& Instance() {
+        static tPowerCutModel model;
+        return model;
+    }
+
+    void Arm(const tPowerCutPlan& plan) {
+        rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        files.rlim_cur = files.rlim_max;  // an inode held for every file of the roots
+        ::setrlimit(RLIMIT_NOFILE, &files);
+        Plan = plan;
+        Seen = 0;
+        for (const fs::path& root : Plan.Roots) RecordTree(root);
+        SetSyncHook([this](tSyncKind kind, int fd, const std::string& hostPath) { OnSync(kind, fd, hostPath); });
+    }
+
+    int Syncs() const { return Seen; }
+
+    // The roots as the last syncs left them; the process ends with status.
+    [[noreturn]] void Cut(int status) {
+        SetSyncHook({});
+        WaitForBackgroundReleases();  // nothing of the process writes while the folders are put back
+        std::vector<std::pair<fs::path, tTree>> trees;
+        for (const fs::path& root : Plan.Roots) trees.push_back({root, DurableTree(IdOf(root), root)});
+        for (const auto& [root, tree] : trees) {
+            for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+            WriteTree(root, tree);
+        }
+        ::_exit(status);
+    }
+
+private:
+    struct tId {
+        dev_t Dev = 0;
+        ino_t Ino = 0;
+        auto operator<=>(const tId&) const = default;
+    };
+    struct tName {
+        tId Id;
+        bool Folder = false;
+    };
+    struct tTree {
+        std::map<std::string, std::string> Files;
+        std::map<std::string, tTree> Folders;
+    };
+
+    static tId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+    static tId IdOf(const fs::path& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return IdOf(info);
+    }
+
+    bool UnderRoots(const std::string& path) const {
+        for (const fs::path& root : Plan.Roots)
+            if (path.rfind(root.string(), 0) == 0) return true;
+        return false;
+    }
+
+    // The inode at path held open for the rest of the run; its descriptor.
+    int Hold(const fs::path& path, const tId& id, bool folder) {
+        if (auto held = Held.find(id); held != Held.end()) return held->second;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | (folder ? O_DIRECTORY : O_NONBLOCK));
+        if (fd >= 0) Held[id] = fd;
+        return fd;
+    }
+
+    static std::string ContentOf(int fd) {
+        std::string bytes;
+        char block[1 << 16];
+        for (off_t at = 0;;) {
+            ssize_t got = ::pread(fd, block, sizeof block, at);
+            if (got <= 0) return bytes;
+            bytes.append(block, static_cast<std::size_t>(got));
+            at += got;
+        }
+    }
+
+    void RecordFile(const fs::path& path, const tId& id) {
+        int fd = Hold(path, id, false);
+        if (fd >= 0) Content[id] = ContentOf(fd);
+    }
+
+    // The folder's names as they are now; with contents, every file and subfolder beneath too.
+    void RecordFolder(const fs::path& folder, bool contents) {
+        tId id = IdOf(folder);
+        Hold(folder, id, true);
+        std::map<std::string, tName>& names = Names[id];
+        names.clear();
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            struct stat info {};
+            if (::lstat(entry.path().c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) continue;
+            bool isFolder = S_ISDIR(info.st_mode);
+            names[entry.path().filename().string()] = {IdOf(info), isFolder};
+            if (isFolder && contents) RecordFolder(entry.path(), true);
+            else if (!isFolder) contents ? RecordFile(entry.path(), IdOf(info)) : void(Hold(entry.path(), IdOf(info), false));
+        }
+    }
+
+    void RecordTree(const fs::path& root) { RecordFolder(root, true); }
+
+    void OnSync(tSyncKind kind, int fd, const std::string& hostPath) {
+        std::lock_guard<std::mutex> guard(Lock);
+        char linked[4096];
+        ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), linked, sizeof linked - 1);
+        std::string path = length > 0 ? std::string(linked, static_cast<std::size_t>(length)) : hostPath;
+        if (++Seen == Plan.CutAt || (!Plan.CutBeforeSyncOf.empty() && path == Plan.CutBeforeSyncOf.string()))
+            Cut(kCutAtSync);
+        if (kind == tSyncKind::FileSystem) {
+            for (const fs::path& root : Plan.Roots) RecordTree(root);
+            return;
+        }
+        if (!UnderRoots(path)) return;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0) return;
+        if (kind == tSyncKind::Folder) return RecordFolder(path, false);
+        // Through a descriptor of the model's own: the program's may be open for writing only.
+        int own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+        if (own < 0) return;
+        if (!Held.emplace(IdOf(info), own).second) ::close(own);
+        Content[IdOf(info)] = ContentOf(Held[IdOf(info)]);
+    }
+
+    tTree DurableTree(const tId& folder, const fs::path& path) {
+        tTree tree;
+        auto names = Names.find(folder);
+        if (names == Names.end()) return tree;  // named durably, but its own names never synced
+        for (const auto& [name, entry] : names->second) {
+            fs::path at = path / name;
+            if (entry.Folder) {
+                tree.Folders[name] = DurableTree(entry.Id, at);
+            } else if (!Plan.KeepLatest.empty() && at == Plan.KeepLatest && Held.count(entry.Id)) {
+                tree.Files[name] = ContentOf(Held[entry.Id]);
+            } else {
+                auto content = Content.find(entry.Id);
+                tree.Files[name] = content == Content.end() ? std::string() : content->second;
+            }
+        }
+        return tree;
+    }
+
+    static void WriteTree(const fs::path& folder, const tTree& tree) {
+        for (const auto& [name, bytes] : tree.Files) WriteBytes(folder / name, bytes);
+        for (const auto& [name, sub] : tree.Folders) {
+            fs::create_directories(folder / name);
+            WriteTree(folder / name, sub);
+        }
+    }
+
+    tPowerCutPlan Plan;
+    int Seen = 0;
+    std::mutex Lock;
+    std::map<tId, int> Held;
+    std::map<tId, std::string> Content;
+    std::map<tId, std::map<std::string, tName>> Names;
+};
+
+// Runs body as a workstation of user with the power cut of the plan: kCutAtSync when the power
+// went before its sync plan.CutAt, kCutAtEnd when body finished first (the power then goes at
+// once); 1 when body failed.
+template <class Body>
+int RunWithPowerCut(const std::string& user, const tPowerCutPlan& plan, Body body, int realMs = 60000) {
+    return ExitStatusOf(StartWorkstation(user, [&] {
+                            tPowerCutModel::Instance().Arm(plan);
+                            if constexpr (std::is_same_v<decltype(body()), bool>) {
+                                if (!body()) return false;
+                            } else {
+                                body();
+                            }
+                            tPowerCutModel::Instance().Cut(kCutAtEnd);
+                        }),
+                        realMs);
+}
+
+// Every file and folder under a folder, to start each trial of a sweep from the same state.
+struct tFolderTree {
+    std::map<fs::path, std::string> Files;  // relative paths
+    std::vector<fs::path> Folders;
+};
+
+inline tFolderTree SaveFolderTree(const fs::path& root) {
+    tFolderTree tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        fs::path relative = fs::relative(entry.path(), root);
+        if (entry.is_directory()) tree.Folders.push_back(relative);
+        else if (entry.is_regular_file()) tree.Files[relative] = ReadBytes(entry.path());
+    }
+    return tree;
+}
+
+inline void PutFolderTree(const fs::path& root, const tFolderTree& tree) {
+    for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+    for (const fs::path& folder : tree.Folders) fs::create_directories(root / folder);
+    for (const auto& [relative, bytes] : tree.Files) WriteBytes(root / relative, bytes);
+}
