@@ -152,6 +152,7 @@ void RunAttachSwitch(tAttachPlan& plan) {
     }
     Stage(run, kRestFile, plan.Rest);
     Reach(kAttachStaged);
+    run.SyncStagedNames();
     if (!MarkJournalBusy()) return;
     Reach(kAttachMarked);
     run.RunAfter(kAppendAction, AppendOrderText(plan.Order));

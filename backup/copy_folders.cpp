@@ -40,12 +40,6 @@ void CheckCall(bool ok, const std::string& hostPath) {
 
 void SyncFile(const tHostFile& file) { Check(file.Sync(), file.HostPath()); }
 
-void SyncHostFile(const std::string& hostPath) {
-    tHostFile file;
-    Check(file.OpenHost(hostPath, O_RDONLY), hostPath);
-    SyncFile(file);
-}
-
 std::string HostTarget(const std::string& hostFolder, const std::string& name) {
     return hostFolder + "/" + Cp1250ToUtf8(name);
 }
@@ -108,7 +102,7 @@ bool PackDataFiles(const std::vector<tCopyEntry>& entries, const std::string& ho
         fs::remove(hostArchive, ignored);
         return false;
     }
-    SyncHostFile(hostArchive);
+    Check(SyncHostFile(hostArchive), hostArchive);
     return true;
 }
 

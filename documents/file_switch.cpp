@@ -481,6 +481,12 @@ void tFileSwitch::EndWriteBehind() {
     Behind = false;
 }
 
+void tFileSwitch::SyncStagedNames() {
+    std::set<std::string> folders;
+    for (const auto& staged : Staged) folders.insert(FolderOf(staged->Temp));
+    for (const std::string& folder : folders) SyncFolder(folder);
+}
+
 void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }
 
 void tFileSwitch::RemoveAfter(const std::string& path) { Tail.push_back("U\t" + DataPath(path)); }

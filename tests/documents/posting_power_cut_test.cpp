@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct tRowOf {
@@ -64,39 +66,25 @@ protected:
     void Sweep(const std::function<void()>& fixture, const std::vector<int>& recoveriesCut,
                const std::vector<std::string>& keptLatest) {
         std::map<std::string, std::string> expected = Expected(fixture);
-        int trials = 0;
-        std::vector<std::string> variants = {""};
-        variants.insert(variants.end(), keptLatest.begin(), keptLatest.end());
-        for (const std::string& kept : variants) {
-            for (int cut = 1;; ++cut) {
-                std::string name = kept + " cut at sync " + std::to_string(cut);
-                Reset(fixture);
-                int status = RunWithPowerCut("01", Plan(cut, kept), PostNow);
-                ASSERT_TRUE(status == kCutAtSync || status == kCutAtEnd) << name << ": " << status;
-                ++trials;
-                if (kept.empty() && std::count(recoveriesCut.begin(), recoveriesCut.end(), cut))
-                    trials += CutEachRecovery(expected, name);
-                EXPECT_EQ(RunAs("01", EnterAgain), 0) << name;
-                ExpectSame(expected, name, false);
-                if (status == kCutAtEnd) break;
-            }
+        Reset(fixture);
+        auto entered = [&](int) {
+            EXPECT_EQ(RunAs("01", EnterAgain), 0);
+            ExpectSame(expected, "", false);
+        };
+        auto entryCut = [&](int cut) { return RunWithPowerCut("01", Plan(cut), EnterAgain); };
+        int recoveryTrials = 0;
+        int trials = SweepPowerCuts(folder, {}, [&](int cut) { return RunWithPowerCut("01", Plan(cut), PostNow); },
+                                    [&](int cut) {
+                                        if (std::count(recoveriesCut.begin(), recoveriesCut.end(), cut))
+                                            recoveryTrials += SweepPowerCuts(folder, {}, entryCut, entered);
+                                        entered(cut);
+                                    });
+        for (const std::string& kept : keptLatest) {
+            SCOPED_TRACE(kept + " written back early");
+            trials += SweepPowerCuts(folder, {}, [&](int cut) { return RunWithPowerCut("01", Plan(cut, kept), PostNow); },
+                                     entered);
         }
-        RecordProperty("trials", trials);
-    }
-    // The entry after the cut, cut itself before each of its syncs and once after its end, each
-    // time from the state the first cut left; the entry after it completes the posting. The
-    // number of its cuts.
-    int CutEachRecovery(const std::map<std::string, std::string>& expected, const std::string& first) {
-        tFolderTree afterCut = SaveFolderTree(folder);
-        for (int cut = 1;; ++cut) {
-            std::string name = first + ", its recovery cut at sync " + std::to_string(cut);
-            int status = RunWithPowerCut("01", Plan(cut), EnterAgain);
-            EXPECT_TRUE(status == kCutAtSync || status == kCutAtEnd) << name << ": " << status;
-            EXPECT_EQ(RunAs("01", EnterAgain), 0) << name;
-            ExpectSame(expected, name, false);
-            PutFolderTree(folder, afterCut);
-            if (status != kCutAtSync) return cut;
-        }
+        RecordProperty("trials", trials + recoveryTrials);
     }
 };
 

@@ -32,6 +32,37 @@
 constexpr int kCutAtSync = 9;
 constexpr int kCutAtEnd = 10;
 
+// The files and folders under a folder, each file's bytes by name.
+struct tFolderTree {
+    std::map<std::string, std::string> Files;
+    std::map<std::string, tFolderTree> Folders;
+};
+
+inline tFolderTree SaveFolderTree(const fs::path& folder) {
+    tFolderTree tree;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_directory()) tree.Folders[name] = SaveFolderTree(entry.path());
+        else if (entry.is_regular_file()) tree.Files[name] = ReadBytes(entry.path());
+    }
+    return tree;
+}
+
+// The folder made to hold exactly the tree, in place: a folder that stays is not made anew, so a
+// process that works in it (the test's own) keeps its working folder.
+inline void PutFolderTree(const fs::path& folder, const tFolderTree& tree) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        bool stays = entry.is_directory() ? tree.Folders.count(name) > 0 : tree.Files.count(name) > 0;
+        if (!stays) fs::remove_all(entry.path());
+    }
+    for (const auto& [name, bytes] : tree.Files) WriteBytes(folder / name, bytes);
+    for (const auto& [name, sub] : tree.Folders) {
+        fs::create_directories(folder / name);
+        PutFolderTree(folder / name, sub);
+    }
+}
+
 struct tPowerCutPlan {
     std::vector<fs::path> Roots;  // the folders whose files the cut takes back, with their subfolders
     int CutAt = 0;                // the sync (from 1) before which the power goes; 0: only at the end
@@ -63,12 +94,9 @@ public:
     [[noreturn]] void Cut(int status) {
         SetSyncHook({});
         WaitForBackgroundReleases();  // nothing of the process writes while the folders are put back
-        std::vector<std::pair<fs::path, tTree>> trees;
+        std::vector<std::pair<fs::path, tFolderTree>> trees;
         for (const fs::path& root : Plan.Roots) trees.push_back({root, DurableTree(IdOf(root), root)});
-        for (const auto& [root, tree] : trees) {
-            for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
-            WriteTree(root, tree);
-        }
+        for (const auto& [root, tree] : trees) PutFolderTree(root, tree);
         ::_exit(status);
     }
 
@@ -81,10 +109,6 @@ private:
     struct tName {
         tId Id;
         bool Folder = false;
-    };
-    struct tTree {
-        std::map<std::string, std::string> Files;
-        std::map<std::string, tTree> Folders;
     };
 
     static tId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
@@ -164,8 +188,8 @@ private:
         Content[IdOf(info)] = ContentOf(Held[IdOf(info)]);
     }
 
-    tTree DurableTree(const tId& folder, const fs::path& path) {
-        tTree tree;
+    tFolderTree DurableTree(const tId& folder, const fs::path& path) {
+        tFolderTree tree;
         auto names = Names.find(folder);
         if (names == Names.end()) return tree;  // named durably, but its own names never synced
         for (const auto& [name, entry] : names->second) {
@@ -180,14 +204,6 @@ private:
             }
         }
         return tree;
-    }
-
-    static void WriteTree(const fs::path& folder, const tTree& tree) {
-        for (const auto& [name, bytes] : tree.Files) WriteBytes(folder / name, bytes);
-        for (const auto& [name, sub] : tree.Folders) {
-            fs::create_directories(folder / name);
-            WriteTree(folder / name, sub);
-        }
     }
 
     tPowerCutPlan Plan;
@@ -215,24 +231,29 @@ int RunWithPowerCut(const std::string& user, const tPowerCutPlan& plan, Body bod
                         realMs);
 }
 
-// Every file and folder under a folder, to start each trial of a sweep from the same state.
-struct tFolderTree {
-    std::map<fs::path, std::string> Files;  // relative paths
-    std::vector<fs::path> Folders;
-};
-
-inline tFolderTree SaveFolderTree(const fs::path& root) {
-    tFolderTree tree;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        fs::path relative = fs::relative(entry.path(), root);
-        if (entry.is_directory()) tree.Folders.push_back(relative);
-        else if (entry.is_regular_file()) tree.Files[relative] = ReadBytes(entry.path());
+// A sweep of power cuts over one run, each trial from the files under root as they are now: the
+// run cut before its sync 1, 2, ... and after its end (or, for a long run, before each sync of a
+// table), then afterCut, which starts the recovery and judges what it finds; it may sweep the
+// recovery's own cuts the same way. The files are put back at the end. The number of trials.
+inline int SweepPowerCuts(const fs::path& root, const std::vector<int>& table, const std::function<int(int cut)>& cutRun,
+                          const std::function<void(int cut)>& afterCut) {
+    tFolderTree start = SaveFolderTree(root);
+    int trials = 0;
+    auto trial = [&](int cut) {
+        SCOPED_TRACE("cut at sync " + std::to_string(cut));
+        PutFolderTree(root, start);
+        int status = cutRun(cut);
+        EXPECT_TRUE(status == kCutAtSync || status == kCutAtEnd) << status;
+        ++trials;
+        afterCut(cut);
+        return status;
+    };
+    if (table.empty()) {
+        for (int cut = 1; trial(cut) == kCutAtSync; ++cut) {
+        }
+    } else {
+        for (int cut : table) trial(cut);
     }
-    return tree;
-}
-
-inline void PutFolderTree(const fs::path& root, const tFolderTree& tree) {
-    for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
-    for (const fs::path& folder : tree.Folders) fs::create_directories(root / folder);
-    for (const auto& [relative, bytes] : tree.Files) WriteBytes(root / relative, bytes);
+    PutFolderTree(root, start);
+    return trials;
 }
