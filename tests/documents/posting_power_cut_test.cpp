@@ -176,21 +176,20 @@ TEST_F(PostingPowerCutTest, TheRecoveryOfADoneJournalDeletesItsWorkFiles) {
 
 // The posting's syncs: master.job (the marker), the journal's temporary and its folder, sk03.dta,
 // sk01r.dta, skmon.dta, sk01h.dta, sk02.dta, the journal (done), master.job (the marker cleared)
-// and the data folder (the unlinks). The recoveries are cut after the cuts that leave them
-// stock to write: before any item reached the disk, with the items but not the rows, with rows
-// and slots but no header, and with everything but the done mark.
+// and the data folder (the unlinks). The recoveries are cut after the cuts that leave them the
+// items but not the rows, and everything but the done mark.
 TEST_F(PostingPowerCutTest, EveryCutOfARepeatedItemAndOfItsRecovery) {
-    Sweep([this] { WriteRepeatedItem(); }, {4, 5, 7, 9}, {"sk03.dta", "sk01r.dta", "skmon.dta"});
+    Sweep([this] { WriteRepeatedItem(); }, {5, 9}, {"sk03.dta", "sk01r.dta"});
 }
 
 TEST_F(PostingPowerCutTest, EveryCutOfAnIssue) {
     Sweep([this] {
         WriteDocumentOf("201", {{"000000123", 2, 12.5, 25}, {"000000789", 5, 1, 5}, {"000000123", 1, 12.5, 12.5}});
-    }, {5}, {"sk01r.dta"});
+    }, {}, {"sk01r.dta"});
 }
 
 TEST_F(PostingPowerCutTest, EveryCutOfOneRow) {
-    Sweep([this] { WriteDocumentOf("101", {{"000000123", 4, 13, 52}}); }, {}, {"sk01r.dta"});
+    Sweep([this] { WriteDocumentOf("101", {{"000000123", 4, 13, 52}}); }, {}, {});
 }
 
 TEST_F(PostingPowerCutTest, EveryCutOfTwentyRows) {

@@ -4,9 +4,10 @@
 // durable and follows each sync the program makes (the sync hook of runtime/host_file.h): a
 // file keeps its content at its last sync, a folder the names it had at its last sync (a create,
 // rename or unlink stands only once its folder is synced after it), and a sync of the file
-// system makes all of it durable. Before the chosen sync is made the power goes: the roots are
-// put back to that durable state and the process ends, as the kill tests end at a hook point.
-// A variant keeps one file's latest content, as a system does that wrote the file back early.
+// system makes all of it durable. Before the chosen sync is made the power goes: the process
+// ends at once, all its threads with it, as the kill tests end at a hook point, and the test
+// puts the roots back to the durable state the process left it. A variant keeps one file's
+// latest content, as a system does that wrote the file back early.
 //
 // Files are told by their inodes, each held open from the moment the model records it, so that
 // the system cannot give a removed file's inode number to a new one.
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -88,16 +90,34 @@ public:
         SetSyncHook([this](tSyncKind kind, int fd, const std::string& hostPath) { OnSync(kind, fd, hostPath); });
     }
 
-    int Syncs() const { return Seen; }
-
-    // The roots as the last syncs left them; the process ends with status.
+    // The roots' durable state handed to the test that started this workstation, and the end of
+    // the process with status; the test puts the roots back once every thread of it is gone.
     [[noreturn]] void Cut(int status) {
-        SetSyncHook({});
-        WaitForBackgroundReleases();  // nothing of the process writes while the folders are put back
-        std::vector<std::pair<fs::path, tFolderTree>> trees;
-        for (const fs::path& root : Plan.Roots) trees.push_back({root, DurableTree(IdOf(root), root)});
-        for (const auto& [root, tree] : trees) PutFolderTree(root, tree);
+        std::string trees;
+        for (const fs::path& root : Plan.Roots) {
+            trees += root.string() + '\0';
+            PackTree(DurableTree(IdOf(root), root), trees);
+        }
+        WriteBytes(CutFileOf(::getppid()), trees);
         ::_exit(status);
+    }
+
+    // Where a workstation of the test process leaves the state its cut left.
+    static fs::path CutFileOf(pid_t test) {
+        return fs::temp_directory_path() / ("ravoro_power_cut_" + std::to_string(test));
+    }
+    // The roots put back to the state that a workstation's cut left, if one did.
+    static void PutBackAfterCut() {
+        fs::path file = CutFileOf(::getpid());
+        if (!fs::exists(file)) return;
+        std::string trees = ReadBytes(file);
+        fs::remove(file);
+        for (std::size_t at = 0; at < trees.size();) {
+            std::size_t end = trees.find('\0', at);
+            fs::path root = trees.substr(at, end - at);
+            at = end + 1;
+            PutFolderTree(root, UnpackTree(trees, at));
+        }
     }
 
 private:
@@ -110,6 +130,39 @@ private:
         tId Id;
         bool Folder = false;
     };
+
+    // A tree as bytes: per file "F", its name, NUL, its size in 8 bytes and its bytes; per
+    // folder "D", its name, NUL and its tree; "E" at the end of each folder.
+    static void PackTree(const tFolderTree& tree, std::string& out) {
+        for (const auto& [name, bytes] : tree.Files) {
+            uint64_t size = bytes.size();
+            out += 'F' + name + '\0' + std::string(reinterpret_cast<const char*>(&size), sizeof size) + bytes;
+        }
+        for (const auto& [name, sub] : tree.Folders) {
+            out += 'D' + name + '\0';
+            PackTree(sub, out);
+        }
+        out += 'E';
+    }
+    static tFolderTree UnpackTree(const std::string& in, std::size_t& at) {
+        tFolderTree tree;
+        while (in.at(at) != 'E') {
+            char kind = in[at];
+            std::size_t end = in.find('\0', at);
+            std::string name = in.substr(at + 1, end - at - 1);
+            at = end + 1;
+            if (kind == 'D') {
+                tree.Folders[name] = UnpackTree(in, at);
+                continue;
+            }
+            uint64_t size = 0;
+            std::memcpy(&size, in.data() + at, sizeof size);
+            tree.Files[name] = in.substr(at + sizeof size, size);
+            at += sizeof size + size;
+        }
+        ++at;
+        return tree;
+    }
 
     static tId IdOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
     static tId IdOf(const fs::path& path) {
@@ -219,16 +272,18 @@ private:
 // once); 1 when body failed.
 template <class Body>
 int RunWithPowerCut(const std::string& user, const tPowerCutPlan& plan, Body body, int realMs = 60000) {
-    return ExitStatusOf(StartWorkstation(user, [&] {
-                            tPowerCutModel::Instance().Arm(plan);
-                            if constexpr (std::is_same_v<decltype(body()), bool>) {
-                                if (!body()) return false;
-                            } else {
-                                body();
-                            }
-                            tPowerCutModel::Instance().Cut(kCutAtEnd);
-                        }),
-                        realMs);
+    int status = ExitStatusOf(StartWorkstation(user, [&] {
+                                  tPowerCutModel::Instance().Arm(plan);
+                                  if constexpr (std::is_same_v<decltype(body()), bool>) {
+                                      if (!body()) return false;
+                                  } else {
+                                      body();
+                                  }
+                                  tPowerCutModel::Instance().Cut(kCutAtEnd);
+                              }),
+                              realMs);
+    tPowerCutModel::PutBackAfterCut();
+    return status;
 }
 
 // A sweep of power cuts over one run, each trial from the files under root as they are now: the
