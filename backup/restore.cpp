@@ -128,10 +128,9 @@ std::string KeptFolderName() {
 }
 
 // Each data file that the restore replaces or removes, linked (copied where a link cannot be
-// made) into the folder kept for the user.
-// Durable before the commit, or a power cut could take the kept files back while the restore
-// that replaced them stays: a copy's content (a link's is the data file's own), the kept
-// folder's names and the folder's own name in its parent.
+// made) into the folder kept for the user. Durable before the commit, or a power cut could take
+// the kept files back while the restore that replaced them stays: a copy's content (a link's is
+// the data file's own), the kept folder's names and the folder's own name in its parent.
 void KeepOldFiles(const std::vector<std::string>& names) {
     std::string parent = fs::path(HostDataFolder()).parent_path().string();
     std::string kept = parent + "/" + KeptFolderName();

@@ -354,7 +354,9 @@ std::vector<std::size_t> tCompletion::RowsOfItem(std::size_t index) const {
 // it was too (or sets to 0): it counts as not written, as writing it again changes nothing. An
 // item at no image of the chain was changed by someone else: told, and the completion stops.
 std::size_t tCompletion::RowsWritten(const std::vector<std::size_t>& chain, const tStockImage& now) const {
-    auto unchanging = [&](std::size_t k) { return SameImage(Journal.Rows[chain[k]].Before, Journal.Rows[chain[k]].After); };
+    auto unchanging = [&](std::size_t k) {
+        return SameImage(Journal.Rows[chain[k]].Before, Journal.Rows[chain[k]].After);
+    };
     for (std::size_t k = chain.size(); k-- > 0;) {
         const tJournalRow& row = Journal.Rows[chain[k]];
         if (SameImage(now, row.After)) {

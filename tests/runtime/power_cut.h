@@ -15,16 +15,16 @@
 #include "runtime/host_file.h"
 #include "tests/runtime/workstations.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,6 +93,7 @@ public:
     // The roots' durable state handed to the test that started this workstation, and the end of
     // the process with status; the test puts the roots back once every thread of it is gone.
     [[noreturn]] void Cut(int status) {
+        std::lock_guard<std::recursive_mutex> guard(Lock);  // no other thread records meanwhile
         std::string trees;
         for (const fs::path& root : Plan.Roots) {
             trees += root.string() + '\0';
@@ -173,7 +174,7 @@ private:
 
     bool UnderRoots(const std::string& path) const {
         for (const fs::path& root : Plan.Roots)
-            if (path.rfind(root.string(), 0) == 0) return true;
+            if (path == root.string() || path.rfind(root.string() + "/", 0) == 0) return true;
         return false;
     }
 
@@ -209,18 +210,20 @@ private:
         names.clear();
         for (const auto& entry : fs::directory_iterator(folder)) {
             struct stat info {};
-            if (::lstat(entry.path().c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISREG(info.st_mode))) continue;
+            if (::lstat(entry.path().c_str(), &info) != 0) continue;
             bool isFolder = S_ISDIR(info.st_mode);
+            if (!isFolder && !S_ISREG(info.st_mode)) continue;
             names[entry.path().filename().string()] = {IdOf(info), isFolder};
             if (isFolder && contents) RecordFolder(entry.path(), true);
-            else if (!isFolder) contents ? RecordFile(entry.path(), IdOf(info)) : void(Hold(entry.path(), IdOf(info), false));
+            else if (!isFolder && contents) RecordFile(entry.path(), IdOf(info));
+            else if (!isFolder) Hold(entry.path(), IdOf(info), false);
         }
     }
 
     void RecordTree(const fs::path& root) { RecordFolder(root, true); }
 
     void OnSync(tSyncKind kind, int fd, const std::string& hostPath) {
-        std::lock_guard<std::mutex> guard(Lock);
+        std::lock_guard<std::recursive_mutex> guard(Lock);
         char linked[4096];
         ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), linked, sizeof linked - 1);
         std::string path = length > 0 ? std::string(linked, static_cast<std::size_t>(length)) : hostPath;
@@ -261,7 +264,7 @@ private:
 
     tPowerCutPlan Plan;
     int Seen = 0;
-    std::mutex Lock;
+    std::recursive_mutex Lock;
     std::map<tId, int> Held;
     std::map<tId, std::string> Content;
     std::map<tId, std::map<std::string, tName>> Names;

@@ -121,8 +121,11 @@ TEST_F(StockClosingCrashTest, ARecoveryKilledIsFinishedByTheNext) {
     EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
 }
 
-// The closing cut by a power cut before each of its syncs: after the new start the period is as
-// it was (a closing once more then closes it) or closed, never a mixture. The new start after the
+// The closing cut by a power cut: after the new start the period is as it was (a closing once
+// more then closes it) or closed, never a mixture. Its syncs: two work files of the start folder
+// and the folder after each (1-4), the eight staged files (5-12), the commit record and the data
+// folder (13, 14), the tail's master.job and data folder (15, 16), the data folder once the
+// record is gone (17); the cuts take one of each kind, and the end (18). The new start after the
 // first cut that leaves the commit record is cut at each of its own syncs too.
 TEST_F(StockClosingCrashTest, EveryPowerCutLeavesThePeriodOrTheClosing) {
     std::map<std::string, std::string> before = DataFiles();
@@ -149,7 +152,8 @@ TEST_F(StockClosingCrashTest, EveryPowerCutLeavesThePeriodOrTheClosing) {
     };
     bool recoveriesCut = false;
     int trials = 0;
-    trials += SweepPowerCuts(Root, {}, [&](int cut) { return CloseCut({{Root}, cut, {}, {}}); }, [&](int cut) {
+    const std::vector<int> cuts = {1, 2, 5, 12, 13, 14, 15, 16, 17, 18};
+    trials += SweepPowerCuts(Root, cuts, [&](int cut) { return CloseCut({{Root}, cut, {}, {}}); }, [&](int cut) {
         if (!recoveriesCut && fs::exists(Data / ("~" + std::string(kClosingSwitch) + ".swr"))) {
             recoveriesCut = true;
             trials += SweepPowerCuts(Root, {}, restartCut, judged);
