@@ -24,6 +24,17 @@ protected:
             if (entry.path().filename().string().rfind("pred_obnovou.", 0) == 0) return entry.path();
         return {};
     }
+    // A copy made, then the data changed since: sk03.dta rewritten, sk99.dta new, the key moved
+    // on. The data files as the copy holds them.
+    std::map<std::string, std::string> CopyThenChange(bool packed) {
+        SetKey("SK03", "00004");
+        CopyNow(packed);
+        std::map<std::string, std::string> restored = DataFiles();
+        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
+        WriteBytes(Data / "sk99.dta", "new since the copy");
+        SetKey("SK03", "00005");
+        return restored;
+    }
 };
 
 TEST_F(BackupCrashTest, ACopyKilledAtEachStepLeavesTheOldSlotOrTheNew) {
@@ -61,12 +72,7 @@ TEST_F(BackupCrashTest, ARestoreKilledAtEachStepLeavesTheDataOrTheCopy) {
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed);
         fs::remove_all(Copies / "qz3");
-        SetKey("SK03", "00004");
-        CopyNow(packed);
-        std::map<std::string, std::string> restored = DataFiles();
-        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
-        WriteBytes(Data / "sk99.dta", "new since the copy");
-        SetKey("SK03", "00005");
+        std::map<std::string, std::string> restored = CopyThenChange(packed);
         std::map<std::string, std::string> changed = DataFiles();
         std::map<std::string, std::string> fixture = FolderFiles(Data);
 
@@ -118,12 +124,7 @@ TEST_F(BackupCrashTest, ARestoreCutByAPowerCutLeavesTheDataOrTheCopy) {
     int trials = 0;
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed);
-        SetKey("SK03", "00004");
-        CopyNow(packed);
-        std::map<std::string, std::string> restored = DataFiles();
-        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
-        WriteBytes(Data / "sk99.dta", "new since the copy");
-        SetKey("SK03", "00005");
+        std::map<std::string, std::string> restored = CopyThenChange(packed);
         std::map<std::string, std::string> changed = DataFiles();
         auto restore = [&](int cut) {
             return RunWithPowerCut("02", {{Root}, cut, {}, {}}, [&] {
