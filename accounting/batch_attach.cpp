@@ -41,7 +41,7 @@ void Raise(int error, const std::string& path) {
 }
 
 void Sync(const tHostFile& file) {
-    if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
+    if (int error = file.Sync()) throw tIoError(error, file.HostPath());
 }
 
 std::string Prefix(const std::string& batch) { return batch.substr(0, 2); }
@@ -152,6 +152,7 @@ void RunAttachSwitch(tAttachPlan& plan) {
     }
     Stage(run, kRestFile, plan.Rest);
     Reach(kAttachStaged);
+    run.SyncStagedNames();
     if (!MarkJournalBusy()) return;
     Reach(kAttachMarked);
     run.RunAfter(kAppendAction, AppendOrderText(plan.Order));

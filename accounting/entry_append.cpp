@@ -71,11 +71,11 @@ void AppendChecked(const tAppendOrder& order, int appendedStep, int syncedStep) 
     error = CopyWritingBack(source, target, order.TargetLength, order.Bytes, copied);
     if (error == 0 && copied != order.Bytes) error = kErrReadPastEnd;
     if (error == 0) ReachSwitchPoint(tSwitchPoint::RunStep, appendedStep);
-    if (error == 0 && ::fsync(target.Descriptor()) != 0) error = ErrorNumberOfLastCall(target.HostPath());
+    if (error == 0) error = target.Sync();
     if (error == 0 && target.Size() != end) error = kErrWriteFailure;
     if (error != 0) {
         target.Truncate(order.TargetLength);
-        ::fsync(target.Descriptor());
+        target.Sync();
         throw tIoError(error, order.Target);
     }
     ReachSwitchPoint(tSwitchPoint::RunStep, syncedStep);

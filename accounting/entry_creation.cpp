@@ -57,7 +57,7 @@ bool DocumentsInUse() {
 }
 
 void SyncFile(const tHostFile& file) {
-    if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
+    if (int error = file.Sync()) throw tIoError(error, file.HostPath());
 }
 
 // Marks the listed headers accounted, in sk01h.dta itself: the flag's first character and the

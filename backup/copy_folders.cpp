@@ -39,13 +39,7 @@ void CheckCall(bool ok, const std::string& hostPath) {
     if (!ok) throw tIoError(ErrorNumberFromErrno(errno, hostPath), hostPath);
 }
 
-void SyncFile(const tHostFile& file) { CheckCall(::fsync(file.Descriptor()) == 0, file.HostPath()); }
-
-void SyncHostFile(const std::string& hostPath) {
-    tHostFile file;
-    Check(file.OpenHost(hostPath, O_RDONLY), hostPath);
-    SyncFile(file);
-}
+void SyncFile(const tHostFile& file) { Check(file.Sync(), file.HostPath()); }
 
 std::string HostTarget(const std::string& hostFolder, const std::string& name) {
     return hostFolder + "/" + Cp1250ToUtf8(name);
@@ -76,7 +70,7 @@ public:
     ~tFileSystemSync() { ::close(Fd); }
     tFileSystemSync(const tFileSystemSync&) = delete;
     tFileSystemSync& operator=(const tFileSystemSync&) = delete;
-    void Sync() const { CheckCall(::syncfs(Fd) == 0, Folder); }
+    void Sync() const { Check(SyncHostFileSystem(Fd, Folder), Folder); }
 
 private:
     std::string Folder;
@@ -109,7 +103,7 @@ bool PackDataFiles(const std::vector<tCopyEntry>& entries, const std::string& ho
         fs::remove(hostArchive, ignored);
         return false;
     }
-    SyncHostFile(hostArchive);
+    Check(SyncHostFile(hostArchive), hostArchive);
     return true;
 }
 

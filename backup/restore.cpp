@@ -133,9 +133,15 @@ std::string KeptFolderName() {
 }
 
 // Each data file that the restore replaces or removes, linked (copied where a link cannot be
-// made) into the folder kept for the user.
+// made) into the folder kept for the user. Durable before the commit, or a power cut could take
+// the kept files back while the restore that replaced them stays: a copy's content (a link's is
+// the data file's own), the kept folder's names and the folder's own name in its parent.
 void KeepOldFiles(const std::vector<std::string>& names) {
-    std::string kept = fs::path(HostDataFolder()).parent_path().string() + "/" + KeptFolderName();
+    std::string parent = fs::path(HostDataFolder()).parent_path().string();
+    std::string kept = parent + "/" + KeptFolderName();
+    auto raise = [](int error, const std::string& path) {
+        if (error != 0) throw tIoError(error, path);
+    };
     std::error_code error;
     fs::create_directories(kept, error);
     for (const std::string& name : names) {
@@ -145,8 +151,10 @@ void KeepOldFiles(const std::vector<std::string>& names) {
         if (::link(source.c_str(), target.c_str()) == 0 || errno == EEXIST) continue;
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (error) throw tIoError(ErrorNumberFromErrno(error.value(), target), target);
+        raise(SyncHostFile(target), target);
     }
-    SyncHostFolder(kept);
+    raise(SyncHostFolder(kept), kept);
+    raise(SyncHostFolder(parent), parent);
 }
 
 void SetRestoredDate(const std::string& argument) {
@@ -218,6 +226,7 @@ bool SwitchInCopy(const tRestorePlan& plan, const std::string& hostSource, const
     std::vector<std::string> removed = FilesToRemove(plan.Code, restored);
     for (const std::string& name : removed) files.RemoveAfter(name);
     SetKeysAfter(files, plan, hostSource, names);
+    files.SyncStagedNames();
     mark.Set = true;
     SetJobParamIn(RestoreDataFolder(), "KOPW", "A");
     std::vector<std::string> kept = names;

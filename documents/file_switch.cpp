@@ -402,7 +402,7 @@ void tStagedFile::StartWriteBack() {
 void tStagedFile::Finish(bool sync) {
     Flush();
     CatchUp();
-    if (sync && ::fsync(File->Descriptor()) != 0) Raise(ErrorNumberOfLastCall(File->HostPath()), Temp);
+    if (sync) Raise(File->Sync(), Temp);
     Raise(File->Close(), Temp);
 }
 
@@ -468,8 +468,7 @@ void tFileSwitch::SyncFileSystems() {
         int fd = staged->File->Descriptor();
         struct stat info {};
         if (::fstat(fd, &info) != 0) Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
-        if (synced.insert(info.st_dev).second && ::syncfs(fd) != 0)
-            Raise(ErrorNumberOfLastCall(staged->File->HostPath()), staged->Temp);
+        if (synced.insert(info.st_dev).second) Raise(SyncHostFileSystem(fd, staged->File->HostPath()), staged->Temp);
     }
 }
 
@@ -480,6 +479,12 @@ void tFileSwitch::EndWriteBehind() {
     CatchUp();
     for (const auto& staged : Staged) staged->Behind.reset();
     Behind = false;
+}
+
+void tFileSwitch::SyncStagedNames() {
+    std::set<std::string> folders;
+    for (const auto& staged : Staged) folders.insert(FolderOf(staged->Temp));
+    for (const std::string& folder : folders) SyncFolder(folder);
 }
 
 void tFileSwitch::DeleteAfter(const std::string& path) { Tail.push_back("D\t" + DataPath(path)); }

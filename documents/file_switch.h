@@ -114,6 +114,11 @@ public:
     // size), keeps what it holds beyond those bytes, and leaves a file made anew.
     void ConsumeAfter(const std::string& source, int64_t readBytes, const std::string& remaining);
 
+    // The temporaries' names made durable now, for a run that marks itself in a data key before
+    // its commit, a mark that its recovery takes back only while it finds the temporaries: after
+    // a power cut the mark without them would stay for good. The I/O error is raised.
+    void SyncStagedNames();
+
     // Steps 1 to 5. The I/O error of a step before the record is raised with every temporary
     // removed; after the record, a failure leaves the record for the next recovery.
     void Commit();

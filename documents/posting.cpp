@@ -3,6 +3,7 @@
 #include "documents/posting_engine.h"
 #include "framework/data_file.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -28,7 +30,7 @@ namespace {
 tPostingHook gHook;
 
 void Sync(const tHostFile& file) {
-    if (::fsync(file.Descriptor()) != 0) throw tIoError(ErrorNumberOfLastCall(file.HostPath()), file.HostPath());
+    if (int error = file.Sync()) throw tIoError(error, file.HostPath());
 }
 
 void SyncPath(const std::string& path) {
@@ -193,13 +195,6 @@ int32_t ReadItemOfRow(const tHostFile& items, tJournalRow& row, tStockItem& item
     return n;
 }
 
-bool RowOnFile(const tHostFile& rows, const tJournalRow& row) {
-    if (static_cast<int64_t>(row.RowRecNo) * static_cast<int64_t>(sizeof(tDocRow)) > rows.Size()) return false;
-    tDocRow there;
-    ReadRecordAt(rows, row.RowRecNo, there);
-    return std::memcmp(&there, &row.Row, sizeof there) == 0;
-}
-
 // ---- The warehouse state ----
 
 // The document's quantities per counter class, as its journal added them to the state.
@@ -300,6 +295,7 @@ public:
     }
 
     void PostRow(std::size_t index);
+    void SyncRows();
     int32_t AppendHeader();
 
 private:
@@ -313,15 +309,17 @@ private:
     tHostFile MonitorFile;  // at the first row
     tHostFile EditRows;
 
-    bool ItemNeedsWrite(std::size_t index, const tStockItem& item, bool rowOnFile, int32_t itemRecNoBefore);
+    bool ItemNeedsWrite(std::size_t index, const tStockItem& item, int32_t itemRecNoBefore);
+    std::vector<std::size_t> RowsOfItem(std::size_t index) const;
+    std::size_t RowsWritten(const std::vector<std::size_t>& chain, const tStockImage& now) const;
 };
 
 // Whether the row's item must still be written. A fresh posting finds the item as the journal
 // expects, or (a bulk change of the register meanwhile) rewrites the journal row first. A
-// recovery leaves an item that shows the after image, writes one at the before image and stops
-// at any other.
-bool tCompletion::ItemNeedsWrite(std::size_t index, const tStockItem& item, bool rowOnFile,
-                                 int32_t itemRecNoBefore) {
+// recovery judges the item by the whole chain of the journal's images of it, from before its
+// first row to after its last: an item on several rows may show the image after a later row,
+// and what reached the disk of sk01r.dta tells nothing of what reached it of sk03.dta.
+bool tCompletion::ItemNeedsWrite(std::size_t index, const tStockItem& item, int32_t itemRecNoBefore) {
     tJournalRow& row = Journal.Rows[index];
     tStockImage now = StockImageOf(item);
     if (!Recovering) {
@@ -335,19 +333,46 @@ bool tCompletion::ItemNeedsWrite(std::size_t index, const tStockItem& item, bool
         }
         return true;
     }
-    if (rowOnFile) return false;  // appended after its item was written
-    // A row that leaves the stock fields as they were is told by nothing but its pending
-    // quantity, which it leaves as it was too (or sets to 0): writing it again changes nothing.
-    bool unchanged = SameImage(row.Before, row.After);
-    if (!unchanged && SameImage(now, row.After)) return false;
-    if (SameImage(now, row.Before)) return true;
-    ShowMissingItem(row.Row.Warehouse.Get(), row.Row.ItemNo.Get());
-    throw tPostingStopped("item " + KeyOf(row.Row));
+    std::vector<std::size_t> chain = RowsOfItem(index);
+    std::size_t place = static_cast<std::size_t>(std::find(chain.begin(), chain.end(), index) - chain.begin());
+    return place >= RowsWritten(chain, now);
+}
+
+// The journal rows of the row's item, in their order.
+std::vector<std::size_t> tCompletion::RowsOfItem(std::size_t index) const {
+    std::string key = KeyOf(Journal.Rows[index].Row);
+    std::vector<std::size_t> chain;
+    for (std::size_t i = 0; i < Journal.Rows.size(); ++i)
+        if (KeyOf(Journal.Rows[i].Row) == key) chain.push_back(i);
+    return chain;
+}
+
+// How many rows of the chain the item's stock fields show written: they are those after the
+// last of them. Of two equal images the later counts, so that a row and its reversal are never
+// written twice (their pending quantities wait for the next clearing instead). A row that leaves
+// the stock fields as they were is told by nothing but its pending quantity, which it leaves as
+// it was too (or sets to 0): it counts as not written, as writing it again changes nothing. An
+// item at no image of the chain was changed by someone else: told, and the completion stops.
+std::size_t tCompletion::RowsWritten(const std::vector<std::size_t>& chain, const tStockImage& now) const {
+    auto unchanging = [&](std::size_t k) {
+        return SameImage(Journal.Rows[chain[k]].Before, Journal.Rows[chain[k]].After);
+    };
+    for (std::size_t k = chain.size(); k-- > 0;) {
+        const tJournalRow& row = Journal.Rows[chain[k]];
+        if (SameImage(now, row.After)) {
+            std::size_t written = k + 1;
+            while (written > 0 && unchanging(written - 1)) --written;
+            return written;
+        }
+        if (SameImage(now, row.Before)) return k;
+    }
+    const tDocRow& row = Journal.Rows[chain.front()].Row;
+    ShowMissingItem(row.Warehouse.Get(), row.ItemNo.Get());
+    throw tPostingStopped("item " + KeyOf(row));
 }
 
 void tCompletion::PostRow(std::size_t index) {
     tJournalRow& row = Journal.Rows[index];
-    bool rowOnFile = Recovering && RowOnFile(Files.Rows.File, row);
     {
         tRowLocks locks(MonitorPath, Files.Items.Path);
         tStockItem item;
@@ -358,7 +383,7 @@ void tCompletion::PostRow(std::size_t index) {
             throw tPostingStopped("item " + KeyOf(row.Row));
         }
         PostingHook(tPostingPoint::BeforeItemWrite, row.EditRow);
-        if (ItemNeedsWrite(index, item, rowOnFile, itemRecNoBefore)) {
+        if (ItemNeedsWrite(index, item, itemRecNoBefore)) {
             PostIntoItem(item, row);
             WriteRecordAt(Files.Items.File, n, item);
             PostingHook(tPostingPoint::ItemWritten, row.EditRow);
@@ -367,10 +392,21 @@ void tCompletion::PostRow(std::size_t index) {
         ReleaseSlot(MonitorPath, MonitorFile, User, row.EditRow, row.Row);
         PostingHook(tPostingPoint::SlotReleased, row.EditRow);
     }
-    if (!rowOnFile) WriteRecordAt(Files.Rows.File, row.RowRecNo, row.Row);
+    // A recovery writes it again whether it is there or not: the same bytes at the same record.
+    WriteRecordAt(Files.Rows.File, row.RowRecNo, row.Row);
     PostingHook(tPostingPoint::RowAppended, row.EditRow);
     if (EditRows.IsOpen()) BlankEditRowIn(EditRows, row.EditRow);
     PostingHook(tPostingPoint::RowBlanked, row.EditRow);
+}
+
+// What the rows wrote, made durable before anything that counts on it: the items and the rows
+// before the header that names them, the released slots before the journal is marked done. A
+// done journal is not completed again, and a slot that came back would take its quantity off
+// the item once more when the user's next document registers the row.
+void tCompletion::SyncRows() {
+    Sync(Files.Items.File);
+    Sync(Files.Rows.File);
+    if (MonitorFile.IsOpen()) Sync(MonitorFile);
 }
 
 // The header's record number. A recovery finds it already there when the last header is it.
@@ -593,8 +629,7 @@ tPostResult CompleteJournal(const std::string& user, tStockFiles& files, tJourna
     if (journal.Head.Done != 'D') {
         tCompletion completion(user, files, journal, recovering);
         for (std::size_t i = 0; i < journal.Rows.size(); ++i) completion.PostRow(i);
-        Sync(files.Items.File);
-        Sync(files.Rows.File);
+        completion.SyncRows();
         if (journal.Head.Header.RowCount > 0) {
             result.HeaderRecNo = completion.AppendHeader();
             PostingHook(tPostingPoint::HeaderAppended, 0);
@@ -618,6 +653,10 @@ tPostResult CompleteJournal(const std::string& user, tStockFiles& files, tJourna
     DeleteWorkFiles(user);
     PostingHook(tPostingPoint::WorkFilesDeleted, 0);
     DeleteJournal(user);
+    // The unlinks made durable, so that a power cut cannot bring back a finished posting's work
+    // files and journal. A failed sync is no failure of the posting: at worst the done journal
+    // comes back, and its completion deletes them again.
+    SyncHostFolder(MapHostPath(DataPath("")));
     result.Outcome = tPostOutcome::Posted;
     return result;
 }

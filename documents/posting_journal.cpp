@@ -18,7 +18,7 @@ void WriteSynced(const std::string& user, const void* bytes, std::size_t size, i
     tHostFile file;
     int error = file.Open(path, O_RDWR);
     if (error == 0) error = file.WriteAt(bytes, size, offset);
-    if (error == 0 && ::fsync(file.Descriptor()) != 0) error = ErrorNumberOfLastCall(file.HostPath());
+    if (error == 0) error = file.Sync();
     if (error) throw tIoError(error, path);
 }
 }  // namespace

@@ -22,21 +22,38 @@ int ErrorNumberOfLastCall(const std::string& hostPath) { return ErrorNumberFromE
 
 namespace {
 
-int SyncOpened(const std::string& hostPath, int flags) {
+tSyncHook& SyncHook() {
+    static tSyncHook hook;
+    return hook;
+}
+
+int SyncDescriptor(tSyncKind kind, int fd, const std::string& hostPath) {
+    if (SyncHook()) SyncHook()(kind, fd, hostPath);
+    int done = kind == tSyncKind::FileSystem ? ::syncfs(fd) : ::fsync(fd);
+    return done == 0 ? 0 : ErrorNumberOfLastCall(hostPath);
+}
+
+int SyncOpened(tSyncKind kind, const std::string& hostPath, int flags) {
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) return ErrorNumberOfLastCall(hostPath);
-    int error = ::fsync(fd) == 0 ? 0 : ErrorNumberOfLastCall(hostPath);
+    int error = SyncDescriptor(kind, fd, hostPath);
     ::close(fd);
     return error;
 }
 
 }  // namespace
 
+void SetSyncHook(tSyncHook hook) { SyncHook() = std::move(hook); }
+
 int SyncHostFolder(const std::string& hostFolder) {
-    return SyncOpened(hostFolder.empty() ? "." : hostFolder, O_DIRECTORY);
+    return SyncOpened(tSyncKind::Folder, hostFolder.empty() ? "." : hostFolder, O_DIRECTORY);
 }
 
-int SyncHostFile(const std::string& hostPath) { return SyncOpened(hostPath, 0); }
+int SyncHostFile(const std::string& hostPath) { return SyncOpened(tSyncKind::File, hostPath, 0); }
+
+int SyncHostFileSystem(int fd, const std::string& hostPath) {
+    return SyncDescriptor(tSyncKind::FileSystem, fd, hostPath);
+}
 
 tHostFile::tHostFile(tHostFile&& other) noexcept
     : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)) {}
@@ -186,6 +203,8 @@ int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size
 int tHostFile::Truncate(int64_t size) const {
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
+
+int tHostFile::Sync() const { return SyncDescriptor(tSyncKind::File, Fd, Host); }
 
 void tHostFile::StartWriteBack(int64_t offset, int64_t size) const {
     ::sync_file_range(Fd, offset, size, SYNC_FILE_RANGE_WRITE);
@@ -365,7 +384,7 @@ int tReplacementFile::CommitWorkFile() { return PutInPlace(false); }
 int tReplacementFile::PutInPlace(bool sync) {
     if (!Temp.IsOpen()) return kErrWriteFailure;
     int error = Flush();
-    if (error == 0 && sync && ::fsync(Temp.Descriptor()) != 0) error = ErrorNumberOfLastCall();
+    if (error == 0 && sync) error = Temp.Sync();
     std::string tempHost = Temp.HostPath();
     if (int closeError = Temp.Close(); error == 0) error = closeError;
     if (error == 0 && ReplacementHook()) ReplacementHook()(TargetHost);

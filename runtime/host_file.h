@@ -36,6 +36,8 @@ public:
     // end). 0 or the error number.
     int CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const;
     int Truncate(int64_t size) const;
+    // What was written into the file made durable (fsync). 0 or the error number.
+    int Sync() const;
     // Starts the disk write of size bytes from offset and returns without waiting for it, so
     // that a later sync finds them on their way; size 0 runs to the file's end. Only a hint: a
     // failure shows at the sync.
@@ -58,6 +60,17 @@ int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the pr
 int SyncHostFolder(const std::string& hostFolder);
 // Makes what was written into a host file in place durable. 0 or the error number.
 int SyncHostFile(const std::string& hostPath);
+// Makes every content and every name of the file system that holds the open file or folder fd
+// durable at once (syncfs): for many files, one wait for the disk instead of one each. 0 or the
+// error number.
+int SyncHostFileSystem(int fd, const std::string& hostPath);
+
+// Every sync of the program goes through this layer, so that a test sees each one before it is
+// made (the durable state a power cut would leave): a file's, a folder's (hostPath the folder)
+// or a whole file system's. An empty function removes it.
+enum class tSyncKind { File, Folder, FileSystem };
+using tSyncHook = std::function<void(tSyncKind kind, int fd, const std::string& hostPath)>;
+void SetSyncHook(tSyncHook hook);
 
 class tBackgroundWriter;
 

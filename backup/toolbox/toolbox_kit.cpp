@@ -4,12 +4,14 @@
 #include "framework/flash_window.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/codecs.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
@@ -61,6 +63,16 @@ void CompleteToolboxSwitchUnderStoreLock(const std::string& path, const std::str
         tUnskippableLock posting(DataPath(kPostingLock));
         RecoverFileSwitch(kToolboxSwitch);
     });
+}
+
+// The backup folder's own name made durable in its parent before the copies go in: they are
+// synced with their names, but without the folder's a power cut would take them all back while
+// the action's changes stay.
+bool SyncBackupFolderName(const std::string& folder) {
+    std::string host = MapHostPath(folder);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    std::size_t slash = host.find_last_of('/');
+    return SyncHostFolder(slash == std::string::npos ? std::string() : host.substr(0, slash)) == 0;
 }
 
 // A copy of a data file into the backup folder, in place (synced, as CopyFile leaves it) and as
@@ -159,6 +171,10 @@ bool tToolboxGuard::HoldFiles(const std::vector<std::string>& files) {
 bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind) {
     Folder = NewBackupFolder();
     MakeDirPath(Folder + "x");
+    if (!files.empty() && !SyncBackupFolderName(Folder)) {
+        WarnBackupFailed(files.front());
+        return false;
+    }
     if (behind) Behind = std::make_unique<tBackupCopies>();
     for (const std::string& file : files) {
         std::string source = DataPath(file), copy = Folder + BareName(file);

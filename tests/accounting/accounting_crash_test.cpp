@@ -6,6 +6,7 @@
 
 #include "accounting/batch_edit.h"
 #include "shell/generated_document_routines.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 #include <set>
@@ -103,6 +104,47 @@ protected:
             EXPECT_EQ(Job("UC01"), "");
         }
     }
+
+    // The script cut by a power cut before each of its syncs: after the new start the files are
+    // as before the run (the run then gives what an uninterrupted one gives) or as it leaves them.
+    // The new start after the first cut that leaves the run's commit record (switch) is cut at
+    // each of its own syncs too.
+    void EveryPowerCut(const std::function<void()>& script, const std::string& switchName) {
+        tFolderTree fixture = SaveFolderTree(Root);
+        std::map<std::string, std::string> before = Compared();
+        ASSERT_EQ(Workstation(script, std::nullopt), 0);
+        std::map<std::string, std::string> after = Compared();
+        ASSERT_NE(after, before);
+        PutFolderTree(Root, fixture);
+        auto cutRun = [&](const std::function<void()>& run) {
+            return [&, run](int cut) {
+                return RunWithPowerCut("01", {{Root}, cut, {}, {}}, [&] {
+                    SetClock(&Ui().Clock);
+                    run();
+                    return Run() == kExitNormal;
+                });
+            };
+        };
+        auto judged = [&](int) {
+            ASSERT_EQ(Restart(), 0);
+            std::map<std::string, std::string> found = Compared();
+            if (found == after) return;
+            EXPECT_EQ(found, before);
+            ASSERT_EQ(Workstation(script, std::nullopt), 0);
+            EXPECT_EQ(Compared(), after);
+        };
+        bool recoveriesCut = false;
+        int trials = 0;
+        trials += SweepPowerCuts(Root, {}, cutRun(script), [&](int cut) {
+            if (!recoveriesCut && fs::exists(Data / ("~" + switchName + ".swr"))) {
+                recoveriesCut = true;
+                trials += SweepPowerCuts(Root, {}, cutRun([] {}), judged);
+            }
+            judged(cut);
+        });
+        EXPECT_TRUE(recoveriesCut);
+        RecordProperty("trials", trials);
+    }
 };
 
 std::vector<tPoint> Joined(std::vector<tPoint> first, const std::vector<tPoint>& second) {
@@ -136,6 +178,19 @@ TEST_F(AccountingCrashTest, AnAttachOfEverythingIsDoneOnceOrNotAtAll) {
                Joined({{tSwitchPoint::Committed, 0}, {tSwitchPoint::Renamed, 0}},
                       Joined(RunSteps({kAttachAppended, kAttachSynced, kAttachRestPlaced}), {{tSwitchPoint::TailDone, 0}})),
                false);
+}
+
+TEST_F(AccountingCrashTest, EveryPowerCutOfTheCreationLeavesTheDocumentsAndTheBatchTogether) {
+    EveryPowerCut([this] { Line(1).Key('A').Key(vkF2).Key(vkEscape); }, kCreationSwitch);
+}
+
+TEST_F(AccountingCrashTest, EveryPowerCutOfAnAttachOfMarkedUpsLeavesItDoneOnceOrNotAtAll) {
+    EveryPowerCut([this] { Line(2).Click("Entry2").Key(vkEnter).Key(vkInsert).Key(vkEscape).Key(vkEscape); },
+                  kAttachSwitch);
+}
+
+TEST_F(AccountingCrashTest, EveryPowerCutOfAnAttachOfEverythingLeavesItDoneOnceOrNotAtAll) {
+    EveryPowerCut([this] { Line(2).Click("Entry3").Key(vkEnter).Key(vkEscape); }, kAttachSwitch);
 }
 
 TEST_F(AccountingCrashTest, TheCorrectionSavesTheOldBatchOrTheNew) {

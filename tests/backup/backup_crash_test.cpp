@@ -3,6 +3,7 @@
 #include "tests/backup/backup_fixture.h"
 
 #include "documents/file_switch.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 namespace {
@@ -15,7 +16,26 @@ void KillAt(tPoint point) {
     });
 }
 
-class BackupCrashTest : public BackupTest {};
+class BackupCrashTest : public BackupTest {
+protected:
+    // The folder the restore kept the data files it replaced in, or '' when none.
+    fs::path KeptFolder() const {
+        for (const auto& entry : fs::directory_iterator(Root))
+            if (entry.path().filename().string().rfind("pred_obnovou.", 0) == 0) return entry.path();
+        return {};
+    }
+    // A copy made, then the data changed since: sk03.dta rewritten, sk99.dta new, the key moved
+    // on. The data files as the copy holds them.
+    std::map<std::string, std::string> CopyThenChange(bool packed) {
+        SetKey("SK03", "00004");
+        CopyNow(packed);
+        std::map<std::string, std::string> restored = DataFiles();
+        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
+        WriteBytes(Data / "sk99.dta", "new since the copy");
+        SetKey("SK03", "00005");
+        return restored;
+    }
+};
 
 TEST_F(BackupCrashTest, ACopyKilledAtEachStepLeavesTheOldSlotOrTheNew) {
     fs::create_directories(CopyRootHost() / "kopie.002");
@@ -52,12 +72,7 @@ TEST_F(BackupCrashTest, ARestoreKilledAtEachStepLeavesTheDataOrTheCopy) {
     for (bool packed : {false, true}) {
         SCOPED_TRACE(packed);
         fs::remove_all(Copies / "qz3");
-        SetKey("SK03", "00004");
-        CopyNow(packed);
-        std::map<std::string, std::string> restored = DataFiles();
-        WriteBytes(Data / "sk03.dta", std::string(360, 'N'));
-        WriteBytes(Data / "sk99.dta", "new since the copy");
-        SetKey("SK03", "00005");
+        std::map<std::string, std::string> restored = CopyThenChange(packed);
         std::map<std::string, std::string> changed = DataFiles();
         std::map<std::string, std::string> fixture = FolderFiles(Data);
 
@@ -99,6 +114,54 @@ TEST_F(BackupCrashTest, ARestoreKilledAtEachStepLeavesTheDataOrTheCopy) {
         fs::remove(Data / "sk99.dta");
         WriteBytes(Data / "sk03.dta", restored.at("sk03.dta"));
     }
+}
+
+// A restore cut by a power cut before each of its syncs: after the recovery, in a process of its
+// own, the data are as they were or restored whole, and a restore that took effect kept the
+// files it replaced. The recovery after the first cut that leaves the commit record is cut at
+// each of its own syncs too.
+TEST_F(BackupCrashTest, ARestoreCutByAPowerCutLeavesTheDataOrTheCopy) {
+    int trials = 0;
+    for (bool packed : {false, true}) {
+        SCOPED_TRACE(packed);
+        std::map<std::string, std::string> restored = CopyThenChange(packed);
+        std::map<std::string, std::string> changed = DataFiles();
+        auto restore = [&](int cut) {
+            return RunWithPowerCut("02", {{Root}, cut, {}, {}}, [&] {
+                tRestorePlan plan;
+                return VerifyCopyFolder((CopyRootHost() / "kopie.001").string(), "ORVENA", plan) &&
+                       RestoreVerifiedCopy(plan);
+            });
+        };
+        auto recovery = [&](int cut) { return RunWithPowerCut("02", {{Root}, cut, {}, {}}, RecoverInterruptedRestore); };
+        auto judged = [&](int) {
+            ASSERT_EQ(ExitStatusOf(StartWorkstation("02", RecoverInterruptedRestore)), 0);
+            std::map<std::string, std::string> now = DataFiles();
+            bool restoredNow = now == restored;
+            EXPECT_EQ(Key("SK03"), restoredNow ? "00004" : "00005");
+            EXPECT_EQ(Key("KOPW"), "");
+            if (!restoredNow) {
+                EXPECT_EQ(now, changed);
+                return;
+            }
+            ASSERT_FALSE(KeptFolder().empty());
+            EXPECT_EQ(ReadBytes(KeptFolder() / "sk03.dta"), changed.at("sk03.dta"));
+            EXPECT_EQ(ReadBytes(KeptFolder() / "sk99.dta"), "new since the copy");
+        };
+        bool recoveriesCut = false;
+        trials += SweepPowerCuts(Root, {}, restore, [&](int cut) {
+            if (!recoveriesCut && fs::exists(Data / ("~" + std::string(kRestoreSwitch) + ".swr"))) {
+                recoveriesCut = true;
+                trials += SweepPowerCuts(Root, {}, recovery, judged);
+            }
+            judged(cut);
+        });
+        EXPECT_TRUE(recoveriesCut);
+        fs::remove(Data / "sk99.dta");
+        WriteBytes(Data / "sk03.dta", restored.at("sk03.dta"));
+        fs::remove_all(Copies / "qz3");
+    }
+    RecordProperty("trials", trials);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "generated_posting_fixture.h"
 #include "platform/ui/application.h"
 #include "runtime/locks.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 #include <sys/wait.h>
@@ -24,6 +25,14 @@ protected:
             if (waitingSet == "RM") PostGeneratedDocuments("ROZP");
             else AddGeneratedIssuesToStock();
         }));
+    }
+    // The same with the power cut of the plan.
+    int PostCut(const std::string& waitingSet, const tPowerCutPlan& plan) {
+        return RunWithPowerCut("01", plan, [&] {
+            ui.Key('A', ssCtrl).Text("20.01.24").Key(vkEnter);
+            if (waitingSet == "RM") PostGeneratedDocuments("ROZP");
+            else AddGeneratedIssuesToStock();
+        });
     }
     int Recover() { return ExitStatusOf(StartWorkstation("01", RecoverGeneratedPosting)); }
     // The files without the backup folders' traces: the posting in place names them by the time.
@@ -65,6 +74,44 @@ TEST_F(GeneratedPostingCrashTest, EveryPointOfBothPostings) {
             }
         }
     }
+}
+
+// Both postings cut by a power cut before each of their syncs: after the recovery the data are as
+// before the posting (a new posting then gives what an uninterrupted one gives) or as after it.
+// The recovery after the first cut that leaves the commit record is cut at each of its syncs too.
+TEST_F(GeneratedPostingCrashTest, EveryPowerCutLeavesTheDataBeforeOrAfter) {
+    std::map<std::string, std::string> fixture = Files();
+    int trials = 0;
+    for (const std::string waitingSet : {"RM", "SK"}) {
+        SCOPED_TRACE(waitingSet);
+        Restore(fixture);
+        SetJob("VYDEJKY", waitingSet);
+        std::map<std::string, std::string> before = Compared();
+        tFolderTree start = SaveFolderTree(folder);
+        ASSERT_EQ(Post(waitingSet, std::nullopt), 0);
+        std::map<std::string, std::string> after = Compared();
+        PutFolderTree(folder, start);
+        auto judged = [&](int) {
+            ASSERT_EQ(Recover(), 0);
+            EXPECT_FALSE(SwitchLeftovers("PV"));
+            if (Compared() == after) return;
+            EXPECT_EQ(Compared(), before);
+            ASSERT_EQ(Post(waitingSet, std::nullopt), 0);
+            EXPECT_EQ(Compared(), after);
+        };
+        auto recoveryCut = [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, {}, {}}, RecoverGeneratedPosting); };
+        bool recoveriesCut = false;
+        trials += SweepPowerCuts(folder, {}, [&](int cut) { return PostCut(waitingSet, {{folder}, cut, {}, {}}); },
+                                 [&](int cut) {
+                                     if (!recoveriesCut && std::filesystem::exists(Data("~PV.swr"))) {
+                                         recoveriesCut = true;
+                                         trials += SweepPowerCuts(folder, {}, recoveryCut, judged);
+                                     }
+                                     judged(cut);
+                                 });
+        EXPECT_TRUE(recoveriesCut);
+    }
+    RecordProperty("trials", trials);
 }
 
 tIssueLine Sale(const std::string& date) {

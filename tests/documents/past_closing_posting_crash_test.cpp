@@ -4,6 +4,7 @@
 #include "documents/entry_recovery.h"
 #include "documents/past_closing_posting.h"
 #include "past_closing_fixture.h"
+#include "tests/runtime/power_cut.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,31 @@ TEST_F(PastClosingPostingCrashTest, AKillAfterTheFirstRowLeavesTheOpenPeriodAlon
 
     ASSERT_TRUE(CopyClosingIntoWorkFiles("005"));
     EXPECT_EQ(Copies(), archive);
+}
+
+// The same posting cut by a power cut before each of its syncs and after its end: whatever of the
+// work copies the cut took back, the archive and the open period are as they were, and the next
+// entry into the closing starts from fresh copies.
+TEST_F(PastClosingPostingCrashTest, APowerCutLeavesTheArchiveAndTheOpenPeriodAlone) {
+    WriteGoldenFixture();
+    std::string parked = ReadBytes(HeaderWorkFile("01")) + ReadBytes(RowsWorkFile("01"));
+    std::string open = ReadBytes("sk03.dta") + ReadBytes(kDocHeaderFile) + ReadBytes(kDocRowFile) + ReadBytes("sk02.dta");
+    WriteArchive();
+    std::string archive = Archive();
+    WriteDocument(TestHeader("101", "PR0008", "010724", 40),
+                  {TestEditRow("000000123", 3, 10, 30), TestEditRow("000000456", 2, 5, 10)});
+    int trials = SweepPowerCuts(
+        folder, {}, [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, {}, {}}, PostIntoPastClosing); },
+        [&](int) {
+            EXPECT_EQ(Marker(), "");
+            EXPECT_EQ(Archive(), archive);
+            EXPECT_EQ(RecoverAtEntry(), tEntryRecovery::Nothing);
+            EXPECT_EQ(ReadBytes(HeaderWorkFile("01")) + ReadBytes(RowsWorkFile("01")), parked);
+            EXPECT_EQ(ReadBytes("sk03.dta") + ReadBytes(kDocHeaderFile) + ReadBytes(kDocRowFile) + ReadBytes("sk02.dta"), open);
+            ASSERT_TRUE(CopyClosingIntoWorkFiles("005"));
+            EXPECT_EQ(Copies(), archive);
+        });
+    RecordProperty("trials", trials);
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 // A posting killed at every point where a crash leaves the data half-written: the next entry of
 // the same user, in a fresh process, must leave exactly what a posting without the crash does.
 #include "documents/document_copies.h"
-#include "documents/entry_recovery.h"
-#include "documents/posting.h"
 
-#include "documents_fixture.h"
 #include "platform/io_error.h"
-#include "runtime/locks.h"
+#include "posting_crash_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +12,10 @@
 
 namespace {
 
-int RunAs(const std::string& user, std::function<void()> body, int realMs = 60000) {
-    return ExitStatusOf(StartWorkstation(user, std::move(body)), realMs);
-}
-
 void CrashAt(tPostingPoint point, int row) {
     SetPostingHook([=](tPostingPoint at, int atRow) {
         if (at == point && (row == 0 || atRow == row)) ::_exit(kCrashedExit);
     });
-}
-
-void PostNow() {
-    tNumberSnapshot snapshot{"PR0041", "000000"};
-    if (PostDocument(snapshot).Outcome != tPostOutcome::Posted) throw std::runtime_error("not posted");
-}
-
-// The next document entry: complete what the crash left, or post the document still parked
-// in the work files when the crash came before anything was written.
-void EnterAgain() {
-    tEntryRecovery recovery = RecoverAtEntry();
-    if (recovery == tEntryRecovery::Nothing) PostNow();
-    else if (recovery != tEntryRecovery::Completed) throw std::runtime_error("not completed");
 }
 
 struct tCrashPoint {
@@ -65,40 +45,8 @@ std::vector<tCrashPoint> CrashPoints(int lastRow) {
     return points;
 }
 
-class PostingCrashTest : public tPostingTest {
+class PostingCrashTest : public tPostingCrashTest {
 protected:
-    const std::vector<std::string> Compared = {"sk03.dta", "sk01h.dta", "sk01r.dta", "sk02.dta", "skmon.dta",
-                                               "master.job"};
-
-    // The data folder afresh (no locks, sessions or protocol of earlier runs), then the fixture.
-    void Reset(const std::function<void()>& fixture) {
-        std::filesystem::remove_all(folder / "DATA");
-        std::filesystem::create_directories(folder / "DATA");
-        fixture();
-    }
-    std::map<std::string, std::string> Snapshot() {
-        std::map<std::string, std::string> files;
-        for (const std::string& name : Compared) files[name] = ReadBytes(name);
-        return files;
-    }
-    // The files as a posting without a crash leaves them.
-    std::map<std::string, std::string> Expected(const std::function<void()>& fixture) {
-        Reset(fixture);
-        EXPECT_EQ(RunAs("01", PostNow), 0);
-        return Snapshot();
-    }
-    void ExpectSame(const std::map<std::string, std::string>& expected, const std::string& what) {
-        for (const auto& [name, bytes] : expected) EXPECT_TRUE(SameBytes(ReadBytes(name), bytes)) << what << ": " << name;
-        EXPECT_TRUE(WorkFilesGone()) << what;
-        EXPECT_EQ(Marker(), "") << what;
-        // Nothing is left locked: another workstation takes the posting lock and the monitor.
-        EXPECT_EQ(RunAs("02", [] {
-                      tUnskippableLock posting(DataPath("ZAPIS P-V"));
-                      tUnskippableLock monitor(DataPath("skmon.dta"));
-                  }, 20000),
-                  0)
-            << what;
-    }
     void RunMatrix(const std::function<void()>& fixture, int lastRow) {
         std::map<std::string, std::string> expected = Expected(fixture);
         for (const tCrashPoint& c : CrashPoints(lastRow)) {

@@ -7,6 +7,7 @@
 #include "runtime/text_format.h"
 #include "tests/framework/sort_faults.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
@@ -169,6 +170,57 @@ TEST_F(PairFaultsTest, ASortKilledAtAnyStepLeavesTheOldPairOrTheNew) {
         EXPECT_FALSE(SwitchLeftovers(PairOf(tPairKind::Norms).SwitchName));
         EXPECT_EQ(PairFiles(), point.first == tSwitchPoint::Staged ? before : after);
     }
+}
+
+// The same sort cut by a power cut before each of its syncs: once a reader in a new process has
+// recovered, the pair is wholly the old one (a sort once more then gives the new one) or wholly
+// the sorted one. The reader after the first cut that leaves the commit record is cut at each
+// of its own syncs too.
+TEST_F(PairFaultsTest, APowerCutAtAnySyncLeavesTheOldPairOrTheNew) {
+    WritePair(tPairKind::Norms, {{3, "C", 1, 2}, {1, "A", 2, 0}, {2, "B", 1, 4}}, {"A.1", "A.2", "C.1", "X.1", "B.1"});
+    WriteBytes("rm01h.idx", "idx");
+    SetJob("RM20", "A");
+    SetJob("RM01H", "    1");
+    std::map<std::string, std::string> before = PairFiles();
+    tFolderTree start = SaveFolderTree(folder);
+    auto sort = [] { SortUnderPairLock(tPairKind::Norms); };
+    ASSERT_EQ(ExitStatusOf(StartWorkstation("01", sort)), 0);
+    std::map<std::string, std::string> after = PairFiles();
+    ASSERT_NE(after, before);
+    PutFolderTree(folder, start);
+    const std::string switchName = PairOf(tPairKind::Norms).SwitchName;
+    auto read = [] {
+        tPairFile<tNormHeader> norms;
+        for (const tNormHeader& header : norms.AllHeaders())
+            if (!norms.RowsInside(&header)) return false;
+        return true;
+    };
+    auto judged = [&](int) {
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("01", read)), 0);
+        EXPECT_FALSE(SwitchLeftovers(switchName));
+        if (PairFiles() == after) return;
+        EXPECT_EQ(PairFiles(), before);
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("01", sort)), 0);
+        EXPECT_EQ(PairFiles(), after);
+    };
+    auto cut = [&](const std::function<bool()>& run) {
+        return [&, run](int at) { return RunWithPowerCut("01", {{folder}, at, {}, {}}, run); };
+    };
+    bool recoveriesCut = false;
+    int trials = 0;
+    trials += SweepPowerCuts(folder, {}, cut([&] {
+                                 sort();
+                                 return true;
+                             }),
+                             [&](int at) {
+                                 if (!recoveriesCut && std::filesystem::exists(Data("~" + switchName + ".swr"))) {
+                                     recoveriesCut = true;
+                                     trials += SweepPowerCuts(folder, {}, cut(read), judged);
+                                 }
+                                 judged(at);
+                             });
+    EXPECT_TRUE(recoveriesCut);
+    RecordProperty("trials", trials);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/shell/stock_closing_fixture.h"
 
 #include "framework/merge_sort.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 #include <signal.h>
@@ -48,6 +49,16 @@ protected:
             Ui().Key(vkEscape);
             return Run() == kExitNormal;
         }));
+    }
+    // The closing from the menu with the power cut of the plan.
+    int CloseCut(const tPowerCutPlan& plan) {
+        fs::remove(Start / "par" / "VYBER.IDX");
+        return RunWithPowerCut("01", plan, [&] {
+            SetClock(&Ui().Clock);
+            CloseFromMenu(false);
+            Ui().Key(vkEscape);
+            return Run() == kExitNormal;
+        });
     }
     // A new start of the program, killed in its recovery at the point when given.
     int Restart(std::optional<tPoint> point = std::nullopt) {
@@ -108,6 +119,49 @@ TEST_F(StockClosingCrashTest, ARecoveryKilledIsFinishedByTheNext) {
     ASSERT_EQ(Restart(), 0);
     EXPECT_EQ(DataFiles(), after);
     EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
+}
+
+// The closing cut by a power cut: after the new start the period is as it was (a closing once
+// more then closes it) or closed, never a mixture. Its syncs: two work files of the start folder
+// and the folder after each (1-4), the eight staged files (5-12), the commit record and the data
+// folder (13, 14), the tail's master.job and data folder (15, 16), the data folder once the
+// record is gone (17); the cuts take one of each kind, and the end (18). The new start after the
+// first cut that leaves the commit record is cut at each of its own syncs too.
+TEST_F(StockClosingCrashTest, EveryPowerCutLeavesThePeriodOrTheClosing) {
+    std::map<std::string, std::string> before = DataFiles();
+    tFolderTree fixture = SaveFolderTree(Root);
+    ASSERT_EQ(Close(std::nullopt), 0);
+    std::map<std::string, std::string> after = DataFiles();
+    PutFolderTree(Root, fixture);
+    auto restartCut = [&](int cut) {
+        return RunWithPowerCut("01", {{Root}, cut, {}, {}}, [&] {
+            SetClock(&Ui().Clock);
+            return Run() == kExitNormal;
+        });
+    };
+    auto judged = [&](int) {
+        ASSERT_EQ(Restart(), 0);
+        std::map<std::string, std::string> found = DataFiles();
+        EXPECT_FALSE(SwitchLeftovers(kClosingSwitch));
+        if (found == after) return;
+        std::map<std::string, std::string> expected = before;
+        expected["SKUZ"] = found["SKUZ"];
+        EXPECT_EQ(found, expected);
+        ASSERT_EQ(Close(std::nullopt), 0);
+        EXPECT_EQ(DataFiles(), after);
+    };
+    bool recoveriesCut = false;
+    int trials = 0;
+    const std::vector<int> cuts = {1, 2, 5, 12, 13, 14, 15, 16, 17, 18};
+    trials += SweepPowerCuts(Root, cuts, [&](int cut) { return CloseCut({{Root}, cut, {}, {}}); }, [&](int cut) {
+        if (!recoveriesCut && fs::exists(Data / ("~" + std::string(kClosingSwitch) + ".swr"))) {
+            recoveriesCut = true;
+            trials += SweepPowerCuts(Root, {}, restartCut, judged);
+        }
+        judged(cut);
+    });
+    EXPECT_TRUE(recoveriesCut);
+    RecordProperty("trials", trials);
 }
 
 // Files under the folder whose names show a replacement's temporary, by name from the folder.

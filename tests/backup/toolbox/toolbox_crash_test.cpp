@@ -6,6 +6,7 @@
 #include "documents/file_switch.h"
 #include "runtime/host_file.h"
 #include "stock_rebuild_fixture.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
 #include <map>
@@ -126,6 +127,49 @@ TEST_F(ToolboxCrashTest, TheRebuildsBackupIsInPlaceBeforeTheNewItemsAreStaged) {
         // A killed run's folder may be left empty, and the next run would take it again.
         fs::remove_all(*made.begin());
     }
+}
+
+// "All in one" cut by a power cut before each of its syncs: after the new start the items are the
+// old ones (the run once more then gives the new ones) or the new ones, and the run's backup of
+// the old ones is there once the new ones are. (The new items take the old ones' place by one
+// rename: no cut leaves a recovery anything to finish.)
+TEST_F(ToolboxCrashTest, EveryPowerCutOfAllInOneLeavesTheOldItemsOrTheNewWithTheirBackup) {
+    std::string items = ReadBytes(Data / "sk03.dta");
+    std::map<std::string, std::string> before = DataFiles();
+    tFolderTree start = SaveFolderTree(Root);
+    auto run = [] { fSOS().Button("bAllInOne").Click(); };
+    ASSERT_EQ(RunKilled(std::nullopt, run), 0);
+    std::map<std::string, std::string> after = DataFiles();
+    PutFolderTree(Root, start);
+    auto backups = [&] {
+        std::vector<fs::path> made;
+        for (const fs::path& entry : Entries(Start))
+            if (!start.Folders.count(entry.filename().string()) && fs::is_directory(entry)) made.push_back(entry);
+        return made;
+    };
+    int trials = SweepPowerCuts(
+        Root, {},
+        [&](int cut) {
+            return RunWithPowerCut("01", {{Root}, cut, {}, {}}, [&] {
+                Log.DefaultAnswer = true;
+                run();
+            });
+        },
+        [&](int) {
+            ASSERT_EQ(Restart(), 0);
+            EXPECT_EQ(Leftovers(Data), std::vector<std::string>{});
+            std::vector<fs::path> made = backups();
+            if (DataFiles() == after) {
+                ASSERT_EQ(made.size(), 1u);
+                EXPECT_EQ(ReadBytes(made[0] / "sk03.dta"), items);
+                return;
+            }
+            EXPECT_EQ(DataFiles(), before);
+            for (const fs::path& folder : made) fs::remove_all(folder);  // the next run would take it again
+            ASSERT_EQ(RunKilled(std::nullopt, run), 0);
+            EXPECT_EQ(DataFiles(), after);
+        });
+    RecordProperty("trials", trials);
 }
 
 TEST_F(ToolboxCrashTest, TheMarkedStornoLeavesTheOldItemsAndHeadersOrTheNew) {
