@@ -58,9 +58,23 @@ std::string Line(const std::vector<std::string>& fields) {
     return line + "\r\n";
 }
 
+// Whether a folder path names a parent ("..") anywhere: such a folder is not made here.
+bool ClimbsOut(const std::string& folder) {
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = folder.find_first_of("\\/", start);
+        if (folder.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..") return true;
+        if (end == std::string::npos) return false;
+        start = end + 1;
+    }
+}
+
+// The export folder of the settings, or the program folder's velm; on a fresh installation it
+// does not exist yet and is made, below the mapped folders only.
 std::string ExportPath(const std::string& name) {
     std::string folder = GetReg("par\\sys.par", "Disk ExpVelm");
     if (folder.empty()) folder = ProgPath("\\velm\\");
+    if (!ClimbsOut(folder)) MakeDirPath(folder + name);
     return MapHostPath(folder + name);
 }
 
@@ -287,6 +301,8 @@ void ExportSheetsForCosting() {
 }
 
 void ExportStockForCosting(const std::string& branch) {
+    // No request file: the turnover summary was left or refused and said why; the last export stays.
+    if (FileLength(DataPath(kCostingRequestFile)) < 0) return;
     tStockCopy items;
     if (!OpenStockItems(items, branch)) return;
     tExportFile out("zasoby.txt");

@@ -42,12 +42,12 @@ protected:
         gPageLines = 60;
     }
     // The export with its questions: no opening balances, the period as typed (or proposed),
-    // the folder picker left with Esc.
+    // the folder picker confirmed on the stored folder.
     void Export(const std::string& period = "") {
         Item("Export pro PAP");
         Ui().Key('N');
         if (!period.empty()) Type(period);
-        Ui().Key(vkF2).Key(vkEscape);
+        Ui().Key(vkF2).ExpectTop("fDirDialog").Click("Button2");
     }
 };
 
@@ -96,13 +96,27 @@ TEST_F(PapExportTest, AWrongPeriodIsAskedAgainAndNoMarksGiveTheHeadersOnly) {
     Item("Export pro PAP");
     Ui().Key('A');
     Type("5x").Key(vkF2);
-    Type("07").Key(vkF2).Key(vkEscape);
+    Type("07").Key(vkF2).ExpectTop("fDirDialog").Click("Button2");
     Show();
     EXPECT_TRUE(Logged("warning: "s + "Údaj Účetní období je chybný"_cp));
     EXPECT_TRUE(Logged("message: "s + "Nejsou žádné záznamy označeny"_cp));
     EXPECT_FALSE(fs::exists(Start / "pap" / "5x.txt"));
     EXPECT_EQ(ReadBytes(Start / "pap" / "PS.txt"), PadStr("5/@876543210007000DEMO", "L", " ", 64) + "\r\n" +
                                                       PadStr("6/@876543210701 2 2013", "L", " ", 64) + "\r\n");
+}
+
+// Esc at the period or in the folder picker ends the export with nothing written.
+TEST_F(PapExportTest, EscAtThePeriodOrTheFolderWritesNothing) {
+    WriteJournal({PapEntry("SK0101", "501100", "321000", 12'345'000, "00A1230007")});
+    Mark({1});
+    Item("Export pro PAP");
+    Ui().Key('N').Key(vkEscape);
+    Show();
+    Item("Export pro PAP");
+    Ui().Key('N').Key(vkF2).ExpectTop("fDirDialog").Key(vkEscape);
+    Show();
+    EXPECT_TRUE(fs::is_empty(Start / "pap"));
+    EXPECT_FALSE(Logged("message: Hotovo"));
 }
 
 TEST_F(PapExportTest, WithoutTheOrganisationNumberNothingIsAskedOrWritten) {

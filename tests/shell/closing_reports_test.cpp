@@ -193,6 +193,34 @@ TEST_F(ClosingReportsTest, TheInventorySheetAcceptedPrintsFromTheItemStates) {
     ExpectGolden(ReadBytes(Start / "sk03i.wrk"), "closing/sk03i.wrk");
 }
 
+// The costing export's request left in any of the interval's dialogs: no request file, no
+// report, nothing stored of the answers; the request is taken all the same.
+TEST_F(ClosingReportsTest, AnExportRequestLeftInADialogWritesNothing) {
+    WriteGroups();
+    struct Case {
+        const char* dialog;
+        std::function<void(tHeadless&)> keys;
+    };
+    std::vector<Case> cases = {
+        {"the tracked unit", [](tHeadless& ui) { ui.Key('A', ssShift).Key(vkEscape); }},
+        {"the interval", [](tHeadless& ui) { ui.Key('N').Key('N').Key(vkEscape); }},
+        {"the warehouses", [](tHeadless& ui) { ui.Key('N').Key('N').Key(vkF2).Key(vkEscape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::string settings = ReadBytes(Start / "par" / "Sklad.par");
+        SetJobParam("SKVELM", "A");
+        Pick("UZSEST", 3);
+        c.keys(Ui());
+        Ui().Key(vkEscape);
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_FALSE(fs::exists(Start / "skvelm.wrk"));
+        EXPECT_FALSE(fs::exists(Start / "SK41V.TXT"));
+        EXPECT_EQ(ReadBytes(Start / "par" / "Sklad.par"), settings);
+        EXPECT_EQ(GetJobParam("SKVELM"), "");
+    }
+}
+
 TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbookWritten) {
     WriteGroups();
     SetDriveRoot('\\', Root.string());

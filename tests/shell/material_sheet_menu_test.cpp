@@ -112,4 +112,46 @@ TEST_F(MaterialSheetMenuTest, TheStockExportTakesWhatTheTurnoverSummaryLeft) {
     EXPECT_EQ(Log.Log, std::vector<std::string>{"message: Export zásob pro VELM je hotov"_cp});
 }
 
+// A turnover summary that made no request (left in a dialog, or refused for want of documents)
+// leaves the last export as it was, says nothing is done, and leaves no request key set; a
+// request file left by an earlier run is not taken for this one.
+TEST_F(MaterialSheetMenuTest, AStockExportWithoutARequestKeepsTheLastExport) {
+    std::string lastExport = "20260401\t        2\t    1\t2\t        1,000\t       10,00\t         \r\n";
+    WriteBytes(Root / "VELM" / "zasoby.txt", lastExport);
+    tStockCardEntry stale{};
+    stale.Warehouse.Set("00001");
+    WriteBytes(Start / "skvelm.wrk", Bytes(std::vector{stale}));
+    ShellRoutines().RunTurnoverSummaryInterval = [] {};
+    Entry(5);
+    Ui().Key(vkEscape);
+    MenuML();
+
+    EXPECT_EQ(ReadBytes(Root / "VELM" / "zasoby.txt"), lastExport);
+    EXPECT_FALSE(fs::exists(Start / "skvelm.wrk"));
+    EXPECT_EQ(GetJobParam("SKVELM"), "");
+    EXPECT_EQ(Log.Log, std::vector<std::string>{});
+}
+
+// On a fresh installation the default export folder, the program folder's velm, is made; a
+// folder of the settings that climbs out of its place by ".." is not made.
+TEST_F(MaterialSheetMenuTest, TheSheetExportMakesItsFolder) {
+    struct Case {
+        std::string setting;
+        fs::path made;
+        bool written;
+    };
+    std::vector<Case> cases = {{"", Start / "velm", true}, {"D:\\NOVY\\VELM\\", Root / "NOVY" / "VELM", true},
+                               {"exp\\..\\..\\ven\\", Start / ".." / "ven", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        SetReg("par\\sys.par", "Disk ExpVelm", c.setting);
+        Entry(4);
+        Ui().Key(vkF2).Key(vkEscape);
+        MenuML();
+        EXPECT_EQ(fs::exists(c.made / "kalk_cista.txt"), c.written);
+        EXPECT_EQ(fs::exists(c.made / "kalk.txt"), c.written);
+    }
+    EXPECT_FALSE(fs::exists(Start / "exp"));
+}
+
 }  // namespace
