@@ -5,6 +5,8 @@
 
 #include "closing/period_files.h"
 #include "framework/report_output.h"
+#include "platform/io_error.h"
+#include "production/costing_exports.h"
 #include "production/norm_records.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
@@ -132,26 +134,24 @@ TEST_F(MaterialSheetMenuTest, AStockExportWithoutARequestKeepsTheLastExport) {
     EXPECT_EQ(Log.Log, std::vector<std::string>{});
 }
 
-// On a fresh installation the default export folder, the program folder's velm, is made; a
-// folder of the settings that climbs out of its place by ".." is not made.
+// On a fresh installation the default export folder, the program folder's velm, is made, as is
+// a folder of the settings; one that climbs out of its place by ".." is not made, and the
+// export fails on it.
 TEST_F(MaterialSheetMenuTest, TheSheetExportMakesItsFolder) {
-    struct Case {
-        std::string setting;
-        fs::path made;
-        bool written;
-    };
-    std::vector<Case> cases = {{"", Start / "velm", true}, {"D:\\NOVY\\VELM\\", Root / "NOVY" / "VELM", true},
-                               {"exp\\..\\..\\ven\\", Start / ".." / "ven", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.setting);
-        SetReg("par\\sys.par", "Disk ExpVelm", c.setting);
+    for (auto [setting, made] : {std::pair<std::string, fs::path>{"", Start / "velm"}, {"D:\\NOVY\\VELM\\", Root / "NOVY" / "VELM"}}) {
+        SCOPED_TRACE(setting);
+        SetReg("par\\sys.par", "Disk ExpVelm", setting);
         Entry(4);
         Ui().Key(vkF2).Key(vkEscape);
         MenuML();
-        EXPECT_EQ(fs::exists(c.made / "kalk_cista.txt"), c.written);
-        EXPECT_EQ(fs::exists(c.made / "kalk.txt"), c.written);
+        EXPECT_TRUE(fs::exists(made / "kalk_cista.txt"));
+        EXPECT_TRUE(fs::exists(made / "kalk.txt"));
     }
+    SetReg("par\\sys.par", "Disk ExpVelm", "exp\\..\\..\\ven\\");
+    Ui().Key(vkF2);
+    EXPECT_THROW(ExportSheetsForCosting(), tIoError);
     EXPECT_FALSE(fs::exists(Start / "exp"));
+    EXPECT_FALSE(fs::exists(Root / "ven"));
 }
 
 }  // namespace
