@@ -14,6 +14,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -51,16 +52,17 @@ std::string DefaultFilter(const std::string& agenda) {
     return agenda == "UP" ? "UC" : agenda;
 }
 
-// The parameter window, taken however it was left.
-tPrintChoice AskChoice(const std::string& agenda) {
+// The parameter window; nothing when the user left it.
+std::optional<tPrintChoice> AskChoice(const std::string& agenda) {
     std::string folder = DataPath("");
     std::string year = GetJobParamIn(folder, "UCROK"), period = GetJobParamIn(folder, "UCDAT");
-    PromptFields(10, 10, NoDialogCallback, " Zadejte parametry pro tisk"_cp,
+    if (!PromptFields(10, 10, NoDialogCallback, " Zadejte parametry pro tisk"_cp,
                  {"          Od čísla účetního předpisu"_cp, kNoBound, "          Do čísla účetního předpisu"_cp, kNoBound,
                   "          Agenda nebo mezera=všechno"_cp, DefaultFilter(agenda),
                   "Tisk pouze seznamu účetních předpisů"_cp, "N", "            Rok pro hlavičku sestavy"_cp,
                   year.empty() ? "??" : year, "         Období pro hlavičku sestavy"_cp, period.empty() ? "  " : period,
-                  "       Stránkovat při změně čísla ÚP"_cp, "N"});
+                  "       Stránkovat při změně čísla ÚP"_cp, "N"}))
+        return std::nullopt;
     tPrintChoice choice;
     choice.From = Bound(gAnswers[0]);
     choice.To = Bound(gAnswers[1]);
@@ -221,7 +223,9 @@ void PrintEntries(const std::string& file) {
         ShowWarning("\"Zásobník účetních předpisů agendy "_cp + agenda + " je prázdný -> není co tisknout"_cp);
         return;
     }
-    tPrintChoice choice = AskChoice(agenda);
+    std::optional<tPrintChoice> asked = AskChoice(agenda);
+    if (!asked) return;
+    const tPrintChoice& choice = *asked;
     std::string name = (choice.Agenda == "  " ? std::string("UC") : choice.Agenda) + "22";
     std::vector<tJournalEntry> entries;
     try {

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstring>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -215,11 +216,12 @@ bool NoDocuments() {
     return true;
 }
 
-// The numbering window, taken as it was left, however that was.
-tEntryNumbering AskNumbering() {
+// The numbering window; nothing when the user left it.
+std::optional<tEntryNumbering> AskNumbering() {
     tEntryNumbering proposed = tEntryNumbering::Proposed(GetJobParamIn(DataPath(""), "SKUP"));
-    PromptFields(35, 12, NoDialogCallback, " Zadejte číslování účetních předpisů"_cp,
-                 {"      Číslo účetního předpisu"_cp, proposed.Up, "Číslo řádku účetního předpisu    "_cp, proposed.Line});
+    if (!PromptFields(35, 12, NoDialogCallback, " Zadejte číslování účetních předpisů"_cp,
+                      {"      Číslo účetního předpisu"_cp, proposed.Up, "Číslo řádku účetního předpisu    "_cp, proposed.Line}))
+        return std::nullopt;
     return tEntryNumbering::Answered(gAnswers[0], gAnswers[1]);
 }
 
@@ -297,9 +299,9 @@ void CreateAccountingEntries() {
     try {
         if (!PendingAndFree() || NoDocuments()) return;
         if (!AskYesNo(35, 12, "Opravdu vytvořit účetní předpisy ze skladů "_cp)) return;
-        tEntryNumbering numbering = AskNumbering();
-        if (DocumentsInUse()) return;
-        CreateUnderLocks(numbering);
+        std::optional<tEntryNumbering> numbering = AskNumbering();
+        if (!numbering || DocumentsInUse()) return;
+        CreateUnderLocks(*numbering);
     } catch (const tCreationStop& stop) {
         ShowWarning(stop.what());
     } catch (const tIoError& error) {

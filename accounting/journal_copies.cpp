@@ -182,10 +182,11 @@ bool Protected(TfUc& window, const std::string& file) {
 
 void CopyInterval(TfUc& window) {
     std::string file = "ucall.001";
-    if (PromptText(10, 10, "Soubor", file)) file = RemoveSpaces(file);
+    if (!PromptText(10, 10, "Soubor", file)) return;
+    file = RemoveSpaces(file);
     if (file.empty()) return;
     std::string from, to;
-    AskDateRange("uc.par", "Interval", from, to);
+    if (!AskDateRange("uc.par", "Interval", from, to)) return;
     if (Protected(window, file)) {
         ShowWarning("Soubor "_cp + file + " nelze přepsat"_cp);
         return;

@@ -62,7 +62,8 @@ void ChooseTextMode(TfUc& window) {
                                       "Vkládat předkontace z číselníku 11"_cp};
     for (std::size_t k = 0; k < lines.size(); ++k)
         lines[k] = (static_cast<int>(k) + 1 == window.TextMode ? "*" : " ") + lines[k];
-    int mode = std::max(1, PickFromList(10, 10, NoDialogCallback, "Zvol způsob vstupu do textu"_cp, lines));
+    int mode = PickFromList(10, 10, NoDialogCallback, "Zvol způsob vstupu do textu"_cp, lines);
+    if (mode < 1) return;  // left: the mode in use stays
     SetReg(kTextParams, "UP DoTextu", std::to_string(mode));
     window.TextMode = mode;
 }
@@ -97,9 +98,8 @@ private:
 };
 
 void CheckDates(TfUc& window) {
-    std::string typed = Spaces(6);
-    if (PromptFields(10, 10, DateHelp, "Zadej měsíc a rok nebo jen rok"_cp, {"MMRR nebo RR", typed})) typed = gAnswers[0];
-    std::string pattern = DatePattern(typed);
+    if (!PromptFields(10, 10, DateHelp, "Zadej měsíc a rok nebo jen rok"_cp, {"MMRR nebo RR", Spaces(6)})) return;
+    std::string pattern = DatePattern(gAnswers[0]);
     bool onlyMarked = window.MarkedCount > 0;
     window.ReopenDataFile();
     OpenReport("UcErrDat", 100);
@@ -137,11 +137,11 @@ bool SafetyCopy(TfUc& window, const std::string& from, const std::string& to) {
 void ExchangeDates(TfUc& window) {
     std::string from = Spaces(6), to = Spaces(6);
     for (;;) {
-        if (PromptFields(10, 10, DateHelp, "Zadej MMRR nebo RR"_cp,
-                         {"Starý měsíc a rok nebo jen rok"_cp, from, "Nový měsíc a rok nebo jen rok"_cp, to})) {
-            from = gAnswers[0];
-            to = gAnswers[1];
-        }
+        if (!PromptFields(10, 10, DateHelp, "Zadej MMRR nebo RR"_cp,
+                          {"Starý měsíc a rok nebo jen rok"_cp, from, "Nový měsíc a rok nebo jen rok"_cp, to}))
+            return;
+        from = gAnswers[0];
+        to = gAnswers[1];
         from = DatePattern(from);
         to = DatePattern(to);
         std::string question;

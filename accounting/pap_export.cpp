@@ -95,24 +95,23 @@ private:
     }
 };
 
-// Two digits, asked again until they are; nothing when the user leaves a wrong one with Esc.
+// Two digits, asked again until they are; nothing when the user leaves the question.
 std::optional<std::string> AskPeriod() {
     int month = StrToInt0(GetJobParamIn(DataPath(""), "UCDAT")) - 1;
     std::string period = month >= 0 ? PadStr(std::to_string(month), "P", "0", 2) : std::to_string(month);
     for (;;) {
-        bool accepted = PromptText(10, 10, "Účetní období"_cp, period);
+        if (!PromptText(10, 10, "Účetní období"_cp, period)) return std::nullopt;
         if (PapExportAllDigits(period, 2)) return period;
         ShowWarning("Údaj Účetní období je chybný"_cp);
-        if (!accepted) return std::nullopt;
     }
 }
 
-std::string ExportFolder() {
+// The folder picked; nothing when the picker was left.
+std::optional<std::string> ExportFolder() {
     std::string folder = GetReg("par\\dphint.par", "PAP_Molvex");
-    if (PickFolder("Urči složku pro export"_cp, folder)) {
-        folder = RemoveSpaces(fDirDialog().FolderPath);
-        SetReg("par\\dphint.par", "PAP_Molvex", folder);
-    }
+    if (!PickFolder("Urči složku pro export"_cp, folder)) return std::nullopt;
+    folder = RemoveSpaces(fDirDialog().FolderPath);
+    SetReg("par\\dphint.par", "PAP_Molvex", folder);
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
 }
@@ -136,9 +135,9 @@ void PapExport(TfUc& window) {
     std::string kind = AskYesNo(10, 10, "Počáteční stavy"_cp) ? "01" : "00";
     std::optional<std::string> period = AskPeriod();
     if (!period) return;
-    std::string folder = ExportFolder();
-    if (!DataMadePathAccepted(folder)) return;
-    std::string file = folder + (kind == "01" ? "PS.txt" : *period + ".txt");
+    std::optional<std::string> folder = ExportFolder();
+    if (!folder || !DataMadePathAccepted(*folder)) return;
+    std::string file = *folder + (kind == "01" ? "PS.txt" : *period + ".txt");
     fRadyOF().EditInvoiceSeries();
     window.ReopenDataFile();
     tReplacementFile out;

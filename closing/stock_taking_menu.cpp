@@ -30,8 +30,7 @@ bool SettleInventory() {
     tFileLock store(DataPath("SKxxx.DTA"), "W");
     tFileLock planning(DataPath("RMxxx.DTA"), "W");
     if (!CreateInventoryIssueLines()) return false;
-    GenerateIssueDocuments();
-    PrintGeneratedDocuments();
+    if (GenerateIssueDocuments()) PrintGeneratedDocuments();
     return true;
 }
 

@@ -116,12 +116,8 @@ void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& 
     }
 }
 
-void tTurnoverOutputs::Abandon() {
-    if (Exporting) WriteFileAtomically(DataPath(kCostingRequestFile), ExportBytes);
-}
-
 void tTurnoverOutputs::Finish(bool interval) {
-    Abandon();
+    if (Exporting) WriteFileAtomically(DataPath(kCostingRequestFile), ExportBytes);
     if (!interval) return;
     if (Workbook) {
         MainFormControls().HideProgress();

@@ -32,10 +32,9 @@ public:
     // its figures.
     void ItemDone(const tStockItem& item, const tTurnoverFigures& f);
     // Writes the files. In interval mode SKDINV is set and, unless an export request was served,
-    // report SK41V is shown and the closing inventory sheet offered.
+    // report SK41V is shown and the closing inventory sheet offered. A run left in its dialogs
+    // never gets here and writes nothing: no request file is an export not to be made.
     void Finish(bool interval);
-    // Esc in the interval dialog: the request file is closed, nothing else was started.
-    void Abandon();
 
 private:
     void Export(const std::string& warehouse, const std::string& itemNo, const std::string& date, const char* kind,

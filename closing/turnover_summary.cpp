@@ -274,9 +274,9 @@ public:
 
 private:
     bool AskDialogs();
-    bool AskConversion();
+    bool AskConversion();  // sets Converting; false when the unit was left
     bool AskInterval();
-    void AskWarehouses();
+    bool AskWarehouses();
     void LoadGroups();
 
     void Line(std::string_view line) { Pages.Line(line); }
@@ -360,16 +360,18 @@ bool tTurnoverSummary::Selected(std::string_view warehouse) const {
 }
 
 bool tTurnoverSummary::AskConversion() {
-    if (FileLength(DataPath(kGroupFile)) <= 0) return false;
-    if (!AskYesNo(35, 12, "Přejete si provést přepočet na zvolenou měrnou jednotku"_cp)) return false;
+    Converting = false;
+    if (FileLength(DataPath(kGroupFile)) <= 0) return true;
+    if (!AskYesNo(35, 12, "Přejete si provést přepočet na zvolenou měrnou jednotku"_cp)) return true;
     std::string unit = PadStr(GetJobParam("SLMJ1"), "L", " ", 8) + PadStr(GetJobParam("SLMJ2"), "L", " ", 2);
-    PromptText(35, 12, " Zadejte sledovanou měrnou jednotku: "_cp, unit);
+    if (!PromptText(35, 12, " Zadejte sledovanou měrnou jednotku: "_cp, unit)) return false;
     unit = UpperCz(StripAccents(unit.substr(0, std::min<std::size_t>(unit.size(), 10))));
     if (unit != std::string(10, ' ')) unit = PadStr(unit, "L", " ", 10);
     SetJobParam("SLMJ1", unit.substr(0, 8));
     SetJobParam("SLMJ2", unit.substr(8, 2));
     TrackedUnit = unit;
     LoadGroups();
+    Converting = true;
     return true;
 }
 
@@ -398,14 +400,15 @@ double tTurnoverSummary::Coefficient(const tStockItem& item) const {
 
 bool tTurnoverSummary::AskInterval() { return AskCardInterval(From, To); }
 
-void tTurnoverSummary::AskWarehouses() {
+bool tTurnoverSummary::AskWarehouses() {
     std::vector<std::string> pairs;
     for (int k = 1; k <= 6; ++k) {
         std::string stored = GetReg(kTurnoverSummarySkladPar, "SKV" + std::to_string(k));
         pairs.push_back(std::string(25, ' ') + std::to_string(k) + ". sklad ");
         pairs.push_back(stored.empty() ? "     " : stored);
     }
-    PromptFields(30, 12, NoDialogCallback, " Zadejte ravoro, pro které dělat obratovou soupisku "_cp, pairs);
+    if (!PromptFields(30, 12, NoDialogCallback, " Zadejte ravoro, pro které dělat obratovou soupisku "_cp, pairs))
+        return false;
     for (int k = 0; k < 6; ++k) {
         std::string answer = UpperCz(gAnswers[static_cast<std::size_t>(k)]);
         answer = answer.substr(0, std::min<std::size_t>(answer.size(), 5));
@@ -413,13 +416,14 @@ void tTurnoverSummary::AskWarehouses() {
         // A shorter code serves this run only: it matches no warehouse.
         if (answer.size() == 5 || answer.empty()) SetReg(kTurnoverSummarySkladPar, "SKV" + std::to_string(k + 1), answer);
     }
+    return true;
 }
 
+// False when the user left one of them: the run ends with nothing written.
 bool tTurnoverSummary::AskDialogs() {
-    Converting = AskConversion();
+    if (!AskConversion()) return false;
     bool workbook = AskYesNo(10, 10, "Přejete si i výstup do Excelu?"_cp);
-    if (!AskInterval()) return false;
-    AskWarehouses();
+    if (!AskInterval() || !AskWarehouses()) return false;
     Outputs.StartInterval(From, To, Converting);
     if (workbook) Outputs.StartWorkbook();
     return true;
@@ -704,10 +708,7 @@ void tTurnoverSummary::Run() {
     }
     CurrencyLabel = gCurrency.empty() ? "Kč "_cp : PadStr(gCurrency, "L", " ", 3);
     CurrencyKey = UpperCz(StripAccents(CurrencyLabel)).substr(0, 3);
-    if (Interval && !AskDialogs()) {
-        Outputs.Abandon();
-        return;
-    }
+    if (Interval && !AskDialogs()) return;
     BuildHeadingLines();
     gCurrentItemFile = ItemFile;
     tRecFile entries;

@@ -48,47 +48,69 @@ void ShowStateBoard(const tWarehouseState& state) {
     ShowInfoBoard(20, 12, "", lines);
 }
 
-// The header text the source's marker asks for; the markers are consumed. Plan is set to the
-// plan number when the lines come from a production breakdown.
+// The header text the source's marker asks for. Plan is set to the plan number when the lines
+// come from a production breakdown.
 std::string DefaultIssueText(std::string& plan) {
     std::string text = "PRODEJ";
-    std::string stockTaking = TakePipelineKey(tPipelineKey::StockTaking);
+    std::string stockTaking = PipelineKey(tPipelineKey::StockTaking);
     if (stockTaking == "1") text = "INVENTURA-ZÁMĚNY"_cp;
     if (stockTaking == "2") text = "INVENTURA-PŘEBYTKY"_cp;
     if (stockTaking == "3") text = "INVENTURA-MANKO"_cp;
-    if (!TakePipelineKey(tPipelineKey::RetailLink).empty()) text = "MALOOBCHODNÍ PRODEJ "_cp;
-    if (!TakePipelineKey(tPipelineKey::Breakdown).empty()) {
-        plan = TakePipelineKey(tPipelineKey::Plan);
+    if (PipelineKeySet(tPipelineKey::RetailLink)) text = "MALOOBCHODNÍ PRODEJ "_cp;
+    if (PipelineKeySet(tPipelineKey::Breakdown)) {
+        plan = PipelineKey(tPipelineKey::Plan);
         text = "Rozpis " + plan;
     }
-    if (!TakePipelineKey(tPipelineKey::IssueImport).empty()) text = plan + "Spotřeba bílé hmoty"_cp;
+    if (PipelineKeySet(tPipelineKey::IssueImport)) text = plan + "Spotřeba bílé hmoty"_cp;
     return FitText(text, 20);
 }
 
+// The markers the text was made from, consumed once the run goes on.
+void ConsumeIssueTextMarks() {
+    if (PipelineKeySet(tPipelineKey::Breakdown)) TakePipelineKey(tPipelineKey::Plan);
+    for (tPipelineKey key : {tPipelineKey::StockTaking, tPipelineKey::RetailLink, tPipelineKey::Breakdown,
+                             tPipelineKey::IssueImport})
+        TakePipelineKey(key);
+}
+
 // The issue run's text, kind and first number; the window comes back until the kind is an
-// issue kind (compared as text). Whatever key closed it, its boxes are the answers.
-void AskIssueParameters(tGenerationRun& run, const std::string& defaultNo) {
+// issue kind (compared as text). False when the user left it.
+bool AskIssueParameters(tGenerationRun& run, const std::string& defaultNo) {
     std::string text = run.Text, number = defaultNo;
     do {
-        PromptFields(15, 12, NoDialogCallback, " Zadejte parametry pro výdejky"_cp,
-                     {"          Text pro hlavičky výdejek "_cp, text, "Druh pohybu pro výdejky [200 až 299]"_cp, "200",
-                      "                Číslo první výdejky "_cp, number});
+        if (!PromptFields(15, 12, NoDialogCallback, " Zadejte parametry pro výdejky"_cp,
+                          {"          Text pro hlavičky výdejek "_cp, text, "Druh pohybu pro výdejky [200 až 299]"_cp,
+                           "200", "                Číslo první výdejky "_cp, number}))
+            return false;
         text = FitText(gAnswers[0], 20);
         run.MovementKind = gAnswers[1].substr(0, std::min<std::size_t>(gAnswers[1].size(), 3));
         number = NormalizeFirstNumber(gAnswers[2]);
     } while (run.MovementKind < "200" || run.MovementKind > "299");
     run.Text = text;
     run.IssueNo = number;
+    return true;
 }
 
-void AskReceiptIssueParameters(tGenerationRun& run, const tWarehouseState& state) {
-    PromptFields(35, 12, NoDialogCallback, " Zadejte parametry pro příjemky-výdejky"_cp,
-                 {"                Číslo první příjemky"_cp, ZeroFilledNumber(NextDocumentNumber(state.LastReceiptNo)),
-                  "                Číslo první výdejky "_cp, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)),
-                  "Druh pohybu pro příjemky [100 až 199]"_cp, "101"});
+// False when the user left the window.
+bool AskReceiptIssueParameters(tGenerationRun& run, const tWarehouseState& state) {
+    if (!PromptFields(35, 12, NoDialogCallback, " Zadejte parametry pro příjemky-výdejky"_cp,
+                      {"                Číslo první příjemky"_cp, ZeroFilledNumber(NextDocumentNumber(state.LastReceiptNo)),
+                       "                Číslo první výdejky "_cp, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)),
+                       "Druh pohybu pro příjemky [100 až 199]"_cp, "101"}))
+        return false;
     run.ReceiptNo = NormalizeFirstNumber(gAnswers[0]);
     run.IssueNo = NormalizeFirstNumber(gAnswers[1]);
     run.MovementKind = gAnswers[2].substr(0, std::min<std::size_t>(gAnswers[2].size(), 3));
+    return true;
+}
+
+// A run whose parameters were left writes nothing: the waiting set and the pipeline's keys stay
+// as they were, and the lines go with their source's marks, so that no later run takes them.
+bool LeaveRun(tStockCopy& stock) {
+    stock.Close();
+    DeleteFiles(DataPath(kIssueLineFile));
+    ClearLineSourceMarks();
+    return false;
 }
 
 // The waiting set's rows so far: the last header's first row index plus its row count.
@@ -153,7 +175,7 @@ void MarkRunEnd(bool errors, const std::string& waitingSet, const std::string& e
 
 }  // namespace
 
-void GenerateIssueDocuments() {
+bool GenerateIssueDocuments() {
     tGenerationRun run;
     run.Kind = tGeneratorKind::Issues;
     run.NegativeStockAllowed = PipelineKey(tPipelineKey::NoNegativeStock).empty();
@@ -161,13 +183,14 @@ void GenerateIssueDocuments() {
     std::optional<tLineSource> source = TakeLineSourceNote();
     std::vector<tIssueLine> lines = ReadIssueLines();
     tStockCopy stock;
-    if (!stock.Make()) return;
+    if (!stock.Make()) return false;
     tWarehouseState state = NewWarehouseState();
     ReadWarehouseState(state);
     ShowStateBoard(state);
     std::string plan;
     run.Text = DefaultIssueText(plan);
-    AskIssueParameters(run, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)));
+    if (!AskIssueParameters(run, ZeroFilledNumber(NextDocumentNumber(state.LastIssueNo)))) return LeaveRun(stock);
+    ConsumeIssueTextMarks();
     run.WorkDate = Today();
     tGeneratedSet set;
     {
@@ -176,12 +199,13 @@ void GenerateIssueDocuments() {
     }
     stock.Close();
     WriteWaitingSet(set, false);
-    if (!FinishRun(set, "proto nelze vytvořit výdejky"_cp)) return;
-    MarkRunEnd(set.Errors, plan.empty() ? "SK" : "RM", "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp,
-               source);
+    if (FinishRun(set, "proto nelze vytvořit výdejky"_cp))
+        MarkRunEnd(set.Errors, plan.empty() ? "SK" : "RM", "Ve vytvořených výdejkách jsou chyby viz. sestava RM19"_cp,
+                   source);
+    return true;
 }
 
-void GenerateReceiptIssueDocuments() {
+bool GenerateReceiptIssueDocuments() {
     tGenerationRun run;
     run.Kind = tGeneratorKind::ReceiptsAndIssues;
     run.AveragePrices = gAveragePrices;
@@ -191,10 +215,10 @@ void GenerateReceiptIssueDocuments() {
     std::optional<tLineSource> source = TakeLineSourceNote();
     std::vector<tIssueLine> lines = ReadIssueLines();
     tStockCopy stock;
-    if (!stock.Make()) return;
+    if (!stock.Make()) return false;
     tWarehouseState state = NewWarehouseState();
     ReadWarehouseState(state);
-    AskReceiptIssueParameters(run, state);
+    if (!AskReceiptIssueParameters(run, state)) return LeaveRun(stock);
     run.WorkDate = Today();
     run.FirstRow = RowsInWaitingSet();
     tGeneratedSet set;
@@ -204,9 +228,11 @@ void GenerateReceiptIssueDocuments() {
     }
     stock.Close();
     WriteWaitingSet(set, run.FirstRow > 0 || FileLength(DataPath(kWaitingHeaderFile)) > 0);
-    if (!FinishRun(set, "proto nelze vytvořit P-V"_cp)) return;
-    MarkRunEnd(set.Errors, planReceipts ? "RM" : "PPV",
-               "Ve vytvořených příjemkách a výdejkách jsou chyby viz. sestava RM19"_cp, source);
-    ClearPipelineKey(tPipelineKey::ReceiptImport);
-    ClearPipelineKey(tPipelineKey::PlanReceipts);
+    if (FinishRun(set, "proto nelze vytvořit P-V"_cp)) {
+        MarkRunEnd(set.Errors, planReceipts ? "RM" : "PPV",
+                   "Ve vytvořených příjemkách a výdejkách jsou chyby viz. sestava RM19"_cp, source);
+        ClearPipelineKey(tPipelineKey::ReceiptImport);
+        ClearPipelineKey(tPipelineKey::PlanReceipts);
+    }
+    return true;
 }

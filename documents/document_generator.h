@@ -76,5 +76,7 @@ std::string NormalizeFirstNumber(const std::string& answer);
 std::string FitText(const std::string& text, std::size_t width);
 
 // The routines of the chains: lines of =rm09.wrk to the waiting set skn1h.000 / skn1r.000.
-void GenerateIssueDocuments();
-void GenerateReceiptIssueDocuments();
+// False when there is no set to print: the user left the parameters (nothing is written then,
+// and the lines are dropped), or the items could not be copied (the copy said why).
+bool GenerateIssueDocuments();
+bool GenerateReceiptIssueDocuments();

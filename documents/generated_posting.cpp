@@ -187,16 +187,29 @@ bool AskPostingDate(std::string& date) {
     }
 }
 
-// The state after the posting, from the last posted header.
-void UpdateState(tWarehouseState& state, const tDocHeader& last, int32_t docCount) {
-    if (KindClass(last.MovementKind.Get()) == '1') {
-        state.LastReceiptNo = last.DocNo;
-        state.LastReceiptDate = last.DocDate;
-    } else {
-        state.LastIssueNo = last.DocNo;
-        state.LastIssueDate = last.DocDate;
+// The headers a posting ended with: the last of all, and the last of each series. A plan
+// evaluation posts its issues and then its receipts; the issue series must move on too, or the
+// next evaluation would number its issues from the old last one again.
+struct tPostedTail {
+    tDocHeader Last = NewDocHeader();
+    std::optional<tDocHeader> LastReceipt, LastIssue;
+    void Add(const tDocHeader& header) {
+        Last = header;
+        (KindClass(header.MovementKind.Get()) == '1' ? LastReceipt : LastIssue) = header;
     }
-    state.RowCount = last.FirstRow + last.RowCount;
+};
+
+// The state after the posting: each series from its last posted header.
+void UpdateState(tWarehouseState& state, const tPostedTail& tail, int32_t docCount) {
+    if (tail.LastReceipt) {
+        state.LastReceiptNo = tail.LastReceipt->DocNo;
+        state.LastReceiptDate = tail.LastReceipt->DocDate;
+    }
+    if (tail.LastIssue) {
+        state.LastIssueNo = tail.LastIssue->DocNo;
+        state.LastIssueDate = tail.LastIssue->DocDate;
+    }
+    state.RowCount = tail.Last.FirstRow + tail.Last.RowCount;
     state.DocCount = docCount;
 }
 
@@ -208,9 +221,9 @@ struct tPostingPass {
 };
 
 // Posts the waiting set behind headers / rows already staged (counts given); false when an
-// item is absent. The last posted header is left in last.
+// item is absent. The headers posted last are left in tail.
 bool PostWaitingSet(tPostingPass& pass, tStagedItems& items, tStagedFile& headers, tStagedFile& rows,
-                    int32_t& headerCount, int32_t& rowCount, tDocHeader& last) {
+                    int32_t& headerCount, int32_t& rowCount, tPostedTail& tail) {
     std::vector<tDocHeader> waitingHeaders = ReadRecords<tDocHeader>(kWaitingHeaderFile);
     std::vector<tDocRow> waitingRows = ReadRecords<tDocRow>(kWaitingRowFile);
     int32_t record = 0;
@@ -235,7 +248,7 @@ bool PostWaitingSet(tPostingPass& pass, tStagedItems& items, tStagedFile& header
         header.Seq = seq;
         AppendRecord(headers, header);
         ++headerCount;
-        last = header;
+        tail.Add(header);
     }
     return true;
 }
@@ -318,17 +331,17 @@ bool RebuildWithWaitingSet(const std::string& mode, const std::string& date) {
     }
     postedRows.Flush();
     tPostingPass pass{mode, date};
-    tDocHeader last = NewDocHeader();
-    if (!PostWaitingSet(pass, items, headers, rows, headerCount, rowCount, last)) return false;
+    tPostedTail tail;
+    if (!PostWaitingSet(pass, items, headers, rows, headerCount, rowCount, tail)) return false;
     items.Stage(run);
     tWarehouseState state = NewWarehouseState();
     if (!ReadWarehouseState(state)) return false;
     if (pass.AccountingPending) state.AccountingPending.Set("U ");
-    UpdateState(state, last, headerCount);
+    UpdateState(state, tail, headerCount);
     AppendRecord(run.Stage(kWarehouseStateFile), state);
     std::optional<tFileLock> sourceLock;
     StageConsumedSource(run, sourceLock);
-    if (FileLength(DataPath(kRequestFile)) > 0) run.RunAfter(kMarkAction, SwapDate6(date.empty() ? last.DocDate.Get() : date));
+    if (FileLength(DataPath(kRequestFile)) > 0) run.RunAfter(kMarkAction, SwapDate6(date.empty() ? tail.Last.DocDate.Get() : date));
     if (mode == "ROZP") run.DeleteAfter(kReceiptMarksFile);
     AddCommonTail(run);
     run.Commit();
@@ -355,12 +368,12 @@ bool AppendWaitingSet(const std::string& date) {
     int32_t headerCount = static_cast<int32_t>(headers.Size() / static_cast<int64_t>(sizeof(tDocHeader)));
     int32_t rowCount = static_cast<int32_t>(rows.Size() / static_cast<int64_t>(sizeof(tDocRow)));
     tPostingPass pass{"", date};
-    tDocHeader last = NewDocHeader();
-    if (!PostWaitingSet(pass, items, headers, rows, headerCount, rowCount, last)) return false;
+    tPostedTail tail;
+    if (!PostWaitingSet(pass, items, headers, rows, headerCount, rowCount, tail)) return false;
     items.Stage(run);
     tWarehouseState state = NewWarehouseState();
     if (!ReadWarehouseState(state)) return false;
-    UpdateState(state, last, headerCount);
+    UpdateState(state, tail, headerCount);
     AppendRecord(run.Stage(kWarehouseStateFile), state);
     std::optional<tFileLock> sourceLock;
     StageConsumedSource(run, sourceLock);

@@ -49,6 +49,12 @@ std::string TakePipelineKey(tPipelineKey key) {
     return value;
 }
 
+void ClearLineSourceMarks() {
+    for (tPipelineKey key : {tPipelineKey::StockTaking, tPipelineKey::RetailLink, tPipelineKey::Breakdown,
+                             tPipelineKey::IssueImport, tPipelineKey::ReceiptImport, tPipelineKey::PlanReceipts})
+        TakePipelineKey(key);
+}
+
 void MarkWaitingSetPostable(bool postable) {
     if (gDataEntryMask.size() < 6) gDataEntryMask.resize(6, ' ');
     gDataEntryMask[5] = postable ? ' ' : '-';

@@ -28,6 +28,9 @@ inline void ClearPipelineKey(tPipelineKey key) { SetPipelineKey(key, ""); }
 inline bool PipelineKeySet(tPipelineKey key) { return !PipelineKey(key).empty(); }
 // The value, then the key cleared (a marker consumed by the step that reads it).
 std::string TakePipelineKey(tPipelineKey key);
+// The marks a source leaves for the generator (the working folder's keys) cleared: a chain that
+// stops before its generator leaves none for a later run to misread.
+void ClearLineSourceMarks();
 
 // Character 6 of the data-entry menu's mask: "Přidání vytvořených výdejek ke skladům" is offered
 // (a blank) only while a complete, error-free waiting set is there ("-").

@@ -142,8 +142,7 @@ bool CollectProductionReceiptLines(int) {
     if (!collected) {
         // The chain stops here: no lines, and no source's mark left for a later run to misread.
         DeleteFiles(DataPath(kIssueLineFile));
-        for (tPipelineKey key : {tPipelineKey::ReceiptImport, tPipelineKey::PlanReceipts, tPipelineKey::IssueImport})
-            ClearPipelineKey(key);
+        ClearLineSourceMarks();
         return false;
     }
     DeleteFiles(DataPath(kBreakdownLineFile));
@@ -153,17 +152,18 @@ bool CollectProductionReceiptLines(int) {
     return true;
 }
 
-void CreateIssuesFromPlanEvaluation() {
+bool CreateIssuesFromPlanEvaluation() {
     RecoverGeneratedPosting();
-    if (!PostingGuardPasses()) return;
+    if (!PostingGuardPasses()) return true;
     gSelectedClosingNo = gCurrentClosingNo;
     std::optional<tFileLock> store;
     if (gAveragePrices) store.emplace(DataPath("SKxxx.DTA"), "W");
-    if (!CollectProductionReceiptLines(0)) return;
+    if (!CollectProductionReceiptLines(0)) return true;
     if (FileLength(DataPath(kIssueLineFile)) < 1) {
         ShowWarning("Nulový rozpis -> nelze vytvořit výdejky"_cp);
-        return;
+        return true;
     }
-    GenerateIssueDocuments();
+    if (!GenerateIssueDocuments()) return false;
     PrintGeneratedDocuments();
+    return true;
 }

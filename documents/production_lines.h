@@ -12,5 +12,6 @@
 bool CollectProductionReceiptLines(int mode);
 
 // The issues of a plan evaluation: the breakdown collected, the issue generator and the report
-// RM19; "Nulový rozpis -> nelze vytvořit výdejky" when it comes to nothing.
-void CreateIssuesFromPlanEvaluation();
+// RM19; "Nulový rozpis -> nelze vytvořit výdejky" when it comes to nothing. False when the user
+// left the issues' parameters: nothing was generated, and the evaluation's chain stops.
+bool CreateIssuesFromPlanEvaluation();

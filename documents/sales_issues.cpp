@@ -186,7 +186,7 @@ void CreateIssuesFromSales() {
         WriteProtocol("Nulový prodej -> nelze vytvořit výdejky"_cp);
         return;
     }
-    GenerateIssueDocuments();
+    if (!GenerateIssueDocuments()) return;
     PrintGeneratedDocuments();
     if (gDataEntryMask.size() > 5 && gDataEntryMask[5] == '-') DeleteFiles(DataPath(kWaitingHeaderFile));
 }

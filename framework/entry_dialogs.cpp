@@ -50,14 +50,16 @@ void PickEuSummaryCode(std::string& code) {
     else if (line >= 11 && line <= 30) code = gAnswers[0];
 }
 
-void AskDateRange(const std::string& file, const std::string& caption, std::string& from, std::string& to) {
+bool AskDateRange(const std::string& file, const std::string& caption, std::string& from, std::string& to) {
     auto stored = [&](const char* suffix) { return (GetReg(file, caption + suffix) + std::string(10, ' ')).substr(0, 10); };
     from = stored("_Od");
     to = stored("_Do");
     auto shown = [](const std::string& ymd) { return FormatDate6(SwapDate6(ymd.substr(0, 6))); };
-    if (!PromptFields(20, 10, NoDialogCallback, caption, {" Datum od: ", shown(from), " Datum do: ", shown(to)})) return;
+    if (!PromptFields(20, 10, NoDialogCallback, caption, {" Datum od: ", shown(from), " Datum do: ", shown(to)}))
+        return false;
     from = SwapDate6(ParseDate(gAnswers[0]));
     to = SwapDate6(ParseDate(gAnswers[1]));
     SetReg(file, caption + "_Od", from);
     SetReg(file, caption + "_Do", to);
+    return true;
 }

@@ -10,5 +10,6 @@ void PickEuSummaryCode(std::string& code);
 
 // Asks for a range of dates, offering the one stored in the parameter file under caption +
 // "_Od" and caption + "_Do". Confirmed, from and to become YYMMDD and are stored there again;
-// cancelled, they keep what the file held (aligned left in 10 characters) and nothing is stored.
-void AskDateRange(const std::string& file, const std::string& caption, std::string& from, std::string& to);
+// cancelled, they keep what the file held (aligned left in 10 characters), nothing is stored
+// and the result is false.
+bool AskDateRange(const std::string& file, const std::string& caption, std::string& from, std::string& to);

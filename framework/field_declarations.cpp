@@ -292,6 +292,10 @@ void UnpackDisplayRecord(const tFieldList& fields, std::span<const uint8_t> reco
         columnText.resize(static_cast<std::size_t>(fields.Count()));
     }
     WalkRecord(fields, [&](int i, const tFieldDescriptor& field, std::size_t offset) {
-        UnpackField(field, record.data() + offset, columnText[static_cast<std::size_t>(i - 1)]);
+        std::string& text = columnText[static_cast<std::size_t>(i - 1)];
+        UnpackField(field, record.data() + offset, text);
+        // A text counted shorter than its field (another program's record) still fills its
+        // column, or every column after it would stand left of its heading.
+        if (IsTextType(field.TypeCode) && text.size() < field.Width) text.append(field.Width - text.size(), ' ');
     });
 }

@@ -99,7 +99,8 @@ void PackRecord(tFieldList& fields, std::span<uint8_t> record);
 // Reads all fields of the record into their Value. Throws std::length_error, changing
 // nothing, when the record is shorter than the fields.
 void UnpackRecord(tFieldList& fields, std::span<const uint8_t> record);
-// As UnpackRecord, into columnText[i - 1] for field i (grown to Count() when shorter); the
-// descriptors are left untouched. Used for every visible row of a list on every redraw.
+// As UnpackRecord, into columnText[i - 1] for field i (grown to Count() when shorter), each text
+// padded with blanks to its field's width; the descriptors are left untouched. Used for every
+// visible row of a list on every redraw.
 void UnpackDisplayRecord(const tFieldList& fields, std::span<const uint8_t> record,
                          std::vector<std::string>& columnText);

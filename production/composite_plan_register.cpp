@@ -15,7 +15,7 @@ constexpr int kNumber = 1, kName = 2, kCount = 3;
 
 const tRegisterTexts kCompositeTexts{"=plrs2.wrk", "=plrs1.wrk", "Zápis složeného plánu"_utf8, "  Zapsat složený plán"_utf8,
                                      "Nezapsat složený plán"_utf8, kCount};
-const tPlanHeaderLook kCompositeLook{"Složený plán "_utf8, "Název plánu  "_utf8, 24, "Počet plánů  "_utf8, 62, "Cel.plán.    "_utf8};
+const tPlanHeaderLook kCompositeLook{"Složený plán "_utf8, "Název plánu  "_utf8, 24, "Počet plánů  "_utf8, "Cel.plán.    "_utf8};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void TfPLSH::OpenCompositePlanRegister() {
     Caption = caption;
     OpenRecordWindow(kCompositePlanHeaderFile, caption,
                      " Mezera-Oprava  F3-najdi F4-Nový plán    [Složené plány výroby]   F5-Opis složeného plánu  Esc-Konec "_cp,
-                     caption, "", 1, 1, 99, 25, 0xFDFDD0, 0, 1, 1, 85, 4, 0xA0FFFF, 0, 9999, sizeof(tCompositePlanHeader), 4,
+                     caption, "", 1, 1, 99, 25, 0xFDFDD0, 0, 1, 1, 70, 5, 0xA0FFFF, 0, 9999, sizeof(tCompositePlanHeader), 4,
                      1);
     HidePlanHeaderAddress(*this);
     Header = tCompositePlanHeader{};

@@ -33,9 +33,9 @@ void TfPLSR::DeclareFields() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(kRowFields);
-    DefineField(f.Field(kPlan), ">Plán       "_cp, 2, 1, "P", kNoPlan, 0, 0, "");
-    DefineField(f.Field(kCompositePlanRowsCount), "Počet      "_cp, 2, 2, "######-R", Spaces(7), 0, 0, "");
-    DefineField(f.Field(kCompositePlanRowsName), "Název plánu"_cp, 2, 3, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kPlan), ">Plán        "_cp, 2, 1, "P", kNoPlan, 0, 0, "");
+    DefineField(f.Field(kCompositePlanRowsCount), "Počet        "_cp, 2, 2, "######-R", Spaces(7), 0, 0, "");
+    DefineField(f.Field(kCompositePlanRowsName), "Název plánu  "_cp, 2, 3, "X", Spaces(20), 0, 0, "");
 }
 
 void TfPLSR::OpenCompositePlanRows(TfPLSH& composites) {
@@ -64,7 +64,7 @@ void TfPLSR::OpenCompositePlanRows(TfPLSH& composites) {
     ShowHeading("     Plán     Počet   Název plánu"_cp);
     OpenRecordWindow(composites.Texts.EditorWork, Caption,
                      "   Mezera-Výběr řádku    [Řádky složeného plánu]   F6-hromadný výběr plánů  F8-Výmaz řádku   Esc-Zápis plánu  "_cp,
-                     "Složený plán - zápis řádku  "_cp, "  >Enter-Plány výroby "_cp, 1, 6, 82, 25, 0xF0F0F0, 0, 2, 9, 39, 14,
+                     "Složený plán - zápis řádku  "_cp, "  >Enter-Plány výroby "_cp, 1, 6, 112, 25, 0xF0F0F0, 0, 2, 9, 39, 14,
                      0xFDFDD0, 0, 9999, sizeof(tCompositePlanEditRow), kRowFields, -1);
     FieldState[kCompositePlanRowsName] = 0;
     StartRows();

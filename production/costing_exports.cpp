@@ -66,7 +66,12 @@ std::string ExportFolder() {
     return folder.empty() ? ProgPath("\\velm\\") : folder;
 }
 
-std::string ExportPath(const std::string& name) { return MapHostPath(ExportFolder() + name); }
+// On a fresh installation the folder does not exist yet and is made; each export has had the
+// folder checked (DataMadePathAccepted) before it comes here.
+std::string ExportPath(const std::string& name) {
+    MakeDirPath(ExportFolder() + name);
+    return MapHostPath(ExportFolder() + name);
+}
 
 // An export file written whole or not at all.
 class tExportFile {
@@ -293,6 +298,8 @@ void ExportSheetsForCosting() {
 
 void ExportStockForCosting(const std::string& branch) {
     if (!DataMadePathAccepted(ExportFolder())) return;
+    // No request file: the turnover summary was left or refused and said why; the last export stays.
+    if (FileLength(DataPath(kCostingRequestFile)) < 0) return;
     tStockCopy items;
     if (!OpenStockItems(items, branch)) return;
     tExportFile out("zasoby.txt");

@@ -20,6 +20,10 @@ bool FileHoldsRecords(const char* file, const std::string& message) {
     return false;
 }
 
+std::string HeadingLine(const std::string& head, const std::string& tail, std::size_t width) {
+    return head.substr(0, width > tail.size() ? width - tail.size() : 0) + tail;
+}
+
 std::string ZeroFilledAnswer(const std::string& answer, int width) {
     std::string text = TrimLeftBlanks(TrimRightBlanks(answer));
     if (static_cast<int>(text.size()) > width) text.resize(static_cast<std::size_t>(width));

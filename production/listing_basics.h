@@ -18,6 +18,9 @@ std::string PaddedField(const CStr<N>& text) {
 bool StockItemsPresent();
 // False after the message when the data file is missing or empty.
 bool FileHoldsRecords(const char* file, const std::string& message);
+// A page heading line of width characters: head (the firm name, the title and their blanks) cut
+// so that tail (the date and "L:" with the page number) follows it whole.
+std::string HeadingLine(const std::string& head, const std::string& tail, std::size_t width);
 // The answer without its blanks, filled with "0" on the left to width and upper-cased: a short
 // number typed finds the stored one, which is zero-filled.
 std::string ZeroFilledAnswer(const std::string& answer, int width);

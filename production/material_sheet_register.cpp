@@ -72,29 +72,32 @@ bool TfMLH::OpenSheetRegister() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(kSheetFields);
-    DefineField(f.Field(kMaterialSheetRegisterType), "Typ rec.", 2, 1, " ", " ", 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterWarehouse), ">Sklad", 15, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterProduct), ">Výrobek"_cp, 29, 1, "P", "000000000", 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterName), "Název"_cp, 50, 1, " ", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterUnit), "MJ", 79, 1, " ", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterCentre), "Střed"_cp, 2, 2, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterPackingLine), "Balicí linka"_cp, 18, 2, " ", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterOutput), "Výkon"_cp, 55, 2, "#######.##R", Spaces(10), 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterRowCount), "Poč. položek "_cp, 75, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kMaterialSheetRegisterAddress), "adresa ", 80, 2, "######I", Spaces(6), 0, 0, "");
+    // Three lines, so that every field and the OK button fit a screen of 80 columns; a blank
+    // after each caption keeps it apart from its value. The address is kept, not shown.
+    DefineField(f.Field(kMaterialSheetRegisterType), "Typ rec. ", 2, 1, " ", " ", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterWarehouse), ">Sklad ", 15, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterProduct), ">Výrobek "_cp, 30, 1, "P", "000000000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterName), "Název "_cp, 2, 2, " ", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterUnit), "MJ ", 31, 2, " ", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterCentre), "Střed "_cp, 41, 2, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterPackingLine), "Balicí linka "_cp, 2, 3, " ", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterOutput), "Výkon "_cp, 38, 3, "#######.##R", Spaces(10), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterRowCount), "Poč. položek "_cp, 57, 3, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kMaterialSheetRegisterAddress), "adresa ", 57, 2, "######I", Spaces(6), 0, 0, "");
     CounterSetup = kCounterSetup;
     std::string caption = "Aktualizace materiálových listů  "_cp;
     Caption = caption;
     OpenRecordWindow(kMaterialSheetHeaderFile, caption,
                      " F3-najdi   F4-Nový ML  F10-Opis ML  Mezera-oprav    Esc-Konec "_cp, caption,
-                     " >Enter-Skladové položky Esc-nic "_cp, 1, 1, 99, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 92, 5, 0xA0FFFF, 0, 1,
+                     " >Enter-Skladové položky Esc-nic "_cp, 1, 1, 99, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 70, 6, 0xA0FFFF, 0, 1,
                      sizeof(tMaterialSheetHeader), kSheetFields, 1);
     if (!LockExclusive(DataFilePath)) {
         TfSoub::CloseList();
         ShowWarning("Se souborem se pracuje"_cp);
         return false;
     }
-    for (int field : {kMaterialSheetRegisterName, kMaterialSheetRegisterUnit, kMaterialSheetRegisterRowCount, kMaterialSheetRegisterAddress}) FieldState[static_cast<std::size_t>(field)] = 0;
+    for (int field : {kMaterialSheetRegisterName, kMaterialSheetRegisterUnit, kMaterialSheetRegisterRowCount}) FieldState[static_cast<std::size_t>(field)] = 0;
+    FieldState[kMaterialSheetRegisterAddress] = -1;
     Header = tMaterialSheetHeader{};
     PackRecord();
     Template.assign(MainBuffer, MainBuffer + RecordLength);

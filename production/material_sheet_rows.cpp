@@ -53,7 +53,7 @@ void SortSheetRows(std::vector<tMaterialSheetRow>& rows) {
                      [](const tMaterialSheetRow& a, const tMaterialSheetRow& b) { return RowKey(a) < RowKey(b); });
 }
 
-TfMLR::TfMLR() : TfSoub("fMLR") { Label1.Visible = false; }
+TfMLR::TfMLR() : TfTextRows("fMLR") { Label1.Visible = false; }
 
 TfMLR& fMLR() {
     static TfMLR form;
@@ -81,18 +81,17 @@ void TfMLR::OpenSheetRows(const tMaterialSheetHeader& sheet) {
     DefineField(f.Field(kLoss), "Ztráta %      "_cp, 1, 8, "##.##R", Spaces(5), 0, 0, "");
     DefineField(f.Field(kPump), "čerpadlo      "_cp, 1, 9, "X", " ", 0, 0, "");
     Caption = "Řádky materiálového listu"_cp;
-    PresetHeads = true;
-    ColumnCount = 1;
-    ColumnHeads = {"    Typ Sklad  Položka    Norma/100 výr. MJ    Název                    Cena celk.    Cena jedn.     "_cp};
-    ReservedRows = kSearchLineRows;
+    ShowTextColumn("    Typ Sklad  Položka    Norma/100 výr. MJ    Název                    Cena celk.    Cena jedn.     "_cp,
+                   kSearchLineRows);
     OpenRecordWindow(kSheetRowsWork, Caption, "   Mezera-Výběr řádku      F8-Výmaz řádku      Esc-Zápis ML    "_cp,
-                     "Řádek materiálového listu - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 99, 25, 0xF0F0F0, 0, 2,
-                     9, 40, 19, 0xFDFDD0, 0, 1, sizeof(tMaterialSheetRow), kMaterialSheetRowsRowFields, -1);
+                     "Řádek materiálového listu - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 103, 25, 0xF0F0F0, 0, 2,
+                     9, 40, 21, 0xFDFDD0, 0, 1, sizeof(tMaterialSheetRow), kMaterialSheetRowsRowFields, -1);
     for (int field : {kUnit, kName, kPer1000Kg, kLoss}) FieldState[static_cast<std::size_t>(field)] = 0;
     Row = tMaterialSheetRow{};
     PackRecord();
     Template.assign(MainBuffer, MainBuffer + RecordLength);
     RecomputeShares();
+    ScrollText();
     Label1.Visible = true;
     GoToRecord(1, 1);
     EditMode = true;
@@ -116,7 +115,7 @@ void TfMLR::RecomputeShares() {
 
 void TfMLR::CloseList() {
     TfSK& items = fSK();
-    items.CloseEmbeddedEditor();
+    CloseItemCard();
     items.CloseList();
     Label1.Visible = false;
     TfSoub::CloseList();
@@ -125,14 +124,6 @@ void TfMLR::CloseList() {
 std::string TfMLR::SearchText(int n) {
     tMaterialSheetRow row;
     return ReadAtPosition(*this, n, &row) ? row.ItemNo.Get() : std::string();
-}
-
-std::string TfMLR::RowText(int n) {
-    TfSoub::RowText(n);
-    std::string line = IntToStrW(n, 3) + ". ";
-    for (int i = 1; i <= FieldCount; ++i) line += ColumnText[static_cast<std::size_t>(i - 1)] + "  ";
-    ColumnText[0] = line;
-    return line;
 }
 
 void TfMLR::AfterRowsDrawn() {
@@ -147,6 +138,7 @@ void TfMLR::NewRecord(int key) {
     FieldWrong.assign(FieldWrong.size(), 0);
     FieldWrong[kWarehouse] = FieldWrong[kItem] = 1;
     TfSoub::NewRecord(key);
+    CloseItemCard();  // a card the row's item showed goes with the editor, however it was left
     RecomputeShares();
     Redraw();
 }
@@ -154,6 +146,7 @@ void TfMLR::NewRecord(int key) {
 void TfMLR::EditRecord() {
     FieldWrong.assign(FieldWrong.size(), 0);
     TfSoub::EditRecord();
+    CloseItemCard();
     RecomputeShares();
     Redraw();
 }
@@ -203,7 +196,7 @@ void TfMLR::FieldExit(int field, std::string& text) {
         if (FieldBoxText(*this, kItem) != kNoItem) CheckItem();
         break;
     case kItem: CheckItem(); break;
-    case kPerProduct: fSK().CloseEmbeddedEditor(); break;
+    case kPerProduct: CloseItemCard(); break;
     default: break;
     }
 }
@@ -233,8 +226,5 @@ void TfMLR::CheckItem() {
         return;
     }
     TakeItem(item);
-    TfSK& items = fSK();
-    items.Item = item;
-    items.UnpackRecord();
-    items.ShowEmbeddedEditor(EditorControls.size() > kItem ? EditorControls[kItem].Edit : nullptr);
+    ShowItemCard(item, *this, EditorControls.size() > kItem ? EditorControls[kItem].Edit : nullptr);
 }

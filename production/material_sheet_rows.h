@@ -5,9 +5,9 @@
 // The shares per 1000 kg: the counted rows are those with an item and a consumption; their
 // raw materials (type "1") make the total, and each counted raw material gets its consumption
 // / total × 1000. A total of 0 keeps the stored shares; packaging keeps its own.
-#include "framework/record_window.h"
 #include "platform/ui/basic_controls.h"
 #include "production/material_sheet_records.h"
+#include "production/text_rows.h"
 #include "stock/stock_item.h"
 
 #include <string>
@@ -26,7 +26,7 @@ tSheetShares RecomputeShares(std::vector<tMaterialSheetRow>& rows);
 // In key order (type, warehouse, item), empty rows left out.
 void SortSheetRows(std::vector<tMaterialSheetRow>& rows);
 
-class TfMLR : public TfSoub {
+class TfMLR : public TfTextRows {
 public:
     TfMLR();
 
@@ -42,7 +42,6 @@ public:
     std::vector<tMaterialSheetRow> Rows();
 
     std::string SearchText(int n) override;
-    std::string RowText(int n) override;
     void NewRecord(int key) override;
     void EditRecord() override;
     void DeleteRecord(int record) override;

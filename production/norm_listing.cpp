@@ -294,8 +294,8 @@ void tNormListing::Heading() {
     std::string title = Form == tForm::Plan ? Title
                         : Form == tForm::List ? "        SEZNAM VÝROBKU A POLOTOVARU          "_cp
                                               : "    NORMY SPOTŘEBY NA VÝROBKY A POLOTOVARY   "_cp;
-    std::string first = (gFirmName + std::string(9, ' ') + title + std::string(11, ' ')).substr(0, kWidth);
-    PrintLine(first + SeasonLabel + "        Datum: " + WorkDate() + "  L:" + IntToStrW(Pages.Page, 3));
+    PrintLine(HeadingLine(gFirmName + std::string(9, ' ') + title + std::string(11, ' '),
+                          SeasonLabel + "        Datum: " + WorkDate() + "  L:" + IntToStrW(Pages.Page, 3), kWidth));
     PrintLine(std::string(109, ' ') + (Prices ? "Ceník "_cp + PriceCode : std::string()));
     std::string label = Form == tForm::Plan ? "Plán"_cp : "Norm";
     if (Form == tForm::List) {

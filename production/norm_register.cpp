@@ -39,20 +39,22 @@ void TfRMH::OpenNormRegister() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(9);
-    DefineField(f.Field(kNormRegisterWarehouse), ">Sklad", 2, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kNormRegisterProduct), ">Výrobek"_cp, 16, 1, "P", "000000000", 0, 0, "");
-    DefineField(f.Field(kNormRegisterName), "Název"_cp, 35, 1, "X", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kNormRegisterUnit), "MJ", 63, 1, "X", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kNormRegisterNomenclature), "Nomenklat", 72, 1, "X", Spaces(9), 0, 0, "");
-    DefineField(f.Field(kNormRegisterDays), "Dny výroby "_cp, 2, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kNormRegisterProductType), "Typ výrobku "_cp, 19, 2, "X", " ", 0, 0, "");
-    DefineField(f.Field(kNormRegisterRowCount), "Poč. položek "_cp, 74, 2, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kNormRegisterAddress), "Cel.Př "_cp, 81, 2, "######I", Spaces(6), 0, 0, "");
+    // Three lines, so that every field and the OK button fit a screen of 80 columns; a blank
+    // after each caption keeps it apart from its value.
+    DefineField(f.Field(kNormRegisterWarehouse), ">Sklad ", 2, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kNormRegisterProduct), ">Výrobek "_cp, 17, 1, "P", "000000000", 0, 0, "");
+    DefineField(f.Field(kNormRegisterName), "Název "_cp, 38, 1, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kNormRegisterUnit), "MJ ", 2, 2, "X", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kNormRegisterNomenclature), "Nomenklat ", 12, 2, "X", Spaces(9), 0, 0, "");
+    DefineField(f.Field(kNormRegisterDays), "Dny výroby "_cp, 34, 2, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kNormRegisterProductType), "Typ výrobku "_cp, 51, 2, "X", " ", 0, 0, "");
+    DefineField(f.Field(kNormRegisterRowCount), "Poč. položek "_cp, 2, 3, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kNormRegisterAddress), "Cel.Př "_cp, 40, 3, "######I", Spaces(6), 0, 0, "");
     CounterSetup = kCounterSetup;
     std::string caption = "Aktualizace norem spotřeby  "_cp;
     Caption = caption;
     OpenRecordWindow(kNormHeaderFile, caption, " F3-najdi   F4-Nová norma  F5-Opis normy  Mezera-oprav    Esc-Konec "_cp,
-                     caption, " >Enter-Skladové položky Esc-nic "_cp, 1, 1, 99, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 92, 5,
+                     caption, " >Enter-Skladové položky Esc-nic "_cp, 1, 1, 99, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 70, 6,
                      0xA0FFFF, 0, 9999, sizeof(tNormHeader), 9, 1);
     FieldState[kNormRegisterRowCount] = 0;
     FieldState[kNormRegisterAddress] = -1;
@@ -119,15 +121,28 @@ void TfRMH::FieldChanged(int field, std::string& text) {
 void TfRMH::FieldExit(int field, std::string& text) {
     TfPairRegister::FieldExit(field, text);
     switch (field) {
-    case kNormRegisterWarehouse: FieldWrong[kNormRegisterWarehouse] = 0; break;
+    case kNormRegisterWarehouse: CheckWarehouse(); break;
     case kNormRegisterProduct: CheckProduct(text); break;
     case kNormRegisterProductType: CheckProductType(text); break;
     default: break;
     }
 }
 
-// The product must be a stock item, except in warehouse "00000"; a key that already has a norm
-// brings that norm into the editor, so that one product never gets two norms from here.
+// The norm's key is warehouse and product: leaving a changed warehouse never lets a missing
+// item through. A key that is a stock item is taken as the product's check takes it; otherwise
+// the product stays wrong, without a second message, until the product is checked again.
+void TfRMH::CheckWarehouse() {
+    FieldWrong[kNormRegisterWarehouse] = 0;
+    std::string warehouse = FieldBoxText(*this, kNormRegisterWarehouse), product = FieldBoxText(*this, kNormRegisterProduct);
+    if (!IsNew && warehouse + product == RememberedKey) return;  // the norm's own key, as it was
+    tStockItem item = LookUpStockItem(warehouse + product);
+    if (warehouse == kNormRegisterNoWarehouse || StockKey(&item) == warehouse + product) CheckProduct(product);
+    else FieldWrong[kNormRegisterProduct] = 1;
+}
+
+// The product must be a stock item, except in warehouse "00000": until it is, one of the key
+// fields stays wrong and F2 is refused. A key that already has a norm brings that norm into
+// the editor, so that one product never gets two norms from here.
 void TfRMH::CheckProduct(std::string& text) {
     std::string warehouse = FieldBoxText(*this, kNormRegisterWarehouse);
     if (warehouse != kNormRegisterNoWarehouse) {
@@ -135,7 +150,9 @@ void TfRMH::CheckProduct(std::string& text) {
         if (StockKey(&item) != warehouse + text) {
             if (text != "000000000")
                 ShowWarning("Skladová položka "_cp + warehouse + "/" + text + " není založena"_cp);
+            // The warehouse takes the cursor; leaving it marks the product again (CheckWarehouse).
             FieldWrong[kNormRegisterWarehouse] = 1;
+            FieldWrong[kNormRegisterProduct] = 0;
             EditorFieldIndex = kNormRegisterWarehouse;
             return;
         }
@@ -143,6 +160,7 @@ void TfRMH::CheckProduct(std::string& text) {
         SetFieldBox(*this, kNormRegisterUnit, item.Unit.Get());
         SetFieldBox(*this, kNormRegisterNomenclature, item.Nomenclature.Get());
     }
+    FieldWrong[kNormRegisterProduct] = 0;
     int found = FindHeader(warehouse + text);
     if (found >= 1) SwitchToExisting(found, text);
 }

@@ -36,6 +36,7 @@ private:
     std::string RememberedType;  // product type of the norm as its edit began; '' for a new one
     std::string PickedKey;       // the item chosen last in this editor
 
+    void CheckWarehouse();
     void CheckProduct(std::string& text);
     void SwitchToExisting(int position, std::string& text);
     void CheckProductType(std::string& text);

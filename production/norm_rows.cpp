@@ -76,7 +76,7 @@ void TfRMR::OpenNormRows(TfRMH& norms) {
     Caption = "Řádky normy spotřeby"_cp;
     ShowHeading("    Typ Sklad  Položka    Norma/100 výr. MJ    Název                    Cena celk.    Cena jedn.     "_cp);
     OpenRecordWindow(norms.Texts.EditorWork, Caption, "   Mezera-Výběr řádku      F8-Výmaz řádku      Esc-Zápis normy    "_cp,
-                     "Řádek normy spotřeby - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 99, 25, 0xF0F0F0, 0, 2, 9,
+                     "Řádek normy spotřeby - zápis řádku  "_cp, "  >Enter-Skl.položky  "_cp, 1, 7, 103, 25, 0xF0F0F0, 0, 2, 9,
                      40, 19, 0xFDFDD0, 0, 9999, sizeof(tNormEditRow), kNormRowsRowFields, -1);
     for (int field : {kNormRowsUnit, kNormRowsName, kNormRowsTotal, kNormRowsUnitPrice}) FieldState[static_cast<std::size_t>(field)] = 0;
     StartRows();
@@ -84,7 +84,7 @@ void TfRMR::OpenNormRows(TfRMH& norms) {
 
 void TfRMR::ClosePicker() {
     TfSK& items = fSK();
-    items.CloseEmbeddedEditor();
+    CloseItemCard();
     items.CloseList();
 }
 
@@ -255,17 +255,14 @@ void TfRMR::CheckItem() {
     LookUp(edited);
     ShowBytes(RecordBytes(edited));
     FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
-    TfSK& items = fSK();
-    items.Item = item;
-    items.UnpackRecord();
-    items.ShowEmbeddedEditor(EditorControls.size() > kNormRowsItem ? EditorControls[kNormRowsItem].Edit : nullptr);
+    ShowItemCard(item, *this, EditorControls.size() > kNormRowsItem ? EditorControls[kNormRowsItem].Edit : nullptr);
 }
 
 void TfRMR::CheckNorm(const std::string& text) {
     double unitPrice = StrToReal(FieldBoxText(*this, kNormRowsUnitPrice));
     SetFieldBox(*this, kNormRowsTotal, FormatPic(FieldDescriptors.Field(kNormRowsTotal).Picture, unitPrice * StrToReal(text) / 100));
     CountRows();
-    if (TrimRightBlanks(FieldBoxText(*this, kNormRowsType)) != "P") fSK().CloseEmbeddedEditor();
+    if (TrimRightBlanks(FieldBoxText(*this, kNormRowsType)) != "P") CloseItemCard();
 }
 
 void TfRMR::ShowFormHelp(int field) {

@@ -129,7 +129,8 @@ void tRequestBuilder::Add(const tOrderExportHeader& header, const tOrderExportRo
     request.ProductName = norm.Name;
     request.CostCentre = item.RevenueCentre;
     request.CustomerNo = header.PartnerNo;
-    request.CustomerName = header.PartnerName;
+    // The sales program counts the name by its own length; a typed request holds all 30.
+    request.CustomerName.Set(Filled(header.PartnerName.Get(), 30));
     request.Order.Set(OrderNumber(header));
     // The order's note is filled to its 12 characters, so that the mark lands on the 30th.
     request.Note.Set(Variant == tVariant::Plain ? Spaces(29) + "$" : Filled(header.OrderNote.Get(), 12) + Spaces(17) + "$");

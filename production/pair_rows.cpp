@@ -35,7 +35,7 @@ std::string ReadWorkFile(const std::string& name) {
     return bytes;
 }
 
-TfPairRows::TfPairRows(std::string name, int keyCapacity) : TfSoub(std::move(name)), KeyCapacity(keyCapacity) {
+TfPairRows::TfPairRows(std::string name, int keyCapacity) : TfTextRows(std::move(name)), KeyCapacity(keyCapacity) {
     Label1.Visible = false;
 }
 
@@ -47,14 +47,10 @@ void TfPairRows::CreateEditorFile(const std::vector<std::string>& rows, const st
     WriteWorkFile(Register->Texts.EditorWork, bytes);
 }
 
-void TfPairRows::ShowHeading(const std::string& heading) {
-    PresetHeads = true;
-    ColumnCount = 1;
-    ColumnHeads = {heading};
-    ReservedRows = kPairRowsSearchLineRows;
-}
+void TfPairRows::ShowHeading(const std::string& heading) { ShowTextColumn(heading, kPairRowsSearchLineRows); }
 
 void TfPairRows::StartRows() {
+    ScrollText();
     Label1.Visible = true;
     CountRows();
     GoToRecord(1, 1);
@@ -114,6 +110,7 @@ void TfPairRows::EditRecord() {
     SaveOriginalValues();
     PresetWrongFields();
     ShowRecordEditor();
+    CloseItemCard();  // a card the row's item showed goes with the editor, however it was left
     if (EditorCancelledFlag) return;
     PackRecord();
     WriteRecord(row);
@@ -126,14 +123,6 @@ void TfPairRows::DeleteRecord(int) {
     PutRow(CurrentRecord, BlankRow);
     CountRows();
     Redraw();
-}
-
-std::string TfPairRows::RowText(int n) {
-    TfSoub::RowText(n);
-    std::string line = IntToStrW(n, 3) + ". ";
-    for (int i = 1; i <= FieldCount; ++i) line += ColumnText[static_cast<std::size_t>(i - 1)] + "  ";
-    ColumnText[0] = line;
-    return line;
 }
 
 void TfPairRows::AfterRowsDrawn() {

@@ -4,8 +4,8 @@
 // register that opened it learns the count of used rows after every change. When it closes,
 // the rows are sorted by their key and the used ones go to the register's rows work file in
 // the row file's layout (production/pair_editing.h).
-#include "framework/record_window.h"
 #include "platform/ui/basic_controls.h"
+#include "production/text_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +40,7 @@ std::vector<T> WorkRecords(const std::string& name) {
     return records;
 }
 
-class TfPairRows : public TfSoub {
+class TfPairRows : public TfTextRows {
 public:
     TfPairRows(std::string name, int keyCapacity);
 
@@ -57,7 +57,6 @@ public:
     void DeleteRecord(int record) override;
     void NewRecord(int) override {}
     void EditorActivate() override {}
-    std::string RowText(int n) override;
     void AfterRowsDrawn() override;
     void CloseList() override;
 
@@ -65,10 +64,10 @@ protected:
     // Writes the editor file: the given rows, then blank rows up to 200. blank is the packed
     // blank row; it is kept for the blank rows of F8.
     void CreateEditorFile(const std::vector<std::string>& rows, const std::string& blank);
-    // Before OpenRecordWindow: the list is one column under this heading, with room for the
-    // count line.
+    // Before OpenRecordWindow, the fields declared: the list is one column under this heading,
+    // with room for the count line.
     void ShowHeading(const std::string& heading);
-    // After OpenRecordWindow: the count, the first row current.
+    // After OpenRecordWindow: the count, the first row current, the text scrolling.
     void StartRows();
     // The number of used rows, told to the register.
     virtual void CountRows();

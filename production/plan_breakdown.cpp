@@ -11,6 +11,7 @@
 #include "production/pair_editing.h"
 #include "production/pair_reader.h"
 #include "production/plan_register.h"
+#include "production/plan_vs_stock.h"
 #include "production/work_plans.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
@@ -28,6 +29,7 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -63,8 +65,8 @@ void DeleteUsersOrderExport() {
     DeleteFiles(DataPath("DL" + user + "r.sss"));
 }
 
-// The plan the user picks in TfPLH1; "000000" when the picker is left without a choice.
-std::string PickPlan() {
+// The plan the user picks in TfPLH1; nothing when the picker is left without a choice.
+std::optional<std::string> PickPlan() {
     TfPLH1& picker = fPLH1();
     picker.OpenPlanPicker();
     picker.LastKey = 0;
@@ -72,7 +74,8 @@ std::string PickPlan() {
     tPlanHeader header;
     bool chosen = picker.LastKey == 13 && picker.CurrentRecord >= 1 && ReadAtPosition(picker, picker.CurrentRecord, &header);
     picker.CloseList();
-    return chosen ? header.PlanNo.Get() : "000000";
+    if (!chosen) return std::nullopt;
+    return header.PlanNo.Get();
 }
 
 // The warehouse substitutions the user wants, each the 10 characters replaced + replacement.
@@ -369,10 +372,18 @@ void ExplodePlan(const std::string& mode) {
     if (FileLength(DataPath(kNormRowFile)) < 1) return ShowWarning("Nejsou vytvořeny normy spotřeby na výrobky"_cp);
     if (FileLength(DataPath(kPlanRowFile)) < 1) return ShowWarning("Nejsou vytvořeny plány výroby"_cp);
     bool summer = !GetJobParamIn(DataPath(""), "SKLETNOR").empty();
+    // Leaving the picker ends the evaluation before anything is written: the last evaluation's
+    // plan keys and shortage list stay with its documents, which may still wait to be posted.
+    std::string selected;
+    if (mode != "PR") {
+        std::optional<std::string> picked = PickPlan();
+        if (!picked) return DeleteFiles(DataPath(kPlanBreakdownBreakdownFile));
+        selected = *picked;
+    }
     ClearPipelineKey(tPipelineKey::Plan);
     for (const char* key : {"PLSLOZ", "PLNORM", "ROZPIS"}) SetDataJob(key, "");
+    DeleteFiles(DataPath(kShortageListFile));
     DeleteUsersOrderExport();
-    std::string selected = mode == "PR" ? std::string() : PickPlan();
     tPlanBreakdown breakdown(summer, AskSubstitutions());
     bool netting = AskNetting();
     bool composite = false;

@@ -8,8 +8,10 @@
 // materials in them as available. The "=" work files lie in the workstation's start folder, so
 // users evaluating at once never share them.
 //
-// PLAN, PLSLOZ, PLNORM and ROZPIS are emptied first; only a breakdown that ends well sets PLAN,
-// PLANPR and PLSLOZ (a composite plan) or PLNORM (a plain one). A failure leaves no =rm03.wrk.
+// Once the plan is chosen, PLAN, PLSLOZ, PLNORM and ROZPIS are emptied and the last shortage
+// list =rmpl.wrk goes; only a breakdown that ends well sets PLAN, PLANPR and PLSLOZ (a composite
+// plan) or PLNORM (a plain one). A failure leaves no =rm03.wrk; leaving the plan picker changes
+// nothing else.
 #include <string>
 
 // mode '': a plan or composite plan picked by the user; "PR": the plan that the receipts chosen

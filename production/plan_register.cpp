@@ -14,7 +14,7 @@ namespace {
 enum tPlanField { kNumber = 1, kName, kCount, kAddress };
 
 const tRegisterTexts kPlanTexts{"=plr2.wrk", "=plr1.wrk", "Zápis plánu"_utf8, "  Zapsat plán"_utf8, "Nezapsat plán"_utf8, kCount};
-const tPlanHeaderLook kPlanLook{"Plán "_utf8, "Název plánu "_utf8, 16, "Počet výrobků "_utf8, 54, "Adresa "};
+const tPlanHeaderLook kPlanLook{"Plán "_utf8, "Název plánu "_utf8, 16, "Počet výrobků "_utf8, "Adresa "};
 
 void OpenPlanWindow(TfSoub& form) {
     DeclarePlanHeaderFields(form, kPlanLook);
@@ -23,7 +23,7 @@ void OpenPlanWindow(TfSoub& form) {
     form.Caption = caption;
     form.OpenRecordWindow(kPlanHeaderFile, caption,
                           " Mezera-Oprava  F3-najdi F4-Nový plán    [Plány výroby]   F5-Opis plánu  Esc-Konec "_cp, caption, "",
-                          1, 1, 90, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 86, 4, 0xA0FFFF, 0, 9999, sizeof(tPlanHeader), 4, 1);
+                          1, 1, 90, 25, 0xFDFDD0, 0xFFD0D0, 1, 1, 70, 5, 0xA0FFFF, 0, 9999, sizeof(tPlanHeader), 4, 1);
     HidePlanHeaderAddress(form);
 }
 
@@ -34,8 +34,9 @@ void DeclarePlanHeaderFields(TfSoub& form, const tPlanHeaderLook& look) {
     f.Allocate(4);
     DefineField(f.Field(kNumber), Utf8ToCp1250(look.Number), 2, 1, "P", "000000", 0, 0, "");
     DefineField(f.Field(kName), Utf8ToCp1250(look.Name), look.NameColumn, 1, "X", Spaces(20), 0, 0, "");
-    DefineField(f.Field(kCount), Utf8ToCp1250(look.Count), look.CountColumn, 1, "###W", Spaces(3), 0, 0, "");
-    DefineField(f.Field(kAddress), Utf8ToCp1250(look.Address), 81, 1, "######I", Spaces(6), 0, 0, "");
+    // The count on a line of its own: the editor then fits a screen of 80 columns with its OK button.
+    DefineField(f.Field(kCount), Utf8ToCp1250(look.Count), 2, 2, "###W", Spaces(3), 0, 0, "");
+    DefineField(f.Field(kAddress), Utf8ToCp1250(look.Address), 40, 2, "######I", Spaces(6), 0, 0, "");
 }
 
 void HidePlanHeaderAddress(TfSoub& form) {

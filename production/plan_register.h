@@ -46,14 +46,13 @@ public:
 TfPLH& fPLH();
 TfPLH1& fPLH1();
 
-// The plan and composite-plan headers: number, name, count and the hidden address, each with
-// its caption and column.
+// The plan and composite-plan headers: number and name on the first line (the name at its
+// column), the count under them, the hidden address, each with its caption.
 struct tPlanHeaderLook {
     const char* Number;
     const char* Name;
     int NameColumn;
     const char* Count;
-    int CountColumn;
     const char* Address;
 };
 void DeclarePlanHeaderFields(TfSoub& form, const tPlanHeaderLook& look);

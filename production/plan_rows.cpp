@@ -33,13 +33,13 @@ void TfPLR::DeclareFields() {
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;
     f.Allocate(kPlanRowsRowFields);
-    DefineField(f.Field(kPlanRowsWarehouse), ">Sklad       ", 2, 1, "P", "00000", 0, 0, "");
-    DefineField(f.Field(kPlanRowsProduct), ">Výrobek     "_cp, 2, 2, "P", kNoItem, 0, 0, "");
-    DefineField(f.Field(kPlanRowsQuantity), "Množství     "_cp, 2, 3, "########.###-R", Spaces(13), 0, 0, "");
-    DefineField(f.Field(kPlanRowsCostCentre), "Středisko    "_cp, 2, 4, "P", kNoCentre, 0, 0, "");
-    DefineField(f.Field(kPlanRowsJob), "Zakázka      "_cp, 2, 5, " ", Spaces(10), 0, 0, "");
-    DefineField(f.Field(kPlanRowsUnit), "MJ           ", 2, 6, "X", Spaces(4), 0, 0, "");
-    DefineField(f.Field(kPlanRowsName), "Název výrobku"_cp, 2, 7, "X", Spaces(20), 0, 0, "");
+    DefineField(f.Field(kPlanRowsWarehouse), ">Sklad        ", 2, 1, "P", "00000", 0, 0, "");
+    DefineField(f.Field(kPlanRowsProduct), ">Výrobek      "_cp, 2, 2, "P", kNoItem, 0, 0, "");
+    DefineField(f.Field(kPlanRowsQuantity), "Množství      "_cp, 2, 3, "########.###-R", Spaces(13), 0, 0, "");
+    DefineField(f.Field(kPlanRowsCostCentre), "Středisko     "_cp, 2, 4, "P", kNoCentre, 0, 0, "");
+    DefineField(f.Field(kPlanRowsJob), "Zakázka       "_cp, 2, 5, " ", Spaces(10), 0, 0, "");
+    DefineField(f.Field(kPlanRowsUnit), "MJ            ", 2, 6, "X", Spaces(4), 0, 0, "");
+    DefineField(f.Field(kPlanRowsName), "Název výrobku "_cp, 2, 7, "X", Spaces(20), 0, 0, "");
 }
 
 void TfPLR::OpenPlanRows(TfPLH& plans) {

@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "production/order_exports.h"
+#include "production/plan_vs_stock.h"
 #include "production/protocol_pause.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
@@ -33,7 +34,6 @@ struct tComparisonRecord {  // 232 bytes: a shortage, or an order row in the sam
 #pragma pack(pop)
 static_assert(sizeof(tComparisonRecord) == 232);
 
-constexpr const char* kShortageFile = "=rmpl.wrk";
 constexpr std::size_t kPlanVsOrdersWidth = 132;
 constexpr const char* kValuePic = "#########.##-";
 constexpr const char* kPlanVsOrdersQuantityPic = "########.##-";
@@ -279,7 +279,7 @@ bool tPlanVsOrders::Print() {
 
 void PrintPlanVsOrdersReport() {
     tProtocolPause protocolOff;
-    std::string shortageFile = DataPath(kShortageFile);
+    std::string shortageFile = DataPath(kShortageListFile);
     if (FileLength(shortageFile) < 1) return;
     std::vector<tStockItem> shortages;
     std::size_t size = 0;

@@ -29,7 +29,6 @@ namespace {
 
 constexpr const char* kStockCopyOfRun = "=sk03ro.wrk";
 constexpr const char* kPlanVsStockNettingFile = "=rm03od.wrk";
-constexpr const char* kPlanVsStockShortageFile = "=rmpl.wrk";
 constexpr std::size_t kPlanVsStockWidth = 131;
 constexpr const char* kPlanVsStockQuantityPic = "########.##-";
 constexpr const char* kPlanVsStockValuePic = "#########.##-";
@@ -176,7 +175,7 @@ void tPlanVsStock::Print() {
     tRecFile lines;
     OpenRecFile(lines, kBreakdownLineFile, "i", sizeof(tIssueLine));
     if (!lines.IsOpen()) return;
-    OpenRecFile(ShortageFile, kPlanVsStockShortageFile, "o", sizeof(tStockItem));
+    OpenRecFile(ShortageFile, kShortageListFile, "o", sizeof(tStockItem));
     if (!ShortageFile.IsOpen() || !Stock.Open(kStockCopyOfRun, "u")) return;
     OpenReport("RM06", static_cast<int>(kPlanVsStockWidth));
     {

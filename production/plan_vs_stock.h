@@ -13,3 +13,7 @@ void AddBreakdownToStockCopy();
 // it; each warehouse on its own pages. Every item short on stock goes to =rmpl.wrk (item records
 // of sk03.dta's layout, quantity the shortage), which the comparison with orders reads.
 void PrintPlanVsStockReport();
+
+// The shortage list of the last evaluation; a new evaluation removes it when it starts, so that
+// no later step takes a failed evaluation's list for its own.
+inline constexpr const char* kShortageListFile = "=rmpl.wrk";

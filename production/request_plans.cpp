@@ -227,17 +227,18 @@ bool AskSpan(tPlanSelection& selection) {
     }
 }
 
-std::vector<std::string> AskCustomers() {
-    std::vector<std::string> entries;
+// The customers chosen ("*****" ends the choice); false when the user left a question.
+bool AskCustomers(std::vector<std::string>& entries) {
     for (int n = 1; n <= kMaxCustomers; ++n) {
         std::string entry = kAnyCustomer;
-        if (!PromptText(10, 10, "Zadejte "_cp + IntToStrW(n, 2) + ". vybr. firmu [Enter -> konec vyběru]"_cp, entry)) break;
+        if (!PromptText(10, 10, "Zadejte "_cp + IntToStrW(n, 2) + ". vybr. firmu [Enter -> konec vyběru]"_cp, entry))
+            return false;
         entry = TrimRightBlanks(entry.substr(0, 5));
         entry = Spaces(static_cast<int>(5 - entry.size())) + entry;
         if (entry == kAnyCustomer) break;
         entries.push_back(entry);
     }
-    return entries;
+    return true;
 }
 
 }  // namespace
@@ -304,13 +305,14 @@ void CreatePlansFromRequests() {
         ShowWarning("Žádné požadavky na výrobu"_cp);
         return;
     }
-    SetJobParam("PLOD", "");
-    SetJobParam("PLDO", "");
+    // Nothing is written before the questions are answered: leaving one changes no file or key.
     tPlanSelection selection;
     if (!AskSpan(selection)) return;
     if (!SpanFitsPlanNumbers(selection)) return DeleteWorkFiles();
     ShowWarning("Čísla plánů budou v rozsahu "_cp + FormatPic("@@@@", DayNumber(selection.First)) + "00 až "_cp +
                 FormatPic("@@@@", DayNumber(selection.Last)) + "99");
-    selection.Customers = AskCustomers();
+    if (!AskCustomers(selection.Customers)) return;
+    SetJobParam("PLOD", "");
+    SetJobParam("PLDO", "");
     BuildPlansFromRequests(selection);
 }

@@ -37,9 +37,10 @@ std::optional<tFileLock> StoreLockAtAveragePrices() {
     return std::optional<tFileLock>(std::in_place, DataPath(kStoreLock), "W");
 }
 
-// The end of a chain: documents generated from the lines in =rm09.wrk and printed, the waiting
-// set emptied first where asked; without lines the warning, and false.
-bool DocumentsFromLines(const tShellAction& generate, bool freshWaitingSet, const std::string& noLines) {
+// The end of a chain: documents generated from the lines in =rm09.wrk and printed (unless the
+// generator's parameters were left), the waiting set emptied first where asked; without lines
+// the warning, and false.
+bool DocumentsFromLines(const std::function<bool()>& generate, bool freshWaitingSet, const std::string& noLines) {
     if (FileLength(DataPath(kGeneratedLines)) < 1) {
         ShowWarning(noLines);
         return false;
@@ -48,8 +49,7 @@ bool DocumentsFromLines(const tShellAction& generate, bool freshWaitingSet, cons
         DeleteFiles(DataPath("skn1h.000"));
         DeleteFiles(DataPath("skn1r.000"));
     }
-    generate();
-    ShellRoutines().PrintGeneratedDocuments();
+    if (generate()) ShellRoutines().PrintGeneratedDocuments();
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The production-planning menu of ROZP and the material-sheet menu of ML. Both set gPickIndex
 // back to the entry after most entries, so that Esc inside a register does not close the menu.
 // The registers are opened under the planning lock, and the evaluation chains are run here.
+#include "closing/period_files.h"
 #include "framework/pick_list.h"
 #include "framework/question_window.h"
 #include "framework/prompt_window.h"
@@ -205,8 +206,8 @@ void tPlanningMenu::EvaluatePlan() {
     DeleteEvaluationFiles();
     if (!BreakDownPlan("")) return;
     DeleteWaitingSet();
-    r.CreateIssuesFromPlanEvaluation();
     Menu.Mark(kPostEntry, true);
+    if (!r.CreateIssuesFromPlanEvaluation()) return LeaveTextMenu();
     if (!*projected) {
         SetDataJob("VYDEJKY", "");
         if (AskYesNo(10, 10, "Přejete si udělat dodací list z vyhodnocení plánu"_cp)) DeliveryNote();
@@ -220,7 +221,7 @@ void tPlanningMenu::EvaluatePlan() {
             ShowWarning("Nulový plán -> nelze vytvořit příjemky"_cp);
             return LeaveTextMenu();
         }
-        r.GenerateReceiptIssueDocuments();
+        if (!r.GenerateReceiptIssueDocuments()) return LeaveTextMenu();
         r.PrintGeneratedDocuments();
     }
     if (DataJob("VYDEJKY") == "RM") Menu.Mark(kPostEntry, false);
@@ -239,8 +240,8 @@ void tPlanningMenu::EvaluateFromReceipts() {
     r.SelectReceiptsForEvaluation("");
     if (!HasBytes("=plrpr.wrk")) return LeaveTextMenu();
     if (!BreakDownPlan("PR")) return;
-    r.CreateIssuesFromPlanEvaluation();
     Menu.Mark(kPostEntry, true);
+    if (!r.CreateIssuesFromPlanEvaluation()) return LeaveTextMenu();
     if (!*projected) SetDataJob("VYDEJKY", "");
     if (DataJob("VYDEJKY") == "RM") Menu.Mark(kPostEntry, false);
 }
@@ -350,12 +351,18 @@ void MaterialSheets() {
     DeleteFiles(DataPath("ML01h.idx"));
 }
 
+// The turnover summary writes the export's request file only when it ran through; one left in
+// its dialogs or refused leaves none, and the export then keeps the last zasoby.txt. The key is
+// cleared after the summary, which takes it only once it runs: a refused summary would leave it
+// for the next one.
 void StockForCosting() {
     const tShellRoutines& r = ShellRoutines();
     if (!ChainAvailable(" Export zásob pro VELM"_cp, {bool(r.RunTurnoverSummaryInterval), bool(r.ExportStockForCosting)}))
         return;
+    DeleteFiles(DataPath(kCostingRequestFile));
     SetJobParam("SKVELM", "A");
     r.RunTurnoverSummaryInterval();
+    SetJobParam("SKVELM", "");
     r.ExportStockForCosting();
 }
 

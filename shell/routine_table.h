@@ -62,7 +62,9 @@ struct tShellRoutines {
     std::function<bool()> CollectPreliminaryLines, ImportIssueLinesFromText, ImportReceiptLinesFromText,
         CollectPlanReceiptLines;
     std::function<bool(int mode)> CollectProductionReceiptLines;
-    tShellAction GenerateReceiptIssueDocuments, GenerateIssueDocuments, PrintGeneratedDocuments;
+    // A generator returns false when its parameters were left: nothing is printed then.
+    std::function<bool()> GenerateReceiptIssueDocuments, GenerateIssueDocuments;
+    tShellAction PrintGeneratedDocuments;
     tShellTextAction PostGeneratedDocuments;  // the mode, "ROZP" for a plan evaluation's documents
 
     // The data-entry menu.
@@ -103,8 +105,8 @@ struct tShellRoutines {
     tShellTextAction PrintPlansReport, PrintCompositePlansReport;  // '' or the plan's number
     tShellTextAction ExplodePlan;                  // '' or "PR"
     tShellTextAction SelectReceiptsForEvaluation;  // '' or "P"
-    tShellAction AddBreakdownToStockCopy, SortBreakdownByItem, PrintPlanVsStockReport,
-        CreateIssuesFromPlanEvaluation;
+    tShellAction AddBreakdownToStockCopy, SortBreakdownByItem, PrintPlanVsStockReport;
+    std::function<bool()> CreateIssuesFromPlanEvaluation;  // false: the evaluation's chain stops
     tShellAction SortNormRowsByItem, PrintWhereUsedReport, PrintWhereUsedNamesReport;
     tShellAction WorkingDayCalendar;  // the calendar from the working date; the date picked is not used
     tShellAction CreatePlansFromRequests, MarkRequestsPlanned;

@@ -161,7 +161,7 @@ void tWasteCheck::CheckItems(const std::string& itemFile, const std::string& clo
 }
 
 void tWasteCheck::Run() {
-    Warehouses.Ask("Zadejte ravoro pro které udělat kontroly"_cp);
+    if (!Warehouses.Ask("Zadejte ravoro pro které udělat kontroly"_cp)) return;
     tRecFile partners;
     OpenRecFile(partners, "org.dta", "i", sizeof(tPartner));
     if (!HasWholeRecords(partners) || !Lists.Open(true)) return;

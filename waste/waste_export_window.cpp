@@ -18,6 +18,7 @@
 #include "waste/waste_export_lines.h"
 #include "waste/waste_text.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,19 +42,22 @@ bool AskReportYear(std::string& year) {
     return true;
 }
 
-// The operation the report is made for: the only one, or the one the user takes with Enter.
-tExportOperation ChooseOperation() {
+// The operation the report is made for: the only one, or the one the user takes with Enter;
+// nothing when the user leaves the list.
+std::optional<tExportOperation> ChooseOperation() {
     OpenOperationsRegister("provZP.dta");
     Tfprovozy& operations = fprovozy();
-    tExportOperation chosen;
+    std::optional<tExportOperation> chosen = tExportOperation{};
     if (operations.RecordCount > 1) {
         operations.ListHelpLine =
             "                Vyberte řádek s provozem za který tvoříte hlášení a stisněte ENTER"_cp;
         operations.Redraw();
-        do operations.ShowModal();
-        while (operations.LastKey != 13 || operations.CurrentRecord < 1 || operations.CurrentRecord > operations.RecordCount);
+        operations.LastKey = 0;
+        operations.ShowModal();
+        if (operations.LastKey != 13 || operations.CurrentRecord < 1 || operations.CurrentRecord > operations.RecordCount)
+            chosen.reset();
     }
-    if (operations.RecordCount >= 1) {
+    if (chosen && operations.RecordCount >= 1) {
         operations.ReadRecord(operations.RecordCount == 1 ? 1 : operations.CurrentRecord);
         chosen = ExportOperation(operations.Record);
     }
@@ -73,7 +77,9 @@ void Export(TfMZP& window, tProgressBar& progress, const tExportRun& run) {
     if (!DataMadePathAccepted(window.lKam.Caption)) return;
     std::string year;
     if (!run.Detailed && !AskReportYear(year)) return;
-    tExportOperation operation = ChooseOperation();
+    std::optional<tExportOperation> chosen = ChooseOperation();
+    if (!chosen) return;
+    const tExportOperation& operation = *chosen;
     std::vector<std::string> lines;
     std::string input = DataPath(run.Input);
     if (int error = ReadTextLines(input, lines); error != 0) return ShowFileError(error, input);

@@ -75,7 +75,7 @@ public:
     bool Run();
 
 private:
-    void AskDateWindow();
+    bool AskDateWindow();
     bool IsInDateWindow(const std::string& date) const;
     void Input();
     void InputDocuments(const std::string& headerFile, const std::string& rowFile);
@@ -104,16 +104,17 @@ private:
     double GroupTotal = 0;
 };
 
-void tWasteMovementsRun::AskDateWindow() {
+bool tWasteMovementsRun::AskDateWindow() {
     std::string blank(6, ' ');
-    bool accepted = PromptFields(10, 5, NoDialogCallback, "Výběr dokladů podle datumu"_cp,
-                                 {"Od DDMMRR   ", blank, "Do DDMMRR   ", blank});
+    if (!PromptFields(10, 5, NoDialogCallback, "Výběr dokladů podle datumu"_cp, {"Od DDMMRR   ", blank, "Do DDMMRR   ", blank}))
+        return false;
     auto yearFirst = [](const std::string& typed) {
         std::string date = RemoveSpaces(typed);
         return date.empty() ? date : SwapDate6(date);
     };
-    From = accepted ? yearFirst(gAnswers[0]) : "";
-    To = accepted ? yearFirst(gAnswers[1]) : "";
+    From = yearFirst(gAnswers[0]);
+    To = yearFirst(gAnswers[1]);
+    return true;
 }
 
 bool tWasteMovementsRun::IsInDateWindow(const std::string& date) const {
@@ -227,7 +228,6 @@ void tWasteMovementsRun::ForEachItem(const std::function<void(const tStockItem&)
 }
 
 void tWasteMovementsRun::Input() {
-    if (Detailed) AskDateWindow();
     if (First.empty()) {
         InputDocuments("sk01h.dta", "sk01r.dta");
     } else {
@@ -272,14 +272,15 @@ void tWasteMovementsRun::Output() {
     MainFormControls().HideProgress();
 }
 
+// The dialogs come first: leaving one ends the chain with nothing written.
 bool tWasteMovementsRun::Run() {
+    if (!Warehouses.Ask("Zadejte ravoro pro které udělat hlášení"_cp) || (Detailed && !AskDateWindow())) return false;
     OpenReport("CHYBDL", 120);
     PrintLine("    Chybějící DL pro hlášení o odpadech"_cp);
     PrintLine("");
     PrintLine("ČŘa Čís.DL  Doklad Datum  DP  Text"_cp);
     PrintLine(std::string(52, '='));
     std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
-    Warehouses.Ask("Zadejte ravoro pro které udělat hlášení"_cp);
     int status = 0;
     bool opened = Items.Open(itemFile, "i") && Partners.Open();
     if (opened) {

@@ -13,23 +13,23 @@ namespace {
 std::string WarehouseKey(std::size_t n) { return "DLSKV" + std::to_string(n); }
 }  // namespace
 
-void tWasteWarehouses::Ask(const std::string& title) {
-    std::vector<std::string> pairs, shown;
+bool tWasteWarehouses::Ask(const std::string& title) {
+    std::vector<std::string> pairs;
     All = true;
     for (std::size_t k = 1; k <= Codes.size(); ++k) {
         std::string stored = GetReg(DataPath("sk.par"), WarehouseKey(k));
         if (!stored.empty()) All = false;
         pairs.push_back(std::string(16, ' ') + Fit("sklad" + std::to_string(k), 7));
-        shown.push_back(stored.empty() ? "00000" : stored);
-        pairs.push_back(shown.back());
+        pairs.push_back(stored.empty() ? "00000" : stored);
     }
-    bool accepted = PromptFields(10, 5, NoDialogCallback, title, pairs);
+    if (!PromptFields(10, 5, NoDialogCallback, title, pairs)) return false;
     for (std::size_t k = 0; k < Codes.size(); ++k) {
-        std::string answer = TrimRightBlanks(TrimLeftBlanks(accepted ? gAnswers[k] : shown[k]));
+        std::string answer = TrimRightBlanks(TrimLeftBlanks(gAnswers[k]));
         if (answer == "00000") answer.clear();
         Codes[k] = answer;
         SetReg(DataPath("sk.par"), WarehouseKey(k + 1), answer);
     }
+    return true;
 }
 
 std::string WasteWarehouse(int n) { return GetReg(DataPath("sk.par"), WarehouseKey(static_cast<std::size_t>(n))); }

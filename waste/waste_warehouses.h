@@ -6,7 +6,8 @@
 
 class tWasteWarehouses {
 public:
-    void Ask(const std::string& title);
+    // False when the dialog was left: nothing is stored and the run is not to start.
+    bool Ask(const std::string& title);
     bool Passes(const std::string& warehouse) const;
 
 private:

@@ -52,12 +52,13 @@ void ApplyRule(TfSOS& form, tItemRule rule) {
     ChangeItems(form, [rule](std::vector<tStockItem>& items) { ApplyItemRule(items, rule); });
 }
 
-// The bridge file the user names (the default on Esc or no name), its pairs read; '' when the
-// user was told why there are none to work by.
+// The bridge file the user names (the default for no name), its pairs read; '' when the user
+// left the question or was told why there are none to work by.
 std::string AskBridgeFile(int lineWidth, std::vector<tWarehousePair>& pairs) {
     const std::string fallback = "mustek.txt";
     std::string name = fallback;
-    if (!PromptText(20, 10, "Název můstku pro duplikaci skladů"_cp, name) || RemoveSpaces(name).empty()) name = fallback;
+    if (!PromptText(20, 10, "Název můstku pro duplikaci skladů"_cp, name)) return {};
+    if (RemoveSpaces(name).empty()) name = fallback;
     name = TrimLeftBlanks(TrimRightBlanks(name));
     int error = 0;
     switch (ReadBridgeFile(DataPath(name), lineWidth, pairs, error)) {

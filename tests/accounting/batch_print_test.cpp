@@ -2,7 +2,10 @@
 // selection, pages and the approval texts.
 #include "tests/accounting/accounting_fixture.h"
 
+#include "framework/prompt_window.h"
 #include "tests/golden_file.h"
+
+#include <functional>
 
 namespace {
 
@@ -58,4 +61,19 @@ TEST_F(BatchPrintTest, AnEmptyBatchIsNotPrinted) {
     ASSERT_EQ(Run(), kExitNormal);
     EXPECT_FALSE(fs::exists(Start / "SK22.TXT"));
     EXPECT_TRUE(Logged("warning: "s + "\"Zásobník účetních předpisů agendy SK je prázdný -> není co tisknout"_cp));
+}
+
+// Esc or the close of the parameter window prints nothing: the last report stays as it was.
+TEST_F(BatchPrintTest, LeavingTheParametersPrintsNothing) {
+    WriteBytes(Data / "skuc.dta", Bytes(std::vector<tJournalEntry>{Entry("SK0101", "98", "131000", "321000", 1000)}));
+    WriteBytes(Start / "SK22.TXT", "the last print");
+    for (const std::function<void()>& leave : std::vector<std::function<void()>>{
+             [&] { Ui().Key(vkEscape); }, [&] { Ui().Do([] { fDotazy().Close(); }); }}) {
+        Line(3);
+        leave();
+        Ui().Key(vkEscape);
+        ASSERT_EQ(Run(), kExitNormal);
+        EXPECT_EQ(ReadBytes(Start / "SK22.TXT"), "the last print");
+        EXPECT_FALSE(Logged("message: "s + "Prohlížeč sestav není k dispozici"_cp));
+    }
 }

@@ -1,8 +1,9 @@
 // The creation of accounting entries from UCSKL 1: the entries of the waiting documents at the
 // end of the batch, the documents marked, the flag and SKUP; and every refusal, which leaves
-// the data folder byte for byte as it was.
+// the data folder byte for byte as it was, the numbering window left by Esc or its close among them.
 #include "tests/accounting/accounting_fixture.h"
 
+#include "framework/prompt_window.h"
 #include "tests/runtime/workstations.h"
 
 namespace {
@@ -182,6 +183,8 @@ TEST_F(EntryCreationTest, RefusalsLeaveTheDataFolderAsItWas) {
         {"nothing pending", [&] { WritePending("  "); }, [&] { Line(1); },
          "warning: "s + "Žádné pohyby ve skladech pro účetnictví -> nelze provést"_cp},
         {"the question answered no", [] {}, [&] { Line(1).Key('N'); }, ""},
+        {"the numbering window left", [] {}, [&] { Line(1).Key('A').Key(vkEscape); }, ""},
+        {"the numbering window closed", [] {}, [&] { Line(1).Key('A').Do([] { fDotazy().Close(); }); }, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -147,3 +147,18 @@ TEST_F(JournalCopiesTest, ColumnsAreFittedToTheirFields) {
     });
     Show();
 }
+
+// Esc at the file's name or at the interval copies nothing: no default name is taken for the
+// one left, no interval stored before for the one left.
+TEST_F(JournalCopiesTest, LeavingTheNameOrTheIntervalCopiesNothing) {
+    WriteJournal({Dated("SK", "150524", "131000", "321000", 1, "0000PR0001")});
+    SetReg("uc.par", "Interval_Od", "240501");
+    SetReg("uc.par", "Interval_Do", "240531");
+    Item("vyberdatum");
+    Ui().Key(vkEscape);
+    Item("vyberdatum");
+    Type("maj.001").Key(vkF2).Key(vkEscape);
+    Show();
+    EXPECT_FALSE(fs::exists(Start / "ucall.001"));
+    EXPECT_FALSE(fs::exists(Start / "maj.001"));
+}

@@ -18,8 +18,8 @@ protected:
         JournalPopupTest::SetUp();
         SetOrganisation("87654321");
         SetJob("UCDAT", "06");
-        SetReg("par\\dphint.par", "PAP_Molvex", "pap");
-        fs::create_directories(Start / "pap");
+        SetReg("par\\dphint.par", "PAP_Molvex", "D:\\pap");
+        fs::create_directories(Root / "pap");
         WriteBytes(Data / "OFKonv.dta", "Konverze2015 : Ano\r\n");
         WriteBytes(Data / "OFKonv16.dta", "Konverze2016 : Ano\r\n");
         WriteBytes(Data / "2011Konv.dta", "Konverze2014 : Ano\r\n");
@@ -42,12 +42,12 @@ protected:
         gPageLines = 60;
     }
     // The export with its questions: no opening balances, the period as typed (or proposed),
-    // the folder picker left with Esc.
+    // the folder picker confirmed on the stored folder.
     void Export(const std::string& period = "") {
         Item("Export pro PAP");
         Ui().Key('N');
         if (!period.empty()) Type(period);
-        Ui().Key(vkF2).Key(vkEscape);
+        Ui().Key(vkF2).ExpectTop("fDirDialog").Click("Button2");
     }
 };
 
@@ -79,7 +79,7 @@ TEST_F(PapExportTest, MarkedEntriesGiveALinePerSideWithTheirPartners) {
     Ui().Do([] { EXPECT_EQ(fUc().MarkedCount, 0); });
     Show();
     EXPECT_TRUE(Logged("message: Hotovo"));
-    std::string text = ReadBytes(Start / "pap" / "05.txt");
+    std::string text = ReadBytes(Root / "pap" / "05.txt");
     ExpectGolden(text, "accounting/pap_05.txt");
     // Header lines of 64, body lines of 99 characters.
     for (std::size_t at = 0, line = 0; at < text.size(); ++line) {
@@ -88,7 +88,7 @@ TEST_F(PapExportTest, MarkedEntriesGiveALinePerSideWithTheirPartners) {
         EXPECT_EQ(end - at, line < 2 ? 64u : 99u) << line;
         at = end + 2;
     }
-    EXPECT_EQ(GetReg("par\\dphint.par", "PAP_Molvex"), "pap");
+    EXPECT_EQ(GetReg("par\\dphint.par", "PAP_Molvex"), "D:\\pap\\");  // the folder the picker confirmed
 }
 
 TEST_F(PapExportTest, AWrongPeriodIsAskedAgainAndNoMarksGiveTheHeadersOnly) {
@@ -96,13 +96,27 @@ TEST_F(PapExportTest, AWrongPeriodIsAskedAgainAndNoMarksGiveTheHeadersOnly) {
     Item("Export pro PAP");
     Ui().Key('A');
     Type("5x").Key(vkF2);
-    Type("07").Key(vkF2).Key(vkEscape);
+    Type("07").Key(vkF2).ExpectTop("fDirDialog").Click("Button2");
     Show();
     EXPECT_TRUE(Logged("warning: "s + "Údaj Účetní období je chybný"_cp));
     EXPECT_TRUE(Logged("message: "s + "Nejsou žádné záznamy označeny"_cp));
-    EXPECT_FALSE(fs::exists(Start / "pap" / "5x.txt"));
-    EXPECT_EQ(ReadBytes(Start / "pap" / "PS.txt"), PadStr("5/@876543210007000DEMO", "L", " ", 64) + "\r\n" +
+    EXPECT_FALSE(fs::exists(Root / "pap" / "5x.txt"));
+    EXPECT_EQ(ReadBytes(Root / "pap" / "PS.txt"), PadStr("5/@876543210007000DEMO", "L", " ", 64) + "\r\n" +
                                                       PadStr("6/@876543210701 2 2013", "L", " ", 64) + "\r\n");
+}
+
+// Esc at the period or in the folder picker ends the export with nothing written.
+TEST_F(PapExportTest, EscAtThePeriodOrTheFolderWritesNothing) {
+    WriteJournal({PapEntry("SK0101", "501100", "321000", 12'345'000, "00A1230007")});
+    Mark({1});
+    Item("Export pro PAP");
+    Ui().Key('N').Key(vkEscape);
+    Show();
+    Item("Export pro PAP");
+    Ui().Key('N').Key(vkF2).ExpectTop("fDirDialog").Key(vkEscape);
+    Show();
+    EXPECT_TRUE(fs::is_empty(Root / "pap"));
+    EXPECT_FALSE(Logged("message: Hotovo"));
 }
 
 TEST_F(PapExportTest, WithoutTheOrganisationNumberNothingIsAskedOrWritten) {
@@ -112,7 +126,7 @@ TEST_F(PapExportTest, WithoutTheOrganisationNumberNothingIsAskedOrWritten) {
         Mark({1});
         Item("Export pro PAP");
         Show();
-        EXPECT_TRUE(fs::is_empty(Start / "pap")) << number;
+        EXPECT_TRUE(fs::is_empty(Root / "pap")) << number;
     }
     EXPECT_EQ(Count("warning: "s + "Není nastaveno IČO organizace pro PAP"_cp), 3u);
 }

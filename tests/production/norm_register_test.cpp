@@ -5,6 +5,8 @@
 #include "stock/item_register.h"
 #include "tests/production/register_fixture.h"
 
+#include <functional>
+
 namespace {
 
 class NormRegisterTest : public PlanningRegisterTest {
@@ -126,6 +128,39 @@ TEST_F(NormRegisterTest, ThePickerChangesNothing) {
     EXPECT_EQ(fRMH().CurrentRecord, 1);
     EXPECT_EQ(ReadBytes("rm01h.dta"), before);
     EXPECT_EQ(Job("RM20"), "");
+}
+
+// A product that is no stock item keeps F2 refused, however the user goes on after the message:
+// F2 at once from the warehouse the check left the cursor in, or after leaving the warehouse;
+// the rows never open and nothing is saved.
+TEST_F(NormRegisterTest, F2IsRefusedUntilTheProductIsAStockItem) {
+    struct Case {
+        const char* what;
+        std::function<void()> after;
+    };
+    std::vector<Case> cases = {{"F2 from the warehouse", [] {}},
+                               {"the warehouse left first", [this] { ui->Key(vkTab); }},
+                               {"the warehouse changed to one without the item", [this] { Type(*ui, "00002").Key(vkTab); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string headers = ReadBytes("rm01h.dta"), rows = ReadBytes("rm01r.dta");
+        log.Log.clear();
+        bool rowsShown = false;
+        ui->Key(vkF4);
+        Type(*ui, "00001").Key(vkTab);
+        Type(*ui, "000009999").Key(vkF2);
+        c.after();
+        ui->Key(vkF2).Do([&] { rowsShown = ui->ActiveFormName() == "fRMR"; }).Key(vkF2);
+        ui->Key(vkEscape).Key(vkEscape);
+        Run();
+
+        EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+        EXPECT_FALSE(rowsShown);
+        std::vector<std::string> warnings = Warnings();
+        ASSERT_FALSE(warnings.empty());
+        EXPECT_EQ(warnings[0], "Skladová položka 00001/000009999 není založena"_cp);
+        EXPECT_TRUE(ReadBytes("rm01h.dta") == headers && ReadBytes("rm01r.dta") == rows);
+    }
 }
 
 // A header whose rows lie outside the row file, or are more than the editor holds, is refused

@@ -35,7 +35,7 @@ inline std::string OrderExportBytesOf(const tTestOrder& order, int32_t firstRow)
     header.Kind.Set(order.Kind);
     header.OrderNote.Set(order.Note);
     header.PartnerNo = 42;
-    header.PartnerName.Set(Padded(Utf8ToCp1250(order.Customer), 30));
+    header.PartnerName.Set(Utf8ToCp1250(order.Customer));  // counted by its own length, as the sales program does
     header.OrderDate.Set("050125");
     header.DeliveryDate.Set(order.Delivery);
     header.RowCount = static_cast<uint16_t>(order.Rows.size());

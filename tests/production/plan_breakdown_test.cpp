@@ -92,6 +92,7 @@ TEST_F(PlanBreakdownTest, AMissingNormShowsTheBoardAndLeavesNoBreakdown) {
         WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 1, 0)}));
         SetJob("SKLETNOR", c.summer ? "A" : "");
         SetPipelineKey(tPipelineKey::Plan, "old");
+        WriteLocal("rmpl.wrk", "the last evaluation's shortages");
         std::string boardLine;
         ui->Key(vkEnter).Key('A').ExpectTop("fTabule").Do([&] {
             if (fTabule().Lines[1]) boardLine = fTabule().Lines[1]->Caption;
@@ -102,7 +103,25 @@ TEST_F(PlanBreakdownTest, AMissingNormShowsTheBoardAndLeavesNoBreakdown) {
         EXPECT_EQ(TrimRightBlanks(boardLine), Utf8ToCp1250(c.boardLine));
         EXPECT_FALSE(LocalExists("rm03.wrk"));
         EXPECT_EQ(PipelineKey(tPipelineKey::Plan), "");
+        EXPECT_FALSE(LocalExists("rmpl.wrk")) << "no later step may take it for this evaluation's";
     }
+}
+
+// Leaving the plan picker ends the evaluation with nothing changed: the last evaluation's keys
+// and shortage list stay with its documents, and a breakdown left over is not taken up.
+TEST_F(PlanBreakdownTest, LeavingThePlanPickerChangesNothing) {
+    SetJob("PLNORM", "000007");
+    SetPipelineKey(tPipelineKey::Plan, "000007");
+    WriteLocal("rmpl.wrk", "the last evaluation's shortages");
+    WriteLocal("rm03.wrk", "a breakdown a failed sort left");
+    ui->Key(vkEscape);
+    ExplodePlan("");
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(Job("PLNORM"), "000007");
+    EXPECT_EQ(PipelineKey(tPipelineKey::Plan), "000007");
+    EXPECT_EQ(ReadLocal("rmpl.wrk"), "the last evaluation's shortages");
+    EXPECT_FALSE(LocalExists("rm03.wrk"));
+    EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
 
 // The plan of receipts is taken whatever its number, and all its rows are broken down.

@@ -1,4 +1,5 @@
 // Plans made from the production requests, and the planned and produced marks they lead to.
+#include "platform/ui/headless.h"
 #include "production/request_marks.h"
 #include "production/request_plans.h"
 #include "tests/production/pair_fixture.h"
@@ -6,6 +7,7 @@
 #include "tests/stream_bytes.h"
 
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -193,6 +195,29 @@ TEST_F(ProducedMarksTest, ThePlanOrTheCompositePlanInPostingIsMarkedOnce) {
         if (c.Marks == unmarked) {
             EXPECT_EQ(once, before) << c.Composite;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving a question of the run, the span's days or a customer, ends it before any file or key
+// is written: a customer question left is no choice of all customers.
+TEST_F(RequestPlansTest, LeavingAQuestionMakesNoPlans) {
+    WriteRequests({Request({})});
+    SetJobParam("PLOD", "old");
+    for (int enters : {0, 1, 3}) {  // the first day, the last, the customer after the span's warning
+        SCOPED_TRACE(enters);
+        std::map<std::string, std::string> before = PairFiles();
+        tHeadless ui(80, 24);
+        for (int k = 0; k < enters; ++k) ui.Key(vkEnter);
+        ui.Key(vkEscape);
+        CreatePlansFromRequests();
+        EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
+        EXPECT_EQ(PairFiles(), before);
+        EXPECT_EQ(GetJobParam("PLOD"), "old");
+        EXPECT_FALSE(Logged("Hotovo"));
     }
 }
 

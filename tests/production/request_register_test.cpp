@@ -51,6 +51,28 @@ protected:
     std::vector<tProductionRequest> requests;
 };
 
+// Every text of a row fills its column, also one counted shorter by another program (the sales
+// program's customer name): the columns after it stand where a typed request's do.
+TEST_F(RequestRegisterTest, ARowOfAnotherProgramsRequestKeepsItsColumns) {
+    tProductionRequest typed = Request({.Delivery = "250110"}), imported = typed;
+    typed.CustomerName.Set(Padded("Pekárna Novák"_cp, 30));
+    imported.CustomerName.Set("Firma Tri");
+    for (tProductionRequest* request : {&typed, &imported}) {
+        request->Note.Set(Padded("Pozn", 30));
+        request->Plan.Set("P00001");
+    }
+    WriteBytes(kRequestFile, Bytes(std::vector{typed, imported}));
+    std::string typedRow, importedRow;
+    ui->Do([&] {
+        typedRow = fPNV().RowText(1);
+        importedRow = fPNV().RowText(2);
+    }).Key(vkEscape);
+    Run();
+
+    EXPECT_EQ(importedRow.size(), typedRow.size()) << importedRow;
+    for (const char* value : {"Pozn", "P00001", "01.01.25"}) EXPECT_EQ(importedRow.find(value), typedRow.find(value)) << value;
+}
+
 // Space sets one request's quantity to 0, F8 deletes another; leaving sorts by the request
 // key, keeping both requests of one key in file order, and empties both counters.
 TEST_F(RequestRegisterTest, LeavingSortsTheRequestsAndDropsTheDeletedOnes) {

@@ -5,6 +5,7 @@
 #include "closing/period_files.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
+#include "framework/prompt_window.h"
 #include "platform/process.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
@@ -191,6 +192,41 @@ TEST_F(ClosingReportsTest, TheInventorySheetAcceptedPrintsFromTheItemStates) {
     EXPECT_EQ(sheets, (std::vector<std::string>{"S240115 " + std::to_string(4 * sizeof(tStockItem))}));
 
     ExpectGolden(ReadBytes(Start / "sk03i.wrk"), "closing/sk03i.wrk");
+}
+
+// The costing export's request left in any of the interval's dialogs, by Esc or by the window's
+// close: no request file, no report, nothing stored of the dialog left (an interval confirmed
+// before is kept for the next run); the request is taken all the same.
+TEST_F(ClosingReportsTest, AnExportRequestLeftInADialogWritesNothing) {
+    WriteGroups();
+    struct Case {
+        const char* dialog;
+        std::function<void(tHeadless&)> keys;
+    };
+    std::vector<Case> cases = {
+        {"the tracked unit", [](tHeadless& ui) { ui.Key('A', ssShift).Key(vkEscape); }},
+        {"the interval", [](tHeadless& ui) { ui.Key('N').Key('N').Key(vkEscape); }},
+        {"the warehouses", [](tHeadless& ui) { ui.Key('N').Key('N').Key(vkF2).Key(vkEscape); }},
+        {"the interval's window closed", [](tHeadless& ui) { ui.Key('N').Key('N').Do([] { fDotazy().Close(); }); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        std::string unit = GetJobParam("SLMJ1"), interval = GetReg("par\\Sklad.par", "Karty od"),
+                    warehouses = GetReg("par\\Sklad.par", "SKV1");
+        SetJobParam("SKVELM", "A");
+        Ui().Click("UZSEST").Key(vkHome).Key(vkDown).Key(vkDown).Key(vkEnter);  // the line taken last is offered
+        c.keys(Ui());
+        Ui().Key(vkEscape);
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_FALSE(fs::exists(Start / "skvelm.wrk"));
+        EXPECT_FALSE(fs::exists(Start / "SK41V.TXT"));
+        EXPECT_EQ(GetJobParam("SLMJ1"), unit);
+        if (std::string(c.dialog) != "the warehouses") {
+            EXPECT_EQ(GetReg("par\\Sklad.par", "Karty od"), interval);
+        }
+        EXPECT_EQ(GetReg("par\\Sklad.par", "SKV1"), warehouses);
+        EXPECT_EQ(GetJobParam("SKVELM"), "");
+    }
 }
 
 TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbookWritten) {

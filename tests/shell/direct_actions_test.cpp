@@ -52,7 +52,7 @@ TEST_F(ShellTest, GeneratedDocumentButtonsRefuseAndAlwaysLeaveTheStoreUnlocked) 
     int generated = 0;
     r.CollectPreliminaryLines = r.ImportIssueLinesFromText = r.ImportReceiptLinesFromText = [] { return true; };
     r.CollectProductionReceiptLines = [](int) { return true; };
-    r.GenerateReceiptIssueDocuments = r.GenerateIssueDocuments = [&] { ++generated; };
+    r.GenerateReceiptIssueDocuments = r.GenerateIssueDocuments = [&] { return ++generated > 0; };
     r.PrintGeneratedDocuments = [] {};
     WriteBytes(Data / "skpv.dta", "x");
     WriteState("001", "A");  // average prices: the issue buttons lock the store
@@ -104,8 +104,8 @@ TEST_F(ShellTest, GeneratedDocumentChainsGenerateAndPrintUnderTheStoreLock) {
         writeLines();
         return true;
     };
-    r.GenerateReceiptIssueDocuments = [&] { step("receipts and issues"); };
-    r.GenerateIssueDocuments = [&] { step("issues"); };
+    r.GenerateReceiptIssueDocuments = [&] { return step("receipts and issues"), true; };
+    r.GenerateIssueDocuments = [&] { return step("issues"), true; };
     r.PrintGeneratedDocuments = [&] { calls.push_back("print"); };
     auto oldSet = [this] {
         WriteBytes(Data / "skn1h.000", "h");

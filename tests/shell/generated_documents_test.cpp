@@ -427,6 +427,8 @@ protected:
     }
     // The generator's board and prompt passed, the report left.
     tHeadless& GenerateAndView() { return Ui().Key(vkEscape).Key(vkF2).Key(vkEscape); }
+    // The receipts and issues have no board before their parameters.
+    tHeadless& GenerateReceiptsAndView() { return Ui().Key(vkF2).Key(vkEscape); }
     std::vector<tDocRow> PostedRows() { return Records<tDocRow>(ReadBytes(Data / "sk01r.dta")); }
 };
 
@@ -628,7 +630,7 @@ TEST_F(TextImportsTest, OnlyTheReceiptFilesThatExistAreReadAndTheDateIsKeptAsTyp
     Receipts(8, "");
     std::vector<tIssueLine> lines;
     Import("PRIJDF", "15.01.24").Do([&] { lines = Lines(); });
-    GenerateAndView();
+    GenerateReceiptsAndView();
     EXPECT_EQ(Run(), kExitNormal);
     ASSERT_EQ(lines.size(), 2u);  // the line without a tab after its quantity is skipped
     EXPECT_EQ(lines[0].OutsideDocNo.Get(), "DL00000001");
@@ -792,7 +794,7 @@ TEST_F(PlanEvaluationTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceive
         keysClearedBetween = GetJobParam("SKROZP").empty() && DataJob("PLANPR").empty();
     });
     Ui().Key(vkF2);
-    GenerateAndView();
+    GenerateReceiptsAndView();
     Take(10).Key(vkEnter).Key(vkEscape);
     MenuROZP();
     EXPECT_TRUE(Ui().ScriptDone());
@@ -812,6 +814,56 @@ TEST_F(PlanEvaluationTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceive
     EXPECT_EQ(double(items[2].Quantity), 2.0);
     for (const char* key : {"SKROZP", "SKPRIRO", "SKBIHM"}) EXPECT_EQ(GetJobParam(key), "") << key;
     EXPECT_EQ(DataJob("VYDEJKY"), "");
+}
+
+// Esc at the issues' parameters generates nothing and stops the chain (the menu is left, the
+// receipts not offered): no waiting set, no lines, no mark, nothing to post.
+TEST_F(PlanEvaluationTest, EscAtTheIssueParametersGeneratesNothing) {
+    Take(9).Key('A');
+    Ui().Key(vkEscape).Key(vkEscape);  // the board, then the parameters
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_FALSE(fs::exists(Data / "skn1h.000"));
+    EXPECT_FALSE(fs::exists(Start / "rm09.wrk"));
+    EXPECT_EQ(GetJobParam("SKROZP"), "");
+    EXPECT_EQ(DataJob("VYDEJKY"), "");
+    EXPECT_EQ(DataJob("RM10"), "");
+}
+
+// Three evaluations posted one after another: their issues go on in the issue series, as
+// document entry numbers them, beside the receipts, and the board shows the last one written.
+TEST_F(PlanEvaluationTest, EvaluationsNumberTheirIssuesOnAndTheBoardShowsTheLast) {
+    ShellRoutines().ExplodePlan = [this](const std::string&) {
+        WriteBytes(Start / "rm03.wrk", "b");
+        SetJobParamIn(DataPath(""), "PLAN", "S00001");
+        SetJobParamIn(DataPath(""), "PLANPR", "S00001");
+    };
+    std::vector<std::string> boards;
+    for (int k = 0; k < 3; ++k) {
+        Take(9).Key('A').Do([&] {
+            for (int y = 0; y < Ui().Rows(); ++y)
+                if (Ui().Row(y).find("naposled zapsané  výdejky"_cp) != std::string::npos)
+                    boards.push_back(TrimRightBlanks(Ui().Row(y).substr(Ui().Row(y).find("naposled"))));
+        });
+        GenerateAndView().Key('A').Key(vkF2);
+        GenerateReceiptsAndView();
+        Take(10).Key(vkEnter).Key(vkEscape);
+        MenuROZP();
+    }
+    EXPECT_TRUE(Ui().ScriptDone());
+    std::vector<std::string> issues, receipts;
+    for (const tDocHeader& header : Records<tDocHeader>(ReadBytes(Data / "sk01h.dta")))
+        (header.MovementKind.Get()[0] == '1' ? receipts : issues).push_back(header.DocNo.Get());
+    EXPECT_EQ(issues, (std::vector<std::string>{"VY0008", "VY0009", "VY0010"}));
+    EXPECT_EQ(receipts, (std::vector<std::string>{"000001", "000002", "000003"}));
+    ASSERT_EQ(boards.size(), 3u);
+    EXPECT_NE(boards[0].find("VY0007"), std::string::npos) << boards[0];
+    EXPECT_NE(boards[1].find("VY0008"), std::string::npos) << boards[1];
+    EXPECT_NE(boards[2].find("VY0009"), std::string::npos) << boards[2];
+    tWarehouseState state = NewWarehouseState();
+    ASSERT_TRUE(ReadWarehouseState(state));
+    EXPECT_EQ(state.LastIssueNo.Get(), "VY0010");
+    EXPECT_EQ(state.LastReceiptNo.Get(), "000003");
 }
 
 // Esc at the receipts' parameters stops the chain: no lines, no mark left for a later run; the

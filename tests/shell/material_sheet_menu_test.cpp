@@ -5,6 +5,8 @@
 
 #include "closing/period_files.h"
 #include "framework/report_output.h"
+#include "platform/io_error.h"
+#include "production/costing_exports.h"
 #include "production/norm_records.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
@@ -110,6 +112,46 @@ TEST_F(MaterialSheetMenuTest, TheStockExportTakesWhatTheTurnoverSummaryLeft) {
     EXPECT_EQ(request, "A");
     EXPECT_EQ(ReadBytes(Root / "VELM" / "zasoby.txt"), "20260501\t        2\t    1\t2\t        4,000\t       40,00\t         \r\n");
     EXPECT_EQ(Log.Log, std::vector<std::string>{"message: Export zásob pro VELM je hotov"_cp});
+}
+
+// A turnover summary that made no request (left in a dialog, or refused for want of documents)
+// leaves the last export as it was, says nothing is done, and leaves no request key set; a
+// request file left by an earlier run is not taken for this one.
+TEST_F(MaterialSheetMenuTest, AStockExportWithoutARequestKeepsTheLastExport) {
+    std::string lastExport = "20260401\t        2\t    1\t2\t        1,000\t       10,00\t         \r\n";
+    WriteBytes(Root / "VELM" / "zasoby.txt", lastExport);
+    tStockCardEntry stale{};
+    stale.Warehouse.Set("00001");
+    WriteBytes(Start / "skvelm.wrk", Bytes(std::vector{stale}));
+    ShellRoutines().RunTurnoverSummaryInterval = [] {};
+    Entry(5);
+    Ui().Key(vkEscape);
+    MenuML();
+
+    EXPECT_EQ(ReadBytes(Root / "VELM" / "zasoby.txt"), lastExport);
+    EXPECT_FALSE(fs::exists(Start / "skvelm.wrk"));
+    EXPECT_EQ(GetJobParam("SKVELM"), "");
+    EXPECT_EQ(Log.Log, std::vector<std::string>{});
+}
+
+// On a fresh installation the default export folder, the program folder's velm, is made, as is
+// a folder of the settings; one that climbs out of its place by ".." is not made, and the
+// export fails on it.
+TEST_F(MaterialSheetMenuTest, TheSheetExportMakesItsFolder) {
+    for (auto [setting, made] : {std::pair<std::string, fs::path>{"", Start / "velm"}, {"D:\\NOVY\\VELM\\", Root / "NOVY" / "VELM"}}) {
+        SCOPED_TRACE(setting);
+        SetReg("par\\sys.par", "Disk ExpVelm", setting);
+        Entry(4);
+        Ui().Key(vkF2).Key(vkEscape);
+        MenuML();
+        EXPECT_TRUE(fs::exists(made / "kalk_cista.txt"));
+        EXPECT_TRUE(fs::exists(made / "kalk.txt"));
+    }
+    SetReg("par\\sys.par", "Disk ExpVelm", "exp\\..\\..\\ven\\");
+    Ui().Key(vkF2);
+    EXPECT_THROW(ExportSheetsForCosting(), tIoError);
+    EXPECT_FALSE(fs::exists(Start / "exp"));
+    EXPECT_FALSE(fs::exists(Root / "ven"));
 }
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(MenuChainsTest, PlanEvaluationWithoutProjectionLeavesNoIssuesToPost) {
         Calls.push_back("CreateIssuesFromPlanEvaluation");
         EXPECT_FALSE(fs::exists(Data / "skn1h.000"));
         SetDataJob("VYDEJKY", "RM");
+        return true;
     };
     r.LaunchDeliveryNotes = Note("LaunchDeliveryNotes");
     r.CollectPlanReceiptLines = [&] {
@@ -151,7 +152,7 @@ TEST_F(MenuChainsTest, PlanEvaluationWithoutProjectionLeavesNoIssuesToPost) {
         Calls.push_back("CollectProductionReceiptLines");
         return true;
     };
-    r.GenerateReceiptIssueDocuments = Note("GenerateReceiptIssueDocuments");
+    r.GenerateReceiptIssueDocuments = [&] { return Calls.push_back("GenerateReceiptIssueDocuments"), true; };
     r.PrintGeneratedDocuments = Note("PrintGeneratedDocuments");
     for (const char* file : {"rmukpr.wrk", "plhpr.wrk", "plrpr.wrk", "sk03ro.wrk"}) WriteBytes(Start / file, "old");
     WriteBytes(Data / "skn1h.000", "waiting");
@@ -183,9 +184,10 @@ TEST_F(MenuChainsTest, PlanEvaluationReceiptsFromAnEmptyPlanAreRefused) {
     tShellRoutines& r = ShellRoutines();
     r.ExplodePlan = [&](const std::string&) { WriteBytes(Start / "rm03.wrk", "b"); };
     for (tShellAction* step : {&r.AddBreakdownToStockCopy, &r.SortBreakdownByItem, &r.PrintPlanVsStockReport,
-                               &r.LaunchDeliveryNotes, &r.GenerateReceiptIssueDocuments, &r.PrintGeneratedDocuments})
+                               &r.LaunchDeliveryNotes, &r.PrintGeneratedDocuments})
         *step = Note("step");
-    r.CreateIssuesFromPlanEvaluation = [&] { SetDataJob("VYDEJKY", "RM"); };
+    r.GenerateReceiptIssueDocuments = [&] { return Calls.push_back("step"), true; };
+    r.CreateIssuesFromPlanEvaluation = [&] { return SetDataJob("VYDEJKY", "RM"), true; };
     r.CollectPlanReceiptLines = [&] {
         Calls.push_back("CollectPlanReceiptLines");
         return true;

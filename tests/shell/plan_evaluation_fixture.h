@@ -56,8 +56,8 @@ protected:
         WriteBytes(Data / "sk01r.dta", Bytes(std::vector{made}));
         InstallProductionRoutines();
         tShellRoutines& r = ShellRoutines();
-        r.CreateIssuesFromPlanEvaluation = r.LaunchDeliveryNotes = r.GenerateReceiptIssueDocuments =
-            r.PrintGeneratedDocuments = [] {};
+        r.LaunchDeliveryNotes = r.PrintGeneratedDocuments = [] {};
+        r.CreateIssuesFromPlanEvaluation = r.GenerateReceiptIssueDocuments = [] { return true; };
         r.CollectPlanReceiptLines = [] { return true; };
         r.CollectProductionReceiptLines = [](int) { return true; };
     }

@@ -241,3 +241,23 @@ TEST_F(WasteChainTest, TheResortReadsTheSummaryWhateverTheCaseOfItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the warehouses or the date window ends the movements before anything is written: no
+// movement file, no missing-notes report, the warehouses stored before kept.
+TEST_F(WasteChainTest, LeavingTheWarehousesOrTheDateWindowWritesNothing) {
+    ASSERT_TRUE(ShellRoutines().SortMunicipalities());
+    ASSERT_TRUE(ShellRoutines().PrepareClosingSnapshot("sk03.dta"));
+    SetReg(DataPath("sk.par"), "DLSKV1", "00100");
+    Ui().ExpectTop("fDotazy").Text("00090").Key(vkEscape);
+    EXPECT_FALSE(ShellRoutines().PrepareWasteMovements("", "7"));
+    EXPECT_EQ(GetReg(DataPath("sk.par"), "DLSKV1"), "00100");
+    Ui().ExpectTop("fDotazy").Text("00090").Key(vkF2).ExpectTop("fDotazy").Key(vkEscape);
+    EXPECT_FALSE(ShellRoutines().PrepareWasteMovements("", "7"));
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_FALSE(LocalExists("sk04.wrk"));
+    EXPECT_FALSE(LocalExists("CHYBDL.TXT"));
+}
+
+}  // namespace

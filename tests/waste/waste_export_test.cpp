@@ -48,14 +48,13 @@ protected:
     }
 };
 
-// From the menu: the report, yes to the export, the year, the register reopened after Esc until
-// Enter takes operation P1, the listing.
+// From the menu: the report, yes to the export, the year, Enter takes operation P1, the listing.
 TEST_F(WasteExportTest, TheReportLinesBecomeTheImportLinesOfTheChosenOperation) {
     TakeLine(1);
     AcceptWarehouses().ExpectTop("fPozri").Key(vkEscape).ExpectTop("fPozri").Key(vkEscape);
     Ui().ExpectTop("fDotaz").Key('A').ExpectTop("fMZP").Click("Button1");
     Ui().ExpectTop("fDotazy").Key(vkF2);
-    Ui().ExpectTop("fprovozy").Key(vkEscape).ExpectTop("fprovozy").Key(vkUp).Key(vkEnter);
+    Ui().ExpectTop("fprovozy").Key(vkUp).Key(vkEnter);
     Ui().ExpectTop("fPozri").Key(vkEscape).ExpectTop("fMZP").Key(vkEscape);
     Ui().ExpectTop("fVyber").Key(vkEscape);
     EXPECT_EQ(Run(), kExitNormal);
@@ -136,6 +135,20 @@ TEST_F(WasteExportTest, TheChosenFolderKeepsItsBlanks) {
     OpenExport();
     EXPECT_EQ(GetReg(kWasteExportSettings, "KamExport"), "D:\\out dir\\x\\");
     EXPECT_EQ(fMZP().lKam.Caption, "D:\\out dir\\x\\");
+}
+
+// Esc in the year or in the list of operations ends the export: the last export and listing
+// stay as they were, and the year is not stored.
+TEST_F(WasteExportTest, EscInItsDialogsLeavesTheLastExport) {
+    WriteBytes(Root / "out dir" / "x" / "SUBODP.TXT", "the last export\r\n");
+    SetJobParam("ODP_ROK", "2023");
+    Ui().ExpectTop("fMZP").Click("Button1").ExpectTop("fDotazy").Key(vkEscape);
+    Ui().ExpectTop("fMZP").Click("Button1").ExpectTop("fDotazy").Key(vkF2);
+    Ui().ExpectTop("fprovozy").Key(vkEscape).ExpectTop("fMZP").Key(vkEscape);
+    OpenExport();
+    EXPECT_TRUE(Ui().ScriptDone());
+    EXPECT_EQ(Output("SUBODP.TXT"), "the last export\r\n");
+    EXPECT_FALSE(LocalExists("Hlaseni.TXT"));
 }
 
 TEST_F(WasteExportTest, AFolderThatCannotBeWrittenEndsTheExportWithAMessage) {

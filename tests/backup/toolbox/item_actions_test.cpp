@@ -79,6 +79,22 @@ TEST_F(ItemActionsTest, DuplicationWritesASortedFileThatLookupsSearchAndAsksBefo
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), once));
 }
 
+// Esc at the bridge file's name leaves both bridge runs before they start: no default file is
+// taken for the name, nothing is written or remembered as done.
+TEST_F(ItemActionsTest, EscAtTheBridgeNameChangesNothing) {
+    const std::string items = RepairItemBytes({RepairItem("00100", "000000001")});
+    WriteBytes(Data / "sk03.dta", items);
+    WriteBytes(Data / "mustek.txt", "00100 00200\r\n99999\r\n");
+    for (const char* button : {"bDuplik", "Button13"}) {
+        SCOPED_TRACE(button);
+        Ui->Click(button).Key(vkEscape);
+        RunToolbox();
+        EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), items));
+        EXPECT_FALSE(BackedUp("sk03.dta"));
+        EXPECT_EQ(GetReg(DataPath("SOSAKCE.PAR"), button), "");
+    }
+}
+
 TEST_F(ItemActionsTest, RenumberingByTheFortiethPairIsRefusedAndChangesNothing) {
     const std::string items = RepairItemBytes({RepairItem("00100", "000000001")});
     WriteBytes(Data / "sk03.dta", items);
