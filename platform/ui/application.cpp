@@ -41,7 +41,7 @@ void RunHandler(const std::function<void()>& handler) {
     } catch (const std::exception& error) {
         if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
         auto io = dynamic_cast<const tIoError*>(&error);
-        ShowHandlerError(io ? "Chyba " + std::to_string(io->Code) + " " + io->what() : std::string(error.what()));
+        ShowHandlerError(io ? IoErrorText(*io) : std::string(error.what()));
     }
 }
 
@@ -389,5 +389,6 @@ void tApplication::UpdateActive() {
     tForm* old = LastActive;
     LastActive = now;
     if (old && old->OnDeactivate) old->OnDeactivate(*old);
-    if (now && now->OnActivate) now->OnActivate(*now);
+    // The main form's first activation does the start's work: what fails there is told too.
+    if (now && now->OnActivate) RunHandler([now] { now->OnActivate(*now); });
 }
