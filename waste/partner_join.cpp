@@ -38,16 +38,14 @@ void MakeForeign(tWastePartner& p, std::string& job, const std::string& dic, con
 
 }  // namespace
 
-bool tWastePartnerJoin::Open() {
-    OpenRecFile(PartnerFile, "org.dta", "i", sizeof(tPartner));
+void tWastePartnerJoin::Open() {
+    OpenRecFileToRead(PartnerFile, "org.dta", sizeof(tPartner));
     tRecFile municipalities, index;
-    OpenRecFile(municipalities, "obce.dta", "i", sizeof(tMunicipality));
-    OpenRecFile(index, kMunicipalityIndexFile, "I", sizeof(tMunicipality));
-    if (!PartnerFile.IsOpen() || !municipalities.IsOpen() || !index.IsOpen()) return false;
+    OpenRecFileToRead(municipalities, "obce.dta", sizeof(tMunicipality));
+    OpenRecFileToRead(index, kMunicipalityIndexFile, sizeof(tMunicipality));
     Partners = ReadAll<tPartner>(PartnerFile);
     ByName = ReadAll<tMunicipality>(municipalities);
     ByIco = ReadAll<tMunicipality>(index);
-    return true;
 }
 
 std::string tWastePartnerJoin::OperationCode() const { return ExtractKeyValue("PROVOZ", Note.Notes.Get(), ";"); }
