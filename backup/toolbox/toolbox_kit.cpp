@@ -4,19 +4,25 @@
 #include "framework/flash_window.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/codecs.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/whole_file.h"
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +46,24 @@ std::string NewBackupFolder() {
     for (int n = 2; !ListFileEntries(folder + "*").empty(); ++n)
         folder = base + "-" + std::to_string(n) + "\\";
     return folder;
+}
+
+// A backup folder of NewBackupFolder: YYMMDDhhmm, or that with "-" and a number.
+bool IsBackupFolder(const std::string& name) {
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return name.size() >= 10 && digits(name.substr(0, 10)) && (name.size() == 10 || (name[10] == '-' && digits(name.substr(11))));
+}
+
+// The temporaries of backup copies killed before their renames: in the backup folders of the
+// start folder, which only this workstation's actions write, one at a time.
+void RemoveBackupLeftovers() {
+    for (const tFolderEntry& folder : FolderEntries(""))
+        if (folder.IsFolder && IsBackupFolder(folder.Name))
+            for (const tFolderEntry& entry : FolderEntries(folder.Name + "\\"))
+                if (!entry.IsFolder && MaskMatches(ReplacementLeftoverMask("*"), entry.Name))
+                    ::unlink(MapHostPath(folder.Name + "\\" + entry.Name).c_str());
 }
 
 // Size, date and time of the input: what tells one input from the next.
@@ -148,6 +172,7 @@ bool tToolboxGuard::HoldFiles(const std::vector<std::string>& files) {
 }
 
 bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind) {
+    RemoveBackupLeftovers();
     Folder = NewBackupFolder();
     MakeDirPath(Folder + "x");
     if (behind) Behind = std::make_unique<tBackupCopies>();
@@ -212,6 +237,8 @@ void RecordApplied(const std::string& button, const std::string& inputFile) {
 void InstallToolboxRecovery() { AddStoreLockCheck("service toolbox", CompleteToolboxSwitchUnderStoreLock); }
 
 void RecoverInterruptedToolbox() {
+    RemoveBackupLeftovers();
+    RemoveLeftoversOfFreeFiles(kToolboxItemFile);
     if (!SwitchLeftovers(kToolboxSwitch)) return;
     InstallToolboxRecovery();
     tFileLock store(DataPath(kStoreLock), "W");

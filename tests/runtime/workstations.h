@@ -131,6 +131,17 @@ inline void RestoreFolder(const fs::path& folder, const std::map<std::string, st
     for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
 }
 
+// The temporaries of whole-file rewrites (".ravoro-...") under the folder, by their names from
+// it ("DATA/.ravoro-sk03.dta-12-0.tmp"), in name order: what a killed run may leave behind.
+inline std::vector<std::string> ReplacementTemporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".ravoro-", 0) == 0)
+            names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A file made read-only must stay so for a workstation of a test run as root, as for any user:
 // the process gives up the right to pass over file modes (its effective set only).
 inline void ObeyFileModes() {
