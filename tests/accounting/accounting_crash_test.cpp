@@ -161,10 +161,7 @@ TEST_F(AccountingCrashTest, NoTemporaryOfAKilledCorrectionOutlivesTheNextStart) 
         RestoreFolder(Data, fixture);
         int status = Workstation(
             [renames] {
-                SetReplacementHook([renames](const std::string&) {
-                    static int seen = 0;
-                    if (seen++ == renames) ::_exit(kCrashedExit);
-                });
+                KillBeforeRename(renames);
                 CorrectTheBatch();
             },
             std::nullopt);

@@ -108,10 +108,7 @@ TEST_F(InvoiceConversionCrashTest, NoTemporaryOfAKilledConversionOutlivesTheNext
         SCOPED_TRACE(kills);
         RestoreFolder(Data, start);
         int status = ExitStatusOf(StartWorkstation("01", [kills] {
-            SetReplacementHook([kills](const std::string& target) {
-                static int seen = 0;
-                if (target.find("/OF") != std::string::npos && seen++ == kills) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(kills, [](const std::string& target) { return target.find("/OF") != std::string::npos; });
             fRadyOF().EditInvoiceSeries();
         }));
         if (status == 0) break;

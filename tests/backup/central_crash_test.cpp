@@ -82,10 +82,7 @@ TEST_F(CentralCrashTest, NoTemporaryOfAKilledCombineOutlivesTheNextStart) {
     for (;; ++kills) {
         SCOPED_TRACE(kills);
         int status = ExitStatusOf(StartWorkstation("02", [kills] {
-            SetReplacementHook([kills](const std::string&) {
-                static int seen = 0;
-                if (seen++ == kills) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(kills);
             CombineCentralStock();
         }));
         if (status == 0) break;

@@ -156,6 +156,16 @@ inline void ObeyFileModes() {
 // The exit status test hooks give a workstation they kill mid-run.
 constexpr int kCrashedExit = 7;
 
+// Inside a workstation: the process ends with kCrashedExit just before the rename of its
+// (renames + 1)-th whole-file rewrite whose target host path counts (every one when no test is
+// given), its temporary written and synced.
+inline void KillBeforeRename(int renames, std::function<bool(const std::string& target)> counts = {}) {
+    SetReplacementHook([renames, counts](const std::string& target) {
+        static int seen = 0;
+        if ((!counts || counts(target)) && seen++ == renames) ::_exit(kCrashedExit);
+    });
+}
+
 // The exit status of a forked workstation; -1 when it was killed, or did not end within the time
 // (then it is killed, so a stuck child fails the test instead of hanging it).
 inline int ExitStatusOf(pid_t pid, int realMs = 60000) {

@@ -208,16 +208,13 @@ TEST_F(ShellTest, AnErrorOfAnySubsystemsRoutineIsShownAndTheMainFormComesBack) {
     TallScreen();
     Ui().ErrorsExpected = true;
     std::vector<std::string> shown;
-    auto seen = [&](const char* what) {
-        return [&, what] {
-            shown.push_back(what + std::string(" ") + Ui().ActiveFormName());
-            Ui().Key(vkEnter);  // the error's box
-        };
+    auto seen = [&](const std::string& what) {
+        return [&, what] { shown.push_back(what + " " + Ui().ActiveFormName()); };
     };
-    Ui().Do(seen("start"));
+    Ui().Do(seen("start")).Key(vkEnter);  // the error's box
     for (const Case& c : cases) {
-        Ui().Click(c.Button).DblClick("Entry" + std::to_string(c.Line)).Do(seen(c.File));
-        Ui().Do([&, c] { shown.push_back(std::string(c.Button) + " back on " + Ui().ActiveFormName()); });
+        Ui().Click(c.Button).DblClick("Entry" + std::to_string(c.Line)).Do(seen(c.File)).Key(vkEnter);
+        Ui().Do(seen(c.Button + std::string(" back on")));
     }
     Run();
     std::vector<std::string> expected = {"start fMessage"};

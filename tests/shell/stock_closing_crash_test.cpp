@@ -126,10 +126,7 @@ TEST_F(StockClosingCrashTest, NoTemporaryOfAKilledClosingOutlivesItsRecovery) {
         fs::remove(Start / "par" / "VYBER.IDX");  // from the menus' first lines, as Close does
         int status = ExitStatusOf(StartWorkstation("01", [&] {
             SetClock(&Ui().Clock);
-            SetReplacementHook([renames](const std::string&) {
-                static int seen = 0;
-                if (seen++ == renames) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(renames);
             CloseFromMenu(false);
             Ui().Key(vkEscape);
             return Run() == kExitNormal;

@@ -141,10 +141,7 @@ TEST_F(ToolboxCrashTest, NoTemporaryOfAKilledRebuildOutlivesTheNextStart) {
         SCOPED_TRACE(kills);
         RestoreFolder(Data, Fixture);
         int status = RunKilled(std::nullopt, [kills] {
-            SetReplacementHook([kills](const std::string&) {
-                static int seen = 0;
-                if (seen++ == kills) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(kills);
             fSOS().Button("bAllInOne").Click();
         });
         if (status == 0) break;
