@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr const char* kWorkFile = "=opr.wrk";
-
 tBatchEditor& Editor() {
     static tBatchEditor editor;
     return editor;
@@ -63,14 +61,14 @@ std::vector<tJournalEntry> Normalised(std::vector<tJournalEntry> entries) {
 // The editor until its sides agree or the user leaves them as they are; true to save.
 bool Corrected() {
     for (;;) {
-        if (OpenBatchEditor(kWorkFile)) return true;
+        if (OpenBatchEditor(kCorrectionWorkFile)) return true;
         if (!AskYesNo(10, 10, "Nesouhlasí strany, chcete je opravit"_cp)) return false;
     }
 }
 
 void SaveCorrected(const std::string& batch) {
     std::vector<tJournalEntry> kept;
-    for (const tJournalEntry& entry : ReadJournalEntries(DataPath(kWorkFile)))
+    for (const tJournalEntry& entry : ReadJournalEntries(DataPath(kCorrectionWorkFile)))
         if (entry.Amount != 0) kept.push_back(entry);
     WriteEntries(DataPath(batch), kept, true);
 }
@@ -97,7 +95,8 @@ void EditUnattachedEntries(const std::string& batch) {
     try {
         tBatchHold hold(batch, {});
         if (!hold.Held()) return;
-        WriteEntries(DataPath(kWorkFile), Normalised(ReadJournalEntries(DataPath(batch))), false);
+        RemoveReplacementLeftovers(DataPath(kCorrectionWorkFile));  // of a copy killed before its rename
+        WriteEntries(DataPath(kCorrectionWorkFile), Normalised(ReadJournalEntries(DataPath(batch))), false);
         SetReg("par\\dphint.par", "Agenda", batch);
         if (Corrected()) SaveCorrected(batch);
         CloseCodeLists();

@@ -15,6 +15,8 @@ bool OpenBatchEditor(const std::string& workFile);
 
 // batch: a data-file name, "SKuc.dta" from the menu.
 void EditUnattachedEntries(const std::string& batch);
+// The work copy the editor corrects, in the start folder.
+inline constexpr const char* kCorrectionWorkFile = "=opr.wrk";
 
 // The steps at which a test can stop the saving (tSwitchPoint::RunStep).
 enum tCorrectionStep {

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/text_format.h"
 
@@ -17,7 +18,8 @@ void ShowEntryFileBusy(const std::string& name) {
 tEntryFileLock::tEntryFileLock(std::string name) : Path(DataPath(name)) {
     LockFile(Path, "W");
     IsHeld = LockExclusive(Path);
-    if (!IsHeld) ShowEntryFileBusy(name);
+    if (IsHeld) RemoveReplacementLeftovers(Path);
+    else ShowEntryFileBusy(name);
 }
 
 tEntryFileLock::~tEntryFileLock() { UnlockFile(Path); }

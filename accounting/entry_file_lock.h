@@ -1,7 +1,8 @@
 #pragma once
 // A file of journal entries (the batch SKuc.dta, the main journal uc01.dta) held for a run that
 // rewrites or appends to it: "W", then turned into this user's one exclusive lock. A user who
-// gave up waiting in the red window holds nothing, and the run must not go on.
+// gave up waiting in the red window holds nothing, and the run must not go on. Once it is held
+// alone, the temporaries that a rewrite of it killed before its rename left go.
 #include <string>
 
 // "Někdo opravuje účetnictví ... (<NAME>)": the file is held by another user.

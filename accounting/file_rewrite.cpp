@@ -1,15 +1,25 @@
 #include "accounting/file_rewrite.h"
 
+#include "accounting/batch_edit.h"
+#include "accounting/invoice_conversions.h"
+#include "accounting/journal_entry.h"
+#include "accounting/open_items.h"
+#include "accounting/posting_templates.h"
+
 #include "documents/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/read_only_mode.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +34,13 @@ struct tBackToShared {
 };
 
 }  // namespace
+
+void RemoveAccountingRewriteLeftovers() {
+    std::vector<std::string> files = {kMainJournalFile, kStockBatchFile, kCorrectionWorkFile, kPostingTemplateFile,
+                                      kIssuedInvoiceFiles, kAdvanceInvoiceFiles};
+    if (!SaldoLedgerFile().empty()) files.push_back(SaldoLedgerFile());
+    for (const std::string& file : files) RemoveLeftoversOfFreeFiles(file);
+}
 
 int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out,
                 const std::function<void(int copied)>& copied) {
@@ -51,6 +68,7 @@ bool RewriteWindowFile(TfSoub& window, const std::function<int(tReplacementFile&
         Messages().ShowMessage("Se souborem se pracuje"_cp);
         return false;
     }
+    RemoveReplacementLeftovers(window.DataFilePath);  // of a rewrite killed before its rename
     int error = 0;
     {
         tBackToShared back{window};

@@ -28,6 +28,11 @@ inline constexpr int kRewriteAbandoned = -1;
 // True, after the warning "Nemáte práva na opravy dat", for a user with read-only rights.
 bool RewriteRefusedToReader();
 
+// At start-up: the temporaries that rewrites of the accounting files killed before their renames
+// left (the journals, the batch, its corrected work copy, the posting templates, the open-items
+// ledger, the issued-invoice files of the conversions), removed wherever nobody holds the file.
+void RemoveAccountingRewriteLeftovers();
+
 // count records of the window's file from record first (from 1), in file order, appended to out;
 // 0 or the error number. copied, when given, hears the number copied so far after each block.
 int CopyRecords(TfSoub& window, int first, int count, tReplacementFile& out,

@@ -17,6 +17,10 @@ inline constexpr const char* kKey2015 = "Konverze2015";
 inline constexpr const char* kMarker2016 = "OFKonv16.dta";
 inline constexpr const char* kKey2016 = "Konverze2016";
 
+// The files a conversion may rewrite, side files included: the masks of their names.
+inline constexpr const char* kIssuedInvoiceFiles = "OF*.dta";
+inline constexpr const char* kAdvanceInvoiceFiles = "ZF*.dta";
+
 // The layout descriptions in the program folder.
 inline constexpr const char* kIssuedLayout = "\\dlib\\of.pol";
 inline constexpr const char* kIssuedLayout2014 = "\\dlib\\of2014.pol";

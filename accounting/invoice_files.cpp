@@ -82,6 +82,7 @@ bool ConvertHeldFile(const std::string& name, const std::string& oldDescription,
         std::string Path;
         ~tRelease() { UnlockFile(Path); }
     } release{path};
+    RemoveReplacementLeftovers(path);  // of a conversion killed before its rename
     try {
         ReachSwitchPoint(tSwitchPoint::RunStep, kConversionFileStarting);
         ConvertDataFile(path, "", ProgPath(oldDescription), ProgPath(newDescription));

@@ -5,6 +5,7 @@
 #include "codebooks/chart_of_accounts.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/protocol.h"
@@ -63,6 +64,8 @@ void LoadOpenItemAccounts() {
     table = {};
     table.Loaded = true;
     table.Period = LedgerPeriod();
+    // Read, never made: an empty chart made here would serve the suite's other programs.
+    if (FileLength(DataPath("CI10.DTA")) < 0) return;
     tRecFile chart;
     OpenRecFile(chart, "CI10.DTA", "i", static_cast<int32_t>(sizeof(tAccount)));
     if (!chart.IsOpen()) return;

@@ -45,7 +45,7 @@ std::string HeaderLine(const std::string& text) { return PadStr(text, "L", " ", 
 
 class tPapWriter {
 public:
-    explicit tPapWriter(tReplacementFile& out) : Out(out) { OpenPartners("org.dta"); }
+    explicit tPapWriter(tReplacementFile& out) : Out(out) { OpenPartnersToRead(); }
     ~tPapWriter() {
         CloseInvoiceFiles();
         fOrg().CloseList();
@@ -153,7 +153,7 @@ void PapExport(TfUc& window) {
                 error = writer.Entry(e);
             });
             if (error == 0) error = readError;
-        } catch (const tIoError& failure) {  // of an invoice file; the text is not put in place
+        } catch (const tIoError& failure) {  // of an invoice file or the partners; the text is not put in place
             ShowEntryFileError(failure);
             return;
         }

@@ -199,7 +199,14 @@ bool JoinReservations() {
 
 double RoundCentralValue(double x) { return Currency::FromDouble(x).ToDouble(); }
 
+void RemoveCentralStockLeftovers() {
+    for (const std::string& file : {std::string(kItems), std::string(kSorted), std::string(kReservations)})
+        RemoveReplacementLeftovers(DataPath(file));
+    for (int index = 1; index <= 3; ++index) RemoveReplacementLeftovers(DataPath(std::string(kItems, 9) + std::to_string(index)));
+}
+
 void CombineCentralStock() {
+    RemoveCentralStockLeftovers();
     DeleteFiles(DataPath(kItems));
     DeleteFiles(DataPath(kSorted));
     std::vector<tBranchFile> branches = BranchFiles("SKC3.???");

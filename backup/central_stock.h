@@ -15,3 +15,6 @@ double RoundCentralValue(double x);
 // Builds the central files; a branch file whose size is not a whole number of items is refused
 // by name and nothing is built. The outcome is told by messages.
 void CombineCentralStock();
+// The temporaries a run killed before a rename left beside its files. They lie in the start
+// folder, this workstation's own: removed by every run first, and at start-up.
+void RemoveCentralStockLeftovers();

@@ -251,6 +251,7 @@ int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries) {
 }
 
 int RestoreFromVolumes(tVolumeRun& run) {
+    tRestoreLocks locks;  // before the work folder: every restore's folder lies there only under them
     tScratchFolder work{fs::path(HostDataFolder()).parent_path().string() + "/" + kWorkPrefix + "XXXXXX"};
     if (::mkdtemp(work.Path.data()) == nullptr) return ErrorNumberFromErrno(errno);
     run.Counter = 0;
@@ -265,6 +266,6 @@ int RestoreFromVolumes(tVolumeRun& run) {
         return error.Code;
     }
     tRestorePlan plan;
-    if (!VerifyCopyFolder(work.Path, run.Code, plan) || !RestoreVerifiedCopy(plan)) return kTooSmall;
+    if (!VerifyCopyFolder(work.Path, run.Code, plan) || !RestoreVerifiedCopyUnderLocks(plan)) return kTooSmall;
     return 0;
 }

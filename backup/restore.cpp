@@ -247,22 +247,24 @@ void CompleteRestoreUnderStoreLock(const std::string& path, const std::string& m
     });
 }
 
-// Work folders of restores cut off before their switch (under the store lock, no other restore
-// runs), all but the one this restore reads.
-void RemoveUnpackLeftovers(const std::string& ownFolder) {
+// The work folders of restores beside the data folder, all but the one a restore reads ('' for
+// none).
+std::vector<fs::path> WorkFolders(const std::string& ownFolder) {
     std::error_code error;
-    std::vector<fs::path> leftovers;
+    std::vector<fs::path> folders;
     for (const auto& entry : fs::directory_iterator(fs::path(HostDataFolder()).parent_path(), error))
         if (std::error_code other; entry.path().filename().string().rfind(kWorkPrefix, 0) == 0 &&
                                    !fs::equivalent(entry.path(), ownFolder, other))
-            leftovers.push_back(entry.path());
-    for (const fs::path& path : leftovers) fs::remove_all(path, error);
+            folders.push_back(entry.path());
+    return folders;
 }
 
-struct tUnderWay {
-    tUnderWay() { gRestoreUnderWay = true; }
-    ~tUnderWay() { gRestoreUnderWay = false; }
-};
+// Work folders of restores cut off before their switch: under the store lock, no other restore
+// runs.
+void RemoveUnpackLeftovers(const std::string& ownFolder) {
+    std::error_code error;
+    for (const fs::path& path : WorkFolders(ownFolder)) fs::remove_all(path, error);
+}
 
 }  // namespace
 
@@ -270,6 +272,23 @@ bool tCopiedNames::Accept(const std::string& hostName, std::string& name) {
     if (!NameInCodePage(hostName, name) || !PlainFileName(name) || !Seen.insert(UpperCz(name)).second)
         return Damaged(name);
     return true;
+}
+
+tRestoreLocks::tRestoreLocks() {
+    gRestoreUnderWay = true;
+    try {
+        Store.emplace(DataPath(kRestoreStoreLock), "W");
+        Posting.emplace(DataPath(kRestorePostingLock));
+    } catch (...) {
+        gRestoreUnderWay = false;
+        throw;
+    }
+}
+
+tRestoreLocks::~tRestoreLocks() {
+    Posting.reset();
+    Store.reset();
+    gRestoreUnderWay = false;
 }
 
 bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tRestorePlan& plan) {
@@ -287,9 +306,11 @@ bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tR
 }
 
 bool RestoreVerifiedCopy(const tRestorePlan& plan) {
-    tUnderWay underWay;
-    tFileLock store(DataPath(kRestoreStoreLock), "W");
-    tUnskippableLock posting(DataPath(kRestorePostingLock));
+    tRestoreLocks locks;
+    return RestoreVerifiedCopyUnderLocks(plan);
+}
+
+bool RestoreVerifiedCopyUnderLocks(const tRestorePlan& plan) {
     RemoveUnpackLeftovers(plan.HostFolder);
     // Unpacked beside the data folder, then staged into it: both must fit.
     if (!EnoughSpace(plan.Packed ? 2 * plan.StagedBytes : plan.StagedBytes)) return false;
@@ -321,9 +342,22 @@ bool RestoreVerifiedCopy(const tRestorePlan& plan) {
 }
 
 void RecoverInterruptedRestore() {
+    RemoveUnpackLeftoversOfFreeStore();
     if (!SwitchLeftovers(kRestoreSwitch)) return;
     InstallRestoreRecovery();
     tFileLock store(DataPath(kRestoreStoreLock), "W");
+}
+
+void RemoveUnpackLeftoversOfFreeStore() {
+    if (WorkFolders("").empty()) return;
+    std::string store = DataPath(kRestoreStoreLock), posting = DataPath(kRestorePostingLock);
+    if (LockExclusive(store)) {
+        if (LockExclusive(posting)) {
+            RemoveUnpackLeftovers("");
+            UnlockFile(posting);
+        }
+        UnlockFile(store);
+    }
 }
 
 void InstallRestoreRecovery() { AddStoreLockCheck("restore", CompleteRestoreUnderStoreLock); }

@@ -5,13 +5,17 @@
 // hold (exact names, found before the commit) and sets the data keys. KOPW is "A" from before
 // the staged files go in until the tail. Before the commit every file to be replaced or
 // removed is kept in pred_obnovou.<YYMMDDhhmm> beside the data folder, for the user to delete.
+#include "runtime/locks.h"
+
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 inline constexpr const char* kRestoreSwitch = "OB";
 // Private folders beside the data folder that a restore reads from: an unpacked archive, the
-// files gathered from volumes.
+// files gathered from volumes. They are made and removed only under tRestoreLocks, so a folder
+// found while those are held is what a killed restore left.
 inline constexpr const char* kWorkPrefix = "obnova.";
 
 // The run's own steps at which a test stops it (ReachSwitchPoint(RunStep, step)).
@@ -43,10 +47,30 @@ struct tRestorePlan {
 // False, with "Kopie je poškozená " and the name shown, when the folder is not a sound copy of
 // the set.
 bool VerifyCopyFolder(const std::string& hostFolder, const std::string& code, tRestorePlan& plan);
-// Under the store lock and "ZAPIS P-V": the copy in place, or nothing changed (the reason shown).
+// The locks of a restore, held from before its work folder is made to its end: the whole store
+// and "ZAPIS P-V", neither of which the user may skip.
+class tRestoreLocks {
+public:
+    tRestoreLocks();
+    ~tRestoreLocks();
+    tRestoreLocks(const tRestoreLocks&) = delete;
+    tRestoreLocks& operator=(const tRestoreLocks&) = delete;
+
+private:
+    std::optional<tFileLock> Store;
+    std::optional<tUnskippableLock> Posting;
+};
+
+// Under tRestoreLocks (taken here, or held by the caller): the copy in place, or nothing
+// changed (the reason shown).
 bool RestoreVerifiedCopy(const tRestorePlan& plan);
+bool RestoreVerifiedCopyUnderLocks(const tRestorePlan& plan);
 
 // A restore cut off: finished when it reached its commit, else its temporaries removed and KOPW
-// cleared. At start-up, and by every taker of the store lock (InstallRestoreRecovery).
+// cleared. At start-up, and by every taker of the store lock (InstallRestoreRecovery). At
+// start-up the work folders of killed restores go too, when the store is free at once.
 void RecoverInterruptedRestore();
 void InstallRestoreRecovery();
+// The work folders of killed restores, removed when nobody holds the store or the posting lock
+// (taken for the moment, never waited for).
+void RemoveUnpackLeftoversOfFreeStore();

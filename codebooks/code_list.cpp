@@ -6,6 +6,7 @@
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/codecs.h"
@@ -27,6 +28,17 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+// The record of a stretch: the mark, the offset and the size to cut to (-1: none), each 8
+// bytes little-endian, then the stretch.
+constexpr const char* kStretchMark = "SHF1";
+constexpr std::size_t kStretchHead = 20;
+
+}  // namespace
 
 std::string ChangeDateToday() { return SwapDate6(UnformatDate(WorkDate())); }
 
@@ -57,6 +69,12 @@ void TfCodeList::OpenList() {
                      w.EditorHelpLine, w.ListBox[0], w.ListBox[1], w.ListBox[2], w.ListBox[3], w.ListColour, clBlack,
                      w.EditorBox[0], w.EditorBox[1], w.EditorBox[2], w.EditorBox[3], w.EditorPaper, clBlack, 99999,
                      ListRecordLength, FieldDescriptors.Count(), -1);
+    if (DataFile.IsOpen()) {
+        // A stretch that a crash cut off, and the temporary of a record killed in its making.
+        tRecordWriteLock lock(DataFilePath);
+        RemoveReplacementLeftovers(StretchRecordPath());
+        WriteLockTaken();
+    }
     TfSoub::PackRecord();
     if (DateOffset >= 0) StampDate(MainBuffer);
     BlankTemplate.assign(MainBuffer, MainBuffer + RecordLength);
@@ -114,74 +132,131 @@ void TfCodeList::StampDate(uint8_t* record) const {
     if (DateOffset >= 0) PutCountedString(record + DateOffset, 6, ChangeDateToday());
 }
 
+bool TfCodeList::StampsNow() const { return !KeepingDates && (!StampsOnlyEditorSave || SavingEditor); }
+
 void TfCodeList::WriteRecord(int n) {
-    if (!KeepingDates && (!StampsOnlyEditorSave || SavingEditor)) StampDate(MainBuffer);
-    TfSoub::WriteRecord(n);
+    if (StampsNow()) StampDate(MainBuffer);
+    if (PendingMove == tPendingMove::None) return TfSoub::WriteRecord(n);
+    PlaceRecord(n);
 }
 
-void TfCodeList::WriteShifted(int n) {
-    if (ShiftsStampDate) WriteRecord(n);
-    else StoreRecord(n);
+// ---- Stretches written as one step ----
+
+std::string TfCodeList::StretchRecordPath() const {
+    std::size_t cut = DataFilePath.find_last_of("\\:");
+    std::size_t name = cut == std::string::npos ? 0 : cut + 1;
+    return DataFilePath.substr(0, name) + "~" + DataFilePath.substr(name) + ".shf";
 }
 
-int TfCodeList::MoveUp(int a) {
-    if (a < 2 || a > RecordCount) return a;
-    tWaitWindowShown wait("Zatřizuji větu"_cp);
-    ReadRecord(a);
-    std::vector<uint8_t> copy(MainBuffer, MainBuffer + RecordLength);
+int64_t TfCodeList::Offset(int n) const { return static_cast<int64_t>(n - 1) * RecordLength; }
+
+const uint8_t* TfCodeList::RecordAt(const std::string& records, int n) const {
+    return reinterpret_cast<const uint8_t*>(records.data()) + Offset(n);
+}
+
+std::string TfCodeList::FileRecordsBytes() {
+    int64_t size = DataFile.Size();
+    std::string bytes(static_cast<std::size_t>(std::max<int64_t>(size, 0) / RecordLength * RecordLength), '\0');
+    std::size_t got = 0;
+    int error = DataFile.ReadAt(bytes.data(), bytes.size(), 0, got);
+    if (error == 0 && got != bytes.size()) error = kErrReadPastEnd;
+    if (error) throw tIoError(error, DataFilePath);
+    return bytes;
+}
+
+bool TfCodeList::WriteStretch(int64_t offset, const std::string& bytes, int64_t newSize) {
+    std::string record(kStretchHead, '\0');
+    std::memcpy(record.data(), kStretchMark, 4);
+    PutLe<int64_t>(record.data() + 4, offset);
+    PutLe<int64_t>(record.data() + 12, newSize);
+    if (int error = WriteFileAtomically(StretchRecordPath(), record + bytes)) {
+        ShowWriteError(error);
+        return false;
+    }
+    StretchProgress(tStretchStep::Recorded);
+    return PutStretch(offset, bytes, newSize);
+}
+
+// The stretch into the list, synced before its record goes; a failure leaves the record for
+// the next one to take the write lock.
+bool TfCodeList::PutStretch(int64_t offset, const std::string& bytes, int64_t newSize) {
+    int error = DataFile.WriteAt(bytes.data(), bytes.size(), offset);
+    if (error == 0 && newSize >= 0) error = DataFile.Truncate(newSize);
+    if (error == 0 && ::fsync(DataFile.Descriptor()) != 0) error = ErrorNumberOfLastCall(DataFile.HostPath());
+    if (error) {
+        ShowWriteError(error);
+        return false;
+    }
+    StretchProgress(tStretchStep::Written);
+    std::string record = MapHostPath(StretchRecordPath());
+    ::unlink(record.c_str());
+    SyncHostFolder(record.substr(0, record.find_last_of('/') + 1));
+    return true;
+}
+
+bool TfCodeList::FinishCutStretch() {
+    std::string record;
+    if (ReadWholeFile(StretchRecordPath(), record) != 0) return false;
+    // Put in place by one rename: a record is whole, or there is none.
+    if (record.size() < kStretchHead || record.compare(0, 4, kStretchMark) != 0) return false;
+    PutStretch(GetLe<int64_t>(record.data() + 4), record.substr(kStretchHead), GetLe<int64_t>(record.data() + 12));
+    return true;
+}
+
+void TfCodeList::WriteLockTaken() {
+    if (FinishCutStretch()) ReopenDataFile();
+}
+
+// In memory: record a moved up past every record whose key is greater (after the equal ones,
+// which keep their places), the records passed shifted down by one; its new position.
+int TfCodeList::PlaceUp(std::string& records, int a) const {
     int n = a;
-    for (; n >= 2; --n) {
-        ReadRecord(n - 1);
-        if (!KeyBefore(copy.data(), MainBuffer)) break;
-        WriteShifted(n);
-    }
-    if (n < a) {
-        std::copy(copy.begin(), copy.end(), MainBuffer);
-        WriteRecord(n);
-    }
-    CurrentRecord = n;
+    while (n >= 2 && KeyBefore(RecordAt(records, a), RecordAt(records, n - 1))) --n;
+    std::rotate(records.begin() + Offset(n), records.begin() + Offset(a), records.begin() + Offset(a + 1));
     return n;
 }
 
-int TfCodeList::MoveDown(int a) {
-    if (a < 1 || a >= RecordCount) return a;
-    tWaitWindowShown wait("Zatřizuji větu"_cp);
-    ReadRecord(a);
-    std::vector<uint8_t> copy(MainBuffer, MainBuffer + RecordLength);
+// Down past every record whose key is smaller, before the equal ones.
+int TfCodeList::PlaceDown(std::string& records, int a) const {
+    int count = static_cast<int>(records.size() / static_cast<std::size_t>(RecordLength));
     int n = a;
-    for (;;) {
-        ReadRecord(n + 1);
-        if (!KeyBefore(MainBuffer, copy.data())) break;
-        WriteShifted(n);
-        if (++n == RecordCount) break;
-    }
-    if (a < n) {
-        std::copy(copy.begin(), copy.end(), MainBuffer);
-        WriteRecord(n);
-    }
-    CurrentRecord = n;
+    while (n < count && KeyBefore(RecordAt(records, n + 1), RecordAt(records, a))) ++n;
+    std::rotate(records.begin() + Offset(a), records.begin() + Offset(a + 1), records.begin() + Offset(n + 1));
     return n;
 }
 
-void TfCodeList::RepositionEdited() {
-    int c = CurrentRecord;
-    if (c == 1) c = MoveDown(c);
-    if (c == RecordCount) c = MoveUp(c);
-    ReadRecord(c);
-    std::vector<uint8_t> record(MainBuffer, MainBuffer + RecordLength);
-    if (c < RecordCount) ReadRecord(c + 1);
-    if (KeyBefore(record.data(), MainBuffer)) MoveUp(c);
-    else MoveDown(c);
+// An edited record: first or last moved in first, then up or down by its next neighbour.
+int TfCodeList::PlaceEdited(std::string& records, int c) const {
+    int count = static_cast<int>(records.size() / static_cast<std::size_t>(RecordLength));
+    if (c == 1) c = PlaceDown(records, c);
+    if (c == count) c = PlaceUp(records, c);
+    const uint8_t* next = RecordAt(records, c < count ? c + 1 : c);
+    return KeyBefore(RecordAt(records, c), next) ? PlaceUp(records, c) : PlaceDown(records, c);
 }
 
-// Under the write lock of the save or the append: the record count is the file's, and no
-// other workstation shifts records meanwhile, so two of them never interleave their shifts.
+// Under the write lock of the save, the append or the deletion, in place of the record's own
+// write: the record in MainBuffer as record n (one past the last for an append), moved to its
+// place, written with the records it passed as one stretch.
+void TfCodeList::PlaceRecord(int n) {
+    std::size_t length = static_cast<std::size_t>(RecordLength);
+    std::string records = FileRecordsBytes();
+    std::string record(reinterpret_cast<const char*>(MainBuffer), length);
+    if (static_cast<std::size_t>(n) * length > records.size()) records += record;
+    else records.replace(static_cast<std::size_t>(Offset(n)), length, record);
+    int placed = PendingMove == tPendingMove::Edit ? PlaceEdited(records, n) : PlaceUp(records, n);
+    int first = std::min(n, placed), last = std::max(n, placed);
+    if (ShiftsStampDate && StampsNow())
+        for (int k = first; k <= last; ++k)
+            if (k != placed) StampDate(reinterpret_cast<uint8_t*>(records.data()) + Offset(k));
+    if (WriteStretch(Offset(first), records.substr(static_cast<std::size_t>(Offset(first)), static_cast<std::size_t>(last - first + 1) * length)))
+        LandedRecord = placed;
+}
+
+// After the stretch of PlaceRecord, still under the write lock.
 void TfCodeList::AfterLockedWrite() {
-    tPendingMove move = std::exchange(PendingMove, tPendingMove::None);
-    if (move == tPendingMove::None) return;
+    if (PendingMove == tPendingMove::None) return;
     ReopenDataFile();
-    if (move == tPendingMove::Edit) RepositionEdited();
-    else LandedRecord = MoveUp(RecordCount);
+    if (LandedRecord >= 1) CurrentRecord = LandedRecord;
 }
 
 // ---- Changes from the window ----
@@ -215,6 +290,7 @@ void TfCodeList::EditRecord() {
     if (RefusedByOthers("Pozor, opravy se neprovedly, někdo právě pracuje s číselníkem"_cp)) return;
     DataChanged = false;
     PendingMove = tPendingMove::Edit;
+    LandedRecord = 0;
     SavingEditor = true;
     TfSoub::EditRecord();
     SavingEditor = false;
@@ -252,11 +328,13 @@ void TfCodeList::DeleteRecord(int record) {
     int row = CurrentRecord;
     {
         tRecordWriteLock lock(DataFilePath);
+        FinishCutStretch();
         ReopenDataFile();
         if (row < 1 || row > RecordCount) return;
         DataChanged = false;
+        PendingMove = tPendingMove::Delete;
         TfSoub::DeleteRecord(record);
-        if (DataChanged) MoveUp(row);
+        PendingMove = tPendingMove::None;
     }
     GoToRecord(std::min(DeleteGoesToNextRow ? row + 1 : row, RecordCount), 0);
     Redraw();
@@ -265,22 +343,28 @@ void TfCodeList::DeleteRecord(int record) {
 
 // ---- Sorting ----
 
+// Each sort record is the list's record followed by its number in the file, which decides
+// between equal keys: they keep the order they had.
 bool TfCodeList::RunListSort(const std::function<void(const uint8_t* record, int n)>& output) {
     tSrtRecord sort;
-    std::vector<uint8_t> record(static_cast<std::size_t>(RecordLength));
+    const std::size_t length = static_cast<std::size_t>(RecordLength);
+    std::vector<uint8_t> record(length + 4);
     sort.SortInput = [&] {
         for (int n = 1; n <= RecordCount; ++n) {
             std::size_t got = 0;
-            int error = DataFile.ReadAt(record.data(), record.size(), static_cast<int64_t>(n - 1) * RecordLength, got);
-            if (error == 0 && got != record.size()) error = kErrReadPastEnd;
+            int error = DataFile.ReadAt(record.data(), length, static_cast<int64_t>(n - 1) * RecordLength, got);
+            if (error == 0 && got != length) error = kErrReadPastEnd;
             if (error) throw tIoError(error, DataFilePath);
+            PutLe<uint32_t>(record.data() + length, static_cast<uint32_t>(n));
             if (!KeyBlank(record.data())) sort.SortPut(record.data());
         }
     };
-    sort.SortLess = [this](const void* a, const void* b) {
+    sort.SortLess = [this, length](const void* a, const void* b) {
         auto* x = static_cast<const uint8_t*>(a);
         auto* y = static_cast<const uint8_t*>(b);
-        return SortMode == 2 ? NameBefore(x, y) : KeyBefore(x, y);
+        bool less = SortMode == 2 ? NameBefore(x, y) : KeyBefore(x, y);
+        bool greater = SortMode == 2 ? NameBefore(y, x) : KeyBefore(y, x);
+        return less || (!greater && GetLe<uint32_t>(x + length) < GetLe<uint32_t>(y + length));
     };
     sort.SortOutput = [&] {
         for (int n = 1; !sort.SortDone(); ++n) {
@@ -290,7 +374,7 @@ bool TfCodeList::RunListSort(const std::function<void(const uint8_t* record, int
     };
     int status = 0;
     try {
-        status = sort.RunSort(RecordLength);
+        status = sort.RunSort(RecordLength + 4);
     } catch (const tIoError& error) {
         status = error.Code;
     }
@@ -303,18 +387,23 @@ void TfCodeList::ShowWriteError(int error) const {
     Messages().ShowMessage(UserPrefix() + "pise soubor: " + DataFileName + " err " + std::to_string(error));
 }
 
-// Rewrites the file where it lies, which every workstation that holds it open keeps seeing.
+// Rewrites the file where it lies, which every workstation that holds it open keeps seeing, as
+// one stretch under the write lock.
 bool TfCodeList::SortFileInPlace() {
     std::unique_ptr<tWaitWindowShown> wait;
     if (!SortWaitText.empty()) wait = std::make_unique<tWaitWindowShown>(SortWaitText);
-    int written = 0;
-    bool sorted = RunListSort([&](const uint8_t* record, int n) {
-        std::copy(record, record + RecordLength, MainBuffer);
-        WriteShifted(n);
-        written = n;
-    });
-    if (sorted) {
-        if (int error = DataFile.Truncate(static_cast<int64_t>(written) * RecordLength)) ShowWriteError(error);
+    bool sorted = false;
+    {
+        tRecordWriteLock lock(DataFilePath);
+        WriteLockTaken();
+        std::string bytes;
+        bool stamps = ShiftsStampDate && StampsNow();
+        sorted = RunListSort([&](const uint8_t* record, int) {
+            std::size_t at = bytes.size();
+            bytes.append(reinterpret_cast<const char*>(record), static_cast<std::size_t>(RecordLength));
+            if (stamps) StampDate(reinterpret_cast<uint8_t*>(bytes.data() + at));
+        });
+        if (sorted) sorted = WriteStretch(0, bytes, static_cast<int64_t>(bytes.size()));
     }
     ReopenDataFile();
     if (sgRol.Showing()) Redraw();
@@ -326,6 +415,7 @@ bool TfCodeList::SortFileInPlace() {
 // one step, so a crash leaves the old list or the new one, whole.
 void TfCodeList::SortOnLeave() {
     if (!LockHolder(DataFilePath).empty() || !LockExclusive(DataFilePath)) return;
+    FinishCutStretch();
     {
         std::unique_ptr<tWaitWindowShown> wait;
         if (!SortWaitText.empty()) wait = std::make_unique<tWaitWindowShown>(SortWaitText);

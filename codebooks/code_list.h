@@ -5,10 +5,16 @@
 // TfCodeList, declares its fields and fills the variation points below.
 //
 // The file itself stays sorted: there is no order file. An edit or an append moves the record
-// to its place by shifting its neighbours one by one; a deleted record gets a blank key, so it
-// travels to the front (blanks order before digits and letters), and the next sort drops it.
-// Lookups are binary searches over the whole file, which the blank records at the front do not
-// disturb.
+// to its place, its neighbours shifted by one; a deleted record gets a blank key, so it travels
+// to the front (blanks order before digits and letters), and the next sort drops it. Lookups
+// are binary searches over the whole file, which the blank records at the front do not disturb.
+//
+// A move or a sort by column rewrites a stretch of the file where it lies, since other
+// workstations keep the file open for their whole run, and does it as one step that a crash
+// cannot split: the new stretch goes first, whole and synced, into a record beside the list
+// ("~" + file + ".shf"), then into the list, and the record is removed. Whoever takes the
+// list's write lock next (an open, a save, an append, a deletion, a sort) finishes a stretch
+// that a crash cut off before it reads the file. Records of equal keys keep their order.
 //
 // The window opens once, at the first lookup, and keeps its file and the file's shared lock for
 // the rest of the run: showing and leaving it again closes nothing. Only CloseCodeLists, with
@@ -118,6 +124,9 @@ protected:
     // Each record that the sort on leaving has written to the new file; tests stop the
     // process here to show that a crash leaves the old file whole.
     virtual void SortProgress(int written) { (void)written; }
+    // The steps of a stretch written as one step; tests stop the process here.
+    enum class tStretchStep { Recorded, Written };
+    virtual void StretchProgress(tStretchStep step) { (void)step; }
     // True (after the warning) when this user may not change data; imports and bulk changes ask too.
     bool RefusedReadOnly();
     // Appends the record in the buffer as it stands, its change date included (imports).
@@ -130,7 +139,9 @@ protected:
     void SortOnLeave();
 
 private:
-    enum class tPendingMove { None, Edit, Append };
+    // What the window's next record write is part of: a plain write, or a change that moves the
+    // record to its place (PlaceRecord).
+    enum class tPendingMove { None, Edit, Append, Delete };
     tPendingMove PendingMove = tPendingMove::None;
     int LandedRecord = 0;
     bool SavingEditor = false;
@@ -140,10 +151,23 @@ private:
     // workstation holds the file.
     bool RefusedByOthers(const std::string& warning);
     void StampDate(uint8_t* record) const;
-    void WriteShifted(int n);
-    int MoveUp(int a);
-    int MoveDown(int a);
-    void RepositionEdited();
+    bool StampsNow() const;
+    std::string StretchRecordPath() const;
+    int64_t Offset(int n) const;  // of record n
+    const uint8_t* RecordAt(const std::string& records, int n) const;
+    // Every whole record the file holds; the I/O error is raised.
+    std::string FileRecordsBytes();
+    // bytes put at offset, the file then cut to newSize when that is not negative, as one step.
+    // False after the error was shown.
+    bool WriteStretch(int64_t offset, const std::string& bytes, int64_t newSize = -1);
+    bool PutStretch(int64_t offset, const std::string& bytes, int64_t newSize);
+    // Under the write lock: a stretch that a crash cut off, written again. True when one was.
+    bool FinishCutStretch();
+    void WriteLockTaken() override;
+    int PlaceUp(std::string& records, int a) const;
+    int PlaceDown(std::string& records, int a) const;
+    int PlaceEdited(std::string& records, int c) const;
+    void PlaceRecord(int n);
     bool NameBefore(const uint8_t* a, const uint8_t* b) const;
     void ShowWriteError(int error) const;
     // Feeds every record with a non-blank key to the sort and gives them back in order to

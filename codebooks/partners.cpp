@@ -10,6 +10,7 @@
 #include "framework/question_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "reports/partner_scrambling.h"
@@ -586,6 +587,11 @@ TfOrg& fOrg() {
 }
 
 void OpenPartners(const std::string& fileName) { fOrg().OpenPartners(fileName); }
+
+void OpenPartnersToRead() {
+    if (FileLength(DataPath("org.dta")) < 0) throw tIoError(kErrFileMissing, DataPath("org.dta"));
+    OpenPartners("org.dta");
+}
 
 namespace {
 

@@ -188,5 +188,9 @@ private:
 TfOrg& fOrg();
 // OpenPartners on the given file (all callers pass org.dta).
 void OpenPartners(const std::string& fileName);
+// OpenPartners("org.dta") for a run that only reads the partners: a missing register is not
+// made, since an empty one would serve the suite's other programs as theirs; the I/O error
+// names it.
+void OpenPartnersToRead();
 // Gives the stored-reports list its partner step. Called once at start.
 void InstallPartnerRegister();

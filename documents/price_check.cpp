@@ -10,7 +10,7 @@
 #include <fcntl.h>
 
 tPriceCheckNotes::tPriceCheckNotes() {
-    OpenPartners("org.dta");
+    OpenPartnersToRead();
     PartnerCount = fOrg().FileCount();
 }
 

@@ -188,6 +188,7 @@ void TfSoub::SaveEditedRecord() {
     bool changedElsewhere = false;
     {
         tRecordWriteLock lock(DataFilePath);
+        WriteLockTaken();
         // A record that cannot be read again is not overwritten either.
         bool read = ReadRecordChecked(CurrentRecord);
         changedElsewhere = read && !std::equal(RecordBeforeEditing.begin(), RecordBeforeEditing.end(), MainBuffer);

@@ -380,6 +380,7 @@ void TfSoub::AppendRecord() {
         // One workstation at a time: the count, the counter, the write and the index entries
         // belong together, or two appends would both take the same record number or index place.
         tRecordWriteLock lock(DataFilePath);
+        WriteLockTaken();
         AppendRefused = !AcceptAppend();
         if (AppendRefused) return;
         int before = FileRecords();

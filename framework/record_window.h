@@ -250,6 +250,10 @@ public:
     bool AppendRefused = false;
     virtual int RowToIndexValue(int position);
     virtual void EditorActivate() {}
+    // Runs as soon as the write lock of a save or an append is taken, before the file is read
+    // under it: a form that writes several records as one step finishes here what a crash cut
+    // off, so that nothing is compared with or appended to a half-written file.
+    virtual void WriteLockTaken() {}
     // Runs under the write lock right after an append or a saved edit reached the file, while
     // no other workstation can write: a form that keeps its file in key order moves the record
     // to its place here.

@@ -15,6 +15,8 @@ bool ParentFolderExists(const std::string& hostPath) {
 
 }  // namespace
 
+std::string IoErrorText(const tIoError& error) { return "Chyba " + std::to_string(error.Code) + " " + error.what(); }
+
 int ErrorNumberFromErrno(int error, const std::string& hostPath) {
     switch (error) {
     case ENOENT:

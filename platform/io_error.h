@@ -20,6 +20,9 @@ public:
     int Code;
 };
 
+// "Chyba <number> <what>": how a routine that stops on the error tells the user, naming the file.
+std::string IoErrorText(const tIoError& error);
+
 // Maps an errno to the program's error number. With the host path of the failed call,
 // a missing parent folder gives 3 rather than 2.
 int ErrorNumberFromErrno(int error, const std::string& hostPath = {});

@@ -26,7 +26,8 @@ TfPLSH& fPLSH() {
     return form;
 }
 
-void TfPLSH::OpenCompositePlanRegister() {
+void TfPLSH::OpenCompositePlanRegister(tPairLocking locking) {
+    RecoverPairSwitch(Pair, locking);
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     DeclarePlanHeaderFields(*this, kCompositeLook);

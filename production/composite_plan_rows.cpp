@@ -42,7 +42,7 @@ void TfPLSR::OpenCompositePlanRows(TfPLSH& composites) {
     Register = &composites;
     PickedPlan.clear();
     TfPLH& plans = fPLH();
-    plans.OpenPlanRegister();
+    plans.OpenPlanRegister(tPairLocking::UnderPairLock);  // the composite register holds the planning lock
     plans.UseAsPicker(Utf8ToCp1250(kPickerHelp), true);
     DeclareFields();
     Row = tCompositePlanEditRow{};

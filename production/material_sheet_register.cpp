@@ -68,6 +68,7 @@ bool TfMLH::OpenSheetRegister() {
         ShowWarning("Se souborem se pracuje"_cp);
         return false;
     }
+    RecoverPairSwitch(PairOf(tPairKind::MaterialSheets), tPairLocking::Shared);
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;

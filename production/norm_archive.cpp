@@ -30,17 +30,6 @@ constexpr const char* kArchiveHeaders = "rm01ho.dta";
 constexpr const char* kArchiveRows = "rm01ro.dta";
 constexpr const char* kNormArchivePlanningLock = "RMxxx.DTA";
 
-// The archive as a norm pair of its own: looked up by halving over all its headers (it is a
-// copy of the sorted norms), with no tail and no sort.
-tPair ArchivePair() {
-    tPair pair = PairOf(tPairKind::Norms);
-    pair.HeaderFile = kArchiveHeaders;
-    pair.RowFile = kArchiveRows;
-    pair.CounterKey = "";
-    pair.SwitchName = "";
-    return pair;
-}
-
 void StageCopy(tFileSwitch& run, const char* from, const char* to) {
     tHostFile source;
     if (int error = source.Open(DataPath(from), O_RDONLY)) throw tIoError(error, DataPath(from));
@@ -63,8 +52,7 @@ public:
 
 private:
     tPairFile<tNormHeader> Norms{tPairLocking::UnderPairLock};
-    tPair ArchiveLayout = ArchivePair();
-    tPairReader Archive{ArchiveLayout, tPairLocking::UnderPairLock};
+    tPairReader Archive{NormArchivePair(), tPairLocking::UnderPairLock};
     tRecFile ArchiveRows;
     tReportPages Pages{80, 5, [this] { Heading(); }};
     bool Changed = false;
@@ -135,9 +123,21 @@ bool tNormComparison::Run() {
 
 }  // namespace
 
+const tPair& NormArchivePair() {
+    static const tPair archive = [] {
+        tPair pair = PairOf(tPairKind::Norms);
+        pair.HeaderFile = kArchiveHeaders;
+        pair.RowFile = kArchiveRows;
+        pair.CounterKey = "";
+        pair.SwitchName = kNormArchiveSwitch;
+        return pair;
+    }();
+    return archive;
+}
+
 void CompareNormsWithArchive() {
     tFileLock planning(DataPath(kNormArchivePlanningLock), "W");
-    if (SwitchLeftovers(kNormArchiveSwitch)) RecoverFileSwitch(kNormArchiveSwitch);
+    RecoverPairSwitch(NormArchivePair(), tPairLocking::UnderPairLock);
     if (!FileHoldsRecords(kNormRowFile, "Nejsou vytvořeny normy spotřeby"_cp)) return;
     if (FileLength(DataPath(kArchiveRows)) < 1) {
         ArchiveNorms("Normy uloženy pro další porovnani"_cp);

@@ -34,7 +34,8 @@ TfRMH& fRMH() {
     return form;
 }
 
-void TfRMH::OpenNormRegister() {
+void TfRMH::OpenNormRegister(tPairLocking locking) {
+    RecoverPairSwitch(Pair, locking);
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
     tFieldList& f = FieldDescriptors;

@@ -6,6 +6,7 @@
 #include "platform/ui/basic_controls.h"
 #include "production/norm_records.h"
 #include "production/pair_editing.h"
+#include "production/pair_reader.h"
 
 #include <string>
 
@@ -17,8 +18,9 @@ public:
     tLabel Label1{this, "Label1"};  // the season of the norms in force
 
     // Sets the register up for the caller's modal show, editing enabled; a picker then calls
-    // UseAsPicker. Every caller ends with CloseList.
-    void OpenNormRegister();
+    // UseAsPicker. Every caller ends with CloseList. What a crashed rebuild of the norms left is
+    // finished first; locking: whether the caller holds the planning lock.
+    void OpenNormRegister(tPairLocking locking = tPairLocking::Shared);
 
     std::string SearchText(int n) override;
     void KeyF5(int) override;

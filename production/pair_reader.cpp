@@ -17,17 +17,6 @@ namespace {
 
 constexpr int32_t kHeadersPerRead = 4096;
 
-// What a sort of the pair that a crash cut off left, finished or removed under the pair's lock.
-void RecoverPair(const tPair& pair, tPairLocking locking) {
-    if (*pair.SwitchName == 0 || !SwitchLeftovers(pair.SwitchName)) return;
-    if (locking == tPairLocking::UnderPairLock) {
-        RecoverFileSwitch(pair.SwitchName);
-        return;
-    }
-    tFileLock lock(DataPath(pair.PairLock), "W");
-    RecoverFileSwitch(pair.SwitchName);
-}
-
 // The file opened for reading under a shared lock, unless the caller holds the pair's lock on
 // this very file; the number of whole records in it. A missing file stays closed: 0 records.
 int32_t OpenPairFile(const std::string& name, int32_t recordSize, bool lockHeld, std::unique_ptr<tFileLock>& lock,
@@ -53,8 +42,18 @@ void ReadFully(const tHostFile& file, void* into, int64_t size, int64_t offset) 
 
 }  // namespace
 
+void RecoverPairSwitch(const tPair& pair, tPairLocking locking) {
+    if (*pair.SwitchName == 0 || !SwitchLeftovers(pair.SwitchName)) return;
+    if (locking == tPairLocking::UnderPairLock) {
+        RecoverFileSwitch(pair.SwitchName);
+        return;
+    }
+    tFileLock lock(DataPath(pair.PairLock), "W");
+    RecoverFileSwitch(pair.SwitchName);
+}
+
 tPairReader::tPairReader(const tPair& pair, tPairLocking locking) : Layout(pair) {
-    RecoverPair(pair, locking);
+    RecoverPairSwitch(pair, locking);
     bool underLock = locking == tPairLocking::UnderPairLock;
     std::string pairLock = UpperCz(pair.PairLock);
     HeaderRecords = OpenPairFile(pair.HeaderFile, pair.HeaderSize, underLock && UpperCz(pair.HeaderFile) == pairLock,

@@ -35,6 +35,13 @@ enum class tPairLocking {
     UnderPairLock,
 };
 
+// What a sort or rebuild of the pair that a crash cut off left: a committed switch finished, the
+// temporaries of one cut off before its commit removed, under the pair's lock (held by the
+// caller, or taken here for the moment, waiting for a run of another workstation to end). Every
+// opener of a pair file calls it first (this reader does), so that nobody reads the new headers
+// over the old rows.
+void RecoverPairSwitch(const tPair& pair, tPairLocking locking);
+
 class tPairReader {
 public:
     // The I/O error of an open that fails for another reason than a missing file is raised; a

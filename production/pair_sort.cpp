@@ -219,6 +219,15 @@ bool SortPair(tPairKind kind, const tNewPlans* newPlans = nullptr) {
     return true;
 }
 
+// The new plans' work files go as one step that a later run finishes: the headers first, as
+// they alone make a sort merge new plans; rows without headers are what a run cut off between
+// the two left.
+void RemoveNewPlanFiles() {
+    DeleteFiles(DataPath(kNewPlanHeaderFile));
+    ReachSwitchPoint(tSwitchPoint::RunStep, kNewPlanHeadersRemoved);
+    DeleteFiles(DataPath(kNewPlanRowFile));
+}
+
 // A missing file created empty, as the suite's other programs expect to find it.
 void CreateIfMissing(const std::string& name) {
     if (FileLength(DataPath(name)) >= 0) return;
@@ -230,7 +239,12 @@ void CreateIfMissing(const std::string& name) {
 
 void SortNorms() { SortPair(tPairKind::Norms); }
 
+void FinishNewPlanRemoval() {
+    if (FileLength(DataPath(kNewPlanHeaderFile)) < 1) DeleteFiles(DataPath(kNewPlanRowFile));
+}
+
 void AppendAndSortPlans() {
+    FinishNewPlanRemoval();
     CreateIfMissing(kPlanHeaderFile);
     std::optional<tNewPlans> newPlans;
     if (FileLength(DataPath(kNewPlanHeaderFile)) >= 1) newPlans = tNewPlans{GetJobParam("PLOD"), GetJobParam("PLDO")};
@@ -239,8 +253,7 @@ void AppendAndSortPlans() {
     // files of this one's folder.
     if (newPlans) {
         ReachSwitchPoint(tSwitchPoint::RunStep, kNewPlansMerged);
-        DeleteFiles(DataPath(kNewPlanHeaderFile));
-        DeleteFiles(DataPath(kNewPlanRowFile));
+        RemoveNewPlanFiles();
     }
     SetJobParam("PLOD", "");
     SetJobParam("PLDO", "");

@@ -28,9 +28,15 @@ void SortNorms();
 // work files are deleted and PLOD and PLDO emptied; a crash before that merges the same plans
 // over the same range again, with the same result.
 void AppendAndSortPlans();
-// The step at which a test stops AppendAndSortPlans (tSwitchPoint::RunStep of
-// documents/file_switch.h): the pair replaced, the new plans' work files not yet deleted.
+// The steps at which a test stops AppendAndSortPlans (tSwitchPoint::RunStep of
+// documents/file_switch.h): the pair replaced, the new plans' work files not yet deleted; their
+// headers deleted, their rows not yet.
 inline constexpr int kNewPlansMerged = 1;
+inline constexpr int kNewPlanHeadersRemoved = 2;
+// The rows of new plans whose headers are gone: a removal of both that a crash cut off, finished
+// (by every run of AppendAndSortPlans, and at start-up). They lie in the start folder, this
+// workstation's own.
+void FinishNewPlanRemoval();
 // plsh.dta / plsr.dta, by composite plan number.
 void SortCompositePlans();
 // ml01h.dta / ml01r.dta, by recipe type, warehouse and product; of headers of one key only the

@@ -16,7 +16,8 @@ enum tPlanField { kNumber = 1, kName, kCount, kAddress };
 const tRegisterTexts kPlanTexts{"=plr2.wrk", "=plr1.wrk", "Zápis plánu"_utf8, "  Zapsat plán"_utf8, "Nezapsat plán"_utf8, kCount};
 const tPlanHeaderLook kPlanLook{"Plán "_utf8, "Název plánu "_utf8, 16, "Počet výrobků "_utf8, "Adresa "};
 
-void OpenPlanWindow(TfSoub& form) {
+void OpenPlanWindow(TfSoub& form, tPairLocking locking) {
+    RecoverPairSwitch(PairOf(tPairKind::Plans), locking);
     DeclarePlanHeaderFields(form, kPlanLook);
     form.CounterSetup = kCounterSetup;
     std::string caption = "Aktualizace plánů výroby  "_cp;
@@ -51,10 +52,10 @@ TfPLH& fPLH() {
     return form;
 }
 
-void TfPLH::OpenPlanRegister() {
+void TfPLH::OpenPlanRegister(tPairLocking locking) {
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
-    OpenPlanWindow(*this);
+    OpenPlanWindow(*this, locking);
     Header = tPlanHeader{};
     StartRegister();
 }
@@ -99,7 +100,7 @@ TfPLH1& fPLH1() {
 void TfPLH1::OpenPlanPicker() {
     MainBuffer = reinterpret_cast<uint8_t*>(&Header);
     DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
-    OpenPlanWindow(*this);
+    OpenPlanWindow(*this, tPairLocking::Shared);
     gProtocolOn = false;
 }
 

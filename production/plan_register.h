@@ -7,6 +7,7 @@
 // TfPLH1 is a second window over pl01h.dta with the same look and no editing of its own: the
 // plan picker of the plan breakdown.
 #include "production/pair_editing.h"
+#include "production/pair_reader.h"
 #include "production/plan_records.h"
 
 #include <string>
@@ -17,8 +18,10 @@ public:
 
     tPlanHeader Header{}, Shown{};
 
-    // Sets the register up for the caller's modal show; the caller ends with CloseList.
-    void OpenPlanRegister();
+    // Sets the register up for the caller's modal show; the caller ends with CloseList. What a
+    // crashed sort of the plans left is finished first; locking: whether the caller holds the
+    // planning lock.
+    void OpenPlanRegister(tPairLocking locking = tPairLocking::Shared);
 
     std::string SearchText(int n) override;
     void KeyF5(int) override;
@@ -36,7 +39,8 @@ public:
     tPlanHeader Header{}, Shown{};
 
     // Sets the picker up for the caller's modal show, the protocol log off; the caller reads the
-    // current record when one was chosen and ends with CloseList.
+    // current record when one was chosen and ends with CloseList. The caller holds no planning
+    // lock: what a crashed sort left is finished under one taken for the moment.
     void OpenPlanPicker();
 
     std::string RecordKey(int position) override;

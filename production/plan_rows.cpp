@@ -46,7 +46,7 @@ void TfPLR::OpenPlanRows(TfPLH& plans) {
     Register = &plans;
     PickedKey.clear();
     TfRMH& norms = fRMH();
-    norms.OpenNormRegister();
+    norms.OpenNormRegister(tPairLocking::UnderPairLock);  // the plan register holds the planning lock
     norms.UseAsPicker("  Enter-Výběr normy  [Normy spotřeby]  F3-Hledej  "_cp, false);
     DeclareFields();
     Row = tPlanEditRow{};

@@ -163,6 +163,14 @@ void FreeEntriesOfGoneWorkstation(const tLockTarget& target) {
         for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
 }
 
+// Joins the folder's session for the user. The first process of a user after a workstation of
+// that user ended without unlocking frees what it left there: no other workstation can tell it.
+void JoinSession(const tLockTarget& target) {
+    if (!JoinFolderSession(target.OpenFolder, target.User)) return;
+    if (!gLockServerAddress.empty()) ServerReleaseGoneWorkstations(target.Folder, target.User);
+    else FreeEntriesOfGoneWorkstation(target);
+}
+
 struct tNamedCheck {
     std::string Name;
     tStoreLockCheck Check;
@@ -228,12 +236,8 @@ namespace {
 void TakeLock(const std::string& path, const std::string& mode) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return;
-    bool ownEntriesLeft = JoinFolderSession(target.OpenFolder, target.User);
-    if (!gLockServerAddress.empty()) {
-        if (ownEntriesLeft) ServerReleaseGoneWorkstations(target.Folder, target.User);
-        return ServerLock(target.Folder, target.Name, mode, target.User);
-    }
-    if (ownEntriesLeft) FreeEntriesOfGoneWorkstation(target);
+    JoinSession(target);
+    if (!gLockServerAddress.empty()) return ServerLock(target.Folder, target.Name, mode, target.User);
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
@@ -317,8 +321,7 @@ bool SameTableTargets(const std::vector<std::string>& paths, std::vector<tLockTa
 bool LockFilesAtOnce(const std::vector<std::string>& paths) {
     std::vector<tLockTarget> targets;
     if (!SameTableTargets(paths, targets)) return false;
-    if (JoinFolderSession(targets.front().OpenFolder, targets.front().User))
-        FreeEntriesOfGoneWorkstation(targets.front());
+    JoinSession(targets.front());
     tHostFile table;
     bool usable = false;
     if (OpenShareTable(table, targets.front().OpenFolder) != 0 || ReadShareTable(table, usable) != 0 || !usable)
@@ -364,6 +367,9 @@ std::string LockHolder(const std::string& path) {
     for (const tShareEntry& entry : gShareTable) {
         std::string code = EntryUser(entry).substr(0, 2);
         if (!SameName(entry, target) || code == gUserCode) continue;
+        // A workstation gone without unlocking holds nothing: its run's recovery must not be
+        // refused for ever.
+        if (SessionGone(target.OpenFolder, EntryUser(entry))) continue;
         holder = UpperCz(std::string(1, entry.Mode) + " " + code + " " + UserName(code));
         break;
     }
@@ -374,11 +380,17 @@ std::string LockHolder(const std::string& path) {
 bool LockExclusive(const std::string& path) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return true;
+    // The entry taken here must not look like a gone workstation's to the others.
+    JoinSession(target);
     if (!gLockServerAddress.empty()) return ServerLockExclusive(target.Folder, target.Name, target.User);
     tHostFile table;
     if (!OpenTableForUpdate(target, table, "err cti FOT 7 ")) return false;
     for (tShareEntry& entry : gShareTable)
         if (SameName(entry, target) && EntryUser(entry) == target.User) entry = FreeShareEntry();
+    // A workstation that is gone holds nothing: a crashed run's entries would refuse its own
+    // recovery for ever.
+    std::vector<tShareEntry> freed;
+    if (FindConflict(target, true) >= 0) freed = FreeStaleEntries(target);
     for (const tShareEntry& entry : gShareTable) {
         if (SameName(entry, target)) {
             CloseTable(table, "premkni - nemuzu ");
@@ -393,6 +405,8 @@ bool LockExclusive(const std::string& path) {
         result = error == 0;
     }
     CloseTable(table, "Premkni - muzu ");
+    if (result)
+        for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
     return result;
 }
 

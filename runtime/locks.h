@@ -23,9 +23,11 @@ bool LockFilesAtOnce(const std::vector<std::string>& paths);
 // Releases one lock of this user on each file: in one update of the share table where they
 // share one, as LockFilesAtOnce took them.
 void UnlockFiles(const std::vector<std::string>& paths);
-// '' when no other user holds the file; otherwise who does ("W 01 NOVÁK...", or the server's text).
+// '' when no other user holds the file (a workstation gone without unlocking holds nothing);
+// otherwise who does ("W 01 NOVÁK...", or the server's text).
 std::string LockHolder(const std::string& path);
-// Turns this user's locks on the file into one exclusive lock when nobody else holds it.
+// Turns this user's locks on the file into one exclusive lock when nobody else holds it (a
+// workstation gone without unlocking holds nothing). Never waits.
 bool LockExclusive(const std::string& path);
 
 // Run by LockFile each time it has taken the whole-store lock "SKxxx.DTA" (path and mode as

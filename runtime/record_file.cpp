@@ -83,19 +83,24 @@ tRecFile::~tRecFile() {
     }
 }
 
-void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, int32_t recSize) {
+namespace {
+
+// A missing file is created, as every mode but the reading of a register wants it.
+void Opened(tRecFile& f, const std::string& name, char mode, int32_t recSize, bool createMissing) {
     if (f.IsOpen()) Release(f);
     f.Name = name.substr(0, 30);
     f.Path = DataPath(name);
     f.RecSize = recSize;
-    f.Mode = mode.empty() ? ' ' : UpperCz(mode.substr(0, 1))[0];
+    f.Mode = mode;
     f.RecNo = 1;
     f.RecCount = 0;
     LockFile(f.Path, f.Mode == 'I' ? "" : "W");
     f.Locked = true;
-    if (int error = OpenForMode(f)) {
+    int error = createMissing ? OpenForMode(f) : f.File.Open(f.Path, O_RDONLY);
+    if (error != 0) {
         // Released at once: a lock kept after a failed open would stop every other workstation.
         Release(f);
+        if (!createMissing) throw tIoError(error, f.Path);
         Messages().ShowWarning("Chyba " + IntToStrW(error, 3) + " při otevírání "_cp + f.Path);
         return;
     }
@@ -108,6 +113,14 @@ void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, 
         throw;
     }
 }
+
+}  // namespace
+
+void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, int32_t recSize) {
+    Opened(f, name, mode.empty() ? ' ' : UpperCz(mode.substr(0, 1))[0], recSize, true);
+}
+
+void OpenRecFileToRead(tRecFile& f, const std::string& name, int32_t recSize) { Opened(f, name, 'I', recSize, false); }
 
 void SeekRec(tRecFile& f, int32_t n) {
     RequireOpen(f);

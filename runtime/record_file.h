@@ -38,6 +38,10 @@ struct tRecFile {
 // Locks and opens the file. A failure is shown ("Chyba ... při otevírání ...") and leaves f
 // closed, without a lock.
 void OpenRecFile(tRecFile& f, const std::string& name, const std::string& mode, int32_t recSize);
+// Mode "i" for a run that only reads a register the suite's other programs keep (org.dta,
+// obce.dta): a missing file is not created, since an empty one would serve every program as the
+// register. A failed open raises the I/O error with the file's path, the lock released.
+void OpenRecFileToRead(tRecFile& f, const std::string& name, int32_t recSize);
 void SeekRec(tRecFile& f, int32_t n);
 void ReadRec(tRecFile& f, void* buffer);         // raises tIoError (100 past the end)
 void WriteRec(tRecFile& f, const void* buffer);  // raises tIoError (101 or the system's number)

@@ -1,6 +1,7 @@
 #include "runtime/session.h"
 
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 std::array<uint16_t, kSessionWords> gSessionTable{};
 std::string gSessionPinFirst;
@@ -20,15 +22,18 @@ std::string gSessionPin;
 namespace {
 
 constexpr int kTableBytes = kSessionWords * 2;
+constexpr const char* kTableName = "UZIVATEL.tab";
 // Another workstation holds either table only for one read; a busy table is retried with a
 // pause, and given up after this many tries (the error is then raised).
 constexpr int kSessionBusyTries = 50;
 constexpr int kBusyPauseMs = 100;
+// What a table made by this program holds in a user's word: nothing, or its own 99.
+constexpr uint16_t kMadeWord = 99;
 
 // Opens UZIVATEL.tab for exclusive use. 0, 2 when it is missing, or the error number.
 int OpenSessionTable(tHostFile& file, int flags) {
     for (int tries = 1;; ++tries) {
-        int error = file.Open(DataPath("UZIVATEL.tab"), flags);
+        int error = file.Open(DataPath(kTableName), flags);
         if (error == 0) error = file.TryLock();
         if (error != kErrSharingViolation || tries >= kSessionBusyTries) return error;
         file.Close();
@@ -36,16 +41,52 @@ int OpenSessionTable(tHostFile& file, int flags) {
     }
 }
 
-void SessionReadTable(const tHostFile& file) {
+void Raise(int error) {
+    if (error != 0) throw tIoError(error, kTableName);
+}
+
+void WriteTable(const tHostFile& file) {
     uint8_t bytes[kTableBytes];
+    for (int i = 0; i < kSessionWords; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(gSessionTable[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(gSessionTable[i] >> 8);
+    }
+    Raise(file.WriteAt(bytes, sizeof bytes, 0));
+    if (::fsync(file.Descriptor()) != 0) Raise(ErrorNumberOfLastCall(file.HostPath()));
+}
+
+// The words of a table of size bytes (below 200) as this program would make them again, or
+// false when it holds another program's PIN. Only what this program writes counts as its own:
+// words of 0 and of 99.
+bool Rebuilt(const uint8_t* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0 && (i % 2 == 1 || bytes[i] != kMadeWord)) return false;
+    std::size_t words = size / 2;
+    gSessionTable.fill(0);
+    for (std::size_t i = 0; i < words; ++i) gSessionTable[i] = bytes[2 * i];
+    if (gUserNo > 0 && gUserNo < kSessionWords && static_cast<std::size_t>(gUserNo) >= words)
+        gSessionTable[gUserNo] = kMadeWord;
+    return true;
+}
+
+// The table into gSessionTable, under the exclusive use the caller holds. A table shorter than
+// its 200 bytes (a power cut after its name reached the disk and before its bytes did, a cut
+// copy) that holds nothing but what a new table holds is made whole again, as a new table would
+// be; one that holds more is damaged.
+void SessionReadTable(const tHostFile& file) {
+    uint8_t bytes[kTableBytes] = {};
     std::size_t got = 0;
-    if (int error = file.ReadAt(bytes, sizeof bytes, 0, got)) throw tIoError(error, "UZIVATEL.tab");
-    if (got != sizeof bytes) throw tIoError(kErrReadPastEnd, "UZIVATEL.tab");
+    Raise(file.ReadAt(bytes, sizeof bytes, 0, got));
+    if (got < sizeof bytes) {
+        if (!Rebuilt(bytes, got)) Raise(kErrSessionTableDamaged);
+        return WriteTable(file);
+    }
     for (int i = 0; i < kSessionWords; ++i) gSessionTable[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
 }
 
 // A new table: every word 0 but this user's, which is 99. Word 0 is never written, as a
-// non-zero word 0 switches the check off for every user.
+// non-zero word 0 switches the check off for every user. It is on the disk, its name too,
+// before anybody relies on it; a table that could not be written whole is not left behind.
 void CreateTable() {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR | O_CREAT | O_EXCL);
@@ -53,15 +94,17 @@ void CreateTable() {
         // Another workstation created it meanwhile.
         if (OpenSessionTable(file, O_RDWR) == 0) return SessionReadTable(file);
     }
-    if (error != 0) throw tIoError(error, "UZIVATEL.tab");
+    Raise(error);
     gSessionTable.fill(0);
-    if (gUserNo > 0 && gUserNo < kSessionWords) gSessionTable[gUserNo] = 99;
-    uint8_t bytes[kTableBytes];
-    for (int i = 0; i < kSessionWords; ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(gSessionTable[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<uint8_t>(gSessionTable[i] >> 8);
+    if (gUserNo > 0 && gUserNo < kSessionWords) gSessionTable[gUserNo] = kMadeWord;
+    try {
+        WriteTable(file);
+        std::string host = file.HostPath();
+        Raise(SyncHostFolder(host.substr(0, host.find_last_of('/') + 1)));
+    } catch (const tIoError&) {
+        ::unlink(file.HostPath().c_str());
+        throw;
     }
-    if (int writeError = file.WriteAt(bytes, sizeof bytes, 0)) throw tIoError(writeError, "UZIVATEL.tab");
 }
 
 }  // namespace
@@ -72,7 +115,7 @@ std::string ReadSessionPin() {
     if (error == kErrFileMissing)
         CreateTable();
     else if (error != 0)
-        throw tIoError(error, "UZIVATEL.tab");
+        Raise(error);
     else
         SessionReadTable(file);
     int word = gUserNo >= 0 && gUserNo < kSessionWords ? gSessionTable[gUserNo] : 0;
@@ -83,7 +126,7 @@ bool SessionPinCheckOff(int word) {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR);
     if (error == kErrFileMissing) return false;  // ReadSessionPin creates it
-    if (error != 0) throw tIoError(error, "UZIVATEL.tab");
+    Raise(error);
     SessionReadTable(file);
     return word >= 0 && word < kSessionWords && gSessionTable[word] != 0;
 }
@@ -93,6 +136,15 @@ bool SessionPinChanged() {
     gSessionPinNow = ReadSessionPin();
     if (gSessionPinFirst.empty()) gSessionPinFirst = gSessionPinNow;
     return gSessionPinFirst != gSessionPinNow;
+}
+
+std::string SessionTableFailureText(const tIoError& error) {
+    std::string path = DataPath(kTableName);
+    if (error.Code == kErrSessionTableDamaged)
+        return "Tabulka relací "_cp + path +
+               " je poškozená: ukončete ORVENU na všech stanicích a tabulku smažte, RAVORO ji založí znovu"_cp;
+    if (error.Code == kErrWriteFailure) return "Disk je plný, "_cp + path + " nelze zapsat"_cp;
+    return "Nelze číst "_cp + path + " - err " + IntToStrW(error.Code, 4);
 }
 
 std::string LockingUsers() {

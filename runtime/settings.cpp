@@ -129,6 +129,18 @@ void LoadStartFolder() {
                          start.st_ino == shared.st_ino;
 }
 
+// A session table that can be neither read nor made stops the start, saying which file and what
+// to do: going on would let the watchdog end the program for a table it never read.
+void LoadSessionPin() {
+    try {
+        gSessionPin = ReadSessionPin();
+    } catch (const tIoError& error) {
+        std::string text = SessionTableFailureText(error);
+        Messages().ShowMessage(text);
+        throw tStartStopped(Cp1250ToUtf8(text));
+    }
+}
+
 void LoadFromStores() {
     gEventLogPath = DataPath("PROTB.TXT");
     LoadUser();
@@ -166,7 +178,7 @@ void LoadFromStores() {
     gInstallNo = StrToInt0(gWorkstation);
     gCodeListState.fill(0);
     gSessionPinMisses = 0;
-    gSessionPin = ReadSessionPin();
+    LoadSessionPin();
     // From here every lookup reads master.job again, so values that other programs and users
     // write are seen.
     gJobCacheMode = 0;

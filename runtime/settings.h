@@ -87,7 +87,8 @@ std::string InstallationSetting(const std::string& name, const std::string& defa
 
 // Fills every global above from the stores; once per process, a second call does nothing.
 // Without a master.job of at least 2 bytes in the start folder only the installation settings
-// are taken.
+// are taken. A session table (UZIVATEL.tab) that can be neither read nor made throws
+// tStartStopped, after its message.
 void LoadGlobalSettings();
 // master.job DAN3, DAN1, DAN2 into the rates and their texts.
 void LoadVatRates();

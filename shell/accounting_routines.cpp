@@ -5,6 +5,7 @@
 #include "accounting/batch_print.h"
 #include "accounting/carried_windows.h"
 #include "accounting/entry_creation.h"
+#include "accounting/file_rewrite.h"
 #include "accounting/journal_copies.h"
 #include "accounting/journal_corrections.h"
 #include "accounting/journal_editor.h"
@@ -28,5 +29,6 @@ void InstallAccountingRoutines() {
     r.RecoverInterruptedAccounting = [] {
         RecoverInterruptedCreation();
         RecoverInterruptedAttach();
+        RemoveAccountingRewriteLeftovers();
     };
 }

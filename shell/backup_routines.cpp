@@ -20,10 +20,16 @@ void InstallBackupRoutines() {
     r.BackupConsole = [] { fKopie().ShowConsole(); };
     InstallRestoreRecovery();
     InstallDocumentRepairRecovery();
-    r.RecoverInterruptedRestore = RecoverInterruptedRestore;
+    r.RecoverInterruptedRestore = [] {
+        RecoverInterruptedRestore();
+        RemoveCentralStockLeftovers();
+    };
     r.CreateServiceToolbox = [] { fSOS(); };
     InstallToolboxRecovery();
-    r.RecoverInterruptedToolbox = RecoverInterruptedToolbox;
+    r.RecoverInterruptedToolbox = [] {
+        RecoverInterruptedToolbox();
+        RecoverInterruptedDocumentRepairs();
+    };
     // The toolbox rewrites stock and documents: only for those who may lift restrictions, and
     // never for a user who only reads.
     r.bSos = [] {

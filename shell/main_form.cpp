@@ -9,6 +9,7 @@
 #include "framework/report_output.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/lock_client.h"
@@ -267,11 +268,13 @@ void TFORM1::FirstActivation() {
             Withheld.push_back(button);
         }
     }
-    if (ShellRoutines().RecoverInterruptedPosting) ShellRoutines().RecoverInterruptedPosting();
-    if (ShellRoutines().RecoverInterruptedAccounting) ShellRoutines().RecoverInterruptedAccounting();
-    if (ShellRoutines().RecoverInterruptedClosing) ShellRoutines().RecoverInterruptedClosing();
-    if (ShellRoutines().RecoverInterruptedRestore) ShellRoutines().RecoverInterruptedRestore();
-    if (ShellRoutines().RecoverInterruptedToolbox) ShellRoutines().RecoverInterruptedToolbox();
+    // Every run that a crash cut off is finished or undone before anything reads its files. One
+    // that fails says why, and the others and the set-up go on.
+    const tShellRoutines& r = ShellRoutines();
+    for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
+                                        r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
+                                        r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning})
+        if (recover) RunHandler(recover);
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;

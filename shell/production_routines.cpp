@@ -19,6 +19,7 @@
 #include "production/plan_register.h"
 #include "production/plan_vs_orders.h"
 #include "production/plan_vs_stock.h"
+#include "production/planning_recovery.h"
 #include "production/production_vs_plan.h"
 #include "production/receipt_selection.h"
 #include "production/register_listings.h"
@@ -30,6 +31,7 @@
 
 void InstallProductionRoutines() {
     tShellRoutines& r = ShellRoutines();
+    r.RecoverInterruptedPlanning = RecoverInterruptedPlanning;
     r.SortNorms = SortNorms;
     r.AppendAndSortPlans = AppendAndSortPlans;
     r.SortCompositePlans = SortCompositePlans;
@@ -43,16 +45,17 @@ void InstallProductionRoutines() {
     r.PrintMaterialSheetsReport = PrintMaterialSheetsReport;
     r.ExportSheetsForCosting = ExportSheetsForCosting;
     r.ExportStockForCosting = [] { ExportStockForCosting(); };
+    // The planning menu opens them under the planning lock.
     r.OpenNormRegister = [] {
-        fRMH().OpenNormRegister();
+        fRMH().OpenNormRegister(tPairLocking::UnderPairLock);
         ShowAndClose(fRMH());
     };
     r.OpenPlanRegister = [] {
-        fPLH().OpenPlanRegister();
+        fPLH().OpenPlanRegister(tPairLocking::UnderPairLock);
         ShowAndClose(fPLH());
     };
     r.OpenCompositePlanRegister = [] {
-        fPLSH().OpenCompositePlanRegister();
+        fPLSH().OpenCompositePlanRegister(tPairLocking::UnderPairLock);
         ShowAndClose(fPLSH());
     };
     r.OpenRequestRegister = [] {

@@ -7,6 +7,8 @@
 #include "accounting/invoice_options.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
+#include "platform/io_error.h"
+#include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/terminal.h"
 #include "reports/print_services.h"
@@ -34,6 +36,41 @@
 #include <unistd.h>
 
 namespace {
+
+// Until a front end shows them, the messages of the start (an unlisted drive, a session table
+// that cannot be made) go to stderr, where the user who started the program reads them; the
+// questions are answered no.
+class tStartMessages : public tMessageSink {
+public:
+    void ShowMessage(const std::string& text) override {
+        std::fprintf(stderr, "RAVORO: %s\n", Cp1250ToUtf8(text).c_str());
+        std::fflush(stderr);
+    }
+    void ShowWarning(const std::string& text) override { ShowMessage(text); }
+    void ShowTimedMessage(const std::string& text, int) override { ShowMessage(text); }
+    bool AskYesNo(const std::string& question) override {
+        ShowMessage(question);
+        return false;
+    }
+    void Beep() override {}
+};
+
+// The start-up work of the subsystems before any window: the invoice options, the settings.
+// False when the start cannot go on (the messages said why).
+bool LoadStartUpSettings() {
+    tStartMessages messages;
+    tScopedMessageSink shown(messages);
+    try {
+        if (ShellRoutines().LoadInvoiceOptions) ShellRoutines().LoadInvoiceOptions();
+        LoadGlobalSettings();
+    } catch (const tStartStopped&) {
+        return false;
+    } catch (const tIoError& error) {
+        messages.ShowMessage(IoErrorText(error));
+        return false;
+    }
+    return true;
+}
 
 // The forms whose making does work of its own are made after the main form, in the program's
 // order of forms; the others are made on first use.
@@ -99,13 +136,7 @@ int RunRavoro(const std::vector<std::string>& arguments) {
     std::vector<std::string> problems = DriveTableProblems();
     for (const std::string& problem : problems) std::fprintf(stderr, "RAVORO: %s\n", problem.c_str());
     if (!problems.empty()) return kExitCannotStart;
-    if (ShellRoutines().LoadInvoiceOptions) ShellRoutines().LoadInvoiceOptions();
-    try {
-        LoadGlobalSettings();
-    } catch (const tStartStopped& stopped) {
-        std::fprintf(stderr, "%s\n", stopped.what());
-        return kExitCannotStart;
-    }
+    if (!LoadStartUpSettings()) return kExitCannotStart;
     InstallStartUpServices();
     std::unique_ptr<tTerminal> terminal;
     std::unique_ptr<tUnattended> unattended;

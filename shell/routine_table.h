@@ -21,10 +21,13 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedClosing;
     // The accounting entries' creation or attach that a crash cut off, the same: at start-up.
     tShellAction RecoverInterruptedAccounting;
-    // A restore of a data copy that a crash cut off, the same: at start-up.
+    // A restore of a data copy that a crash cut off, the same, and the temporaries of the
+    // backup subsystem's other killed runs: at start-up.
     tShellAction RecoverInterruptedRestore;
     // A service-toolbox action that replaces several files, the same: at start-up.
     tShellAction RecoverInterruptedToolbox;
+    // A sort or rebuild of the production-planning files, the same: at start-up.
+    tShellAction RecoverInterruptedPlanning;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;

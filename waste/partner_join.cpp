@@ -40,11 +40,11 @@ void MakeForeign(tWastePartner& p, std::string& job, const std::string& dic, con
 }  // namespace
 
 bool tWastePartnerJoin::Open() {
-    OpenRecFile(PartnerFile, "org.dta", "i", sizeof(tPartner));
+    OpenRecFileToRead(PartnerFile, "org.dta", sizeof(tPartner));
     tRecFile municipalities, index;
-    OpenRecFile(municipalities, "obce.dta", "i", sizeof(tMunicipality));
-    OpenRecFile(index, kMunicipalityIndexFile, "I", sizeof(tMunicipality));
-    if (!HasWholeRecords(PartnerFile) || !HasWholeRecords(municipalities) || !index.IsOpen()) return false;
+    OpenRecFileToRead(municipalities, "obce.dta", sizeof(tMunicipality));
+    OpenRecFileToRead(index, kMunicipalityIndexFile, sizeof(tMunicipality));
+    if (!HasWholeRecords(PartnerFile) || !HasWholeRecords(municipalities)) return false;
     Partners = ReadAll<tPartner>(PartnerFile);
     ByName = ReadAll<tMunicipality>(municipalities);
     ByIco = ReadAll<tMunicipality>(index);

@@ -25,8 +25,9 @@ struct tWastePartner {
 
 class tWastePartnerJoin {
 public:
-    // org.dta, obce.dta and =obcei.wrk under shared locks for the join's life; false when one
-    // cannot be opened (the open said why).
+    // org.dta, obce.dta and =obcei.wrk under shared locks for the join's life. They are read,
+    // never made: one that cannot be opened raises the I/O error naming it, and nothing is created;
+    // false, the fault shown, for one whose length is not whole records.
     bool Open();
     // The partner of the header; job (10 characters) gets its partner number adjusted. Each
     // document starts from a blank delivery-note record, so a document that resolves none never

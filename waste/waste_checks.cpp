@@ -7,6 +7,7 @@
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -163,7 +164,11 @@ void tWasteCheck::CheckItems(const std::string& itemFile, const std::string& clo
 void tWasteCheck::Run() {
     if (!Warehouses.Ask("Zadejte ravoro pro které udělat kontroly"_cp)) return;
     tRecFile partners;
-    OpenRecFile(partners, "org.dta", "i", sizeof(tPartner));
+    try {
+        OpenRecFileToRead(partners, "org.dta", sizeof(tPartner));
+    } catch (const tIoError& error) {
+        return ShowWarning(IoErrorText(error));
+    }
     if (!HasWholeRecords(partners) || !Lists.Open(true)) return;
     Partners = partners.RecCount;
     {

@@ -7,6 +7,7 @@
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/dates.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -275,14 +276,21 @@ void tWasteMovementsRun::Output() {
 // The dialogs come first: leaving one ends the chain with nothing written.
 bool tWasteMovementsRun::Run() {
     if (!Warehouses.Ask("Zadejte ravoro pro které udělat hlášení"_cp) || (Detailed && !AskDateWindow())) return false;
+    std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
+    // The registers first: one that is missing or damaged stops the run before it writes anything.
+    try {
+        if (!Partners.Open()) return false;
+    } catch (const tIoError& error) {
+        ShowWarning(IoErrorText(error));
+        return false;
+    }
     OpenReport("CHYBDL", 120);
     PrintLine("    Chybějící DL pro hlášení o odpadech"_cp);
     PrintLine("");
     PrintLine("ČŘa Čís.DL  Doklad Datum  DP  Text"_cp);
     PrintLine(std::string(52, '='));
-    std::string itemFile = First.empty() ? "=sk03.uzv" : "skn3." + (Last.empty() ? First : Last);
     int status = 0;
-    bool opened = Items.Open(itemFile, "i") && Partners.Open();
+    bool opened = Items.Open(itemFile, "i");
     if (opened) {
         ForEachItem([this](const tStockItem& item) { Codes.push_back(item.Nomenclature); });
         status = Target.Create(DataPath(kWasteMovementFile));

@@ -176,6 +176,12 @@ void InstallDocumentRepairRecovery() {
     });
 }
 
+void RecoverInterruptedDocumentRepairs() {
+    if (!SwitchLeftovers(kRepriceSwitch) && !SwitchLeftovers(kRootSwitch)) return;
+    InstallDocumentRepairRecovery();
+    tFileLock store(DataPath("SKxxx.DTA"), "W");
+}
+
 std::vector<std::string> CopyDocuments(const tDocumentRoot& from, const tDocumentRoot& to,
                                        const std::vector<int32_t>& records, tRootCopy mode) {
     RecoverRootCopy();

@@ -67,6 +67,9 @@ void RecoverRootCopy();
 // Whoever takes the whole store next finishes a repricing or copy that a crash cut off after its
 // commit, so that no one reads half-switched document files.
 void InstallDocumentRepairRecovery();
+// At start-up: a repair that a crash cut off is finished, or its temporaries removed, through
+// that check (the store taken once, only when such a repair left something).
+void RecoverInterruptedDocumentRepairs();
 
 // The positive numbers of ztorna.txt; false, with the message in error, when it holds more
 // than 100 (nothing is then copied). A missing file raises the I/O error.

@@ -15,11 +15,15 @@
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/text_files.h"
 #include "runtime/whole_file.h"
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +47,24 @@ std::string NewBackupFolder() {
     for (int n = 2; !ListFileEntries(folder + "*").empty(); ++n)
         folder = base + "-" + std::to_string(n) + "\\";
     return folder;
+}
+
+// A backup folder of NewBackupFolder: YYMMDDhhmm, or that with "-" and a number.
+bool IsBackupFolder(const std::string& name) {
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return name.size() >= 10 && digits(name.substr(0, 10)) && (name.size() == 10 || (name[10] == '-' && digits(name.substr(11))));
+}
+
+// The temporaries of backup copies killed before their renames: in the backup folders of the
+// start folder, which only this workstation's actions write, one at a time.
+void RemoveBackupLeftovers() {
+    for (const tFolderEntry& folder : FolderEntries(""))
+        if (folder.IsFolder && IsBackupFolder(folder.Name))
+            for (const tFolderEntry& entry : FolderEntries(folder.Name + "\\"))
+                if (!entry.IsFolder && MaskMatches(ReplacementLeftoverMask("*"), entry.Name))
+                    ::unlink(MapHostPath(folder.Name + "\\" + entry.Name).c_str());
 }
 
 // Size, date and time of the input: what tells one input from the next.
@@ -169,6 +191,7 @@ bool tToolboxGuard::HoldFiles(const std::vector<std::string>& files) {
 }
 
 bool tToolboxGuard::BackUp(const std::string& caption, const std::vector<std::string>& files, bool behind) {
+    RemoveBackupLeftovers();
     Folder = NewBackupFolder();
     MakeDirPath(Folder + "x");
     if (!files.empty() && !SyncBackupFolderName(Folder)) {
@@ -237,6 +260,8 @@ void RecordApplied(const std::string& button, const std::string& inputFile) {
 void InstallToolboxRecovery() { AddStoreLockCheck("service toolbox", CompleteToolboxSwitchUnderStoreLock); }
 
 void RecoverInterruptedToolbox() {
+    RemoveBackupLeftovers();
+    RemoveLeftoversOfFreeFiles(kToolboxItemFile);
     if (!SwitchLeftovers(kToolboxSwitch)) return;
     InstallToolboxRecovery();
     tFileLock store(DataPath(kStoreLock), "W");

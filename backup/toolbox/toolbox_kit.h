@@ -93,7 +93,11 @@ void RecordApplied(const std::string& button, const std::string& inputFile);
 // installed. Temporaries of files outside the data folder are the action's own to remove.
 inline constexpr const char* kToolboxSwitch = "SOS";
 void InstallToolboxRecovery();
+// At start-up also the temporaries of the item file's rewrite (where nobody holds the file) and
+// of backup copies that a kill left; the next guarded action removes the latter too.
 void RecoverInterruptedToolbox();
+// The item file the rebuilds and stornos rewrite whole, holding it alone.
+inline constexpr const char* kToolboxItemFile = "sk03.dta";
 
 // The end of a single step: the wait window with "OK", left on the screen.
 void ShowDoneWindow();

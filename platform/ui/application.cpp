@@ -44,7 +44,7 @@ void RunHandler(const std::function<void()>& handler) {
         if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
         auto io = dynamic_cast<const tIoError*>(&error);
         if (io) {
-            std::string text = "Chyba " + std::to_string(io->Code) + " " + io->what();
+            std::string text = IoErrorText(*io);
             return ShowHandlerError(text, text);
         }
         // Any other exception carries the program's own words, which are no message for a user.
@@ -401,5 +401,6 @@ void tApplication::UpdateActive() {
     tForm* old = LastActive;
     LastActive = now;
     if (old && old->OnDeactivate) old->OnDeactivate(*old);
-    if (now && now->OnActivate) now->OnActivate(*now);
+    // The main form's first activation does the start's work: what fails there is told too.
+    if (now && now->OnActivate) RunHandler([now] { now->OnActivate(*now); });
 }

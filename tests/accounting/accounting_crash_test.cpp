@@ -6,6 +6,7 @@
 
 #include "accounting/batch_edit.h"
 #include "shell/generated_document_routines.h"
+#include "tests/runtime/other_holder.h"
 #include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 
@@ -49,12 +50,8 @@ protected:
         WriteBytes(Data / "UC01.DTA", Bytes(std::vector<tJournalEntry>{Entry("UC0001", "01", "221000", "311000", 1, "UC")}));
     }
 
-    // The data files; a replacement file's temporary that a killed process left is nobody's data.
-    std::map<std::string, std::string> Compared() {
-        std::map<std::string, std::string> files = DataFiles();
-        std::erase_if(files, [](const auto& file) { return file.first.rfind(".ravoro-", 0) == 0; });
-        return files;
-    }
+    // The data files: after a new start no temporary of a killed run is among them.
+    std::map<std::string, std::string> Compared() { return DataFiles(); }
     void PostOnDisk() {
         std::map<std::string, std::string> files = DataFiles();
         Post(files);
@@ -147,6 +144,17 @@ protected:
     }
 };
 
+// The correction of the batch: its second entry zeroed in the editor, then saved.
+void CorrectTheBatch() {
+    InstallBatchEditor([](const std::string&) {
+        std::vector<tJournalEntry> entries = Records<tJournalEntry>(ReadBytes(fs::path("opr.wrk")));
+        entries[1].Amount = 0;
+        WriteBytes("opr.wrk", Bytes(entries));
+        return true;
+    });
+    EditUnattachedEntries("SKuc.dta");
+}
+
 std::vector<tPoint> Joined(std::vector<tPoint> first, const std::vector<tPoint>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -194,16 +202,36 @@ TEST_F(AccountingCrashTest, EveryPowerCutOfAnAttachOfEverythingLeavesItDoneOnceO
 }
 
 TEST_F(AccountingCrashTest, TheCorrectionSavesTheOldBatchOrTheNew) {
-    auto correct = [] {
-        InstallBatchEditor([](const std::string&) {
-            std::vector<tJournalEntry> entries = Records<tJournalEntry>(ReadBytes(fs::path("opr.wrk")));
-            entries[1].Amount = 0;
-            WriteBytes("opr.wrk", Bytes(entries));
-            return true;
-        });
-        EditUnattachedEntries("SKuc.dta");
-    };
-    EveryPoint(correct, RunSteps({kCorrectionSaving}), RunSteps({kCorrectionSaved}), false);
+    EveryPoint(CorrectTheBatch, RunSteps({kCorrectionSaving}), RunSteps({kCorrectionSaved}), false);
+}
+
+// The correction killed before each rename of a file it writes whole (its work copy in the
+// start folder, then the batch): after the new start no temporary of it is left, while one of
+// the main journal, which another workstation holds and may be rewriting, stays.
+TEST_F(AccountingCrashTest, NoTemporaryOfAKilledCorrectionOutlivesTheNextStart) {
+    std::map<std::string, std::string> fixture = FolderFiles(Data);
+    int renames = 0;
+    for (;; ++renames) {
+        SCOPED_TRACE(renames);
+        RestoreFolder(Data, fixture);
+        int status = Workstation(
+            [renames] {
+                KillBeforeRename(renames);
+                CorrectTheBatch();
+            },
+            std::nullopt);
+        if (status == 0) break;
+        ASSERT_EQ(status, kCrashedExit);
+        ASSERT_FALSE(ReplacementTemporaries(Root).empty());
+        WriteBytes(Data / ".ravoro-UC01.DTA-999-0.tmp", "another workstation's rewrite");
+        {
+            tOtherHolder other("UC01.DTA");
+            ASSERT_TRUE(other.Held);
+            ASSERT_EQ(Restart(), 0);
+        }
+        EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{"DATA/.ravoro-UC01.DTA-999-0.tmp"});
+    }
+    EXPECT_GE(renames, 2) << "the work copy and the batch at least";
 }
 
 // The disk full in the append: the main journal goes back to its length, the batch stays, and

@@ -99,4 +99,26 @@ TEST_F(InvoiceConversionCrashTest, AKilledRunLeavesEachFileInOneLayoutAndTheNext
     ExpectConverted();
 }
 
+// A conversion killed just before a file's new content takes its place: the next run converts
+// the file and removes the temporary of the killed one, whose file it holds alone.
+TEST_F(InvoiceConversionCrashTest, NoTemporaryOfAKilledConversionOutlivesTheNextRun) {
+    std::map<std::string, std::string> start = FolderFiles(Data);
+    int kills = 0;
+    for (;; ++kills) {
+        SCOPED_TRACE(kills);
+        RestoreFolder(Data, start);
+        int status = ExitStatusOf(StartWorkstation("01", [kills] {
+            KillBeforeRename(kills, [](const std::string& target) { return target.find("/OF") != std::string::npos; });
+            fRadyOF().EditInvoiceSeries();
+        }));
+        if (status == 0) break;
+        ASSERT_EQ(status, kCrashedExit);
+        ASSERT_FALSE(ReplacementTemporaries(Data).empty());
+        ASSERT_TRUE(Finished(StartWorkstation("01", [] { fRadyOF().EditInvoiceSeries(); })));
+        ExpectConverted();
+        EXPECT_EQ(ReplacementTemporaries(Data), std::vector<std::string>{});
+    }
+    EXPECT_GE(kills, 2) << "each file converted at least once";
+}
+
 }  // namespace

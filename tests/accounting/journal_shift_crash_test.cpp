@@ -1,5 +1,6 @@
 // The shifting rewrites killed before and after their new file takes the old one's place: a new
-// process finds the file as it was or as it became, never an entry lost or doubled.
+// start finds the file as it was or as it became, never an entry lost or doubled, and nothing
+// of the killed rewrite beside it.
 #include "tests/accounting/journal_editor_fixture.h"
 
 #include "accounting/file_rewrite.h"
@@ -69,6 +70,13 @@ TEST_F(JournalShiftCrashTest, AKilledRewriteLeavesTheFileBeforeOrAfter) {
                           return false;
                       })),
                       kCrashedExit);
+            // The new start removes a temporary the kill left.
+            EXPECT_EQ(ExitStatusOf(StartWorkstation("01", [&] {
+                          SetClock(&Ui().Clock);
+                          return Run() == kExitNormal;
+                      })),
+                      0);
+            EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{});
             std::string after = ReadBytes(Data / run.File);
             if (step == kRewriteStaged) {
                 EXPECT_EQ(after, before);

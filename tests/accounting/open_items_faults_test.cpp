@@ -47,6 +47,7 @@ TEST_F(OpenItemsFaultsTest, WhileAnotherWorkstationHoldsTheLedgerNothingIsRewrit
 }
 
 TEST_F(OpenItemsFaultsTest, AKilledEuroConversionLeavesEveryItemOldOrDividedOnce) {
+    LedgerSetting("saldo.dta");  // the ledger the new start knows
     gEuroRate = 25;
     std::vector<OpenItem> items = Items(200);
     WriteLedger(items);
@@ -64,6 +65,12 @@ TEST_F(OpenItemsFaultsTest, AKilledEuroConversionLeavesEveryItemOldOrDividedOnce
                       return false;
                   })),
                   kCrashedExit);
+        EXPECT_EQ(ExitStatusOf(StartWorkstation("01", [&] {
+                      SetClock(&Ui().Clock);
+                      return Run() == kExitNormal;
+                  })),
+                  0);
+        EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{}) << "after a new start";
         std::vector<OpenItem> now = Ledger();
         ASSERT_EQ(now.size(), items.size());
         for (std::size_t k = 0; k < items.size(); ++k) {

@@ -108,4 +108,10 @@ TEST_F(OpenItemsTest, TheTableStopsBefore2000AccountsAndFindsThemInAnUnsortedCha
     for (const char* account : {"900000", "311000", "100000"}) EXPECT_GE(FindOpenItemAccount(account), 0) << account;
     EXPECT_EQ(FindOpenItemAccount("604000"), -1);
     EXPECT_EQ(OpenItemCode("100000"), '5');
+
+    // Without a chart there are no open-item accounts, and none is made for the suite.
+    fs::remove(Data / "CI10.DTA");
+    LoadOpenItemAccounts();
+    EXPECT_EQ(FindOpenItemAccount("100000"), -1);
+    EXPECT_FALSE(fs::exists(Data / "CI10.DTA"));
 }

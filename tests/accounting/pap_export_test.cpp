@@ -131,6 +131,21 @@ TEST_F(PapExportTest, WithoutTheOrganisationNumberNothingIsAskedOrWritten) {
     EXPECT_EQ(Count("warning: "s + "Není nastaveno IČO organizace pro PAP"_cp), 3u);
 }
 
+// The export only reads the partners: without org.dta it names the file and writes nothing,
+// neither the text nor an empty register that the suite's other programs would take for theirs.
+TEST_F(PapExportTest, WithoutThePartnerRegisterNothingIsWrittenOrMade) {
+    WriteJournal({PapEntry("SK0102", "311000", "604000", 1'210'000, "2401000123")});
+    fs::remove(Data / "org.dta");
+    Mark({1});
+    Export();
+    Show();
+    EXPECT_FALSE(fs::exists(Data / "org.dta"));
+    EXPECT_TRUE(fs::is_empty(Start / "pap"));
+    EXPECT_TRUE(std::any_of(Log.Log.begin(), Log.Log.end(), [](const std::string& line) {
+        return line.rfind("warning: ", 0) == 0 && line.find("org.dta err 2") != std::string::npos;
+    })) << ::testing::PrintToString(Log.Log);
+}
+
 TEST(PapUpTest, AgendasNumberedAsTheSuiteListsThem) {
     struct Case {
         const char* Up;

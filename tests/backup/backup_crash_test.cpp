@@ -1,5 +1,6 @@
 // A copy and a restore killed at each of their steps: a new process finds the old copy or the
-// new one in the slot, and the data folder as it was or restored whole, never a mixture.
+// new one in the slot, and the data folder as it was or restored whole, never a mixture, and no
+// work folder of the killed restore.
 #include "tests/backup/backup_fixture.h"
 
 #include "documents/file_switch.h"
@@ -106,7 +107,8 @@ TEST_F(BackupCrashTest, ARestoreKilledAtEachStepLeavesTheDataOrTheCopy) {
             }
             for (const auto& entry : fs::directory_iterator(Root)) {
                 std::string name = entry.path().filename().string();
-                if (name.rfind("pred_obnovou.", 0) == 0 || name.rfind("obnova.", 0) == 0) fs::remove_all(entry.path());
+                EXPECT_NE(name.rfind("obnova.", 0), 0u) << "the work folder of the killed restore, after the recovery";
+                if (name.rfind("pred_obnovou.", 0) == 0) fs::remove_all(entry.path());
             }
             RestoreFolder(Data, fixture);
         }

@@ -73,6 +73,27 @@ TEST_F(CentralCrashTest, ACombineKilledAtEachStepIsRebuiltWholeByTheNextOverview
     ShellRoutines().CombineCentralStock = nullptr;
 }
 
+// The combine killed before each rename of a file it writes whole: the next start removes every
+// temporary it left in the start folder.
+TEST_F(CentralCrashTest, NoTemporaryOfAKilledCombineOutlivesTheNextStart) {
+    WriteBytes(Data / "skc3.007", CentralCrashItems(7, 40));
+    WriteBytes(Data / "skrez3.007", "rez7");
+    int kills = 0;
+    for (;; ++kills) {
+        SCOPED_TRACE(kills);
+        int status = ExitStatusOf(StartWorkstation("02", [kills] {
+            KillBeforeRename(kills);
+            CombineCentralStock();
+        }));
+        if (status == 0) break;
+        ASSERT_EQ(status, kCrashedExit);
+        ASSERT_FALSE(ReplacementTemporaries(Start).empty());
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("02", [] { RemoveCentralStockLeftovers(); })), 0);
+        EXPECT_EQ(ReplacementTemporaries(Start), std::vector<std::string>{});
+    }
+    EXPECT_EQ(kills, 5) << "the sorted items, three indexes and the reservations";
+}
+
 TEST_F(CentralCrashTest, AConversionKilledBetweenFilesIsFinishedByTheNextRun) {
     std::map<std::string, std::string> old = Tree();
     ASSERT_TRUE(ConvertDatesToFourDigitYears());

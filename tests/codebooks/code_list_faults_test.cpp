@@ -4,12 +4,15 @@
 
 #include "platform/ui/application.h"
 #include "framework/data_file.h"
+#include "runtime/codecs.h"
+#include "runtime/host_file.h"
 #include "runtime/text_format.h"
 #include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 namespace {
@@ -46,6 +49,100 @@ TEST_F(CodeListFaultsTest, ACrashInsideTheSortLeavesTheOldListWhole) {
     OpenCostCentres();
     CloseCodeLists();
     EXPECT_BYTES(ReadBytes("CI30.DTA"), Bytes<tCostCentre>({centres[2], centres[3], centres[1]}));
+}
+
+// A change whose stretch a test stops: before its record is in place, after it (the list then
+// torn in the stretch's first record, as a write cut off by a crash leaves it), or after the
+// list was written.
+enum class tKill { BeforeRecord, RecordedAndTorn, Written };
+
+class TfStretchKilledCis30 : public TfCis30 {
+public:
+    tKill KillAt = tKill::Written;
+
+protected:
+    void StretchProgress(tStretchStep step) override {
+        if (KillAt == tKill::Written && step == tStretchStep::Written) ::_exit(kCrashedExit);
+        if (KillAt != tKill::RecordedAndTorn || step != tStretchStep::Recorded) return;
+        std::string record = ::ReadBytes(std::filesystem::path("DATA") / "~CI30.DTA.shf");
+        std::fstream list(std::filesystem::path("DATA") / "CI30.DTA", std::ios::in | std::ios::out | std::ios::binary);
+        list.seekp(GetLe<int64_t>(record.data() + 4));
+        list << std::string(sizeof(tCostCentre), 'X') << std::flush;
+        ::_exit(kCrashedExit);
+    }
+};
+
+std::vector<std::string> Temporaries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".ravoro-", 0) == 0 || entry.path().extension() == ".shf")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Each change of the list killed at each step of its stretch: the next open finds the list as
+// it was, or as the change made it, never a record lost, doubled or torn, and nothing of the
+// stretch left beside it. Equal names keep their order in the sort by name.
+TEST_F(CodeListFaultsTest, AChangeKilledAtAnyStepLeavesTheListBeforeOrAfterIt) {
+    std::vector<tCostCentre> six = {Centre("00010", "Deset"), Centre("00020", "Dvacet"), Centre("00030", "Třicet"_cp),
+                                    Centre("00040", "Čtyřicet"_cp), Centre("00050", "Padesát"_cp), Centre("00060", "Deset")};
+    tCostCentre stamped99 = Centre("00099", "Deset", " ", "      ", "260315");
+    tCostCentre added = Centre("00042", "Sklad Jih", " ", "      ", "260315");
+    tCostCentre deleted = Centre("     ", "", " ", "      ", "260315");
+    struct Case {
+        const char* what;
+        std::function<void(TfStretchKilledCis30&, tHeadless&)> change;
+        std::vector<tCostCentre> after;
+    };
+    auto keys = [](int row, std::function<void(tHeadless&)> typed) {
+        return [row, typed](TfStretchKilledCis30& list, tHeadless& ui) {
+            list.GoToRecord(row, 1);
+            typed(ui);
+            ui.Key(vkEscape);
+            list.ShowModal();
+        };
+    };
+    const std::vector<Case> cases = {
+        {"record 1's key to the largest", keys(1, [](tHeadless& ui) { Type(ui.Key(vkSpace), "99").Key(vkF2); }),
+         {six[1], six[2], six[3], six[4], six[5], stamped99}},
+        {"a new key between two", keys(2, [](tHeadless& ui) { Type(Type(ui.Key(vkF4), "42").Key(vkEnter), "Sklad Jih").Key(vkF2); }),
+         {six[0], six[1], six[2], six[3], added, six[4], six[5]}},
+        {"a deletion", keys(3, [](tHeadless& ui) { ui.Key(vkF8); }), {deleted, six[0], six[1], six[3], six[4], six[5]}},
+        {"the sort by name", [](TfStretchKilledCis30& list, tHeadless&) { list.SortByColumn(2); },
+         {six[0], six[5], six[1], six[4], six[2], six[3]}},
+    };
+    int user = 10;
+    auto restartFinds = [&] {
+        EXPECT_EQ(ExitStatusOf(StartWorkstation(std::to_string(user++), [] {
+                      TfCis30 list;
+                      list.OpenList();
+                  })),
+                  0);
+        return Records<tCostCentre>(ReadBytes("CI30.DTA"));
+    };
+    for (const Case& c : cases) {
+        for (tKill kill : {tKill::BeforeRecord, tKill::RecordedAndTorn, tKill::Written}) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(static_cast<int>(kill)));
+            std::filesystem::remove_all(folder / "DATA");
+            std::filesystem::create_directories(folder / "DATA");
+            WriteList("CI30.DTA", six);
+            int status = ExitStatusOf(StartWorkstation(std::to_string(user++), [&] {
+                tHeadless child;
+                child.Clock.SetNow({2026, 3, 15, 9, 0, 0, 0});
+                if (kill == tKill::BeforeRecord)
+                    SetReplacementHook([](const std::string& target) {
+                        if (target.ends_with("~CI30.DTA.shf")) ::_exit(kCrashedExit);
+                    });
+                TfStretchKilledCis30 list;
+                list.KillAt = kill;
+                list.OpenList();
+                c.change(list, child);
+            }));
+            ASSERT_EQ(status, kCrashedExit);
+            EXPECT_BYTES(Bytes(restartFinds()), Bytes(kill == tKill::BeforeRecord ? six : c.after));
+            EXPECT_EQ(Temporaries(folder / "DATA"), std::vector<std::string>{});
+        }
+    }
 }
 
 }  // namespace

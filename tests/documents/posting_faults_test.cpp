@@ -172,10 +172,7 @@ TEST_F(PostingFaultsTest, NoTemporaryOfAKilledPostingOutlivesItsRecovery) {
         SCOPED_TRACE(renames);
         WriteFixture();
         int status = Run("01", [renames] {
-            SetReplacementHook([renames](const std::string&) {
-                static int seen = 0;
-                if (seen++ == renames) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(renames);
             PostOwnDocument();
         });
         if (status == 0) break;  // the posting makes fewer replacements

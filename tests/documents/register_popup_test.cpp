@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -130,6 +131,22 @@ TEST_F(PriceCheckTest, WhatTheTextAndThePartnerGiveDecidesTheCheck) {
         EXPECT_EQ(Count(report, " Vyd.množ. MJ        Cena  Vyd.částka |"_cp), 1) << "the issue's own heading";
         EXPECT_FALSE(std::filesystem::exists(Data("skcn009.dta"))) << "a missing list is not created";
     }
+}
+
+// The check only reads the partners: without org.dta it stops naming the file, and makes no
+// empty register that the suite's other programs would take for theirs.
+TEST_F(PriceCheckTest, WithoutThePartnerRegisterTheCheckStopsAndMakesNone) {
+    std::filesystem::remove(Data("org.dta"));
+    tHeadless ui(132, 43);
+    ui.ErrorsExpected = true;
+    ui.Key(vkUp);
+    ChooseFromPopup(ui, kPriceCheck).Key(vkEnter);  // the error's box
+    RunRegister(ui);
+    EXPECT_FALSE(std::filesystem::exists(Data("org.dta")));
+    EXPECT_EQ(Report("SK99"), "");
+    EXPECT_TRUE(std::any_of(ui.Log.begin(), ui.Log.end(), [](const std::string& entry) {
+        return entry.rfind("error: Chyba 2 ", 0) == 0 && entry.find("org.dta") != std::string::npos;
+    })) << ui.Dump();
 }
 
 // ---- Tisk DL ----

@@ -142,13 +142,14 @@ TEST_F(NewPlansTest, NewPlansReplaceTheirRange) {
     EXPECT_TRUE(Log.Log.empty());
 }
 
-// Without new plans nothing is replaced: the range of an earlier merge does not count.
+// Without new plans nothing is replaced: the range of an earlier merge does not count, and rows
+// without their headers (what a merge cut off between its two deletions left) go.
 TEST_F(NewPlansTest, WithoutNewPlansTheRangeIsIgnored) {
     std::filesystem::remove(folder / "plhl.wrk");
     std::string stored = ReadBytes(kPlanHeaderFile);
     SortUnderPairLock(tPairKind::Plans);
     EXPECT_BYTES(ReadBytes(kPlanHeaderFile), stored);
-    EXPECT_TRUE(std::filesystem::exists(folder / "plra.wrk"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "plra.wrk"));
     EXPECT_EQ(GetJobParam("PLOD"), "");
 }
 

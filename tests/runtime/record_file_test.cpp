@@ -274,3 +274,37 @@ TEST_F(RecordFileTest, AProtocolThatCannotBeOpenedLeavesNeitherLockNorFile) {
 }
 
 }  // namespace
+
+// A run that only reads a register the suite's other programs keep never makes one: a missing
+// or unopenable file raises the I/O error naming it, and leaves no file and no lock.
+TEST_F(RecordFileTest, AReadOnlyOpenCreatesNothingAndRaisesTheFile) {
+    fs::create_directories(Data / "FOLDER.DTA");
+    struct Case {
+        const char* name;
+        int code;
+    };
+    for (const Case& c : std::vector<Case>{{"org.dta", kErrFileMissing}, {"FOLDER.DTA", kErrAccessDenied}}) {
+        SCOPED_TRACE(c.name);
+        tRecFile f;
+        try {
+            OpenRecFileToRead(f, c.name, kSize);
+            FAIL() << "the open failure is raised";
+        } catch (const tIoError& error) {
+            EXPECT_EQ(error.Code, c.code);
+            EXPECT_EQ(error.what(), "D:\\DATA\\" + std::string(c.name));
+        }
+        EXPECT_FALSE(f.IsOpen());
+        EXPECT_TRUE(Unlocked());
+    }
+    EXPECT_FALSE(fs::exists(Data / "org.dta"));
+    EXPECT_TRUE(Log.Log.empty());
+
+    WriteBytes(Data / "org.dta", std::string(3 * kSize, 'p'));
+    tRecFile f;
+    OpenRecFileToRead(f, "org.dta", kSize);
+    EXPECT_EQ(f.RecCount, 3);
+    EXPECT_EQ(FotMode(), "R");
+    CloseRecFile(f);
+    EXPECT_EQ(ProtocolTexts(), (std::vector<std::string>{" Prázdný protokol"_cp, "OpenI org.dta                       3",
+                                                         "Close org.dta                       3"}));
+}

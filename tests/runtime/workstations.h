@@ -131,6 +131,17 @@ inline void RestoreFolder(const fs::path& folder, const std::map<std::string, st
     for (const auto& [name, bytes] : files) WriteBytes(folder / name, bytes);
 }
 
+// The temporaries of whole-file rewrites (".ravoro-...") under the folder, by their names from
+// it ("DATA/.ravoro-sk03.dta-12-0.tmp"), in name order: what a killed run may leave behind.
+inline std::vector<std::string> ReplacementTemporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().rfind(".ravoro-", 0) == 0)
+            names.push_back(fs::relative(entry.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A file made read-only must stay so for a workstation of a test run as root, as for any user:
 // the process gives up the right to pass over file modes (its effective set only).
 inline void ObeyFileModes() {
@@ -144,6 +155,16 @@ inline void ObeyFileModes() {
 
 // The exit status test hooks give a workstation they kill mid-run.
 constexpr int kCrashedExit = 7;
+
+// Inside a workstation: the process ends with kCrashedExit just before the rename of its
+// (renames + 1)-th whole-file rewrite whose target host path counts (every one when no test is
+// given), its temporary written and synced.
+inline void KillBeforeRename(int renames, std::function<bool(const std::string& target)> counts = {}) {
+    SetReplacementHook([renames, counts](const std::string& target) {
+        static int seen = 0;
+        if ((!counts || counts(target)) && seen++ == renames) ::_exit(kCrashedExit);
+    });
+}
 
 // The exit status of a forked workstation; -1 when it was killed, or did not end within the time
 // (then it is killed, so a stuck child fails the test instead of hanging it).

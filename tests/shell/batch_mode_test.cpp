@@ -5,6 +5,8 @@
 #include "tests/framework/record_form_fixture.h"
 #include "tests/shell/recording_relay.h"
 
+#include <functional>
+
 namespace {
 
 // Fakes of the waste chain that note their calls.
@@ -107,6 +109,37 @@ TEST_F(ShellTest, WatchdogEndsTheProgramOnTheThirdChangedPinInARow) {
     for (uint16_t pin : {2222, 3333, 1111, 4444, 5555}) Ui().Do([&, pin] { writePin(pin); }).Wait(10000);
     Ui().Do([&] { EXPECT_TRUE(form.Visible); });
     Ui().Do([&] { writePin(6666); }).Wait(10000);  // the third change in a row
+    Application().Run(form);
+    EXPECT_FALSE(form.Visible);
+    EXPECT_EQ(form.ExitStatus, kExitNormal);
+    EXPECT_TRUE(Logged("warning: " + "Proces PIN "_cp + gSessionPin + " byl ukončen, proto bude ukončen i program RAVORO"_cp));
+}
+
+// A read of UZIVATEL.tab that fails (the table a folder for a while) counts as a changed PIN: the
+// watchdog keeps ticking, a good read starts the count again, and three failures in a row end
+// the program as three changes do.
+TEST_F(ShellTest, AnUnreadableSessionTableIsAMissAndTheWatchdogGoesOn) {
+    fs::path table = Data / "UZIVATEL.tab";
+    WritePin(Data, 1111);
+    gUserNo = 1;
+    gSessionPin = ReadSessionPin();
+    gSessionPinFirst = gSessionPin;
+    TFORM1& form = Form1();
+    auto unreadable = [&] {
+        fs::remove(table);
+        fs::create_directories(table);
+    };
+    auto readable = [&] {
+        fs::remove_all(table);
+        WritePin(Data, 1111);
+    };
+    for (const std::function<void()>& tick : std::vector<std::function<void()>>{unreadable, [] {}, readable, unreadable, [] {}})
+        Ui().Do(tick).Wait(10000);
+    Ui().Do([&] {
+        EXPECT_TRUE(form.Visible);
+        EXPECT_TRUE(form.Timer1.Enabled());
+    });
+    Ui().Wait(10000);  // the third failure in a row
     Application().Run(form);
     EXPECT_FALSE(form.Visible);
     EXPECT_EQ(form.ExitStatus, kExitNormal);

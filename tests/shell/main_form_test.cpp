@@ -3,6 +3,7 @@
 #include "codebooks/chart_of_accounts.h"
 #include "codebooks/code_list_pickers.h"
 #include "codebooks/cost_centres.h"
+#include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
@@ -173,4 +174,59 @@ TEST_F(ShellTest, TheEndOfTheProgramClosesTheCodeLists) {
         EXPECT_EQ(gCodeListState[10], 0);
         EXPECT_EQ(gCodeListState[30], 0);
     }
+}
+
+// No error leaves a routine that the main loop runs without a word: a routine of each
+// subsystem's menu that stops on the I/O error shows it, naming the file, and the main form is
+// back for the next action; so does a recovery of the start.
+TEST_F(ShellTest, AnErrorOfAnySubsystemsRoutineIsShownAndTheMainFormComesBack) {
+    WriteState("001", " ");
+    WriteBytes(Data / "sk03.dta", std::string(216, ' '));
+    auto fails = [](const char* file) { return [file] { throw tIoError(kErrFileMissing, file); }; };
+    auto failsWith = [](const char* file) { return [file](const std::string&) { throw tIoError(kErrFileMissing, file); }; };
+    tShellRoutines& r = ShellRoutines();
+    r.RecoverInterruptedPlanning = fails("START.DTA");
+    r.RunDocumentEntry = fails("DOCUMENTS.DTA");
+    r.BrowseStockItems = fails("STOCKREPORTS.DTA");
+    r.RunTurnoverSummary = fails("CLOSING.DTA");
+    r.PrintEntries = failsWith("ACCOUNTING.DTA");
+    r.PrintNormsReport = failsWith("PRODUCTION.DTA");
+    r.CheckWasteData = failsWith("WASTE.DTA");
+    r.OpenMunicipalities = fails("CODEBOOKS.DTA");
+    r.PrintPriceList = fails("STOCK.DTA");
+    r.SendStockToCentre = failsWith("BACKUP.DTA");
+    struct Case {
+        const char* Button;
+        int Line;
+        const char* File;
+    };
+    const std::vector<Case> cases = {{"SKDATA", 1, "DOCUMENTS.DTA"}, {"PREHLSKP", 1, "STOCKREPORTS.DTA"},
+                                     {"UZSEST", 1, "CLOSING.DTA"},   {"UCSKL", 3, "ACCOUNTING.DTA"},
+                                     {"ROZP", 5, "PRODUCTION.DTA"},  {"SROT", 2, "WASTE.DTA"},
+                                     {"SROT", 5, "CODEBOOKS.DTA"},   {"SKCN", 5, "STOCK.DTA"},
+                                     {"SKDOCENT", 1, "BACKUP.DTA"}};
+    TallScreen();
+    Ui().ErrorsExpected = true;
+    std::vector<std::string> shown;
+    auto seen = [&](const std::string& what) {
+        return [&, what] { shown.push_back(what + " " + Ui().ActiveFormName()); };
+    };
+    Ui().Do(seen("start")).Key(vkEnter);  // the error's box
+    for (const Case& c : cases) {
+        Ui().Click(c.Button).DblClick("Entry" + std::to_string(c.Line)).Do(seen(c.File)).Key(vkEnter);
+        Ui().Do(seen(c.Button + std::string(" back on")));
+    }
+    Run();
+    std::vector<std::string> expected = {"start fMessage"};
+    for (const Case& c : cases) {
+        expected.push_back(c.File + std::string(" fMessage"));
+        expected.push_back(c.Button + std::string(" back on FORM1"));
+    }
+    EXPECT_EQ(shown, expected);
+    std::vector<std::string> errors;
+    for (const std::string& entry : Ui().Log)
+        if (entry.starts_with("error: ")) errors.push_back(entry);
+    ASSERT_EQ(errors.size(), cases.size() + 1);
+    EXPECT_EQ(errors[0], "error: Chyba 2 START.DTA");
+    for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(errors[k + 1], "error: Chyba 2 " + std::string(cases[k].File));
 }

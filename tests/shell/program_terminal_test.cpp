@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -174,6 +175,57 @@ TEST_F(ProgramTest, AMissingDriveTableOrSettingsFileStopsTheStart) {
         EXPECT_NE(ReadBytes(said).find(c.said), std::string::npos) << ReadBytes(said);
         EXPECT_EQ(Files(), before) << "nothing touched";
     }
+}
+
+// A start whose session table cannot be read or made never aborts: it says which file and why
+// (what to do, for a damaged table), and ends with status 1. An empty table, which a power cut
+// leaves after its name reached the disk and before its bytes did, is made again: that start
+// goes on (to the parameter's status 2).
+TEST_F(ProgramTest, AStartWithoutAUsableSessionTableSaysWhyAndNeverAborts) {
+    Prepare();
+    fs::path table = Demo / "data" / "UZIVATEL.tab";
+    std::string drives = ReadBytes(Demo / "drives.conf");
+    struct Case {
+        const char* Name;
+        std::function<void()> Arrange;
+        std::string Limits;  // shell lines before the start
+        int Status;
+        std::string Said;    // '' when the start goes on
+    };
+    std::string pin(200, '\0');
+    pin[6] = 0x34, pin[7] = 0x12;  // user 03's PIN 4660, written by another program
+    const std::vector<Case> cases = {
+        {"an empty UZIVATEL.tab at start", [&] { WriteBytes(table, ""); }, "", 2, ""},
+        {"a short table with another program's PIN", [&] { WriteBytes(table, pin.substr(0, 150)); }, "", 1,
+         "RAVORO: Tabulka relací "},
+        {"a folder named UZIVATEL.tab", [&] { fs::create_directories(table); }, "", 1, "UZIVATEL.tab - err    5"},
+        {"a drive the drive table does not list", [&] { WriteBytes(Demo / "start" / "data.adr", "E:\\DATA\\\r\n"); },
+         "", 1, "RAVORO: Jednotka E: není v tabulce jednotek"},
+        {"a data folder that does not exist", [&] { WriteBytes(Demo / "start" / "data.adr", "..\\missing\\\r\n"); },
+         "", 1, "UZIVATEL.tab - err    3"},
+        {"a full disk in a new installation", [] {}, "trap '' XFSZ; ulimit -f 0; ", 1, "RAVORO: Disk je plný, "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(table);
+        WriteBytes(Demo / "start" / "data.adr", "..\\data\\\r\n");
+        c.Arrange();
+        auto output = RunProgramOutput({"sh", "-c", "(" + c.Limits + Command("X") + " </dev/null >/dev/null) 2>&1; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        std::size_t last = output->find_last_of('\n', output->size() - 2);
+        std::string said = last == std::string::npos ? "" : output->substr(0, last + 1);
+        EXPECT_EQ(std::stoi(output->substr(last == std::string::npos ? 0 : last + 1)), c.Status) << *output;
+        EXPECT_EQ(said.find("terminate called"), std::string::npos) << said;
+        if (!c.Said.empty()) {
+            EXPECT_NE(said.find(c.Said), std::string::npos) << said;
+        }
+        if (c.Status == 2) {
+            EXPECT_EQ(ReadBytes(table).size(), 200u);
+        }
+    }
+    EXPECT_FALSE(fs::exists(table)) << "the full disk leaves no empty table behind";
+    WriteBytes(Demo / "start" / "data.adr", "..\\data\\\r\n");
+    EXPECT_EQ(ReadBytes(Demo / "drives.conf"), drives);
 }
 
 TEST_F(ProgramTest, DataEntryMenuOpensFromItsButtonAndALineOpensItsWindow) {

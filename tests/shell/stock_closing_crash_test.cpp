@@ -164,15 +164,6 @@ TEST_F(StockClosingCrashTest, EveryPowerCutLeavesThePeriodOrTheClosing) {
     RecordProperty("trials", trials);
 }
 
-// Files under the folder whose names show a replacement's temporary, by name from the folder.
-std::vector<std::string> Temporaries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.path().filename().string().rfind(".ravoro-", 0) == 0)
-            names.push_back(fs::relative(entry.path(), folder).string());
-    return names;
-}
-
 // The closing killed before each rename of a whole-file replacement it makes: after the new
 // start (and the closing once more, when it was cut off before its commit) no temporary of it
 // is left, and another workstation's temporary, in progress meanwhile, is.
@@ -189,10 +180,7 @@ TEST_F(StockClosingCrashTest, NoTemporaryOfAKilledClosingOutlivesItsRecovery) {
         fs::remove(Start / "par" / "VYBER.IDX");  // from the menus' first lines, as Close does
         int status = ExitStatusOf(StartWorkstation("01", [&] {
             SetClock(&Ui().Clock);
-            SetReplacementHook([renames](const std::string&) {
-                static int seen = 0;
-                if (seen++ == renames) ::_exit(kCrashedExit);
-            });
+            KillBeforeRename(renames);
             CloseFromMenu(false);
             Ui().Key(vkEscape);
             return Run() == kExitNormal;
@@ -209,7 +197,7 @@ TEST_F(StockClosingCrashTest, NoTemporaryOfAKilledClosingOutlivesItsRecovery) {
             ASSERT_EQ(Close(std::nullopt), 0);  // cut off before its commit: the closing once more
         }
         EXPECT_EQ(settled(), after);
-        std::vector<std::string> left = Temporaries(Root);
+        std::vector<std::string> left = ReplacementTemporaries(Root);
         ASSERT_EQ(left.size(), 1u) << ::testing::PrintToString(left);
         EXPECT_EQ(left[0].rfind("DATA/.ravoro-CI10.DTA-", 0), 0u) << left[0];
     }

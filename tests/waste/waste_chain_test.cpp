@@ -152,10 +152,12 @@ TEST_F(WasteChainTest, TheBatchRunEndsWithSixAfterAFailedStep) {
     struct Case {
         const char* what;
         std::function<void()> breakIt;
+        bool documentsRead;  // CHYBDL shown
     };
     for (const Case& c : std::vector<Case>{
-             {"a refused snapshot", [this] { fs::remove(Data / "sk01h.dta"); }},
-             {"a summary that cannot be written", [this] { FailTheSummarySort(); }},
+             {"a refused snapshot", [this] { fs::remove(Data / "sk01h.dta"); }, false},
+             {"a summary that cannot be written", [this] { FailTheSummarySort(); }, true},
+             {"a missing partner register", [this] { fs::remove(Data / "org.dta"); }, false},
          }) {
         SCOPED_TRACE(c.what);
         c.breakIt();
@@ -163,7 +165,8 @@ TEST_F(WasteChainTest, TheBatchRunEndsWithSixAfterAFailedStep) {
         TFORM1& form = Form1();
         form.FirstParameter = "ODPADY";
         Ui().Wait(1500);  // the start-up timer
-        if (fs::exists(Data / "sk01h.dta")) AcceptWarehouses().ExpectTop("fPozri").Key(vkEscape);
+        if (fs::exists(Data / "sk01h.dta")) AcceptWarehouses();
+        if (c.documentsRead) Ui().ExpectTop("fPozri").Key(vkEscape);
         Application().Run(form);
         SetSortTestHooks(0, {});
         EXPECT_EQ(form.ExitStatus, kExitStepFailed);
@@ -219,6 +222,32 @@ TEST_F(WasteChainTest, ARecordFileOfAWrongLengthStopsTheBatchRunBeforeItsOutput)
             EXPECT_EQ(ReadBytes(Data / "ODPADY.TXT"), "old");
             EXPECT_FALSE(LocalExists("SKODP.TXT"));
         }
+        Headless.reset();
+        TallScreen();
+        WriteFolder();
+    }
+}
+
+// The runs that only read the partner register never make it: without org.dta the report, its
+// detailed data and the checks stop with the error naming the file, and nothing is written
+// where the other programs of the suite would find it.
+TEST_F(WasteChainTest, AMissingPartnerRegisterStopsEveryRunAndIsNotMade) {
+    struct Case {
+        const char* what;
+        int line;
+    };
+    for (const Case& c : std::vector<Case>{{"the report", 1}, {"its detailed data", 7}, {"the checks", 2}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Data / "org.dta");
+        Log.Log.clear();
+        Form.reset();
+        TakeLine(c.line);
+        AcceptWarehouses().ExpectTop("fVyber").Key(vkEscape);
+        EXPECT_EQ(Run(), kExitNormal);
+        EXPECT_TRUE(Said("warning: Chyba 2 D:\\DATA\\org.dta")) << ::testing::PrintToString(Log.Log);
+        EXPECT_FALSE(fs::exists(Data / "org.dta"));
+        EXPECT_FALSE(LocalExists("sk04.wrk"));
+        EXPECT_FALSE(LocalExists("SKODPK.TXT"));
         Headless.reset();
         TallScreen();
         WriteFolder();

@@ -80,6 +80,7 @@ protected:
             ASSERT_EQ(RunKilled(point, run), kCrashedExit);
             ASSERT_EQ(Restart(), 0);
             EXPECT_EQ(DataFiles(), committed ? after : before);
+            EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{}) << "after the new start";
             ASSERT_EQ(RunKilled(std::nullopt, run), 0);  // the killed run's locks went with it
             EXPECT_EQ(DataFiles(), after);
             EXPECT_EQ(Leftovers(Data), std::vector<std::string>{});
@@ -170,6 +171,32 @@ TEST_F(ToolboxCrashTest, EveryPowerCutOfAllInOneLeavesTheOldItemsOrTheNewWithThe
             EXPECT_EQ(DataFiles(), after);
         });
     RecordProperty("trials", trials);
+}
+
+// "All in one" killed before each rename of a file it writes whole (the backup copy in its dated
+// folder of the start folder, the item file): the new start leaves the old items or the new and
+// no temporary of the killed run, in the data folder or in a backup folder.
+TEST_F(ToolboxCrashTest, NoTemporaryOfAKilledRebuildOutlivesTheNextStart) {
+    std::map<std::string, std::string> before = DataFiles();
+    ASSERT_EQ(RunKilled(std::nullopt, [] { fSOS().Button("bAllInOne").Click(); }), 0);
+    std::map<std::string, std::string> after = DataFiles();
+    int kills = 0;
+    for (;; ++kills) {
+        SCOPED_TRACE(kills);
+        RestoreFolder(Data, Fixture);
+        int status = RunKilled(std::nullopt, [kills] {
+            KillBeforeRename(kills);
+            fSOS().Button("bAllInOne").Click();
+        });
+        if (status == 0) break;
+        ASSERT_EQ(status, kCrashedExit);
+        ASSERT_FALSE(ReplacementTemporaries(Root).empty());
+        ASSERT_EQ(Restart(), 0);
+        EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{});
+        std::map<std::string, std::string> now = DataFiles();
+        EXPECT_TRUE(now == before || now == after);
+    }
+    EXPECT_GE(kills, 2) << "the backup copy and the item file";
 }
 
 TEST_F(ToolboxCrashTest, TheMarkedStornoLeavesTheOldItemsAndHeadersOrTheNew) {

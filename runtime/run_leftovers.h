@@ -1,0 +1,12 @@
+#pragma once
+// What runs killed before their renames leave beside the files they were rewriting: the
+// temporaries of tReplacementFile (runtime/host_file.h), named after each file. The run that
+// writes a file removes them under the lock that keeps every other writer of it out (its next
+// run, RemoveReplacementLeftovers); at start-up they go wherever that lock can be had at once.
+// A file another workstation holds keeps them: a run of it may be writing one of them now.
+#include <string>
+
+// The temporaries of each file that matches mask (a data-file name or mask, as DataPath takes
+// it, "=" for the start folder), for files that every run replaces while it holds them alone:
+// removed while nobody else holds the file, taken exclusively for the moment. Never waits.
+void RemoveLeftoversOfFreeFiles(const std::string& mask);

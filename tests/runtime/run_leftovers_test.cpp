@@ -1,0 +1,29 @@
+// The temporaries that killed rewrites leave, removed at start-up where nobody holds their file,
+// and kept where another workstation does: a rewrite of it may be under way there.
+#include "runtime/run_leftovers.h"
+
+#include "tests/runtime/other_holder.h"
+
+namespace {
+
+class RunLeftoversTest : public RuntimeTest {};
+
+TEST_F(RunLeftoversTest, AFreeFilesTemporariesGoAHeldOnesStay) {
+    const std::vector<fs::path> killed = {Data / ".ravoro-uc01.dta-4711-0.tmp", Data / ".ravoro-OF1501.dta-4711-3.tmp",
+                                          Data / ".ravoro-ZF-2026.dta-12-1.tmp", Start / ".ravoro-opr.wrk-9-0.tmp"};
+    const std::vector<fs::path> kept = {Data / ".ravoro-SKuc.dta-815-0.tmp",   // its file is held
+                                        Data / ".ravoro-CI10.DTA-4711-0.tmp",  // not named
+                                        Data / ".ravoro-OF1501.dta.tmp"};      // no temporary's name
+    for (const fs::path& file : killed) WriteBytes(file, "half");
+    for (const fs::path& file : kept) WriteBytes(file, "half");
+    tOtherHolder other("SKuc.dta");
+    ASSERT_TRUE(other.Held);
+    for (const char* mask : {"uc01.dta", "SKuc.dta", "OF*.dta", "ZF*.dta", "=opr.wrk"}) RemoveLeftoversOfFreeFiles(mask);
+    for (const fs::path& file : killed) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : kept) EXPECT_TRUE(fs::exists(file)) << file;
+    ASSERT_TRUE(other.Let());
+    RemoveLeftoversOfFreeFiles("SKuc.dta");
+    EXPECT_FALSE(fs::exists(kept[0]));
+}
+
+}  // namespace
