@@ -62,14 +62,17 @@ void CloseTable(tHostFile& table, const std::string& failureText) {
 
 // Opens and reads the share table of the target's folder. False when the operation must end
 // without a lock: the folder is missing, or the user chose to ignore a blocked table. A read
-// error is shown with readErrorText; LockFile passes '' and shows only a failed creation.
-bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText) {
+// error is shown with readErrorText; LockFile passes '' and shows only a failed creation. A lock
+// request's wait may be left (tWaitLeft); the other operations' waits only end sooner.
+bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText,
+                        bool leavable = false) {
     for (;;) {
         int error = OpenShareTable(table, target.OpenFolder);
         if (error == kErrFolderMissing) {
             Messages().ShowWarning("ERR 3 - neexistuje složka "_cp + target.Folder);
             return false;
         }
+        std::string wait = "Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp;
         if (error == 0) {
             bool usable = false;
             int readError = ReadShareTable(table, usable);
@@ -86,16 +89,15 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                                                      : "err cti FOT ";
             // Waiting does not mend a damaged table: the window says who must act and how.
             if (readError == kErrShareTableDamaged)
-                ShowTimedMessage("Tabulka sdílení souborů "_cp + target.OpenFolder +
-                                     "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp,
-                                 1000);
+                wait = "Tabulka sdílení souborů "_cp + target.OpenFolder +
+                       "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp;
             else if (creating && readError == kErrWriteFailure)
-                ShowTimedMessage(FullDiskText(target), 1000);
+                wait = FullDiskText(target);
             else
-                ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
-        } else {
-            ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
+                wait = text + IntToStrW(readError, 5);
         }
+        ShowTimedMessage(wait, 1000);
+        if (leavable && gWaitLeft) throw tWaitLeft{wait};
         if (FileLocksIgnored()) return false;
     }
 }
@@ -127,7 +129,7 @@ void ReportConflict(const tShareEntry& entry, const tLockTarget& target) {
                                UserName(user));
         Messages().ShowWarning("Dejte \"Ctrl Alt Del\", ukončete ORVENU a znovu ji nastartujte"_cp);
     } else {
-        ShowTimedMessage("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
+        ShowLockWait("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
     }
 }
 
@@ -237,7 +239,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
-        if (!OpenTableForUpdate(target, table, "")) return;
+        if (!OpenTableForUpdate(target, table, "", true)) return;
         int conflict = FindConflict(target, exclusive);
         if (conflict >= 0 || FirstFree() < 0) {
             // A workstation that is gone holds nothing: its entries are cleared on the way.
@@ -260,7 +262,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
         int slot = FirstFree();
         if (slot < 0) {
             CloseTable(table, exclusive ? "Zamkni W " : "zamkni R ");
-            ShowTimedMessage("Tabulka sdílení souborů je plná, čekám na uvolnění"_cp, 1000);
+            ShowLockWait("Tabulka sdílení souborů je plná, čekám na uvolnění"_cp, 1000);
             continue;
         }
         gShareTable[slot] = MakeShareEntry(target.Name, target.User, exclusive ? 'W' : 'R');
@@ -269,6 +271,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
             table.Close();
             if (error == kErrWriteFailure) {
                 ShowTimedMessage(FullDiskText(target), 1000);
+                if (gWaitLeft) throw tWaitLeft{FullDiskText(target)};
                 if (FileLocksIgnored()) return;
             } else if (exclusive) {
                 ShowTimedMessage("chyba " + IntToStrW(error, 5), 1000);

@@ -3,6 +3,7 @@
 #include "waste_fixture.h"
 
 #include "shell/batch_mode.h"
+#include "tests/runtime/other_holder.h"
 #include "shell/menus.h"
 #include "waste/waste_summary.h"
 
@@ -193,6 +194,52 @@ TEST_F(WasteChainTest, TheBatchRunEndsWithSixAfterAFailedStep) {
         Headless.reset();
         TallScreen();
         WriteFolder();
+    }
+}
+
+// Another workstation holds the item file: the batch run waits in the red window until the user
+// leaves it, with Esc or a right click and yes; the run ends there (status 6), nothing written.
+TEST_F(WasteChainTest, TheBatchRunLeftInItsWaitForAHeldFileWritesNothing) {
+    WriteBytes(Data / "ODPADY.TXT", "old");
+    auto dataFiles = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(Data)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("FOT.", 0) != 0 && name != "master.job" && name != "PROTOKOL.PRT")
+                files[name] = ReadBytes(entry.path());
+        }
+        return files;
+    };
+    const std::map<std::string, std::string> before = dataFiles();
+    tOtherHolder other("sk03.dta", "W");
+    ASSERT_TRUE(other.Held);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Esc", [this] { Ui().Key(vkEscape); }},
+             {"a right click and yes",
+              [this] {
+                  Log.Answers.push_back(true);  // the question the click asks
+                  Ui().ClickCell(20, 8, tMouseButton::Right);
+              }},
+         }) {
+        SCOPED_TRACE(c.how);
+        Form.reset();
+        TFORM1& form = Form1();
+        form.FirstParameter = "ODPADY";
+        Ui().Wait(1500).ExpectTop("fErr").Do([this] {
+            EXPECT_TRUE(Ui().ScreenContains("Soubor SK03.DTA     W užívá 02"_cp)) << Ui().Dump();
+        });
+        c.leave();
+        Application().Run(form);
+        EXPECT_EQ(form.ExitStatus, kExitStepFailed);
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_FALSE(LocalExists("SKODP.TXT"));
+        EXPECT_FALSE(LocalExists("obcei.wrk"));
+        Headless.reset();
+        TallScreen();
     }
 }
 
