@@ -208,6 +208,16 @@ void WithStoreExclusive(const std::string& path, const std::string& mode, const 
     LockFile(path, mode);
 }
 
+void LockFileToTheEnd(const std::string& path, const std::string& mode) {
+    for (;;) {
+        try {
+            return LockFile(path, mode);
+        } catch (const tWaitLeft&) {
+            // Nothing was taken: the request starts again.
+        }
+    }
+}
+
 void LockFile(const std::string& path, const std::string& mode) {
     TakeLock(path, mode);
     static bool checking = false;
@@ -220,6 +230,8 @@ void LockFile(const std::string& path, const std::string& mode) {
             if (check.Check) check.Check(path, mode);
     } catch (...) {
         checking = false;
+        // A caller whose lock raises holds nothing: it has no owner to let it go.
+        UnlockFile(path);
         throw;
     }
     checking = false;
