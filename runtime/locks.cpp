@@ -202,10 +202,11 @@ void WithStoreExclusive(const std::string& path, const std::string& mode, const 
         tUnskippableLock store(path);
         work();
     } catch (...) {
-        LockFile(path, mode);
+        LockFileToTheEnd(path, mode);
         throw;
     }
-    LockFile(path, mode);
+    // The caller's shared lock is taken back whatever comes: it still owns it.
+    LockFileToTheEnd(path, mode);
 }
 
 void LockFileToTheEnd(const std::string& path, const std::string& mode) {
