@@ -28,7 +28,7 @@ struct tBackToShared {
     TfSoub& Window;
     ~tBackToShared() {
         UnlockFile(Window.DataFilePath);
-        LockFile(Window.DataFilePath, "");
+        LockFileToTheEnd(Window.DataFilePath, "");
         Window.ReopenDataFile();
     }
 };

@@ -15,6 +15,7 @@
 #include "runtime/master_job.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
+#include "runtime/read_only_mode.h"
 #include "runtime/session.h"
 #include "runtime/session_watch.h"
 #include "runtime/settings.h"
@@ -35,7 +36,13 @@ std::string TakeCopyOk() {
     return value;
 }
 
-bool GuardRefuses() { return !GetJobParam("KOPIEDAT").empty() || !GetJobParam("CTENI").empty(); }
+bool SuiteCopyRuns() { return !GetJobParam("KOPIEDAT").empty(); }
+
+// Another workstation copies the data folder: the suite's copy marks its run in KOPIEDAT, ours
+// holds the copy's turn.
+bool CopyElsewhere() { return SuiteCopyRuns() || CopyRunsElsewhere(); }
+
+void RefuseCopyElsewhere() { ShowWarning("Nelze kopírovat, kopie dělá jiné pracoviště"_cp); }
 
 // The drive letter the user types, asked again until the drive table names it; '' when left.
 std::string AskDrive(const std::string& question) {
@@ -193,11 +200,9 @@ void DestroyBackupConsole() { Console().reset(); }
 void TfKopie::StartUp() {
     // The lock-server connection belongs to the main form; with a server there is no watch.
     if (!gLockServerAddress.empty()) Timer1.SetEnabled(false);
-    if (GuardRefuses()) {
-        ShowWarning("Nelze kopírovat, kopie dělá jiné pracoviště"_cp);
-        Refused = true;
-        return;
-    }
+    // Told only while another workstation really copies, and checked again whenever the console
+    // is asked for: read-only working is no copy, and a copy that was running at the start ends.
+    if (CopyElsewhere()) RefuseCopyElsewhere();
     if (!GetJobParam("KOPW").empty()) KOPDAT.Enabled = false;
     if (!GetJobParam("PRENOS").empty()) OBNDAT.Enabled = OBNDATUZ.Enabled = false;
     if (gCashBookMode) OBNDATUZ.Visible = false;
@@ -206,7 +211,8 @@ void TfKopie::StartUp() {
 }
 
 void TfKopie::ShowConsole() {
-    if (Refused) return ShowWarning("Nelze kopírovat, kopie dělá jiné pracoviště"_cp);
+    if (ReadOnlyUser()) return ShowWarning("Nemáte práva na opravy dat"_cp);
+    if (CopyElsewhere()) return RefuseCopyElsewhere();
     ShowModal();
 }
 
@@ -222,9 +228,9 @@ void TfKopie::WatchSessionPin() {
 void TfKopie::TestSchedule() {
     Timer2.SetEnabled(false);
     if (!Label1.Caption.empty()) Label1.Caption = Label1.Caption.substr(1) + Label1.Caption[0];
-    // The console's guard holds for the schedule too: a read-only or copying workstation
-    // starts no copy.
-    if (GuardRefuses() || !ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime)) {
+    // The console's guard holds for the schedule too: a read-only workstation starts no copy,
+    // nor one while the suite copies (a copy of ours elsewhere keeps the copy's turn itself).
+    if (ReadOnlyUser() || SuiteCopyRuns() || !ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime)) {
         Timer2.SetEnabled(true);
         return;
     }

@@ -27,11 +27,8 @@ public:
     tTimer Timer4{60000, true};  // turns the schedule test on
     tTimer Timer2{1000, false};  // the schedule test
 
-    // The start-up check refused the console (another workstation copies, or read-only working).
-    bool Refused = false;
-
     void StartUp();
-    // The console shown modally, unless its start-up check refused it.
+    // The console shown modally, unless the user works read-only or another workstation copies.
     void ShowConsole();
 
 private:

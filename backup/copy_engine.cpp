@@ -196,6 +196,8 @@ bool PickOtherRoot(char& drive, std::string& root, const std::string& code) {
 
 }  // namespace
 
+bool CopyRunsElsewhere() { return !LockHolder(DataPath(kCopyLock)).empty(); }
+
 TfGlobKop::TfGlobKop() : tForm("fGlobKop") {
     Caption = "Kopie dat ORVENA";
     SetBounds(100, 60, 720, 420);

@@ -36,3 +36,7 @@ void StartCopy(const std::string& code, const std::string& direction, const std:
                const std::string& folder);
 // The restore of a copy of the set from the drive's copy root, or from another year's.
 void StartRestore(const std::string& code, const std::string& drive);
+
+// Another workstation copies the data folder at this moment: it holds the turn that every copy
+// takes for its run.
+bool CopyRunsElsewhere();

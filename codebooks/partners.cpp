@@ -564,7 +564,7 @@ bool TfOrg::RunExclusive(const std::string& caption, const std::function<void()>
             ~tBackToShared() {
                 UnlockFile(Window.DataFilePath);
                 Window.ReopenDataFile();
-                LockFile(Window.DataFilePath, "");
+                LockFileToTheEnd(Window.DataFilePath, "");
             }
         } backToShared{*this};
         tWaitWindowShown wait(TrimLeftBlanks(caption));

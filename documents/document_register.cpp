@@ -529,7 +529,7 @@ void TfPVHS::RewriteJobCodes() {
             ~tBackToShared() {
                 UnlockFile(Window.DataFilePath);
                 Window.ReopenDataFile();
-                LockFile(Window.DataFilePath, "");
+                LockFileToTheEnd(Window.DataFilePath, "");
             }
         } backToShared{*this};
         try {

@@ -37,6 +37,15 @@ public:
     bool DefaultAnswer = false;
 };
 
+// A run that the user left in one of its waits for another workstation (Esc, or a right click
+// and yes, in the red waiting window of a lock): it ends there, having written nothing under
+// what it waited for. It is no std::exception, so no "show the error and go on" handler takes
+// it for a failure; a window handler that it reaches ends quietly, and a run that must tidy up
+// or report catches it.
+struct tWaitLeft {
+    std::string Text;  // the wait's text: what was waited for, and who held it
+};
+
 tMessageSink& Messages();
 void SetMessageSink(tMessageSink* sink);  // nullptr restores the process's recording sink
 

@@ -266,7 +266,10 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
             // blocked share table.
             if (gLockServerReply == kNoReply && FileLocksIgnored()) return;
         }
-        ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
+        // A lock may be left waiting for; an unlock is waited for to its end.
+        std::string wait = "Soubor je stále obsazený "_cp + gLockServerReply;
+        if (command == "Zamkni") ShowLockWait(wait, 2000);
+        else ShowTimedMessage(wait, 2000);
     }
 }
 

@@ -62,14 +62,17 @@ void CloseTable(tHostFile& table, const std::string& failureText) {
 
 // Opens and reads the share table of the target's folder. False when the operation must end
 // without a lock: the folder is missing, or the user chose to ignore a blocked table. A read
-// error is shown with readErrorText; LockFile passes '' and shows only a failed creation.
-bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText) {
+// error is shown with readErrorText; LockFile passes '' and shows only a failed creation. A lock
+// request's wait may be left (tWaitLeft); the other operations' waits only end sooner.
+bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText,
+                        bool leavable = false) {
     for (;;) {
         int error = OpenShareTable(table, target.OpenFolder);
         if (error == kErrFolderMissing) {
             Messages().ShowWarning("ERR 3 - neexistuje složka "_cp + target.Folder);
             return false;
         }
+        std::string wait = "Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp;
         if (error == 0) {
             bool usable = false;
             int readError = ReadShareTable(table, usable);
@@ -86,16 +89,15 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                                                      : "err cti FOT ";
             // Waiting does not mend a damaged table: the window says who must act and how.
             if (readError == kErrShareTableDamaged)
-                ShowTimedMessage("Tabulka sdílení souborů "_cp + target.OpenFolder +
-                                     "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp,
-                                 1000);
+                wait = "Tabulka sdílení souborů "_cp + target.OpenFolder +
+                       "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp;
             else if (creating && readError == kErrWriteFailure)
-                ShowTimedMessage(FullDiskText(target), 1000);
+                wait = FullDiskText(target);
             else
-                ShowTimedMessage(text + IntToStrW(readError, 5), 1000);
-        } else {
-            ShowTimedMessage("Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp, 1000);
+                wait = text + IntToStrW(readError, 5);
         }
+        ShowTimedMessage(wait, 1000);
+        if (leavable && gWaitLeft) throw tWaitLeft{wait};
         if (FileLocksIgnored()) return false;
     }
 }
@@ -127,7 +129,7 @@ void ReportConflict(const tShareEntry& entry, const tLockTarget& target) {
                                UserName(user));
         Messages().ShowWarning("Dejte \"Ctrl Alt Del\", ukončete ORVENU a znovu ji nastartujte"_cp);
     } else {
-        ShowTimedMessage("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
+        ShowLockWait("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
     }
 }
 
@@ -208,10 +210,21 @@ void WithStoreExclusive(const std::string& path, const std::string& mode, const 
         tUnskippableLock store(path);
         work();
     } catch (...) {
-        LockFile(path, mode);
+        LockFileToTheEnd(path, mode);
         throw;
     }
-    LockFile(path, mode);
+    // The caller's shared lock is taken back whatever comes: it still owns it.
+    LockFileToTheEnd(path, mode);
+}
+
+void LockFileToTheEnd(const std::string& path, const std::string& mode) {
+    for (;;) {
+        try {
+            return LockFile(path, mode);
+        } catch (const tWaitLeft&) {
+            // Nothing was taken: the request starts again.
+        }
+    }
 }
 
 void LockFile(const std::string& path, const std::string& mode) {
@@ -226,6 +239,8 @@ void LockFile(const std::string& path, const std::string& mode) {
             if (check.Check) check.Check(path, mode);
     } catch (...) {
         checking = false;
+        // A caller whose lock raises holds nothing: it has no owner to let it go.
+        UnlockFile(path);
         throw;
     }
     checking = false;
@@ -241,7 +256,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
-        if (!OpenTableForUpdate(target, table, "")) return;
+        if (!OpenTableForUpdate(target, table, "", true)) return;
         int conflict = FindConflict(target, exclusive);
         if (conflict >= 0 || FirstFree() < 0) {
             // A workstation that is gone holds nothing: its entries are cleared on the way.
@@ -264,7 +279,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
         int slot = FirstFree();
         if (slot < 0) {
             CloseTable(table, exclusive ? "Zamkni W " : "zamkni R ");
-            ShowTimedMessage("Tabulka sdílení souborů je plná, čekám na uvolnění"_cp, 1000);
+            ShowLockWait("Tabulka sdílení souborů je plná, čekám na uvolnění"_cp, 1000);
             continue;
         }
         gShareTable[slot] = MakeShareEntry(target.Name, target.User, exclusive ? 'W' : 'R');
@@ -273,6 +288,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
             table.Close();
             if (error == kErrWriteFailure) {
                 ShowTimedMessage(FullDiskText(target), 1000);
+                if (gWaitLeft) throw tWaitLeft{FullDiskText(target)};
                 if (FileLocksIgnored()) return;
             } else if (exclusive) {
                 ShowTimedMessage("chyba " + IntToStrW(error, 5), 1000);

@@ -11,8 +11,13 @@
 extern std::string gLockFolder;
 
 // Waits until the lock is held: mode '' or "R" shared, "W" exclusive. Returns without a lock
-// when locking is off for the path or the user chose to ignore a blocked share table.
+// when locking is off for the path or the user chose to ignore a blocked share table. A wait that
+// the user leaves (Esc; a right click and yes where another workstation holds the file or the
+// table is full) raises tWaitLeft, nothing held.
 void LockFile(const std::string& path, const std::string& mode);
+// LockFile where nothing can end any more (a lock taken back on a way out, in a destructor):
+// leaving the wait only shortens one showing of the waiting window, and the wait goes on.
+void LockFileToTheEnd(const std::string& path, const std::string& mode);
 void UnlockFile(const std::string& path);  // releases one lock of this user on the file
 // Exclusive locks on several files of one folder, taken in one update of its share table when
 // nobody holds any of them (the usual case, at a fraction of the cost of one update each).
@@ -59,7 +64,8 @@ private:
 };
 
 // Holds an exclusive lock that no waiting window lets the user skip: the locks that keep two
-// postings, or a posting and a row being entered, from writing the same stock at once.
+// postings, or a posting and a row being entered, from writing the same stock at once. Leaving
+// the wait ends the run that asked for it (tWaitLeft).
 class tUnskippableLock {
 public:
     explicit tUnskippableLock(const std::string& path);

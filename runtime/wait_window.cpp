@@ -6,6 +6,7 @@
 
 bool gIgnoreFileLocks = false;
 bool gLockEscapeBarred = false;
+bool gWaitLeft = false;
 
 TfErr::TfErr() : tForm("fErr") {
     Caption = "Počkejte na uvolnění !!! "_cp;
@@ -18,6 +19,7 @@ TfErr::TfErr() : tForm("fErr") {
     Label1.SetBounds(16, 16, 0, 16);
     Timer1.OnTimer = [this](tTimer&) { Timer1Timer(); };
     OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) { FormMouseDown(button); };
+    OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) { FormKeyDown(key); };
     OnActivate = [this](tForm&) { FormActivate(); };
 }
 
@@ -33,6 +35,14 @@ void TfErr::FormMouseDown(tMouseButton button) {
     Close();
 }
 
+void TfErr::FormKeyDown(uint16_t& key) {
+    if (key != vkEscape) return;
+    key = 0;
+    Timer1.SetEnabled(false);
+    gWaitLeft = true;
+    Close();
+}
+
 void TfErr::FormActivate() { gIgnoreFileLocks = false; }
 
 TfErr& fErr() {
@@ -42,6 +52,7 @@ TfErr& fErr() {
 
 void ShowTimedMessage(const std::string& text, int milliseconds) {
     gIgnoreFileLocks = false;
+    gWaitLeft = false;
     if (!Application().FrontEnd()) {
         gIgnoreFileLocks = Messages().ShowWaitWindow(text, milliseconds);
         return;
@@ -51,4 +62,9 @@ void ShowTimedMessage(const std::string& text, int milliseconds) {
     form.Timer1.SetInterval(milliseconds);
     form.Timer1.SetEnabled(true);
     form.ShowModal();
+}
+
+void ShowLockWait(const std::string& text, int milliseconds) {
+    ShowTimedMessage(text, milliseconds);
+    if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{text};
 }

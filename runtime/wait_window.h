@@ -12,6 +12,9 @@ extern bool gIgnoreFileLocks;
 // Set while a lock that must not be skipped is awaited (tUnskippableLock): the choice to ignore
 // the protection then only closes the window, and the wait goes on.
 extern bool gLockEscapeBarred;
+// Set when the wait was left: Esc in the waiting window, or its time over where nobody can
+// answer (a run without a terminal). Like gIgnoreFileLocks it holds for that wait only.
+extern bool gWaitLeft;
 // The user chose to ignore the protection and the lock being awaited allows it.
 inline bool FileLocksIgnored() { return gIgnoreFileLocks && !gLockEscapeBarred; }
 
@@ -25,6 +28,8 @@ public:
     void Timer1Timer();
     // A right click ends the wait: the user may choose to go on without the protection.
     void FormMouseDown(tMouseButton button);
+    // Esc leaves the wait (gWaitLeft).
+    void FormKeyDown(uint16_t& key);
     void FormActivate();
 };
 
@@ -33,3 +38,7 @@ TfErr& fErr();
 // Shows the text in the waiting window for the time (milliseconds of the Clock). Without a
 // screen (batch work, tests of the data layer) the wait goes through the message calls.
 void ShowTimedMessage(const std::string& text, int milliseconds);
+// A wait for a lock that another workstation holds, shown as ShowTimedMessage shows it. The run
+// that waits ends there (tWaitLeft) when the user left the wait: Esc, or a right click and yes
+// to ignoring the protection, which a lock held by another workstation never allows.
+void ShowLockWait(const std::string& text, int milliseconds);

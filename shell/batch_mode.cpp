@@ -2,6 +2,7 @@
 
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/text_format.h"
@@ -10,7 +11,7 @@
 tBatchResult RunWasteBatch(const std::string& parameter) {
     if (UpperCz(parameter).substr(0, 6) != "ODPADY") return tBatchResult::BadParameter;
     if (FileLength(DataPath("sk03.dta")) < 1) return tBatchResult::StayOpen;
-    if (!WasteChainAvailable(false)) return tBatchResult::NotAvailable;
+    if (!WasteChainAvailable(false)) return tBatchResult::Failed;
     DeleteSelectionFile();
     return RunWasteChain("", false) ? tBatchResult::Done : tBatchResult::Failed;
 }
@@ -28,12 +29,18 @@ bool WasteChainAvailable(bool detailed) {
 
 bool RunWasteChain(const std::string& closing, bool detailed) {
     const tShellRoutines& r = ShellRoutines();
-    bool done = r.SortMunicipalities() && (!closing.empty() || r.PrepareClosingSnapshot("sk03.dta")) &&
-                r.PrepareWasteMovements(closing, detailed ? "7" : "");
-    if (done && detailed) {
-        done = r.WriteDetailedWasteData(gSelectedClosingNo + "   ");
-    } else if (done) {
-        done = r.SummarizeWasteMovements() && r.ResortWasteSummary() && r.PrintWasteReport(gSelectedClosingNo + "   ");
+    bool done = false;
+    try {
+        done = r.SortMunicipalities() && (!closing.empty() || r.PrepareClosingSnapshot("sk03.dta")) &&
+               r.PrepareWasteMovements(closing, detailed ? "7" : "");
+        if (done && detailed) {
+            done = r.WriteDetailedWasteData(gSelectedClosingNo + "   ");
+        } else if (done) {
+            done = r.SummarizeWasteMovements() && r.ResortWasteSummary() &&
+                   r.PrintWasteReport(gSelectedClosingNo + "   ");
+        }
+    } catch (const tWaitLeft&) {
+        done = false;
     }
     DeleteFiles(DataPath("=obcei.wrk"));
     return done;

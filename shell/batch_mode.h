@@ -8,8 +8,8 @@ enum class tBatchResult {
     Done,          // the chain ran; the program ends
     BadParameter,  // any other parameter; the program ends at once, without a message
     StayOpen,      // no item file: nothing done
-    NotAvailable,  // a step does not exist yet: nothing done, the stand-in shown
-    Failed,        // a step of the chain failed and said why; the steps after it did not run
+    Failed,        // a step of the chain failed or was left in a wait and said why; the steps
+                   // after it did not run
 };
 
 tBatchResult RunWasteBatch(const std::string& parameter);
@@ -18,5 +18,6 @@ tBatchResult RunWasteBatch(const std::string& parameter);
 bool WasteChainAvailable(bool detailed);
 // The chain itself, down to the report or the detailed data; removes the municipality work file
 // at the end. closing: '' for the open period (its snapshot is taken first), else the closing
-// text of the past closing or range. Stops at the first step that fails: false.
+// text of the past closing or range. Stops at the first step that fails, or that the user left
+// waiting for another workstation (it wrote nothing under the lock it waited for): false.
 bool RunWasteChain(const std::string& closing, bool detailed);

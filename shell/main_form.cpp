@@ -309,15 +309,16 @@ void TFORM1::StartUpDispatch() {
 }
 
 void TFORM1::RunBatchMode() {
+    InBatchRun = true;
     tBatchResult result = RunWasteBatch(FirstParameter);
+    InBatchRun = false;
     if (result == tBatchResult::StayOpen) {
         if (!Unattended) return;
         ExitStatus = kExitNoItems;
     } else {
         ExitStatus = result == tBatchResult::Done           ? kExitNormal
                      : result == tBatchResult::BadParameter ? kExitBadParameter
-                     : result == tBatchResult::Failed       ? kExitStepFailed
-                                                            : kExitNotAvailable;
+                                                            : kExitStepFailed;
     }
     Close();
 }

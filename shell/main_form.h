@@ -22,10 +22,9 @@ enum tExitStatus {
     kExitNormal = 0,        // Esc, the batch run done, the watchdog
     kExitCannotStart = 1,   // lock server, terminal, drive table or settings file
     kExitBadParameter = 2,  // a parameter other than ODPADY
-    kExitNotAvailable = 3,  // a step of the batch run is not available yet
     kExitNeedsUser = 4,     // a window waits for a user and there is no terminal
     kExitNoItems = 5,       // ODPADY without an item file and without a terminal
-    kExitStepFailed = 6,    // a step of the batch run failed and said why
+    kExitStepFailed = 6,    // a step of the batch run failed and said why, or a wait was left
 };
 
 class TFORM1 : public tForm, public tMainFormControls {
@@ -35,6 +34,7 @@ public:
 
     std::string FirstParameter;  // of the command line
     bool Unattended = false;     // no terminal: nobody can answer
+    bool InBatchRun = false;     // the batch run's chain is under way
     int ExitStatus = kExitNormal;
 
     tLabel Label1{this, "Label1"}, Label2{this, "Label2"}, Label3{this, "Label3"}, Label4{this, "Label4"};

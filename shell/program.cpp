@@ -89,11 +89,18 @@ int RunMainForm(const std::vector<std::string>& arguments, tUnattended* unattend
     CreateStartUpForms();
     form.FirstParameter = arguments.empty() ? "" : Utf8ToCp1250(arguments[0]);
     form.Unattended = unattended != nullptr;
-    if (unattended) unattended->Patient = [&form] { return form.Timer3.Enabled(); };
+    if (unattended) {
+        unattended->Patient = [&form] { return form.Timer3.Enabled(); };
+        unattended->Answering = [&form] { return form.InBatchRun; };
+    }
     try {
         Application().Run(form);
-    } catch (const tNeedsUser&) {
+    } catch (const tNeedsUser& stop) {
+        std::fprintf(stderr, "%s", Cp1250ToUtf8(stop.Why).c_str());
         form.ExitStatus = kExitNeedsUser;
+    } catch (const tWaitLeft&) {
+        // Left in a wait of the start, before any handler: the start is a step that failed.
+        form.ExitStatus = kExitStepFailed;
     } catch (const tShutdown& shutdown) {
         form.ExitStatus = shutdown.Status;
     }

@@ -53,8 +53,11 @@ std::string PartnerColumns(const tWasteMovement& m, const tReportedPartner& p) {
 
 std::string LineTonnes(double kilograms) { return FormatPic("##########.####", std::abs(kilograms) / 1000); }
 
+// A state keeps its sign: the picture has no sign place, so a negative state gets its "-" in the
+// blank before its first digit, and the export carries the columns as they stand.
 std::string StockLine(const std::string& wasteCode, double kilograms, const std::string& stateCode) {
-    return Code6(wasteCode) + Category(wasteCode) + LineTonnes(kilograms) + stateCode + std::string(44, ' ') + "\r\n";
+    return Code6(wasteCode) + Category(wasteCode) + FormatPic("##########.####", kilograms / 1000) + stateCode +
+           std::string(44, ' ') + "\r\n";
 }
 
 std::string MovementLine(const std::string& wasteCode, double kilograms, const std::string& handling,

@@ -24,10 +24,12 @@ tReportedPartner ReportedPartner(const tWasteMovement& m);
 // The report's detail columns from the identification on: identification, name, town, ORP, ZUJ.
 std::string PartnerColumns(const tWasteMovement& m, const tReportedPartner& p);
 
-// Kilograms as tonnes in the line files' 15 places.
+// Kilograms as tonnes in the line files' 15 places, without a sign: a movement's direction is
+// its handling code.
 std::string LineTonnes(double kilograms);
 
-// A stock line: code6, category, tonnes, the state's code, 44 blanks.
+// A stock line: code6, category, tonnes with the sign of a negative state, the state's code,
+// 44 blanks.
 std::string StockLine(const std::string& wasteCode, double kilograms, const std::string& stateCode);
 // A movement line; date: '' for the report's line, else the movement date (DDMMYY) of the
 // detailed data.

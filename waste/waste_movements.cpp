@@ -185,15 +185,20 @@ void tWasteMovementsRun::InputDocuments(const std::string& headerFile, const std
     int count = headers.RecCount;
     MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
     tDocHeader header;
+    std::string lastDate;  // of the last document whose date is one
     for (int n = 1; !RecEof(headers); ++n) {
         ScanRec(headers, &header);
+        std::string date = Fit(header.DocDate.Get(), 6);
+        if (!IsBlank(date) && date != "000000" && !IsBadDate(date)) lastDate = date;
         std::string warehouse = header.Warehouse.Get();
         if (!Warehouses.Passes(warehouse)) continue;
         if (Detailed && !IsInDateWindow(header.DocDate.Get())) continue;
         InputDocument(header);
         MainFormControls().SetProgress(n);
     }
-    if (count > 0) SetJobParam("ODP_ROK", "20" + Fit(header.DocDate.Get(), 6).substr(4, 2));
+    // A blank or broken date says nothing of the year; without any date the year stays as the
+    // last run left it.
+    if (!lastDate.empty()) SetJobParam("ODP_ROK", "20" + lastDate.substr(4, 2));
     CloseRecFile(headers);
     CloseRecFile(Rows);
 }

@@ -40,6 +40,8 @@ void RunHandler(const std::function<void()>& handler) {
         handler();
     } catch (const tFrontEndClosed&) {
         throw;
+    } catch (const tWaitLeft&) {
+        // The user ended the run in a wait: nothing to tell.
     } catch (const std::exception& error) {
         if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
         auto io = dynamic_cast<const tIoError*>(&error);

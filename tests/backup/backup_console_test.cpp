@@ -92,12 +92,40 @@ TEST_F(BackupConsoleTest, TheScheduleCopiesOnceInItsMinuteOfATickedDay) {
     }
 }
 
-TEST_F(BackupConsoleTest, TheScheduleStartsNoCopyWhereTheGuardRefuses) {
+TEST_F(BackupConsoleTest, TheScheduleStartsNoCopyForAReadOnlyUser) {
     Schedule("x------", "09:07");
     SetJobParam("CTENI", "A");
     RunMinutes(4);
     EXPECT_EQ(CopyCount(), 0);
-    EXPECT_TRUE(Logged("warning: Nelze kopírovat, kopie dělá jiné pracoviště"_cp));
+}
+
+// A workstation starting beside others hears of a copy only while another one really copies,
+// and Ctrl+K looks again; read-only working refuses the console in its own words.
+TEST_F(BackupConsoleTest, OnlyACopyOfAnotherWorkstationIsReportedAsOne) {
+    const std::string copying = "warning: " + "Nelze kopírovat, kopie dělá jiné pracoviště"_cp;
+    auto told = [&] { return std::count(Log.Log.begin(), Log.Log.end(), copying); };
+    {
+        SetJobParam("CTENI", "A");
+        ShellRoutines().CreateBackupConsole();
+        Ui().Wait(1500).Key('K', ssCtrl).Key(vkEscape);
+        TFORM1 form;
+        Application().Run(form);
+        EXPECT_EQ(told(), 0);
+        EXPECT_TRUE(Logged("warning: " + "Nemáte práva na opravy dat"_cp));
+        SetJobParam("CTENI", "");
+        DestroyBackupConsole();
+    }
+    tOtherHolder other("KOPIE", "W");
+    ASSERT_TRUE(other.Held);
+    ShellRoutines().CreateBackupConsole();
+    Ui().Wait(1500).Do([&] { EXPECT_EQ(told(), 1); }).Key('K', ssCtrl).Do([&] {
+        EXPECT_EQ(told(), 2);
+        EXPECT_TRUE(other.Let());
+    });
+    Ui().Key('K', ssCtrl).ExpectTop("fKopie").Key(vkEscape).Key(vkEscape);
+    TFORM1 form;
+    Application().Run(form);
+    EXPECT_EQ(told(), 2);
 }
 
 TEST_F(BackupConsoleTest, AScheduledCopyWhileAnotherWorkstationCopiesIsSkipped) {

@@ -8,6 +8,7 @@
 #include "documents/file_switch.h"
 #include "runtime/locks.h"
 #include "runtime/params.h"
+#include "tests/runtime/other_holder.h"
 #include "tests/runtime/workstations.h"
 
 namespace {
@@ -55,6 +56,33 @@ TEST_F(DateConversionTest, AReaderOrAFileHeldElsewhereChangesNothing) {
     EXPECT_TRUE(named) << ::testing::PrintToString(Log.Log);
     EXPECT_EQ(Tree(), before);
     EXPECT_EQ(GetReg(DataPath("KONVERZE.DTA"), "Rok2000SK"), "");
+}
+
+// Another workstation works in the store: the run waits for it, never skipping the wait, until
+// the user leaves it with Esc or a right click and yes, which ends the run with nothing written.
+TEST_F(DateConversionTest, TheWaitForTheStoreIsLeftWithNothingWritten) {
+    const std::map<std::string, std::string> before = Tree();
+    tOtherHolder other("SKxxx.DTA");
+    ASSERT_TRUE(other.Held);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Esc", [this] { Ui().Key(vkEscape); }},
+             {"a right click and yes",
+              [this] {
+                  Log.Answers.push_back(true);  // the question the click asks
+                  Ui().ClickCell(20, 8, tMouseButton::Right);
+              }},
+         }) {
+        SCOPED_TRACE(c.how);
+        Ui().ExpectTop("fErr");
+        c.leave();
+        EXPECT_THROW(ConvertDatesToFourDigitYears(), tWaitLeft);
+        EXPECT_EQ(Tree(), before);
+        EXPECT_EQ(GetReg(DataPath("KONVERZE.DTA"), "Rok2000SK"), "");
+    }
 }
 
 // A posting waits for the run and writes into the mended file, not into one replaced under it.

@@ -54,6 +54,15 @@ TEST_F(LocksTest, ShareTableBytesAfterLockAndUnlock) {
 
 // Each folder's table is found once; one that moved, or a drive mapped anew, is looked for
 // again, and never doubled.
+// A check of the whole-store lock that ends in a wait the user left: the caller's LockFile
+// raises, and the store is not left held by nobody's lock.
+TEST_F(LocksTest, AStoreLockWhoseCheckIsLeftIsNotKept) {
+    AddStoreLockCheck("left", [](const std::string&, const std::string&) { throw tWaitLeft{"waited"}; });
+    EXPECT_THROW(LockFile("D:\\DATA\\SKxxx.DTA", "R"), tWaitLeft);
+    ClearStoreLockChecks();
+    EXPECT_TRUE(SameBytes(Table(), FreeEntries(99)));
+}
+
 TEST_F(LocksTest, TheTableIsFollowedWhenItIsRenamedOrTheDriveIsMappedAnew) {
     LockFile(kSk03, "R");
     fs::rename(Data / "FOT.tab", Data / "fot.tab");  // another program's spelling of the same table

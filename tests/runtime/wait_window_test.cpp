@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,39 @@ TEST(WaitWindow, ClosesAfterItsTimeAndARightClickMayLiftTheProtection) {
     ui.Wait(1000);
     ShowTimedMessage("x", 1000);  // the choice held for that one wait only
     EXPECT_FALSE(gIgnoreFileLocks);
+}
+
+// A lock wait ends with the run that waits when the user leaves it: Esc, or a right click and
+// yes; its own time, or a right click and no, let the wait go on.
+TEST(WaitWindow, EscOrARightClickAndYesLeaveALockWait) {
+    tHeadless ui;
+    struct Case {
+        const char* how;
+        std::function<void()> act;
+        bool left;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Esc", [&] { ui.Key(vkEscape); }, true},
+             {"a right click and yes", [&] { ui.ClickCell(80, 9, tMouseButton::Right).Key('A'); }, true},
+             {"a right click and no", [&] { ui.ClickCell(80, 9, tMouseButton::Right).Key('N'); }, false},
+             {"its time", [&] { ui.Wait(1000); }, false},
+         }) {
+        SCOPED_TRACE(c.how);
+        c.act();
+        int64_t start = ui.Clock.MonotonicMs();
+        bool left = false;
+        try {
+            ShowLockWait("Soubor SK03.DTA     W užívá 02"_cp, 1000);
+        } catch (const tWaitLeft& wait) {
+            left = true;
+            EXPECT_EQ(wait.Text, "Soubor SK03.DTA     W užívá 02"_cp);
+        }
+        EXPECT_EQ(left, c.left);
+        if (c.left) {
+            EXPECT_LT(ui.Clock.MonotonicMs() - start, 1000);
+        }
+        EXPECT_TRUE(ui.ScriptDone());
+    }
 }
 
 }  // namespace

@@ -88,11 +88,11 @@ TEST_F(ShellTest, WasteBatchWithoutItemsOrStepsDoesNothing) {
     Application().Run(form);
     EXPECT_EQ(form.ExitStatus, kExitNoItems);
 
-    // A chain with a missing step touches nothing.
+    // A chain with a missing step touches nothing and fails.
     WriteBytes(Data / "sk03.dta", std::string(216, ' '));
     FakeWasteChain(calls);
     ShellRoutines().ResortWasteSummary = nullptr;
-    EXPECT_EQ(RunWasteBatch("ODPADY"), tBatchResult::NotAvailable);
+    EXPECT_EQ(RunWasteBatch("ODPADY"), tBatchResult::Failed);
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(fs::exists(Start / "sk03v.wrk"));
     EXPECT_TRUE(Logged("message: " + "Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR není k dispozici"_cp));

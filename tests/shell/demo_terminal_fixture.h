@@ -10,6 +10,27 @@
 
 #include <cstdlib>
 
+// The test process reaches a demo installation's data as the program does (its start folder,
+// drive table and pointer files), to start another workstation there; all as it was afterwards.
+class tDemoDataReach {
+public:
+    explicit tDemoDataReach(const fs::path& demo) : Old(fs::current_path()) {
+        fs::current_path(demo / "start");
+        LoadDriveTable((demo / "drives.conf").string());
+        ResetFolderCaches();
+    }
+    ~tDemoDataReach() {
+        fs::current_path(Old);
+        ResetDriveTable();
+        ResetFolderCaches();
+    }
+    tDemoDataReach(const tDemoDataReach&) = delete;
+    tDemoDataReach& operator=(const tDemoDataReach&) = delete;
+
+private:
+    fs::path Old;
+};
+
 class tDemoTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -108,15 +108,23 @@ TEST_F(ProgramTest, WithoutATerminalTheProgramNeverWaits) {
     struct Case {
         std::string arguments;
         int status;
+        std::vector<std::string> said;  // on stderr
     };
     // The demo's items: ODPADY goes on to the waste chain, whose snapshot finds no documents (6);
     // another parameter ends at once (2); no parameter leaves the main form waiting for a user
-    // that is not there (4).
-    for (const Case& c : std::vector<Case>{{"ODPADY", 6}, {"ODPAD", 2}, {"", 4}}) {
+    // that is not there (4), and what it shows goes to stderr.
+    for (const Case& c : std::vector<Case>{{"ODPADY", 6, {"Žádný pohyb ve skladech"}},
+                                           {"ODPAD", 2, {}},
+                                           {"", 4, {"ORVENA 01", "Uzávěrka aktuální: 001", "[* Vstup dat]"}}}) {
         SCOPED_TRACE(c.arguments);
-        auto output = RunProgramOutput({"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>&1; echo $?"});
+        std::string said = (Root / "said").string();
+        auto output = RunProgramOutput(
+            {"sh", "-c", Command(c.arguments) + " </dev/null >/dev/null 2>'" + said + "'; echo $?"});
         ASSERT_TRUE(output.has_value());
         EXPECT_EQ(std::stoi(*output), c.status);
+        std::string text = ReadBytes(said);
+        EXPECT_EQ(text.empty(), c.said.empty()) << text;
+        for (const std::string& line : c.said) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "waste_fixture.h"
 
 #include "shell/batch_mode.h"
+#include "tests/runtime/other_holder.h"
 #include "shell/menus.h"
 #include "waste/waste_summary.h"
 
@@ -85,12 +86,13 @@ TEST_F(WasteChainTest, EachPartnerCaseReachesTheLineFiles) {
               lines},
              {"a small purchase right after that delivery note: nothing of it",
               line("200301O         0.1000CN1 ", "", "", "0", "drobný výkup"_cp, "1", "", "", ""), lines},
-             {"stock lines: the opening, and the closing states by category",
-              "170405O         0.3400AN5 " + std::string(44, ' ') + "\r\n170405O         2.0000BN5 " +
+             {"stock lines: the opening, and the closing states by category, a negative one with its sign",
+              "170405O         0.3400AN5 " + std::string(44, ' ') + "\r\n170405O        -2.0000BN5 " +
                   std::string(44, ' ') + "\r\n170405O         1.6700CN5 " + std::string(44, ' ') + "\r\n",
               lines},
              {"the opening stock", "\n170405O         1.6700C00 " + std::string(44, ' ') + "\r\n", lines},
              {"a negative closing state is marked", std::string(58, ' ') + "?     2.000- BN5  stav k  31.12.2024", report},
+             {"the year of the last document with a date, the last one having none", "za rok: 2024", report},
          }) {
         SCOPED_TRACE(c.what);
         EXPECT_NE(c.in.find(c.text), std::string::npos) << c.text;
@@ -132,6 +134,27 @@ TEST_F(WasteChainTest, ADateWindowWithoutItsEndSelectsNoDocument) {
     ASSERT_TRUE(ShellRoutines().PrepareWasteMovements("", "7"));
     EXPECT_EQ(Local("sk04.wrk"), "");
     EXPECT_FALSE(gPeriodDataReady);
+}
+
+// The report's year is that of the last document with a date; a blank or broken date says
+// nothing of it, and without any the year stays.
+TEST_F(WasteChainTest, TheYearComesFromTheLastDocumentWithADate) {
+    struct Case {
+        std::vector<std::string> dates;
+        const char* year;
+    };
+    for (const Case& c : std::vector<Case>{{{"311223", "      ", "000000"}, "2023"}, {{"      ", "320124"}, "2019"}}) {
+        SetJobParam("ODP_ROK", "2019");
+        std::vector<tWasteDocument> documents;
+        for (const std::string& date : c.dates)
+            documents.push_back({"100", "PR0001", date, " ", "AN3  00001", "FA1", {{"000000010", 5}}});
+        WriteWasteDocuments(Data, documents);
+        ASSERT_TRUE(ShellRoutines().SortMunicipalities());
+        ASSERT_TRUE(ShellRoutines().PrepareClosingSnapshot("sk03.dta"));
+        AcceptWarehouses();
+        ASSERT_TRUE(ShellRoutines().PrepareWasteMovements("", ""));
+        EXPECT_EQ(GetJobParam("ODP_ROK"), c.year);
+    }
 }
 
 TEST_F(WasteChainTest, ASummaryThatCannotBeWrittenStopsTheChainBeforeTheReport) {
@@ -251,6 +274,52 @@ TEST_F(WasteChainTest, AMissingPartnerRegisterStopsEveryRunAndIsNotMade) {
         Headless.reset();
         TallScreen();
         WriteFolder();
+    }
+}
+
+// Another workstation holds the item file: the batch run waits in the red window until the user
+// leaves it, with Esc or a right click and yes; the run ends there (status 6), nothing written.
+TEST_F(WasteChainTest, TheBatchRunLeftInItsWaitForAHeldFileWritesNothing) {
+    WriteBytes(Data / "ODPADY.TXT", "old");
+    auto dataFiles = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(Data)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("FOT.", 0) != 0 && name != "master.job" && name != "PROTOKOL.PRT")
+                files[name] = ReadBytes(entry.path());
+        }
+        return files;
+    };
+    const std::map<std::string, std::string> before = dataFiles();
+    tOtherHolder other("sk03.dta", "W");
+    ASSERT_TRUE(other.Held);
+    struct Case {
+        const char* how;
+        std::function<void()> leave;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Esc", [this] { Ui().Key(vkEscape); }},
+             {"a right click and yes",
+              [this] {
+                  Log.Answers.push_back(true);  // the question the click asks
+                  Ui().ClickCell(20, 8, tMouseButton::Right);
+              }},
+         }) {
+        SCOPED_TRACE(c.how);
+        Form.reset();
+        TFORM1& form = Form1();
+        form.FirstParameter = "ODPADY";
+        Ui().Wait(1500).ExpectTop("fErr").Do([this] {
+            EXPECT_TRUE(Ui().ScreenContains("Soubor SK03.DTA     W užívá 02"_cp)) << Ui().Dump();
+        });
+        c.leave();
+        Application().Run(form);
+        EXPECT_EQ(form.ExitStatus, kExitStepFailed);
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_FALSE(LocalExists("SKODP.TXT"));
+        EXPECT_FALSE(LocalExists("obcei.wrk"));
+        Headless.reset();
+        TallScreen();
     }
 }
 

@@ -78,6 +78,7 @@ TEST_F(WasteExportTest, TheReportLinesBecomeTheImportLinesOfTheChosenOperation) 
     const std::string brno = "170405O" "AN3   " "         0.3000";
     const std::string german = "170405O" "BN3   " "         2.0000";
     const std::string opening = "170405O" "C00   " "         1.6700";
+    const std::string negative = "170405O" "BN5   " "        -2.0000";
     for (const Case& c : std::vector<Case>{
              {"a citizen: the town after its prefix", brno, 230, 289, Padded("Občané obce Brno"_cp, 60)},
              {"a citizen's kind letter", brno, 570, 570, "B"},
@@ -87,6 +88,7 @@ TEST_F(WasteExportTest, TheReportLinesBecomeTheImportLinesOfTheChosenOperation) 
              {"a foreign partner's kind letter", german, 570, 570, "Z"},
              {"a stock line repeats the operation", opening, 210, 380, header.substr(0, 165) + "582786"},
              {"a stock line's kind letter", opening, 570, 570, "F"},
+             {"a negative state keeps its sign", negative, 570, 570, "F"},
          }) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Columns(LineOf(lines, c.start), c.from, c.to), c.expected);

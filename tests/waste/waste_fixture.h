@@ -167,11 +167,12 @@ inline std::vector<tWasteDocument> WasteDocuments() {
         {"200", "VY0005", "200124", "U", "CN1       ", "", {{"000000099", 40}}},
         // a car wreck: reported, never in the line files
         {"100", "PR0007", "210124", " ", "AN3  00001", "FA7", {{"000000012", 1000}}},
-        // the detailed data: a movement without a date, the reversals of a negative receipt
-        // under BN6 and of a negative issue under BN12
-        {"100", "PR0009", "      ", " ", "AN3  00001", "FA10", {{"000000098", 250}}},
+        // the detailed data: the reversals of a negative receipt under BN6 and of a negative
+        // issue under BN12, and a movement without a date, the last document: the year of the
+        // report is the one of the document before it
         {"100", "PR0008", "220124", " ", "BN6  00001", "FA8", {{"000000098", -2000}}},
         {"200", "VY0006", "230124", " ", "BN12 00001", "FA9", {{"000000098", -500}}},
+        {"100", "PR0009", "      ", " ", "AN3  00001", "FA10", {{"000000098", 250}}},
     };
 }
 
