@@ -272,6 +272,8 @@ private:
     // redraw reads each shown row once.
     void SizeGridToRows();
     int ColumnChars(int column) const;
+    const tFieldDescriptor* ColumnField(int column) const;
+    tCellKind ColumnKind(int column) const;
     void DispatchKey(int code, bool& redraw);
     void AfterKey();
     void ToggleMarks();
