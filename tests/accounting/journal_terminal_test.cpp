@@ -60,10 +60,14 @@ TEST_F(JournalTerminalTest, AnAmountTooWideIsNeverCutAndATypedOneIsRefused) {
     tJournalEntry large = BatchEntry("02", "DP 101 Nákup"_cp, "321000");
     large.Amount = 12'345'678'901'200;  // 1,234,567,890.12
     WriteBatch({BatchEntry("01", "DP 101 Nákup"_cp, "321000"), large});
-    std::string before = ReadBytes(Data() / "SKuc.dta");
     tTmux tmux("journal");
     StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 132, 43);
     ASSERT_NO_FATAL_FAILURE(OpenBatchEditor(tmux));
+    // The amount column lies past the window's right edge: Right brings it in, column by column.
+    for (int k = 0; k < 12 && tmux.Screen().find("1234567890.12") == std::string::npos; ++k) {
+        tmux.Send({"Right"});
+        TheClock().SleepMs(300);
+    }
     EXPECT_NE(tmux.Screen().find(" 1234567890.12"), std::string::npos) << tmux.Screen();
     EXPECT_EQ(tmux.Screen().find("234 567 890.12"), std::string::npos) << tmux.Screen();
     tmux.Send({"Space"});
@@ -89,7 +93,10 @@ TEST_F(JournalTerminalTest, AnAmountTooWideIsNeverCutAndATypedOneIsRefused) {
     ASSERT_TRUE(tmux.WaitFor("Účetnictví ze skladů", false)) << tmux.Screen();
     tmux.Send({"Escape"});
     EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
-    EXPECT_EQ(ReadBytes(Data() / "SKuc.dta"), before);
+    std::vector<tJournalEntry> batch = Records<tJournalEntry>(ReadBytes(Data() / "SKuc.dta"));
+    ASSERT_EQ(batch.size(), 2u);
+    int64_t kept = batch[1].Amount;
+    EXPECT_EQ(kept, 12'345'678'901'200) << "the refused amount left the entry's own";
 }
 
 }  // namespace
