@@ -43,8 +43,6 @@ constexpr const char* kJournalEditorAmountPicture = "### ### ###.##-";
 constexpr const char* kNoCentre = "00000";
 // The labels beside the fields are as wide as the names they show.
 const std::string kNoteBlanks(30, ' ');
-// The amount picture holds nine digits before the point.
-constexpr int64_t kAmountLimit = 1'000'000'000LL * Currency::kScale;
 
 std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -383,7 +381,7 @@ void TfUc::EditRecord() {
     if (DataChanged && OpenItemsLink().Edited) OpenItemsLink().Edited(before, Entry);
 }
 
-// The amount as stored, unless another one was typed: the shown text may have lost digits.
+// The amount as stored, unless another one was typed: the shown text has two of its four decimals.
 void TfUc::WriteRecordAmount() {
     if (SavingEditor && !AmountTyped(Value(fAmount))) Entry.Amount = ExactAmount;
 }
@@ -455,13 +453,6 @@ void TfUc::FieldChecked(int field, std::string& text) {
 }
 
 void TfUc::FieldExit(int field, std::string& text) {
-    // A typed amount is judged before the picture formats it: the picture drops what it cannot show.
-    bool amountTooLarge = false;
-    if (field == fAmount && AmountTyped(text)) {
-        std::string typed = text;
-        std::replace(typed.begin(), typed.end(), ',', '.');
-        amountTooLarge = std::llabs(StrToCurr0(RemoveSpaces(typed)).Raw) >= kAmountLimit;
-    }
     TfSoub::FieldExit(field, text);
     std::size_t at = static_cast<std::size_t>(field);
     switch (field) {
@@ -475,7 +466,6 @@ void TfUc::FieldExit(int field, std::string& text) {
     case fDebitCentre:
     case fCreditCentre: CheckCentre(field, text); break;
     case fDate: CheckDate(text); break;
-    case fAmount: FieldWrong[at] = amountTooLarge ? 1 : 0; break;
     default: break;
     }
 }

@@ -16,7 +16,10 @@
 tReportPages::tReportPages(std::size_t width, int headingLines, std::function<void()> heading)
     : Width(width), HeadingLines(headingLines), Heading(std::move(heading)) {}
 
-std::string tReportPages::Cut(const std::string& line) const { return line.substr(0, std::min(line.size(), Width)); }
+std::string tReportPages::Cut(const std::string& line) const {
+    std::string room;
+    return std::string(FitReportLine(line, Width, room));
+}
 
 void tReportPages::NewPageIfFull() {
     if (Page != 0 && LineCount <= gPageLines) return;
@@ -28,7 +31,8 @@ void tReportPages::NewPageIfFull() {
 
 void tReportPages::Line(std::string_view line) {
     NewPageIfFull();
-    PrintLine(line.substr(0, Width));
+    std::string room;
+    PrintLine(FitReportLine(line, Width, room));
     ++LineCount;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The paging the closing reports share: before a line, when no page has begun or the page holds
-// more than gPageLines lines, a form feed and the report's own page heading; every line cut to
-// the report's width. And the warehouse header their warehouse groups begin with.
+// more than gPageLines lines, a form feed and the report's own page heading; every line fitted to
+// the report's width (FitReportLine). And the warehouse header their warehouse groups begin with.
 #include <cstddef>
 #include <functional>
 #include <string>

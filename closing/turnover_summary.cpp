@@ -60,7 +60,10 @@ const char* AmountPic() { return gBillions ? "##########.##-" : "#########.##-";
 std::string A(double x) { return FormatPicZ(AmountPic(), x); }
 std::string ABlank(double x) { return FormatPic(AmountPic(), x); }
 
-std::string Cut(const std::string& line) { return line.substr(0, std::min(line.size(), kTurnoverSummaryLineWidth)); }
+std::string Cut(const std::string& line) {
+    std::string room;
+    return std::string(FitReportLine(line, kTurnoverSummaryLineWidth, room));
+}
 
 // Sums of a warehouse or of the whole run.
 struct tSums {
@@ -201,7 +204,8 @@ struct tBatchLines {
     std::optional<std::string> StartsWarehouse;
     std::optional<tSums> EndsWarehouse;
 
-    void Add(std::string_view line) { Lines.Add(line.substr(0, kTurnoverSummaryLineWidth)); }
+    std::string Fitted;
+    void Add(std::string_view line) { Lines.Add(FitReportLine(line, kTurnoverSummaryLineWidth, Fitted)); }
 };
 
 // How the lines of items and totals are laid out. The formatting threads read it while the

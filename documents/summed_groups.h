@@ -3,11 +3,13 @@
 // external sort in key order, and each run of consecutive records that belong together counts
 // once, as its first record with the sum of the run's quantities.
 #include "framework/merge_sort.h"
+#include "runtime/number_parse.h"
 
 #include <optional>
 
 // quantity(record): the record's quantity; same(first, record): the record continues the run
-// that first began; take(first, sum): called once per run, in order.
+// that first began; take(first, sum): called once per run, in order, with the sum at the
+// quantities' decimals (RoundQuantity).
 template <class tRecord, class tQuantity, class tSame, class tTake>
 void TakeSummedGroups(tSrtRecord& sort, tQuantity quantity, tSame same, tTake take) {
     std::optional<tRecord> first;
@@ -19,9 +21,9 @@ void TakeSummedGroups(tSrtRecord& sort, tQuantity quantity, tSame same, tTake ta
             sum += quantity(record);
             continue;
         }
-        if (first) take(*first, sum);
+        if (first) take(*first, RoundQuantity(sum));
         first = record;
         sum = quantity(record);
     }
-    if (first) take(*first, sum);
+    if (first) take(*first, RoundQuantity(sum));
 }

@@ -67,8 +67,6 @@ std::string FormatByType(const tFieldDescriptor& field, const std::string& text)
     }
     case ftFreeText: case ftFreeTextLower:
         return (text + std::string(width, ' ')).substr(0, width);
-    case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble:
-        return FormatPic(field.Picture, StrToReal(text));
     case ftDateYmd: case ftDate: {
         std::string date = ParseDate(text);
         IsBadDate(date);  // sets gDateError for the form's check
@@ -76,8 +74,6 @@ std::string FormatByType(const tFieldDescriptor& field, const std::string& text)
     }
     case ftTime:
         return FormatTime6(ParseTime(text));
-    case ftCurrency:
-        return FormatPic(field.Picture, static_cast<double>(StrToCurr0(text).Raw) / Currency::kScale);
     case ftDate8Ymd: case ftDate8:
         return FormatDateYmd8(DmyToYmd(ParseDate8(text)));
     default:
@@ -103,7 +99,18 @@ void TfSoub::FormatFieldValue(int field, std::string& text) {
     }
     const tFieldDescriptor& descriptor = FieldDescriptors.Field(field);
     if (IsNumberWithComma(descriptor.TypeCode)) std::replace(text.begin(), text.end(), ',', '.');
-    text = FormatByType(descriptor, text);
+    FieldUnfit[At(field)] = false;
+    if (IsNumericField(descriptor)) {
+        // A number the field cannot take stays as typed and holds the user on the field; the
+        // number the record already holds is kept, however wide.
+        bool stored = EditingExisting && TypedNumber(descriptor, text) == TypedNumber(descriptor, descriptor.ValueBeforeEditing);
+        if (!FormatTypedNumber(descriptor, text)) {
+            if (stored) text = descriptor.ValueBeforeEditing;
+            else FieldUnfit[At(field)] = true;
+        }
+    } else {
+        text = FormatByType(descriptor, text);
+    }
     ShowInBox(field, text);
 }
 
@@ -327,10 +334,20 @@ void TfSoub::MarkLeft(int field) {
 }
 
 bool TfSoub::StaysOnWrongField(int field) {
-    if (FieldWrong[At(field)] != 1) return false;
+    if (!FieldRefused(field)) return false;
     EditorFieldIndex = field;
     FocusField(field);
+    if (FieldUnfit[At(field)]) ShowWrongField(field);
     return true;
+}
+
+bool TfSoub::FieldRefused(int field) const {
+    std::size_t at = At(std::max(field, 0));
+    return (at < FieldWrong.size() && FieldWrong[at] == 1) || (at < FieldUnfit.size() && FieldUnfit[at]);
+}
+
+void TfSoub::ShowWrongField(int field) {
+    Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(field).Caption + " je chybný"_cp);
 }
 
 void TfSoub::FocusField(int field) {
@@ -344,7 +361,7 @@ void TfSoub::FocusField(int field) {
 
 void TfSoub::EditorEnter(tEdit& box) {
     // While the current field is wrong, the number stays on it.
-    if (FieldWrong[At(std::max(EditorFieldIndex, 0))] != 1) EditorFieldIndex = box.Tag;
+    if (!FieldRefused(EditorFieldIndex)) EditorFieldIndex = box.Tag;
     int field = EditorFieldIndex;
     if (field < 1 || field > FieldCount) return;
     EditorText = EditorControls[At(field)].Edit->Text();
@@ -384,8 +401,9 @@ void TfSoub::EditorMouseDown(tEdit& box, tMouseButton button) {
     FieldExit(field, EditorText);
     ShowInBox(field, EditorText);
     MarkLeft(field);
-    if (FieldWrong[At(field)] == 1) {
+    if (FieldRefused(field)) {
         FocusField(field);
+        if (FieldUnfit[At(field)]) ShowWrongField(field);
         return;
     }
     EditorFieldIndex = box.Tag;
@@ -406,8 +424,8 @@ void TfSoub::TimerErrorTimer() {
 // A refusal names the first enabled wrong field and puts the user on it.
 void TfSoub::ConfirmEditor() {
     for (int i = 1; i <= FieldCount; ++i) {
-        if (FieldState[At(i)] > 0 && FieldWrong[At(i)] > 0) {
-            Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(i).Caption + " je chybný"_cp);
+        if (FieldState[At(i)] > 0 && (FieldWrong[At(i)] > 0 || FieldUnfit[At(i)])) {
+            ShowWrongField(i);
             if (EditorForm) {
                 EditorFieldIndex = i;
                 FocusField(i);

@@ -7,6 +7,9 @@
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 
@@ -170,6 +173,19 @@ bool UnpackField(const tFieldDescriptor& field, const uint8_t* at, std::string& 
     return true;
 }
 
+// Whether the field's binary type holds the value as it is (the integers their whole range,
+// an amount its count of ten-thousandths).
+bool TypeHolds(int type, double value) {
+    switch (type) {
+        case ftByte: return value >= 0 && value < 256;
+        case ftWord: return value >= 0 && value < 65536;
+        case ftInteger: case ftLongint: return value >= INT32_MIN && value < 2147483648.0;
+        case ftCurrency: return std::fabs(value) < 9.2e14;
+        case ftReal: return std::fabs(value) < 1e37;
+        default: return true;
+    }
+}
+
 void RequireRoom(const tFieldList& fields, std::size_t recordLength) {
     if (!FieldsFitRecord(fields, recordLength)) {
         throw std::length_error("record of " + std::to_string(recordLength) +
@@ -232,6 +248,27 @@ void DefineField(tFieldDescriptor& field, std::string_view caption, int column, 
     }
     field.Width = static_cast<uint8_t>(field.Value.size());
     field.HelpText = Cut(helpText, 100);
+}
+
+bool IsNumericField(const tFieldDescriptor& field) {
+    switch (field.TypeCode) {
+        case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency: return true;
+        default: return false;
+    }
+}
+
+double TypedNumber(const tFieldDescriptor& field, std::string_view text) {
+    std::string typed(text);
+    std::replace(typed.begin(), typed.end(), ',', '.');
+    return field.TypeCode == ftCurrency ? StrToCurr0(typed).ToDouble() : StrToReal(typed);
+}
+
+bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text) {
+    double value = TypedNumber(field, text);
+    std::string laidOut = FormatPic(field.Picture, value);
+    if (laidOut.size() > field.Picture.size() || !TypeHolds(field.TypeCode, value)) return false;
+    text = std::move(laidOut);
+    return true;
 }
 
 std::size_t PackedFieldSize(const tFieldDescriptor& field) {

@@ -80,6 +80,14 @@ void DefineField(tFieldDescriptor& field, std::string_view caption, int column, 
                  std::string_view typeSpec, std::string_view initialValue, int noteColumn,
                  int noteRow, std::string_view helpText);
 
+// A number typed into a field of a numeric type, laid out by the field's picture (a "," read as
+// the point). False, text left as it was typed, when the picture cannot show the number whole or
+// the field's binary type cannot hold it: the editors refuse the value rather than store another.
+bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text);
+// The number a field of a numeric type reads from a text, as FormatTypedNumber reads it.
+double TypedNumber(const tFieldDescriptor& field, std::string_view text);
+bool IsNumericField(const tFieldDescriptor& field);
+
 // Bytes the field takes in the packed record.
 std::size_t PackedFieldSize(const tFieldDescriptor& field);
 // Sum of the fields' sizes: the least record length that holds them.

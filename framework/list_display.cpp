@@ -134,7 +134,7 @@ void TfRol::LayoutList() {
             if (width < 1) width = kWidthOfBadGroup;
             int c = static_cast<int>(column);
             // A width stored before the column's numbers grew would show them as "#".
-            if (c >= 1 && c <= ColumnCount && IsNumberColumn(c))
+            if (c >= 1 && c <= ColumnCount && ColumnKind(c) == tCellKind::Number)
                 width = std::max(width, Scaled((ColumnChars(c) + 1) * CharWidth));
             if (c < sgRol.ColCount) sgRol.SetColWidth(c, width);
             total += width;
@@ -146,6 +146,7 @@ void TfRol::LayoutList() {
             total += width;
         }
     }
+    for (int i = 1; i <= ColumnCount; ++i) sgRol.SetColKind(i, ColumnKind(i));
     sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
     sgRol.Width = total;
 
@@ -164,14 +165,28 @@ void TfRol::LayoutList() {
     PlaceScrollBar();
 }
 
+// The field column i shows, or nullptr where a form set columns of its own.
+const tFieldDescriptor* TfRol::ColumnField(int i) const {
+    int f = i + UnlistedFields;
+    bool fieldColumn = f <= FieldDescriptors.Count() && (!PresetHeads || ColumnCount == FieldCount);
+    return fieldColumn ? &FieldDescriptors.Field(f) : nullptr;
+}
+
+// A field's column holds numbers or texts as the field's type says (an item number is a text:
+// cut at the window's edge, it shows its first characters); a form's own column is guessed.
+tCellKind TfRol::ColumnKind(int i) const {
+    const tFieldDescriptor* field = ColumnField(i);
+    if (!field) return tCellKind::Guess;
+    return IsNumericField(*field) ? tCellKind::Number : tCellKind::Text;
+}
+
 // The characters column i shows: its field's value, or the heading a form set. Every font takes
 // one cell a character on a terminal, so the width is the same whenever a form sets its font.
 int TfRol::ColumnChars(int i) const {
     int heading = static_cast<int>(ColumnHeads[static_cast<std::size_t>(i - 1)].size());
-    int f = i + UnlistedFields;
-    bool fieldColumn = f <= FieldDescriptors.Count() && (!PresetHeads || ColumnCount == FieldCount);
-    if (!fieldColumn) return heading;
-    const tFieldDescriptor& field = FieldDescriptors.Field(f);
+    const tFieldDescriptor* column = ColumnField(i);
+    if (!column) return heading;
+    const tFieldDescriptor& field = *column;
     int wide = field.TypeCode == ftDateYmd || field.TypeCode == ftDate || field.TypeCode == ftTime;
     int value = static_cast<int>(field.Value.size()) + wide;
     // A form's own headings are read whole; a field's caption is cut to its value, as it always was.
@@ -212,21 +227,17 @@ void TfRol::ShowHelpLine() {
     lHelp2.SetText(twoRows ? rows[1] : std::string());
 }
 
-bool TfRol::IsNumberColumn(int i) const {
-    int f = i + UnlistedFields;
-    if (f > FieldDescriptors.Count() || (PresetHeads && ColumnCount != FieldCount)) return false;
-    uint8_t type = FieldDescriptors.Field(f).TypeCode;
-    return (type >= ftByte && type <= ftReal) || type == ftWord || type == ftDouble || type == ftCurrency;
-}
-
 void TfRol::ResizeGrid() {
     SizeGridToRows();
     Redraw();
 }
 
+// The scroll bar follows the grid's height: its column overlaps the grid's last cell, which a
+// bar shorter than a grown grid would leave showing beneath it.
 void TfRol::SizeGridToRows() {
     sgRol.RowCount = RowsShown + 1;
     sgRol.Height = (Scaled(RowHeight) + 1) * (sgRol.RowCount + 2);
+    PlaceScrollBar();
 }
 
 void TfRol::PlaceScrollBar() {

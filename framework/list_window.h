@@ -287,7 +287,8 @@ private:
     // redraw reads each shown row once.
     void SizeGridToRows();
     int ColumnChars(int column) const;
-    bool IsNumberColumn(int column) const;  // a field column of numbers
+    const tFieldDescriptor* ColumnField(int column) const;
+    tCellKind ColumnKind(int column) const;
     void DispatchKey(int code, bool& redraw);
     void AfterKey();
     void ToggleMarks();

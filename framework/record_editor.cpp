@@ -205,6 +205,7 @@ void TfSoub::SaveEditedRecord() {
 
 void TfSoub::ShowRecordEditor() {
     EditorCancelledFlag = true;
+    FieldUnfit.assign(static_cast<std::size_t>(FieldCount) + 1, false);
     BuildEditor();
     BeforeEditor();
     struct tFreeEditor {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace {
 
@@ -74,12 +75,10 @@ void AppendCsvValue(std::string& line, const tFieldDescriptor& field) {
         line += '"';
         break;
     }
-    case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency: {
-        std::size_t start = line.size();
-        line += value;
-        if (std::size_t dot = value.find('.'); dot != std::string::npos) line[start + dot] = ',';
+    case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord: case ftDouble: case ftCurrency:
+        // The screen's "40.000-" and "1 234.50" would be read as texts.
+        line += SpreadsheetNumber(value);
         break;
-    }
     case ftText: case ftRightText: case ftZerosAfter: case ftZerosBefore: case ftFreeText: case ftDate8Ymd:
     case ftDate8: case ftCode: case ftTextLower: case ftRightTextLower: case ftZerosAfterLower:
     case ftZerosBeforeLower: case ftFreeTextLower:
@@ -162,21 +161,14 @@ std::string DbfDate(const tFieldDescriptor& field) {
 // minus behind and blanks between the thousands ("37.000-", "1 234.50"), which readers take
 // for a positive number or for one that ends at the first blank.
 std::string DbfNumber(const std::string& text, std::size_t width) {
-    std::string number;
-    bool negative = false;
-    for (char c : text) {
-        if (c == '-') negative = true;
-        else if (c != ' ') number += c;
-    }
-    if (negative && !number.empty()) number.insert(0, 1, '-');
-    if (number.size() >= width) return number.substr(0, width);
-    return std::string(width - number.size(), ' ') + number;
+    std::string number = PlainNumber(text);
+    return std::string(width - std::min(width, number.size()), ' ') + number;
 }
 
-void AppendDbfValue(std::string& record, const tFieldDescriptor& field) {
+void AppendDbfValue(std::string& record, const tFieldDescriptor& field, std::size_t length) {
     if (field.TypeCode == ftTime) AppendFit(record, UnformatTime8(field.Value), 8);
     else if (DbfType(field.TypeCode) == 'D') record += DbfDate(field);
-    else if (DbfType(field.TypeCode) == 'N') record += DbfNumber(field.Value, field.Width);
+    else if (DbfType(field.TypeCode) == 'N') record += DbfNumber(field.Value, length);
     else AppendFit(record, field.Value, field.Width);
 }
 
@@ -193,7 +185,27 @@ void UnmarkAll(TfSoub& window) {
     window.MarkedCount = 0;
 }
 
+// The length of each field in the table ([i - 1] for field i): its own, and for a number the
+// longest the exported records give where one is wider than its field, so that none is cut.
+std::vector<uint8_t> DbfLengths(TfSoub& window) {
+    const tFieldList& fields = window.FieldDescriptors;
+    std::vector<uint8_t> lengths;
+    for (int i = 1; i <= fields.Count(); ++i) lengths.push_back(DbfLength(fields.Field(i)));
+    for (int n = 1; n <= window.RecordCount; ++n) {
+        if (!TakeRecord(window, n)) continue;
+        window.UnpackRecord();
+        for (int i = 1; i <= fields.Count(); ++i) {
+            if (DbfType(fields.Field(i).TypeCode) != 'N') continue;
+            std::size_t length = PlainNumber(fields.Field(i).Value).size();
+            uint8_t& longest = lengths[static_cast<std::size_t>(i - 1)];
+            longest = static_cast<uint8_t>(std::max<std::size_t>(longest, std::min<std::size_t>(length, 255)));
+        }
+    }
+    return lengths;
+}
+
 void WriteDbf(TfSoub& window, tExportFile& file) {
+    std::vector<uint8_t> lengths = DbfLengths(window);
     tDbfHeader header;
     file.Write(Bytes(header));
     uint32_t offset = 1;
@@ -204,7 +216,7 @@ void WriteDbf(TfSoub& window, tExportFile& file) {
         std::copy(name.begin(), name.end(), descriptor.Name);
         descriptor.Type = DbfType(field.TypeCode);
         descriptor.Offset = offset;
-        descriptor.Length = DbfLength(field);
+        descriptor.Length = lengths[static_cast<std::size_t>(i - 1)];
         descriptor.Decimals = descriptor.Type == 'N' ? Decimals(field.Picture) : 0;
         file.Write(Bytes(descriptor));
         header.HeaderLength += 32;
@@ -219,7 +231,8 @@ void WriteDbf(TfSoub& window, tExportFile& file) {
         if (!TakeRecord(window, n)) continue;
         window.UnpackRecord();
         record.assign(1, ' ');  // not deleted
-        for (int i = 1; i <= window.FieldDescriptors.Count(); ++i) AppendDbfValue(record, window.FieldDescriptors.Field(i));
+        for (int i = 1; i <= window.FieldDescriptors.Count(); ++i)
+            AppendDbfValue(record, window.FieldDescriptors.Field(i), lengths[static_cast<std::size_t>(i - 1)]);
         file.Write(record);
         ++header.RecordCount;
     }

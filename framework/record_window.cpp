@@ -134,6 +134,7 @@ void TfSoub::OpenRecordWindow(const std::string& dataFileName, const std::string
     // Every field is shown and enabled until the form says otherwise.
     FieldState.assign(static_cast<std::size_t>(FieldCount) + 1, 1);
     FieldWrong.assign(static_cast<std::size_t>(FieldCount) + 1, 0);
+    FieldUnfit.assign(static_cast<std::size_t>(FieldCount) + 1, false);
 }
 
 void TfSoub::OpenDataFile() {

@@ -76,6 +76,9 @@ public:
     // Per field, 1..FieldCount (index 0 unused): -1 hidden, 0 shown but disabled, 1 enabled;
     // and 1 while a form's check holds the field's value wrong.
     std::vector<int> FieldState, FieldWrong;
+    // Per field: true while the number typed into it does not fit its picture or its binary type
+    // (the framework's own check, which the forms' checks neither see nor clear).
+    std::vector<bool> FieldUnfit;
 
     // The editor while it is open.
     struct tEditorControls {
@@ -180,6 +183,10 @@ public:
     // The editor's fields (framework/editor_keys.cpp). The key step runs after every key in a
     // field box and after a move of the focus that no key caused.
     void ProcessEditorKey();
+    // The field holds the user: a form's check flagged it, or its number does not fit.
+    bool FieldRefused(int field) const;
+    // "Údaj <caption> je chybný".
+    void ShowWrongField(int field);
     // Leaves every enabled field not yet left since the editor opened, from the one after the
     // given field on, as Tab through them would; false when one stays wrong or its check sends
     // the user to another field, which then has the focus.

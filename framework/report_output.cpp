@@ -3,6 +3,8 @@
 #include "framework/list_window.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/text_fit.h"
+#include "runtime/text_format.h"
 #include "runtime/file_helpers.h"
 
 #include <algorithm>
@@ -13,8 +15,21 @@ void tReportBlock::Clear() {
     FormFeedLines.clear();
 }
 
+std::string_view FitReportLine(std::string_view line, std::size_t width, std::string& room) {
+    // One, not zero, like the count: a zero thread-local is laid out by the linker where the
+    // program cannot load.
+    thread_local unsigned seen = 1;
+    unsigned laidOut = WholeNumbersLaidOut();
+    bool grown = laidOut != seen;
+    seen = laidOut;
+    if (line.size() <= width) return line;
+    if (!grown || line.substr(width).find_first_not_of(' ') == std::string_view::npos) return line.substr(0, width);
+    room = SqueezeBlanks(line, static_cast<int>(width), 1);
+    return std::string_view(room).substr(0, width);
+}
+
 void tReportBlock::Add(std::string_view line) {
-    line = line.substr(0, Width);
+    line = FitReportLine(line, Width, Fitted);
     if (!line.empty() && line[0] == '\f') FormFeedLines.push_back(Count);
     Text.append(line);
     Text.append(Width - line.size(), ' ');

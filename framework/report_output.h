@@ -35,8 +35,16 @@ private:
     std::size_t Width;
     std::size_t Count = 0;
     std::string Text;
+    std::string Fitted;  // room of the line being added when it had to be fitted
     std::vector<std::size_t> FormFeedLines;
 };
+
+// A report line at the width of its file. A line is cut at the width, unless a number laid out
+// on this thread since the last line fitted (WholeNumbersLaidOut) came out wider than its
+// column and made the line longer: its runs of blanks then narrow, the longest first, down to
+// one blank, so that the grown number and the columns after it stay whole; only what still does
+// not fit is cut. The result lies in line or in room.
+std::string_view FitReportLine(std::string_view line, std::size_t width, std::string& room);
 
 class tReportOutput {
 public:

@@ -289,7 +289,7 @@ void TfFontyTisky::ChooseFont() {
 bool AcceptedFontSize(const std::string& text) {
     if (text.empty() || HasNonDigit(text) || text.size() > 3) return false;
     int n = StrToInt0(text);
-    return n >= 9 && n <= 100 && RemoveSpaces(FormatPicD("##", n)) == text;
+    return n >= 9 && n <= 99 && std::to_string(n) == text;
 }
 
 TfParSys& fParSys() { return TheForm<TfParSys>(); }

@@ -17,6 +17,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
+#include "runtime/number_parse.h"
 #include "runtime/protocol.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -180,7 +181,9 @@ tIssueLine tPlanBreakdown::Line(const tSlot& slot, const std::string& plan) cons
     return line;
 }
 
-Real6 Stored(long double quantity) { return Real6(static_cast<double>(quantity)); }
+// A quantity of the breakdown as the lines store it: products of a plan and its norms at the
+// quantities' three decimals, with no binary noise to pass on to documents and shortages.
+Real6 Stored(long double quantity) { return Real6(RoundQuantity(static_cast<double>(quantity))); }
 
 bool tPlanBreakdown::Explode(const std::string& plan, const std::vector<tPlanRow>& rows, double multiplier,
                              tLineWriter& out) {

@@ -11,6 +11,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
+#include "runtime/number_parse.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
 
@@ -53,7 +54,7 @@ private:
         line.Text.Set(text);
         line.Date.Set(Today);
         line.Indicator.Set("R");
-        line.Quantity = double(row.Quantity) * multiplier;
+        line.Quantity = RoundQuantity(double(row.Quantity) * multiplier);
         line.ReferenceItem = row.Product;
         line.Reference.Set(plan);
         return line;

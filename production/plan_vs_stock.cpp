@@ -120,10 +120,11 @@ void tPlanVsStock::Heading() {
 void tPlanVsStock::Item(const std::string& warehouse, const std::string& itemNo, const std::vector<tPlanPart>& parts) {
     double requirement = 0;
     for (const tPlanPart& part : parts) requirement += part.Requirement;
+    requirement = RoundQuantity(requirement);
     int32_t recNo = Stock.Find(warehouse, itemNo);
     tStockItem item = recNo >= 1 ? Stock.Read(recNo) : MissingItem(warehouse, itemNo);
     double price = recNo >= 1 ? double(item.Price) : 0, stock = recNo >= 1 ? double(item.Quantity) : 0;
-    double shortage = requirement - stock, surplus = 0;
+    double shortage = RoundQuantity(requirement - stock), surplus = 0;
     if (shortage < 0) surplus = -shortage, shortage = 0;
     WarehouseRequirement += requirement * price;
     WarehouseShortage += shortage * price;
@@ -150,9 +151,10 @@ void tPlanVsStock::PlanLines(const std::vector<tPlanPart>& parts, double stock, 
         std::string plan = parts[k].Plan;
         double requirement = 0;
         for (; k < parts.size() && parts[k].Plan == plan; ++k) requirement += parts[k].Requirement;
-        double shortage = requirement - left, surplus = 0;
+        requirement = RoundQuantity(requirement);
+        double shortage = RoundQuantity(requirement - left), surplus = 0;
         if (shortage < 0) surplus = -shortage, shortage = 0;
-        left -= requirement;
+        left = RoundQuantity(left - requirement);
         Pages.Line("        *" + std::string(22, ' ') + (first ? "Plán:"_cp : std::string(5, ' ')) + "  " +
                    BlankLeadingZeros(plan) + "   " + PlanName(plan) + "  " + FormatPic(kPlanVsStockQuantityPic, requirement) + " " +
                    FormatPic(kPlanVsStockValuePic, requirement * price) + FormatPic(kPlanVsStockQuantityPic, shortage) + " " +
@@ -228,7 +230,7 @@ void AddBreakdownToStockCopy() {
         if (recNo < 1) continue;
         tStockItem item = stock.Read(recNo);
         double quantity = double(line.Quantity);
-        item.Quantity = double(item.Quantity) + quantity;
+        item.Quantity = RoundQuantity(double(item.Quantity) + quantity);
         item.Value = double(item.Value) + Round2(quantity * double(item.Price));
         stock.Write(recNo, item);
     }

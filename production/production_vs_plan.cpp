@@ -64,7 +64,7 @@ private:
         line.Text.Set(std::string(20, ' '));
         line.Date.Set(Today);
         line.Indicator.Set(indicator);
-        line.Quantity = double(row.Quantity) * multiplier;
+        line.Quantity = RoundQuantity(double(row.Quantity) * multiplier);
         line.ReferenceItem.Set(row.Product.Get());
         line.Reference.Set(plan);
         return line;

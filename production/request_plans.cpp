@@ -14,6 +14,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 #include "runtime/whole_file.h"
 
@@ -120,7 +121,7 @@ bool tPlanBuilder::Add(const tProductionRequest& request) {
     }
     // One row for the requests of one key; the others are marked through the key.
     if (SelectionKey(request) == SelectionKey(*Current)) {
-        Current->Quantity = static_cast<double>(Current->Quantity) + static_cast<double>(request.Quantity);
+        Current->Quantity = RoundQuantity(static_cast<double>(Current->Quantity) + static_cast<double>(request.Quantity));
         return true;
     }
     if (!WriteCurrent()) return false;

@@ -137,8 +137,9 @@ void tReportFiles::PrintLine(std::string_view line) {
     // The open has already told the user when the text file could not be created.
     if (!Txt->IsOpen()) return;
     std::size_t width = static_cast<std::size_t>(ReportWidth);
-    if (!gScrambleOutput) return Txt->WriteLine(line.substr(0, width), width);
-    std::string text(line.substr(0, width));
+    line = FitReportLine(line, width, FittedLine);
+    if (!gScrambleOutput) return Txt->WriteLine(line, width);
+    std::string text(line);
     text.resize(width, ' ');
     Txt->WriteLine(ScrambleText(text, gScrambleKey));
 }

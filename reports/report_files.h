@@ -29,6 +29,7 @@ private:
     bool ReportCsvOn = false;
     int ReportWidth = 0;
     int ReportPages = 0;
+    std::string FittedLine;  // room of a line that had to be fitted to the width
     std::unique_ptr<tReportTextFile> Txt;
     std::unique_ptr<tReportTextFile> Csv;
 };

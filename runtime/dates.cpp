@@ -1,6 +1,7 @@
 #include "runtime/dates.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/clock.h"
 #include "runtime/number_parse.h"
@@ -110,9 +111,10 @@ std::string TimeStamp() {
     return SwapDate6(ParseDate(WorkDate())) + "-" + Copy(ParseTime(TimeWithMs()), 1, 6);
 }
 
+// A difference either way gives the same text; the hours keep two digits, the text's places.
 std::string TimeDiff(std::string_view t1, std::string_view t2) {
-    int ms = MsOfDay(t2) - MsOfDay(t1);
-    return Digits2(ms / 3600000) + ":" + Digits2(ms / 60000 % 60) + ":" + Digits2(ms / 1000 % 60) + "." +
+    int ms = std::abs(MsOfDay(t2) - MsOfDay(t1));
+    return Digits2(ms / 3600000 % 100) + ":" + Digits2(ms / 60000 % 60) + ":" + Digits2(ms / 1000 % 60) + "." +
            Digits3(ms % 1000);
 }
 

@@ -21,20 +21,19 @@ int64_t AddDigit(int64_t amount, int64_t multiplier, int digit, int64_t unit) {
     return amount * multiplier + digit * unit;
 }
 
-// What laying the amount out by "############" with the decimals and a sign place and reading it
-// back gives, in integers: below 0.001 nothing, halves away from zero, digits beyond the twelve
-// integer places dropped. The places are a constant of each rounding, so that its divisions
-// become multiplications: the journal's totals round after each of a million additions.
+// What laying the amount out by a picture with the decimals and a sign place and reading it back
+// gives, in integers: below 0.001 nothing, halves away from zero. The unit is a constant of each
+// rounding, so that its divisions become multiplications: the journal's totals round after each
+// of a million additions. A rounding up past the largest amount stays at the largest, as the
+// reading back does.
 template <int kDecimals>
 Currency RoundToPlaces(Currency c) {
     static_assert(kDecimals >= 0 && kDecimals <= 4);
     constexpr uint64_t kUnits[] = {10000, 1000, 100, 10, 1};
-    constexpr uint64_t kPlaces[] = {1'000'000'000'000, 10'000'000'000'000, 100'000'000'000'000,
-                                    1'000'000'000'000'000, 10'000'000'000'000'000};
     constexpr uint64_t kUnit = kUnits[kDecimals];
     if (c.Raw > -10 && c.Raw < 10) return Currency::FromRaw(0);
     uint64_t magnitude = c.Raw < 0 ? 0 - static_cast<uint64_t>(c.Raw) : static_cast<uint64_t>(c.Raw);
-    auto kept = static_cast<int64_t>((magnitude + kUnit / 2) / kUnit % kPlaces[kDecimals] * kUnit);
+    auto kept = static_cast<int64_t>(std::min((magnitude + kUnit / 2) / kUnit * kUnit, static_cast<uint64_t>(kMaxCurrency)));
     return Currency::FromRaw(c.Raw < 0 ? -kept : kept);
 }
 
@@ -128,10 +127,25 @@ Currency RoundCurr1(Currency c) {
     return Currency::FromRaw(std::llround(value * Currency::kScale));
 }
 
+double RoundQuantity(double x) {
+    if (!(std::fabs(x) < 9e14)) return x;
+    return RoundCurr3(Currency::FromDouble(x)).ToDouble();
+}
+
 bool IsNonZero(double x) { return std::fabs(x) >= 0.00009; }
 
 bool FitsFigures(double x) { return std::fabs(x) < 1e12; }
 
-bool HasThirdDecimal(double x) { return FormatPic("#########.###-", x)[12] != '0'; }
+namespace {
 
-bool HasFourthDecimal(double x) { return FormatPic("########.####-", x)[12] != '0'; }
+// The last decimal of x laid out by a picture that ends with decimals and a sign place.
+bool LastDecimalNotZero(std::string_view picture, double x) {
+    std::string text = FormatPic(picture, x);
+    return text[text.size() - 2] != '0';
+}
+
+}  // namespace
+
+bool HasThirdDecimal(double x) { return LastDecimalNotZero("#########.###-", x); }
+
+bool HasFourthDecimal(double x) { return LastDecimalNotZero("########.####-", x); }

@@ -22,14 +22,20 @@ double StrToReal(std::string_view s);
 // ignored; points after the first are skipped ("1.2.3" is 1.23).
 Currency StrToCurr0(std::string_view s);
 
-// Half away from zero on the decimal value, through the printing pictures (12 integer places:
-// more integer digits are lost from the left; magnitudes below 0.001 give 0).
+// Half away from zero on the decimal value, as the printing pictures round (magnitudes below
+// 0.001 give 0). No integer digit is lost, however many there are.
 Currency RoundCurr0(Currency c);
 Currency RoundCurr2(Currency c);
 Currency RoundCurr3(Currency c);
 Currency RoundCurr4(Currency c);
 // Up in magnitude to the next tenth whenever 0.001 or more is left over (1.001 gives 1.1).
 Currency RoundCurr1(Currency c);
+
+// A quantity computed through doubles (a product, a sum) at the three decimals of the quantity
+// fields, halves away from zero: it is stored and compared as a typed quantity would be, so that
+// a requirement of 30 is no 29.9999998 and a shortage of nothing no 0.0000001. Magnitudes past the
+// amounts' range stay as they are.
+double RoundQuantity(double x);
 
 bool IsNonZero(double x);  // |x| >= 0.00009: the program's test for a present amount
 // Whether a number read from a file fits the program's figures: fewer than 13 integer places, as

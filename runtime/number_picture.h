@@ -72,7 +72,7 @@ inline void tLineRoom::AddBlanks(std::size_t count) {
 
 // A picture scanned once, for the reports that lay out millions of numbers by a few pictures:
 // each Append adds to out the text that the routine named beside it gives for the picture,
-// without a string of its own.
+// without a string of its own (a number wider than the picture, which comes out whole, excepted).
 class tNumberPicture {
 public:
     explicit tNumberPicture(std::string_view picture);
@@ -95,6 +95,7 @@ public:
     };
 
 private:
+    std::string Whole(double x) const;  // a number too wide for the picture, laid out whole
     tRoom Plain{}, Wider{};
     tPictureShape Shape, WiderShape;
     std::size_t TrailingSign = 0;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "runtime/number_parse.h"
 #include "runtime/number_picture.h"
@@ -213,6 +214,72 @@ constexpr std::array<char, kPictureRoom> kBlankRoom = [] {
 static_assert(kPictureRoom == sizeof(tNumberPicture::tRoom::Text));
 static_assert(kPictureRoom <= tLineRoom::kLargestPart);
 
+bool IsPlace(char c) { return c == '#' || c == '@'; }
+
+// Fill of tLaidOut below, on any text.
+bool FillPlaces(char* text, std::size_t length, std::string_view digits, bool negative, int signAt) {
+    // A picture without digit places shows no number at all: nothing of it can be missing.
+    bool anyPlace = std::string_view(text, length).find_first_of("#@") != std::string_view::npos;
+    int p = static_cast<int>(length) - 1;
+    int t = static_cast<int>(digits.size()) - 1;
+    for (; p >= 0 && t >= 0; --p) {
+        if (IsPlace(text[p])) text[p] = digits[t--];
+    }
+    for (int k = 0; k <= p; ++k) {
+        if (text[k] == '#') text[k] = ' ';
+        if (text[k] == '@') text[k] = '0';
+    }
+    std::string_view unplaced = digits.substr(0, static_cast<std::size_t>(t + 1));
+    if (anyPlace && unplaced.find_first_not_of('0') != std::string_view::npos) return false;
+    if (signAt >= 0) {
+        if (!negative) text[signAt] = ' ';
+    } else if (negative) {
+        std::size_t first = std::string_view(text, length).find_first_not_of(' ');
+        if (first != std::string_view::npos && first > 0) {
+            text[first - 1] = '-';
+        } else if (anyPlace && digits.find_first_not_of('0') != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture for a number it cannot show: a blank in front of its integer places (or of its
+// point, when that comes first), which become as many plain places as the number has integer
+// digits where it has more of them. The blank keeps the number apart from what stands before
+// it; the groups go, since a blank among the digits would then read as a column's edge.
+std::string WidenedPicture(std::string_view picture, int digits) {
+    std::size_t pointAt = std::min(picture.find_first_of(".,"), picture.size());
+    std::size_t first = picture.find_first_of("#@");
+    std::string widened(picture);
+    if (first == std::string_view::npos) return widened;
+    std::string places(static_cast<std::size_t>(std::max(digits, 0)), '#');
+    if (first > pointAt) return widened.insert(pointAt, " " + places);
+    std::size_t last = picture.substr(0, pointAt).find_last_of("#@");
+    std::string_view region = picture.substr(first, last - first + 1);
+    int own = static_cast<int>(std::count_if(region.begin(), region.end(), IsPlace));
+    return widened.replace(first, region.size(), " " + (digits > own ? places : std::string(region)));
+}
+
+// Starts at one: the linker in use lays a zero-initialised thread-local out where the program
+// cannot load.
+thread_local unsigned gWholeNumbers = 1;
+
+// A number laid out whole by a picture it does not fit: the picture widened for its integer
+// digits, the sign in front where it has no place, and a blank before it where the number
+// begins the text.
+// digits: as MagnitudeDigits gives them.
+std::string LayOutWhole(std::string_view picture, std::string_view digits, int decimals, bool negative) {
+    ++gWholeNumbers;
+    int integers = static_cast<int>(digits.size()) - decimals;
+    if (integers == 1 && digits[0] == '0') integers = 0;
+    std::string widened = WidenedPicture(picture, integers);
+    int signAt = static_cast<int>(widened.rfind('-'));
+    if (!FillPlaces(widened.data(), widened.size(), digits, negative, signAt)) widened.insert(0, 1, '-');
+    if (!widened.empty() && (widened.front() == '-' || TextFormatIsDigit(widened.front()))) widened.insert(0, 1, ' ');
+    return widened;
+}
+
 // A picture laid out in a room the caller provides, so that a number costs no allocation beyond
 // its result (none for pictures that fit a short string), and none at all where the room is a
 // place in the line being built: the number is then laid out where it is printed, and not read
@@ -236,43 +303,26 @@ struct tLaidOut {
 
     // Fills the digit places from the right with the digits; places the number does not reach
     // become blanks ("#") or zeros ("@"), and the sign goes to the sign place or, without one,
-    // in front of the first character that is not a blank when there is room.
-    void Fill(std::string_view digits, bool negative, int signAt) {
-        int p = static_cast<int>(Length) - 1;
-        for (int t = static_cast<int>(digits.size()) - 1; p >= 0 && t >= 0; --p) {
-            if (Text[p] == '#' || Text[p] == '@') Text[p] = digits[t--];
-        }
-        for (int k = 0; k <= p; ++k) {
-            if (Text[k] == '#') Text[k] = ' ';
-            if (Text[k] == '@') Text[k] = '0';
-        }
-        if (signAt >= 0) {
-            if (!negative) Text[signAt] = ' ';
-        } else if (negative) {
-            std::size_t first = View().find_first_not_of(' ');
-            if (first != std::string_view::npos && first > 0) Text[first - 1] = '-';
-        }
+    // in front of the first character that is not a blank when there is room. False when a
+    // digit other than a leading zero, or the sign of a number shown as more than zero, found
+    // no place: the caller then lays the number out whole (LayOutWhole).
+    bool Fill(std::string_view digits, bool negative, int signAt) {
+        return FillPlaces(Text, Length, digits, negative, signAt);
     }
-    void FillReal(double x, tPictureShape shape) {
-        if (shape.PlainNumber && FillPlainNumber(x, shape)) return;
-        char room[kDigitRoom];
-        Fill(MagnitudeDigits(x, shape.Decimals, room), x < 0, shape.SignAt);
-    }
-    // Fill for a plain number picture, the digits written in place, wherever FastDigits would
-    // give them; false (nothing written) elsewhere.
-    bool FillPlainNumber(double x, tPictureShape shape) {
+    bool FillReal(double x, tPictureShape shape) {
         uint64_t n = 0;
-        if (!FastScaled(std::fabs(x), shape.Decimals, n)) return false;
-        PutPlainNumber(n, x < 0, shape);
-        return true;
+        if (shape.PlainNumber && FastScaled(std::fabs(x), shape.Decimals, n)) return PutPlainNumber(n, x < 0, shape);
+        char room[kDigitRoom];
+        return Fill(MagnitudeDigits(x, shape.Decimals, room), x < 0, shape.SignAt);
     }
     // n: the magnitude times 10^decimals, rounded. The room is blanked whole first, a copy of a
     // known size, where blanking the places left of the number would call the library; the point
-    // is put back.
-    void PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
+    // is put back. False, as for Fill, when the number or its sign does not fit.
+    bool PutPlainNumber(uint64_t n, bool negative, tPictureShape shape) {
         int p = static_cast<int>(Length) - 1 - (shape.SignAt >= 0 ? 1 : 0);
         int pointAt = p - shape.Decimals;
         char point = Text[pointAt];
+        bool zero = n == 0;
         std::memcpy(Text, kBlankRoom.data(), kPictureRoom);
         if (shape.Decimals > 0) Text[pointAt] = point;
         // Two digits a step where two are left to write, as one digit a step would.
@@ -293,11 +343,15 @@ struct tLaidOut {
                 n /= 10;
             }
         } while (n != 0 && p >= 0);
+        if (n != 0) return false;
         if (negative && shape.SignAt >= 0) {
             Text[shape.SignAt] = '-';
         } else if (negative && p >= 0) {
             Text[p] = '-';
+        } else if (negative && !zero) {
+            return false;
         }
+        return true;
     }
     void PutPair(int at, uint64_t pair) { std::memcpy(Text + at, kDigitPairs.data() + 2 * pair, 2); }
     void InsertPlaces(std::size_t at, std::size_t count) {
@@ -341,31 +395,45 @@ bool FastScaledAmount(Currency c, int decimals, uint64_t& n) {
 }
 
 // The routines behind FormatPic, FormatPicZ, FormatPicC and FormatPicX, on a picture laid out
-// (for X: with its two more places) and scanned by the caller.
-void LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
+// (for X: with its two more places) and scanned by the caller. False when the number does not
+// fit the picture: the caller then lays it out whole.
+bool LayOutPlain(tLaidOut& pic, tPictureShape shape, double x) {
     if (!pic.EndsWithAt() && std::fabs(x) < 0.000001) {
         std::memset(pic.Text, ' ', pic.Length);
-        return;
+        return true;
     }
     uint64_t n = 0;
     if (shape.PlainNumber && FastScaled(std::fabs(x), shape.Decimals, n)) {
-        pic.PutPlainNumber(n, x < 0, shape);
+        if (!pic.PutPlainNumber(n, x < 0, shape)) return false;
         // Only a number shown as zeros can hold " 0.00-".
         if (n == 0) pic.BlankFirst(" 0.00-");
-        return;
+        return true;
     }
-    pic.FillReal(x, shape);
+    if (!pic.FillReal(x, shape)) return false;
     pic.BlankFirst(" 0.00-");
+    return true;
 }
 
-void LayOutAmount(tLaidOut& pic, tPictureShape shape, Currency c) {
+bool LayOutAmount(tLaidOut& pic, tPictureShape shape, Currency c) {
     if (!pic.EndsWithAt() && c.Raw > -10 && c.Raw < 10) {
         std::memset(pic.Text, ' ', pic.Length);
-        return;
+        return true;
     }
     char room[kDigitRoom];
-    pic.Fill(MagnitudeDigits(c, shape.Decimals, room), c.Raw < 0, shape.SignAt);
+    if (!pic.Fill(MagnitudeDigits(c, shape.Decimals, room), c.Raw < 0, shape.SignAt)) return false;
     pic.BlankFirst(" 0.00-");
+    return true;
+}
+
+// What the routines give for a number that does not fit: picture: the caller's, cut to 80.
+std::string WholeReal(std::string_view picture, tPictureShape shape, double x) {
+    char room[kDigitRoom];
+    return LayOutWhole(picture, MagnitudeDigits(x, shape.Decimals, room), shape.Decimals, x < 0);
+}
+
+std::string WholeAmount(std::string_view picture, tPictureShape shape, Currency c) {
+    char room[kDigitRoom];
+    return LayOutWhole(picture, MagnitudeDigits(c, shape.Decimals, room), shape.Decimals, c.Raw < 0);
 }
 
 // The picture with two more digit places before its trailing sign, or at its end.
@@ -400,21 +468,29 @@ int DigitCount(uint64_t n) {
 }
 
 // LayOutExtraDecimals below for a plain picture with a point, wherever FastScaled gives the
-// number with the two more decimals: the places the general path erases are worked out first
-// and the number is written once, in the picture's own width. False (nothing written) elsewhere.
+// number with the decimals shown: the places the general path erases are worked out first and
+// the number is written once, in the picture's own width. False (nothing written) elsewhere, and
+// where the general path decides: a number too wide, or one that a rounding carry makes wider.
 bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
     uint64_t n = 0;
     if (!shape.PlainNumber || shape.Decimals < 3 || !FastScaled(std::fabs(x), shape.Decimals, n)) return false;
     bool negative = x < 0;
+    int sign = negative && trailingSign == 0 ? 1 : 0;
     int integers = static_cast<int>(result.Length - trailingSign) - shape.Decimals - 1;
     char point = result.Text[integers];
     // Trailing zeros of the two more decimals go; each one left takes a leading blank of the
-    // number, or is cut off (not rounded) when the number fills its places.
+    // number. Where the blanks are too few, the number is rounded to the decimals that fit.
     int kept = n % 100 == 0 ? 0 : n % 10 == 0 ? 1 : 2;
-    int used = std::max(1, DigitCount(n) - shape.Decimals) + (negative && trailingSign == 0 ? 1 : 0);
-    int front = std::min(kept, std::max(0, integers - used));
+    int used = std::max(1, DigitCount(n) - shape.Decimals) + sign;
+    if (used > integers) return false;
+    int front = std::min(kept, integers - used);
     int dropped = 2 - front;
-    n = dropped == 2 ? n / 100 : dropped == 1 ? n / 10 : n;  // divisions by constants: no divide
+    if (front < kept) {
+        if (!FastScaled(std::fabs(x), shape.Decimals - dropped, n)) return false;
+        if (std::max(1, DigitCount(n) - (shape.Decimals - dropped)) + sign > integers - front) return false;
+    } else {
+        n = dropped == 2 ? n / 100 : dropped == 1 ? n / 10 : n;  // divisions by constants: no divide
+    }
     result.Length -= 2;
     result.Text[integers - front] = point;
     tPictureShape shown = shape;
@@ -426,19 +502,37 @@ bool LayOutPlainExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t
     return true;
 }
 
-void LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
-    if (LayOutPlainExtraDecimals(result, shape, trailingSign, x)) return;
-    result.FillReal(x, shape);
+// FormatPicX on the picture with its two more places: the two show where they are not zero and
+// the number leaves blanks for them; where it leaves fewer, the number is rounded to the
+// decimals that find room. False when the number does not fit the caller's picture.
+bool LayOutExtraDecimals(tLaidOut& result, tPictureShape shape, std::size_t trailingSign, double x) {
+    if (LayOutPlainExtraDecimals(result, shape, trailingSign, x)) return true;
+    const tNumberPicture::tRoom wider = result.Room();
+    if (!result.FillReal(x, shape)) return false;
     auto lastDigitAt = [&] { return result.Length - trailingSign - 1; };
     int kept = 2;
     for (int k = 0; k < 2 && result.Length > trailingSign && result.Text[lastDigitAt()] == '0'; ++k) {
         result.Erase(lastDigitAt());
         --kept;
     }
-    for (int k = 0; k < kept && result.Length > trailingSign; ++k) {
-        result.Erase(result.Text[0] == ' ' ? 0 : lastDigitAt());
+    int blanks = static_cast<int>(std::min(result.View().find_first_not_of(' '), result.Length));
+    for (int shown = std::min(kept, blanks);; --shown) {
+        if (shown < kept) {
+            // The picture with the places that find room, the number rounded to them.
+            std::memcpy(result.Text, wider.Text, kPictureRoom);
+            result.Length = wider.Length;
+            for (int k = shown; k < 2; ++k) result.Erase(lastDigitAt());
+            bool fits = result.FillReal(x, ScanPicture(result.View()));
+            if (shown == 0 && !fits) return false;
+            // A carry can take a blank the decimals counted on.
+            if (!fits || result.View().substr(0, static_cast<std::size_t>(shown)).find_first_not_of(' ') != std::string_view::npos)
+                continue;
+        }
+        for (int k = 0; k < shown; ++k) result.Erase(0);
+        break;
     }
     BlankZeroFields(result);
+    return true;
 }
 
 std::string ExtractValue(std::string key, std::string text, std::string_view sep) {
@@ -544,23 +638,28 @@ std::string FixedStr(double x, int width, int decimals) {
 std::string FormatPic(std::string_view picture, double x) {
     char room[kPictureRoom];
     tLaidOut pic(room, picture);
-    LayOutPlain(pic, ScanPicture(pic.View()), x);
+    tPictureShape shape = ScanPicture(pic.View());
+    if (!LayOutPlain(pic, shape, x)) return WholeReal(picture.substr(0, kMaxPicture), shape, x);
     return pic.String();
 }
 
 std::string FormatPicD(std::string_view picture, double x) { return FormatPic(picture, x); }
 
+unsigned WholeNumbersLaidOut() { return gWholeNumbers; }
+
 std::string FormatPicC(std::string_view picture, Currency c) {
     char room[kPictureRoom];
     tLaidOut pic(room, picture);
-    LayOutAmount(pic, ScanPicture(pic.View()), c);
+    tPictureShape shape = ScanPicture(pic.View());
+    if (!LayOutAmount(pic, shape, c)) return WholeAmount(picture.substr(0, kMaxPicture), shape, c);
     return pic.String();
 }
 
 std::string FormatPicZ(std::string_view picture, double x) {
     char room[kPictureRoom];
     tLaidOut pic(room, picture);
-    pic.FillReal(x, ScanPicture(pic.View()));
+    tPictureShape shape = ScanPicture(pic.View());
+    if (!pic.FillReal(x, shape)) return WholeReal(picture.substr(0, kMaxPicture), shape, x);
     return pic.String();
 }
 
@@ -568,7 +667,8 @@ std::string FormatPicX(std::string_view picture, double x) {
     char room[kPictureRoom];
     tLaidOut result(room, picture);
     std::size_t trailingSign = WidenForExtraDecimals(result);
-    LayOutExtraDecimals(result, ScanPicture(result.View()), trailingSign, x);
+    // Too wide with the two more places: as the picture alone lays it out (whole, when too wide).
+    if (!LayOutExtraDecimals(result, ScanPicture(result.View()), trailingSign, x)) return FormatPicZ(picture, x);
     return result.String();
 }
 
@@ -582,42 +682,51 @@ tNumberPicture::tNumberPicture(std::string_view picture) {
     WiderShape = ScanPicture(wider.View());
 }
 
+std::string tNumberPicture::Whole(double x) const { return WholeReal({Plain.Text, Plain.Length}, Shape, x); }
+
 void tNumberPicture::Append(std::string& out, double x) const {
     char room[kPictureRoom];
     tLaidOut pic(room, Plain);
-    LayOutPlain(pic, Shape, x);
+    if (!LayOutPlain(pic, Shape, x)) {
+        out.append(Whole(x));
+        return;
+    }
     out.append(pic.Text, pic.Length);
 }
 
 void tNumberPicture::AppendZ(std::string& out, double x) const {
     char room[kPictureRoom];
     tLaidOut pic(room, Plain);
-    pic.FillReal(x, Shape);
+    if (!pic.FillReal(x, Shape)) {
+        out.append(Whole(x));
+        return;
+    }
     out.append(pic.Text, pic.Length);
 }
 
 void tNumberPicture::AppendX(std::string& out, double x) const {
     char room[kPictureRoom];
     tLaidOut pic(room, Wider);
-    LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    if (!LayOutExtraDecimals(pic, WiderShape, TrailingSign, x)) return AppendZ(out, x);
     out.append(pic.Text, pic.Length);
 }
 
+// A number that does not fit goes in whole after the text laid out in the room's slack.
 void tNumberPicture::Append(tLineRoom& out, double x) const {
     tLaidOut pic(out.End(), Plain);
-    LayOutPlain(pic, Shape, x);
+    if (!LayOutPlain(pic, Shape, x)) return out.Add(Whole(x));
     out.Keep(pic.Length);
 }
 
 void tNumberPicture::AppendZ(tLineRoom& out, double x) const {
     tLaidOut pic(out.End(), Plain);
-    pic.FillReal(x, Shape);
+    if (!pic.FillReal(x, Shape)) return out.Add(Whole(x));
     out.Keep(pic.Length);
 }
 
 void tNumberPicture::AppendX(tLineRoom& out, double x) const {
     tLaidOut pic(out.End(), Wider);
-    LayOutExtraDecimals(pic, WiderShape, TrailingSign, x);
+    if (!LayOutExtraDecimals(pic, WiderShape, TrailingSign, x)) return AppendZ(out, x);
     out.Keep(pic.Length);
 }
 
@@ -629,7 +738,7 @@ void tNumberPicture::Append(tLineRoom& out, Currency c) const {
     if (c.Raw == 0) {
         std::memset(pic.Text, ' ', pic.Length);
     } else {
-        pic.PutPlainNumber(n, c.Raw < 0, Shape);
+        if (!pic.PutPlainNumber(n, c.Raw < 0, Shape)) return out.Add(Whole(c.ToDouble()));
         if (n == 0) pic.BlankFirst(" 0.00-");
     }
     out.Keep(pic.Length);
@@ -639,15 +748,35 @@ void tNumberPicture::AppendZ(tLineRoom& out, Currency c) const {
     uint64_t n = 0;
     if (!Shape.PlainNumber || !FastScaledAmount(c, Shape.Decimals, n)) return AppendZ(out, c.ToDouble());
     tLaidOut pic(out.End(), Plain);
-    pic.PutPlainNumber(n, c.Raw < 0, Shape);
+    if (!pic.PutPlainNumber(n, c.Raw < 0, Shape)) return out.Add(Whole(c.ToDouble()));
     out.Keep(pic.Length);
 }
 
 void tNumberPicture::AppendC(std::string& out, Currency c) const {
     char room[kPictureRoom];
     tLaidOut pic(room, Plain);
-    LayOutAmount(pic, Shape, c);
+    if (!LayOutAmount(pic, Shape, c)) {
+        out.append(WholeAmount({Plain.Text, Plain.Length}, Shape, c));
+        return;
+    }
     out.append(pic.Text, pic.Length);
+}
+
+std::string PlainNumber(std::string_view shown) {
+    std::string number;
+    bool negative = false;
+    for (char c : shown) {
+        if (c == '-') negative = true;
+        else if (c != ' ') number += c;
+    }
+    if (negative && !number.empty()) number.insert(0, 1, '-');
+    return number;
+}
+
+std::string SpreadsheetNumber(std::string_view shown) {
+    std::string number = PlainNumber(shown);
+    if (std::size_t point = number.find('.'); point != std::string::npos) number[point] = ',';
+    return number;
 }
 
 std::string ExtractKeyValue(std::string_view key, std::string_view text, std::string_view sep) {
@@ -661,5 +790,5 @@ std::string ExtractKeyValueCased(std::string_view key, std::string_view text, st
 std::string NextDocNumber(std::string_view s) {
     std::string_view digits = s.size() > 2 ? s.substr(2, 4) : std::string_view();
     std::string prefix(s.substr(0, std::min<std::size_t>(s.size(), 2)));
-    return prefix + FormatPic("@@@@", StrToInt0(digits) + 1.0);
+    return prefix + FormatPic("@@@@", (StrToInt0(digits) + 1) % 10000);
 }

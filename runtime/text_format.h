@@ -9,9 +9,11 @@
 // A picture lays out a number: "#" a digit place that becomes a blank when no digit fills it,
 // "@" one that becomes "0", the first "." or "," the decimal point (kept in the output), the
 // last "-" the sign place, anything else a literal. Pictures are used up to their 80th
-// character. Digits that do not fit are dropped from the left and a sign without room is not
-// shown ("###" of 1234 is "234", "@@" of -5 is "05"): reports and other programs of the suite
-// rely on those widths.
+// character. A number never loses a digit or its sign: one that does not fit comes out whole and
+// longer than its picture, after a blank that keeps it apart from what stands before it, its
+// integer digits without groups, a sign without a place in front ("###" of 1234 is " 1234",
+// "### ###" of 1234567 is " 1234567", "@@" of -5 is " -05"). A caller whose place is fixed (a
+// column, a field of a file) tells a number too wide by the length of the text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,11 +54,23 @@ std::string FormatPicD(std::string_view picture, double x);
 // An amount by a picture, exactly on its decimal value; below 0.001 gives blanks unless the
 // picture ends with "@".
 std::string FormatPicC(std::string_view picture, Currency c);
+// How many numbers this thread has laid out whole, wider than their pictures. Code that cuts
+// lines to a fixed width compares the count from one line to the next to learn that a number of
+// the line grew (and that the line is to be fitted rather than cut).
+unsigned WholeNumbersLaidOut();
 // As FormatPic, but zero is printed like any other number and a negative zero is kept.
 std::string FormatPicZ(std::string_view picture, double x);
 // As FormatPic with up to two more decimals, shown only when not zero, in the same width
-// (for pictures with a decimal point).
+// (for pictures with a decimal point); where the number leaves room for fewer of them, it is
+// rounded to the decimals that find room.
 std::string FormatPicX(std::string_view picture, double x);
+
+// A number as a picture laid it out ("  1 234.50-") in the form other programs read numbers
+// in: the minus in front and no blanks, so no thousands groups either ("-1234.50"); a number
+// shown as blanks gives "".
+std::string PlainNumber(std::string_view shown);
+// The same with the decimal point as a comma, as the spreadsheets read it ("-1234,50").
+std::string SpreadsheetNumber(std::string_view shown);
 
 // The value written after key in a free text ("ICO : 123;..."), up to sep (";" when empty),
 // without leading blanks. The key is found in Czech upper case, also inside longer words, and

@@ -94,7 +94,7 @@ protected:
         std::string line;
         line.reserve(96);
         for (const std::string* field : {&Key(kCentre), &Key(kWarehouse), &Key(kItem), &item.Name}) (line += *field) += ';';
-        line += FormatPic("######,##", item.Price);
+        line += SpreadsheetNumber(FormatPic("######,##", item.Price));
         ((line += ';') += item.Unit) += ';';
         return line;
     }
@@ -230,8 +230,8 @@ private:
         Print(line);
         if (Transfer) WriteReceiptSum(item);
         if (!Conversion)
-            PrintCsvLine(CsvStart(item) + FormatPic("########,###", Sum(kItem, kQuantity)) + ";" +
-                         FormatPic("#########,##", Sum(kItem, kAmount)) + ";");
+            PrintCsvLine(CsvStart(item) + SpreadsheetNumber(FormatPic("########,###", Sum(kItem, kQuantity))) + ";" +
+                         SpreadsheetNumber(FormatPic("#########,##", Sum(kItem, kAmount))) + ";");
         if (Choice == 1) Print("");
         if (KeptInMoney(item.Unit)) SetSum(kItem, kQuantity, 0);
     }
@@ -357,10 +357,10 @@ private:
         std::string line = ItemColumns(item, "#######.##");
         line += Conversion ? " " + Factor.Group + " " + FormatPic("####.####", Factor.Factor) + " " : Spaces(14);
         Print(line + Figures(kItem));
-        PrintCsvLine(CsvStart(item) + FormatPic("########,###", Sum(kItem, kInQuantity)) + ";" +
-                     FormatPic("#########,##", Sum(kItem, kInAmount)) + ";" +
-                     FormatPic("########,###", Sum(kItem, kOutQuantity)) + ";" +
-                     FormatPic("#########,##", Sum(kItem, kOutAmount)) + ";");
+        PrintCsvLine(CsvStart(item) + SpreadsheetNumber(FormatPic("########,###", Sum(kItem, kInQuantity))) + ";" +
+                     SpreadsheetNumber(FormatPic("#########,##", Sum(kItem, kInAmount))) + ";" +
+                     SpreadsheetNumber(FormatPic("########,###", Sum(kItem, kOutQuantity))) + ";" +
+                     SpreadsheetNumber(FormatPic("#########,##", Sum(kItem, kOutAmount))) + ";");
         if (Choice == 1) Print("");
         if (KeptInMoney(item.Unit)) {
             SetSum(kItem, kInQuantity, 0);

@@ -111,7 +111,8 @@ private:
 
     void Line(const std::string& text) {
         if (Page == 0 || Lines > gPageLines) Heading();
-        PrintLine(text.substr(0, kDocumentJournalWidth));
+        std::string room;
+        PrintLine(FitReportLine(text, kDocumentJournalWidth, room));
         ++Lines;
     }
 

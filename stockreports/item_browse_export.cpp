@@ -122,7 +122,10 @@ void ExportStockItemsText() {
     for (int n = 1; n <= items.RecordCount; ++n) {
         items.ReadRecord(n);
         items.UnpackRecord();
-        PrintCsvLine(SemicolonLine(fields, [](const tFieldDescriptor& field) { return field.Value; }));
+        // Numbers as the spreadsheet reads them, not with the screen's trailing minus and groups.
+        PrintCsvLine(SemicolonLine(fields, [](const tFieldDescriptor& field) {
+            return IsNumericField(field) ? SpreadsheetNumber(field.Value) : field.Value;
+        }));
     }
     CloseReport();
     items.CloseList();

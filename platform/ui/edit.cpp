@@ -16,7 +16,6 @@ tEdit::tEdit(tControl* parent, std::string name) : tControl(parent, std::move(na
 }
 
 void tEdit::SetText(std::string text) {
-    if (MaxLength > 0 && static_cast<int>(text.size()) > MaxLength) text.resize(static_cast<size_t>(MaxLength));
     SelStart = std::min(SelStart, static_cast<int>(text.size()));
     SelLength = 0;
     if (text == Value) return;

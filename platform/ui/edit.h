@@ -11,7 +11,7 @@ public:
 
     const std::string& Text() const { return Value; }
     void SetText(std::string text);  // OnChange when it differs
-    int MaxLength = 0;               // 0 = no limit
+    int MaxLength = 0;               // what the user may type; 0 = no limit. A text set is kept whole.
     bool ReadOnly = false;
     char PasswordChar = 0;
     bool WantTabs = false;  // Tab and Shift+Tab come to the edit instead of moving the focus

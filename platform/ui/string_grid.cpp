@@ -35,6 +35,12 @@ void tStringGrid::SetColWidth(int col, int width) {
     Widths[static_cast<size_t>(col)] = std::max(0, width);
 }
 
+void tStringGrid::SetColKind(int col, tCellKind kind) {
+    if (col < 0) return;
+    if (Kinds.size() <= static_cast<size_t>(col)) Kinds.resize(static_cast<size_t>(col) + 1, tCellKind::Guess);
+    Kinds[static_cast<size_t>(col)] = kind;
+}
+
 int tStringGrid::CellsOf(int col) const {
     int cw = std::max(1, gCharWidth);
     return std::max(1, (ColWidth(col) + cw / 2) / cw);
@@ -85,7 +91,11 @@ void tStringGrid::Paint(tScreen& screen) {
             // The last cell of a column stays blank: the line between two columns. A column the
             // window's edge cuts shows only what fits before the edge.
             int room = std::min(w > 1 ? w - 1 : w, r.X + r.W - x);
-            screen.Text(x, r.Y + line, FitCellText(CellText(col, row), room), fg, bg, bold, room);
+            // A heading is a text, whatever its column holds.
+            tCellKind kind = row < FixedRows                          ? tCellKind::Text
+                             : static_cast<size_t>(col) < Kinds.size() ? Kinds[static_cast<size_t>(col)]
+                                                                       : tCellKind::Guess;
+            screen.Text(x, r.Y + line, FitCellText(CellText(col, row), room, kind), fg, bg, bold, room);
             x += w;
         }
     }

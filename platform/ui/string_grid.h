@@ -3,6 +3,7 @@
 // Each grid row takes one screen row. When a KeyDown handler swallows a key (key = 0) the grid
 // does no navigation of its own; the list windows scroll themselves.
 #include "platform/ui/control.h"
+#include "platform/ui/text_fit.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     std::string CellText(int col, int row) const;  // "" outside the stored cells
     int ColWidth(int col) const;                   // pixels
     void SetColWidth(int col, int width);
+    // What the column holds, for showing a cell too long for it (FitCellText); Guess until set.
+    void SetColKind(int col, tCellKind kind);
     // The cell at a pixel position inside the grid; -1, -1 outside the cells.
     void MouseToCell(int x, int y, int& col, int& row) const;
     int VisibleRowCount() const;  // scrolling rows that fit
@@ -44,6 +47,7 @@ protected:
 private:
     std::vector<std::vector<std::string>> Data;  // [row][col]
     std::vector<int> Widths;
+    std::vector<tCellKind> Kinds;
     int SizingCol = -1, SizingStartX = 0, SizingStartWidth = 0;
     std::vector<int> ShownCols() const;
     int CellsOf(int col) const;

@@ -5,20 +5,25 @@
 #include <string_view>
 #include <vector>
 
-// A line of words (a status line, a help line, a label): runs of three or more blanks shrink,
-// the longest first, down to two blanks, until the line fits the cells; blanks at its end count
-// for nothing. A line that still does not fit comes back longer than the cells, for the caller
-// to cut at the right.
-std::string SqueezeBlanks(std::string_view text, int cells);
+// A line of words (a status line, a help line, a label): runs of more than `kept` blanks (two
+// unless told) shrink, the longest first, down to `kept` blanks, until the line fits the cells;
+// blanks at its end count for nothing. A line that still does not fit comes back longer than the
+// cells, for the caller to cut at the right.
+std::string SqueezeBlanks(std::string_view text, int cells, std::size_t kept = 2);
 
-// A digit string with at most one decimal point or comma, blanks around it and a sign in front
-// or behind: what a number picture writes.
+// A digit string, its integer digits maybe in groups of three split by single blanks, with at
+// most one decimal point or comma, blanks around it and a sign in front or behind: what a number
+// picture writes.
 bool IsNumberText(std::string_view text);
+
+// What a grid column holds, where its owner knows: a column of numbers, or of texts (codes made
+// of digits among them). Without word, the cell's text tells (IsNumberText).
+enum class tCellKind : uint8_t { Guess, Text, Number };
 
 // A grid cell. A number wider than its cells loses its leading blanks; when it still does not
 // fit, it shows as "#" in every cell, since a number cut at either end reads as another number.
 // Any other text is cut at the right.
-std::string FitCellText(std::string_view text, int cells);
+std::string FitCellText(std::string_view text, int cells, tCellKind kind = tCellKind::Guess);
 
 // A help line of keys (" F3-Najdi F4-Nový doklad  Esc-Konec") on at most maxRows rows of the
 // given cells. A line that fits is one row as it stands. Otherwise its runs of blanks are

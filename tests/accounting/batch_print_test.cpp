@@ -55,6 +55,16 @@ TEST_F(BatchPrintTest, TheListOfUpsTwelveToFifteen) {
     ExpectGolden(Print({"12", "15", "", "A"}), "accounting/sk22_list.txt");
 }
 
+// Amounts past the picture's eleven places (a batch of whole stock documents can hold them) and
+// the totals they make are printed whole, the lines keeping the report's width.
+TEST_F(BatchPrintTest, AmountsPastTheirColumnArePrintedWhole) {
+    WriteBytes(Data / "skuc.dta",
+               Bytes(std::vector<tJournalEntry>{Entry("SK0101", "01", "131000", "321000", 123456789012.34),
+                                                Entry("SK0101", "02", "501000", "131000", -987654321098.76),
+                                                Entry("SK0101", "03", "111000", "321000", 12.5)}));
+    ExpectGolden(Print({"", "", "", "", "", "", "A"}), "accounting/sk22_wide.txt");
+}
+
 TEST_F(BatchPrintTest, AnEmptyBatchIsNotPrinted) {
     WriteBytes(Data / "skuc.dta", "");
     Line(3).Key(vkEscape);

@@ -53,8 +53,8 @@ TEST_F(JournalEditorTest, TotalsProposeTheDifferenceAndAnUnbalancedBatchStaysAsI
 }
 
 // Each addition is rounded to hundredths on its own, far into a batch too large to be read at
-// once: two half hundredths make two hundredths, and a total past twelve integer places loses
-// its leading digits at the addition that reaches them.
+// once: two half hundredths make two hundredths, and a total past twelve integer places keeps
+// every digit.
 TEST_F(JournalEditorTest, TotalsRoundEachAdditionThroughALargeBatch) {
     std::vector<tJournalEntry> batch(2500, OneSided("131000", "000000", 1));
     batch.insert(batch.begin() + 1000, OneSided("000000", "321000", 600'000'000'000));
@@ -64,8 +64,8 @@ TEST_F(JournalEditorTest, TotalsRoundEachAdditionThroughALargeBatch) {
     Batch(batch);
     Line(4).Key(vkF4).Do([&] {
         EXPECT_EQ(fUc().DebitTotal.Raw, 2500'0200);
-        EXPECT_EQ(fUc().CreditTotal.Raw, 200'000'000'000'0000);
-        EXPECT_EQ(fUc().Difference.Raw, -199'999'997'499'9800);
+        EXPECT_EQ(fUc().CreditTotal.Raw, 1'200'000'000'000'0000);
+        EXPECT_EQ(fUc().Difference.Raw, -1'199'999'997'499'9800);
     });
     Ui().Key(vkEscape).Key(vkEscape).Key(vkEscape).Key('N').Key(vkEscape);
     ASSERT_EQ(Run(), kExitNormal);

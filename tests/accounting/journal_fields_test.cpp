@@ -21,7 +21,7 @@ protected:
     }
     // Ctrl+A and the text, then Tab.
     tHeadless& TypeIn(const std::string& text) { return Ui().Key('A', ssCtrl).Text(text).Key(vkTab); }
-    bool Wrong(int field) { return fUc().FieldWrong.at(static_cast<std::size_t>(field)) == 1; }
+    bool Wrong(int field) { return fUc().FieldRefused(field); }
 };
 
 }  // namespace
@@ -85,11 +85,13 @@ TEST_F(JournalFieldsTest, AnAmountPastTheBillionKeepsItsDigitsAndATypedOneIsRefu
     Ui().Key(vkSpace);
     ToField(4);
     TypeIn("Jiný text"_cp).Key(vkF2);
-    // A typed amount the picture cannot show: the field is wrong and the save refused.
+    // A typed amount the picture cannot show: refused with the field named, twice, not cut.
     Ui().Key(vkSpace);
     ToField(11);
-    Ui().Key('A', ssCtrl).Text("12345678901").Key(vkF2).Do([&] { EXPECT_TRUE(Wrong(11)); }).Key(vkEscape);
+    Ui().Key('A', ssCtrl).Text("12345678901").Key(vkF2).Do([&] { EXPECT_TRUE(Wrong(11)); });
+    Ui().Key(vkF2).Do([&] { EXPECT_TRUE(Wrong(11)) << "the amount was not cut to one that fits"; }).Key(vkEscape);
     Show();
+    EXPECT_TRUE(Logged("message: "s + "Údaj >       Částka  je chybný"_cp));
     std::vector<tJournalEntry> saved = Journal();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(TrimRightBlanks(saved[0].Text.Get()), "Jiný text"_cp);

@@ -54,4 +54,49 @@ TEST_F(JournalTerminalTest, ANewEntryTakesItsTextAndAccountsFromATemplate) {
     EXPECT_EQ(amount, Currency::FromDouble(100).Raw);
 }
 
+// An entry of more than a billion: the list shows its amount whole (its column has the room),
+// never cut; a typed amount the picture cannot hold is refused, twice, and the entry is kept.
+TEST_F(JournalTerminalTest, AnAmountTooWideIsNeverCutAndATypedOneIsRefused) {
+    tJournalEntry large = BatchEntry("02", "DP 101 Nákup"_cp, "321000");
+    large.Amount = 12'345'678'901'200;  // 1,234,567,890.12
+    WriteBatch({BatchEntry("01", "DP 101 Nákup"_cp, "321000"), large});
+    tTmux tmux("journal");
+    StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 132, 43);
+    ASSERT_NO_FATAL_FAILURE(OpenBatchEditor(tmux));
+    // The amount column lies past the window's right edge: Right brings it in, column by column.
+    for (int k = 0; k < 12 && tmux.Screen().find("1234567890.12") == std::string::npos; ++k) {
+        tmux.Send({"Right"});
+        TheClock().SleepMs(300);
+    }
+    EXPECT_NE(tmux.Screen().find(" 1234567890.12"), std::string::npos) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("234 567 890.12"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Space"});
+    ASSERT_TRUE(tmux.WaitFor("Účetní zápis")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("1234567890.12")) << tmux.Screen();
+    for (int k = 0; k < 10; ++k) tmux.Send({"Tab"});
+    tmux.Send({"-l", "12345678901"});
+    tmux.Send({"Tab"});
+    ASSERT_TRUE(tmux.WaitFor("je chybný")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("je chybný", false)) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("12345678901"), std::string::npos) << "the refused amount stays as typed\n" << tmux.Screen();
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("je chybný")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("je chybný", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Účetní zápis", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("^F4=Vlož před záznam", false)) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Účetnictví ze skladů")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Účetnictví ze skladů", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    std::vector<tJournalEntry> batch = Records<tJournalEntry>(ReadBytes(Data() / "SKuc.dta"));
+    ASSERT_EQ(batch.size(), 2u);
+    int64_t kept = batch[1].Amount;
+    EXPECT_EQ(kept, 12'345'678'901'200) << "the refused amount left the entry's own";
+}
+
 }  // namespace

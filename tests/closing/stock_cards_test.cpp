@@ -85,6 +85,17 @@ TEST_F(StockCardsTest, CardsAtAveragePricesAndInBillions) {
     ExpectGolden(report, "closing/SK42-billions.TXT");
 }
 
+// A receipt of 12,345,678 pieces at 1,000 passes the quantity's and the amounts' columns: its
+// line shows the numbers whole at the report's width.
+TEST_F(StockCardsTest, NumbersPastTheirColumnsAreShownWhole) {
+    WriteDocuments({{"00001", "00050", "100", "PR0009", "090124", " ", 12345678000, {Row("000000123", 12345678, 1000, 12345678000)}}});
+    std::string report = Cards();
+    std::string line = LineWith(report, " =PR0009/01");
+    EXPECT_EQ(line.size(), 130u) << line;
+    EXPECT_NE(line.find("12345678.00"), std::string::npos) << line;
+    EXPECT_NE(line.find("12345678000.00"), std::string::npos) << line;
+}
+
 TEST_F(StockCardsTest, ProtectedOutputIsScrambled) {
     gScrambleOutput = true;
     std::string report = Cards();

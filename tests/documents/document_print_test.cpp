@@ -95,6 +95,19 @@ TEST_F(DocumentPrintTest, EveryKindOfDocumentPrintsItsForm) {
     ExpectGolden("sk19_kinds.txt", report);
 }
 
+// A row past its columns (a quantity of eight places, an amount of eleven) prints whole; its line
+// keeps the report's width, the gaps before the amount narrowing.
+TEST_F(DocumentPrintTest, ARowPastItsColumnsPrintsItsNumbersWhole) {
+    WriteBytes(kDocRowFile, BytesOf(std::vector<tDocRow>{TestDocRow(1, "101", "000000123", 12345678.5, 1000, 12345678500)}));
+    std::string report = Print(kDocHeaderFile, {{Header("101", "PR0042", 0, 1, 12345678500), Setup(false)}});
+    std::size_t at = report.find("Šroub M8"_cp);
+    ASSERT_NE(at, std::string::npos) << report;
+    std::string line = report.substr(report.rfind('\n', at) + 1, report.find('\r', at) - report.rfind('\n', at) - 1);
+    EXPECT_EQ(line.size(), 120u);
+    EXPECT_NE(line.find(" 12345678.50 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" 12345678500.00"), std::string::npos) << line;
+}
+
 TEST_F(DocumentPrintTest, MarkedDocumentsThatWouldOverflowThePageStartANewOne) {
     gPageLines = 50;
     std::vector<tDocRow> rows;

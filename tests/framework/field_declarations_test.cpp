@@ -106,7 +106,7 @@ TEST(RecordPacking, EachTypePacksAndUnpacksAsStored) {
         {"y", "     ", "ab", Counted("ab   "), "ab   "},
         {"#####.##R", "        ", "12,5", Bytes({0x84, 0, 0, 0, 0, 0x48}), "   12.50"},
         {"###.####C", "        ", "1.2345", Bytes({0x39, 0x30, 0, 0, 0, 0, 0, 0}), "  1.2345"},
-        {"###W", "     ", "70000", Bytes({0x70, 0x11}), "464"},
+        {"###W", "     ", "70000", Bytes({0x70, 0x11}), " 4464"},  // the low 16 bits, shown whole after a blank
         {"@@@@@W", "     ", "70000", Bytes({0x70, 0x11}), "04464"},
         {"###B", "   ", "300", Bytes({44}), " 44"},
         {"######I", "      ", "-15", Bytes({0xF1, 0xFF, 0xFF, 0xFF}), "   -15"},

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -123,9 +124,9 @@ TEST_F(RecordExportsTest, BothExportsTakeTheMarkedRecordsInListOrderAndClearTheM
 
     std::string csv = "Kód  ;Název               ;Cena      ;Datum   ;Datum dlou;Čas     ;\r\n"_cp
                       "03;00;14;09;16;13;\r\n"
-                      "\"00003\";\"\";          ;\"      \";\"  .  .    \";12:34:56;\r\n"
-                      "\"00002\";\"Matice\";      0,25;\"170698\";\"01.02.1940\";12:34:56;\r\n"
-                      "\"00001\";\"Šroub \"\"M6\"\"\";  1 234,50;\"170605\";\"01.02.2039\";12:34:56;\r\n"_cp;
+                      "\"00003\";\"\";;\"      \";\"  .  .    \";12:34:56;\r\n"
+                      "\"00002\";\"Matice\";0,25;\"170698\";\"01.02.1940\";12:34:56;\r\n"
+                      "\"00001\";\"Šroub \"\"M6\"\"\";1234,50;\"170605\";\"01.02.2039\";12:34:56;\r\n"_cp;
     EXPECT_EQ(FileBytes(folder / "XLS" / "TEST.CSV"), csv);
 
     std::string dbf = std::string("\x03\x61\x06\x11", 4) + Le32(3) + Le16(32 + 6 * 32 + 1) + Le16(1 + 5 + 20 + 10 + 8 + 8 + 8) +
@@ -199,12 +200,13 @@ tDbfTable ReadDbf(const std::string& bytes) {
     return table;
 }
 
-// What readers get back: the names with their quotes from both files, and the dBase amounts
-// with their sign (a right-aligned number, a leading minus, no blanks inside), the table
-// marked as code page 1250.
+// What readers get back: the names with their quotes from both files, and the amounts with their
+// sign (a leading minus, no blanks inside: the spreadsheet's with a decimal comma, the dBase
+// ones right-aligned), also one wider than its picture, for which the dBase field grows, the
+// table marked as code page 1250.
 TEST_F(RecordExportsTest, ReadersGetTheValuesBackExactly) {
     const std::vector<std::pair<std::string, double>> values = {
-        {"Šroub \"M6\""_cp, -37}, {"Trubka 3/4\""_cp, 1234.5}, {"\"Kolík\""_cp, 0.25}};
+        {"Šroub \"M6\""_cp, -37}, {"Trubka 3/4\""_cp, 1234.5}, {"\"Kolík\""_cp, 0.25}, {"Jeřáb"_cp, -123456789.5}};
     std::string bytes;
     for (std::size_t k = 0; k < values.size(); ++k) {
         tExportRecord r = ExportRecord(static_cast<int>(k) + 1, values[k].first, values[k].second, "150125", "15012025");
@@ -227,6 +229,12 @@ TEST_F(RecordExportsTest, ReadersGetTheValuesBackExactly) {
         std::vector<std::string> fields = CsvFields(lines[2 + k]);
         ASSERT_EQ(fields.size(), 7u) << lines[2 + k];
         EXPECT_EQ(TrimRightBlanks(fields[1]), values[k].first);
+        // A spreadsheet takes a cell for a number only when all of it is one.
+        std::string number = fields[2];
+        std::replace(number.begin(), number.end(), ',', '.');
+        std::size_t used = 0;
+        EXPECT_EQ(std::stod(number, &used), values[k].second) << fields[2];
+        EXPECT_EQ(used, number.size()) << fields[2];
     }
 
     tDbfTable table = ReadDbf(FileBytes(folder / "root" / "ORVENA3W" / "TEST.DBF"));
@@ -243,7 +251,8 @@ TEST_F(RecordExportsTest, ReadersGetTheValuesBackExactly) {
         EXPECT_EQ(std::stod(number), values[k].second) << amount;
         EXPECT_EQ(TrimRightBlanks(table.Records[k][1]), values[k].first);
     }
-    EXPECT_EQ(table.Records[0][2], "     -37.00");
+    EXPECT_EQ(table.Records[0][2], "       -37.00");
+    EXPECT_EQ(table.Records[3][2], "-123456789.50") << "the field as wide as its widest number";
 }
 
 TEST_F(RecordExportsTest, AnEmptyWindowWritesNoFileAndShowsNothing) {

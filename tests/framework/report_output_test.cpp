@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "runtime/text_format.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,23 @@ TEST(ReportOutput, CallsReachTheInstalledImplementationAndSayNotAvailableWithout
     SetReportOutput(nullptr);
     EXPECT_EQ(output.Calls, (std::vector<std::string>{"open Paragon 20", "line 100", "csv 100;", "close"}));
     EXPECT_EQ(messages.Log.size(), 2u);
+}
+
+// A line that a number laid out whole made longer than the report's width gives up blanks of
+// its gaps (the longest first, one staying) before anything is cut; any other line is cut at the
+// width, as reports that cut their headings expect; and a block's line is fitted alike.
+TEST(ReportOutput, ALineGrownByAWholeNumberNarrowsItsGapsAndOthersAreCut) {
+    std::string room;
+    std::string grown = "Plech     " + FormatPic("######.##-", 12345678.9) + "    kg  " + FormatPic("####.##", 12.5);
+    EXPECT_EQ(grown.size(), 38u);
+    EXPECT_EQ(FitReportLine(grown, 33, room), "Plech   12345678.90   kg    12.50");
+    std::string heading = "Firma s.r.o.    PŘEHLED ZÁSOB    L:  1"_cp;
+    EXPECT_EQ(FitReportLine(heading, 30, room), heading.substr(0, 30)) << "no number grew: cut";
+    EXPECT_EQ(FitReportLine("Plech   " + FormatPic("###", 12345) + "  ", 8, room), "Plech 12") << "too long even so: cut";
+
+    tReportBlock block(36);
+    block.Add("Deska     " + FormatPic("######.##-", -12345678.9) + "    kg  " + FormatPic("####.##", 1));
+    EXPECT_EQ(block.Line(0), "Deska    12345678.90-    kg     1.00");
 }
 
 }  // namespace

@@ -67,6 +67,19 @@ TEST_F(PlanBreakdownTest, ACompositePlanBreaksDownEachPlanTimesItsCount) {
     EXPECT_EQ(Job("PLNORM"), "");
 }
 
+// A count of 0.3 times the plan times the norms gives 30 kg of flour, not 30.000000000029: the
+// lines hold the quantities at their three decimals.
+TEST_F(PlanBreakdownTest, QuantitiesComputedThroughTheNormsAreExactToTheirDecimals) {
+    WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 2, 0), Plan("000002", "Složený"_cp)}));
+    tCompositePlanHeader composite{};
+    composite.PlanNo.Set("000002");
+    composite.RowCount = 1;
+    WriteBytes("plsh.dta", Bytes(std::vector{composite}));
+    WriteBytes("plsr.dta", Bytes(std::vector{tCompositePlanRow{CStr<6>("000001"), Real6(0.3)}}));
+    Explode(1);
+    EXPECT_EQ(ReadLocal("rm03.wrk"), Week("000001", 0.3));
+}
+
 TEST_F(PlanBreakdownTest, AnEmptyPlanGivesAnEmptyBreakdownWithoutAMessage) {
     Explode(1);
     EXPECT_TRUE(LocalExists("rm03.wrk"));

@@ -6,6 +6,7 @@
 #include "production/breakdown_sort.h"
 #include "production/plan_vs_stock.h"
 #include "runtime/text_format.h"
+#include "tests/golden_file.h"
 
 #include <sstream>
 
@@ -103,6 +104,31 @@ TEST_F(PlanVsStockTest, PlansOfACompositePlanShareTheStockInTheirOrder) {
         "CELKEM Sklad  00001                                                                      76.00                     36.00",
         "",
         "CELKEM Plán   000009 Měsíc                                                76.00                     36.00"}));
+}
+
+// Requirements and values wider than their columns (plan rows of 34,567,890 and 99,999,999.999
+// pieces, prices that take the values past a billion) are printed whole, each line keeping the
+// report's width by narrowing its gaps; and a requirement summed from noisy quantities is exact.
+TEST_F(PlanVsStockTest, NumbersPastTheirColumnsArePrintedWhole) {
+    tStockItem tin = Item("000001006", "Plech"_cp, 10), oil = Item("000001003", "Olej"_cp, 21.67),
+               salt = Item("000000002", "Sůl"_cp, 4);
+    tin.Quantity = 0;
+    oil.Quantity = 3;
+    WriteLocal("sk03ro.wrk", ItemsBytes({tin, oil, salt}));
+    WriteLocal("rm04.wrk", Bytes(std::vector{Line("000001", "00001", "000000002", "P", "", 0.1 + 0.2),
+                                             Line("000001", "00001", "000000002", "P", "", 0.7),
+                                             Line("000001", "00001", "000001003", "P", "", 99999999.999),
+                                             Line("000001", "00001", "000001006", "P", "", 34567890),
+                                             Line("000001", "00001", "000001006", "P", "", 72345687.999)}));
+    SetPipelineKey(tPipelineKey::Plan, "000001");
+    PrintPlanVsStockReport();
+    ExpectGolden(ReadLocal("RM06.TXT"), "production/rm06_wide.txt");
+    std::string bytes = ReadLocal("rmpl.wrk");
+    ASSERT_EQ(bytes.size(), 2 * sizeof(tStockItem)) << "salt's requirement of 1 is no shortage of its stock of 10";
+    tStockItem shortage;
+    std::memcpy(static_cast<void*>(&shortage), bytes.data() + sizeof(tStockItem), sizeof shortage);
+    EXPECT_EQ(double(shortage.Quantity), double(Real6(106913577.999)));
+    EXPECT_EQ(double(shortage.Value), double(Real6(1069135779.99)));
 }
 
 TEST_F(PlanVsStockTest, FinishedProductsMaterialsRaiseTheStockCopyOnly) {

@@ -74,7 +74,8 @@ TEST(Rounding, RoundCurrFamily) {
         {RoundCurr2, "2", 9, 0},          {RoundCurr2, "2", 26750, 26800},
         {RoundCurr2, "2", 23450, 23500},  {RoundCurr2, "2", -23450, -23500},
         {RoundCurr2, "2", 23449, 23400},
-        {RoundCurr2, "2", 12345678901234500, 2345678901234500},  // 12 integer places only
+        {RoundCurr2, "2", 12345678901234500, 12345678901234500},  // no integer digit is lost
+        {RoundCurr0, "0", std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()},
         {RoundCurr0, "0", 25000, 30000},  {RoundCurr0, "0", -25000, -30000},
         {RoundCurr0, "0", 24999, 20000},
         {RoundCurr3, "3", 12345, 12350},  {RoundCurr3, "3", -12345, -12350},
@@ -113,6 +114,18 @@ TEST(Rounding, RoundCurrMatchesThePicturesItPrintsThrough) {
             ASSERT_EQ(c.round(amount).Raw, StrToCurr0(FormatPicC(c.picture, amount)).Raw) << c.picture << " " << raw;
         }
     }
+}
+
+// Quantities computed through doubles come back at three decimals, halves away from zero: the
+// binary noise of products and sums is gone, a third decimal typed stays.
+TEST(Rounding, QuantitiesKeepTheirThreeDecimals) {
+    double sum = 0;
+    for (int k = 0; k < 100; ++k) sum += static_cast<double>(Real6(0.3));
+    EXPECT_NE(sum, 30.0);
+    const std::vector<std::pair<double, double>> cases = {
+        {sum, 30.0}, {753.9999942, 754.0}, {-29.9999998, -30.0}, {1.2345, 1.235}, {-1.2345, -1.235},
+        {0.0004, 0.0}, {12.125, 12.125}, {1e15, 1e15}};
+    for (const auto& [x, rounded] : cases) EXPECT_EQ(RoundQuantity(x), rounded) << x;
 }
 
 TEST(Rounding, PresenceAndDecimalTests) {

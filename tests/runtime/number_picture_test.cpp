@@ -32,19 +32,26 @@ std::vector<double> EdgeAndRandomValues() {
 }
 
 // The plain number pictures ("#...#.#...#", with or without a trailing sign) are laid out in
-// place; the digits must be those of the general path that FixedStr prints, cut from the left
-// to the places, with the sign where the picture puts it.
+// place; the digits must be those of the general path that FixedStr prints, whole after a blank
+// when they are wider than the places, with the sign where the picture puts it (in front when it
+// has no room).
 TEST(NumberPictures, PlainPicturesShowTheDigitsOfTheGeneralPath) {
     std::vector<double> values = EdgeAndRandomValues();
     for (int places : {1, 2, 5, 9, 12}) {
         for (int decimals : {0, 1, 2, 3, 4, 6, 7}) {
             std::string digits = std::string(places, '#') + (decimals > 0 ? "." + std::string(decimals, '#') : "");
             int width = static_cast<int>(digits.size());
-            auto lastPlaces = [&](double x) { return FixedStr(x, width, decimals).substr(FixedStr(x, width, decimals).size() - width); };
             for (double x : values) {
-                ASSERT_EQ(FormatPicZ(digits, x), lastPlaces(x)) << digits << " " << x;
-                ASSERT_EQ(FormatPicZ(digits + "-", x), lastPlaces(std::fabs(x)) + (x < 0 ? "-" : " "))
-                    << digits << "- " << x;
+                // Wider than the places: whole, after a blank. A number shown as zero needs no
+                // sign, so it takes none where there is no room.
+                std::string expected = FixedStr(x, width, decimals);
+                if (static_cast<int>(expected.size()) > width && expected.find_first_of("123456789") == std::string::npos)
+                    expected.erase(0, 1);
+                if (static_cast<int>(expected.size()) > width) expected.insert(0, 1, ' ');
+                ASSERT_EQ(FormatPicZ(digits, x), expected) << digits << " " << x;
+                std::string magnitude = FixedStr(std::fabs(x), width, decimals);
+                if (static_cast<int>(magnitude.size()) > width) magnitude.insert(0, 1, ' ');
+                ASSERT_EQ(FormatPicZ(digits + "-", x), magnitude + (x < 0 ? "-" : " ")) << digits << "- " << x;
             }
         }
     }
@@ -111,15 +118,25 @@ TEST(NumberPictures, AmountsAreLaidOutAsTheirDoubles) {
 }
 
 // FormatPicX as its contract reads, on the general layout of the picture with two more decimal
-// places: of the two, trailing zeros are dropped; each one left takes a leading blank or, with
-// none, is cut off (not rounded); a field that shows "0.00" to "0.0000" before a blank is blank.
+// places: of the two, trailing zeros are dropped; each one left takes a leading blank; with too
+// few blanks the number is rounded to the decimals that have one; a field that shows "0.00" to
+// "0.0000" before a blank is blank; a number too wide for the picture comes out whole.
 std::string ExtraDecimalsModel(const std::string& picture, double x) {
     std::size_t sign = picture.ends_with('-') ? 1 : 0;
-    std::string text = FormatPicZ(std::string(picture).insert(picture.size() - sign, "##"), x);
+    auto withPlaces = [&](std::size_t count) { return std::string(picture).insert(picture.size() - sign, count, '#'); };
+    std::string text = FormatPicZ(withPlaces(2), x);
+    if (text.size() > picture.size() + 2) return FormatPicZ(picture, x);
     auto last = [&] { return text.size() - sign - 1; };
-    int kept = 2;
+    std::size_t kept = 2;
     for (; kept > 0 && text[last()] == '0'; --kept) text.erase(last(), 1);
-    for (; kept > 0; --kept) text.erase(text[0] == ' ' ? 0 : last(), 1);
+    std::size_t blanks = std::min(text.find_first_not_of(' '), text.size());
+    for (std::size_t shown = std::min(kept, blanks);; --shown) {
+        if (shown < kept) text = FormatPicZ(withPlaces(shown), x);
+        if (shown == 0 || text.substr(0, shown) == std::string(shown, ' ')) {
+            text.erase(0, shown);
+            break;
+        }
+    }
     for (std::string zero : {" 0.00 ", " 0.000 ", " 0.0000 "}) {
         if (std::size_t at = text.find(zero); at != std::string::npos) text.replace(at, zero.size(), zero.size(), ' ');
     }
@@ -128,8 +145,8 @@ std::string ExtraDecimalsModel(const std::string& picture, double x) {
 
 // Plain pictures get their two more decimals laid out in place; the text must stay the general
 // path's: halves at the last shown and the last extra decimal, nines that carry into a new
-// integer digit, numbers that fill the width (no blank left for an extra decimal) or overflow it
-// (cut from the left, the sign without a place dropped), zeros and negative zeros.
+// integer digit, numbers that fill the width (no blank left for an extra decimal: rounded) or
+// pass it (whole, the sign without a place in front), zeros and negative zeros.
 TEST(NumberPictures, ExtraDecimalsOfPlainPicturesAreTheGeneralPaths) {
     struct Case {
         const char* picture;
@@ -139,17 +156,18 @@ TEST(NumberPictures, ExtraDecimalsOfPlainPicturesAreTheGeneralPaths) {
     const std::vector<Case> cases = {
         {"#######.##-", 12.34565, "   12.3456 "},      {"#######.##-", 12.34575, "   12.3458 "},
         {"#######.##-", 0.00005, "    0.0001 "},       {"#######.##-", -0.00005, "    0.0001-"},
-        {"#######.##-", 9.99995, "     10.00 "},       {"#######.##-", 9999999.99995, "9999999.99 "},
-        {"#######.##-", -9999999.999, "9999999.99-"},  {"#######.##-", 1234567.891, "1234567.89 "},
-        {"#######.##-", 123456.7891, "123456.789 "},   {"#######.##-", 12345678.5, "2345678.50 "},
+        {"#######.##-", 9.99995, "     10.00 "},       {"#######.##-", 9999999.99995, " 10000000.00 "},
+        {"#######.##-", -9999999.999, " 10000000.00-"}, {"#######.##-", 1234567.891, "1234567.89 "},
+        {"#######.##-", 123456.7891, "123456.789 "},   {"#######.##-", 12345678.5, " 12345678.50 "},
+        {"#######.##-", 123456.7896, "123456.790 "},
         {"#######.##-", 0.00001, "           "},       {"#######.##-", -0.00001, "      0.00-"},
         {"#######.##-", -0.0, "           "},          {"#######.##-", 0.001, "     0.001 "},
         {"#######.##-", 0.1, "      0.10 "},           {"#######.##", -0.00001, "     -0.00"},
-        {"#######.##", -123456.789, "-123456.78"},     {"#######.##", -1234567.891, "1234567.89"},
+        {"#######.##", -123456.789, "-123456.79"},     {"#######.##", -1234567.891, " -1234567.89"},
         {"####.#", 0.05, "  0.05"},                    {"####.#", 0.00049, "   0.0"},
         {"###.###-", 0, "        "},                   {"###.####-", 0, "         "},
-        {"###.####-", 0.00001, " 0.00001 "},           {"#.##-", 9.99999, "0.00 "},
-        {"#.##", -9.99, "9.99"},                       {"##.##", 99.995, "99.99"},
+        {"###.####-", 0.00001, " 0.00001 "},           {"#.##-", 9.99999, " 10.00 "},
+        {"#.##", -9.99, " -9.99"},                     {"##.##", 99.995, " 100.00"},  // just above the half
         {"#####,##-", -1.00049, "  1,0005-"},
     };
     for (const Case& c : cases) {

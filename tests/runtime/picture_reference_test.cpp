@@ -1,7 +1,7 @@
 // The number pictures are laid out in place for speed. This test holds them to the plain
 // digit-string layout they replaced (kept here as the reference): every picture and value must
-// give the same bytes, the rounding near halves, the widest values, overflow, negative zero and
-// the values that are not numbers included.
+// give the same bytes, the rounding near halves, the widest values, numbers wider than their
+// picture (laid out whole), negative zero and the values that are not numbers included.
 #include "runtime/text_format.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +125,17 @@ tPictureShape ScanPicture(std::string_view picture) {
     return shape;
 }
 
-std::string LayOut(std::string picture, const std::string& number, bool negative) {
+bool IsPlace(char c) { return c == '#' || c == '@'; }
+
+// The number (FixedPointText's text, right-aligned) laid out by the picture; false when a digit
+// other than a leading zero, or the sign of a number not shown as zero, found no place.
+bool LayOut(std::string& picture, const std::string& number, bool negative) {
     tPictureShape shape = ScanPicture(picture);
     int p = static_cast<int>(picture.size()) - 1;
     int t = static_cast<int>(number.size()) - 1;
     while (p >= 0 && t >= 0) {
         char c = picture[p];
-        if (c == '#' || c == '@') {
+        if (IsPlace(c)) {
             if (number[t] >= '0' && number[t] <= '9') picture[p--] = number[t];
             --t;
         } else {
@@ -142,21 +146,60 @@ std::string LayOut(std::string picture, const std::string& number, bool negative
         if (picture[k] == '#') picture[k] = ' ';
         if (picture[k] == '@') picture[k] = '0';
     }
+    auto hasNonZeroDigit = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(), [](char c) { return c >= '1' && c <= '9'; });
+    };
+    bool fits = shape.Places == 0 || !hasNonZeroDigit(std::string_view(number).substr(0, static_cast<std::size_t>(t + 1)));
     if (shape.SignAt >= 0) {
         if (!negative) picture[shape.SignAt] = ' ';
     } else if (negative) {
         std::size_t first = picture.find_first_not_of(' ');
         if (first != std::string::npos && first > 0) picture[first - 1] = '-';
+        else if (shape.Places > 0 && hasNonZeroDigit(number)) fits = false;
     }
-    return picture;
+    return fits;
+}
+
+// The picture for a number it does not fit: a blank before its integer places (before its point
+// when that comes first), those places plain and as many as the number's integer digits where
+// these are more.
+std::string Widened(std::string picture, int digits) {
+    std::size_t pointAt = std::min(picture.find_first_of(".,"), picture.size());
+    std::size_t first = picture.find_first_of("#@");
+    if (first == std::string::npos) return picture;
+    std::string places(static_cast<std::size_t>(std::max(digits, 0)), '#');
+    if (first > pointAt) return picture.insert(pointAt, " " + places);
+    std::size_t last = picture.find_last_of("#@", pointAt - 1);
+    std::string region = picture.substr(first, last - first + 1);
+    int own = static_cast<int>(std::count_if(region.begin(), region.end(), IsPlace));
+    return picture.replace(first, region.size(), " " + (digits > own ? places : region));
+}
+
+// What a picture gives for a number it does not fit: the number whole, after a blank where it
+// begins the text.
+std::string Whole(const std::string& picture, const std::string& number, bool negative) {
+    std::string unsignedNumber = number.substr(number.find_first_not_of(" -"));
+    std::string integer = unsignedNumber.substr(0, unsignedNumber.find('.'));
+    std::size_t nonZero = integer.find_first_not_of('0');
+    int digits = nonZero == std::string::npos ? 0 : static_cast<int>(integer.size() - nonZero);
+    std::string widened = Widened(picture, digits);
+    if (!LayOut(widened, number, negative)) widened.insert(0, 1, '-');
+    if (!widened.empty() && (widened[0] == '-' || (widened[0] >= '0' && widened[0] <= '9'))) widened.insert(0, 1, ' ');
+    return widened;
 }
 
 std::string CutPicture(std::string_view picture) { return std::string(picture.substr(0, 80)); }
 
-std::string LayOutReal(std::string picture, double x) {
+std::string LayOutReal(std::string picture, double x, bool* fits = nullptr) {
     tPictureShape shape = ScanPicture(picture);
     std::string number = RightAlign(FixedPointText(x, shape.Decimals), shape.Places);
-    return LayOut(std::move(picture), number, x < 0);
+    std::string laidOut = picture;
+    bool whole = LayOut(laidOut, number, x < 0);
+    if (fits) {
+        *fits = whole;
+        return laidOut;
+    }
+    return whole ? laidOut : Whole(picture, number, x < 0);
 }
 
 bool EndsWithAt(std::string_view picture) { return !picture.empty() && picture.back() == '@'; }
@@ -173,7 +216,9 @@ std::string FixedStr(double x, int width, int decimals) {
 std::string FormatPic(std::string_view picture, double x) {
     std::string pic = CutPicture(picture);
     if (!EndsWithAt(pic) && std::fabs(x) < 0.000001) return std::string(pic.size(), ' ');
-    std::string result = LayOutReal(pic, x);
+    bool fits = false;
+    std::string result = LayOutReal(pic, x, &fits);
+    if (!fits) return LayOutReal(pic, x);
     ReplaceFirst(result, " 0.00-", "      ");
     return result;
 }
@@ -183,18 +228,26 @@ std::string FormatPicC(std::string_view picture, Currency c) {
     if (!EndsWithAt(pic) && c.Raw > -10 && c.Raw < 10) return std::string(pic.size(), ' ');
     tPictureShape shape = ScanPicture(pic);
     std::string number = RightAlign(FixedPointText(c, shape.Decimals), shape.Places);
-    std::string result = LayOut(pic, number, c.Raw < 0);
+    std::string result = pic;
+    if (!LayOut(result, number, c.Raw < 0)) return Whole(pic, number, c.Raw < 0);
     ReplaceFirst(result, " 0.00-", "      ");
     return result;
 }
 
 std::string FormatPicZ(std::string_view picture, double x) { return LayOutReal(CutPicture(picture), x); }
 
+// The caller's picture with `places` more digit places before its trailing sign, or at its end.
+std::string WithMorePlaces(std::string picture, std::size_t places) {
+    std::size_t trailingSign = picture.ends_with('-') ? 1 : 0;
+    return picture.insert(picture.size() - trailingSign, places, '#');
+}
+
 std::string FormatPicX(std::string_view picture, double x) {
-    std::string extended = CutPicture(picture);
-    std::size_t trailingSign = extended.ends_with('-') ? 1 : 0;
-    extended.insert(extended.size() - trailingSign, "##");
-    std::string result = LayOutReal(extended, x);
+    std::string pic = CutPicture(picture);
+    std::size_t trailingSign = pic.ends_with('-') ? 1 : 0;
+    bool fits = false;
+    std::string result = LayOutReal(WithMorePlaces(pic, 2), x, &fits);
+    if (!fits) return LayOutReal(pic, x);
 
     auto lastDigitAt = [&] { return result.size() - trailingSign - 1; };
     int kept = 2;
@@ -202,8 +255,23 @@ std::string FormatPicX(std::string_view picture, double x) {
         result.erase(lastDigitAt(), 1);
         --kept;
     }
-    for (int k = 0; k < kept && result.size() > trailingSign; ++k) {
-        result.erase(result[0] == ' ' ? 0 : lastDigitAt(), 1);
+    int blanks = static_cast<int>(std::min(result.find_first_not_of(' '), result.size()));
+    if (blanks >= kept) {
+        result.erase(0, static_cast<std::size_t>(kept));
+    } else {
+        // Fewer blanks than decimals to show: the number rounded to as many as find room.
+        for (int shown = blanks; shown >= 0; --shown) {
+            std::string rounded = LayOutReal(WithMorePlaces(pic, static_cast<std::size_t>(shown)), x, &fits);
+            if (shown == 0) {
+                result = fits ? rounded : LayOutReal(pic, x);
+                if (!fits) return result;
+                break;
+            }
+            if (fits && rounded.substr(0, static_cast<std::size_t>(shown)) == std::string(static_cast<std::size_t>(shown), ' ')) {
+                result = rounded.substr(static_cast<std::size_t>(shown));
+                break;
+            }
+        }
     }
     ReplaceFirst(result, " 0.00 ", "      ");
     ReplaceFirst(result, " 0.000 ", "       ");

@@ -11,7 +11,7 @@ namespace {
 
 std::string Blanks(int n) { return std::string(n, ' '); }
 
-TEST(Pictures, RealsFollowThePictureWidthsAndRounding) {
+TEST(Pictures, RealsFollowThePictureWidthsAndRoundingAndNeverLoseADigit) {
     struct Case {
         const char* picture;
         double x;
@@ -28,10 +28,10 @@ TEST(Pictures, RealsFollowThePictureWidthsAndRounding) {
         {"##.##-", -0.001, Blanks(6)},
         {"####.##", 0, Blanks(7)},
         {"####.#@", 0, "   0.00"},
-        {"#.##", 123.456, "3.46"},
-        {"###", 1234, "234"},
-        {"@@@@", 10000, "0000"},
-        {"@@", -5, "05"},
+        {"#.##", 123.456, " 123.46"},          // a number wider than its picture comes out whole
+        {"###", 1234, " 1234"},
+        {"@@@@", 10000, " 10000"},
+        {"@@", -5, " -05"},                  // a sign without room goes in front
         {"##", 2.5, " 3"},               // halves away from zero, not to even
         {"##", -2.5, "-3"},
         {"###.##", 0.125, "  0.13"},
@@ -39,10 +39,15 @@ TEST(Pictures, RealsFollowThePictureWidthsAndRounding) {
         {"###.##", stored2675, "  2.67"},
         {"###,##", 1.5, "  1,50"},
         {"#.##.#", 1.25, "1.25.0"},      // a later point is a literal among the decimals
-        {"#,###.##", 1234.5, "4,500.00"},  // the first "," is the point, not a thousands mark
+        {"#,###.##", 1234.5, " 1234,500.00"},  // the first "," is the point, not a thousands mark
         {"##-##", -3, "  - 3"},           // a sign place in the middle stays where it is
         {"##-##", 3, "    3"},
-        {"###.##", 999.999, "000.00"},   // carry into a dropped digit
+        {"###.##", 999.999, " 1000.00"},  // a carry into a new digit
+        {"### ###.##-", -1234567.5, " 1234567.50-"},  // the groups go: a blank would read as a column's edge
+        {"#,###", 12, " 12,000"},          // no integer places: they come before the point
+        {"Kc ##.#", 123.4, "Kc  123.4"},     // a literal before the places stays
+        {"###.##", -123.45, " -123.45"},
+        {"@@@.@@", -0.004, "000.00"},        // a number shown as zero needs no sign
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatPic(c.picture, c.x), c.expected) << c.picture << " " << c.x;
@@ -66,7 +71,8 @@ TEST(Pictures, AmountsAreLaidOutExactlyOnTheirDecimalValue) {
         {"###.##-", -49, Blanks(7)},            // rounds to a negative zero
         {"###############.####", INT64_MAX, "922337203685477.5807"},
         {"####################.####", INT64_MIN, "    -922337203685477.5808"},
-        {"@@", 1234567, "23"},
+        {"@@", 1234567, " 123"},
+        {"### ### ###.##-", 123456789010000, " 12345678901.00 "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatPicC(c.picture, Currency::FromRaw(c.raw)), c.expected) << c.picture << " " << c.raw;
@@ -76,7 +82,7 @@ TEST(Pictures, AmountsAreLaidOutExactlyOnTheirDecimalValue) {
 TEST(Pictures, ZeroAndExtraDecimalVariants) {
     EXPECT_EQ(FormatPicZ("####.##", 0), "   0.00");
     EXPECT_EQ(FormatPicZ("##.##-", -0.001), " 0.00-");  // no negative-zero blanking
-    EXPECT_EQ(FormatPicZ("###", 1234), "234");
+    EXPECT_EQ(FormatPicZ("###", 1234), " 1234");
 
     struct Case {
         const char* picture;
@@ -91,9 +97,26 @@ TEST(Pictures, ZeroAndExtraDecimalVariants) {
         {"####.##-", -12.345, " 12.345-"},
         {"####.##-", 0, Blanks(8)},
         {"####.##-", 0.0001, " 0.0001 "},
-        {"##.##", 123.4567, "23.45"},
+        {"##.##", 123.4567, " 123.46"},
+        {"####.##", 123.4567, "123.457"},  // room for one more decimal: rounded, not cut
+        {"####.##", 1234.5678, "1234.57"},
     };
     for (const auto& c : extra) EXPECT_EQ(FormatPicX(c.picture, c.x), c.expected) << c.picture << " " << c.x;
+}
+
+// What a picture wrote, for other programs: the minus in front, no blanks, so no groups.
+TEST(Pictures, NumbersForOtherProgramsHaveTheMinusInFrontAndNoGroups) {
+    struct Case {
+        std::string shown, plain, spreadsheet;
+    };
+    const std::vector<Case> cases = {
+        {"  40.000-", "-40.000", "-40,000"}, {"  1 234.50", "1234.50", "1234,50"}, {"   -12", "-12", "-12"},
+        {Blanks(9), "", ""},                 {"12 345 678 901.00 ", "12345678901.00", "12345678901,00"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlainNumber(c.shown), c.plain) << c.shown;
+        EXPECT_EQ(SpreadsheetNumber(c.shown), c.spreadsheet) << c.shown;
+    }
 }
 
 TEST(Pictures, LongPicturesAreCutAt80) {

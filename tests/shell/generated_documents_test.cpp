@@ -816,6 +816,27 @@ TEST_F(PlanEvaluationTest, ACompositePlansEvaluationIssuesItsBreakdownAndReceive
     EXPECT_EQ(DataJob("VYDEJKY"), "");
 }
 
+// A requirement summed from a hundred breakdown lines of 0.3 is 30 in the issue document, not a
+// sum with binary noise in its last places; the stock moves by exactly that.
+TEST_F(PlanEvaluationTest, TheIssueDocumentsHoldTheRequirementExactToItsDecimals) {
+    ShellRoutines().SortBreakdownByItem = [this] {
+        tIssueLine consumed = Line("00001");
+        consumed.Quantity = 0.3;
+        WriteBytes(Start / "rm04.wrk", Bytes(std::vector<tIssueLine>(100, consumed)));
+    };
+    EvaluateWithReceipts();
+    Ui().Key(vkF2);
+    GenerateAndView();
+    Take(10).Key(vkEnter).Key(vkEscape);
+    MenuROZP();
+    EXPECT_TRUE(Ui().ScriptDone());
+    std::vector<tDocRow> rows = Records<tDocRow>(ReadBytes(Data / "sk01r.dta"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].ItemNo.Get(), "000000001");
+    EXPECT_EQ(double(rows[0].Quantity), 30.0);
+    EXPECT_EQ(double(Records<tStockItem>(ReadBytes(Data / "sk03.dta"))[0].Quantity), 470.0);
+}
+
 // Esc at the issues' parameters generates nothing and stops the chain (the menu is left, the
 // receipts not offered): no waiting set, no lines, no mark, nothing to post.
 TEST_F(PlanEvaluationTest, EscAtTheIssueParametersGeneratesNothing) {

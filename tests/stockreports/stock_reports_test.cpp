@@ -454,7 +454,7 @@ protected:
     static std::size_t Lines(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
 };
 
-TEST_F(ItemExportTest, TheSelectionIsExportedAsTheRegisterShowsIt) {
+TEST_F(ItemExportTest, TheSelectionIsExportedFieldByFieldWithItsNumbersAsSpreadsheetsReadThem) {
     UseFolder();
     WriteItems("sk03v.wrk", 2);
     ExpectGolden(Export("PREHLSKP", 16), "skpol.csv");

@@ -31,7 +31,10 @@ TEST(TextFit, ACellCutsATextButNeverANumber) {
         {"      19.000 ", 5, "#####"},
         {"   -1234,5", 4, "####"},
         {"  12.50-", 6, "12.50-"},
-        {"000001003", 6, "######"},           // a number code too
+        {"000001003", 6, "######"},           // a number code too, where the column does not say
+        {"1 234 567 890.12 ", 15, "###############"},  // in groups of three
+        {"   1 234.50-", 9, "1 234.50-"},
+        {"12 34", 3, "12 "},                  // groups that are not of three: a text
         {"Matice M6 pozink", 8, "Matice M"},  // a text is cut at the right
         {"12.01.25", 5, "12.01"},             // a date is no number
         {"   ", 1, " "},
@@ -69,6 +72,15 @@ TEST(TextFit, AHelpLineBreaksOnlyWhereAKeyBegins) {
         {"F1-Dlouhý popis klávesy přes celý řádek"_cp, 20, {"F1-Dlouhý popis"_cp, "klávesy přes celý "_cp + kMoreKeys}},
     };
     for (const tCase& c : cases) EXPECT_EQ(WrapHelpKeys(c.text, c.cells, 2), c.rows) << c.text << " in " << c.cells;
+}
+
+// A column that says what it holds: a code of digits is a text there, cut at the right; a
+// number column hashes a number it cannot show whole.
+TEST(TextFit, AColumnsKindDecidesBetweenCutAndHashes) {
+    EXPECT_EQ(FitCellText("000001003", 6, tCellKind::Text), "000001");
+    EXPECT_EQ(FitCellText("000001003", 6, tCellKind::Number), "######");
+    EXPECT_EQ(FitCellText("   12.50", 5, tCellKind::Number), "12.50");
+    EXPECT_EQ(FitCellText("Matice M6", 5, tCellKind::Text), "Matic");
 }
 
 }  // namespace
