@@ -140,7 +140,7 @@ TEST_F(PapExportTest, WithoutThePartnerRegisterNothingIsWrittenOrMade) {
     Export();
     Show();
     EXPECT_FALSE(fs::exists(Data / "org.dta"));
-    EXPECT_TRUE(fs::is_empty(Start / "pap"));
+    EXPECT_TRUE(fs::is_empty(Root / "pap"));
     EXPECT_TRUE(std::any_of(Log.Log.begin(), Log.Log.end(), [](const std::string& line) {
         return line.rfind("warning: ", 0) == 0 && line.find("org.dta err 2") != std::string::npos;
     })) << ::testing::PrintToString(Log.Log);

@@ -122,7 +122,11 @@ protected:
 };
 
 TEST_F(ClosingReportsTest, TheTurnoverSummaryOfTheOpenPeriod) {
-    RunLine(1, [this] { ViewerShows("Sklad: 00003   Účet: ??????"_cp); });
+    // The last warehouse, past the first screen of the viewer.
+    RunLine(1, [this] {
+        Ui().Key(vkPageDown);
+        ViewerShows("Sklad: 00003   Účet: ??????"_cp);
+    });
     ExpectGolden(ReadBytes(Start / "SK41.TXT"), "closing/SK41.TXT");
     EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41.CSV"));
     EXPECT_EQ(gCurrentItemFile, "=sk03.uzv");
@@ -130,7 +134,11 @@ TEST_F(ClosingReportsTest, TheTurnoverSummaryOfTheOpenPeriod) {
 
 TEST_F(ClosingReportsTest, AmountsOfBillionsAreWiderAndCutAt130) {
     gBillions = true;
-    RunLine(1, [this] { ViewerShows("Sklad: 00003   Účet: ??????"_cp); });
+    // The last warehouse, past the first screen of the viewer.
+    RunLine(1, [this] {
+        Ui().Key(vkPageDown);
+        ViewerShows("Sklad: 00003   Účet: ??????"_cp);
+    });
     std::string report = ReadBytes(Start / "SK41.TXT");
     ExpectGolden(report, "closing/SK41-billions.TXT");
     for (std::size_t at = 0, end; (end = report.find("\r\n", at)) != std::string::npos; at = end + 2)

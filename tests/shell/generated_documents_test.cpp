@@ -826,7 +826,7 @@ TEST_F(PlanEvaluationTest, TheIssueDocumentsHoldTheRequirementExactToItsDecimals
     };
     EvaluateWithReceipts();
     Ui().Key(vkF2);
-    GenerateAndView();
+    GenerateReceiptsAndView();
     Take(10).Key(vkEnter).Key(vkEscape);
     MenuROZP();
     EXPECT_TRUE(Ui().ScriptDone());

@@ -135,8 +135,8 @@ TEST_F(MaterialSheetMenuTest, AStockExportWithoutARequestKeepsTheLastExport) {
 }
 
 // On a fresh installation the default export folder, the program folder's velm, is made, as is
-// a folder of the settings; one that climbs out of its place by ".." is not made, and the
-// export fails on it.
+// a folder of the settings; one that climbs out of its place by ".." is refused by name, and
+// nothing is made.
 TEST_F(MaterialSheetMenuTest, TheSheetExportMakesItsFolder) {
     for (auto [setting, made] : {std::pair<std::string, fs::path>{"", Start / "velm"}, {"D:\\NOVY\\VELM\\", Root / "NOVY" / "VELM"}}) {
         SCOPED_TRACE(setting);
@@ -148,8 +148,9 @@ TEST_F(MaterialSheetMenuTest, TheSheetExportMakesItsFolder) {
         EXPECT_TRUE(fs::exists(made / "kalk.txt"));
     }
     SetReg("par\\sys.par", "Disk ExpVelm", "exp\\..\\..\\ven\\");
-    Ui().Key(vkF2);
-    EXPECT_THROW(ExportSheetsForCosting(), tIoError);
+    Log.Log.clear();
+    ExportSheetsForCosting();
+    EXPECT_EQ(Log.Log, std::vector<std::string>{"warning: Chybná cesta exp\\..\\..\\ven\\"_cp});
     EXPECT_FALSE(fs::exists(Start / "exp"));
     EXPECT_FALSE(fs::exists(Root / "ven"));
 }

@@ -70,7 +70,7 @@ TEST_F(PlanningDayTerminalTest, ANormAPlanTheirEvaluationAndItsIssuesPosted) {
     ASSERT_NO_FATAL_FAILURE(See(tmux, "je chybný"));
     tmux.Send({"Enter"});
     EXPECT_TRUE(tmux.WaitFor("Esc-Zápis normy", false)) << tmux.Screen();
-    tmux.Send({"Tab"});  // from the warehouse the refusal took the cursor to
+    // The refusal took the cursor to the product it named.
     ASSERT_NO_FATAL_FAILURE(Type(tmux, "1002"));
     ASSERT_NO_FATAL_FAILURE(See(tmux, "Název Šroub M8"));
     tmux.Send({"BTab"});  // back over the product, and on again

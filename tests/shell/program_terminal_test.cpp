@@ -218,7 +218,9 @@ TEST_F(ProgramTest, AStartWithoutAUsableSessionTableSaysWhyAndNeverAborts) {
         fs::remove_all(table);
         WriteBytes(Demo / "start" / "data.adr", "..\\data\\\r\n");
         c.Arrange();
-        auto output = RunProgramOutput({"sh", "-c", "(" + c.Limits + Command("X") + " </dev/null >/dev/null) 2>&1; echo $?"});
+        // Through a pipe: the file limit that fills the disk must not stop what the start says.
+        auto output =
+            RunProgramOutput({"sh", "-c", "(" + c.Limits + Command("X") + " </dev/null 2>&1 >/dev/null; echo $?) | cat"});
         ASSERT_TRUE(output.has_value());
         std::size_t last = output->find_last_of('\n', output->size() - 2);
         std::string said = last == std::string::npos ? "" : output->substr(0, last + 1);

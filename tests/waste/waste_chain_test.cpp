@@ -265,7 +265,9 @@ TEST_F(WasteChainTest, AMissingPartnerRegisterStopsEveryRunAndIsNotMade) {
         Log.Log.clear();
         Form.reset();
         TakeLine(c.line);
-        AcceptWarehouses().ExpectTop("fVyber").Key(vkEscape);
+        AcceptWarehouses();
+        if (c.line == 7) Ui().ExpectTop("fDotazy").Key(vkF2);  // its date window comes first
+        Ui().ExpectTop("fVyber").Key(vkEscape);
         EXPECT_EQ(Run(), kExitNormal);
         EXPECT_TRUE(Said("warning: Chyba 2 D:\\DATA\\org.dta")) << ::testing::PrintToString(Log.Log);
         EXPECT_FALSE(fs::exists(Data / "org.dta"));
