@@ -34,6 +34,13 @@ protected:
         ShellRoutines().WasteExportWindow();
     }
     tHeadless& OpenOperations() { return Ui().ExpectTop("fMZP").Click("bfirma").ExpectTop("fprovozy"); }
+    // F2 leaves the fields not yet left as Tab would: a blank ZUJ and subject type offer their
+    // lists, the collection offers its list every time; Esc leaves each as it is.
+    tHeadless& ConfirmWithListsLeft(bool blankCodes) {
+        Ui().ExpectTop("fprovozyEditor").Key(vkF2);
+        if (blankCodes) Ui().ExpectTop("fObce").Key(vkEscape).ExpectTop("fVyber").Key(vkEscape);
+        return Ui().ExpectTop("fVyber").Key(vkEscape).ExpectTop("fprovozy");
+    }
 };
 
 // SROT line 3: a new code goes to its place at once; the blank code drops out at the re-sort.
@@ -70,7 +77,8 @@ TEST_F(WasteRegistersTest, AReadOnlyUserChangesNeitherRegister) {
 
 TEST_F(WasteRegistersTest, ANewOperationCodeIsUpperCasedWithoutBlanks) {
     WriteBytes(Data / "provZP.dta", WasteBytes(ThreeOperations()));
-    OpenOperations().Key(vkF4).ExpectTop("fprovozyEditor").Text(" a 1").Key(vkF2).ExpectTop("fprovozy");
+    OpenOperations().Key(vkF4).ExpectTop("fprovozyEditor").Text(" a 1");
+    ConfirmWithListsLeft(true);
     InOperations();
     EXPECT_EQ(OperationCodes(), (std::vector<std::string>{"0", "P1", "P2", "A1"}));
 }
@@ -90,7 +98,7 @@ TEST_F(WasteRegistersTest, ADuplicateOperationIsRefusedOnlyInARegisterOfTwoOrMor
         WriteBytes(Data / "provZP.dta", WasteBytes(c.operations));
         OpenOperations().Key(vkF4).ExpectTop("fprovozyEditor").Text("p 1").Key(vkTab);
         if (c.refused) Ui().ExpectTop("fprovozyEditor").Key(vkEscape);
-        else Ui().ExpectTop("fprovozyEditor").Key(vkF2);
+        else ConfirmWithListsLeft(true);
         InOperations();
         EXPECT_EQ(Said("Tento provoz již existuje."_cp), c.refused);
         EXPECT_EQ(OperationCodes(), c.stored);
@@ -108,7 +116,8 @@ TEST_F(WasteRegistersTest, TheFirmAsAWholeTakesTheOwnCompanysData) {
     own.Fax.Set("541000112");
     own.Email.Set("info@ravoro.cz");
     WriteBytes(Data / "fmw01.dta", WasteBytes(std::vector<tOwnCompany>{own}));
-    OpenOperations().Key(vkF4).ExpectTop("fprovozyEditor").Text("0").Key(vkTab).Key(vkF2).ExpectTop("fprovozy");
+    OpenOperations().Key(vkF4).ExpectTop("fprovozyEditor").Text("0").Key(vkTab);
+    ConfirmWithListsLeft(true);
     InOperations();
     std::vector<tOperation> stored = StoredOperations(Data);
     ASSERT_EQ(stored.size(), 1u);
@@ -126,7 +135,8 @@ TEST_F(WasteRegistersTest, TheFirmAsAWholeTakesTheOwnCompanysData) {
 TEST_F(WasteRegistersTest, AZujOutOfRangeOpensTheMunicipalities) {
     WriteBytes(Data / "provZP.dta", WasteBytes(std::vector<tOperation>{ThreeOperations()[0]}));
     OpenOperations().Key(vkSpace).ExpectTop("fprovozyEditor").Key(vkTab).Key(vkTab).Text("400000").Key(vkTab);
-    Ui().ExpectTop("fObce").Key(vkEnter).ExpectTop("fprovozyEditor").Key(vkF2).ExpectTop("fprovozy");
+    Ui().ExpectTop("fObce").Key(vkEnter);
+    ConfirmWithListsLeft(false);
     InOperations();
     EXPECT_TRUE(Said("Chybný kód. Je mimo rozmezí 500011-599999."_cp));
     std::string zuj = StoredOperations(Data)[0].Zuj.Get();
@@ -165,7 +175,8 @@ TEST_F(WasteRegistersTest, TheCodedFieldsOfferTheirLists) {
         Ui().Text(c.typed).Key(vkTab);
         if (c.line == kEsc) Ui().ExpectTop("fVyber").Key(vkEscape);
         if (c.line > 0) Ui().ExpectTop("fVyber").DblClick("Entry" + std::to_string(c.line));
-        Ui().ExpectTop("fprovozyEditor").Key(vkF2).ExpectTop("fprovozy");
+        if (c.field == 26) Ui().ExpectTop("fprovozyEditor").Key(vkF2).ExpectTop("fprovozy");
+        else ConfirmWithListsLeft(false);
         InOperations();
         EXPECT_EQ(Said("Chybný kód."_cp), c.message);
         EXPECT_EQ(storedValue(StoredOperations(Data).at(0), c.field), c.stored);
