@@ -62,15 +62,17 @@ void ShowItemCard(const tStockItem& item, TfSoub& rows, tControl* focus) {
     if (!items.CompanionEditor || !rows.EditorForm) return;
     tForm& card = *items.CompanionEditor;
     if (made) gItemCardHome = std::pair{card.Left, card.Top};
-    // A window is drawn at least as wide as its caption. On a screen too narrow for both the
-    // card keeps its own place.
+    // A window is drawn at least as wide as its caption. On a screen too narrow for both side by
+    // side the card goes under the editor, and where that has no room either it keeps its place.
     auto cells = [](const tForm& form) { return std::max(form.Width / gCharWidth, static_cast<int>(form.Caption.size()) + 4); };
     const tForm& editor = *rows.EditorForm;
     int right = editor.Left / gCharWidth + cells(editor);
     int width = 0, height = 0;
     Application().WorkAreaSize(width, height);
-    if ((right + cells(card)) * gCharWidth > width) return;
-    card.SetBounds(right * gCharWidth, editor.Top, card.Width, card.Height);
+    if ((right + cells(card)) * gCharWidth <= width)
+        card.SetBounds(right * gCharWidth, editor.Top, card.Width, card.Height);
+    else if (editor.Top + editor.Height + card.Height <= height)
+        card.SetBounds(editor.Left, editor.Top + editor.Height, card.Width, card.Height);
 }
 
 void CloseItemCard() {

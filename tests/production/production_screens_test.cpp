@@ -35,7 +35,8 @@ TEST_P(ProductionScreensTest, TheNormsShowEveryFieldAndTheirRowsWhole) {
     ui->Key(vkF2).Key(vkDown).Key(vkSpace).Key(vkTab);
     Type(*ui, "00001").Key(vkTab);
     Type(*ui, "000000002").Key(vkTab);
-    if (Wide()) Shows({"Skladová položka", "  Sklad      00001   Skl.pol. 000000002", "  Název-1    Sůl", "Cena jedn.           4.00"});
+    // The item card beside the row editor, or under it on a narrow screen.
+    Shows({"Skladová položka", "  Sklad      00001   Skl.pol. 000000002", "  Název-1    Sůl", "Cena jedn.           4.00"});
     Type(*ui, "300").Key(vkF2);
     const std::string row = "   1.    00001  000000001       100.000   kg    Mouka                       12.5000         12.50";
     if (Wide()) {
@@ -71,7 +72,8 @@ TEST_P(ProductionScreensTest, PlansAndCompositePlansShowEveryFieldAndTheirNames)
     Shows({"Složený plán S00001", "Název plánu  Slozeny", "Počet plánů    2", "[OK-F2]"});
     ui->Key(vkF2);
     Shows({"   2. X00009       1   Není plán ??????"});
-    if (Wide()) Shows({"F6-hromadný výběr plánů  F8-Výmaz řádku   Esc-Zápis plánu"});
+    // At 80 columns the help line goes on two rows, every key whole.
+    Shows({"F6-hromadný výběr plánů", "F8-Výmaz řádku", "Esc-Zápis plánu"});
     ui->Key(vkSpace);
     Shows({">Plán        P00001", "Název plánu  Plán 1"});
     ui->Key(vkEscape).Key(vkEscape).Key(vkDown).Key(vkEnter).Key(vkEscape);
@@ -93,7 +95,7 @@ TEST_P(ProductionScreensTest, MaterialSheetsShowEveryFieldAndTheCardGoesWithTheR
     Type(*ui, "00001").Key(vkTab);
     Type(*ui, "000000001").Key(vkTab);
     Shows({"Spotř./1000kg", "Ztráta %", "čerpadlo", ">Enter-Skl.položky"});
-    if (Wide()) Shows({"  Sklad      00001   Skl.pol. 000000001", "  Název-1    Mouka"});
+    Shows({"  Sklad      00001   Skl.pol. 000000001", "  Název-1    Mouka"});
     ui->Key(vkEscape).Do([this] { EXPECT_EQ(ui->ActiveFormName(), "fMLR") << ui->Dump(); });
     ui->Key(vkEscape).Key(vkEscape);  // the rows, stored with the sheet; the register
     ASSERT_TRUE(fMLH().OpenSheetRegister());
