@@ -166,7 +166,8 @@ public:
 // Steps from the backup to the sort, alone in the warehouses; false when nothing was done.
 bool DeleteUnderStoreLock() {
     tFileLock store(DataPath(kItemMaintenanceStoreLock), "W");
-    if (!BackUpItems()) return false;
+    // An item is kept while a document names it: a torn document file would hide some.
+    if (!WholeDocumentFiles(kDocHeaderFile) || !BackUpItems()) return false;
     OpenReport(kReport, 80);
     PrintLine("Protokol o rušení skladových položek"_cp);
     PrintLine("------------------------------------");

@@ -97,10 +97,11 @@ void tPostingCheck::CheckClosing(const std::string& closing, const std::string& 
     int32_t count = headers.RecCount;
     MainFormControls().ShowProgress("Uzávěrka: "_cp + closing + " - vstup    počet P-V: "_cp + IntToStrW(count, 7), count);
     int wrong = 0;
-    bool damaged = false, headed = false;
+    // A file of a wrong length is damage in itself: its documents are not summed.
+    bool damaged = !WholeDocumentFiles(headerFile), headed = false;
     tDocHeader h;
     tDocRow row;
-    for (int32_t n = 1; !RecEof(headers); ++n) {
+    for (int32_t n = 1; !damaged && !RecEof(headers); ++n) {
         ScanRec(headers, &h);
         if (n % 4096 == 0) MainFormControls().SetProgress(n);
         if (h.RowCount == 0) continue;

@@ -341,7 +341,8 @@ bool tStockCardBuild::Run() {
     OpenRecFile(Headers, HeaderFile, "i", sizeof(tDocHeader));
     OpenRecFile(Rows, RowFile, "i", sizeof(tDocRow));
     OpenRecFile(Items, ItemFile, "i", sizeof(tStockItem));
-    bool opened = Headers.IsOpen() && Rows.IsOpen() && Items.IsOpen() && (!ItemSelection || Lookup.Open(kSnapshotFile, "i"));
+    bool opened = HasWholeRecords(Headers) && HasWholeRecords(Rows) && HasWholeRecords(Items) &&
+                  (!ItemSelection || Lookup.Open(kSnapshotFile, "i"));
     std::string target = DataPath(kStockCardFile);
     int status = opened ? Output.Create(target) : 0;
     Output.WriteBehind();

@@ -263,6 +263,7 @@ bool RunConsignmentFile(const tDocKind& kind, const std::string& fileName,
     tExchangeLocks locks;
     if (!locks.Take({kItemFile, kDocHeaderFile, kDocRowFile, kWarehouseStateFile})) return false;
     ExchangeHook(tExchangeStep::Locked);
+    if (!WholeDocumentFiles(kDocHeaderFile)) return false;
     try {
         if (!ReadWarehouseState(state)) return false;
         std::vector<tStockItem> items = ReadOwnItems();

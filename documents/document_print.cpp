@@ -88,12 +88,6 @@ tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy) {
     return setup;
 }
 
-std::string RowsFileOf(const std::string& headerFile) {
-    std::string rows = headerFile;
-    if (rows.size() > 4) rows[4] = 'r';
-    return rows;
-}
-
 tDocumentPrint::tDocumentPrint(tItemLookup& items, const std::string& headerFile, tDocumentPrintSetup setup)
     : Items(items), HeaderFile(headerFile), Setup(std::move(setup)) {
     OpenRecFile(Rows, RowsFileOf(headerFile), "I", sizeof(tDocRow));

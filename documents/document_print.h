@@ -52,10 +52,6 @@ std::string DocumentApprover();
 // against the BROVA prefix, and the user's name. approvedBy is cut or blank-padded to 11.
 tDocumentPrintSetup DocumentPrintSetup(const std::string& approvedBy);
 
-// The rows file of a header file: sk01h.dta -> sk01r.dta, skn1h.NNN -> skn1r.NNN (its fifth
-// character becomes "r").
-std::string RowsFileOf(const std::string& headerFile);
-
 class tDocumentPrint {
 public:
     // headerFile names the file set (as DataPath takes it) whose rows the documents have.

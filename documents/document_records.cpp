@@ -7,6 +7,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/number_parse.h"
+#include "runtime/record_file.h"
 
 #include <fcntl.h>
 
@@ -86,11 +87,23 @@ int32_t RecordsIn(const std::string& file, int32_t recordSize) {
     return length <= 0 ? 0 : static_cast<int32_t>(length / recordSize);
 }
 
+std::string RowsFileOf(const std::string& headerFile) {
+    std::string rows = headerFile;
+    if (rows.size() > 4) rows[4] = 'r';
+    return rows;
+}
+
+bool WholeDocumentFiles(const std::string& headerFile) {
+    return WholeRecordFile(DataPath(headerFile), sizeof(tDocHeader)) &&
+           WholeRecordFile(DataPath(RowsFileOf(headerFile)), sizeof(tDocRow));
+}
+
 std::vector<tDocHeader> ReadDocHeaders(const std::string& headerFile) {
     tHostFile file;
     int error = file.Open(DataPath(headerFile), O_RDONLY);
     if (error == kErrFileMissing) return {};
     if (error != 0) throw tIoError(error, headerFile);
+    RequireWholeRecords(file, sizeof(tDocHeader), headerFile);
     // Read straight into the records: the file may hold a period of a hundred thousand headers.
     std::vector<tDocHeader> headers(static_cast<std::size_t>(std::max<int64_t>(file.Size(), 0)) / sizeof(tDocHeader));
     char* into = reinterpret_cast<char*>(headers.data());

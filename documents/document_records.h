@@ -154,8 +154,15 @@ inline uint16_t NextSequence(uint16_t last) { return static_cast<uint16_t>(last 
 uint16_t NextHeaderSequence(const std::string& headerFile);
 // Whole records in a record file: a torn last record (a crash in an append) does not count.
 int32_t RecordsIn(const std::string& file, int32_t recordSize);
-// Every whole header of a header file (a data file name); none when the file is missing. The
-// program's I/O error when it cannot be read.
+// The rows file of a header file: sk01h.dta -> sk01r.dta, skn1h.NNN -> skn1r.NNN (its fifth
+// character becomes "r").
+std::string RowsFileOf(const std::string& headerFile);
+// Whether a header file and its rows file (data file names) hold whole records; false, with the
+// file of a wrong length named to the user, when one does not. A missing file passes: its reader
+// tells. A report over the documents asks before it writes anything.
+bool WholeDocumentFiles(const std::string& headerFile);
+// Every header of a header file (a data file name); none when the file is missing. The
+// program's I/O error when it cannot be read or is no whole number of headers.
 std::vector<tDocHeader> ReadDocHeaders(const std::string& headerFile);
 
 // Reads sk02.dta. False after telling the user when it is missing, shorter than its record or

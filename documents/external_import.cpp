@@ -90,8 +90,10 @@ template <class tRecord>
 std::vector<tRecord> ReadOwn(const std::string& name) {
     std::vector<tRecord> records;
     std::size_t size = 0;
+    // A part record is refused by CheckRecords in the import's own words.
     if (FileLength(DataPath(name)) > 0)
-        if (int error = ReadWholeRecords(DataPath(name), records, size)) throw tIoError(error, name);
+        if (int error = ReadWholeRecords(DataPath(name), records, size); error != 0 && error != kErrRecordLength)
+            throw tIoError(error, name);
     CheckRecords(records, size, name);
     return records;
 }
@@ -368,6 +370,8 @@ void TfImpDl::bPrijmiClick() {
     tExchangeLocks locks;
     if (!locks.Take({kExternalImportItemFile, kDocHeaderFile, kDocRowFile})) return;
     ExchangeHook(tExchangeStep::Locked);
+    // The documents go behind the own ones: a torn last record would shift every one of them.
+    if (!WholeDocumentFiles(kDocHeaderFile)) return;
     tClaim claim(Folder);
     try {
         claim.Take();

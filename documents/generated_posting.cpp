@@ -55,6 +55,10 @@ void RegisterPostingActions() {
     (void)registered;
 }
 
+// The posted documents and the waiting ones whole: the waiting ones go behind the posted, where
+// a torn last record would shift every one of them.
+bool DocumentSetsWhole() { return WholeDocumentFiles(kDocHeaderFile) && WholeDocumentFiles(kWaitingHeaderFile); }
+
 void ShowNothingToPost() { ShowWarning("Žádný bezchybný příjem-výdej pro zapsání do skladů -> nelze provést"_cp); }
 
 void ShowIoError(const tIoError& error) {
@@ -420,6 +424,7 @@ void PostGeneratedDocuments(const std::string& mode) {
         if (PipelineKey(tPipelineKey::WaitingSet) != ModeWaitingSet(mode) ||
             FileLength(DataPath(kWaitingHeaderFile)) < 1)
             return ShowNothingToPost();
+        if (!DocumentSetsWhole()) return;
         if (OthersWorkWithDocuments() || !StateThere()) return;
         std::string date;
         if (mode != "MOPR" && !AskPostingDate(date)) return;
@@ -440,6 +445,7 @@ void PostWaitingDocuments() {
         // one of the production or the preliminary movements has its own posting.
         if (FileLength(DataPath(kWaitingHeaderFile)) <= 1 || PipelineKey(tPipelineKey::WaitingSet) != "SK")
             return ShowNothingToPost();
+        if (!DocumentSetsWhole()) return;
         if (OthersWorkWithDocuments()) return;
         BackUpDocumentFiles();
         std::string date;

@@ -69,6 +69,7 @@ private:
 };
 
 void tRm19::Print() {
+    if (!WholeDocumentFiles(kWaitingHeaderFile)) return;
     ClearPipelineKey(tPipelineKey::PrintPending);
     bool negativeAllowed = PipelineKey(tPipelineKey::NoNegativeStock).empty();
     Followed = gAveragePrices || !negativeAllowed;

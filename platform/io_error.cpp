@@ -1,5 +1,7 @@
 #include "platform/io_error.h"
 
+#include "platform/codepage.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -15,7 +17,10 @@ bool ParentFolderExists(const std::string& hostPath) {
 
 }  // namespace
 
-std::string IoErrorText(const tIoError& error) { return "Chyba " + std::to_string(error.Code) + " " + error.what(); }
+std::string IoErrorText(const tIoError& error) {
+    if (error.Code == kErrRecordLength) return "Chybná délka souboru "_cp + error.what();
+    return "Chyba " + std::to_string(error.Code) + " " + error.what();
+}
 
 int ErrorNumberFromErrno(int error, const std::string& hostPath) {
     switch (error) {

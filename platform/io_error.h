@@ -1,7 +1,8 @@
 #pragma once
 // The program's input/output error: carries the error number the user sees in messages
 // (2 file missing, 3 folder missing, 5 access denied, 32 sharing violation,
-// 100 read past the end, 101 write failure).
+// 100 read past the end, 101 write failure, 1003 a record file's length that is no whole
+// number of its records).
 #include <stdexcept>
 #include <string>
 
@@ -12,6 +13,7 @@ enum : int {
     kErrSharingViolation = 32,
     kErrReadPastEnd = 100,
     kErrWriteFailure = 101,
+    kErrRecordLength = 1003,
 };
 
 class tIoError : public std::runtime_error {
@@ -20,7 +22,8 @@ public:
     int Code;
 };
 
-// "Chyba <number> <what>": how a routine that stops on the error tells the user, naming the file.
+// "Chyba <number> <what>": how a routine that stops on the error tells the user, naming the file;
+// "Chybná délka souboru <what>" for a record file of a wrong length, which no number explains.
 std::string IoErrorText(const tIoError& error);
 
 // Maps an errno to the program's error number. With the host path of the failed call,

@@ -88,6 +88,7 @@ private:
 
 void SelectReceiptsForEvaluation(const std::string& mode) {
     if (FileLength(DataPath(kDocHeaderFile)) < 1) return ShowWarning("Žádná data pro vyhodnocení"_cp);
+    if (!WholeDocumentFiles(kDocHeaderFile)) return;
     tRegisterChoice shown(kDocHeaderFile,
                           "  Ctrl Z - začátek úseku Ctrl K - konec úseku  nebo Ins-Označ pro rozpis  F3-Hledej  Esc-konec  "_cp);
     TfPVHS& list = shown.Form;

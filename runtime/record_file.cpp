@@ -7,6 +7,7 @@
 #include "runtime/locks.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
+#include "runtime/whole_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -65,9 +66,6 @@ void Release(tRecFile& f) {
         UnlockFile(f.Path);
     }
 }
-
-// The end-of-file mark of a DOS-era copy, after the last record.
-constexpr unsigned char kEndOfFileMark = 0x1A;
 
 void RequireOpen(const tRecFile& f) {
     if (!f.IsOpen()) throw tIoError(kErrFileNotOpen, "file not open: " + f.Name);
@@ -194,15 +192,26 @@ void CloseRecFile(tRecFile& f) {
     WriteProtocol("Close " + NameField(f.Name) + IntToStrW(f.RecCount, 6));
 }
 
-bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& path) {
+namespace {
+
+bool LengthOfWholeRecords(const tHostFile& file, int32_t recSize) {
     int64_t size = file.Size();
-    if (recSize <= 0 || size <= 0 || size % recSize == 0) return true;
     unsigned char last = 0;
     std::size_t got = 0;
-    if (size % recSize == 1 && file.ReadAt(&last, 1, size - 1, got) == 0 && got == 1 && last == kEndOfFileMark)
-        return true;
-    Messages().ShowWarning("Chybná délka souboru "_cp + path.substr(path.find_last_of("\\:") + 1));
+    if (recSize > 0 && size % recSize == 1) file.ReadAt(&last, 1, size - 1, got);
+    return IsWholeRecordLength(size, recSize, last);
+}
+
+}  // namespace
+
+bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& path) {
+    if (LengthOfWholeRecords(file, recSize)) return true;
+    Messages().ShowWarning(IoErrorText(tIoError(kErrRecordLength, path.substr(path.find_last_of("\\:") + 1))));
     return false;
+}
+
+void RequireWholeRecords(const tHostFile& file, int32_t recSize, const std::string& name) {
+    if (!LengthOfWholeRecords(file, recSize)) throw tIoError(kErrRecordLength, name);
 }
 
 bool WholeRecordFile(const std::string& path, int32_t recSize) {

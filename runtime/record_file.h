@@ -89,6 +89,9 @@ bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& pat
 // The same for the file at the program path; a file that cannot be opened passes, as its reader
 // reports that.
 bool WholeRecordFile(const std::string& path, int32_t recSize);
+// For a routine that stops on the program's I/O error: throws it (kErrRecordLength, naming the
+// file by name) when the open file does not hold whole records.
+void RequireWholeRecords(const tHostFile& file, int32_t recSize, const std::string& name);
 // For a file just opened: true when it is open and holds whole records. False for a file whose
 // open failed (the open said why), and, with the fault shown and the file closed as a failed
 // open leaves it, for one whose length is not whole records.

@@ -6,6 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+bool IsWholeRecordLength(int64_t size, int64_t recSize, unsigned char lastByte) {
+    constexpr unsigned char kEndOfFileMark = 0x1A;
+    if (recSize <= 0 || size <= 0 || size % recSize == 0) return true;
+    return size % recSize == 1 && lastByte == kEndOfFileMark;
+}
+
 int ReadWholeFileInto(const std::string& programPath, const std::function<char*(std::size_t)>& room, std::size_t& size) {
     size = 0;
     tHostFile file;

@@ -575,6 +575,7 @@ void PrintDocumentArchiveListingOn(const std::string& argument, int formattingTh
         ShowWarning("Žádná data pro tisk"_cp);
         return;
     }
+    if (!WholeDocumentFiles(headerFile)) return;
     tListingCriteria criteria;
     std::string label = openPeriod ? OpenPeriodLabel() : Spaces(10);
     if (argument.empty()) {

@@ -221,7 +221,8 @@ void BackOutExcluded() {
 void PrintInventorySheetWithoutExcluded() {
     tClosingSheet sheet(false, true);
     sheet.AskWithoutExcluded();
-    if (!CopyItems()) return;
+    if (!WholeRecordFile(DataPath("sk03.dta"), kStockItemSize) || !WholeDocumentFiles(kDocHeaderFile) || !CopyItems())
+        return;
     BackOutExcluded();
     sheet.Run();
 }

@@ -159,6 +159,7 @@ void PrintDocumentJournal(const std::string& param) {
         ShowWarning("Žádná data pro tisk"_cp);
         return;
     }
+    if (!WholeDocumentFiles(headerFile)) return;
     if (WriteJournal(headerFile, param.empty() ? "sk03.dta" : "skn3." + param)) ShowReport("SK19");
 }
 

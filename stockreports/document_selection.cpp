@@ -326,6 +326,17 @@ private:
     }
 };
 
+// The header files a selection reads: the one period's, or upwards from the first closing those
+// of the range that hold documents (a range across 999 -> 001 holds none).
+std::vector<std::string> SelectedHeaderFiles(const std::string& headerFile, const std::string& first,
+                                             const std::string& last) {
+    if (last == first) return {headerFile};
+    std::vector<std::string> files;
+    for (std::string closing = first; closing.size() == 3 && closing <= last; closing = NextClosing(closing))
+        if (FileLength(DataPath("skn1h." + closing)) > 0) files.push_back("skn1h." + closing);
+    return files;
+}
+
 }  // namespace
 
 // The scan and the sort into =sk01.wrk; the sort's result. =sk01.wrk is closed on every path,
@@ -340,11 +351,12 @@ int TfPVVK::RunSelection(const std::string& itemFile) {
     std::string first = openPeriod ? "" : Mode.substr(2, 3);
     std::string last = Mode.size() >= 8 ? Mode.substr(5, 3) : first;
     std::string headerFile = openPeriod ? kDocHeaderFile : "skn1h." + first;
-    bool range = last != first;
-    if (!range && FileLength(DataPath(headerFile)) < 1) {
+    if (last == first && FileLength(DataPath(headerFile)) < 1) {
         ShowWarning("Žádné zapsané příjemky-výdejky"_cp);
         return 0;
     }
+    std::vector<std::string> headerFiles = SelectedHeaderFiles(headerFile, first, last);
+    if (!std::all_of(headerFiles.begin(), headerFiles.end(), WholeDocumentFiles)) return 0;
     tRecFile out;
     OpenRecFile(out, kDocumentLinesFile, "O", sizeof(tDocumentLine));
     if (!out.IsOpen()) return 0;
@@ -355,13 +367,7 @@ int TfPVVK::RunSelection(const std::string& itemFile) {
         return 0;
     }
     sort.SortInput = [&] {
-        if (!range) {
-            scan.ScanPeriod(headerFile);
-        } else {
-            // Upwards from the first closing; a range across 999 -> 001 holds none.
-            for (std::string closing = first; closing.size() == 3 && closing <= last; closing = NextClosing(closing))
-                if (FileLength(DataPath("skn1h." + closing)) > 0) scan.ScanPeriod("skn1h." + closing);
-        }
+        for (const std::string& file : headerFiles) scan.ScanPeriod(file);
         SetJobParam("SKDOD" + gUserCode, StoredDate(DateFrom));
         SetJobParam("SKDDO" + gUserCode, StoredDate(DateTo));
         if (gSelectedDocs == 0) ShowWarning("Podle zadaných kritérií nenalezeny žádné doklady"_cp);

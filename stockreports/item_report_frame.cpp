@@ -8,6 +8,7 @@
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "runtime/folders.h"
 #include "runtime/number_parse.h"
 #include "runtime/record_file.h"
 #include "runtime/settings.h"
@@ -114,6 +115,7 @@ bool CentreHeadingVariant() {
 tItemReport::tItemReport(std::string code, int width) : Code(std::move(code)), Width(width), ItemFile(gListingItemFile) {}
 
 void tItemReport::Run() {
+    if (!WholeRecordFile(DataPath(ItemFile), kStockItemSize)) return;
     if (UsesCostCentres) OpenCostCentres();
     OpenReport(Code, Width);
     ReadItems();

@@ -22,6 +22,7 @@
 #include "runtime/users.h"
 #include "stock/item_file_sort.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -42,9 +43,6 @@ struct tOutlookRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(tOutlookRecord) == 55);
-
-// The rows file of a header file: its fifth character "r" ("skn1h.004" gives "skn1r.004").
-std::string RowsFileOf(const std::string& headers) { return headers.substr(0, 4) + "r" + headers.substr(5); }
 
 std::string StockOutlookFitted(const std::string& text, std::size_t width) {
     std::string s = text.substr(0, std::min(text.size(), width));
@@ -299,10 +297,11 @@ bool TfVize::AskInterval(std::string& from, std::string& to) {
     }
 }
 
-void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::string& from, const std::string& to) {
+bool TfVize::CollectIssues(const std::vector<std::string>& periods, const std::string& from, const std::string& to) {
+    if (!std::all_of(periods.begin(), periods.end(), WholeDocumentFiles)) return false;
     tRecFile out;
     OpenRecFile(out, kRowsFile, "O", sizeof(tDocRow));
-    if (!out.IsOpen()) return;
+    if (!out.IsOpen()) return false;
     // Written a block at a time: the rows of a long interval run into millions.
     std::vector<tDocRow> block;
     block.reserve(8192);
@@ -342,6 +341,7 @@ void TfVize::CollectIssues(const std::vector<std::string>& periods, const std::s
     }
     flush();
     CloseRecFile(out);
+    return true;
 }
 
 void TfVize::bStartClick() {
@@ -358,8 +358,7 @@ void TfVize::bStartClick() {
     std::vector<std::string> periods = MarkedPeriods();
     std::string from, to;
     if (periods.empty() || !AskInterval(from, to)) return;
-    CollectIssues(periods, from, to);
-    PrintStockOutlook(kRowsFile, from, to);
+    if (CollectIssues(periods, from, to)) PrintStockOutlook(kRowsFile, from, to);
 }
 
 void TfVize::PrintStockOutlook(const std::string& rowsFile, const std::string& from, const std::string& to) {

@@ -39,7 +39,9 @@ private:
     std::vector<std::string> MarkedPeriods();
     // Asks the interval ("Chybný datum" asks again); false after Esc.
     bool AskInterval(std::string& from, std::string& to);
-    void CollectIssues(const std::vector<std::string>& periods, const std::string& from, const std::string& to);
+    // The issue rows of the interval from the periods into =radky.wrk; false, with the user told,
+    // when a period's document files are no whole records or the work file cannot be written.
+    bool CollectIssues(const std::vector<std::string>& periods, const std::string& from, const std::string& to);
 };
 
 TfVize& fVize();

@@ -23,6 +23,7 @@
 #include "waste/waste_warehouses.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,16 @@ public:
 private:
     void PrintWasteCheckHeading();
     void PrintWasteCheckLine(const std::string& line);
+    bool OpenPeriod() const { return IsBlank(Closings.substr(0, 3)); }
+    // The closings whose documents are checked, upwards.
+    std::vector<std::string> CheckedClosings() const;
+    // The closing whose items are checked: the open period's or the last of the range.
+    std::string ItemClosing() const;
+    std::string HeaderFileOf(const std::string& closing) const {
+        return IsBlank(Closings) ? "sk01h.dta" : "skn1h." + closing;
+    }
+    std::string ItemFile() const { return OpenPeriod() ? "sk03.dta" : "skn3." + ItemClosing(); }
+    bool FilesWhole(const std::vector<std::string>& closings) const;
     void CheckDocuments(const std::string& closing);
     void CheckJob(const tDocHeader& header, const std::string& closing);
     void CheckDeliveryNote(const tDocHeader& header, const std::string& closing);
@@ -127,9 +138,31 @@ void tWasteCheck::CheckDeliveryNote(const tDocHeader& header, const std::string&
                             FormatPic("#####", documentPartner) + " x " + FormatPic("#####", *notePartner));
 }
 
+std::vector<std::string> tWasteCheck::CheckedClosings() const {
+    if (OpenPeriod()) return {gCurrentClosingNo};
+    std::vector<std::string> closings;
+    int to = StrToInt0(ItemClosing());
+    for (int closing = StrToInt0(Closings.substr(0, 3)); closing <= to; ++closing)
+        closings.push_back(FormatPic("@@@", closing));
+    return closings;
+}
+
+std::string tWasteCheck::ItemClosing() const {
+    if (OpenPeriod()) return gCurrentClosingNo;
+    std::string last = Closings.substr(3, 3);
+    return FormatPic("@@@", StrToInt0(IsBlank(last) ? Closings.substr(0, 3) : last));
+}
+
+// The files the check reads, named before the report when one is no whole records.
+bool tWasteCheck::FilesWhole(const std::vector<std::string>& closings) const {
+    for (const std::string& closing : closings)
+        if (!WholeRecordFile(DataPath(HeaderFileOf(closing)), sizeof(tDocHeader))) return false;
+    return WholeRecordFile(DataPath(ItemFile()), sizeof(tStockItem));
+}
+
 void tWasteCheck::CheckDocuments(const std::string& closing) {
     tRecFile headers;
-    OpenRecFile(headers, IsBlank(Closings) ? "sk01h.dta" : "skn1h." + closing, "i", sizeof(tDocHeader));
+    OpenRecFile(headers, HeaderFileOf(closing), "i", sizeof(tDocHeader));
     if (!headers.IsOpen()) return;
     MainFormControls().ShowProgress("Vstup  počet položek: "_cp + IntToStrW(headers.RecCount, 7), headers.RecCount);
     tDocHeader header;
@@ -169,21 +202,14 @@ void tWasteCheck::Run() {
     } catch (const tIoError& error) {
         return ShowWarning(IoErrorText(error));
     }
-    if (!HasWholeRecords(partners) || !Lists.Open(true)) return;
+    std::vector<std::string> closings = CheckedClosings();
+    if (!HasWholeRecords(partners) || !FilesWhole(closings) || !Lists.Open(true)) return;
     Partners = partners.RecCount;
     {
         tWaitWindowShown wait(" Vytvářím sestavu SKODPK"_cp);
         OpenReport("SKODPK", 132);
-        std::string first = Closings.substr(0, 3), last = Closings.substr(3, 3);
-        if (IsBlank(first)) {
-            CheckDocuments(gCurrentClosingNo);
-            CheckItems("sk03.dta", gCurrentClosingNo);
-        } else {
-            int to = IsBlank(last) ? StrToInt0(first) : StrToInt0(last);
-            for (int closing = StrToInt0(first); closing <= to; ++closing) CheckDocuments(FormatPic("@@@", closing));
-            std::string itemClosing = FormatPic("@@@", to);
-            CheckItems("skn3." + itemClosing, itemClosing);
-        }
+        for (const std::string& closing : closings) CheckDocuments(closing);
+        CheckItems(ItemFile(), ItemClosing());
         MainFormControls().HideProgress();
         CloseReport();
     }
