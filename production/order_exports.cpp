@@ -18,7 +18,8 @@ bool ReadRecords(const char* name, std::vector<tRecord>& records) {
     std::string path = DataPath(name);
     if (FileLength(path) < 0) return true;
     std::size_t size = 0;
-    if (int error = ReadWholeRecords(path, records, size)) throw tIoError(error, path);
+    if (int error = ReadWholeRecords(path, records, size); error != 0 && error != kErrRecordLength)
+        throw tIoError(error, path);
     return size % sizeof(tRecord) == 0;
 }
 

@@ -4,6 +4,7 @@
 #include "runtime_fixture.h"
 
 #include "platform/io_error.h"
+#include "runtime/whole_file.h"
 
 #include <fcntl.h>
 
@@ -215,8 +216,12 @@ TEST_F(RecordFileTest, AFailedOpenWarnsAndKeepsNoLock) {
 }
 
 // A length that leaves part of a record over is named, and the open file is let go with its
-// lock; one end-of-file byte 0x1A after whole records is accepted.
+// lock; one end-of-file byte 0x1A after whole records is accepted. A whole read of the file and
+// a run that stops on the I/O error refuse the same lengths, and the user reads the same words.
 TEST_F(RecordFileTest, ALengthOfPartRecordsIsNamedAndTheFileLetGo) {
+    struct tRecord {
+        char Bytes[kSize];
+    };
     struct Case {
         std::string Bytes;
         bool Whole;
@@ -245,6 +250,20 @@ TEST_F(RecordFileTest, ALengthOfPartRecordsIsNamedAndTheFileLetGo) {
         EXPECT_EQ(Log.Log, c.Whole ? std::vector<std::string>{} : named);
         CloseRecFile(f);
         EXPECT_TRUE(Unlocked());
+
+        std::vector<tRecord> records;
+        std::size_t size = 0;
+        EXPECT_EQ(ReadWholeRecords(DataPath("sk01r.dta"), records, size), c.Whole ? 0 : kErrRecordLength);
+        EXPECT_EQ(records.size(), c.Bytes.size() / kSize);
+        tHostFile file;
+        ASSERT_EQ(file.Open(DataPath("sk01r.dta"), O_RDONLY), 0);
+        try {
+            RequireWholeRecords(file, kSize, "sk01r.dta");
+            EXPECT_TRUE(c.Whole);
+        } catch (const tIoError& error) {
+            EXPECT_FALSE(c.Whole);
+            EXPECT_EQ(IoErrorText(error), named[0].substr(std::string("warning: ").size()));
+        }
     }
     EXPECT_TRUE(WholeRecordFile(DataPath("missing.dta"), kSize)) << "its reader tells of a missing file";
 }
