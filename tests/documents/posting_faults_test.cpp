@@ -25,7 +25,7 @@ constexpr int kRows = 6;
 constexpr double kStart = 100.0;
 
 std::string ItemNo(int i) {
-    char number[10];
+    char number[12];  // any int fits, sign and ten digits
     std::snprintf(number, sizeof number, "%09d", i);
     return number;
 }
