@@ -18,8 +18,10 @@ bool ReadRecords(const char* name, std::vector<tRecord>& records) {
     std::string path = DataPath(name);
     if (FileLength(path) < 0) return true;
     std::size_t size = 0;
-    if (int error = ReadWholeRecords(path, records, size)) throw tIoError(error, path);
-    return size % sizeof(tRecord) == 0;
+    int error = ReadWholeRecords(path, records, size);
+    if (error == kErrRecordLength) return false;
+    if (error != 0) throw tIoError(error, path);
+    return true;
 }
 
 }  // namespace
