@@ -14,11 +14,11 @@
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "runtime/whole_file.h"
 #include "stock/price_list.h"
 #include "stock/stock_item.h"
 
 #include <cmath>
-#include <cstring>
 
 bool SubstitutionFails(double difference, double total) {
     if (total == 0) return false;
@@ -46,13 +46,16 @@ bool InventoryUpdateBanned() {
 // One read of the whole file: the overwrite reads it under its own exclusive lock, where a
 // record-file open would wait for a shared lock behind it.
 bool ReadInventoryRows(std::vector<tInventoryRow>& rows) {
-    std::string bytes;
-    if (int error = ReadWholeFile(DataPath(kInventoryFile), bytes)) {
+    std::size_t size = 0;
+    int error = ReadWholeRecords(DataPath(kInventoryFile), rows, size);
+    if (error == kErrRecordLength) {
+        ShowWarning(IoErrorText(tIoError(error, kInventoryFile)));
+        return false;
+    }
+    if (error != 0) {
         ShowWarning(UserPrefix() + "cte soubor: " + kInventoryFile + " err " + IntToStrW(error, 6));
         return false;
     }
-    rows.resize(bytes.size() / sizeof(tInventoryRow));
-    if (!rows.empty()) std::memcpy(rows.data(), bytes.data(), rows.size() * sizeof(tInventoryRow));
     return true;
 }
 
@@ -95,7 +98,7 @@ tInventoryRow RowOf(const tStockItem& item, bool countedIsBook) {
 bool RowsFromItems(std::vector<tInventoryRow>& rows) {
     tRecFile items;
     OpenRecFile(items, "sk03.dta", "i", kStockItemSize);
-    if (!items.IsOpen()) return false;
+    if (!HasWholeRecords(items)) return false;
     bool fill = AskYesNo(35, 12, "Zjištěné množství nabít aktuálním množstvím A/N ?"_cp);
     rows.reserve(static_cast<std::size_t>(items.RecCount));
     std::string warehouse;

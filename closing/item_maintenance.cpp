@@ -14,6 +14,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/record_file.h"
 #include "stock/item_lookup.h"
 
 #include <fcntl.h>
@@ -166,8 +167,10 @@ public:
 // Steps from the backup to the sort, alone in the warehouses; false when nothing was done.
 bool DeleteUnderStoreLock() {
     tFileLock store(DataPath(kItemMaintenanceStoreLock), "W");
-    // An item is kept while a document names it: a torn document file would hide some.
-    if (!WholeDocumentFiles(kDocHeaderFile) || !BackUpItems()) return false;
+    // An item is kept while a document names it: a torn document file would hide some. The
+    // sort writes the item file back as whole records: a torn one would lose its tail.
+    if (!WholeDocumentFiles(kDocHeaderFile) || !WholeRecordFile(DataPath(kItemFile), kStockItemSize) || !BackUpItems())
+        return false;
     OpenReport(kReport, 80);
     PrintLine("Protokol o rušení skladových položek"_cp);
     PrintLine("------------------------------------");

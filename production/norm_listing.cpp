@@ -76,11 +76,11 @@ public:
     void Run();
 
 private:
-    // Questions; false when the user left one.
+    // Questions; false when the user left one, or a file they read is of a wrong length.
     bool Prepare();
     bool AskProducts();
     bool AskPriceList();
-    void ReadSubstitution();
+    bool ReadSubstitution();
     // RM04: false after the message that ends the run.
     bool FillPlanTable();
     bool AddPlan(const std::vector<tPlanHeader>& plans, std::size_t& from, const std::string& number, double count);
@@ -191,12 +191,14 @@ bool tNormListing::AskPriceList() {
     }
 }
 
-void tNormListing::ReadSubstitution() {
-    if (FileLength(DataPath("rmmod.dta")) < 2) return;
-    if (!AskYesNo(20, 10, "Modifikovat ravoro v normách spotřeby ?"_cp)) return;
+bool tNormListing::ReadSubstitution() {
+    if (FileLength(DataPath("rmmod.dta")) < 2) return true;
+    if (!AskYesNo(20, 10, "Modifikovat ravoro v normách spotřeby ?"_cp)) return true;
     tRecFile file;
     OpenRecFile(file, "rmmod.dta", "i", 12);
-    if (!file.IsOpen()) return;
+    if (!file.IsOpen()) return true;
+    // A shifted record would move the rows to other warehouses.
+    if (!HasWholeRecords(file)) return false;
     char record[12];
     while (!RecEof(file) && Substitution.size() < kSelectionSize) {
         ReadRec(file, record);
@@ -205,6 +207,7 @@ void tNormListing::ReadSubstitution() {
     if (file.RecCount > static_cast<int32_t>(kSelectionSize))
         ShowWarning("Zjištěno více než"_cp + "20" + " modif. skladů -> modifikace jen pro prvních 20 !!!"_cp);
     CloseRecFile(file);
+    return true;
 }
 
 bool tNormListing::Prepare() {
@@ -237,8 +240,7 @@ bool tNormListing::Prepare() {
         }
     }
     if (Prices && !AskPriceList()) return false;
-    ReadSubstitution();
-    return true;
+    return ReadSubstitution();
 }
 
 bool tNormListing::AddPlan(const std::vector<tPlanHeader>& plans, std::size_t& from, const std::string& number,

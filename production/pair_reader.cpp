@@ -6,6 +6,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/record_file.h"
 #include "runtime/search_sort.h"
 #include "runtime/text_format.h"
 
@@ -18,7 +19,8 @@ namespace {
 constexpr int32_t kHeadersPerRead = 4096;
 
 // The file opened for reading under a shared lock, unless the caller holds the pair's lock on
-// this very file; the number of whole records in it. A missing file stays closed: 0 records.
+// this very file; the number of whole records in it. A missing file stays closed: 0 records; one
+// of a wrong length raises kErrRecordLength naming it.
 int32_t OpenPairFile(const std::string& name, int32_t recordSize, bool lockHeld, std::unique_ptr<tFileLock>& lock,
                      std::shared_ptr<tHostFile>& file) {
     std::string path = DataPath(name);
@@ -30,6 +32,8 @@ int32_t OpenPairFile(const std::string& name, int32_t recordSize, bool lockHeld,
         return 0;
     }
     if (error != 0) throw tIoError(error, path);
+    // A file cut short, padded or of another layout is not read as if whole.
+    RequireWholeRecords(*file, recordSize, name.starts_with('=') ? name.substr(1) : name);
     int64_t size = file->Size();
     return size <= 0 ? 0 : static_cast<int32_t>(size / recordSize);
 }

@@ -44,8 +44,9 @@ void RecoverPairSwitch(const tPair& pair, tPairLocking locking);
 
 class tPairReader {
 public:
-    // The I/O error of an open that fails for another reason than a missing file is raised; a
-    // missing file reads as empty and is not created.
+    // The I/O error of an open that fails for another reason than a missing file is raised, and
+    // kErrRecordLength for a file whose length is no whole number of records; a missing file
+    // reads as empty and is not created.
     explicit tPairReader(const tPair& pair, tPairLocking locking = tPairLocking::Shared);
     ~tPairReader();
     tPairReader(const tPairReader&) = delete;

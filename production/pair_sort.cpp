@@ -209,8 +209,13 @@ bool SortPair(tPairKind kind, const tNewPlans* newPlans = nullptr) {
             return tPairSort(pair, newPlans).Run();
         } catch (const tIoError& error) {
             // Nothing was replaced, or the commit record was written and the next sort or reader
-            // of the pair finishes the switch.
-            ShowSortFailure(error.Code);
+            // of the pair finishes the switch. A file of a wrong length is named: the user must
+            // mend it before any sort writes it back.
+            if (error.Code == kErrRecordLength) {
+                ShowWarning(IoErrorText(error));
+            } else {
+                ShowSortFailure(error.Code);
+            }
             return false;
         }
     }

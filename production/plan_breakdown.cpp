@@ -375,6 +375,9 @@ void ExplodePlan(const std::string& mode) {
     if (FileLength(DataPath(kNormRowFile)) < 1) return ShowWarning("Nejsou vytvořeny normy spotřeby na výrobky"_cp);
     if (FileLength(DataPath(kPlanRowFile)) < 1) return ShowWarning("Nejsou vytvořeny plány výroby"_cp);
     bool summer = !GetJobParamIn(DataPath(""), "SKLETNOR").empty();
+    // A shifted substitution would move rows to other warehouses: a file of a wrong length stops
+    // the evaluation before the last one's keys go.
+    if (!WholeRecordFile(DataPath("rmmod.dta"), sizeof(tWarehouseSubstitution))) return;
     // Leaving the picker ends the evaluation before anything is written: the last evaluation's
     // plan keys and shortage list stay with its documents, which may still wait to be posted.
     std::string selected;

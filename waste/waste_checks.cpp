@@ -23,6 +23,7 @@
 #include "waste/waste_warehouses.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -45,6 +46,9 @@ private:
     }
     std::string ItemFile() const { return OpenPeriod() ? "sk03.dta" : "skn3." + ItemClosing(); }
     bool FilesWhole(const std::vector<std::string>& closings) const;
+    // The delivery-note file a document names, when the check reads one for it; "" when none.
+    static std::string DeliveryNoteFile(const tDocHeader& header);
+    bool DeliveryNoteFilesWhole(const std::string& headerFile) const;
     void CheckDocuments(const std::string& closing);
     void CheckJob(const tDocHeader& header, const std::string& closing);
     void CheckDeliveryNote(const tDocHeader& header, const std::string& closing);
@@ -121,13 +125,19 @@ std::optional<int> tWasteCheck::DeliveryNotePartner(const std::string& file, con
     return static_cast<int>(note.PartnerNo);
 }
 
+std::string tWasteCheck::DeliveryNoteFile(const tDocHeader& header) {
+    std::string outside = Fit(header.OutsideDocNo.Get(), 10);
+    std::string file = "dl" + outside.substr(7, 3) + "h.dta";
+    bool named = !IsBlank(outside) && Fit(header.Indicator.Get(), 3)[1] == 'D' && PlainFileName(file);
+    return named && FileLength(DataPath(file)) >= 2 ? file : "";
+}
+
 void tWasteCheck::CheckDeliveryNote(const tDocHeader& header, const std::string& closing) {
     std::string outside = Fit(header.OutsideDocNo.Get(), 10);
     if (IsBlank(outside)) return;
-    std::string file = "dl" + outside.substr(7, 3) + "h.dta";
+    std::string file = DeliveryNoteFile(header);
     std::optional<int> notePartner;
-    if (Fit(header.Indicator.Get(), 3)[1] == 'D' && PlainFileName(file) && FileLength(DataPath(file)) >= 2)
-        notePartner = DeliveryNotePartner(file, outside.substr(0, 7));
+    if (!file.empty()) notePartner = DeliveryNotePartner(file, outside.substr(0, 7));
     if (!notePartner) {
         PrintWasteCheckLine(DocumentLine(header, closing) + "pro P-V neexistuje DL");
         return;
@@ -156,8 +166,23 @@ std::string tWasteCheck::ItemClosing() const {
 // The files the check reads, named before the report when one is no whole records.
 bool tWasteCheck::FilesWhole(const std::vector<std::string>& closings) const {
     for (const std::string& closing : closings)
-        if (!WholeRecordFile(DataPath(HeaderFileOf(closing)), sizeof(tDocHeader))) return false;
+        if (!WholeRecordFile(DataPath(HeaderFileOf(closing)), sizeof(tDocHeader)) ||
+            !DeliveryNoteFilesWhole(HeaderFileOf(closing)))
+            return false;
     return WholeRecordFile(DataPath(ItemFile()), sizeof(tStockItem));
+}
+
+// The delivery notes are the sales program's files: each one the documents name is looked at
+// once.
+bool tWasteCheck::DeliveryNoteFilesWhole(const std::string& headerFile) const {
+    std::set<std::string> seen;
+    for (const tDocHeader& header : ReadDocHeaders(headerFile)) {
+        if (!Warehouses.Passes(header.Warehouse.Get())) continue;
+        std::string file = DeliveryNoteFile(header);
+        if (file.empty() || !seen.insert(file).second) continue;
+        if (!WholeRecordFile(DataPath(file), sizeof(tOrderExportHeader))) return false;
+    }
+    return true;
 }
 
 void tWasteCheck::CheckDocuments(const std::string& closing) {

@@ -78,6 +78,34 @@ TEST_F(PostingCheckTest, TheFirstAboveTheLastChecksNothing) {
     EXPECT_EQ(Local("SKKONT.TXT").find("Uzávěrka"_cp), std::string::npos);
 }
 
+// A header or row file whose length is no whole number of records is named and reported as
+// damage of its closing, whatever its sums; the closings before it are checked as ever. One
+// end-of-file byte 0x1A after the records is no damage.
+TEST_F(PostingCheckTest, AFileOfAWrongLengthIsDamageOfItsClosing) {
+    std::string damaged = "Uzávěrka: 008  poškozená data - NEZAPISOVAT DALŠÍ P-V  !!!!\r\n"_cp;
+    std::string checked = "Uzávěrka: 008  počet chybných P-V:        0\r\n"_cp;
+    struct Case {
+        std::string File, Tail;  // appended to the file, or with Cut its last byte taken off
+        bool Cut, Whole;
+    };
+    for (const Case& c : std::vector<Case>{{"skn1h.008", "", true, false},
+                                           {"skn1h.008", "x", false, false},
+                                           {"skn1r.008", "", true, false},
+                                           {"skn1r.008", "INSERT!", false, false},
+                                           {"skn1h.008", "\x1a", false, true}}) {
+        SCOPED_TRACE(c.File + (c.Cut ? " cut" : " + " + c.Tail));
+        std::string good = ReadBytes(c.File);
+        WriteBytes(c.File, c.Cut ? good.substr(0, good.size() - 1) : good + c.Tail);
+        log.Log.clear();
+        CheckDocumentIntegrity("008005");
+        std::string report = Unpadded(Local("SKKONT.TXT"));
+        EXPECT_EQ(Logged("Chybná délka souboru "_cp + c.File), !c.Whole) << ::testing::PrintToString(log.Log);
+        EXPECT_NE(report.find(c.Whole ? checked : damaged), std::string::npos) << report;
+        EXPECT_NE(report.find("Uzávěrka: 005  počet chybných P-V:        1\r\n"_cp), std::string::npos);
+        WriteBytes(c.File, good);
+    }
+}
+
 // A report output that fails on its third line, as a full disk would.
 class tFailingOutput : public tReportOutput {
 public:

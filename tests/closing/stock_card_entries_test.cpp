@@ -1,10 +1,12 @@
 #include "closing/stock_card_entries.h"
 
+#include "closing/closing_reports.h"
 #include "closing_fixture.h"
 #include "framework/merge_sort.h"
 #include "framework/shell_state.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -222,6 +224,56 @@ TEST_F(StockCardEntriesTest, AHeaderWithRowsOutsideTheRowFileBuildsNothing) {
         EXPECT_TRUE(Logged("Soubor sk01h.dta, věta 3: řádky mimo soubor řádků"_cp));
         EXPECT_FALSE(gPeriodDataReady);
         EXPECT_FALSE(LocalExists("sk04.wrk"));
+    }
+}
+
+// A document or item file whose length is no whole number of records is named and builds no
+// entries: the entries of an earlier run are gone, so no report takes them for this period's,
+// and the stock cards of a past closing keep their previous report. One end-of-file byte 0x1A
+// after the records is no damage.
+TEST_F(StockCardEntriesTest, AFileOfAWrongLengthIsNamedAndBuildsNothing) {
+    WriteDocuments({{"00002", "00050", "100", "PR0009", "010124", " ", 1, {Row("000000007", 1, 1, 1)}}}, "skn1h.004",
+                   "skn1r.004");
+    WriteItems({ValuedItem("00002", "000000008", "A", 1, 1)}, "skn3.004");
+    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
+    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
+    auto added = [](std::string bytes) { return bytes + "x"; };
+    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
+    struct Case {
+        std::string Closing, File;
+        std::function<std::string(std::string)> Spoil;
+        bool Built;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"005", "sk01h.dta", cut, false},
+             {"005", "sk01r.dta", added, false},
+             {"005", "sk03.uzv", inserted, false},
+             {"004", "skn1h.004", inserted, false},
+             {"004", "skn1r.004", cut, false},
+             {"004", "skn3.004", added, false},
+             {"004", "skn1r.004", endMark, true},
+         }) {
+        SCOPED_TRACE(c.File + (c.Built ? " with its end mark" : ""));
+        bool local = c.File == "sk03.uzv";
+        std::string good = local ? Local(c.File) : ReadBytes(c.File);
+        local ? WriteLocal(c.File, c.Spoil(good)) : WriteBytes(c.File, c.Spoil(good));
+        WriteLocal("sk04.wrk", "previous");
+        WriteLocal("SK42.TXT", "old");
+        log.Log.clear();
+        gPeriodDataReady = true;
+        EXPECT_EQ(BuildStockCardEntries(c.Closing == "004" ? " 004" : " "), c.Built);
+        EXPECT_EQ(Logged("Chybná délka souboru "_cp + c.File), !c.Built) << ::testing::PrintToString(log.Log);
+        if (!c.Built) {
+            EXPECT_FALSE(gPeriodDataReady);
+            EXPECT_FALSE(LocalExists("sk04.wrk"));
+        }
+        if (!c.Built && c.Closing == "004") {
+            gSelectedClosingNo = "004";
+            RunStockCards();
+            gSelectedClosingNo = "005";
+            EXPECT_EQ(Local("SK42.TXT"), "old");
+        }
+        local ? WriteLocal(c.File, good) : WriteBytes(c.File, good);
     }
 }
 

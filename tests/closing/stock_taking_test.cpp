@@ -72,6 +72,30 @@ TEST_F(StockTakingTest, OverwriteTakesTheCurrentQuantityAndKeepsRowsOfItemsGone)
     EXPECT_EQ(Bytes(std::vector<tInventoryRow>{rows[1]}), gone);
 }
 
+// The preparation over an item file, or the overwrite over a count file, whose length is no
+// whole number of records names it and leaves the count file as it was.
+TEST_F(StockTakingTest, AFileOfAWrongLengthIsNamedAndTheCountFileKept) {
+    WriteRows({InventoryRow("00001", "000000001", "A", 10, 3), InventoryRow("00001", "000000002", "B", 0, 1)});
+    struct Case {
+        const char* File;
+        int Entry;
+    };
+    for (const Case& c : std::vector<Case>{{"sk03.dta", 1}, {"skinv.dta", 5}}) {
+        SCOPED_TRACE(c.File);
+        std::string good = ReadBytes(Data / c.File), spoilt = good.substr(0, good.size() - 1);
+        WriteBytes(Data / c.File, spoilt);
+        std::string rows = ReadBytes(Data / "skinv.dta");
+        Log.Log.clear();
+        OpenMenu();
+        // The preparation first asks whether the previous count file may be replaced.
+        (c.Entry == 1 ? Entry(1).Key('A') : Entry(c.Entry)).Key(vkEscape);
+        Run();
+        EXPECT_TRUE(Warned("Chybná délka souboru "_cp + c.File)) << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(ReadBytes(Data / "skinv.dta"), rows);
+        WriteBytes(Data / c.File, good);
+    }
+}
+
 TEST_F(StockTakingTest, AReadOnlyUserOnlyPrintsAndAnUpdateBanStopsEveryWrite) {
     WriteRows({InventoryRow("00001", "000000001", "A", 10, 3)});
     std::string before = ReadBytes(Data / "skinv.dta");

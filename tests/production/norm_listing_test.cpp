@@ -6,6 +6,8 @@
 #include "production/norm_listing.h"
 #include "runtime/text_format.h"
 
+#include <fstream>
+
 namespace {
 
 class NormListingTest : public tListingTest {
@@ -87,6 +89,23 @@ TEST_F(NormListingTest, APriceListCodeNamesOnlyAListFileOfTheDataFolder) {
     EXPECT_TRUE(Said("Ceník   9 nenalezen"_cp));
     EXPECT_TRUE(Said("Ceník X/1 nenalezen"_cp));
     EXPECT_EQ(PriceOfItem("        1 00001 Mouka"), "     30.25");
+}
+
+// A substitution file of a wrong length is named when the substitution is asked for, and the
+// listing stops before its report.
+TEST_F(NormListingTest, ASubstitutionFileOfAWrongLengthStopsTheListing) {
+    WriteBytes("rmmod.dta", std::string("\x05" "00002\x05" "00009") + "x");
+    std::ofstream(folder / "RM07.TXT", std::ios::binary) << "earlier";
+    Answer("12*******");
+    ui->Key(vkEnter);
+    No();
+    No();
+    No();
+    Yes();  // the warehouses are to be substituted
+    PrintNormsReport("");
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_TRUE(Said("Chybná délka souboru rmmod.dta"_cp));
+    EXPECT_EQ(Report("RM07"), "earlier");
 }
 
 TEST_F(NormListingTest, AShortProductAnswerIsZeroFilled) {

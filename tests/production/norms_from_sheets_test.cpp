@@ -157,7 +157,8 @@ TEST_F(NormsFromSheetsTest, ARunKilledAtAnyStepLeavesTheOldNormsOrTheNew) {
             Build();
         }));
         ASSERT_EQ(status, kCrashedExit);
-        { tPairFile<tNormHeader> norms; }
+        // What the next reader of the norms does first (the old files here are no norm records).
+        RecoverPairSwitch(PairOf(tPairKind::Norms), tPairLocking::Shared);
         EXPECT_FALSE(SwitchLeftovers("RMN"));
         EXPECT_EQ(files(), point.first == tSwitchPoint::Staged ? before : after);
     }

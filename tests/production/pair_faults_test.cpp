@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -92,6 +93,50 @@ TEST_F(PairFaultsTest, AFileHeldElsewhereKeepsTheOldPair) {
     EXPECT_TRUE(Logged("warning: " + "Se souborem se pracuje"_cp)) << ::testing::PrintToString(Log.Log);
     EXPECT_EQ(PairFiles(), before);
     EXPECT_FALSE(SwitchLeftovers(PairOf(tPairKind::Norms).SwitchName));
+}
+
+// A pair file whose length is no whole number of records is named by its reader and by its
+// sort, which leaves every file of the pair as it was: written back as whole records, it would
+// lose its tail or garble every record after the fault. One end-of-file byte 0x1A after the
+// records is no damage.
+TEST_F(PairFaultsTest, AFileOfAWrongLengthIsNamedAndNotSorted) {
+    struct Case {
+        tPairKind Kind;
+        bool RowFile;
+        std::function<std::string(std::string)> Spoil;
+        bool Whole;
+    };
+    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
+    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
+    auto added = [](std::string bytes) { return bytes + "x"; };
+    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
+    for (const Case& c : std::vector<Case>{{tPairKind::Norms, false, cut, false},
+                                           {tPairKind::Plans, true, added, false},
+                                           {tPairKind::CompositePlans, false, inserted, false},
+                                           {tPairKind::MaterialSheets, true, cut, false},
+                                           {tPairKind::Norms, true, endMark, true}}) {
+        const tPair& pair = PairOf(c.Kind);
+        std::string file = c.RowFile ? pair.RowFile : pair.HeaderFile;
+        SCOPED_TRACE(file + (c.Whole ? " with its end mark" : ""));
+        WritePair(c.Kind, {{2, "B", 1, 1}, {1, "A", 1, 0}}, {"A.1", "B.1"});
+        WriteBytes(file, c.Spoil(ReadBytes(file)));
+        std::map<std::string, std::string> before = PairFiles();
+        Log.Log.clear();
+        std::string refusal;
+        try {
+            tPairReader reader(pair);
+        } catch (const tIoError& error) {
+            refusal = IoErrorText(error);
+        }
+        EXPECT_EQ(refusal, c.Whole ? "" : "Chybná délka souboru "_cp + file);
+        SortUnderPairLock(c.Kind);
+        EXPECT_EQ(Logged("Chybná délka souboru "_cp), !c.Whole) << ::testing::PrintToString(Log.Log);
+        if (!c.Whole) {
+            EXPECT_EQ(PairFiles(), before);
+        }
+        EXPECT_FALSE(SwitchLeftovers(pair.SwitchName));
+        for (const char* name : {pair.HeaderFile, pair.RowFile}) std::filesystem::remove(Data(name));
+    }
 }
 
 // A failed sort changes nothing; the next one merges the new plans as if the first had not run.

@@ -52,6 +52,19 @@ TEST_F(PlanBreakdownTest, APlanBreaksDownThroughNormsAndSemiProductsOneLevelDeep
     EXPECT_TRUE(Warnings().empty()) << ::testing::PrintToString(Warnings());
 }
 
+// A substitution file of a wrong length is named before the plan is picked: the last
+// evaluation's keys and breakdown stay.
+TEST_F(PlanBreakdownTest, ASubstitutionFileOfAWrongLengthStopsTheEvaluation) {
+    SetJob("PLNORM", "old");
+    WriteLocal("rm03.wrk", "earlier");
+    WriteBytes("rmmod.dta", ReadBytes("rmmod.dta") + "x");
+    ExplodePlan("");
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(Warnings(), std::vector<std::string>{"Chybná délka souboru rmmod.dta"_cp});
+    EXPECT_EQ(Job("PLNORM"), "old");
+    EXPECT_EQ(ReadLocal("rm03.wrk"), "earlier");
+}
+
 TEST_F(PlanBreakdownTest, ACompositePlanBreaksDownEachPlanTimesItsCount) {
     WriteBytes("pl01h.dta", Bytes(std::vector{Plan("000001", "Týden 1"_cp, 2, 0), Plan("000002", "Složený"_cp)}));
     tCompositePlanHeader composite{};

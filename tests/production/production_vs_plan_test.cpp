@@ -93,6 +93,25 @@ TEST_F(ProductionVsPlanTest, ReceiptsAreChosenByTheirDatesInEveryForm) {
     }
 }
 
+// A header or row file whose length is no whole number of records is named before the
+// documents are shown: the marks and the plan of the earlier choice stay as they were.
+TEST_F(ProductionVsPlanTest, ADocumentFileOfAWrongLengthIsNamedBeforeTheChoice) {
+    WriteBytes("sk01h.dta", Bytes(std::vector{Receipt("PR0001", "150624", 0)}));
+    WriteBytes("sk01r.dta", Bytes(std::vector{ReceiptRow("000000100", 1)}));
+    for (const char* file : {"sk01h.dta", "sk01r.dta"}) {
+        SCOPED_TRACE(file);
+        std::string good = ReadBytes(file);
+        WriteBytes(file, good.substr(0, good.size() - 1));
+        for (const char* earlier : {"rmukpr.wrk", "plhpr.wrk", "plrpr.wrk"}) WriteLocal(earlier, "earlier");
+        log.Log.clear();
+        SelectReceiptsForEvaluation("");
+        EXPECT_TRUE(ui->ScriptDone());
+        EXPECT_EQ(Warnings(), std::vector<std::string>{"Chybná délka souboru "_cp + file});
+        for (const char* earlier : {"rmukpr.wrk", "plhpr.wrk", "plrpr.wrk"}) EXPECT_EQ(ReadLocal(earlier), "earlier");
+        WriteBytes(file, good);
+    }
+}
+
 TEST_F(ProductionVsPlanTest, PlannedAndProducedProductsAreComparedPerProduct) {
     // Plan 000001: 50 bread and 4 dough; produced: 30 bread and 7 of the salt, which is not planned.
     WriteLocal("plhpr.wrk", Bytes(std::vector{Plan("######", "", 2, 0)}));

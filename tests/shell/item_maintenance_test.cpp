@@ -81,6 +81,27 @@ TEST_F(ItemMaintenanceTest, AFailedBackupDeletesNothing) {
     EXPECT_TRUE(NoLockLeft());
 }
 
+// A document file or the item file whose length is no whole number of records is named and
+// nothing is backed up, marked or deleted: a torn document file would hide items it names, and
+// the sort would write the torn item file back as whole records.
+TEST_F(ItemMaintenanceTest, AFileOfAWrongLengthRefusesTheDeletion) {
+    for (const char* file : {"sk01h.dta", "sk01r.dta", "sk03.dta"}) {
+        SCOPED_TRACE(file);
+        std::string good = ReadBytes(Data / file), spoilt = good + "x";
+        WriteBytes(Data / file, spoilt);
+        Log.Log.clear();
+        DeleteStockItems();
+        EXPECT_TRUE(Ui().ScriptDone()) << "nothing shown";
+        EXPECT_TRUE(Logged("warning: " + "Chybná délka souboru "_cp + file)) << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(ReadBytes(Data / file), spoilt);
+        EXPECT_EQ(ReadBytes(Data / "sk03.dta"), file == std::string("sk03.dta") ? spoilt : Before);
+        EXPECT_TRUE(Backups().empty());
+        EXPECT_FALSE(fs::exists(Start / "RuseneSK.TXT"));
+        EXPECT_TRUE(NoLockLeft());
+        WriteBytes(Data / file, good);
+    }
+}
+
 // Another user in the warehouses: the wait window says so for two seconds, nothing is written.
 TEST_F(ItemMaintenanceTest, AnotherUserInTheWarehousesRefusesTheDeletion) {
     gUserCode = "09";

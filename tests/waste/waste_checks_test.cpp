@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class WasteChecksTest : public tWasteTest {
@@ -96,6 +98,48 @@ TEST_F(WasteChecksTest, PastClosingsReadTheirOwnFiles) {
         EXPECT_EQ(report.find(DocumentLine("006", late)) != std::string::npos, c.late);
         EXPECT_NE(report.find("006 00090 000000098"), std::string::npos) << "the items of the last closing";
         EXPECT_NE(report.find(c.heading), std::string::npos);
+    }
+}
+
+// A header or item file of the checked closings, or a delivery-note file their documents name,
+// whose length is no whole number of records is named before the report: the previous SKODPK stays as it was. One end-of-file byte 0x1A
+// after the records is no damage.
+TEST_F(WasteChecksTest, AFileOfAWrongLengthIsNamedBeforeTheReport) {
+    fs::copy_file(Data / "sk01h.dta", Data / "skn1h.005");
+    fs::copy_file(Data / "sk01h.dta", Data / "skn1h.006");
+    fs::copy_file(Data / "sk03.dta", Data / "skn3.006");
+    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
+    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
+    auto added = [](std::string bytes) { return bytes + "x"; };
+    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
+    struct Case {
+        std::string Closings, File;
+        std::function<std::string(std::string)> Spoil;
+        bool Whole;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", "sk01h.dta", cut, false},
+             {"", "sk03.dta", inserted, false},
+             {"005006", "skn1h.005", added, false},
+             {"005006", "skn1h.006", inserted, false},
+             {"005006", "skn3.006", cut, false},
+             {"006", "skn3.006", added, false},
+             {"", "dl001h.dta", added, false},
+             {"005006", "dl001h.dta", inserted, false},
+             {"005006", "skn3.006", endMark, true},
+         }) {
+        SCOPED_TRACE(c.Closings + " " + c.File);
+        std::string good = ReadBytes(Data / c.File);
+        WriteBytes(Data / c.File, c.Spoil(good));
+        WriteBytes(LocalPath("SKODPK.TXT"), "old");
+        Log.Log.clear();
+        AcceptWarehouses();
+        if (c.Whole) Ui().ExpectTop("fPozri").Key(vkEscape);
+        ShellRoutines().CheckWasteData(c.Closings);
+        EXPECT_TRUE(Ui().ScriptDone());
+        EXPECT_EQ(Said("Chybná délka souboru "_cp + c.File), !c.Whole) << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(Local("SKODPK.TXT") == "old", !c.Whole);
+        WriteBytes(Data / c.File, good);
     }
 }
 
