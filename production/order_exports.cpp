@@ -12,14 +12,16 @@
 
 namespace {
 
-// A missing file is an empty export; a file that is not whole records is no export.
+// A missing file is an empty export; a file that is not whole records is no export, refused in
+// the export's own words.
 template <class tRecord>
 bool ReadRecords(const char* name, std::vector<tRecord>& records) {
     std::string path = DataPath(name);
     if (FileLength(path) < 0) return true;
     std::size_t size = 0;
-    if (int error = ReadWholeRecords(path, records, size)) throw tIoError(error, path);
-    return size % sizeof(tRecord) == 0;
+    int error = ReadWholeRecords(path, records, size);
+    if (error != 0 && error != kErrRecordLength) throw tIoError(error, path);
+    return error == 0;
 }
 
 }  // namespace
