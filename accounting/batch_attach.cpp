@@ -15,6 +15,7 @@
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/read_only_mode.h"
+#include "runtime/record_file.h"
 #include "runtime/text_format.h"
 
 #include <fcntl.h>
@@ -269,6 +270,10 @@ void AttachEntries(const std::string& batch) {
         DeleteFiles("UCALLP.wrk");
         if (SwitchLeftovers(kAttachSwitch)) tBatchHold finished(batch, {});
         if (!JournalFree() || !BatchHasEntries(batch)) return;
+        // The entries go behind the journal's last one: a torn record in either would shift them.
+        if (!WholeRecordFile(DataPath(batch), sizeof(tJournalEntry)) ||
+            !WholeRecordFile(DataPath(kMainJournalFile), sizeof(tJournalEntry)))
+            return;
         int pick = PickFromList(20, 10, NoDialogCallback, "Připojit ÚP z "_cp + Prefix(batch),
                                 {"Nepřipojovat"_cp, "Podle výběru"_cp, "Všechny"_cp});
         if (pick == 2) AttachSelected(batch);

@@ -14,6 +14,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/record_file.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
@@ -138,6 +139,8 @@ public:
 
 void ExcludeDocumentsFromClosing() {
     tFileLock store(DataPath(kStoreLock), "");
+    // Each flag is written at its header's place, which a torn record before it would shift.
+    if (!WholeRecordFile(DataPath(kDocHeaderFile), sizeof(tDocHeader))) return;
     gSelectedClosingNo = gCurrentClosingNo;
     tExclusionRegister shown;
     TfPVHS& form = shown.Form;
@@ -158,6 +161,6 @@ void ExcludeDocumentsFromClosing() {
         form.ShowModal();
         MarkAccountingPending();
     } catch (const tIoError& error) {
-        Messages().ShowWarning("Chyba "_cp + std::to_string(error.Code) + " " + error.what());
+        Messages().ShowWarning(IoErrorText(error));
     }
 }

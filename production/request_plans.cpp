@@ -161,14 +161,15 @@ bool IsSelected(const tProductionRequest& request, const tPlanSelection& selecti
            RequestCustomerSelected(request.CustomerNo, selection.Customers);
 }
 
-// The selected requests through the merge sort into the builder; 0 or the sort's error.
+// The selected requests through the merge sort into the builder; 0 or the sort's error. A
+// requests file that cannot be read whole is its own fault, raised as the program's I/O error.
 int SortIntoBuilder(const tPlanSelection& selection, tPlanBuilder& builder) {
     std::vector<tProductionRequest> requests;
     {
         std::string path = DataPath(kRequestFile);
         tFileLock shared(path, "");
         std::size_t size = 0;
-        if (int error = ReadWholeRecords(path, requests, size)) return error;
+        if (int error = ReadWholeRecords(path, requests, size)) throw tIoError(error, kRequestFile);
     }
     tSrtRecord sort;
     std::vector<uint8_t> record(static_cast<std::size_t>(kRequestPlansSortRecord));

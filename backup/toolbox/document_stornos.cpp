@@ -131,8 +131,8 @@ struct tStornoFiles {
 
     tStornoFiles() {
         Items.Read(kItemFile);
-        Headers.Read(kDocHeaderFile);
-        Rows.Read(kDocRowFile);
+        Headers.Read(kDocHeaderFile, sizeof(tDocHeader));
+        Rows.Read(kDocRowFile, sizeof(tDocRow));
     }
     bool Holds(int32_t n) const { return n >= 1 && static_cast<std::size_t>(n) <= Headers.Count<tDocHeader>(); }
     void TakeBack(tTakeBack& takeBack, const std::vector<int32_t>& documents) {
@@ -199,7 +199,7 @@ void RunMarked(TfSOS& form, const std::string& button, const std::vector<std::st
 class tRecreatedItems {
 public:
     explicit tRecreatedItems(tItemBalances& items) : Items(items) {
-        Archive->Read(kRecreatedFrom);  // missing: every item is new
+        Archive->Read(kRecreatedFrom, sizeof(tStockItem));  // missing: every item is new
         for (std::size_t i = 0; i < Archive->Count<tStockItem>(); ++i)
             Keys.Add(Archive->At<tStockItem>(i), static_cast<int32_t>(i + 1));
         Keys.Sort();

@@ -6,6 +6,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/real6_rounding.h"
+#include "runtime/record_file.h"
 #include "runtime/text_format.h"
 
 #include <sys/mman.h>
@@ -40,7 +41,7 @@ void tRecordBytes::Release() {
     Writable = false;
 }
 
-bool tRecordBytes::Read(const std::string& file) {
+bool tRecordBytes::Read(const std::string& file, int32_t recordSize) {
     Release();
     std::string path = DataPath(file);
     tHostFile source;
@@ -49,6 +50,8 @@ bool tRecordBytes::Read(const std::string& file) {
     if (error != 0) throw tIoError(error, path);
     int64_t size = source.Size();
     if (size < 0) throw tIoError(ErrorNumberOfLastCall(source.HostPath()), path);
+    // The actions write what they computed from every record: a torn or shifted one is no input.
+    RequireWholeRecords(source, recordSize, file);
     if (size == 0) return true;
     // Mapped read-only and filled at once: the pages of the cache are used as they are, with no
     // copy and no fault per page. Data makes them writable, each page copied as it is changed.
@@ -87,7 +90,7 @@ void tItemBalance::SetValue(double value) {
 
 void tItemBalances::Read(const std::string& itemFile) {
     File = itemFile;
-    if (!Original.Read(itemFile)) throw tIoError(kErrFileMissing, DataPath(itemFile));
+    if (!Original.Read(itemFile, sizeof(tStockItem))) throw tIoError(kErrFileMissing, DataPath(itemFile));
     ReadRecords = Original.Count<tStockItem>();
     Balances.resize(ReadRecords);
     Keys.Reserve(ReadRecords);

@@ -24,8 +24,9 @@ public:
     tRecordBytes(const tRecordBytes&) = delete;
     tRecordBytes& operator=(const tRecordBytes&) = delete;
 
-    // False for a missing file (nothing held); the program's I/O error for another failure.
-    bool Read(const std::string& file);
+    // False for a missing file (nothing held); the program's I/O error for another failure and
+    // for a length that is no whole number of records of recordSize.
+    bool Read(const std::string& file, int32_t recordSize);
     template <class tRecord>
     std::size_t Count() const {
         return Size / sizeof(tRecord);

@@ -64,24 +64,28 @@ void Button2Click(TfSOS& window) {
                                                             gServiceStockAccount));
 }
 
+// The headers are read before the journal's copy is written: a header file that cannot be read
+// stops the action with nothing written.
 void Button3Click(TfSOS& window) {
     gServiceStockAccount = window.AccountText();
     std::vector<tJournalEntry> entries = EntriesOfAccount(Journal(kMainJournalFile), gServiceStockAccount);
+    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
     {
         tToolboxGuard guard;
         if (!guard.Begin(window.RunningCaption(), {kAccountJournal})) return;
         ReplaceRecordFile(kAccountJournal, entries);
     }
-    PrintAndShowReport("PV_UC", 100, DocumentsAgainstJournal(ReadDocHeaders(kDocHeaderFile), entries, gServiceStockAccount));
+    PrintAndShowReport("PV_UC", 100, DocumentsAgainstJournal(headers, entries, gServiceStockAccount));
 }
 
 void Button14Click(TfSOS&) {
     std::vector<tJournalEntry> journal;
     for (const std::vector<tJournalEntry>& part : CollectedJournals(4)) journal.insert(journal.end(), part.begin(), part.end());
+    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
     ReplaceRecordFile("=uc.wrk", journal);
     std::vector<std::string> lines;
     std::string error;
-    if (!TwicePostedLines(journal, ReadDocHeaders(kDocHeaderFile), gServiceStockAccount, lines, error))
+    if (!TwicePostedLines(journal, headers, gServiceStockAccount, lines, error))
         return Messages().ShowWarning(error);
     PrintAndShowReport("UCSK", 100, lines);
 }

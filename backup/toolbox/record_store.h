@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-// Every whole record of the file (a torn last one left out); a missing file reads as none
-// when mayBeMissing, else raises the I/O error as any other failed read does.
+// Every record of the file; a missing file reads as none when mayBeMissing, else raises the I/O
+// error as any other failed read does, and so does a length that is no whole number of records.
 template <class T>
 std::vector<T> ReadRecords(const std::string& path, bool mayBeMissing = false) {
     std::vector<T> records;
@@ -37,5 +37,6 @@ int WriteRecords(const std::string& path, const std::vector<T>& records) {
 // unchanged.
 int WriteItemsSorted(const std::string& path, const std::vector<tStockItem>& items);
 
-// "Uz: " + user + what + path + " err " + the number, as the record-file layer reports it.
+// "Uz: " + user + what + path + " err " + the number, as the record-file layer reports it; for a
+// length that is no whole number of records "Chybná délka souboru " + the file's name.
 void ShowFileFault(const std::string& what, const std::string& path, int error);

@@ -44,7 +44,7 @@ void ZeroBalances(tItemBalances& items, bool averagePrices) {
 // last counts, as each overwrites the one before.
 void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
     tRecordBytes archived;
-    if (!archived.Read(archive)) throw tIoError(kErrFileMissing, DataPath(archive));
+    if (!archived.Read(archive, sizeof(tStockItem))) throw tIoError(kErrFileMissing, DataPath(archive));
     for (std::size_t i = 0; i < archived.Count<tStockItem>(); ++i) {
         const tStockItem& record = archived.At<tStockItem>(i);
         tItemBalance* balance = items.Find(ItemKey(record.Warehouse, record.ItemNo));
@@ -62,7 +62,7 @@ public:
 
     // The headers stay held until the texts of the report are made.
     void Run(tItemBalances& items, const tRecordBytes& headers) {
-        Rows.Read(kDocRowFile);  // missing: every header's rows lie outside
+        Rows.Read(kDocRowFile, sizeof(tDocRow));  // missing: every header's rows lie outside
         auto rowsInFile = static_cast<int32_t>(Rows.Count<tDocRow>());
         tVisits visits;
         for (std::size_t h = 0; h < headers.Count<tDocHeader>(); ++h) {
@@ -266,7 +266,7 @@ std::optional<bool> RebuildStock(const tRebuildPlan& plan, tToolboxGuard* guard)
     tRecordBytes headers;  // before the repost: its texts' threads read the headers until joined
     tRepost repost(plan.AveragePrices);
     if (plan.Repost) {
-        headers.Read(kDocHeaderFile);
+        headers.Read(kDocHeaderFile, sizeof(tDocHeader));
         reported = headers.Count<tDocHeader>() > 0;
         if (reported) repost.Run(items, headers);
         if (plan.AveragePrices) AveragePricesFromValues(items);

@@ -3,6 +3,7 @@
 #include "tests/accounting/accounting_fixture.h"
 
 #include "accounting/batch_list.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -94,12 +95,17 @@ TEST_F(BatchAttachTest, RefusalsChangeNothing) {
          {"Nedokončeno nastavení nového období", "Dokončete nastavení nového období a teprve pak spusťte tuto akci"}},
         {"an attach of SK unfinished", [&] { SetJob("UC01", "SK"); }, {"Připojení ÚP z agendy SK nedokončeno"}},
         {"empty batch", [&] { WriteBytes(Data / "skuc.dta", ""); }, {"Soubor účetnictví z SK je prázdný, není co připojovat"}},
+        {"batch cut short", [&] { WriteBytes(Data / "skuc.dta", LastByteCut(Bytes(Batch()))); },
+         {"Chybná délka souboru SKuc.dta"}},
+        {"journal with a byte added", [&] { WriteBytes(Data / "UC01.DTA", ByteAdded(Journal)); },
+         {"Chybná délka souboru uc01.dta"}},
         {"read-only user", [&] { SetJob("CTENI", "A"); }, {"Nemáte práva na připojování účetních zápisů"}},
         {"not attaching", [] {}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteBytes(Data / "skuc.dta", Bytes(Batch()));
+        WriteBytes(Data / "UC01.DTA", Journal);
         for (const char* key : {"UC01", "CTENI"}) SetJob(key, "");
         Log.Log.clear();
         c.setUp();

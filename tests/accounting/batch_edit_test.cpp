@@ -4,6 +4,7 @@
 
 #include "accounting/batch_edit.h"
 #include "runtime/params.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -130,4 +131,11 @@ TEST_F(BatchEditTest, RefusalsAndTheStandIn) {
     EXPECT_TRUE(Logged("warning: "s + "Dávka je prázdná -> není co opravovat"_cp));
     EXPECT_EQ(Shown, 0);
     EXPECT_EQ(FileBytes("skuc.dta"), "xx");
+    // A batch of a wrong length is named; the editor gets no copy of it.
+    WriteBytes(Data / "skuc.dta", ByteAdded(before));
+    EditUnattachedEntries("SKuc.dta");
+    EXPECT_TRUE(Logged("warning: "s + "Chybná délka souboru SKuc.dta"_cp));
+    EXPECT_EQ(Shown, 0);
+    EXPECT_EQ(FileBytes("skuc.dta"), ByteAdded(before));
+    EXPECT_FALSE(fs::exists(Start / "opr.wrk"));
 }

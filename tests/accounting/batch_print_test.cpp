@@ -4,6 +4,7 @@
 
 #include "framework/prompt_window.h"
 #include "tests/golden_file.h"
+#include "tests/wrong_length.h"
 
 #include <functional>
 
@@ -71,6 +72,15 @@ TEST_F(BatchPrintTest, AnEmptyBatchIsNotPrinted) {
     ASSERT_EQ(Run(), kExitNormal);
     EXPECT_FALSE(fs::exists(Start / "SK22.TXT"));
     EXPECT_TRUE(Logged("warning: "s + "\"Zásobník účetních předpisů agendy SK je prázdný -> není co tisknout"_cp));
+}
+
+// A batch of a wrong length is named and the last report stays as it was.
+TEST_F(BatchPrintTest, ABatchOfAWrongLengthIsNamedAndNotPrinted) {
+    WriteBytes(Data / "skuc.dta", BytesInserted(Bytes(std::vector<tJournalEntry>{Entry("SK0101", "98", "131000", "321000", 1000)})));
+    WriteBytes(Start / "SK22.TXT", "the last print");
+    Print({});
+    EXPECT_EQ(ReadBytes(Start / "SK22.TXT"), "the last print");
+    EXPECT_TRUE(Logged("warning: "s + "Chybná délka souboru SKuc.dta"_cp));
 }
 
 // Esc or the close of the parameter window prints nothing: the last report stays as it was.

@@ -15,6 +15,7 @@
 #include "tests/golden_file.h"
 #include "tests/runtime/other_holder.h"
 #include "tests/stream_bytes.h"
+#include "tests/wrong_length.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,10 @@ TEST_F(ConsignmentTest, RefusedFilesChangeNothing) {
         {"Esc at the number", [] {}, {}, ""},
         {"another user in the warehouses", [&] { other = std::make_unique<tOtherHolder>("SKxxx.DTA"); }, {"12"},
          "Ve skladech pracuje "},
+        {"own headers with a byte added", [&] { WriteBytes(kDocHeaderFile, ByteAdded(ReadBytes(kDocHeaderFile))); },
+         {"12"}, "Chybná délka souboru sk01h.dta"},
+        {"own rows cut short", [&] { WriteBytes(kDocRowFile, LastByteCut(ReadBytes(kDocRowFile))); }, {"12"},
+         "Chybná délka souboru sk01r.dta"},
         {"a link in place of the store file",
          [&] { fs::create_symlink(folder / "DATA" / "sk01h.dta", folder / "KONS" / "dl0117.txt"); }, {"12"},
          "Soubor D:\\KONS\\dl0117.txt není obyčejný soubor -> nelze provést"},

@@ -13,6 +13,7 @@
 #include "runtime/wait_window.h"
 #include "tests/runtime/other_holder.h"
 #include "tests/stream_bytes.h"
+#include "tests/wrong_length.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,10 @@ TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
         {"another user in document entry", [&] { other = std::make_unique<tOtherHolder>("SKxxx.DTA"); },
          "Ve skladech pracuje "},
         {"a crashed posting", [&] { SetJob("PV-ZAPIS", "A02"); }, "Zápis dokladu uživatelem 02"},
+        {"own headers cut short", [&] { WriteBytes(kDocHeaderFile, LastByteCut(BytesOf(ownHeaders))); },
+         "Chybná délka souboru sk01h.dta"},
+        {"own rows with a byte inserted", [&] { WriteBytes(kDocRowFile, BytesInserted(BytesOf(ownRows))); },
+         "Chybná délka souboru sk01r.dta"},
         {"no folder", [&] { SetReg("SK.par", "ImpDlVarl", " "); }, "Složka pro import dod.listů není nastavena"},
         {"the data folder", [&] { SetReg("SK.par", "ImpDlVarl", "D:\\DATA\\"); },
          "Složka pro import dod.listů není nastavena"},

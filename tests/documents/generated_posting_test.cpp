@@ -1,8 +1,12 @@
 // Posting the waiting set of generated documents: the rebuilding postings ("PPV", "ROZP") and
 // the posting in place, their refusals, the source consumed through the set's origin.
+#include "documents/generated_report.h"
 #include "documents/issue_line.h"
+#include "documents/pipeline_keys.h"
 #include "documents/waiting_set_origin.h"
 #include "generated_posting_fixture.h"
+#include "reports/report_files.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -114,6 +118,45 @@ TEST_F(GeneratedPostingTest, ARefusedOrFailedPostingChangesNoFile) {
         EXPECT_TRUE(Logged("warning: " + c.warning));
         EXPECT_EQ(Files(), before);
     }
+}
+
+// A posted or a waiting document file of a wrong length is named; the posting stops before it
+// writes or backs up anything, and the report of the waiting set keeps the previous report and
+// its mark for a print after the file is mended.
+TEST_F(GeneratedPostingTest, ADocumentFileOfAWrongLengthIsNamedAndNothingIsPostedOrPrinted) {
+    struct Case {
+        std::string waitingSet, file;
+        std::string (*spoil)(std::string);
+        std::function<void()> run;
+    };
+    std::vector<Case> cases = {
+        {"PPV", kDocHeaderFile, LastByteCut, AddGeneratedIssuesToStock},
+        {"PPV", kWaitingRowFile, BytesInserted, AddGeneratedIssuesToStock},
+        {"SK", kDocRowFile, ByteAdded, AddGeneratedIssuesToStock},
+        {"SK", kWaitingHeaderFile, BytesInserted, AddGeneratedIssuesToStock},
+        {"SK", kWaitingHeaderFile, LastByteCut, PrintGeneratedDocuments},
+        {"SK", kWaitingRowFile, ByteAdded, PrintGeneratedDocuments},
+    };
+    InstallReportFiles();
+    std::map<std::string, std::string> fixture = Files();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.waitingSet + " " + c.file);
+        SetJob("VYDEJKY", c.waitingSet);
+        SetPipelineKey(tPipelineKey::PrintPending, "A");
+        WriteBytes(c.file, c.spoil(ReadBytes(c.file)));
+        std::ofstream(folder / "RM19.TXT", std::ios::binary) << "previous report";
+        std::map<std::string, std::string> before = Files();
+        log.Log.clear();
+        ui.Key(vkEnter);  // the date, were it asked
+        c.run();
+        EXPECT_TRUE(Logged("warning: " + "Chybná délka souboru "_cp + c.file)) << ::testing::PrintToString(log.Log);
+        EXPECT_TRUE(Files() == before);
+        EXPECT_EQ(::ReadBytes(folder / "RM19.TXT"), "previous report");
+        EXPECT_FALSE(SwitchLeftovers("PV"));
+        EXPECT_FALSE(std::filesystem::exists(folder / "DATA240120-080000"));
+        Restore(fixture);
+    }
+    SetReportOutput(nullptr);
 }
 
 // Only the lines the waiting set was made of leave their source: the sales of the collection's

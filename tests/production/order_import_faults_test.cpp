@@ -3,10 +3,13 @@
 #include "tests/production/order_import_fixture.h"
 
 #include "framework/merge_sort.h"
+#include "platform/ui/application.h"
+#include "production/plan_vs_stock.h"
 #include "production/order_requests.h"
 #include "production/plan_vs_orders.h"
 #include "tests/framework/sort_faults.h"
 #include "tests/production/request_fixture.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -56,6 +59,39 @@ TEST_F(OrderImportFaultsTest, ABrokenExportIsRefusedByTheImportAndTheReport) {
             ExpectNothingDone(c.headers, c.rows);
             EXPECT_FALSE(StartHas("dlpnv.wrk"));
         }
+    }
+}
+
+// The requests or the shortage list of a wrong length: the error box names the file, and the
+// requests, the export and the report stay as they were.
+TEST_F(OrderImportFaultsTest, ARecordFileOfAWrongLengthIsNamedAndNothingIsDone) {
+    WriteExport({{.Rows = {tTestOrderRow{}}}});
+    auto [headers, rows] = OrderExportBytes({{.Rows = {tTestOrderRow{}}}});
+    std::string requests = Stored, shortages = ReadStart("rmpl.wrk");
+    struct Case {
+        void (*run)();
+        std::string file;
+        std::function<void()> spoil;
+    };
+    std::vector<Case> cases = {
+        {RequestsFromOrders, kRequestFile, [&] { WriteBytes(kRequestFile, Stored = LastByteCut(requests)); }},
+        {RequestsFromOrdersNewFirst, kRequestFile, [&] { WriteBytes(kRequestFile, Stored = BytesInserted(requests)); }},
+        {PrintPlanVsOrdersReport, kShortageListFile, [&] { WriteStart("rmpl.wrk", ByteAdded(shortages)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        c.spoil();
+        std::string shortagesBefore = ReadStart("rmpl.wrk");
+        ui->Log.clear();
+        ui->ErrorsExpected = true;
+        ui->Key(vkEnter);  // the error box
+        RunHandler(c.run);
+        EXPECT_EQ(std::count(ui->Log.begin(), ui->Log.end(), "error: " + "Chybná délka souboru "_cp + DataPath(c.file)), 1)
+            << ::testing::PrintToString(ui->Log);
+        ExpectNothingDone(headers, rows);
+        EXPECT_EQ(ReadStart("rmpl.wrk"), shortagesBefore);
+        WriteBytes(kRequestFile, Stored = requests);
+        WriteStart("rmpl.wrk", shortages);
     }
 }
 

@@ -1,10 +1,12 @@
 // Plans made from the production requests, and the planned and produced marks they lead to.
+#include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "production/request_marks.h"
 #include "production/request_plans.h"
 #include "tests/production/pair_fixture.h"
 #include "tests/production/request_fixture.h"
 #include "tests/stream_bytes.h"
+#include "tests/wrong_length.h"
 
 #include <fstream>
 #include <map>
@@ -201,6 +203,39 @@ TEST_F(ProducedMarksTest, ThePlanOrTheCompositePlanInPostingIsMarkedOnce) {
 }  // namespace
 
 namespace {
+
+// The requests or the selection of planned requests of a wrong length: the error box names the
+// file (not a sort's failure), no work file is left for the next step and no request is marked.
+TEST_F(RequestPlansTest, ARequestFileOfAWrongLengthIsNamedAndMakesOrMarksNoPlans) {
+    std::string requests = Bytes(std::vector{Request({})});
+    std::string spoilt = BytesInserted(Bytes(std::vector{Request({.Plan = "730600"})}));
+    struct Case {
+        std::filesystem::path file;
+        std::string named;
+        std::function<void()> run;
+    };
+    std::vector<Case> cases = {
+        {folder / "DATA" / kRequestFile, kRequestFile, [] { BuildPlansFromRequests(Day("250101")); }},
+        {folder / "skpnv.vyb", DataPath(kPlannedRequestsFile), MarkRequestsPlanned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        WriteBytes(kRequestFile, requests);
+        std::ofstream(c.file, std::ios::binary) << spoilt;
+        std::map<std::string, std::string> before = PairFiles();
+        tHeadless ui(80, 24);
+        ui.ErrorsExpected = true;
+        ui.Key(vkEnter);  // the error box
+        RunHandler(c.run);
+        EXPECT_EQ(std::count(ui.Log.begin(), ui.Log.end(), "error: " + "Chybná délka souboru "_cp + c.named), 1)
+            << ::testing::PrintToString(ui.Log);
+        EXPECT_EQ(PairFiles(), before);
+        EXPECT_EQ(::ReadBytes(c.file), spoilt);
+        EXPECT_FALSE(LocalExists("plhl.wrk"));
+        EXPECT_FALSE(Logged("Třízení"_cp));
+        std::filesystem::remove(c.file);
+    }
+}
 
 // Leaving a question of the run, the span's days or a customer, ends it before any file or key
 // is written: a customer question left is no choice of all customers.

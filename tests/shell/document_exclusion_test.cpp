@@ -1,6 +1,7 @@
 // The exclusion of documents from the coming closing (SKDATA 3): the refusals, the exclusion by
 // dates after the last revaluation, and the accounting-pending mark of sk02.dta afterwards.
 #include "tests/shell/stock_closing_fixture.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ protected:
     void OpenExclusion() {
         Ui().Click("SKDATA").Key(vkDown).Key(vkDown).Key(vkEnter);
     }
-    void ExpectRefused(const std::string& valuation, const std::vector<tExclusionDoc>& docs, const char* warning) {
+    void ExpectRefused(const std::string& valuation, const std::vector<tExclusionDoc>& docs, const char* warning,
+                       std::string (*spoilHeaders)(std::string) = nullptr) {
         WriteDocuments(docs);
+        if (spoilHeaders) WriteBytes(Data / "sk01h.dta", spoilHeaders(ReadBytes(Data / "sk01h.dta")));
         tWarehouseState state = Records<tWarehouseState>(ReadBytes(Data / "sk02.dta")).at(0);
         state.Valuation.Set(valuation);
         WriteBytes(Data / "sk02.dta", Bytes(std::vector<tWarehouseState>{state}));
@@ -117,6 +120,13 @@ TEST_F(DocumentExclusionTest, NothingIsExcludedAfterARevaluationAsTheLastDocumen
     std::vector<tExclusionDoc> docs = kEightDocs;
     docs.push_back({"300", " ", "120124", "      "});
     ExpectRefused(" ", docs, "Poslední doklad je přecenění -> z uzávěrky nelze nic vyřadit");
+}
+
+// The flags are written at their headers' places: a header file of a wrong length is named and
+// the register does not open (it would name the file once more).
+TEST_F(DocumentExclusionTest, NothingIsExcludedInAHeaderFileOfAWrongLength) {
+    ExpectRefused(" ", kEightDocs, "Chybná délka souboru sk01h.dta", BytesInserted);
+    EXPECT_EQ(std::count(Log.Log.begin(), Log.Log.end(), "warning: " + "Chybná délka souboru sk01h.dta"_cp), 1);
 }
 
 }  // namespace

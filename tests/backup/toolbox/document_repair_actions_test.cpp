@@ -5,6 +5,7 @@
 #include "platform/ui/headless.h"
 #include "tests/backup/toolbox/document_repairs_fixture.h"
 #include "tests/stream_bytes.h"
+#include "tests/wrong_length.h"
 
 #include <memory>
 
@@ -46,6 +47,33 @@ protected:
         return folders;
     }
 };
+
+// Every action over the document headers names a header file of a wrong length in its error box
+// before it writes anything: no copy of the journal, no work file, no report, no backup (the
+// dialogs' places in the settings aside).
+TEST_F(tRepairActionsTest, AHeaderFileOfAWrongLengthIsNamedBeforeAnythingIsWritten) {
+    WriteBytes(kDocHeaderFile, BytesInserted(BytesOf(std::vector<tDocHeader>(3, RepairHeader("101", "PR0001", 0, 1, 5)))));
+    auto tree = [this] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && !name.starts_with("FOT.") && name != "PROTOKOL.PRT" && !name.ends_with(".tab") &&
+                !name.ends_with(".ses") && !name.ends_with(".par"))
+                files[entry.path().string()] = ::ReadBytes(entry.path());
+        }
+        return files;
+    };
+    std::map<std::string, std::string> before = tree();
+    for (auto [button, keys] : std::vector<std::pair<std::string, std::vector<uint16_t>>>{
+             {"bFermilo", {}}, {"Button2", {}}, {"Button3", {}}, {"Button4", {}}, {"Button14", {}}, {"bStorno", {vkF2}}}) {
+        SCOPED_TRACE(button);
+        keys.push_back(vkEnter);  // the error box
+        std::vector<std::string> errors = ClickThen(button, [&](tHeadless& ui) { for (uint16_t key : keys) ui.Key(key); }, true);
+        EXPECT_EQ(errors, std::vector<std::string>{"error: " + "Chybná délka souboru sk01h.dta"_cp});
+        EXPECT_TRUE(tree() == before);
+        EXPECT_TRUE(BackupFolders().empty());
+    }
+}
 
 TEST_F(tRepairActionsTest, AHeaderRepairAsksAndKeepsTheOldFile) {
     std::vector<tDocHeader> headers(750, RepairHeader("101", "PR0001", 5, 1, 1));

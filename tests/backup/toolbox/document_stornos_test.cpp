@@ -6,6 +6,7 @@
 #include "platform/ui/headless.h"
 #include "reports/report_viewer.h"
 #include "stock_rebuild_fixture.h"
+#include "tests/wrong_length.h"
 
 using namespace std::string_literals;
 
@@ -169,6 +170,39 @@ TEST_F(StornoClicksTest, FromADateRefusesNoDateAndAsksBeforeASecondRun) {
     fSOS().ShowModal();
     EXPECT_EQ(double(ItemNow("000000001").Quantity), 13);  // taken back once
     EXPECT_TRUE(fs::exists(Start / "2612140905" / "sk03.dta"));
+}
+
+// The stornos and the rebuild over an item or document file of a wrong length: the error box
+// names the file, and the items stay as they were with no report written.
+TEST_F(StornoClicksTest, AFileOfAWrongLengthIsNamedAndTheItemsStay) {
+    struct Case {
+        std::string button, file;
+        std::string (*spoil)(std::string);
+        std::vector<uint16_t> keys;  // to the error box
+    };
+    std::vector<Case> cases = {
+        {"bStorno", "sk01r.dta", ByteAdded, {vkF2, 'A'}},
+        {"bStorno", "sk03.dta", BytesInserted, {vkF2, 'A'}},
+        {"Button1", "sk01r.dta", LastByteCut, {vkEnter, vkInsert, vkEscape, 'A'}},  // the browser warns first
+        {"bPV", "sk01h.dta", LastByteCut, {'A'}},
+        {"bPV", "sk01r.dta", BytesInserted, {'A'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button + " " + c.file);
+        Period();
+        WriteBytes(Data / c.file, c.spoil(ReadBytes(Data / c.file)));
+        std::string items = ReadBytes(Data / "sk03.dta");
+        Ui->Log.clear();
+        Ui->ErrorsExpected = true;
+        Ui->Click(c.button);
+        for (uint16_t key : c.keys) Ui->Key(key);
+        Ui->Key(vkEnter).ExpectTop("fSOS").Key(vkEscape);
+        fSOS().ShowModal();
+        EXPECT_EQ(std::count(Ui->Log.begin(), Ui->Log.end(), "error: " + "Chybná délka souboru "_cp + c.file), 1)
+            << ::testing::PrintToString(Ui->Log);
+        EXPECT_EQ(ReadBytes(Data / "sk03.dta"), items);
+        EXPECT_FALSE(fs::exists(Start / "sk03.TXT"));
+    }
 }
 
 TEST_F(StornoClicksTest, MarkedDocumentsAreThoseMarkedWithInsert) {

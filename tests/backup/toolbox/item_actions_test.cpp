@@ -10,6 +10,7 @@
 #include "stock/ean_register.h"
 #include "stock/price_list.h"
 #include "tests/backup/toolbox/item_repairs_fixture.h"
+#include "tests/wrong_length.h"
 
 #include <memory>
 
@@ -145,6 +146,23 @@ TEST_F(ItemActionsTest, EanRecordsGetTheirItemsWarehouse) {
     EXPECT_EQ(repaired[0].Warehouse.Get(), "00300");
     EXPECT_EQ(repaired[1].Warehouse.Get(), "00700");
     EXPECT_EQ(fSOS().Button("bEANBroFr").Caption, "000000042");
+}
+
+// A repair over an item or EAN file of a wrong length names the file and leaves it as it was.
+TEST_F(ItemActionsTest, ARepairOverAFileOfAWrongLengthNamesItAndChangesNothing) {
+    WriteBytes(Data / "sk03.dta", RepairItemBytes({RepairItem("00100", "000000042")}));
+    WriteBytes(Data / "skean.dta", std::string(sizeof(tEanCode), ' '));
+    for (auto [button, file, spoil] : std::vector<std::tuple<std::string, std::string, std::string (*)(std::string)>>{
+             {"Button9", "sk03.dta", LastByteCut}, {"bEANBroFr", "skean.dta", ByteAdded}}) {
+        SCOPED_TRACE(button);
+        std::string whole = ReadBytes(Data / file), spoilt = spoil(whole);
+        WriteBytes(Data / file, spoilt);
+        Ui->Click(button).Key('A').Key(vkEnter);  // the question, the warning
+        RunToolbox();
+        EXPECT_TRUE(Logged("warning: " + "Chybná délka souboru "_cp + file)) << ::testing::PrintToString(Ui->Log);
+        EXPECT_EQ(ReadBytes(Data / file), spoilt);
+        WriteBytes(Data / file, whole);
+    }
 }
 
 TEST_F(ItemActionsTest, VariantImportReplacesTheItemFileAndCountsItsItemsAsAppended) {
