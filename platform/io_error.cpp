@@ -18,7 +18,11 @@ bool ParentFolderExists(const std::string& hostPath) {
 }  // namespace
 
 std::string IoErrorText(const tIoError& error) {
-    if (error.Code == kErrRecordLength) return "Chybná délka souboru "_cp + error.what();
+    if (error.Code == kErrRecordLength) {
+        // The file's own name: the folder is the installation's, which the user knows.
+        std::string path = error.what();
+        return "Chybná délka souboru "_cp + path.substr(path.find_last_of("\\:") + 1);
+    }
     return "Chyba " + std::to_string(error.Code) + " " + error.what();
 }
 

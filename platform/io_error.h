@@ -23,7 +23,8 @@ public:
 };
 
 // "Chyba <number> <what>": how a routine that stops on the error tells the user, naming the file;
-// "Chybná délka souboru <what>" for a record file of a wrong length, which no number explains.
+// "Chybná délka souboru <name>" for a record file of a wrong length, which no number explains
+// (what is its name or program path).
 std::string IoErrorText(const tIoError& error);
 
 // Maps an errno to the program's error number. With the host path of the failed call,

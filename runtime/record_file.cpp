@@ -206,7 +206,7 @@ bool LengthOfWholeRecords(const tHostFile& file, int32_t recSize) {
 
 bool WholeRecords(const tHostFile& file, int32_t recSize, const std::string& path) {
     if (LengthOfWholeRecords(file, recSize)) return true;
-    Messages().ShowWarning(IoErrorText(tIoError(kErrRecordLength, path.substr(path.find_last_of("\\:") + 1))));
+    Messages().ShowWarning(IoErrorText(tIoError(kErrRecordLength, path)));
     return false;
 }
 

@@ -9,3 +9,5 @@
 inline std::string ByteAdded(std::string bytes) { return bytes + "x"; }
 inline std::string LastByteCut(std::string bytes) { return bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1); }
 inline std::string BytesInserted(std::string bytes) { return bytes.insert(std::min<std::size_t>(10, bytes.size()), "INSERT!"); }
+// The end-of-file mark behind whole records: the file must read as it did without it.
+inline std::string EndMarkAdded(std::string bytes) { return bytes + "\x1a"; }

@@ -59,7 +59,6 @@ int WriteItemsSorted(const std::string& path, const std::vector<tStockItem>& ite
 
 void ShowFileFault(const std::string& what, const std::string& path, int error) {
     // A length that is no whole number of records has no error number that would tell the user.
-    if (error == kErrRecordLength)
-        return Messages().ShowWarning(IoErrorText(tIoError(error, path.substr(path.find_last_of("\\:") + 1))));
+    if (error == kErrRecordLength) return Messages().ShowWarning(IoErrorText(tIoError(error, path)));
     Messages().ShowMessage(UserPrefix() + what + path + " err " + FormatPicD("######", error));
 }

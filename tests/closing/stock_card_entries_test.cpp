@@ -4,6 +4,7 @@
 #include "closing_fixture.h"
 #include "framework/merge_sort.h"
 #include "framework/shell_state.h"
+#include "tests/wrong_length.h"
 
 #include <filesystem>
 #include <functional>
@@ -235,23 +236,19 @@ TEST_F(StockCardEntriesTest, AFileOfAWrongLengthIsNamedAndBuildsNothing) {
     WriteDocuments({{"00002", "00050", "100", "PR0009", "010124", " ", 1, {Row("000000007", 1, 1, 1)}}}, "skn1h.004",
                    "skn1r.004");
     WriteItems({ValuedItem("00002", "000000008", "A", 1, 1)}, "skn3.004");
-    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
-    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
-    auto added = [](std::string bytes) { return bytes + "x"; };
-    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
     struct Case {
         std::string Closing, File;
         std::function<std::string(std::string)> Spoil;
         bool Built;
     };
     for (const Case& c : std::vector<Case>{
-             {"005", "sk01h.dta", cut, false},
-             {"005", "sk01r.dta", added, false},
-             {"005", "sk03.uzv", inserted, false},
-             {"004", "skn1h.004", inserted, false},
-             {"004", "skn1r.004", cut, false},
-             {"004", "skn3.004", added, false},
-             {"004", "skn1r.004", endMark, true},
+             {"005", "sk01h.dta", LastByteCut, false},
+             {"005", "sk01r.dta", ByteAdded, false},
+             {"005", "sk03.uzv", BytesInserted, false},
+             {"004", "skn1h.004", BytesInserted, false},
+             {"004", "skn1r.004", LastByteCut, false},
+             {"004", "skn3.004", ByteAdded, false},
+             {"004", "skn1r.004", EndMarkAdded, true},
          }) {
         SCOPED_TRACE(c.File + (c.Built ? " with its end mark" : ""));
         bool local = c.File == "sk03.uzv";

@@ -70,13 +70,13 @@ TEST_F(OrderImportFaultsTest, ARecordFileOfAWrongLengthIsNamedAndNothingIsDone) 
     std::string requests = Stored, shortages = ReadStart("rmpl.wrk");
     struct Case {
         void (*run)();
-        std::string file;
+        std::string file;  // as the user reads it
         std::function<void()> spoil;
     };
     std::vector<Case> cases = {
-        {RequestsFromOrders, kRequestFile, [&] { WriteBytes(kRequestFile, Stored = LastByteCut(requests)); }},
-        {RequestsFromOrdersNewFirst, kRequestFile, [&] { WriteBytes(kRequestFile, Stored = BytesInserted(requests)); }},
-        {PrintPlanVsOrdersReport, kShortageListFile, [&] { WriteStart("rmpl.wrk", ByteAdded(shortages)); }},
+        {RequestsFromOrders, "skpnv.dta", [&] { WriteBytes(kRequestFile, Stored = LastByteCut(requests)); }},
+        {RequestsFromOrdersNewFirst, "skpnv.dta", [&] { WriteBytes(kRequestFile, Stored = BytesInserted(requests)); }},
+        {PrintPlanVsOrdersReport, "rmpl.wrk", [&] { WriteStart("rmpl.wrk", ByteAdded(shortages)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -86,7 +86,7 @@ TEST_F(OrderImportFaultsTest, ARecordFileOfAWrongLengthIsNamedAndNothingIsDone) 
         ui->ErrorsExpected = true;
         ui->Key(vkEnter);  // the error box
         RunHandler(c.run);
-        EXPECT_EQ(std::count(ui->Log.begin(), ui->Log.end(), "error: " + "Chybná délka souboru "_cp + DataPath(c.file)), 1)
+        EXPECT_EQ(std::count(ui->Log.begin(), ui->Log.end(), "error: " + "Chybná délka souboru "_cp + c.file), 1)
             << ::testing::PrintToString(ui->Log);
         ExpectNothingDone(headers, rows);
         EXPECT_EQ(ReadStart("rmpl.wrk"), shortagesBefore);

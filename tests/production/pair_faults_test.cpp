@@ -9,6 +9,7 @@
 #include "tests/runtime/other_holder.h"
 #include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
+#include "tests/wrong_length.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,11 @@ TEST_F(PairFaultsTest, AFileOfAWrongLengthIsNamedAndNotSorted) {
         std::function<std::string(std::string)> Spoil;
         bool Whole;
     };
-    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
-    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
-    auto added = [](std::string bytes) { return bytes + "x"; };
-    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
-    for (const Case& c : std::vector<Case>{{tPairKind::Norms, false, cut, false},
-                                           {tPairKind::Plans, true, added, false},
-                                           {tPairKind::CompositePlans, false, inserted, false},
-                                           {tPairKind::MaterialSheets, true, cut, false},
-                                           {tPairKind::Norms, true, endMark, true}}) {
+    for (const Case& c : std::vector<Case>{{tPairKind::Norms, false, LastByteCut, false},
+                                           {tPairKind::Plans, true, ByteAdded, false},
+                                           {tPairKind::CompositePlans, false, BytesInserted, false},
+                                           {tPairKind::MaterialSheets, true, LastByteCut, false},
+                                           {tPairKind::Norms, true, EndMarkAdded, true}}) {
         const tPair& pair = PairOf(c.Kind);
         std::string file = c.RowFile ? pair.RowFile : pair.HeaderFile;
         SCOPED_TRACE(file + (c.Whole ? " with its end mark" : ""));

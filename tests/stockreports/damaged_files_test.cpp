@@ -3,16 +3,14 @@
 // before it writes, so the report printed before stays as it was.
 #include "report_fixture.h"
 
+#include "tests/wrong_length.h"
+
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::string ByteAdded(std::string bytes) { return bytes + "x"; }
-std::string LastByteCut(std::string bytes) { return bytes.substr(0, bytes.size() - 1); }
-std::string SevenInsertedAt10(std::string bytes) { return bytes.insert(10, "INSERT!"); }
 
 struct tDamageCase {
     const char* Name;
@@ -46,13 +44,13 @@ INSTANTIATE_TEST_SUITE_P(
         {"Journal", "sk01h.dta", ByteAdded, [](tHeadless& ui) { Line(ui, "PREHLPV", 1); }, "SK19"},
         {"ArchiveListing", "sk01r.dta", LastByteCut, [](tHeadless& ui) { Line(ui, "PREHLPV", 2); }, "SK15A"},
         // The criteria as they are, the bounds as offered.
-        {"IssuesByCostCentre", "sk01h.dta", SevenInsertedAt10,
+        {"IssuesByCostCentre", "sk01h.dta", BytesInserted,
          [](tHeadless& ui) { Line(ui, "PREHLPV", 5); ui.Key(vkEscape).Key(vkEnter); }, "SK16"},
         {"SheetWithoutExcluded", "sk01r.dta", ByteAdded,
          [](tHeadless& ui) { Line(ui, "PREHLSKP", 21); ui.Key(vkEnter).Key('N').Key('N'); }, "SK54"},
         {"StockValues", "sk03.dta", LastByteCut, [](tHeadless& ui) { Line(ui, "PREHLSKP", 6); ui.Key(vkEnter); }, "SK52"},
         // Every period marked, the interval as offered; then the window is left.
-        {"StockOutlook", "skn1r.006", SevenInsertedAt10,
+        {"StockOutlook", "skn1r.006", BytesInserted,
          [](tHeadless& ui) {
              Line(ui, "ML", 7);
              ui.ExpectTop("fVize").Click("bStart").ExpectTop("fTXT1");

@@ -6,6 +6,7 @@
 #include "tests/runtime/other_holder.h"
 #include "shell/menus.h"
 #include "waste/waste_summary.h"
+#include "tests/wrong_length.h"
 
 #include <gtest/gtest.h>
 
@@ -209,19 +210,15 @@ TEST_F(WasteChainTest, ARecordFileOfAWrongLengthStopsTheBatchRunBeforeItsOutput)
         std::function<std::string(std::string)> Spoil;
         tReached Reached;  // the dialogs the run shows before it stops
     };
-    auto inserted = [](std::string bytes) { return bytes.insert(10, "INSERT!"); };
-    auto cut = [](std::string bytes) { return bytes.substr(0, bytes.size() - 1); };
-    auto added = [](std::string bytes) { return bytes + "x"; };
-    auto endMark = [](std::string bytes) { return bytes + "\x1a"; };
     for (const Case& c : std::vector<Case>{
-             {"sk03.dta", inserted, kNothing},
-             {"sk01h.dta", cut, kNothing},
-             {"sk01r.dta", added, kNothing},
-             {"obce.dta", added, kNothing},
-             {"org.dta", cut, kWarehouses},
-             {"dl001h.dta", added, kWarehouses},
-             {"koodp.dta", cut, kMissingNotes},
-             {"sk01r.dta", endMark, kEnd},
+             {"sk03.dta", BytesInserted, kNothing},
+             {"sk01h.dta", LastByteCut, kNothing},
+             {"sk01r.dta", ByteAdded, kNothing},
+             {"obce.dta", ByteAdded, kNothing},
+             {"org.dta", LastByteCut, kWarehouses},
+             {"dl001h.dta", ByteAdded, kWarehouses},
+             {"koodp.dta", LastByteCut, kMissingNotes},
+             {"sk01r.dta", EndMarkAdded, kEnd},
          }) {
         SCOPED_TRACE(c.File + std::string(c.Reached == kEnd ? " with its end mark" : ""));
         Log.Log.clear();
