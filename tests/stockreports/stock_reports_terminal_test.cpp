@@ -5,6 +5,7 @@
 #include "documents/document_records.h"
 #include "platform/codepage.h"
 #include "tests/record_bytes.h"
+#include "tests/wrong_length.h"
 
 namespace {
 
@@ -155,6 +156,28 @@ TEST(StockReportsTerminal, TheReceiptsByCostCentreReachTheViewer) {
     ASSERT_TRUE(tmux.WaitFor("PŘÍJEM PODLE STŘEDISEK")) << tmux.Screen();
     EXPECT_NE(tmux.Screen().find("PR0001"), std::string::npos) << tmux.Screen();
     EXPECT_TRUE(LeaveOverview(tmux, "PŘÍJEM PODLE STŘEDISEK", " Přehled příjmu podle středisek"));
+    RemoveProgramFolder(demo.parent_path());
+}
+
+// A rows file with a byte added behind its record: the overview names it and shows no report.
+TEST(StockReportsTerminal, AnOverviewOverARowsFileOfAWrongLengthNamesItAndShowsNoReport) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_wrong_length");
+    ASSERT_FALSE(demo.empty());
+    WriteDemoDocument(demo, "100", "PR0001", "Příjem na středisko "_cp, "");
+    WriteBytes(demo / "data" / "sk01r.dta", ByteAdded(ReadBytes(demo / "data" / "sk01r.dta")));
+    tTmux tmux("wrong_length");
+    ASSERT_TRUE(StartDemo(tmux, demo));
+    ASSERT_TRUE(OpenDocumentOverview(tmux, " Přehled příjmu podle středisek", 6));
+    ASSERT_TRUE(tmux.WaitFor("Chybná délka souboru sk01r.dta")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Chybná délka souboru sk01r.dta", false)) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor(" Přehled příjmu podle středisek")) << tmux.Screen();
+    EXPECT_EQ(tmux.Screen().find("PŘÍJEM PODLE STŘEDISEK"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Přehled příjmu podle středisek", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
     RemoveProgramFolder(demo.parent_path());
 }
 
