@@ -51,10 +51,16 @@ protected:
     }
 };
 
-// F4, then warehouse, number and price, each left with Down; the editor stays on what follows.
-inline tHeadless& NewItem(tHeadless& ui, const std::string& warehouse, const std::string& number, const std::string& price) {
-    ui.Key(vkF4);
+// In the new item's editor: warehouse, number and price, each left with Down; the editor stays
+// on what follows.
+inline tHeadless& FillNewItem(tHeadless& ui, const std::string& warehouse, const std::string& number,
+                              const std::string& price) {
     Type(ui, warehouse).Key(vkDown);
     Type(ui, number).Key(vkDown).Key(vkDown).Key(vkDown).Key(vkDown);
     return Type(ui, price).Key(vkDown);
+}
+
+// F4, then the new item filled in.
+inline tHeadless& NewItem(tHeadless& ui, const std::string& warehouse, const std::string& number, const std::string& price) {
+    return FillNewItem(ui.Key(vkF4), warehouse, number, price);
 }

@@ -17,15 +17,21 @@ protected:
             tHeadless ui;
             tRecordingMessages messages;
             SetMessageSink(&messages);
-            NewItem(ui, "200", number, "1").Do([&] {
-                ready.Raise();
-                go.Wait(20000);
-            });
-            ui.Key(vkF2).Do([&] {
+            // F4 may wait while the other workstation holds the item file: the values are typed
+            // once the editor is up.
+            ui.Key(vkF4).Do([&] {
                 WhenLockWaitsEnd(ui, [&] {
-                    // Refused: the editor is open again on the typed values.
-                    if (ui.ActiveFormName() == "fSKEditor") ui.Key(vkEscape);
-                    ui.Key(vkEscape);
+                    FillNewItem(ui, "200", number, "1").Do([&] {
+                        ready.Raise();
+                        go.Wait(20000);
+                    });
+                    ui.Key(vkF2).Do([&] {
+                        WhenLockWaitsEnd(ui, [&] {
+                            // Refused: the editor is open again on the typed values.
+                            if (ui.ActiveFormName() == "fSKEditor") ui.Key(vkEscape);
+                            ui.Key(vkEscape);
+                        });
+                    });
                 });
             });
             TfSK& form = fSK();
