@@ -45,7 +45,5 @@ std::vector<tJournalEntry> ReadJournalEntries(const std::string& path) {
 }
 
 void ShowEntryFileError(const tIoError& error) {
-    // A length that is no whole number of entries has no error number that would tell the user.
-    if (error.Code == kErrRecordLength) return Messages().ShowWarning(IoErrorText(error));
-    Messages().ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+    Messages().ShowWarning(WriteErrorText(error));
 }

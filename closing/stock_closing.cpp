@@ -22,6 +22,7 @@
 #include "runtime/master_job.h"
 #include "runtime/protocol.h"
 #include "runtime/settings.h"
+#include "runtime/users.h"
 
 
 namespace {

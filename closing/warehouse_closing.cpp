@@ -394,7 +394,3 @@ bool CompleteInterruptedClosing() {
     LoadCurrentClosing();
     return true;
 }
-
-std::string WriteErrorText(const tIoError& error) {
-    return "Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code);
-}

@@ -49,5 +49,3 @@ bool CompleteInterruptedClosing();  // true when a committed closing was finishe
 // The next closing number after NNN: "999" is followed by "001".
 std::string NextClosingNumber(const std::string& closingNo);
 
-// "Uz: <user> pise soubor: <file> err <code>", the line a failed write shows.
-std::string WriteErrorText(const tIoError& error);

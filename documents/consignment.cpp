@@ -281,7 +281,7 @@ bool RunConsignmentFile(const tDocKind& kind, const std::string& fileName,
     } catch (const tRefused& refused) {
         ShowWarning(refused.Message);
     } catch (const tIoError& error) {
-        ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+        ShowWarning(WriteErrorText(error));
     }
     return false;
 }

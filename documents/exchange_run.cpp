@@ -96,8 +96,7 @@ void RecoverExchangeRun(const std::vector<std::string>& outsideFolders) {
         RecoverFileSwitch(kExchangeSwitch);
         RemoveOutsideTemporaries(outsideFolders.empty() ? ExchangeFolders() : outsideFolders);
     } catch (const tIoError& error) {
-        Messages().ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " +
-                               std::to_string(error.Code));
+        Messages().ShowWarning(WriteErrorText(error));
     }
 }
 

@@ -387,7 +387,7 @@ void TfImpDl::bPrijmiClick() {
     } catch (const tExternalImportRefused& refused) {
         ShowWarning(refused.Message);
     } catch (const tIoError& error) {
-        ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+        ShowWarning(WriteErrorText(error));
     }
 }
 

@@ -55,14 +55,18 @@ void RegisterPostingActions() {
     (void)registered;
 }
 
-// The posted documents and the waiting ones whole: the waiting ones go behind the posted, where
-// a torn last record would shift every one of them.
-bool DocumentSetsWhole() { return WholeDocumentFiles(kDocHeaderFile) && WholeDocumentFiles(kWaitingHeaderFile); }
+// The files the posting reads whole: the waiting documents go behind the posted ones, where a
+// torn last record would shift every one of them, and the items are written back from what was
+// read.
+bool PostingInputsWhole() {
+    return WholeDocumentFiles(kDocHeaderFile) && WholeDocumentFiles(kWaitingHeaderFile) &&
+           WholeRecordFile(DataPath(kGeneratedPostingItemFile), sizeof(tStockItem));
+}
 
 void ShowNothingToPost() { ShowWarning("Žádný bezchybný příjem-výdej pro zapsání do skladů -> nelze provést"_cp); }
 
 void ShowIoError(const tIoError& error) {
-    Messages().ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+    Messages().ShowWarning(WriteErrorText(error));
 }
 
 template <class tRecord>
@@ -424,7 +428,7 @@ void PostGeneratedDocuments(const std::string& mode) {
         if (PipelineKey(tPipelineKey::WaitingSet) != ModeWaitingSet(mode) ||
             FileLength(DataPath(kWaitingHeaderFile)) < 1)
             return ShowNothingToPost();
-        if (!DocumentSetsWhole()) return;
+        if (!PostingInputsWhole()) return;
         if (OthersWorkWithDocuments() || !StateThere()) return;
         std::string date;
         if (mode != "MOPR" && !AskPostingDate(date)) return;
@@ -445,7 +449,7 @@ void PostWaitingDocuments() {
         // one of the production or the preliminary movements has its own posting.
         if (FileLength(DataPath(kWaitingHeaderFile)) <= 1 || PipelineKey(tPipelineKey::WaitingSet) != "SK")
             return ShowNothingToPost();
-        if (!DocumentSetsWhole()) return;
+        if (!PostingInputsWhole()) return;
         if (OthersWorkWithDocuments()) return;
         BackUpDocumentFiles();
         std::string date;

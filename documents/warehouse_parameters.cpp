@@ -147,7 +147,7 @@ void SwitchToAveragePrices() {
         SetJobParamIn(DataPath(""), "SKPRUM", "A");
         ClearPipelineKey(tPipelineKey::NoNegativeStock);
     } catch (const tIoError& error) {
-        ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+        ShowWarning(WriteErrorText(error));
         return;
     }
     gAveragePrices = true;

@@ -350,7 +350,7 @@ void TfVize::bStartClick() {
     try {
         ListPeriods();
     } catch (const tIoError& error) {
-        ShowWarning("Uz: " + gUserCode + " pise soubor: " + error.what() + " err " + std::to_string(error.Code));
+        ShowWarning(WriteErrorText(error));
         return;
     }
     labSrt.Caption.clear();

@@ -133,6 +133,7 @@ TEST_F(GeneratedPostingTest, ADocumentFileOfAWrongLengthIsNamedAndNothingIsPoste
         {"PPV", kDocHeaderFile, LastByteCut, AddGeneratedIssuesToStock},
         {"PPV", kWaitingRowFile, BytesInserted, AddGeneratedIssuesToStock},
         {"SK", kDocRowFile, ByteAdded, AddGeneratedIssuesToStock},
+        {"SK", "sk03.dta", BytesInserted, AddGeneratedIssuesToStock},
         {"SK", kWaitingHeaderFile, BytesInserted, AddGeneratedIssuesToStock},
         {"SK", kWaitingHeaderFile, LastByteCut, PrintGeneratedDocuments},
         {"SK", kWaitingRowFile, ByteAdded, PrintGeneratedDocuments},
