@@ -177,6 +177,7 @@ void RestoreVolumes(const std::string& code, char drive) {
     } catch (const tIoError& error) {
         result = error.Code;
     }
+    if (result == kVolumesRefused) return;
     if (result != 0) return ShowDisketteError(result);
     SetCopyOk("");
     std::string text = "Obnova číslo "_cp + PadStr(std::to_string(run.Counter), "P", "0", 3) + " je OK";

@@ -191,7 +191,7 @@ int CheckVolume(tVolumeRun& run, bool& last) {
 }
 
 // The volume's files appended to those of the work folder, so that the pieces of a split file
-// join; only regular files of plain names count (tCopiedNames), anything else ends the restore.
+// join; only regular files of plain names count (tCopiedNames), anything else refuses the series.
 int GatherVolume(const tVolumeRun& run, const std::string& work, std::string& coverNote) {
     std::optional<tMarker> marker = ReadMarker(MarkerHost(run));
     if (run.Counter == 1 && marker) coverNote = marker->CoverNote;
@@ -199,12 +199,12 @@ int GatherVolume(const tVolumeRun& run, const std::string& work, std::string& co
     tCopiedNames names;
     for (const auto& entry : fs::directory_iterator(HostRoot(run), error)) {
         std::string name = entry.path().filename().string(), programName;
-        if (!names.Accept(name, programName)) return kTooSmall;
+        if (!names.Accept(name, programName)) return kVolumesRefused;
         if (UpperCz(name.substr(0, 8)) == "__ORVENA") continue;
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
             ShowWarning("Kopie je poškozená "_cp + programName);
-            return kTooSmall;
+            return kVolumesRefused;
         }
         tHostFile source, target;
         if (int e = source.OpenHost(entry.path().string(), O_RDONLY); e != 0) return e;
@@ -266,6 +266,6 @@ int RestoreFromVolumes(tVolumeRun& run) {
         return error.Code;
     }
     tRestorePlan plan;
-    if (!VerifyCopyFolder(work.Path, run.Code, plan) || !RestoreVerifiedCopyUnderLocks(plan)) return kTooSmall;
+    if (!VerifyCopyFolder(work.Path, run.Code, plan) || !RestoreVerifiedCopyUnderLocks(plan)) return kVolumesRefused;
     return 0;
 }

@@ -31,5 +31,7 @@ struct tVolumeRun {
 int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries);
 // The series read back, volume after volume, into a private folder beside the data folder and
 // restored from there when its last volume was read. 0 when restored; the code that ended it
-// otherwise (the data unchanged).
+// otherwise (the data unchanged), or kVolumesRefused when the series was refused in words of its
+// own (a damaged copy, no room for it), which the diskette error would only repeat.
+inline constexpr int kVolumesRefused = -1;
 int RestoreFromVolumes(tVolumeRun& run);

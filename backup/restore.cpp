@@ -47,7 +47,8 @@ bool Damaged(const std::string& name) {
     return false;
 }
 
-// Only regular files directly in the folder: a link or a folder could put a file elsewhere.
+// Only regular files directly in the folder: a link or a folder could put a file elsewhere. The
+// live tables of the running workstations are never restored.
 bool ListRegularFiles(const std::string& hostFolder, std::vector<std::string>& files, int64_t& bytes) {
     std::error_code error;
     tCopiedNames names;
@@ -56,7 +57,7 @@ bool ListRegularFiles(const std::string& hostFolder, std::vector<std::string>& f
         if (!names.Accept(entry.path().filename().string(), name)) return false;
         struct stat info {};
         if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Damaged(name);
-        if (UpperCz(name) == UpperCz(kMarkerName)) continue;
+        if (UpperCz(name) == UpperCz(kMarkerName) || LiveTableName(name)) continue;
         files.push_back(name);
         bytes += info.st_size;
     }
@@ -114,7 +115,7 @@ std::vector<std::string> FilesToRemove(const std::string& code, const std::set<s
     for (const tFolderEntry& entry : FolderEntries(RestoreDataFolder())) {
         // A copy never holds empty files, so they are none of its business.
         if (entry.IsFolder || entry.Size == 0 || entry.Name.empty() || entry.Name[0] == '~' ||
-            restored.count(UpperCz(entry.Name)))
+            LiveTableName(entry.Name) || restored.count(UpperCz(entry.Name)))
             continue;
         for (const std::string& mask : masks) {
             if (mask.empty() || !MaskMatches(mask, entry.Name)) continue;

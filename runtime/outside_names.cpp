@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "runtime/text_format.h"
 
 #include <algorithm>
 
@@ -13,6 +14,11 @@ bool PlainFileName(const std::string& name) {
         auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
     });
+}
+
+bool LiveTableName(const std::string& name) {
+    std::string upper = UpperCz(name);
+    return upper == "FOT.TAB" || upper == "FOT.SES" || upper == "UZIVATEL.TAB";
 }
 
 bool NameInCodePage(const std::string& hostName, std::string& name) {

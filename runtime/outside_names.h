@@ -12,6 +12,11 @@
 // and not made of dots alone.
 bool PlainFileName(const std::string& name);
 
+// The tables of the workstations running now, in any letter case: the share table FOT.tab and
+// the session files FOT.ses and UZIVATEL.tab. A copy's are those of workstations long gone, and
+// written over the live ones they would take their locks and sessions away.
+bool LiveTableName(const std::string& name);
+
 // The code page 1250 form of a host (UTF-8) name; false when the name is no valid UTF-8 or
 // holds a character the code page lacks, so that two host names could read as one.
 bool NameInCodePage(const std::string& hostName, std::string& name);

@@ -145,6 +145,20 @@ TEST_F(CopyVolumesTest, WrongVolumesAndMediumErrorsLeaveTheDataAsTheyWere) {
     EXPECT_TRUE(Said("warning: V disketové mechanice došlo k chybě #19"_cp));
 }
 
+// A series refused for what it holds says so once: no diskette error follows its own words.
+TEST_F(CopyVolumesTest, ARefusedSeriesIsSaidOnce) {
+    CopyTo("A");
+    WriteBytes(Drive.Disk("002") / "=sk03.dta", "evil");
+    WriteBytes(Data / "sk04.dta", "changed");
+    std::map<std::string, std::string> before = DataFiles();
+    Drive.Log.clear();
+    StartRestore("ORVENA", "A");
+    EXPECT_TRUE(Said("warning: Kopie je poškozená =sk03.dta"_cp)) << ::testing::PrintToString(Drive.Log);
+    for (const std::string& said : Drive.Log)
+        EXPECT_EQ(said.find("V disketové mechanice"_cp), std::string::npos) << said;
+    EXPECT_EQ(DataFiles(), before);
+}
+
 TEST_F(CopyVolumesTest, AFolderTakesASeriesOnlyWhileEmpty) {
     fs::create_directories(Copies / "VOL");
     CopyTo("C", "\\VOL\\");

@@ -3,6 +3,7 @@
 
 #include "backup/archiver.h"
 #include "platform/process.h"
+#include "runtime/outside_names.h"
 #include "tests/backup/archive_bytes.h"
 #include "tests/runtime/other_holder.h"
 
@@ -130,6 +131,35 @@ TEST_F(RestoreTest, CopiesThatAreNotSoundAreRefusedAndTheDataStay) {
         WriteBytes(plain / kMarkerName, marker);
         fs::remove(plain / "sk04.dta");
         fs::remove_all(plain / "DOKLADY");
+    }
+}
+
+// A set of every file carries the tables of the workstations of its day, in any letter case; the
+// restore keeps the running installation's own and removes none of them.
+TEST_F(RestoreTest, TheLiveTablesOfTheRunningWorkstationsStay) {
+    fs::create_directories(Root / "PROG" / "2");
+    WriteBytes(Start / "prog.adr", "D:\\PROG\\\r\n");
+    ResetFolderCaches();
+    WriteBytes(Root / "PROG" / "2" / "VSE.bck", "*.*\r\n");
+    WriteBytes(Root / "PROG" / "2" / "VSE.del", "*.*\r\n");
+    WriteBytes(Data / "UZIVATEL.tab", std::string(200, '\0'));
+    WriteBytes(Data / "FOT.ses", std::string(4, '\0'));
+    Ui().Wait(3500);
+    StartCopy("VSE", "out", "C", false, "");
+    fs::path copy = Copies / "qz3" / "VSE" / "kopie.001";
+    for (const char* table : {"FOT.tab", "FOT.ses", "UZIVATEL.tab"}) fs::remove(copy / table);
+    for (const char* table : {"fot.TAB", "Fot.Ses", "uzivatel.TAB"}) WriteBytes(copy / table, "damaged");
+    std::string sessions = ReadBytes(Data / "UZIVATEL.tab"), workstations = ReadBytes(Data / "FOT.ses");
+
+    tRestorePlan plan;
+    ASSERT_TRUE(VerifyCopyFolder(copy.string(), "VSE", plan) && RestoreVerifiedCopy(plan)) << ::testing::PrintToString(Log.Log);
+    EXPECT_EQ(ReadBytes(Data / "UZIVATEL.tab"), sessions);
+    EXPECT_EQ(ReadBytes(Data / "FOT.ses"), workstations);
+    EXPECT_TRUE(fs::exists(Data / "FOT.tab"));
+    EXPECT_NE(ReadBytes(Data / "FOT.tab"), "damaged");
+    for (const auto& entry : fs::directory_iterator(Data)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "FOT.tab" || name == "FOT.ses" || name == "UZIVATEL.tab" || !LiveTableName(name)) << name;
     }
 }
 
