@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -301,6 +302,46 @@ std::string ClampBelowRoot(const std::string& path) {
     return clamped;
 }
 
+bool HasParentStep(const std::string& path) {
+    for (std::size_t at = path.find(".."); at != std::string::npos; at = path.find("..", at + 1))
+        if ((at == 0 || path[at - 1] == '/') && (at + 2 == path.size() || path[at + 2] == '/')) return true;
+    return false;
+}
+
+// The host root of the drive that holds the folder, as the file system resolves both (the
+// deepest when drives nest); the folder itself when no drive does.
+std::string DriveRootHolding(const std::string& folder) {
+    std::vector<std::string> roots;
+    for (const auto& [drive, root] : gDrives.Roots) roots.push_back(root);
+    if (!gDrives.InForce) roots.push_back("/");
+    std::string holding = folder;
+    std::size_t longest = 0;
+    for (const std::string& root : roots) {
+        std::unique_ptr<char, decltype(&std::free)> real(::realpath(root.c_str(), nullptr), &std::free);
+        if (!real) continue;
+        std::string base = real.get();
+        if (base == "/") base.clear();
+        bool holds = folder.compare(0, base.size(), base) == 0 && (folder.size() == base.size() || folder[base.size()] == '/');
+        if (holds && (base.size() >= longest || holding == folder)) {
+            holding = base;
+            longest = base.size();
+        }
+    }
+    return holding;
+}
+
+// A relative path names a file from the start folder, the current one, which lies on a drive:
+// there ".." stops at that drive's root as it does in a path that names the drive, so that a
+// pointer file such as data.adr cannot lead outside every drive.
+void AnchorAtCurrentDrive(std::string& prefix, std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+    if (!cwd) return;
+    std::string current = cwd.get(), root = DriveRootHolding(current);
+    std::string below = current.substr(std::min(current.size(), root.size() + 1));
+    prefix = root + "/";
+    path = ClampBelowRoot(below.empty() ? path : below + "/" + path);
+}
+
 }  // namespace
 
 std::string MapHostPath(const std::string& programPath) {
@@ -319,7 +360,10 @@ std::string MapHostPath(const std::string& programPath) {
         prefix = RootOf('\\');
         path.erase(0, 1);
     }
-    if (!prefix.empty()) path = ClampBelowRoot(path);
+    if (!prefix.empty())
+        path = ClampBelowRoot(path);
+    else if (HasParentStep(path))
+        AnchorAtCurrentDrive(prefix, path);
     return ResolveCase(prefix, path);
 }
 

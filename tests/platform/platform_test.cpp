@@ -247,6 +247,33 @@ TEST_F(HostPathTest, ADriveTheTableDoesNotListIsAnErrorThatNamesIt) {
     EXPECT_EQ(MapHostPath("E:\\" + name + "\\a.txt"), "/" + name + "/a.txt");
 }
 
+// A relative path is taken from the start folder; its ".." stops at the root of the drive that
+// holds the start folder, or at the start folder itself when no drive of the table does.
+TEST_F(HostPathTest, RelativeStepsUpStayOnTheStartFoldersDrive) {
+    fs::create_directories(root / "start");
+    std::ofstream(root / "DATA" / "SK03.DTA") << "x";
+    const std::string base = fs::canonical(root).string();
+    fs::path saved = fs::current_path();
+    fs::current_path(root / "start");
+    struct Case {
+        std::string program, host;
+    };
+    const std::vector<Case> cases = {
+        {"..\\DATA\\sk03.dta", base + "/DATA/SK03.DTA"},
+        {"..\\..\\etc\\", base + "/etc/"},
+        {"..\\..\\..\\..\\..\\..\\etc\\passwd", base + "/etc/passwd"},
+        {"..\\data\\..\\..\\etc\\", base + "/etc/"},
+        {"par\\okna2.par", "par/okna2.par"},
+        {"x..y\\..a", "x..y/..a"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapHostPath(c.program), c.host) << c.program;
+
+    std::ofstream(root / "drives.conf") << "D=" << base << "/DATA\n";
+    LoadDriveTable((root / "drives.conf").string());
+    EXPECT_EQ(MapHostPath("..\\..\\etc\\"), base + "/start/etc/");
+    fs::current_path(saved);
+}
+
 TEST(Messages, RecordingSinkLogsAndAnswersInOrder) {
     tRecordingMessages sink;
     tScopedMessageSink scoped(sink);
