@@ -337,7 +337,7 @@ void TfRol::Redraw() {
     eHled.Top = lhled.Top - 2;
     lKolik.Top = lhled.Top;
 
-    // The grid keeps its current row inside the rows in use, as the grid of the original did.
+    // After the list shrank or the window grew smaller, the current row is one of the rows in use.
     if (RecordCount > 0) sgRol.Row = std::clamp(sgRol.Row, 1, std::max(1, RowsShown));
     else sgRol.Row = 0;  // an empty list has no current row
     if (sgRol.Row + TopOffset == 0 && RecordCount > 0) sgRol.Row = 1;
