@@ -64,11 +64,10 @@ bool RewriteRefusedToReader() {
 
 bool RewriteWindowFile(TfSoub& window, const std::function<int(tReplacementFile& out)>& write) {
     if (RewriteRefusedToReader()) return false;
-    if (!window.DataFile.IsOpen() || !LockExclusive(window.DataFilePath)) {
+    if (!window.DataFile.IsOpen() || !LockExclusiveForRewrite(window.DataFilePath)) {
         Messages().ShowMessage("Se souborem se pracuje"_cp);
         return false;
     }
-    RemoveReplacementLeftovers(window.DataFilePath);  // of a rewrite killed before its rename
     int error = 0;
     {
         tBackToShared back{window};

@@ -42,7 +42,8 @@ public:
     // CI01.DTA, appended in its order.
     void ImportFromCodebook();
     // "Posun analytiku": the marked accounts' sixth character moves in front of the fourth and
-    // fifth. The file is not sorted again: lookups may miss until it is sorted by column 1.
+    // fifth. The file is not sorted again here: the lookups find the shifted accounts all the
+    // same, and the next leave while nobody else holds the file sorts it.
     void ShiftAnalytic();
     // "22 ->24": result line 24 takes result line 22 in every account.
     void CopyResultLine22();

@@ -18,6 +18,7 @@
 #include "runtime/layout_conversion.h"
 #include "runtime/locks.h"
 #include "runtime/read_only_mode.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/search_sort.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -46,6 +47,11 @@ std::string FitText(const std::string& text, int width) {
     return (text + std::string(static_cast<std::size_t>(std::max(width, 0)), ' ')).substr(0, static_cast<std::size_t>(std::max(width, 0)));
 }
 
+void RemoveCodebookRewriteLeftovers() {
+    for (const char* file : {"CI10.DTA", "CI15.DTA", "CI30.DTA", "CI36.DTA", "obce.dta", "zakmuv.dta", "org.dta"})
+        RemoveLeftoversOfFreeFiles(file);
+}
+
 void ConvertListLayout(const std::string& dataFile, const std::string& oldDescription,
                        const std::string& newDescription) {
     std::string oldPol = ProgPath(oldDescription), newPol = ProgPath(newDescription);
@@ -70,11 +76,15 @@ void TfCodeList::OpenList() {
                      w.EditorBox[0], w.EditorBox[1], w.EditorBox[2], w.EditorBox[3], w.EditorPaper, clBlack, 99999,
                      ListRecordLength, FieldDescriptors.Count(), -1);
     if (DataFile.IsOpen()) {
-        // A stretch that a crash cut off, and the temporary of a record killed in its making.
+        // A stretch that a crash cut off, the temporary of a record killed in its making, and
+        // those of a sort killed before its rename: the shared lock of the open keeps out every
+        // sort that replaces the file.
         tRecordWriteLock lock(DataFilePath);
         RemoveReplacementLeftovers(StretchRecordPath());
+        RemoveReplacementLeftovers(DataFilePath);
         WriteLockTaken();
     }
+    if (DataFile.IsOpen() && !InKeyOrder(RecordsOrNothing())) SortWhileAlone();
     TfSoub::PackRecord();
     if (DateOffset >= 0) StampDate(MainBuffer);
     BlankTemplate.assign(MainBuffer, MainBuffer + RecordLength);
@@ -114,9 +124,34 @@ std::string TfCodeList::RecordKey(int n) {
     return KeyOf(MainBuffer);
 }
 
+// The halving search trusts the key order; a file left in another order (a sort by name that a
+// crash, or another workstation holding the file at the leave, kept from being sorted back)
+// would hide codes it holds, so a miss is confirmed over the whole file.
 int TfCodeList::FindCode(const std::string& key) {
     FoundRecord = FindKey(key, 1, RecordCount, 0, [this](int n) { return RecordKey(n); });
+    if (FoundRecord < 1) {
+        if (int scanned = ScanForKey(key); scanned >= 1) FoundRecord = scanned;
+    }
     return FoundRecord;
+}
+
+// One read of the file, so that a miss costs no more than a record's read on a shared folder.
+int TfCodeList::ScanForKey(const std::string& key) {
+    std::string records = RecordsOrNothing();
+    int count = std::min(RecordCount, static_cast<int>(records.size() / static_cast<std::size_t>(RecordLength)));
+    for (int n = 1; n <= count; ++n) {
+        if (KeyOf(RecordAt(records, n)) != key) continue;
+        ReadRecord(n);
+        return n;
+    }
+    return 0;
+}
+
+bool TfCodeList::InKeyOrder(const std::string& records) const {
+    int count = static_cast<int>(records.size() / static_cast<std::size_t>(RecordLength));
+    for (int n = 2; n <= count; ++n)
+        if (KeyBefore(RecordAt(records, n), RecordAt(records, n - 1))) return false;
+    return true;
 }
 
 std::string TfCodeList::NameOf(const std::string& key) {
@@ -164,6 +199,15 @@ std::string TfCodeList::FileRecordsBytes() {
     return bytes;
 }
 
+std::string TfCodeList::RecordsOrNothing() {
+    try {
+        return FileRecordsBytes();
+    } catch (const tIoError& error) {
+        ShowRedrawError(error);  // the message of a record read that failed
+        return {};
+    }
+}
+
 bool TfCodeList::WriteStretch(int64_t offset, const std::string& bytes, int64_t newSize) {
     std::string record(kStretchHead, '\0');
     std::memcpy(record.data(), kStretchMark, 4);
@@ -182,7 +226,7 @@ bool TfCodeList::WriteStretch(int64_t offset, const std::string& bytes, int64_t 
 bool TfCodeList::PutStretch(int64_t offset, const std::string& bytes, int64_t newSize) {
     int error = DataFile.WriteAt(bytes.data(), bytes.size(), offset);
     if (error == 0 && newSize >= 0) error = DataFile.Truncate(newSize);
-    if (error == 0 && ::fsync(DataFile.Descriptor()) != 0) error = ErrorNumberOfLastCall(DataFile.HostPath());
+    if (error == 0) error = DataFile.Sync();
     if (error) {
         ShowWriteError(error);
         return false;
@@ -413,8 +457,8 @@ bool TfCodeList::SortFileInPlace() {
 // Nobody else may hold the file: it is replaced by a new one, which another workstation's open
 // handle would never see. The sorted records go to a file beside it that takes its place in
 // one step, so a crash leaves the old list or the new one, whole.
-void TfCodeList::SortOnLeave() {
-    if (!LockHolder(DataFilePath).empty() || !LockExclusive(DataFilePath)) return;
+void TfCodeList::SortWhileAlone() {
+    if (!LockHolder(DataFilePath).empty() || !LockExclusiveForRewrite(DataFilePath)) return;
     FinishCutStretch();
     {
         std::unique_ptr<tWaitWindowShown> wait;
@@ -436,12 +480,15 @@ void TfCodeList::SortOnLeave() {
     OpenDataFile();
 }
 
+bool TfCodeList::WantsSort() {
+    if (!DataFile.IsOpen() || RecordCount < 1) return false;
+    ReadRecord(1);
+    return KeyBlank(MainBuffer) || SortMode == 2 || !InKeyOrder(RecordsOrNothing());
+}
+
 void TfCodeList::CloseList() {
     bool finalClose = gCodeListState[static_cast<std::size_t>(ListNumber)] == -1;
-    if ((SortsAtEveryLeave || finalClose) && DataFile.IsOpen() && RecordCount > 0) {
-        ReadRecord(1);
-        if (KeyBlank(MainBuffer) || SortMode == 2) SortOnLeave();
-    }
+    if ((SortsAtEveryLeave || finalClose) && WantsSort()) SortWhileAlone();
     if (finalClose) TfSoub::CloseList();
 }
 

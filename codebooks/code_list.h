@@ -7,7 +7,8 @@
 // The file itself stays sorted: there is no order file. An edit or an append moves the record
 // to its place, its neighbours shifted by one; a deleted record gets a blank key, so it travels
 // to the front (blanks order before digits and letters), and the next sort drops it. Lookups
-// are binary searches over the whole file, which the blank records at the front do not disturb.
+// are binary searches over the whole file, which the blank records at the front do not disturb;
+// a miss is confirmed by a scan, so that a file found out of key order hides no code.
 //
 // A move or a sort by column rewrites a stretch of the file where it lies, since other
 // workstations keep the file open for their whole run, and does it as one step that a crash
@@ -20,7 +21,9 @@
 // the rest of the run: showing and leaving it again closes nothing. Only CloseCodeLists, with
 // the list's entry of gCodeListState at -1, really closes it. Other workstations holding the
 // file show up through that shared lock; a guarded list refuses its changes while anybody else
-// has it open, and the sort on leaving runs only while nobody does.
+// has it open, and the sort on leaving runs only while nobody does. A list found out of key
+// order (a sort by name that a crash or another workstation kept from being sorted back) is
+// sorted at its next open or leave while nobody else holds it.
 #include "framework/record_window.h"
 
 #include <array>
@@ -33,6 +36,11 @@
 std::string ChangeDateToday();
 // The text padded with blanks or cut to the width, as list headers show captions.
 std::string FitText(const std::string& text, int width);
+
+// The temporaries that the whole-file rewrites of the lists, the contract limits and the
+// partner register left when they were killed before their renames: removed at start-up
+// wherever nobody holds the file.
+void RemoveCodebookRewriteLeftovers();
 
 // Brings a data file from the layout of one description of the program folder (e.g.
 // "\dlib\obce_puv.pol") to another's. Installations without the older description never had
@@ -135,8 +143,11 @@ protected:
     tMenuItem& AddMenuItem(const std::string& name, const std::string& caption, std::function<void()> action);
 
     std::string FieldText(const uint8_t* record, tCountedField field) const;
-    // The sort on leaving: only while nobody else holds the file, into a file that replaces it.
-    void SortOnLeave();
+    // Deleted records at the front, the name order, or any record out of key order.
+    bool WantsSort();
+    // The sort on opening and leaving: only while nobody else holds the file, into a file that
+    // replaces it.
+    void SortWhileAlone();
 
 private:
     // What the window's next record write is part of: a plain write, or a change that moves the
@@ -157,6 +168,11 @@ private:
     const uint8_t* RecordAt(const std::string& records, int n) const;
     // Every whole record the file holds; the I/O error is raised.
     std::string FileRecordsBytes();
+    // The same, or nothing after the read error was shown.
+    std::string RecordsOrNothing();
+    bool InKeyOrder(const std::string& records) const;
+    // The record of the key by a scan of the file (the buffer then holds it), or 0.
+    int ScanForKey(const std::string& key);
     // bytes put at offset, the file then cut to newSize when that is not negative, as one step.
     // False after the error was shown.
     bool WriteStretch(int64_t offset, const std::string& bytes, int64_t newSize = -1);

@@ -11,6 +11,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/protocol.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
 
@@ -109,7 +110,7 @@ void TfZakMUV::DeleteRecord(int) {
 // its place in one step, so a crash leaves the old file or the new one, and no workstation
 // appends into a file that is about to be replaced.
 void TfZakMUV::SortOnLeave() {
-    if (!LockHolder(DataFilePath).empty() || !LockExclusive(DataFilePath)) return;
+    if (!LockHolder(DataFilePath).empty() || !LockExclusiveForRewrite(DataFilePath)) return;
     ReopenDataFile();
     std::vector<tContractLimit> kept;
     for (int n = 1; n <= RecordCount; ++n) {

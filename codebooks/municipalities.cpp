@@ -7,7 +7,6 @@
 #include "platform/codepage.h"
 #include "runtime/czech_text.h"
 #include "runtime/dates.h"
-#include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -39,7 +38,7 @@ void TfObce::WriteRecord(int n) {
 void TfObce::CloseList() {
     if (DataFile.IsOpen() && RecordCount > 0) {
         ReadRecord(1);
-        if (TrimRightBlanks(Record.Code.Get()).empty() && LockHolder(DataFilePath).empty()) SortOnLeave();
+        if (TrimRightBlanks(Record.Code.Get()).empty() || WantsSort()) SortWhileAlone();
     }
     TfSoub::CloseList();
 }

@@ -206,6 +206,7 @@ void TfOrg::CompactMarked() {
         CloseSortIndexes();
         SortIndexState = {};
         std::string base = DataFilePath.substr(0, DataFilePath.rfind('.'));
+        RemoveReplacementLeftovers(base + ".old");  // only this run writes it, under org.dta's lock
         tReplacementFile kept;
         if (int error = kept.Create(DataFilePath)) throw tIoError(error, DataFileName);
         std::vector<std::pair<int, int>> moves;

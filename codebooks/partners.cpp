@@ -20,6 +20,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/settings.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
@@ -552,7 +553,7 @@ void TfOrg::ApplyRegisterLookups(const std::string& ico) {
 }
 
 bool TfOrg::RunExclusive(const std::string& caption, const std::function<void()>& action) {
-    if (!LockExclusive(DataFilePath)) {
+    if (!LockExclusiveForRewrite(DataFilePath)) {
         Messages().ShowMessage(kFileInUse);
         return false;
     }

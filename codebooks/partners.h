@@ -153,7 +153,8 @@ public:
     // when the number would pass 65,535. The caller holds the number lock.
     bool AppendPartner();
     // A service action that writes the file runs alone: with the exclusive lock, or not at all
-    // ("Se souborem se pracuje"). Afterwards the window's shared lock and its file view are back.
+    // ("Se souborem se pracuje"); the temporaries of a rewrite of the file killed before its
+    // rename go first. Afterwards the window's shared lock and its file view are back.
     // false when another workstation works with the file, or an I/O error ended the action.
     bool RunExclusive(const std::string& caption, const std::function<void()>& action);
 

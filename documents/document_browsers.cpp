@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/settings.h"
 #include "runtime/users.h"
 #include "runtime/text_format.h"
@@ -106,7 +107,7 @@ void TfPVHlav::DeleteRecord(int) {
     if (RecordCount < 1 || CurrentRecord < 1 || CurrentRecord > RecordCount) return;
     ReadRecord(CurrentRecord);
     int victim = LastPhysicalRecord;
-    if (!LockExclusive(DataFilePath)) {
+    if (!LockExclusiveForRewrite(DataFilePath)) {
         Messages().ShowWarning("Se souborem se pracuje"_cp);
         return;
     }

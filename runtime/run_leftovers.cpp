@@ -39,3 +39,9 @@ void RemoveLeftoversOfFreeFiles(const std::string& mask) {
         UnlockFile(file);
     }
 }
+
+bool LockExclusiveForRewrite(const std::string& path) {
+    if (!LockExclusive(path)) return false;
+    RemoveReplacementLeftovers(path);
+    return true;
+}

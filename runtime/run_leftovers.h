@@ -10,3 +10,8 @@
 // it, "=" for the start folder), for files that every run replaces while it holds them alone:
 // removed while nobody else holds the file, taken exclusively for the moment. Never waits.
 void RemoveLeftoversOfFreeFiles(const std::string& mask);
+
+// LockExclusive for a run that replaces the whole file: once the lock is held, the temporaries
+// that an earlier replacement left when it was killed before its rename go, so that none
+// outlives the file's next rewrite. False, nothing removed, while another user holds the file.
+bool LockExclusiveForRewrite(const std::string& path);

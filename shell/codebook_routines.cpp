@@ -1,6 +1,7 @@
 #include "shell/codebook_routines.h"
 
 #include "codebooks/calendar.h"
+#include "codebooks/code_list.h"
 #include "codebooks/contract_limits.h"
 #include "codebooks/countries.h"
 #include "codebooks/municipalities.h"
@@ -8,6 +9,7 @@
 
 void InstallCodebookRoutines() {
     tShellRoutines& r = ShellRoutines();
+    r.RecoverInterruptedCodebooks = RemoveCodebookRewriteLeftovers;
     // The working-day marks are read once, when the program starts: another workstation's
     // changes show after its next start.
     r.CreateCalendarForm = LoadCalendar;

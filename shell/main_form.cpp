@@ -273,7 +273,8 @@ void TFORM1::FirstActivation() {
     const tShellRoutines& r = ShellRoutines();
     for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
                                         r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
-                                        r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning})
+                                        r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
+                                        r.RecoverInterruptedCodebooks})
         if (recover) RunHandler(recover);
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();

@@ -28,6 +28,8 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedToolbox;
     // A sort or rebuild of the production-planning files, the same: at start-up.
     tShellAction RecoverInterruptedPlanning;
+    // The temporaries of the code lists' and the partner register's killed rewrites: at start-up.
+    tShellAction RecoverInterruptedCodebooks;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;

@@ -10,6 +10,7 @@
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/text_format.h"
 
 #include <cctype>
@@ -60,7 +61,7 @@ int FindInItemFile(TfSoub& window, tItemKeySearch& search, const std::string& ke
 tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& records) {
     records = window.RecordCount;
     if (!window.DataFile.IsOpen()) return tItemSortResult::Failed;
-    if (!LockExclusive(window.DataFilePath)) return tItemSortResult::Refused;
+    if (!LockExclusiveForRewrite(window.DataFilePath)) return tItemSortResult::Refused;
     tItemSortResult result = tItemSortResult::Failed;
     try {
         int64_t size = window.DataFile.Size();

@@ -9,6 +9,7 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/search_sort.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
@@ -85,7 +86,7 @@ std::string PriceListOrderPath(const std::string& code, const std::string& dir) 
 
 std::string PriceListCounterKey(const std::string& code) { return "SKCN" + code; }
 
-tExclusiveListLock::tExclusiveListLock(std::string path) : Path(std::move(path)) { Held = LockExclusive(Path); }
+tExclusiveListLock::tExclusiveListLock(std::string path) : Path(std::move(path)) { Held = LockExclusiveForRewrite(Path); }
 
 tExclusiveListLock::~tExclusiveListLock() {
     if (Held) UnlockFile(Path);
@@ -181,7 +182,7 @@ tListSortResult SortPriceList(const std::string& path, bool keepShared) {
         return tListSortResult::Failed;
     }
     if (InOrderAndClean(bytes)) return tListSortResult::InOrder;
-    if (!LockExclusive(path)) return tListSortResult::Refused;
+    if (!LockExclusiveForRewrite(path)) return tListSortResult::Refused;
     // Read again under the lock: another workstation may have appended meanwhile.
     int error = ReadAllRows(path, bytes);
     if (error == 0) error = WriteSortedPriceList(path, bytes);

@@ -6,6 +6,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/locks.h"
+#include "runtime/run_leftovers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,7 +98,7 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
 
 tRecordSortResult SortWindowFile(TfSoub& window, const tRecordSort& sort) {
     if (!window.DataFile.IsOpen()) return tRecordSortResult::Failed;
-    if (!LockExclusive(window.DataFilePath)) return tRecordSortResult::Refused;
+    if (!LockExclusiveForRewrite(window.DataFilePath)) return tRecordSortResult::Refused;
     int result = SortRecordsInto(window, sort, window.DataFilePath);
     // The exclusive lock goes back to the window's shared one; the window sees the new file.
     UnlockFile(window.DataFilePath);

@@ -93,7 +93,7 @@ TEST_F(CodeListChangesTest, AccountsFromTheOldCodebook) {
 
 TEST_F(CodeListChangesTest, BulkChanges) {
     // Five rotations give the codes back, in the order the file had.
-    std::vector<tCostCentre> centres = {Centre("12345", "A"), Centre("00010", "B"), Centre("99001", "C")};
+    std::vector<tCostCentre> centres = {Centre("00010", "B"), Centre("12345", "A"), Centre("99001", "C")};
     WriteList("CI30.DTA", centres);
     OpenCostCentres();
     auto codes = [this] {
@@ -102,11 +102,11 @@ TEST_F(CodeListChangesTest, BulkChanges) {
         return all;
     };
     Menu(3);
-    ui.Do([&] { EXPECT_EQ(codes(), (std::vector<std::string>{"23451", "00100", "90019"})); });
+    ui.Do([&] { EXPECT_EQ(codes(), (std::vector<std::string>{"00100", "23451", "90019"})); });
     for (int i = 0; i < 4; ++i) Menu(3);
     ui.Key(vkEscape);
     fCis30().ShowModal();
-    EXPECT_EQ(codes(), (std::vector<std::string>{"12345", "00010", "99001"}));
+    EXPECT_EQ(codes(), (std::vector<std::string>{"00010", "12345", "99001"}));
 
     tMovementKey key = MovementKey("200", "Výdej"_cp);
     tMovementAccounts row = key.Rows[0];

@@ -7,6 +7,7 @@
 #include "runtime/codecs.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
+#include "tests/codebooks/account_records.h"
 #include "tests/runtime/workstations.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,11 @@ TEST_F(CodeListFaultsTest, AChangeKilledAtAnyStepLeavesTheListBeforeOrAfterIt) {
          {six[0], six[5], six[1], six[4], six[2], six[3]}},
     };
     int user = 10;
+    // The open finishes the stretch; another workstation holds the list meanwhile, so that the
+    // open leaves a list in name order as the stretch made it.
     auto restartFinds = [&] {
+        tOtherHolder other("CI30.DTA");
+        EXPECT_TRUE(other.Held);
         EXPECT_EQ(ExitStatusOf(StartWorkstation(std::to_string(user++), [] {
                       TfCis30 list;
                       list.OpenList();
@@ -143,6 +148,204 @@ TEST_F(CodeListFaultsTest, AChangeKilledAtAnyStepLeavesTheListBeforeOrAfterIt) {
             EXPECT_EQ(Temporaries(folder / "DATA"), std::vector<std::string>{});
         }
     }
+}
+
+// The codes of a list's file in file order.
+template <class T, class Key>
+std::vector<std::string> CodesOnFile(const std::string& bytes, Key key) {
+    std::vector<std::string> codes;
+    for (const T& record : Records<T>(bytes)) codes.push_back(key(record));
+    return codes;
+}
+
+std::vector<std::string> CentreCodes(const std::string& bytes) {
+    return CodesOnFile<tCostCentre>(bytes, [](const tCostCentre& c) { return c.Code.Get(); });
+}
+
+std::vector<std::string> AccountNumbers(const std::string& bytes) {
+    return CodesOnFile<tAccount>(bytes, [](const tAccount& a) { return a.Account.Get(); });
+}
+
+// Both lists in name order, as a sort by name leaves them.
+std::vector<tCostCentre> CentresByName() {
+    return {Centre("00030", "Alfa"), Centre("00002", "Beta"), Centre("00010", "Cyril"), Centre("00001", "Dana"),
+            Centre("00020", "Ema")};
+}
+
+std::vector<tAccount> AccountsByName() {
+    return {Account("311000", "Odběratelé"_cp), Account("211000", "Pokladna"), Account("131000", "Pořízení materiálu"_cp),
+            Account("504000", "Prodané zboží"_cp)};
+}
+
+// Lists left in name order while another workstation holds them, so that neither their open nor
+// their leave may sort them: every code they hold is found, with its record and its name.
+TEST_F(CodeListFaultsTest, EveryCodeIsFoundWhateverOrderTheFileIsIn) {
+    WriteList("CI30.DTA", CentresByName());
+    WriteList("CI10.DTA", AccountsByName());
+    std::string centres = ReadBytes("CI30.DTA"), accounts = ReadBytes("CI10.DTA");
+    tSignal held, release;
+    pid_t holder = StartWorkstation("02", [&] {
+        LockFile(DataPath("CI30.DTA"), "");
+        LockFile(DataPath("CI10.DTA"), "");
+        held.Raise();
+        release.Wait(20000);
+    });
+    ASSERT_TRUE(held.Wait(20000));
+    OpenCostCentres();
+    OpenChartOfAccounts();
+    struct Case {
+        std::string code;
+        int record;  // 0: absent
+        std::string name;
+    };
+    const std::vector<Case> centreCases = {{"00030", 1, "Alfa"}, {"00002", 2, "Beta"}, {"00010", 3, "Cyril"},
+                                           {"00001", 4, "Dana"}, {"00020", 5, "Ema"},  {"00005", 0, ""}};
+    for (const Case& c : centreCases) {
+        SCOPED_TRACE(c.code);
+        int found = FindCostCentre(c.code);
+        EXPECT_EQ(std::max(found, 0), c.record);
+        if (found >= 1) {
+            EXPECT_EQ(fCis30().Record.Code.Get(), c.code);
+        }
+        std::string name;
+        CostCentreName(c.code, name);
+        EXPECT_EQ(name, Padded(c.name, 30));
+    }
+    const std::vector<Case> accountCases = {{"311000", 1, "Odběratelé"_cp}, {"211000", 2, "Pokladna"},
+                                            {"131000", 3, "Pořízení materiálu"_cp}, {"504000", 4, "Prodané zboží"_cp},
+                                            {"999000", 0, ""}};
+    for (const Case& c : accountCases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(std::max(FindAccount(c.code), 0), c.record);
+        std::string name;
+        AccountName(c.code, name);
+        EXPECT_EQ(name, Padded(c.name, 30));
+    }
+    CloseCodeLists();
+    EXPECT_BYTES(ReadBytes("CI30.DTA"), centres) << "held by another workstation: left in its order";
+    EXPECT_BYTES(ReadBytes("CI10.DTA"), accounts);
+    release.Raise();
+    EXPECT_TRUE(Finished(holder));
+}
+
+const std::vector<std::string> kCentresInKeyOrder = {"00001", "00002", "00010", "00020", "00030"};
+
+// A list that a sort by name left in name order: a workstation killed before it left the list,
+// or one that left it while another workstation held it. The next open or leave by anyone
+// while nobody else holds the file puts it back in key order.
+TEST_F(CodeListFaultsTest, AListLeftOutOfKeyOrderIsSortedBackAtTheNextOpenOrLeave) {
+    std::vector<tCostCentre> byKey = CentresByName();
+    std::stable_sort(byKey.begin(), byKey.end(), [](const tCostCentre& a, const tCostCentre& b) { return a.Code.Get() < b.Code.Get(); });
+    WriteList("CI10.DTA", AccountsByName());
+
+    // Killed after the sort by name, before any leave: the next open sorts both lists back.
+    WriteList("CI30.DTA", byKey);
+    ASSERT_EQ(ExitStatusOf(StartWorkstation("02", [] {
+                  OpenCostCentres();
+                  fCis30().SortByColumn(2);
+                  ::_exit(kCrashedExit);
+              })),
+              kCrashedExit);
+    ASSERT_NE(CentreCodes(ReadBytes("CI30.DTA")), kCentresInKeyOrder);
+    EXPECT_EQ(ExitStatusOf(StartWorkstation("03", [] {
+                  OpenCostCentres();
+                  OpenChartOfAccounts();
+              })),
+              0);
+    EXPECT_EQ(CentreCodes(ReadBytes("CI30.DTA")), kCentresInKeyOrder);
+    EXPECT_EQ(AccountNumbers(ReadBytes("CI10.DTA")), (std::vector<std::string>{"131000", "211000", "311000", "504000"}));
+
+    // Left while workstation 04 held the list: 04's own leave sorts it back.
+    tSignal opened, leave;
+    pid_t other = StartWorkstation("04", [&] {
+        OpenCostCentres();
+        opened.Raise();
+        leave.Wait(20000);
+        fCis30().CloseList();
+    });
+    ASSERT_TRUE(opened.Wait(20000));
+    OpenCostCentres();
+    fCis30().SortByColumn(2);
+    fCis30().CloseList();
+    CloseCodeLists();
+    ASSERT_NE(CentreCodes(ReadBytes("CI30.DTA")), kCentresInKeyOrder);
+    leave.Raise();
+    EXPECT_TRUE(Finished(other));
+    EXPECT_EQ(CentreCodes(ReadBytes("CI30.DTA")), kCentresInKeyOrder);
+    EXPECT_EQ(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
+}
+
+// The sort that replaces a list on its leave, killed while it writes its temporary or just
+// before the rename: the next open by anyone removes what it left.
+TEST_F(CodeListFaultsTest, ASortKilledOnLeaveLeavesNoTemporaryPastTheNextOpen) {
+    std::vector<tCostCentre> withDeleted = {Centre("     ", ""), Centre("00001", "Dana"), Centre("00002", "Beta"),
+                                            Centre("00010", "Cyril")};
+    std::vector<tAccount> accounts = AccountsByName();
+    std::stable_sort(accounts.begin(), accounts.end(), [](const tAccount& a, const tAccount& b) { return a.Account.Get() < b.Account.Get(); });
+    auto renameOf = [](const char* file) {
+        return [file] { KillBeforeRename(0, [file](const std::string& target) { return target.ends_with(file); }); };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> kill;
+        std::function<void()> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a deletion's sort, killed at its first record", [] {},
+         [] {
+             TfCrashingCis30 list;
+             list.CrashAt = 1;
+             list.OpenList();
+             list.CloseList();
+         }},
+        {"a deletion's sort, killed before its rename", renameOf("/CI30.DTA"),
+         [] {
+             OpenCostCentres();
+             fCis30().CloseList();
+         }},
+        {"the chart sorted by name, killed before the rename back", renameOf("/CI10.DTA"),
+         [] {
+             OpenChartOfAccounts();
+             fCis10().SortByColumn(2);
+             fCis10().CloseList();
+         }},
+    };
+    int user = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList("CI30.DTA", withDeleted);
+        WriteList("CI10.DTA", accounts);
+        std::string centres = ReadBytes("CI30.DTA");
+        int status = ExitStatusOf(StartWorkstation(std::to_string(user++), [&] {
+            c.kill();
+            c.leave();
+            ::_exit(kCrashedExit);  // the kill comes first
+        }));
+        ASSERT_TRUE(status == 0 || status == kCrashedExit) << status;
+        ASSERT_NE(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
+        EXPECT_EQ(ExitStatusOf(StartWorkstation(std::to_string(user++), [] {
+                      OpenCostCentres();
+                      OpenChartOfAccounts();
+                  })),
+                  0);
+        EXPECT_EQ(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
+        EXPECT_BYTES(ReadBytes("CI30.DTA"), centres) << "the deleted record still first, until a leave";
+        EXPECT_EQ(AccountNumbers(ReadBytes("CI10.DTA")), (std::vector<std::string>{"131000", "211000", "311000", "504000"}));
+    }
+}
+
+// At start-up the temporaries of the lists and the partner register go wherever nobody holds the
+// file; a held file keeps them, as its rewrite may be under way.
+TEST_F(CodeListFaultsTest, TheStartUpRemovesTheTemporariesOfFreeListsAndPartners) {
+    std::vector<std::string> files = {"CI10.DTA", "CI15.DTA", "CI30.DTA", "CI36.DTA", "obce.dta", "zakmuv.dta", "org.dta"};
+    for (const std::string& file : files) WriteBytes(".ravoro-" + file + "-4711-0.tmp", "half");
+    tOtherHolder other("CI30.DTA");
+    ASSERT_TRUE(other.Held);
+    RemoveCodebookRewriteLeftovers();
+    EXPECT_EQ(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{".ravoro-CI30.DTA-4711-0.tmp"});
+    ASSERT_TRUE(other.Let());
+    RemoveCodebookRewriteLeftovers();
+    EXPECT_EQ(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -54,4 +54,35 @@ TEST(CodeListTerminal, TheCostCentrePickerOfAWarehouseField) {
     EXPECT_EQ(onFile[3].Code.Get(), "00050");
 }
 
+// CI30.DTA as a sort by name leaves it when its workstation is killed before leaving the list:
+// the warehouse typed is picked on its own row, and the list is in key order afterwards.
+TEST(CodeListTerminal, AWarehouseIsPickedFromAListLeftInNameOrder) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    std::string demo = tDemoFolder::Program("tests/codebooks/code_list_demo");
+    ASSERT_FALSE(demo.empty());
+    tDemoFolder folder("ravoro_codelist_order_tmux");
+    std::vector<tCostCentre> byName = {Centre("00030", "Alfa"), Centre("00002", "Beta"), Centre("00010", "Cyril"),
+                                       Centre("00001", "Dana")};
+    std::ofstream(folder.Path / "CI30.DTA", std::ios::binary) << Bytes(byName);
+
+    tTmux tmux("codelistorder");
+    ASSERT_TRUE(tmux({"new-session", "-d", "-s", "demo", "-x", "80", "-y", "24", demo, folder.Path.string()}));
+    ASSERT_TRUE(tmux.WaitFor("Sklad:")) << tmux.Screen();
+    tmux.Send({"End", "BSpace", "BSpace", "BSpace", "BSpace", "BSpace"});
+    tmux.Send({"-l", "00002"});
+    ASSERT_TRUE(tmux.WaitFor("00002")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor(" Střediska ")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(tmux.WaitFor("Sklad v pořádku")) << tmux.Screen();
+    EXPECT_NE(tmux.Screen().find("00002"), std::string::npos) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitForEnd()) << "Esc in the field ends the program";
+
+    std::vector<std::string> codes;
+    for (const tCostCentre& centre : Records<tCostCentre>(::ReadBytes(folder.Path / "CI30.DTA")))
+        codes.push_back(centre.Code.Get());
+    EXPECT_EQ(codes, (std::vector<std::string>{"00001", "00002", "00010", "00030"}));
+}
+
 }  // namespace

@@ -115,7 +115,7 @@ TEST_F(CodeListTest, AnotherWorkstationHoldingTheListRefusesEveryChange) {
     list.SortByColumn(2);
     list.CloseList();
     EXPECT_EQ(Codes(), (std::vector<std::string>{"00010", "00020", "00050", "00030", "00040"}));
-    EXPECT_LT(FindCostCentre("00030"), 1) << "a key lookup in name order may miss";
+    EXPECT_EQ(FindCostCentre("00030"), 4) << "a key lookup in name order finds the code all the same";
 }
 
 TEST_F(CodeListTest, ReadOnlyUsersLookAndPickButChangeNothing) {

@@ -82,6 +82,39 @@ TEST_F(PartnerActionTest, CompactKeepsTheMarkedThenRenumberFollowsTheReferences)
     EXPECT_EQ(static_cast<int>(OnFile(1).InvoicingPlace), 2) << "the place of invoicing follows partner 5 to number 2";
 }
 
+// "Sraz označené, ostatní zruš" killed just before the rename of org.old or of org.dta leaves
+// org.dta as it was and temporaries beside it; the next compaction removes them.
+TEST_F(PartnerActionTest, ACompactionKilledBeforeARenameLeavesNoTemporaryPastTheNext) {
+    Partners(4);
+    std::string before = ReadBytes("org.dta");
+    int user = 2;
+    for (const char* killedAt : {"/org.old", "/org.dta"}) {
+        SCOPED_TRACE(killedAt);
+        pid_t pid = StartWorkstation("0" + std::to_string(user++), [killedAt] {
+            KillBeforeRename(0, [killedAt](const std::string& target) { return target.ends_with(killedAt); });
+            tHeadless ui;
+            TfOrg form;
+            form.OpenPartners("org.dta");
+            form.MarkRecord(2);
+            form.CompactMarked();
+        });
+        ASSERT_EQ(ExitStatusOf(pid), kCrashedExit);
+        EXPECT_EQ(ReadBytes("org.dta"), before);
+        ASSERT_NE(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
+    }
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.MarkRecord(3);
+    ui.Key(vkEscape);  // the report of the new numbers
+    form.CompactMarked();
+    form.CloseList();
+    EXPECT_EQ(ReplacementTemporaries(folder / "DATA"), std::vector<std::string>{});
+    ASSERT_EQ(CountOnFile(), 1);
+    EXPECT_EQ(Bytes(OnFile(1)), before.substr(2 * sizeof(tPartner), sizeof(tPartner)));
+    EXPECT_EQ(ReadBytes("org.old"), before);
+}
+
 TEST_F(PartnerActionTest, AnotherHolderRefusesAndOutsidersCannotEnable) {
     Partners(3);
     std::string before = ReadBytes("org.dta");

@@ -26,4 +26,22 @@ TEST_F(RunLeftoversTest, AFreeFilesTemporariesGoAHeldOnesStay) {
     EXPECT_FALSE(fs::exists(kept[0]));
 }
 
+// A rewrite takes its file alone and clears the temporaries that earlier rewrites of it left,
+// and nobody else's; while another workstation holds the file it takes and clears nothing.
+TEST_F(RunLeftoversTest, ARewriteClearsItsOwnFilesTemporariesOnceItHasTheFile) {
+    const fs::path own = Data / ".ravoro-CI30.DTA-4711-0.tmp", other = Data / ".ravoro-CI30.DTA.shf-4711-0.tmp";
+    WriteBytes(own, "half");
+    WriteBytes(other, "half");
+    {
+        tOtherHolder holder("CI30.DTA");
+        ASSERT_TRUE(holder.Held);
+        EXPECT_FALSE(LockExclusiveForRewrite("D:\\DATA\\CI30.DTA"));
+        EXPECT_TRUE(fs::exists(own));
+    }
+    EXPECT_TRUE(LockExclusiveForRewrite("D:\\DATA\\CI30.DTA"));
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_TRUE(fs::exists(other));
+    UnlockFile("D:\\DATA\\CI30.DTA");
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "shell/codebook_routines.h"
 #include "shell/menus.h"
+#include "tests/runtime/workstations.h"
 
 #include <cstring>
 
@@ -40,6 +41,14 @@ protected:
     }
     tHeadless& Take(int line) { return Ui().Click("Entry" + std::to_string(line)).Key(vkEnter); }
 };
+
+// The start removes what rewrites of the code lists and of the partner register left when they
+// were killed before their renames.
+TEST_F(CodebookRoutinesTest, TheStartRemovesTheTemporariesOfKilledListAndPartnerRewrites) {
+    for (const char* name : {".ravoro-CI30.DTA-4711-0.tmp", ".ravoro-org.dta-4711-1.tmp"}) WriteBytes(Data / name, "half");
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(ReplacementTemporaries(Data), std::vector<std::string>{});
+}
 
 TEST_F(CodebookRoutinesTest, PlanningLine14KeepsTheCalendarMarks) {
     Ui().Clock.SetNow({2024, 3, 5, 9, 0, 0, 0});
