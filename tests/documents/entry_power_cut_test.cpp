@@ -40,6 +40,10 @@ void PostStorno() {
 
 class EntryPowerCutTest : public tEntryTest {
 protected:
+    void SetUp() override {
+        tEntryTest::SetUp();
+        SetJob("PV-ZAPIS", "");  // the data folder's master.job, there before any run
+    }
     void TearDown() override {
         SetPostingHook({});
         tEntryTest::TearDown();
@@ -235,6 +239,26 @@ TEST_F(EntryPowerCutTest, EveryCutOfARowsRegistrationLeavesEachSlotItsQuantity) 
                     ExpectSlotsCovered();
                 });
         }
+    }
+    RecordProperty("trials", trials);
+}
+
+// The discard of the parked issue cut before each of its syncs and after its end, also with the
+// items written back early: the next entry, which does not repeat a discard, finds no slot
+// whose quantity left its item.
+TEST_F(EntryPowerCutTest, EveryCutOfADiscardLeavesEachSlotItsQuantity) {
+    WriteParkedIssue();
+    auto discard = [] {
+        if (DiscardDocument() != tDiscardOutcome::Discarded) throw std::runtime_error("not discarded");
+    };
+    int trials = 0;
+    for (const std::string& kept : {std::string(), std::string("sk03.dta")}) {
+        SCOPED_TRACE(kept.empty() ? "nothing written back early" : kept + " written back early");
+        trials += SweepPowerCuts(folder, {}, [&](int cut) { return RunWithPowerCut("01", Plan(cut, kept), discard); },
+                                 [&](int) {
+                                     NextEntry();
+                                     ExpectSlotsCovered();
+                                 });
     }
     RecordProperty("trials", trials);
 }
