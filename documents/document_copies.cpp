@@ -4,6 +4,7 @@
 #include "documents/past_closing_items.h"
 #include "framework/data_file.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/folders.h"
@@ -162,14 +163,19 @@ std::string tCopyPreparation::CheckRow(const tDocRow& row, const std::vector<tMo
     return {};
 }
 
+// The mark is durable before the storno can be posted: a power cut after the storno's journal
+// must not bring the source back unmarked, open to a second storno without a warning.
 void tCopyPreparation::MarkSourceStornoed() {
     if (gStornoMarkHook) gStornoMarkHook();
     bool already = false;
-    ChangeHeaderIndicator(HeaderFile(), SourceRecNo, [&](std::string& indicator) {
+    bool marked = ChangeHeaderIndicator(HeaderFile(), SourceRecNo, [&](std::string& indicator) {
         already = indicator[2] == 'S';
         indicator[2] = 'S';
         return !already;
     });
+    if (marked) {
+        if (int error = SyncHostFile(MapHostPath(DataPath(HeaderFile())))) throw tIoError(error, DataPath(HeaderFile()));
+    }
     if (already)
         Messages().ShowWarning(Past ? "Doklad už byl stornován"_cp
                                     : "Doklad už byl stornován nebo byl proveden pouze pokus o storno"_cp);

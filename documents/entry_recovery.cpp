@@ -4,10 +4,12 @@
 #include "framework/data_file.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/protocol.h"
@@ -167,6 +169,7 @@ void ZeroPendingQuantities() {
             item.PendingIssue = 0.0;
             if (int error = items.File.WriteAt(&item, sizeof item, offset)) throw tIoError(error, items.Path);
         }
+        if (int error = items.File.Sync()) throw tIoError(error, items.Path);
     }
     CloseRecFile(items);
 }
@@ -237,8 +240,12 @@ void ClearOrphanedPending() {
         std::string folder = DataPath("");
         if (!entering && SetJobParamIn(folder, "PV-NULUJ", gUserCode) == 0 &&
             GetJobParamIn(folder, "PV-NULUJ") == gUserCode) {
-            ZeroPendingQuantities();
+            // The slots go for good before their quantities: a slot that a power cut brought
+            // back over zeroed items would be taken off its item once more by the user's next
+            // registration of its row.
             DeleteFiles(DataPath(kMonitorFile));
+            if (int error = SyncHostFolder(MapHostPath(folder))) throw tIoError(error, folder);
+            ZeroPendingQuantities();
             SetJobParamIn(folder, "PV-NULUJ", "");
         }
     }

@@ -723,12 +723,19 @@ tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& head
     SetPostingMarker("N" + user);
     PostingHook(tPostingPoint::MarkerSet, 0);
     char kind = KindClass(header.MovementKind.Get());
+    const std::string monitorPath = DataPath(kMonitorFile);
+    tHostFile monitorFile = OpenMonitorFile(monitorPath);
     for (std::size_t k = 0; k < taken.size(); ++k) {
         const tEditRow& edit = rows[static_cast<std::size_t>(taken[k] - 1)];
         tJournalRow row = JournalRowOf(header, edit, taken[k], found[k]);
         {
-            std::string monitorPath = DataPath(kMonitorFile);
+            // The slot goes for good before its quantity leaves the item: a discard cut short
+            // is not repeated, and a slot that a power cut brought back would be taken off its
+            // item once more by the row's next registration.
             tRowLocks locks(monitorPath, files.Items.Path);
+            ReleaseSlot(monitorPath, monitorFile, user, taken[k], row.Row);
+            Sync(monitorFile);
+            PostingHook(tPostingPoint::SlotReleased, taken[k]);
             tStockItem item;
             if (int32_t n = ReadItemOfRow(files.Items.File, row, item); n > 0) {
                 PostingHook(tPostingPoint::BeforeItemWrite, taken[k]);
@@ -736,20 +743,22 @@ tDiscardOutcome DiscardUnderLock(const std::string& user, const tDocHeader& head
                 WriteRecordAt(files.Items.File, n, item);
                 PostingHook(tPostingPoint::ItemWritten, taken[k]);
             }
-            ReleaseSlot(monitorPath, OpenMonitorFile(monitorPath), user, taken[k], row.Row);
-            PostingHook(tPostingPoint::SlotReleased, taken[k]);
         }
         BlankEditRow(user, taken[k]);
         PostingHook(tPostingPoint::RowBlanked, taken[k]);
     }
+    if (!taken.empty()) Sync(files.Items.File);
     CloseRecFile(files.Items);
     CloseRecFile(files.Rows);
+    // The rows go for good while the marker stands: a discarded document that a power cut
+    // brought back would be posted, its quantities taken off the items once more.
+    DeleteFiles(DataPath(RowsWorkFile(user)));
+    if (int error = SyncHostFolder(MapHostPath(DataPath("")))) throw tIoError(error, DataPath(""));
+    PostingHook(tPostingPoint::WorkFilesDeleted, 0);
     SetPostingMarker("");
     PostingHook(tPostingPoint::MarkerCleared, 0);
     postingLock.Release();
     PostingHook(tPostingPoint::Unlocked, 0);
-    DeleteFiles(DataPath(RowsWorkFile(user)));
-    PostingHook(tPostingPoint::WorkFilesDeleted, 0);
     return tDiscardOutcome::Discarded;
 }
 

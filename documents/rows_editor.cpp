@@ -579,12 +579,14 @@ bool TfPVR::StockVerdict(int row, const tEditRow& edit, std::string& refusal) {
     return true;
 }
 
-// Checks the row and registers it in one hold of "skmon.dta", then writes it. False (nothing
-// written or registered) with the reason when the check refused it.
+// Checks, registers and writes the row in one hold of "skmon.dta". False (nothing written or
+// registered) with the reason when the check refused it.
 bool TfPVR::SaveRowChecked(int row, const tEditRow& edit, std::string& refusal) {
     if (Policy.PastClosing) {
         // Nothing to register: nobody else enters rows into this copy.
         if (!StockVerdict(row, edit, refusal)) return false;
+        Row = edit;
+        WriteRecord(row);
     } else {
         tFileLock lock(DataPath(kRowsEditorMonitorFile), "W");
         if (!StockVerdict(row, edit, refusal)) return false;
@@ -592,12 +594,18 @@ bool TfPVR::SaveRowChecked(int row, const tEditRow& edit, std::string& refusal) 
         TfSK& items = Items();
         double quantity = Kind() == '3' ? 1.0 : static_cast<double>(edit.Quantity);
         items.OwnSlot = SlotImage(row, edit.ItemNo.Get(), IsFreeRow(edit) ? 0.0 : quantity);
-        items.UpdateMovementMonitor(1);
+        items.UpdateMovementMonitor(1, [&] { WriteRowDurably(row, edit); });
     }
-    Row = edit;
-    WriteRecord(row);
     DataChanged = true;
     return true;
+}
+
+// The posting takes each edit row's quantity off its item's pending field: the row goes to the
+// disk at the point the monitor gives it, never ahead of its quantity.
+void TfPVR::WriteRowDurably(int row, const tEditRow& edit) {
+    Row = edit;
+    WriteRecord(row);
+    if (int error = DataFile.Sync()) throw tIoError(error, DataFile.HostPath());
 }
 
 void TfPVR::EditRecord() {
@@ -637,12 +645,10 @@ void TfPVR::DeleteRecord(int) {
         if (accepted) {
             TfSK& items = Items();
             items.OwnSlot = SlotImage(row, kNoItem, 0);
-            items.UpdateMovementMonitor(1);
+            items.UpdateMovementMonitor(1, [&] { WriteRowDurably(row, EmptyEditRow()); });
         }
     }
     if (!accepted) return Messages().ShowWarning(refusal);
-    Row = EmptyEditRow();
-    WriteRecord(row);
     DataChanged = true;
     UpdateDocument();
     MoveToNextRow(row);

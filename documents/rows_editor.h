@@ -102,6 +102,7 @@ private:
     tMovementSlot SlotImage(int row, const std::string& item, double quantity) const;
     bool StockVerdict(int row, const tEditRow& edit, std::string& refusal);
     bool SaveRowChecked(int row, const tEditRow& edit, std::string& refusal);
+    void WriteRowDurably(int row, const tEditRow& edit);
     void UpdateDocument();
     void MoveToNextRow(int row);
 };

@@ -49,6 +49,13 @@ char KindOf(const tMovementSlot& slot) {
     return kind.empty() ? ' ' : kind[0];
 }
 
+// A revaluation's slot sets its item's pending fields rather than adding to them: taking back
+// the old one after the new one stands would clear what the new one set.
+bool StillRevalued(const tMovementSlot& old, const tMovementSlot& own) {
+    return KindOf(old) == '3' && KindOf(own) == '3' && old.Warehouse.Get() == own.Warehouse.Get() &&
+           old.ItemNo.Get() == own.ItemNo.Get();
+}
+
 // The 999 slots of skmon.dta, read and written whole; created free when missing or empty
 // (found so by the first read, which every user of the file begins with).
 class tMonitorFile {
@@ -65,6 +72,9 @@ public:
     }
     void WriteSlot(int i, const tMovementSlot& slot) const {
         Write(&slot, sizeof slot, static_cast<int64_t>(i) * static_cast<int64_t>(sizeof slot));
+    }
+    void Sync() const {
+        if (int error = File.Sync()) throw tIoError(error, File.HostPath());
     }
 
 private:
@@ -116,38 +126,47 @@ bool TfSK::RegisterMovementSlots(const std::vector<tMovementSlot>& own) {
         if (place < 0) return false;
         places.push_back(place);
     }
+    for (const tMovementSlot& slot : own) ApplySlot(slot, 1);
+    SyncItems();
+    for (std::size_t k = 0; k < own.size(); ++k) file.WriteSlot(places[k], own[k]);
+    file.Sync();
+    bool takenBack = false;
     for (std::size_t k = 0; k < own.size(); ++k) {
-        std::size_t at = static_cast<std::size_t>(places[k]);
-        if (!IsFree(slots[at])) ApplySlot(slots[at], -1);
-        ApplySlot(own[k], 1);
-        file.WriteSlot(places[k], own[k]);
+        const tMovementSlot& old = slots[static_cast<std::size_t>(places[k])];
+        if (!IsFree(old) && !StillRevalued(old, own[k])) takenBack = ApplySlot(old, -1) || takenBack;
     }
+    if (takenBack) SyncItems();
     return true;
+}
+
+void TfSK::SyncItems() {
+    if (int error = DataFile.Sync()) throw tIoError(error, DataFilePath);
 }
 
 // Adds (sign 1) or takes back (sign -1) the slot's quantity on its item: re-read and written
 // under the item file's write lock, so an edit of the item begun meanwhile is refused instead
-// of writing over the pending quantity.
-void TfSK::ApplySlot(const tMovementSlot& slot, int sign) {
+// of writing over the pending quantity. False when no item was written.
+bool TfSK::ApplySlot(const tMovementSlot& slot, int sign) {
     std::string key = slot.Warehouse.Get() + slot.ItemNo.Get();
     int n = FindItemRecord(key);
-    if (n < 1) return;
+    if (n < 1) return false;
     tRecordWriteLock lock(DataFilePath);
     tStockItem item;
     std::size_t got = 0;
     int64_t offset = static_cast<int64_t>(n - 1) * kStockItemSize;
     if (int error = DataFile.ReadAt(&item, sizeof item, offset, got)) throw tIoError(error, DataFilePath);
     if (got != sizeof item) throw tIoError(kErrReadPastEnd, DataFilePath);
-    if (StockKey(&item) != key) return;  // moved by a re-sort meanwhile: nothing to change
+    if (StockKey(&item) != key) return false;  // moved by a re-sort meanwhile: nothing to change
     switch (KindOf(slot)) {
     case '1': item.PendingReceipt = item.PendingReceipt + sign * slot.Quantity; break;
     case '2': item.PendingIssue = item.PendingIssue + sign * slot.Quantity; break;
     case '3':
         item.PendingReceipt = item.PendingIssue = sign > 0 ? kRevaluationPending : 0.0;
         break;
-    default: return;
+    default: return false;
     }
     if (int error = DataFile.WriteAt(&item, sizeof item, offset)) throw tIoError(error, DataFilePath);
+    return true;
 }
 
 TfSK::tMonitorAnswer TfSK::QueryMovementMonitor() {
@@ -172,12 +191,13 @@ tHostFile OpenMonitorFile(const std::string& path) {
     return file;
 }
 
-void TfSK::UpdateMovementMonitor(int mode) {
+void TfSK::UpdateMovementMonitor(int mode, const std::function<void()>& writeOwnRow) {
     std::string lockPath = DataPath(kMonitorFile);
-    UpdateMovementMonitor(mode, lockPath, OpenMonitorFile(lockPath));
+    UpdateMovementMonitor(mode, lockPath, OpenMonitorFile(lockPath), writeOwnRow);
 }
 
-void TfSK::UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor) {
+void TfSK::UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor,
+                                 const std::function<void()>& writeOwnRow) {
     tMonitorFile file(monitor);
     if (mode == 2) {
         auto slots = file.ReadAll();
@@ -202,29 +222,43 @@ void TfSK::UpdateMovementMonitor(int mode, const std::string& lockPath, const tH
         OwnSlot.User.Set("$$");
         return;
     }
+    // A slot on the disk must find its quantity on the item: the quantity is made durable
+    // before the slot, and the old one is taken back only once the slot that replaced it (and
+    // the caller's row that goes with it) is durable. A power cut between them leaves a pending
+    // quantity without its slot, which the next clearing takes away; a slot without its
+    // quantity would be taken off the item again by the row's posting or next registration,
+    // and a negative pending issue lets through issues that the stock cannot cover.
+    auto addOwnQuantity = [&] {
+        if (ApplySlot(OwnSlot, 1)) SyncItems();
+    };
+    auto writeOwnSlot = [&](int i) {
+        file.WriteSlot(i, OwnSlot);
+        if (writeOwnRow) writeOwnRow();
+        file.Sync();
+    };
     for (;;) {
         auto slots = file.ReadAll();
         int firstFree = -1;
         for (int i = 0; i < kSlots; ++i) {
             const tMovementSlot& slot = slots[static_cast<std::size_t>(i)];
             if (SameRow(slot, OwnSlot)) {
-                ApplySlot(slot, -1);
+                const tMovementSlot old = slot;
                 bool keep = IsNonZero(OwnSlot.Quantity) && OwnSlot.ItemNo.Get() != "000000000";
-                if (keep) {
-                    ApplySlot(OwnSlot, 1);
-                    file.WriteSlot(i, OwnSlot);
-                } else {
-                    OwnSlot = FreeSlot();
-                    file.WriteSlot(i, OwnSlot);
-                }
+                if (keep) addOwnQuantity();
+                else OwnSlot = FreeSlot();
+                writeOwnSlot(i);
+                if (!StillRevalued(old, OwnSlot) && ApplySlot(old, -1)) SyncItems();
                 return;
             }
             if (firstFree < 0 && IsFree(slot)) firstFree = i;
         }
         if (firstFree >= 0) {
-            if (FindItemRecord(OwnSlot.Warehouse.Get() + OwnSlot.ItemNo.Get()) < 1) return;
-            ApplySlot(OwnSlot, 1);
-            file.WriteSlot(firstFree, OwnSlot);
+            if (FindItemRecord(OwnSlot.Warehouse.Get() + OwnSlot.ItemNo.Get()) < 1) {
+                if (writeOwnRow) writeOwnRow();
+                return;
+            }
+            addOwnQuantity();
+            writeOwnSlot(firstFree);
             return;
         }
         // Every slot is taken: only another workstation can free one, and it needs the lock.

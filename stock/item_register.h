@@ -54,9 +54,13 @@ public:
     bool SortItemFile();
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
     // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W"
-    // (lockPath where it gives the file it keeps open, from OpenMonitorFile).
-    void UpdateMovementMonitor(int mode);
-    void UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor);
+    // (lockPath where it gives the file it keeps open, from OpenMonitorFile). Mode 1 leaves
+    // both files durable, and calls writeOwnRow once, where the caller's own record of the row
+    // (its edit row) is to be written and made durable: after the new quantity and with the
+    // slot, before the old quantity is taken off its item.
+    void UpdateMovementMonitor(int mode, const std::function<void()>& writeOwnRow = {});
+    void UpdateMovementMonitor(int mode, const std::string& lockPath, const tHostFile& monitor,
+                               const std::function<void()>& writeOwnRow = {});
     // What skmon.dta holds against the own slot, each found on its own wherever it stands:
     // another user's slot that conflicts with it (the same item, and a receipt or a revaluation
     // on either side), and the own row's registration. Mode 3 stops at whichever comes first,
@@ -73,7 +77,8 @@ public:
     std::vector<tMovementSlot> ReadMovementSlots();
     // The slots of several rows of one document registered in one pass over skmon.dta, each
     // quantity added to its item's pending field: a row's earlier slot is replaced, else a free
-    // one taken. False, with nothing written, when free slots run out; it does not wait for
+    // one taken. The quantities are durable before the slots, the slots before an earlier
+    // slot's quantity is taken back, as in mode 1 of UpdateMovementMonitor. False, with nothing written, when free slots run out; it does not wait for
     // another workstation, since the caller holds "skmon.dta" "W" for the whole preparation.
     bool RegisterMovementSlots(const std::vector<tMovementSlot>& own);
 
@@ -146,7 +151,8 @@ private:
     void RenumberItem();
     std::vector<int> RecordsOfWarehouse(const std::string& warehouse);
     bool BuildSortIndexes();
-    void ApplySlot(const tMovementSlot& slot, int sign);
+    bool ApplySlot(const tMovementSlot& slot, int sign);
+    void SyncItems();
     void SortAtClose();
 };
 

@@ -7,6 +7,7 @@
 #include "framework/report_output.h"
 #include "reports/report_files.h"
 #include "reports/report_viewer.h"
+#include "tests/runtime/power_cut.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,34 @@ TEST_F(InventorySettlementTest, SurplusesAndShortagesSettleWhatSubstitutionsLeav
         EXPECT_EQ(ReadBytes(Start / "rm09.wrk"), Bytes(c.lines)) << c.kind;
         EXPECT_EQ(GetJobParam("SKINVE"), std::to_string(c.kind));
     }
+}
+
+// The settlement cut by a power cut before each of its syncs and after its end, also with the
+// working folder's master.job written back early: the line file is an earlier chain's or the new
+// one whole, and the kind is never marked beside the earlier lines.
+TEST_F(InventorySettlementTest, APowerCutLeavesTheEarlierLinesOrTheNewWithTheirKind) {
+    const std::string earlier = Bytes(std::vector<tIssueLine>{ExpectedLine("000000004", 1)});
+    const std::string settled = Bytes(std::vector<tIssueLine>{ExpectedLine("000000002", -3)});
+    WriteBytes(Start / "rm09.wrk", earlier);
+    int trials = 0;
+    for (const fs::path& kept : {fs::path(), Start / "master.job"}) {
+        SCOPED_TRACE(kept.empty() ? "nothing written back early" : "master.job written back early");
+        trials += SweepPowerCuts(
+            Root, {},
+            [&](int cut) {
+                return RunWithPowerCut("01", {{Root}, cut, kept, {}}, [&] {
+                    AnswerSettlement(2);
+                    return CreateInventoryIssueLines();
+                });
+            },
+            [&](int) {
+                std::string lines = ReadBytes(Start / "rm09.wrk");
+                EXPECT_TRUE(lines == earlier || lines == settled);
+                std::string kind = GetJobParam("SKINVE");
+                EXPECT_TRUE(kind.empty() || (kind == "2" && lines == settled)) << kind;
+            });
+    }
+    RecordProperty("trials", trials);
 }
 
 TEST_F(InventorySettlementTest, NothingToSettleLeavesNoLinesAndEscPicksNoKind) {

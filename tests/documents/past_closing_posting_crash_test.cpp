@@ -38,9 +38,10 @@ TEST_F(PastClosingPostingCrashTest, AKillAfterTheFirstRowLeavesTheOpenPeriodAlon
     EXPECT_EQ(Copies(), archive);
 }
 
-// The same posting cut by a power cut before each of its syncs and after its end: whatever of the
-// work copies the cut took back, the archive and the open period are as they were, and the next
-// entry into the closing starts from fresh copies.
+// The same posting cut by a power cut before each of its syncs and after its end, also with the
+// work copies of the items or of the rows written back early: whatever of the work copies the cut
+// took back, the archive and the open period are as they were, and the next entry into the
+// closing starts from fresh copies.
 TEST_F(PastClosingPostingCrashTest, APowerCutLeavesTheArchiveAndTheOpenPeriodAlone) {
     WriteGoldenFixture();
     std::string parked = ReadBytes(HeaderWorkFile("01")) + ReadBytes(RowsWorkFile("01"));
@@ -49,17 +50,26 @@ TEST_F(PastClosingPostingCrashTest, APowerCutLeavesTheArchiveAndTheOpenPeriodAlo
     std::string archive = Archive();
     WriteDocument(TestHeader("101", "PR0008", "010724", 40),
                   {TestEditRow("000000123", 3, 10, 30), TestEditRow("000000456", 2, 5, 10)});
-    int trials = SweepPowerCuts(
-        folder, {}, [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, {}, {}}, PostIntoPastClosing); },
-        [&](int) {
-            EXPECT_EQ(Marker(), "");
-            EXPECT_EQ(Archive(), archive);
-            EXPECT_EQ(RecoverAtEntry(), tEntryRecovery::Nothing);
-            EXPECT_EQ(ReadBytes(HeaderWorkFile("01")) + ReadBytes(RowsWorkFile("01")), parked);
-            EXPECT_EQ(ReadBytes("sk03.dta") + ReadBytes(kDocHeaderFile) + ReadBytes(kDocRowFile) + ReadBytes("sk02.dta"), open);
-            ASSERT_TRUE(CopyClosingIntoWorkFiles("005"));
-            EXPECT_EQ(Copies(), archive);
-        });
+    int trials = 0;
+    for (const fs::path& kept : {fs::path(), folder / (kPastItemsFile + 1), folder / (kPastRowsFile + 1)}) {
+        SCOPED_TRACE(kept.empty() ? "nothing written back early" : kept.filename().string() + " written back early");
+        trials += SweepPowerCuts(
+            folder, {}, [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, kept, {}}, PostIntoPastClosing); },
+            [&](int) {
+                EXPECT_EQ(Marker(), "");
+                EXPECT_EQ(Archive(), archive);
+                // The next entries in a workstation of their own: the test process never joins
+                // the session of the user whose next run is cut.
+                EXPECT_EQ(ExitStatusOf(StartWorkstation("01", [] {
+                              return RecoverAtEntry() == tEntryRecovery::Nothing && CopyClosingIntoWorkFiles("005");
+                          })),
+                          0);
+                EXPECT_EQ(ReadBytes(HeaderWorkFile("01")) + ReadBytes(RowsWorkFile("01")), parked);
+                EXPECT_EQ(ReadBytes("sk03.dta") + ReadBytes(kDocHeaderFile) + ReadBytes(kDocRowFile) + ReadBytes("sk02.dta"),
+                          open);
+                EXPECT_EQ(Copies(), archive);
+            });
+    }
     RecordProperty("trials", trials);
 }
 
