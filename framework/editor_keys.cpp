@@ -137,6 +137,13 @@ void TfSoub::FieldExit(int field, std::string& text) {
     FieldChecked(field, text);
 }
 
+// The form's own checks see only a value the field took: a typed number it cannot hold stays
+// in its box as typed, and no figure shown beside it is computed from it.
+void TfSoub::LeaveField(int field, std::string& text) {
+    FormatFieldValue(field, text);
+    if (!FieldUnfit[At(field)]) FieldExit(field, text);
+}
+
 // ---- Keys ----
 
 void TfSoub::EditorKeyDown(tEdit& box, uint16_t& key, tShiftState shift) {
@@ -244,7 +251,7 @@ void TfSoub::ProcessEditorKey() {
     EditorText = EditorControls[At(f)].Edit->Text();
     bool advance = false, stopTimerFirst = false;
     if (key == vkDown || key == vkF2) {
-        FieldExit(f, EditorText);
+        LeaveField(f, EditorText);
         ShowInBox(f, EditorText);
         MarkLeft(f);
         if (StaysOnWrongField(f)) {
@@ -258,12 +265,12 @@ void TfSoub::ProcessEditorKey() {
         advance = stopTimerFirst = true;
     } else if (key == gAdvanceKey1) {
         FormatFieldValue(f, EditorText);
-        FieldChanged(f, EditorText);
+        if (!FieldUnfit[At(f)]) FieldChanged(f, EditorText);
         ShowInBox(f, EditorText);
         MarkLeft(f);
         advance = !StaysOnWrongField(f);
     } else if (key == vkUp || key == kBackTabKey || key == gAdvanceKey2) {
-        FieldExit(f, EditorText);
+        LeaveField(f, EditorText);
         ShowInBox(f, EditorText);
         MarkLeft(f);
         if (!StaysOnWrongField(f)) {
@@ -316,7 +323,7 @@ bool TfSoub::LeaveRemainingFields(int field) {
         if (FieldState[At(next)] < 1 || FieldLeft[At(next)]) continue;
         EditorFieldIndex = next;
         EditorText = EditorControls[At(next)].Edit->Text();
-        FieldExit(next, EditorText);
+        LeaveField(next, EditorText);
         ShowInBox(next, EditorText);
         MarkLeft(next);
         if (StaysOnWrongField(next)) return false;
@@ -398,7 +405,7 @@ void TfSoub::EditorMouseDown(tEdit& box, tMouseButton button) {
     int field = EditorFieldIndex;
     if (field < 1 || field > FieldCount) return;
     EditorText = EditorControls[At(field)].Edit->Text();
-    FieldExit(field, EditorText);
+    LeaveField(field, EditorText);
     ShowInBox(field, EditorText);
     MarkLeft(field);
     if (FieldRefused(field)) {

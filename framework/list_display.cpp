@@ -323,9 +323,7 @@ void TfRol::Redraw() {
         sgRol.Cells(0, r) = IsMarked(LastPhysicalRecord) ? std::string(1, kMarkSign) : " ";
         for (int i = 1; i <= ColumnCount; ++i) {
             std::string cell = ColumnText[static_cast<std::size_t>(i - 1 + UnlistedFields)];
-            if (CharScroll) cell = CharOffset <= static_cast<int>(cell.size())
-                                       ? cell.substr(static_cast<std::size_t>(CharOffset - 1), 255)
-                                       : std::string();
+            if (CharScroll) cell = LineFrom(cell, static_cast<std::size_t>(CharOffset - 1)).substr(0, 255);
             if (ColumnCount == 1 && gCsvSemicolons) std::replace(cell.begin(), cell.end(), ';', ' ');
             sgRol.Cells(i, r) = std::move(cell);
         }

@@ -73,6 +73,7 @@ TfRol::TfRol(std::string name)
     ScrollBar1.Vertical = true;
     ScrollBar1.PageSize = 0;
     ScrollBar1.Width = 8;
+    sgRol.Overlay = &ScrollBar1;
     ScrollBar1.TabOrder = 101;
     ScrollBar1.OnChange = [this](tControl&) { ScrollBar1Change(); };
     ScrollBar1.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {

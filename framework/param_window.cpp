@@ -130,6 +130,7 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
                        ScaledRound((field.Width + 2 + (date ? 2 : 0)) * CharWidth), ScaledRound(RowHeight));
         edit.SetText(field.Value);
         edit.MaxLength = field.Width;
+        edit.NumberBox = IsNumericField(field);
         edit.TabOrder = i - 1;
         edit.Tag = i;
         edit.Visible = state != -1;

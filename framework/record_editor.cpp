@@ -270,6 +270,7 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         edit.SetBounds(label.Left + label.Width, label.Top - kEditRaise, Scaled(static_cast<double>(cells) * gCharWidth),
                        Scaled(companion ? gRowHeight : gRowHeight + 2));
         edit.MaxLength = field.Width;
+        edit.NumberBox = IsNumericField(field);
         edit.Tag = i;
         edit.TabOrder = i - 1;
         edit.Visible = state >= 0;

@@ -305,6 +305,7 @@ private:
     bool AdvanceField(bool stopTimerFirst);
     void FocusField(int field);
     bool StaysOnWrongField(int field);
+    void LeaveField(int field, std::string& text);
     // Per field, set once the key step, a click or F2 has left it since the editor opened.
     std::vector<bool> FieldLeft;
     void MarkLeft(int field);

@@ -134,12 +134,17 @@ void tEdit::Paint(tScreen& screen) {
     Scroll = std::clamp(Scroll, 0, std::max(0, static_cast<int>(Value.size())));
     int from = std::min(SelStart, caret), to = std::max(SelStart, caret);
     std::string shown = Value;
-    if (ReadOnly && !focused) {
+    tRect clip = screen.GetClip();
+    int room = std::min(r.W, clip.X + clip.W - r.X);
+    if (NumberBox && !focused) {
+        std::string_view number(Value);
+        number = number.substr(0, number.find_last_not_of(' ') + 1);
+        Scroll = 0;
+        shown = FitCellText(number, room, tCellKind::Number);
+    } else if (ReadOnly && !focused) {
         // A line to read, not to edit (a help line): it gives up blanks before words.
-        tRect clip = screen.GetClip();
         shown = Value.substr(0, static_cast<size_t>(Scroll)) +
-                SqueezeBlanks(std::string_view(Value).substr(static_cast<size_t>(Scroll)),
-                              std::min(r.W, clip.X + clip.W - r.X));
+                SqueezeBlanks(std::string_view(Value).substr(static_cast<size_t>(Scroll)), room);
     }
     for (int i = 0; i < r.W && Scroll + i < static_cast<int>(shown.size()); ++i) {
         int at = Scroll + i;

@@ -13,6 +13,9 @@ public:
     void SetText(std::string text);  // OnChange when it differs
     int MaxLength = 0;               // what the user may type; 0 = no limit. A text set is kept whole.
     bool ReadOnly = false;
+    // The box holds a number: while nobody types in it, the number shows whole or as "#" across
+    // the box, never cut at its edge.
+    bool NumberBox = false;
     char PasswordChar = 0;
     bool WantTabs = false;  // Tab and Shift+Tab come to the edit instead of moving the focus
     int SelStart = 0, SelLength = 0;  // the caret is at SelStart + SelLength

@@ -72,9 +72,23 @@ void tStringGrid::ScrollToRow() {
     TopRow = std::max(FixedRows, TopRow);
 }
 
+// The first screen column past the cells that show: the grid's edge, the window's, or the edge
+// of a control lying over the grid.
+int tStringGrid::ShownEdge(const tScreen& screen) const {
+    tRect r = CellRect(), clip = screen.GetClip();
+    int edge = std::min(r.X + r.W, clip.X + clip.W);
+    if (Overlay && Overlay->Visible) {
+        tRect over = Overlay->CellRect();
+        bool onRows = over.Y < r.Y + r.H && r.Y < over.Y + over.H;
+        if (onRows && over.X > r.X) edge = std::min(edge, over.X);
+    }
+    return edge;
+}
+
 void tStringGrid::Paint(tScreen& screen) {
     tRect r = CellRect();
     screen.Fill(r, Font.Color, Color);
+    int edge = ShownEdge(screen);
     std::vector<int> cols = ShownCols();
     uint8_t bold = (Font.Style & fsBold) ? caBold : 0;
     for (int line = 0; line < r.H; ++line) {
@@ -89,8 +103,9 @@ void tStringGrid::Paint(tScreen& screen) {
             tColor bg = fixed ? FixedColor : current ? clNavy : Color;
             screen.Fill({x, r.Y + line, w, 1}, fg, bg);
             // The last cell of a column stays blank: the line between two columns. A column the
-            // window's edge cuts shows only what fits before the edge.
-            int room = std::min(w > 1 ? w - 1 : w, r.X + r.W - x);
+            // edge cuts shows only what fits before the edge: a number there shows whole, sign
+            // included, or as "#".
+            int room = std::min(w > 1 ? w - 1 : w, edge - x);
             // A heading is a text, whatever its column holds.
             tCellKind kind = row < FixedRows                          ? tCellKind::Text
                              : static_cast<size_t>(col) < Kinds.size() ? Kinds[static_cast<size_t>(col)]

@@ -21,6 +21,9 @@ public:
     bool ColSizing = true;         // the user may drag a heading's right edge
     bool WantTabs = false;         // Tab comes to the grid instead of moving the focus
     tColor FixedColor = clBtnFace;
+    // A control that lies over the grid's right cells (a list's scroll bar): a column that
+    // reaches under it is cut at its edge, as at the window's.
+    const tControl* Overlay = nullptr;
 
     std::string& Cells(int col, int row);  // grows the storage as needed
     std::string CellText(int col, int row) const;  // "" outside the stored cells
@@ -51,6 +54,7 @@ private:
     int SizingCol = -1, SizingStartX = 0, SizingStartWidth = 0;
     std::vector<int> ShownCols() const;
     int CellsOf(int col) const;
+    int ShownEdge(const tScreen& screen) const;
     int RowOfScreenLine(int line) const;
     void ScrollToRow();
 };

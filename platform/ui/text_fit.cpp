@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,11 +76,57 @@ bool IsNumberText(std::string_view text) {
     return plain && digits(fraction) && (!integer.empty() || !fraction.empty()) && s != "." && s != ",";
 }
 
+namespace {
+
+// Where a line is cut at `at`, the number the cut splits: one with a decimal point or a sign,
+// its digits maybe in groups split by single blanks, since a code of digits alone is cut as a
+// text. Empty when the cut falls between words or in a word that is no such number.
+std::pair<std::size_t, std::size_t> SplitNumber(std::string_view line, std::size_t at) {
+    const std::pair<std::size_t, std::size_t> none{0, 0};
+    if (at == 0 || at >= line.size()) return none;
+    auto digit = [&](std::size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+    auto inNumber = [&](std::size_t i) {
+        char c = line[i];
+        if (digit(i) || c == '.' || c == ',' || c == '-') return true;
+        return c == ' ' && i > 0 && i + 1 < line.size() && digit(i - 1) && digit(i + 1);
+    };
+    auto number = [&](std::size_t from, std::size_t to) {
+        std::string_view word = line.substr(from, to - from);
+        return word.find_first_of(".,-") != std::string_view::npos && IsNumberText(word);
+    };
+    if (!inNumber(at - 1) || !inNumber(at)) return none;
+    std::size_t from = at - 1, to = at;
+    while (from > 0 && inNumber(from - 1)) --from;
+    while (to < line.size() && inNumber(to)) ++to;
+    if (number(from, to)) return {from, to};
+    // Groups that were separate columns after all: the word the cut falls in alone.
+    if (line[at - 1] == ' ' || line[at] == ' ') return none;
+    from = line.rfind(' ', at - 1);
+    from = from == std::string_view::npos ? 0 : from + 1;
+    to = std::min(line.find(' ', at), line.size());
+    return number(from, to) ? std::pair{from, to} : none;
+}
+
+}  // namespace
+
+std::string LineFrom(std::string_view line, std::size_t at) {
+    if (at >= line.size()) return {};
+    std::string shown(line.substr(at));
+    auto [from, to] = SplitNumber(line, at);
+    if (to > from) std::fill(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(to - at), '#');
+    return shown;
+}
+
 std::string FitCellText(std::string_view text, int cells, tCellKind kind) {
     std::size_t room = static_cast<std::size_t>(std::max(0, cells));
     if (text.size() <= room) return std::string(text);
     bool number = kind == tCellKind::Guess ? IsNumberText(text) : kind == tCellKind::Number;
-    if (!number) return std::string(text.substr(0, room));
+    if (!number) {
+        std::string shown(text.substr(0, room));
+        auto [from, to] = kind == tCellKind::Guess ? SplitNumber(text, room) : std::pair<std::size_t, std::size_t>{0, 0};
+        if (to > from) std::fill(shown.begin() + static_cast<std::ptrdiff_t>(from), shown.end(), '#');
+        return shown;
+    }
     std::size_t cut = text.size() - room;
     if (text.substr(0, cut).find_first_not_of(' ') == std::string_view::npos) return std::string(text.substr(cut));
     return std::string(room, '#');

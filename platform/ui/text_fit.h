@@ -22,8 +22,13 @@ enum class tCellKind : uint8_t { Guess, Text, Number };
 
 // A grid cell. A number wider than its cells loses its leading blanks; when it still does not
 // fit, it shows as "#" in every cell, since a number cut at either end reads as another number.
-// Any other text is cut at the right.
+// Any other text is cut at the right; in a cell that holds a whole line of columns (kind Guess),
+// the part of a number the cut splits shows as "#".
 std::string FitCellText(std::string_view text, int cells, tCellKind kind = tCellKind::Guess);
+
+// A line of columns shown from character `at` on (a list scrolled sideways): the part of a number
+// the window's left edge splits shows as "#".
+std::string LineFrom(std::string_view line, std::size_t at);
 
 // A help line of keys (" F3-Najdi F4-Nový doklad  Esc-Konec") on at most maxRows rows of the
 // given cells. A line that fits is one row as it stands. Otherwise its runs of blanks are

@@ -3,6 +3,7 @@
 
 #include "closing/inventory_window.h"
 #include "runtime/params.h"
+#include "tests/shown_cells.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -162,6 +163,27 @@ TEST_F(InventoryWindowTest, AnUpdateBanRefusesBothWaysOfEditing) {
         refusals += line == "warning: " + "Vaše opravy neplatí - pro tento soubor nemáte právo aktualizace"_cp;
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(ReadBytes(Data / "skinv.dta"), before);
+}
+
+// At 80 x 24 the difference column lies partly under the scroll bar: a shortage shows with its
+// minus or as "#", never as a surplus of the same size.
+class InventoryAtTheScreenEdgeTest : public StockTakingTest {};
+
+TEST_F(InventoryAtTheScreenEdgeTest, AShortageInTheCutDifferenceColumnKeepsItsSign) {
+    Ui().Resize(80, 24);
+    WriteRows({InventoryRow("00001", "000000001", "A", 74, 0), InventoryRow("00001", "000000002", "B", 111, 0)});
+    OpenMenu();
+    Entry(2).Do([&] {
+        const tStringGrid& grid = fSKIN().sgRol;
+        constexpr int kDifference = 7;
+        ASSERT_GT(ShownColumnCells(Ui(), grid, kDifference).W, 0) << Ui().Dump();
+        for (auto [row, whole] : {std::pair{1, "74.00-"}, std::pair{2, "111.00-"}}) {
+            EXPECT_EQ(BlanksDropped(grid.CellText(kDifference, row)), whole);
+            EXPECT_TRUE(WholeOrHashes(ShownCell(Ui(), grid, kDifference, row), whole)) << row << "\n" << Ui().Dump();
+        }
+    });
+    Ui().Key(vkEscape).Key(vkEscape);
+    Run();
 }
 
 }  // namespace

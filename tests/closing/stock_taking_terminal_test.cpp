@@ -1,9 +1,11 @@
 // The stock-taking in the program as `make run` starts it, in a terminal (tmux).
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
+#include "tests/shown_cells.h"
 #include "tests/stock/demo_terminal.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,12 +30,10 @@ std::string Columns(const std::string& line, int from, int count) {
     return out;
 }
 
-TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
-    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
-    fs::path demo = MakeDemo("ravoro_skinv");
-    ASSERT_FALSE(demo.empty());
-    tTmux tmux("skinv");
-    ASSERT_TRUE(StartDemo(tmux, demo) && tmux.WaitFor("Inventura")) << tmux.Screen();
+// Through the menu as a clerk goes: the preparation of every warehouse of the demo, nothing
+// counted yet, then the count list.
+void OpenTheCountList(tTmux& tmux, const fs::path& demo, int columns, int rows) {
+    ASSERT_TRUE(StartDemo(tmux, demo, columns, rows) && tmux.WaitFor("Inventura")) << tmux.Screen();
     ASSERT_TRUE(ClickText(tmux, "Inventura"));
     ASSERT_TRUE(tmux.WaitFor(" Příprava skladů pro zápis inventury ")) << tmux.Screen();
     tmux.Send({"Enter"});
@@ -50,6 +50,15 @@ TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
     tmux.Send({"Down"});
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("Zjiš. množ.")) << tmux.Screen();
+}
+
+TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_skinv");
+    ASSERT_FALSE(demo.empty());
+    tTmux tmux("skinv");
+    OpenTheCountList(tmux, demo, 132, 43);
+    if (HasFatalFailure()) return;
     std::vector<std::string> before = Lines(tmux.Screen());
     tmux.Send({"Enter"});
     tmux.Send({"-l", "5"});
@@ -70,6 +79,41 @@ TEST(StockTakingTerminal, ACountTypedInPlaceShowsInItsRowWithItsDifference) {
     double bookQuantity = StrToReal(Columns(row, book, 11));
     EXPECT_EQ(Columns(row, book + 12, 11), FormatPic("#######.##-", 5)) << row;
     EXPECT_EQ(Columns(row, book + 24, 11), FormatPic("#######.##-", 5 - bookQuantity)) << row;
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace inventury ")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    RemoveProgramFolder(demo.parent_path());
+}
+
+// At 80 x 24 the difference column reaches under the scroll bar at the window's edge. Nothing is
+// counted yet, so every row that holds stock is a shortage: it shows its minus, or "#" where the
+// minus has no room, never a surplus of the same size.
+TEST(StockTakingTerminal, AtEightyColumnsEveryShortageKeepsItsMinus) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_skinv80");
+    ASSERT_FALSE(demo.empty());
+    tTmux tmux("skinv80");
+    OpenTheCountList(tmux, demo, 80, 24);
+    if (HasFatalFailure()) return;
+    std::string screen = tmux.Screen();
+    int book = 0, heading = 0;
+    ASSERT_TRUE(FindOnScreen(screen, "Evid. množ.", book, heading)) << screen;
+    std::vector<std::string> lines = Lines(screen);
+    int shortages = 0;
+    for (std::size_t i = static_cast<std::size_t>(heading) + 1; i < lines.size(); ++i) {
+        double bookQuantity = StrToReal(Columns(lines[i], book, 11));
+        if (bookQuantity <= 0) continue;
+        ++shortages;
+        // What shows of the column before the scroll bar and the frame.
+        std::string shown = Columns(lines[i], book + 24, 80 - book - 24);
+        while (!shown.empty() && std::string_view("0123456789.-# ").find(shown.back()) == std::string_view::npos)
+            shown.pop_back();
+        std::string whole = BlanksDropped(FormatPic("#######.##-", -bookQuantity));
+        EXPECT_TRUE(WholeOrHashes(BlanksDropped(shown), whole)) << "\"" << shown << "\" for " << whole << "\n" << screen;
+    }
+    EXPECT_GT(shortages, 0) << screen;
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor(" Aktualizace inventury ")) << tmux.Screen();
     tmux.Send({"Escape"});

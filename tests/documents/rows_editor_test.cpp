@@ -3,6 +3,7 @@
 #include "documents/entry_view.h"
 #include "entry_fixture.h"
 #include "runtime/file_helpers.h"
+#include "tests/shown_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,36 @@ TEST_F(RowsEditorTest, EnterOnTheItemFieldOpensTheRegisterOnTheTypedNumber) {
     EXPECT_DOUBLE_EQ(rows[1].Quantity, 2);
     EXPECT_TRUE(IsFreeRow(rows[2]));
     EXPECT_EQ(Warnings(), "");
+}
+
+// The widest row a receipt at fixed prices takes, of an item at 2.50: its price deviation, and
+// the document's in the header editor above the rows, are wider than their boxes. Each box shows
+// its figure whole or as "#", never its first digits as a figure ten times too small.
+TEST_F(RowsEditorTest, TheWidestRowsFiguresShowWholeOrAsHashes) {
+    std::vector<tStockItem> items = Items();
+    items.push_back(Item("000001001", "Hřebík"_cp, 0, 2.5, 0));
+    WriteItems(items);
+    tHeadless ui;
+    SetMessageSink(&log);
+    IntoRows(ui).Key(vkEnter);
+    for (const char* value : {"1001", "9999999", "9999999.99"}) Type(ui, value).Key(vkTab);
+    auto check = [&](TfSoub& editor, std::initializer_list<int> fields, std::initializer_list<int> wide) {
+        for (int field : fields) {
+            const tEdit& box = *editor.EditorControls.at(static_cast<std::size_t>(field)).Edit;
+            std::string shown = ShownBox(ui, box), whole = BlanksDropped(box.Text());
+            EXPECT_TRUE(WholeOrHashes(shown, whole)) << editor.Name << " field " << field << ": \"" << shown << "\"\n" << ui.Dump();
+            if (std::count(wide.begin(), wide.end(), field)) {
+                EXPECT_GT(whole.size(), static_cast<std::size_t>(box.CellRect().W)) << editor.Name << " field " << field;
+            }
+        }
+    };
+    ui.Key(vkUp).Key(vkEnter).Do([&] {
+        check(fPVR(), {kRowQuantity, kRowPrice, kRowAmount, kRowDeviation}, {kRowDeviation});
+        check(fPVH(), {kHeadDeviation}, {kHeadDeviation});  // its amount lies under the rows
+    });
+    ui.Key(vkEscape).Key(vkEscape);
+    Enter(ui, Document());
+    EXPECT_EQ(Warnings(), "warning: " + "Příliš velká celková cenová odchylka"_cp + "\n");
 }
 
 TEST_F(RowsEditorTest, ASavedRowIsTheRowAsTheFileHoldsIt) {

@@ -7,10 +7,13 @@
 #include "platform/codepage.h"
 #include "platform/ui/headless.h"
 #include "runtime/codecs.h"
+#include "runtime/number_parse.h"
 #include "runtime/text_format.h"
+#include "tests/shown_cells.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -57,6 +60,60 @@ public:
         OpenRecordWindow("FIG.DTA", " Čísla "_cp, " ", " Čísla ", " F2 ", 1, 1, 79, 10, clWhite, clBlack, 10, 1, 70, 8,
                          clWhite, clBlack, 1, static_cast<int>(sizeof(tFiguresRecord)), 5, -1);
         EditMode = true;
+    }
+};
+
+// Beside its quantity the form shows a figure computed from it when the quantity is left, as
+// the editors show a row's total beside the quantity typed.
+class TfTotalForm : public TfFiguresForm {
+protected:
+    void FieldExit(int field, std::string& text) override {
+        TfSoub::FieldExit(field, text);
+        if (field != 3 || EditorControls.size() <= 5) return;
+        EditorControls[5].Edit->SetText(FormatPic(FieldDescriptors.Field(5).Picture, StrToReal(text) / 1000000));
+    }
+};
+
+// A list of a short code and four number columns, one of each kind of picture: a sign behind,
+// groups of three, a whole number, and no sign place.
+#pragma pack(push, 1)
+struct tColumnsRecord {  // 27 bytes
+    CStr<2> Code;
+    Real6 Trailing;  // "#######.##-R"
+    int64_t Grouped; // "### ### ###.##-C"
+    int32_t Whole;   // "######I"
+    Real6 Plain;     // "######.####R"
+};
+#pragma pack(pop)
+static_assert(sizeof(tColumnsRecord) == 27);
+
+tColumnsRecord Columns(const std::string& code, double trailing, int64_t groupedRaw, int32_t whole, double plain) {
+    tColumnsRecord record;
+    record.Code.Set(code);
+    record.Trailing = trailing;
+    record.Grouped = groupedRaw;
+    record.Whole = whole;
+    record.Plain = plain;
+    return record;
+}
+
+class TfColumnsForm : public TfSoub {
+public:
+    TfColumnsForm() : TfSoub("fColumns") {}
+    tColumnsRecord Record{}, Shown{};
+
+    void Open() {
+        MainBuffer = reinterpret_cast<uint8_t*>(&Record);
+        DisplayBuffer = reinterpret_cast<uint8_t*>(&Shown);
+        FieldCount = 5;
+        FieldDescriptors.Allocate(5);
+        DefineField(FieldDescriptors.Field(1), "Kód"_cp, 2, 1, "X", "  ", 0, 0, "");
+        DefineField(FieldDescriptors.Field(2), "Rozdíl"_cp, 2, 2, "#######.##-R", std::string(11, ' '), 0, 0, "");
+        DefineField(FieldDescriptors.Field(3), "Částka"_cp, 2, 3, "### ### ###.##-C", std::string(15, ' '), 0, 0, "");
+        DefineField(FieldDescriptors.Field(4), "Počet"_cp, 2, 4, "######I", std::string(6, ' '), 0, 0, "");
+        DefineField(FieldDescriptors.Field(5), "Cena"_cp, 2, 5, "######.####R", std::string(11, ' '), 0, 0, "");
+        OpenRecordWindow("COL.DTA", " Sloupce ", " ", " Sloupce ", " F2 ", 1, 1, 102, 10, clWhite, clBlack, 10, 1, 70, 8,
+                         clWhite, clBlack, 1, static_cast<int>(sizeof(tColumnsRecord)), 5, -1);
     }
 };
 
@@ -197,6 +254,95 @@ TEST_F(NumberFieldsTest, TheScrollBarColumnShowsNoRowTextAfterTheListGrows) {
     });
     ui.Key(vkEscape);
     form.ShowModal();
+}
+
+// At 80 x 24 a list wider than the screen is cut by the window's edge, where the scroll bar lies
+// over the grid's last cell. Narrowed a cell at a time, so that the edge falls on every place of
+// every number column: each column shows its number whole, sign included, or "#" across what is
+// left of it; never a number cut short, and never a minus hidden under the bar.
+TEST_F(NumberFieldsTest, ANumberColumnCutByTheWindowsEdgeShowsWholeWithItsSignOrAsHashes) {
+    ui.Resize(80, 24);
+    TfColumnsForm columns;
+    std::string bytes;
+    for (const tColumnsRecord& record :
+         {Columns("A", -74, -740'000, -15, -1.5), Columns("B", -111, -98'765'432'100, -123456, -999999.9999),
+          Columns("C", 1234567.5, 12'345'678'901, 7, 12.25), Columns("D", -1234567.89, -5'000, -1, -0.0001)})
+        bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
+    WriteBytes("COL.DTA", bytes);
+    columns.Open();
+    int cuts = 0;
+    for (int cells = 80; cells >= 12; --cells) {
+        ui.Do([&, cells] { columns.SetBounds(columns.Left, columns.Top, 8 * cells, columns.Height); });
+        ui.Do([&, cells] {
+            for (int col = 2; col < columns.sgRol.ColCount; ++col) {
+                int room = ShownColumnCells(ui, columns.sgRol, col).W;
+                if (room == 0) continue;
+                if (room < columns.sgRol.ColWidth(col) / 8 - 1) ++cuts;
+                for (int row = 1; row <= 4; ++row) {
+                    std::string shown = ShownCell(ui, columns.sgRol, col, row);
+                    std::string whole = BlanksDropped(columns.sgRol.CellText(col, row));
+                    EXPECT_TRUE(WholeOrHashes(shown, whole))
+                        << "window of " << cells << " cells, column " << col << ", row " << row << ": \"" << shown
+                        << "\" for \"" << whole << "\"\n" << ui.Dump();
+                }
+            }
+        });
+    }
+    ui.Key(vkEscape);
+    columns.ShowModal();
+    columns.CloseList();
+    EXPECT_GT(cuts, 0) << "the edge cut columns";
+}
+
+// Fields an editor only shows, fed numbers wider than their boxes: each box shows its number
+// whole or "#" across the box, never the number's first digits.
+TEST_F(NumberFieldsTest, AShownOnlyFieldShowsItsNumberWholeOrAsHashes) {
+    struct tCase {
+        tFiguresRecord Record;
+        std::string Why;
+    };
+    const std::vector<tCase> cases = {
+        {Figures("000001003", 9'223'372'036'854'775'807, 99999964899968.0, 1234567.5, 123456), "the widest of each"},
+        {Figures("000001003", -9'223'372'036'854'775'807, -99999964899968.0, -999999.9999, -12345), "negatives"},
+        {Figures("000001003", 1'234'567'890'123'456, 123456789.5, 1234567, 1000), "just past the picture"},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Open(Bytes(c.Record));
+        for (int field = 2; field <= 5; ++field) form.FieldState[static_cast<std::size_t>(field)] = 0;
+        ui.Key(vkSpace).Do([&] {
+            for (int field = 2; field <= 5; ++field) {
+                const tEdit& box = *form.EditorControls[static_cast<std::size_t>(field)].Edit;
+                std::string shown = ShownBox(ui, box), whole = BlanksDropped(box.Text());
+                EXPECT_TRUE(WholeOrHashes(shown, whole))
+                    << field << ": \"" << shown << "\" for \"" << whole << "\"\n" << ui.Dump();
+            }
+        });
+        ui.Key(vkEscape).Key(vkEscape);
+        form.ShowModal();
+        form.CloseList();
+    }
+}
+
+// A typed number the field refuses drives nothing shown beside it: the figure computed from the
+// quantity stays the one of the quantity the record holds until a quantity the field takes is
+// typed.
+TEST_F(NumberFieldsTest, ARefusedNumberDrivesNoFigureShownBesideIt) {
+    TfTotalForm total;
+    WriteBytes("FIG.DTA", Bytes(Original));
+    total.Open();
+    total.FieldState[5] = 0;
+    auto figure = [&] { return BlanksDropped(total.EditorControls[5].Edit->Text()); };
+    ui.Key(vkSpace).Key(vkTab).Key(vkTab).Key('A', ssCtrl).Text("1234567890").Key(vkTab);
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Údaj "_cp + "Množství"_cp + " je chybný"_cp)) << ui.Dump(); }).Key(vkEnter);
+    ui.Do([&] {
+        EXPECT_EQ(ui.FocusedControlName(), "Edit3");
+        EXPECT_EQ(figure(), "4.00") << "the record's own figure";
+    });
+    ui.Key('A', ssCtrl).Text("3000000").Key(vkTab).Do([&] { EXPECT_EQ(figure(), "3.00"); });
+    ui.Key(vkEscape).Key(vkEscape);
+    total.ShowModal();
+    total.CloseList();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "runtime/master_job.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
+#include "tests/shown_cells.h"
 #include "tests/typed_text.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,22 @@ TEST_F(ParamWindowTest, ConfirmedValuesArePackedAndDisabledOrHiddenFieldsAreSkip
     expected.Hidden.Set("  ab");
     expected.Digits.Set("700");
     EXPECT_EQ(Bytes(okno.Values), Bytes(expected));
+}
+
+// An amount wider than its box, in a window that is not in it: "#" across the box, never the
+// amount's first digits.
+TEST_F(ParamWindowTest, AnAmountWiderThanItsBoxShowsAsHashes) {
+    tHeadless ui;
+    TfSampleOkno okno;
+    okno.Values.Amount = 123456789.5;
+    okno.Build();
+    ui.Do([&] {
+        EXPECT_EQ(BlanksDropped(okno.Edits[3]->Text()), "123456789.50");
+        EXPECT_EQ(ShownBox(ui, *okno.Edits[3]), "#########") << ui.Dump();
+    });
+    ui.Key(vkEscape);
+    okno.ShowModal();
+    okno.ReleaseOknoWindow();
 }
 
 TEST_F(ParamWindowTest, EscLeavesTheBufferAndF12BringsTheFirstValueBack) {

@@ -4,6 +4,7 @@
 #include "production/norm_rows.h"
 #include "stock/item_register.h"
 #include "tests/production/register_fixture.h"
+#include "tests/shown_cells.h"
 
 #include <functional>
 
@@ -58,6 +59,30 @@ TEST_F(NormRegisterTest, ANewNormIsSavedWithItsUsedRowsAtTheRowFilesEnd) {
     EXPECT_EQ(Job("RM20"), "A");
     EXPECT_EQ(Job("RM01H"), "    1");
     EXPECT_TRUE(gProtocolOn);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
+// A norm the field refuses leaves the row's total price the one of the norm the row holds (none
+// yet); the norm put right prices the row.
+TEST_F(NormRegisterTest, ARefusedNormLeavesTheRowsTotalPrice) {
+    constexpr std::size_t kTotal = 7;  // "Cena celk."
+    auto total = [] { return BlanksDropped(fRMR().EditorControls.at(kTotal).Edit->Text()); };
+    ui->Key(vkF4);
+    Type(*ui, "00001").Key(vkTab);
+    Type(*ui, "000000100").Key(vkF2);
+    ui->Key(vkSpace);
+    Type(*ui, " ").Key(vkTab);
+    Type(*ui, "00001").Key(vkTab);
+    Type(*ui, "000000001").Key(vkTab);
+    Type(*ui, "1234567890").Key(vkTab).Do([&] {
+        EXPECT_EQ(log.Log.back(), "message: Údaj Norma/100 výr. je chybný"_cp);
+        EXPECT_EQ(total(), "");
+    });
+    Type(*ui, "200").Do([&] { EXPECT_EQ(total(), "") << "typing alone prices nothing"; }).Key(vkTab);
+    ui->Key(vkUp).Key(vkSpace).Do([&] { EXPECT_EQ(total(), "25.0000"); }).Key(vkEscape);
+    ui->Key(vkEscape).Key(vkEnter).Key(vkEscape);
+    Run();
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
 

@@ -23,14 +23,16 @@ inline fs::path MakeDemo(const char* prefix) {
     return demo;
 }
 
-// Starts the program of the demo in a 132 x 43 session; it prints EXIT=<status> when it ends.
-inline bool StartDemo(tTmux& tmux, const fs::path& demo) {
+// Starts the program of the demo in a 132 x 43 session, or of the size given; it prints
+// EXIT=<status> when it ends.
+inline bool StartDemo(tTmux& tmux, const fs::path& demo, int columns = 132, int rows = 43) {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
     std::string command = "cd '" + (demo / "start").string() + "' && RAVORO_DRIVES='" + (demo / "drives.conf").string() +
                           "' RAVORO_SETTINGS='" + (demo / "ravoro.conf").string() + "' '" + DemoBinary("ravoro") +
                           "'; echo EXIT=$?; sleep 30";
-    return tmux({"new-session", "-d", "-s", "demo", "-x", "132", "-y", "43", command}).has_value();
+    return tmux({"new-session", "-d", "-s", "demo", "-x", std::to_string(columns), "-y", std::to_string(rows), command})
+        .has_value();
 }
 
 // The cell of the first place the text shows, counted in characters as the terminal shows them.

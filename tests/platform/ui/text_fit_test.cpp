@@ -42,6 +42,37 @@ TEST(TextFit, ACellCutsATextButNeverANumber) {
     for (const auto& c : cases) EXPECT_EQ(FitCellText(c.text, c.cells), c.shown) << c.text << " in " << c.cells;
 }
 
+// A cell that holds a whole line of columns, cut by the window's right edge or, scrolled sideways,
+// by its left: the part of a number the edge splits shows as "#", sign and decimals being part of
+// the number; words, codes of digits and dates are cut as texts.
+TEST(TextFit, ALineCutByAnEdgeHashesTheNumberTheEdgeSplits) {
+    const std::string line = "  1. 000000123      74.000-  12.01.25 Mouka";
+    tFitCase right[] = {
+        {line.c_str(), 26, "  1. 000000123      ######"},  // the minus past the edge
+        {line.c_str(), 23, "  1. 000000123      ###"},
+        {line.c_str(), 27, "  1. 000000123      74.000-"},
+        {line.c_str(), 10, "  1. 00000"},  // a code
+        {line.c_str(), 33, "  1. 000000123      74.000-  12.0"},  // a date
+    };
+    for (const auto& c : right) EXPECT_EQ(FitCellText(c.text, c.cells), c.shown) << c.text << " in " << c.cells;
+    EXPECT_EQ(FitCellText("  2.   9 876 543.21-  Sůl"_cp, 11), "  2.   ####") << "a number in groups";
+    EXPECT_EQ(FitCellText("  3.  000000123 4.50  Sůl"_cp, 17), "  3.  000000123 #") << "a code beside a number";
+    EXPECT_EQ(FitCellText(line, 26, tCellKind::Text), "  1. 000000123      74.000") << "a text column says what it holds";
+    struct tFromCase {
+        std::size_t at;
+        std::string shown;
+    };
+    const std::vector<tFromCase> left = {
+        {22, "#####  12.01.25 Mouka"},
+        {26, "#  12.01.25 Mouka"},
+        {20, "74.000-  12.01.25 Mouka"},
+        {8, "000123      74.000-  12.01.25 Mouka"},
+        {line.size(), ""},
+        {line.size() + 3, ""},
+    };
+    for (const tFromCase& c : left) EXPECT_EQ(LineFrom(line, c.at), c.shown) << "from " << c.at;
+}
+
 // A help line breaks only where a key begins, so no key is ever cut: "Alt F1 F2 F3 ..." stays one
 // key, "Nový doklad" goes with its F4. Keys that two rows cannot hold are left out whole and a
 // mark says there are more.
