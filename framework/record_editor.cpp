@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "framework/text_font.h"
 #include "framework/window_places.h"
 #include "runtime/number_parse.h"
@@ -64,41 +65,52 @@ int HelpLineTop(int height, int helpHeight) {
     return std::min(height - 3 * helpHeight + 6, clientHeight - helpHeight);
 }
 
-// The controls that go together when an editor folds: a field's label, edit and the note on its
-// line after it; or a note on a line of its own.
+// The OK button stands at the right of the editor's first line.
+int OkButtonLeft(int editorWidth) { return editorWidth - (kOkButtonCells + 4) * gCharWidth; }
+
+// The controls that go together when an editor folds: a field's label, edit and its note on its
+// line after it or on the next line under it; or a note on a line of its own.
 struct tFoldGroup {
     std::vector<tControl*> Controls;
-    int Row = 0, Left = 0, Right = 0;
+    int Field = 0;  // 0 for a note on a line of its own
+    int Row = 0, Rows = 1, Left = 0, Right = 0;
     void Add(tControl* c) {
         if (!c || !c->Visible) return;
         Left = Controls.empty() ? c->Left : std::min(Left, c->Left);
         Right = std::max(Right, c->Left + c->Width);
         Controls.push_back(c);
     }
+    void Move(int dx, int dy) {
+        for (tControl* c : Controls) c->SetBounds(c->Left + dx, c->Top + dy, c->Width, c->Height);
+        Left += dx;
+        Right += dx;
+    }
 };
 
-}  // namespace
+// Where a field's note goes when the field folds: with it when it stands after the edit on the
+// field's line, or under the field on the next line (a ruler).
+bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorControls& c) {
+    if (field.NoteRow == field.Row) return c.Note->Left >= c.Edit->Left;
+    return field.NoteRow == field.Row + 1 && c.Note->Left >= c.Label->Left &&
+           c.Note->Left < c.Edit->Left + c.Edit->Width;
+}
 
-// An editor wider than the screen is made as wide as the screen, and the fields that would lie
-// beyond its right edge fold onto lines of their own under the others, in the order of their
-// lines and columns; so every field can be seen and reached. An editor then taller than the
-// screen scrolls with the field that has the focus.
-void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls) {
-    int areaWidth = 0, areaHeight = 0;
-    Application().WorkAreaSize(areaWidth, areaHeight);
-    int width = std::min(editor.Width, areaWidth), height = editor.Height;
-    int limit = (width / gCharWidth - 2) * gCharWidth;
+// The groups of the editor's fields in field order; lastRow gets the last line they take.
+std::vector<tFoldGroup> FoldGroups(const tFieldList& fields, std::vector<TfSoub::tEditorControls>& controls,
+                                   int& lastRow) {
     std::vector<tFoldGroup> groups;
-    int lastRow = 0;
-    for (int i = 1; i <= FieldCount; ++i) {
-        const tFieldDescriptor& field = FieldDescriptors.Field(i);
-        tEditorControls& c = controls[static_cast<std::size_t>(i)];
+    lastRow = 0;
+    for (int i = 1; i < static_cast<int>(controls.size()); ++i) {
+        const tFieldDescriptor& field = fields.Field(i);
+        TfSoub::tEditorControls& c = controls[static_cast<std::size_t>(i)];
         tFoldGroup group;
+        group.Field = i;
         group.Row = field.Row;
         group.Add(c.Label);
         group.Add(c.Edit);
-        if (c.Note && field.NoteRow == field.Row && c.Note->Left >= c.Edit->Left) {
+        if (c.Note && c.Note->Visible && NoteGoesWithField(field, c)) {
             group.Add(c.Note);
+            group.Rows = field.NoteRow - field.Row + 1;
         } else if (c.Note && c.Note->Visible) {
             tFoldGroup note;
             note.Row = field.NoteRow;
@@ -108,28 +120,62 @@ void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls)
         if (!group.Controls.empty()) groups.push_back(group);
         lastRow = std::max({lastRow, static_cast<int>(field.Row), static_cast<int>(field.NoteRow)});
     }
+    return groups;
+}
+
+// A folded field that has no caption of its own stood under a heading of its window, which it
+// leaves: it takes the form's caption for it, and what follows the caption moves right.
+void CaptionFoldedField(TfSoub& window, tFoldGroup& group, std::vector<TfSoub::tEditorControls>& controls) {
+    if (group.Field == 0) return;
+    TfSoub::tEditorControls& c = controls[static_cast<std::size_t>(group.Field)];
+    std::string caption = window.FoldedCaption(group.Field);
+    if (caption.empty() || !c.Label->Caption.empty()) return;
+    int width = LabelWidth(caption.size());
+    c.Label->Caption = caption;
+    c.Label->SetBounds(c.Label->Left, c.Label->Top, width, c.Label->Height);
+    for (tControl* moved : group.Controls)
+        if (moved != c.Label) moved->SetBounds(moved->Left + width, moved->Top, moved->Width, moved->Height);
+    group.Right += width;
+}
+
+}  // namespace
+
+// An editor wider than the screen is made as wide as the screen, and the fields that would lie
+// beyond its right edge or under its OK button fold onto lines of their own under the others, in
+// the order of their lines and columns; so every field can be seen and reached. An editor taller
+// than the screen, as declared or once folded, is made as high as the screen and scrolls with the
+// field that has the focus, its help line kept on its last line.
+void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int width = std::min(editor.Width, areaWidth), height = editor.Height;
+    int limit = (width / gCharWidth - 2) * gCharWidth, okLeft = companion ? limit : OkButtonLeft(width);
+    int lastRow = 0;
+    std::vector<tFoldGroup> groups = FoldGroups(FieldDescriptors, controls, lastRow);
     std::vector<tFoldGroup*> folded;
     for (tFoldGroup& group : groups)
-        if (group.Right > limit) folded.push_back(&group);
-    if (folded.empty()) {
-        editor.SetBounds(editor.Left, editor.Top, width, height);
-        return;
-    }
+        if (group.Right > limit || (group.Row == 1 && group.Right > okLeft)) folded.push_back(&group);
     std::stable_sort(folded.begin(), folded.end(), [](const tFoldGroup* a, const tFoldGroup* b) {
         return a->Row != b->Row ? a->Row < b->Row : a->Left < b->Left;
     });
-    int row = lastRow + 1, x = Scaled(gCharWidth);
+    int row = lastRow + 1, rows = 0, x = Scaled(gCharWidth);
     for (tFoldGroup* group : folded) {
+        CaptionFoldedField(*this, *group, controls);
         if (x > Scaled(gCharWidth) && x + group->Right - group->Left > limit) {
-            ++row;
+            row += rows;
+            rows = 0;
             x = Scaled(gCharWidth);
         }
-        int dx = x - group->Left, dy = LabelTop(row) - LabelTop(group->Row);
-        for (tControl* c : group->Controls) c->SetBounds(c->Left + dx, c->Top + dy, c->Width, c->Height);
-        x += group->Right - group->Left + gCharWidth;
+        int span = group->Right - group->Left;
+        group->Move(x - group->Left, LabelTop(row) - LabelTop(group->Row));
+        x += span + gCharWidth;
+        rows = std::max(rows, group->Rows);
     }
     // The help line goes under the folded lines.
-    while (HelpLineTop(height, HelpLineHeight()) < LabelTop(row) + gRowHeight) height += gRowHeight;
+    if (!folded.empty()) {
+        int last = row + rows - 1;
+        while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
+    }
     if (height > areaHeight) {
         height = areaHeight;
         editor.AutoScroll = true;
@@ -220,7 +266,7 @@ void TfSoub::ShowRecordEditor() {
     } freeEditor{*this};
     EditorForm->ShowModal();
     EditorToValues();
-    SaveEditorPlace(*EditorForm, EditorForm->Color, EditorForm->Font.Color);
+    SaveEditorPlace(*EditorForm, EditorPlacedSize, EditorForm->Color, EditorForm->Font.Color);
 }
 
 // Place and size from the editor box in character cells, replaced by the place the window was
@@ -241,6 +287,7 @@ void TfSoub::PlaceEditorWindow(tForm& editor, bool companion) {
     if (int v = stored(" AktHeight"); v > 0) editor.Height = v;
     int paper = stored(" AktPaper");
     if (companion ? paper != 0 : paper > 0) EditorPaper = static_cast<tColor>(paper);
+    (companion ? CompanionPlacedSize : EditorPlacedSize) = {editor.Width, editor.Height};
     KeepOnScreen(editor);
     editor.SetBounds(editor.Left, editor.Top, editor.Width, editor.Height);
     editor.Color = EditorPaper;
@@ -280,6 +327,9 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         if (state < 0 || field.NoteColumn == 0) continue;
         controls.Note = &AddEditorLabel(editor, "Note" + std::to_string(i), field.HelpText, field.NoteColumn,
                                         field.NoteRow, labelHeight);
+        // Forms write names into notes once the editor is up: a note shows its text whole,
+        // however short the declared one was.
+        controls.Note->AutoSize = true;
     }
     return all;
 }
@@ -298,7 +348,7 @@ void TfSoub::BuildEditor() {
     editor.OnActivate = [this](tForm&) { EditorActivate(); };
 
     EditorControls = BuildFieldControls(editor, false);
-    FoldToScreen(editor, EditorControls);
+    FoldToScreen(editor, EditorControls, false);
     FieldLeft.assign(EditorControls.size(), false);
     EditorFieldIndex = 0;
     for (int i = 1; i <= FieldCount; ++i) {
@@ -318,7 +368,7 @@ void TfSoub::BuildEditor() {
     tButton& ok = editor.Create<tButton>("OkButton");
     ok.Caption = "OK-F2";
     ok.Font = editor.Font;
-    ok.SetBounds(width - (kOkButtonCells + 4) * gCharWidth, 4, kOkButtonCells * gCharWidth, gRowHeight);
+    ok.SetBounds(OkButtonLeft(width), 4, kOkButtonCells * gCharWidth, gRowHeight);
     ok.TabOrder = FieldCount;
     // Pressing the button, or any key that reaches it, confirms the editor.
     ok.OnMouseDown = [this](tControl&, tMouseButton, tShiftState, int, int) { ConfirmEditor(); };
@@ -334,11 +384,13 @@ void TfSoub::BuildEditor() {
     help.Font.Color = Rgb(240, 240, 240);
     help.Color = Rgb(0, 0, 128);
     help.ReadOnly = true;
-    help.SetText(EditorHelpLine.substr(0, static_cast<std::size_t>(width / 6 + 1)));
+    // The keys that fit inside the frame, each whole.
+    help.SetText(WrapHelpKeys(EditorHelpLine, width / gCharWidth - 2, 1).front());
     help.SetBounds(0, 0, width - gCharWidth, HelpLineHeight());
     help.Top = HelpLineTop(height, help.Height);
     help.Visible = HelpLineVisible;
     help.TabOrder = FieldCount + 1;
+    editor.Foot = &help;
     HelpLineEdit = &help;
 
     // A right click makes room: the content scrolls when it does not fit, the help line goes.
@@ -390,7 +442,7 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         RowHeight = gRowHeight;
         CharWidth = gCharWidth;
         CompanionControls = BuildFieldControls(companion, true);
-        FoldToScreen(companion, CompanionControls);
+        FoldToScreen(companion, CompanionControls, true);
     }
     for (int i = 1; i <= FieldCount; ++i) {
         const tFieldDescriptor& field = FieldDescriptors.Field(i);
@@ -406,16 +458,16 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
 
 void TfSoub::CloseEmbeddedEditor() {
     if (!CompanionEditor) return;
-    SaveEditorPlace(*CompanionEditor, EditorPaper, EditorFontColour);
+    SaveEditorPlace(*CompanionEditor, CompanionPlacedSize, EditorPaper, EditorFontColour);
     CompanionControls.clear();
     CompanionEditor.reset();
 }
 
-void TfSoub::SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour) {
+void TfSoub::SaveEditorPlace(const tForm& editor, const tPlacedSize& size, tColor paper, tColor fontColour) {
     SetReg(kWindowFile, FormKey + " AktLeft", StoredPicture("@@@@", editor.Left));
     SetReg(kWindowFile, FormKey + " AktTop", StoredPicture("@@@@", editor.Top));
-    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", editor.Width));
-    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", editor.Height));
+    SetReg(kWindowFile, FormKey + " AktWidth", StoredPicture("@@@@", size.Width));
+    SetReg(kWindowFile, FormKey + " AktHeight", StoredPicture("@@@@", size.Height));
     SetReg(kWindowFile, FormKey + " AktPaper", StoredPicture("-@@@@@@@@@@@", static_cast<int>(paper)));
     SetReg(kWindowFile, FormKey + " AktColor", StoredPicture("-@@@@@@@@@@@", static_cast<int>(fontColour)));
 }

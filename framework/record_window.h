@@ -212,6 +212,9 @@ public:
     // After every formatting on entry and exit: lookups, checks, FieldWrong.
     virtual void FieldChecked(int field, std::string& text) { (void)field; (void)text; }
     virtual void EditorHelp(int field) { ShowFormHelp(field); }
+    // The caption of a field declared without one (it stands under a heading of the window) for
+    // when the editor folds it onto a line of its own; '' keeps it without.
+    virtual std::string FoldedCaption(int field) { (void)field; return {}; }
     // F2: the fields not yet left are left in turn (LeaveRemainingFields), then the editor is
     // confirmed.
     virtual void EditorOk(int field);
@@ -290,8 +293,13 @@ private:
     bool ReadRecordChecked(int n);
     bool OpenOrCreate(bool clearCounter);
     void PlaceEditorWindow(tForm& editor, bool companion);
+    // The size each editor was placed with, before the screen limited it: what is kept for the
+    // next time, so that a small screen does not shrink the editor on a larger one.
+    struct tPlacedSize {
+        int Width = 0, Height = 0;
+    } EditorPlacedSize, CompanionPlacedSize;
     std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
-    void FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls);
+    void FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion);
     void BuildEditor();
     void BindFieldEvents(tEdit& box);
     // The box events of the editor's fields.
@@ -310,7 +318,7 @@ private:
     std::vector<bool> FieldLeft;
     void MarkLeft(int field);
     void ShowInBox(int field, const std::string& text);
-    void SaveEditorPlace(const tForm& editor, tColor paper, tColor fontColour);
+    void SaveEditorPlace(const tForm& editor, const tPlacedSize& size, tColor paper, tColor fontColour);
 };
 
 // The end of the run, whatever left them open (a signal ends the program from inside their

@@ -111,7 +111,7 @@ void TfSK::NewRecord(int key) {
         GoToRecord(RecordCount, 2);
         DataChanged = true;
         Ed.DefaultWarehouse = Item.Warehouse.Get();
-        lhled.Caption = "Nové položky:  "_cp + FormatPicD("###", UnsortedCount);
+        lhled.Caption = NewItemsLabel(UnsortedCount);
     }
     CloseItemCodeLists();
 }
@@ -194,7 +194,7 @@ void TfSK::EditRecord() {
         for (int f : {kFieldWarehouse, kFieldItemNo, kFieldQuantity, kFieldValue, kFieldLastReceipt, kFieldLastIssue,
                       kFieldPendingReceipt, kFieldPendingIssue})
             FieldState[static_cast<std::size_t>(f)] = 0;
-        lhled.Caption = "Nové položky:  "_cp + FormatPicD("###", UnsortedCount);
+        lhled.Caption = NewItemsLabel(UnsortedCount);
         TfSoub::EditRecord();
     }
     CloseItemCodeLists();

@@ -77,6 +77,11 @@ void tCriteriaWindow::DeleteRecord(int) {
 
 void tCriteriaWindow::ShowFormHelp(int) { ShowHelpTopic("\\2\\serv", "Výběrová"_cp); }
 
+std::string tCriteriaWindow::FoldedCaption(int field) {
+    std::size_t at = static_cast<std::size_t>(field - 1);
+    return at < Headings.size() ? Headings[at] + " " : std::string();
+}
+
 void tCriteriaWindow::CloseList() {
     if (Prepared) {
         Prepared = false;

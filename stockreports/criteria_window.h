@@ -22,6 +22,8 @@ public:
     void ShowFormHelp(int) override;
     void FieldExit(int field, std::string& text) override;
     void CloseList() override;
+    // A field folded out from under the column heading is captioned with its heading.
+    std::string FoldedCaption(int field) override;
 
 protected:
     // record: the form's record variable of recordSize bytes, which MainBuffer points at.
@@ -35,6 +37,7 @@ protected:
     virtual void Evaluate(bool compactOnly) = 0;
 
     bool Prepared = false;  // set by the preparation; the next close runs the selection
+    std::vector<std::string> Headings;  // per field from the first, the words of the heading over it
 
 private:
     const std::vector<tCriterionColumn>& Columns;

@@ -134,12 +134,16 @@ void TfPVVK::PrepareDocumentSelection() {
         const char* Type;
         std::size_t Width;
         const char* Ruler;
+        const char* Heading;  // UTF-8
     };
-    const tDeclared declared[] = {{2, " ", 5, "12345"}, {9, " ", 5, "12345"}, {16, " ", 10, "1234567890"},
-                                  {28, " ", 3, "123"},  {33, " ", 3, "123"},  {38, "X", 20, ""},
-                                  {61, "X", 10, ""}};
+    const tDeclared declared[] = {{2, " ", 5, "12345", "Sklad"},      {9, " ", 5, "12345", "Střed"_utf8},
+                                  {16, " ", 10, "1234567890", "Zakázka"_utf8}, {28, " ", 3, "123", "DP"},
+                                  {33, " ", 3, "123", "IND"},         {38, "X", 20, "", "Text"},
+                                  {61, "X", 10, "", "Doklad"}};
+    Headings.clear();
     for (int i = 1; i <= 7; ++i) {
         const tDeclared& d = declared[i - 1];
+        Headings.push_back(Utf8ToCp1250(d.Heading));
         DefineField(FieldDescriptors.Field(i), "", d.Column, 1, d.Type, Spaces(static_cast<int>(d.Width)),
                     *d.Ruler ? d.Column : 0, *d.Ruler ? 2 : 0, d.Ruler);
     }

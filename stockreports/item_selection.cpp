@@ -143,15 +143,23 @@ void TfSKVK::PrepareItemSelection(const std::string& sourceFile, const std::stri
         const char* Type;
         std::size_t Width;
         const char* Ruler;
+        const char* Heading;  // UTF-8
     };
-    const tDeclared declared[] = {{2, " ", 5, "12345"},      {9, " ", 9, "123456789"},
-                                  {20, " ", 9, "123456789"}, {31, "X", 4, ""},
-                                  {36, " ", 2, "12"},        {40, " ", 15, "123456789012345"},
-                                  {58, " ", 3, "123"},       {63, " ", 6, "123456"},
-                                  {71, " ", 5, "12345"},     {78, " ", 16, "1234567890123456"},
-                                  {97, "X", 20, ""}};
+    const tDeclared declared[] = {{2, " ", 5, "12345", "Sklad"},
+                                  {9, " ", 9, "123456789", "Čís.pol."_utf8},
+                                  {20, " ", 9, "123456789", "Nomenklat"},
+                                  {31, "X", 4, "", "MJ"},
+                                  {36, " ", 2, "12", "DS"},
+                                  {40, " ", 15, "123456789012345", "Označení"_utf8},
+                                  {58, " ", 3, "123", "Sku"},
+                                  {63, " ", 6, "123456", "Účet"_utf8},
+                                  {71, " ", 5, "12345", "Střed"_utf8},
+                                  {78, " ", 16, "1234567890123456", "Čárový kód"_utf8},
+                                  {97, "X", 20, "", "Název"_utf8}};
+    Headings.clear();
     for (int i = 1; i <= 11; ++i) {
         const tDeclared& d = declared[i - 1];
+        Headings.push_back(Utf8ToCp1250(d.Heading));
         DefineField(FieldDescriptors.Field(i), "", d.Column, 1, d.Type, Spaces(static_cast<int>(d.Width)),
                     *d.Ruler ? d.Column : 0, *d.Ruler ? 2 : 0, d.Ruler);
     }

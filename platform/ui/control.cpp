@@ -169,9 +169,10 @@ void tControl::Layout(const tRect& cells) {
     int cw = CellWidth(), ch = CellHeight();
 
     // Single-line children whose centres lie within a few pixels form one row.
+    const tControl* pinned = PinnedChild();
     std::vector<tControl*> lines;
     for (tControl* c : Children)
-        if (c->Visible && IsSingleLine(*c)) lines.push_back(c);
+        if (c->Visible && IsSingleLine(*c) && c != pinned) lines.push_back(c);
     std::sort(lines.begin(), lines.end(), [](const tControl* a, const tControl* b) {
         return 2 * a->Top + a->Height < 2 * b->Top + b->Height;
     });
@@ -195,7 +196,10 @@ void tControl::Layout(const tRect& cells) {
         tRect r;
         r.X = client.X + FloorDiv(c->Left, cw);
         r.W = c->NaturalCellWidth() >= 0 ? c->NaturalCellWidth() : std::max(1, (c->Width + cw / 2) / cw);
-        if (IsSingleLine(*c)) {
+        if (c == pinned) {
+            r.Y = client.Y + client.H - 1;
+            r.H = 1;
+        } else if (IsSingleLine(*c)) {
             auto it = std::find_if(rowOf.begin(), rowOf.end(), [&](auto& p) { return p.first == c; });
             r.Y = client.Y + it->second - ScrolledRows();
             r.H = 1;

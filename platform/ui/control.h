@@ -99,6 +99,8 @@ protected:
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
     virtual int ScrolledRows() const { return 0; }      // rows the children are moved up by
+    // A child that stays on the client area's last row, out of the rows the others take.
+    virtual const tControl* PinnedChild() const { return nullptr; }
     virtual void KeyDown(uint16_t& key, tShiftState shift) { (void)key; (void)shift; }
     virtual void KeyPress(char& key) { (void)key; }
     virtual void MouseDown(tMouseButton button, tShiftState shift, int x, int y);

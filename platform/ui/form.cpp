@@ -169,23 +169,30 @@ void tForm::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const {
     pixelY = (cellY - client.Y) * gRowHeight + gRowHeight / 2;
 }
 
+tRect tForm::ScrollArea() const {
+    tRect area = ClientCells();
+    if (PinnedChild()) area.H = std::max(0, area.H - 1);
+    return area;
+}
+
 void tForm::ScrollToFocus() {
-    tRect client = ClientCells();
+    tRect area = ScrollArea();
     int bottom = 0;
     for (const tControl* c : Controls())
-        if (c->Visible) bottom = std::max(bottom, c->CellRect().Y + c->CellRect().H + ScrolledRows() - client.Y);
+        if (c->Visible && c != PinnedChild())
+            bottom = std::max(bottom, c->CellRect().Y + c->CellRect().H + ScrolledRows() - area.Y);
     ContentRows = bottom;
     if (!AutoScroll) {
         ScrollTop = 0;
         return;
     }
     int top = ScrollTop;
-    if (Focus && Focus->Showing()) {
+    if (Focus && Focus->Showing() && Focus != PinnedChild()) {
         tRect f = Focus->CellRect();
-        if (f.Y + f.H > client.Y + client.H) top += f.Y + f.H - (client.Y + client.H);
-        if (f.Y < client.Y) top -= client.Y - f.Y;
+        if (f.Y + f.H > area.Y + area.H) top += f.Y + f.H - (area.Y + area.H);
+        if (f.Y < area.Y) top -= area.Y - f.Y;
     }
-    top = std::clamp(top, 0, std::max(0, ContentRows - client.H));
+    top = std::clamp(top, 0, std::max(0, ContentRows - area.H));
     if (top == ScrollTop) return;
     ScrollTop = top;
     Layout(CellRect());
@@ -198,7 +205,7 @@ void tForm::Paint(tScreen& screen) {
         tColor frame = Active() ? clNavy : clGray;
         screen.Frame(r, frame, Color, Caption);
     }
-    tRect client = ClientCells();
+    tRect client = ScrollArea();
     if (!AutoScroll || ContentRows <= client.H || client.H < 1) return;
     // The scroll bar in the right edge: a track with the thumb where the client area lies.
     int x = client.X + client.W;

@@ -36,6 +36,9 @@ public:
     // Content below the window scrolls into view with the focus, and a scroll bar shows how
     // much lies outside.
     bool AutoScroll = false;
+    // A one-row control that keeps the client area's last row while the content scrolls above
+    // it (an editor's help line); null for none.
+    tControl* Foot = nullptr;
 
     tFormEvent OnActivate, OnDeactivate, OnShow, OnHide, OnResize, OnMouseEnter;
     // In the form's own modal loop, before each wait for input: never inside a handler of the
@@ -68,6 +71,7 @@ public:
 protected:
     void Paint(tScreen& screen) override;
     int ScrolledRows() const override { return AutoScroll ? ScrollTop : 0; }
+    const tControl* PinnedChild() const override { return Foot && Foot->Visible ? Foot : nullptr; }
 
 private:
     friend class tApplication;
@@ -77,8 +81,9 @@ private:
     bool InModalLoop = false;
     int ScrollTop = 0;    // rows of content above the client area
     int ContentRows = 0;  // rows the content takes, as the last layout found
-    // After a layout: scrolls the focused control into the client area.
+    // After a layout: scrolls the focused control into the client area above the foot.
     void ScrollToFocus();
+    tRect ScrollArea() const;  // the client area less the foot's row
     void FocusFirst();
 };
 

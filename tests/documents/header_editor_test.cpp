@@ -200,4 +200,21 @@ TEST_F(HeaderEditorTest, LeavingTheLastFieldWithAWrongNumberWritesNothing) {
     EXPECT_LT(FileLength(DataPath(RowsWorkFile("01"))), 0) << "no rows";
 }
 
+// The names of the warehouse and the cost centre show whole in the notes under their fields, on
+// both screens.
+TEST_F(HeaderEditorTest, TheWarehouseAndCentreNamesShowWhole) {
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+        tHeadless ui(columns, rows);
+        SetMessageSink(&log);
+        Type(ui, "1").Key(vkDown);
+        Type(ui, "3").Key(vkDown).Do([&] {
+            std::string warehouse = ui.Row(ui.CellsOf("Note1").Y), centre = ui.Row(ui.CellsOf("Note2").Y);
+            EXPECT_NE(warehouse.find("Sklad materiálu"_cp), std::string::npos) << ui.Dump();
+            EXPECT_NE(centre.find("Dílna"_cp), std::string::npos) << ui.Dump();
+        });
+        ui.Key(vkEscape);
+        Run(ui, NewDocHeader());
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "stock/item_fields.h"
 #include "stock/item_register.h"
 
+#include "framework/shell_state.h"
 #include "platform/ui/headless.h"
 #include "editor_fixture.h"
 #include "runtime/settings.h"
@@ -141,6 +142,26 @@ TEST_F(ItemEditorTest, CashBookKeyIsRightAligned) {
     Run(ui);
     gCashBookMode = false;
     EXPECT_EQ(ReadItems().back().RevenueAccount.Get(), "  7   ");
+}
+
+// The label beside the search box keeps the closing it names when F2 has written an item, new
+// or changed, as the refresh timer shows it, also on a screen of 80 x 24.
+TEST_F(ItemEditorTest, TheNewItemsLabelKeepsTheClosingAfterF2) {
+    std::string closingBefore = gSelectedClosingNo;
+    gSelectedClosingNo = "001";
+    for (bool existing : {false, true}) {
+        tHeadless ui(80, 24);
+        SetMessageSink(&log);
+        if (existing) ui.Key(vkSpace).Key(vkF2);
+        else NewItem(ui, "200", "5", "5").Key(vkF2);
+        ui.Do([&] {
+            EXPECT_EQ(ui.ActiveFormName(), "fSK");
+            EXPECT_TRUE(ui.ScreenContains("Uzávěrka:  001"_cp)) << (existing ? "changed" : "new") << "\n" << ui.Dump();
+        });
+        Run(ui);
+        EXPECT_TRUE(ui.ScriptDone());
+    }
+    gSelectedClosingNo = closingBefore;
 }
 
 }  // namespace

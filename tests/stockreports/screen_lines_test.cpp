@@ -10,6 +10,7 @@
 #include "framework/list_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"
+#include "platform/codepage.h"
 #include "platform/ui/text_fit.h"
 #include "stock/item_register.h"
 #include "runtime/params.h"
@@ -223,6 +224,61 @@ TEST_F(ScreenLinesTest, TheCriteriaHeadingsStandOverTheirColumns) {
         ui.Key(vkEscape);
         c.Show();
         EXPECT_TRUE(ui.ScriptDone());
+    }
+}
+
+// The criteria editors on both screens: every field Tab reaches is on the screen and clear of the
+// OK button; a field folded out from under the column headings carries its heading, and its
+// position ruler stays under it.
+TEST_F(ScreenLinesTest, TheCriteriaEditorsKeepEachFieldSeenWithItsHeadingAndRuler) {
+    struct tCase {
+        const char* Window;
+        std::function<void()> Show;
+        std::function<TfSoub&()> Form;
+        std::vector<const char*> Headings;  // UTF-8
+    };
+    const tCase cases[] = {
+        {"document selection", ShowDocumentSelection, [] () -> TfSoub& { return fPVVK(); },
+         {"Sklad", "Střed"_utf8, "Zakázka"_utf8, "DP", "IND", "Text", "Doklad"}},
+        {"item selection", ShowItemSelection, [] () -> TfSoub& { return fSKVK(); },
+         {"Sklad", "Čís.pol."_utf8, "Nomenklat", "MJ", "DS", "Označení"_utf8, "Sku", "Účet"_utf8, "Střed"_utf8,
+          "Čárový kód"_utf8, "Název"_utf8}},
+    };
+    for (const tCase& c : cases) {
+        for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+            SCOPED_TRACE(std::string(c.Window) + " at " + std::to_string(columns));
+            Headless = std::make_unique<tHeadless>(columns, rows);
+            tHeadless& ui = *Headless;
+            ui.Clock.SetNow(kFixtureDate);
+            int fields = static_cast<int>(c.Headings.size());
+            ui.Key(vkSpace);
+            for (int field = 1; field <= fields; ++field) {
+                ui.Do([&, field] {
+                    std::string name = "Edit" + std::to_string(field);
+                    ASSERT_EQ(ui.FocusedControlName(), name);
+                    tRect edit = ui.CellsOf(name), first = ui.CellsOf("Edit1"), ok = ui.CellsOf("OkButton");
+                    tRect box = ui.CellsOf(ui.ActiveFormName());
+                    EXPECT_LE(edit.X + edit.W, box.X + box.W - 1) << name << "\n" << ui.Dump();
+                    EXPECT_FALSE(edit.Y == ok.Y && edit.X < ok.X + ok.W && ok.X < edit.X + edit.W)
+                        << name << " under OK\n" << ui.Dump();
+                    if (edit.Y != first.Y) {
+                        std::string heading = Utf8ToCp1250(c.Headings[static_cast<std::size_t>(field - 1)]) + " ";
+                        std::size_t at = static_cast<std::size_t>(edit.X) - heading.size();
+                        EXPECT_EQ(ui.Row(edit.Y).substr(at, heading.size()), heading) << ui.Dump();
+                    }
+                    if (c.Form().EditorControls[static_cast<std::size_t>(field)].Note) {
+                        tRect ruler = ui.CellsOf("Note" + std::to_string(field));
+                        EXPECT_EQ(ruler.X, edit.X) << name << "\n" << ui.Dump();
+                        // On the editor's next line; its lines lie a little more than a cell apart.
+                        EXPECT_TRUE(ruler.Y == edit.Y + 1 || ruler.Y == edit.Y + 2) << name << "\n" << ui.Dump();
+                    }
+                });
+                if (field < fields) ui.Key(vkTab);
+            }
+            ui.Key(vkEscape).Key(vkEscape);
+            c.Show();
+            EXPECT_TRUE(ui.ScriptDone());
+        }
     }
 }
 
