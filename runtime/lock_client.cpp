@@ -128,7 +128,7 @@ tOutcome ReceiveReply() {
     char buffer[kMaxReply];
     while (reply.size() < 2) {
         if (!WaitReady(gSocket, POLLIN, deadline)) {
-            ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000);
+            ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000, tWaitEscape::IgnoreProtection);
             if (FileLocksIgnored()) return tOutcome::GivenUp;
             deadline = TheClock().MonotonicMs() + 1000;
             continue;

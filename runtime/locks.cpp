@@ -96,7 +96,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             else
                 wait = text + IntToStrW(readError, 5);
         }
-        ShowTimedMessage(wait, 1000);
+        ShowTimedMessage(wait, 1000, tWaitEscape::IgnoreProtection);
         if (leavable && gWaitLeft) throw tWaitLeft{wait};
         if (FileLocksIgnored()) return false;
     }
@@ -287,7 +287,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
             // Not written is not locked: the request starts again.
             table.Close();
             if (error == kErrWriteFailure) {
-                ShowTimedMessage(FullDiskText(target), 1000);
+                ShowTimedMessage(FullDiskText(target), 1000, tWaitEscape::IgnoreProtection);
                 if (gWaitLeft) throw tWaitLeft{FullDiskText(target)};
                 if (FileLocksIgnored()) return;
             } else if (exclusive) {

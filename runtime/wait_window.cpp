@@ -4,19 +4,48 @@
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 
+#include <algorithm>
+
 bool gIgnoreFileLocks = false;
 bool gLockEscapeBarred = false;
 bool gWaitLeft = false;
+
+namespace {
+
+constexpr int kWidth = 700, kHeight = 95, kLeft = 40, kTop = 107, kTextLeft = 16, kTextTop = 16;
+
+// The text on lines of at most cells characters, broken at blanks; a word longer than a line
+// is cut. A text that fits stays one line as it stands, blanks and all.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t cells) {
+    std::vector<std::string> lines;
+    std::string rest = text;
+    while (rest.size() > cells) {
+        std::size_t cut = rest.find_last_of(' ', cells);
+        std::size_t end = cut == std::string::npos || cut == 0 ? cells : rest.find_last_not_of(' ', cut) + 1;
+        lines.push_back(rest.substr(0, end));
+        std::size_t next = rest.find_first_not_of(' ', end);
+        rest = next == std::string::npos ? std::string() : rest.substr(next);
+    }
+    if (!rest.empty() || lines.empty()) lines.push_back(rest);
+    return lines;
+}
+
+std::string EscapeQuestion(tWaitEscape escape) {
+    if (escape == tWaitEscape::Leave) return "Přestat čekat? Akce nebude provedena"_cp;
+    return "Došlo k poruše, chcete ignorovat ochranu souborů"_cp;
+}
+
+}  // namespace
 
 TfErr::TfErr() : tForm("fErr") {
     Caption = "Počkejte na uvolnění !!! "_cp;
     BorderStyle = tBorderStyle::Dialog;
     Color = clRed;
     KeyPreview = true;
-    SetBounds(40, 107, 700, 95);
+    SetBounds(kLeft, kTop, kWidth, kHeight);
     Label1.Font.Name = "Fixedsys";
     Label1.Font.Color = clYellow;
-    Label1.SetBounds(16, 16, 0, 16);
+    Label1.SetBounds(kTextLeft, kTextTop, 0, 16);
     Timer1.OnTimer = [this](tTimer&) { Timer1Timer(); };
     OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) { FormMouseDown(button); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) { FormKeyDown(key); };
@@ -31,7 +60,7 @@ void TfErr::Timer1Timer() {
 void TfErr::FormMouseDown(tMouseButton button) {
     if (button != tMouseButton::Right) return;
     Timer1.SetEnabled(false);
-    if (Messages().AskYesNo("Došlo k poruše, chcete ignorovat ochranu souborů"_cp)) gIgnoreFileLocks = true;
+    if (Escape != tWaitEscape::None && Messages().AskYesNo(EscapeQuestion(Escape))) gIgnoreFileLocks = true;
     Close();
 }
 
@@ -45,12 +74,33 @@ void TfErr::FormKeyDown(uint16_t& key) {
 
 void TfErr::FormActivate() { gIgnoreFileLocks = false; }
 
+void TfErr::ShowText(const std::string& text) {
+    for (tLabel* line : MoreLines) Free(*line);
+    MoreLines.clear();
+    int screenWidth = 0, screenHeight = 0;
+    Application().WorkAreaSize(screenWidth, screenHeight);
+    int width = std::min(kWidth, screenWidth);
+    // The frame and the text's margin on either side.
+    int cells = std::max(1, width / gCharWidth - 2 - 2 * kTextLeft / gCharWidth);
+    std::vector<std::string> lines = WrapWords(text, static_cast<std::size_t>(cells));
+    Label1.Caption = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        tLabel& line = Create<tLabel>("Label1_" + std::to_string(i));
+        line.Font = Label1.Font;
+        line.Caption = lines[i];
+        line.SetBounds(kTextLeft, kTextTop + static_cast<int>(i) * gRowHeight, 0, 16);
+        MoreLines.push_back(&line);
+    }
+    int extra = static_cast<int>(lines.size() - 1) * gRowHeight;
+    SetBounds(std::min(kLeft, screenWidth - width), kTop, width, kHeight + extra);
+}
+
 TfErr& fErr() {
     static TfErr form;
     return form;
 }
 
-void ShowTimedMessage(const std::string& text, int milliseconds) {
+void ShowTimedMessage(const std::string& text, int milliseconds, tWaitEscape escape) {
     gIgnoreFileLocks = false;
     gWaitLeft = false;
     if (!Application().FrontEnd()) {
@@ -58,13 +108,22 @@ void ShowTimedMessage(const std::string& text, int milliseconds) {
         return;
     }
     TfErr& form = fErr();
-    form.Label1.Caption = text;
+    // Under a lock that must not be skipped, yes could ignore nothing.
+    form.Escape = escape == tWaitEscape::IgnoreProtection && gLockEscapeBarred ? tWaitEscape::None : escape;
+    form.ShowText(text);
     form.Timer1.SetInterval(milliseconds);
     form.Timer1.SetEnabled(true);
-    form.ShowModal();
+    if (!form.IsModal()) {
+        form.ShowModal();
+        return;
+    }
+    // A timer's work waits inside a wait that the window already shows (the console's start-up
+    // check during a wait of the start). Its end closes the window, so the wait below ends too
+    // and shows again if it must still wait.
+    while (form.Timer1.Enabled() && form.Visible && !Application().Terminated()) Application().HandleEvent(true);
 }
 
 void ShowLockWait(const std::string& text, int milliseconds) {
-    ShowTimedMessage(text, milliseconds);
+    ShowTimedMessage(text, milliseconds, tWaitEscape::Leave);
     if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{text};
 }

@@ -41,7 +41,9 @@ void RunHandler(const std::function<void()>& handler) {
     } catch (const tFrontEndClosed&) {
         throw;
     } catch (const tWaitLeft&) {
-        // The user ended the run in a wait: nothing to tell.
+        // The user ended the run in a wait: the window it was started from shows again, and
+        // without a word the user would take the work for done.
+        Messages().ShowMessage("Čekání přerušeno, akce nebyla provedena"_cp);
     } catch (const std::exception& error) {
         if (!Application().FrontEnd()) throw;  // no window to show it in: the caller's business
         auto io = dynamic_cast<const tIoError*>(&error);

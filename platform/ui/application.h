@@ -98,6 +98,6 @@ tApplication& Application();
 // Runs an event handler of a window (a key, a mouse action, a timer, OnClose). What it raises is
 // shown in the plain message box ("Chyba " + error number + " " + the file name for the
 // program's I/O error, the text for others) and the loop goes on with the same window; a run the
-// user left in a wait (tWaitLeft) ends quietly; only tFrontEndClosed passes through and ends the
-// run.
+// user left in a wait (tWaitLeft) ends with one line saying that it was not done; only
+// tFrontEndClosed passes through and ends the run.
 void RunHandler(const std::function<void()>& handler);
