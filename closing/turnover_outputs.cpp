@@ -11,12 +11,14 @@
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/master_job.h"
+#include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,7 +38,7 @@ std::string WorkbookPath() {
     return drive + "\\ORVENA3W\\MORISTA.xlsx";
 }
 
-// A figure as the report prints it, to the cent.
+// An amount as the report prints it, to the cent.
 double Cents(double value) { return std::round(value * 100) / 100; }
 
 }  // namespace
@@ -96,21 +98,28 @@ void tTurnoverOutputs::ItemDone(const tStockItem& item, const tTurnoverFigures& 
         bool moved = std::abs(f.OQ) >= 0.001 || std::abs(f.CQ) >= 0.001 || std::abs(f.RQ) >= 0.001 ||
                      std::abs(f.IQ) >= 0.001;
         if (moved) {
-            Export(warehouse, itemNo, Interval ? From : "000000", "000", f.OQ, f.OV);
-            Export(warehouse, itemNo, Interval ? To : "", "999", f.CQ, f.CV);
+            Export(warehouse, itemNo, Interval ? From : "000000", "000", RoundQuantity(f.OQ), f.OV);
+            Export(warehouse, itemNo, Interval ? To : "", "999", RoundQuantity(f.CQ), f.CV);
         }
     }
     if (!Interval) return;
+    // The closing inventory sheet prints the states as the report does, to the cent.
     tStockItem state = item;
-    state.Quantity = f.CQ;
+    state.Quantity = RoundCurr2(Currency::FromDouble(f.CQ)).ToDouble();
     state.Value = f.CV;
     StateBytes += RecordBytes(&state, sizeof state);
     if (Workbook) {
         int row = 6 + WorkbookRows;
         Sheet.Text(row, 1, warehouse);
         Sheet.Text(row, 2, itemNo);
-        const double figures[] = {f.OQ, f.OV, f.RQ, f.RV, f.PD, f.IQ, f.IV, f.RE, f.CQ, f.CV};
-        for (int k = 0; k < 10; ++k) Sheet.Number(row, 3 + k, Cents(figures[k]));
+        // Amounts to the cent, as the report prints them; quantities to the thousandth, as the item
+        // file holds them and the costing export carries them: the spreadsheet counts with them.
+        auto q = [](double x) { return std::pair{RoundQuantity(x), 3}; };
+        auto a = [](double x) { return std::pair{Cents(x), 2}; };
+        const std::pair<double, int> cells[] = {q(f.OQ), a(f.OV), q(f.RQ), a(f.RV), a(f.PD),
+                                                q(f.IQ), a(f.IV), a(f.RE), q(f.CQ), a(f.CV)};
+        int column = 3;
+        for (auto [value, decimals] : cells) Sheet.Number(row, column++, value, decimals);
         ++WorkbookRows;
         MainFormControls().ShowProgress("Řádek:"_cp + FormatPicD("#######", WorkbookRows), 0);
     }

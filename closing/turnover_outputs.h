@@ -11,8 +11,9 @@
 #include <functional>
 #include <string>
 
-// One item's figures as the summary prints them: opening, receipts, price deviation, issues,
-// revaluation and closing, quantities in the tracked unit when conversion is on.
+// One item's figures as the summary computes them: opening, receipts, price deviation, issues,
+// revaluation and closing, quantities in the tracked unit when conversion is on. Nothing is
+// rounded yet: each output rounds them as it keeps them.
 struct tTurnoverFigures {
     double OQ = 0, OV = 0, RQ = 0, RV = 0, PD = 0, IQ = 0, IV = 0, RE = 0, CQ = 0, CV = 0;
 };

@@ -560,9 +560,9 @@ void tTurnoverSummary::EndItem() {
     }
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
+    tTurnoverFigures figures{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
     s.CQ = Round2(s.CQ);
     Pending.Items.push_back({Item, ItemNo, Group, Coef, oq, ov, s});
-    tTurnoverFigures figures{oq, ov, s.RQ, s.RV, s.PD, s.IQ, s.IV, s.RE, s.CQ, s.CV};
     Outputs.ItemDone(Item, figures);
     ItemSums = {};
     CQx = CVx = 0;

@@ -16,14 +16,9 @@ void tReportBlock::Clear() {
 }
 
 std::string_view FitReportLine(std::string_view line, std::size_t width, std::string& room) {
-    // One, not zero, like the count: a zero thread-local is laid out by the linker where the
-    // program cannot load.
-    thread_local unsigned seen = 1;
-    unsigned laidOut = WholeNumbersLaidOut();
-    bool grown = laidOut != seen;
-    seen = laidOut;
     if (line.size() <= width) return line;
-    if (!grown || line.substr(width).find_first_not_of(' ') == std::string_view::npos) return line.substr(0, width);
+    if (line.substr(width).find_first_not_of(' ') == std::string_view::npos || !HoldsWholeNumber(line))
+        return line.substr(0, width);
     room = SqueezeBlanks(line, static_cast<int>(width), 1);
     return std::string_view(room).substr(0, width);
 }

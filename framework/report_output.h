@@ -39,11 +39,12 @@ private:
     std::vector<std::size_t> FormFeedLines;
 };
 
-// A report line at the width of its file. A line is cut at the width, unless a number laid out
-// on this thread since the last line fitted (WholeNumbersLaidOut) came out wider than its
-// column and made the line longer: its runs of blanks then narrow, the longest first, down to
-// one blank, so that the grown number and the columns after it stay whole; only what still does
-// not fit is cut. The result lies in line or in room.
+// A report line at the width of its file. A line is cut at the width, unless it holds a number
+// laid out on this thread wider than its column (HoldsWholeNumber) that made the line longer:
+// its runs of blanks then narrow, the longest first, down to one blank, so that the grown number
+// and the columns after it stay whole; only what still does not fit is cut. The line is judged
+// by its own text: the page heading printed between its layout and its printing changes nothing.
+// The result lies in line or in room.
 std::string_view FitReportLine(std::string_view line, std::size_t width, std::string& room);
 
 class tReportOutput {

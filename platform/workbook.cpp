@@ -8,11 +8,11 @@
 #include <cstdio>
 
 void tWorkbook::Text(int row, int column, const std::string& text) {
-    Cells.push_back({row, column, false, text, 0});
+    Cells.push_back({row, column, false, text, 0, 0});
 }
 
-void tWorkbook::Number(int row, int column, double value) {
-    Cells.push_back({row, column, true, {}, value});
+void tWorkbook::Number(int row, int column, double value, int decimals) {
+    Cells.push_back({row, column, true, {}, value, decimals});
 }
 
 void tWorkbook::ColumnWidth(int firstColumn, int lastColumn, double width) {
@@ -30,6 +30,8 @@ std::string tWorkbook::Save(const std::string& hostPath) const {
     format_set_bold(bold);
     lxw_format* twoDecimals = workbook_add_format(book);
     format_set_num_format(twoDecimals, "0.00");
+    lxw_format* threeDecimals = workbook_add_format(book);
+    format_set_num_format(threeDecimals, "0.000");
     for (const tWidth& w : Widths)
         worksheet_set_column(sheet, static_cast<lxw_col_t>(w.First - 1), static_cast<lxw_col_t>(w.Last - 1), w.Width,
                              nullptr);
@@ -38,7 +40,8 @@ std::string tWorkbook::Save(const std::string& hostPath) const {
         auto row = static_cast<lxw_row_t>(cell.Row - 1);
         auto column = static_cast<lxw_col_t>(cell.Column - 1);
         bool isBold = std::find(BoldRows.begin(), BoldRows.end(), cell.Row) != BoldRows.end();
-        if (cell.IsNumber) worksheet_write_number(sheet, row, column, cell.Value, isBold ? bold : twoDecimals);
+        lxw_format* decimals = cell.Decimals == 3 ? threeDecimals : twoDecimals;
+        if (cell.IsNumber) worksheet_write_number(sheet, row, column, cell.Value, isBold ? bold : decimals);
         else worksheet_write_string(sheet, row, column, Cp1250ToUtf8(cell.Text).c_str(), isBold ? bold : nullptr);
     }
     lxw_error error = workbook_close(book);

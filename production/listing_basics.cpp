@@ -6,6 +6,7 @@
 #include "runtime/protocol.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/number_parse.h"
 #include "runtime/text_format.h"
 
 bool StockItemsPresent() {
@@ -35,3 +36,5 @@ bool RowsReadable(const tPairReader& pair, const void* header) {
     WriteProtocol("Chybná adresa řádků "_cp + PairKey(pair.Pair(), header));
     return false;
 }
+
+double PlannedQuantity(double quantity, double count) { return RoundQuantity(RoundQuantity(quantity) * count); }

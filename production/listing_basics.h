@@ -25,6 +25,12 @@ std::string HeadingLine(const std::string& head, const std::string& tail, std::s
 // number typed finds the stored one, which is zero-filled.
 std::string ZeroFilledAnswer(const std::string& answer, int width);
 
+// A plan's quantity times its count in a composite plan (1 for a plan of its own), to the
+// thousandth. The quantity is taken as the plan holds it, to the thousandth, before it is
+// multiplied: the binary rest of a stored real, times a count of thousands, reaches the digits
+// a listing prints.
+double PlannedQuantity(double quantity, double count);
+
 class tPairReader;
 // Whether the header's rows lie inside the row file; a header whose rows do not is skipped by
 // the listings, and the protocol names it.

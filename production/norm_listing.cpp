@@ -256,9 +256,10 @@ bool tNormListing::AddPlan(const std::vector<tPlanHeader>& plans, std::size_t& f
         if (!RowsReadable(rows, &plan)) return true;
         for (const tPlanRow& row : rows.Rows(plan)) {
             std::string key = row.Warehouse.Get() + row.Product.Get();
+            double planned = PlannedQuantity(row.Quantity, count);
             auto at = PlanProducts.find(key);
             if (at != PlanProducts.end()) {
-                at->second += row.Quantity * count;
+                at->second = RoundQuantity(at->second + planned);
                 continue;
             }
             if (PlanProducts.size() + 1 > kPlanTableTaken) {
@@ -266,7 +267,7 @@ bool tNormListing::AddPlan(const std::vector<tPlanHeader>& plans, std::size_t& f
                             " výrobků - nelze zpracovat"_cp);
                 return false;
             }
-            PlanProducts.emplace(key, row.Quantity * count);
+            PlanProducts.emplace(key, planned);
         }
         return true;
     }

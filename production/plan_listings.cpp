@@ -9,6 +9,7 @@
 #include "production/listing_basics.h"
 #include "production/pair_reader.h"
 #include "runtime/dates.h"
+#include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
@@ -163,10 +164,11 @@ void tCompositePlansReport::ProductLine(const std::string& warehouse, const std:
 }
 
 bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
+    double planned = PlannedQuantity(row.Quantity, count);
     for (tProductSum& sum : Sums)
         if (sum.Warehouse == PaddedField(row.Warehouse) && sum.Product == PaddedField(row.Product) &&
             sum.CostCentre == PaddedField(row.CostCentre) && sum.Job == PaddedField(row.Job)) {
-            sum.Quantity += row.Quantity * count;
+            sum.Quantity = RoundQuantity(sum.Quantity + planned);
             return true;
         }
     if (Sums.size() + 1 > kPlanListingsPlanTableTaken) {
@@ -174,7 +176,7 @@ bool tCompositePlansReport::AddToSums(const tPlanRow& row, double count) {
                     " výrobků - nelze zpracovat"_cp);
         return false;
     }
-    Sums.push_back({PaddedField(row.Warehouse), PaddedField(row.Product), PaddedField(row.CostCentre), PaddedField(row.Job), row.Quantity * count});
+    Sums.push_back({PaddedField(row.Warehouse), PaddedField(row.Product), PaddedField(row.CostCentre), PaddedField(row.Job), planned});
     return true;
 }
 
@@ -198,7 +200,7 @@ bool tCompositePlansReport::AddPlan(const tCompositePlanRow& row) {
         }
         ProductLine(PaddedField(planRow.Warehouse), PaddedField(planRow.Product),
                     std::string("  ") + FormatPic(kQuantityPic, planRow.Quantity) + FormatPic(kQuantityPic, count),
-                    planRow.Quantity * count, PaddedField(planRow.CostCentre), PaddedField(planRow.Job));
+                    PlannedQuantity(planRow.Quantity, count), PaddedField(planRow.CostCentre), PaddedField(planRow.Job));
     }
     if (!ByProducts) {
         Pages.Line(std::string(115, '-'));

@@ -261,22 +261,49 @@ std::string WidenedPicture(std::string_view picture, int digits) {
     return widened.replace(first, region.size(), " " + (digits > own ? places : std::string(region)));
 }
 
-// Starts at one: the linker in use lays a zero-initialised thread-local out where the program
-// cannot load.
-thread_local unsigned gWholeNumbers = 1;
+// The texts of the numbers this thread laid out whole most lately, without the blanks around
+// them, so that the code that fits report lines can tell a line that one of them made longer by
+// the line's own text: a line is laid out before the page heading its printing may start, and a
+// mere count of such numbers would be taken by the heading's lines.
+struct tWholeNumberTexts {
+    static constexpr std::size_t kKept = 16;
+    static constexpr std::size_t kLength = 40;  // a piece of a number is still found in its line
+    std::array<std::array<char, kLength>, kKept> Text{};
+    std::array<uint8_t, kKept> Length{};
+    // Starts at one: the linker in use lays a zero-initialised thread-local out where the program
+    // cannot load.
+    unsigned Next = 1;
+
+    void Keep(std::string_view number) {
+        std::size_t first = number.find_first_not_of(' ');
+        if (first == std::string_view::npos) return;
+        number = number.substr(first, number.find_last_not_of(' ') + 1 - first).substr(0, kLength);
+        std::size_t slot = Next++ % kKept;
+        std::memcpy(Text[slot].data(), number.data(), number.size());
+        Length[slot] = static_cast<uint8_t>(number.size());
+    }
+    bool FoundIn(std::string_view line) const {
+        for (std::size_t slot = 0; slot < kKept; ++slot) {
+            if (Length[slot] != 0 && line.find(std::string_view(Text[slot].data(), Length[slot])) != std::string_view::npos)
+                return true;
+        }
+        return false;
+    }
+};
+thread_local tWholeNumberTexts gWholeNumbers;
 
 // A number laid out whole by a picture it does not fit: the picture widened for its integer
 // digits, the sign in front where it has no place, and a blank before it where the number
 // begins the text.
 // digits: as MagnitudeDigits gives them.
 std::string LayOutWhole(std::string_view picture, std::string_view digits, int decimals, bool negative) {
-    ++gWholeNumbers;
     int integers = static_cast<int>(digits.size()) - decimals;
     if (integers == 1 && digits[0] == '0') integers = 0;
     std::string widened = WidenedPicture(picture, integers);
     int signAt = static_cast<int>(widened.rfind('-'));
     if (!FillPlaces(widened.data(), widened.size(), digits, negative, signAt)) widened.insert(0, 1, '-');
     if (!widened.empty() && (widened.front() == '-' || TextFormatIsDigit(widened.front()))) widened.insert(0, 1, ' ');
+    gWholeNumbers.Keep(widened);
     return widened;
 }
 
@@ -645,7 +672,7 @@ std::string FormatPic(std::string_view picture, double x) {
 
 std::string FormatPicD(std::string_view picture, double x) { return FormatPic(picture, x); }
 
-unsigned WholeNumbersLaidOut() { return gWholeNumbers; }
+bool HoldsWholeNumber(std::string_view line) { return gWholeNumbers.FoundIn(line); }
 
 std::string FormatPicC(std::string_view picture, Currency c) {
     char room[kPictureRoom];

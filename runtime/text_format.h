@@ -54,10 +54,11 @@ std::string FormatPicD(std::string_view picture, double x);
 // An amount by a picture, exactly on its decimal value; below 0.001 gives blanks unless the
 // picture ends with "@".
 std::string FormatPicC(std::string_view picture, Currency c);
-// How many numbers this thread has laid out whole, wider than their pictures. Code that cuts
-// lines to a fixed width compares the count from one line to the next to learn that a number of
-// the line grew (and that the line is to be fitted rather than cut).
-unsigned WholeNumbersLaidOut();
+// Whether the line holds one of the last numbers this thread laid out whole, wider than their
+// pictures. Code that cuts lines to a fixed width learns so that a number of the line grew, and
+// that the line is to be fitted rather than cut; the line is judged by its own text, whatever
+// lines were printed between its numbers' layout and its own printing.
+bool HoldsWholeNumber(std::string_view line);
 // As FormatPic, but zero is printed like any other number and a negative zero is kept.
 std::string FormatPicZ(std::string_view picture, double x);
 // As FormatPic with up to two more decimals, shown only when not zero, in the same width

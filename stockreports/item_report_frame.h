@@ -10,9 +10,9 @@
 // of the warehouse whose group is in print (code, account and name of one warehouse) and an
 // empty line.
 //
-// Totals are kept as the data files keep amounts (Real6), so a sum reads as the suite's other
-// programs print it.
+// Totals are kept as exact decimals, so a sum prints the digits of its figures' decimal sum.
 #include "runtime/codecs.h"
+#include "runtime/exact_sums.h"
 #include "stock/stock_item.h"
 
 #include <array>
@@ -66,9 +66,13 @@ bool CentreHeadingVariant();
 
 // ---- The frame ----
 
+// The sums of a group and of the report (runtime/exact_sums.h).
 struct tLevelTotals {
-    std::array<Real6, 3> Figures{};
-    void Add(int k, double x) { Figures[static_cast<std::size_t>(k)] = static_cast<double>(Figures[static_cast<std::size_t>(k)]) + x; }
+    std::array<double, 3> Figures{};
+    void Add(int k, double x) {
+        double& sum = Figures[static_cast<std::size_t>(k)];
+        sum = AddedExactly(sum, x);
+    }
     double operator[](int k) const { return Figures[static_cast<std::size_t>(k)]; }
 };
 

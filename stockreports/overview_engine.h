@@ -11,6 +11,7 @@
 // the dates-and-closing line of the heading. After the pass =sk01.wrk is deleted: every overview
 // run makes a fresh selection.
 #include "documents/stock_copy.h"
+#include "runtime/exact_sums.h"
 #include "runtime/real6_rounding.h"
 #include "stock/stock_groups.h"
 #include "stock/stock_item.h"
@@ -76,9 +77,8 @@ protected:
     int Page = 0, Lines = 0;
     bool Final = false;          // while the grand total runs
     std::vector<std::string> Keys;            // [level], 1..Levels
-    // [level * SumCount + figure], levels 1..Levels + 1: each sum rounded as its Real6 would hold
-    // it after every addition (the totals printed are those of the stored format), kept as a
-    // double because it is read at every line and break.
+    // [level * SumCount + figure], levels 1..Levels + 1: each sum kept as an exact decimal
+    // (runtime/exact_sums.h), so that a total prints the digits of its figures' decimal sum.
     std::vector<double> Sums;
     // The line in hand, as the last heading found it: refreshed before every heading, where the
     // reports read it, and not for every line (the pass reads the lines in the read-ahead block).
@@ -93,7 +93,7 @@ protected:
         if (x != 0.0) SetSum(level, figure, Sum(level, figure) + x);
     }
     double Sum(int level, int figure) const { return Sums[SumIndex(level, figure)]; }
-    void SetSum(int level, int figure, double x) { Sums[SumIndex(level, figure)] = RoundedAsReal6(x); }
+    void SetSum(int level, int figure, double x) { Sums[SumIndex(level, figure)] = AtTenThousandths(x); }
 
     // The dialog's shared questions.
     // "Přejete si provést přepočet ..." (only when the group file holds something) and the unit;
@@ -174,7 +174,7 @@ private:
         double* from = &Sums[SumIndex(level, 0)];
         double* to = from + SumCount;
         for (int k = 0; k < SumCount; ++k) {
-            if (from[k] != 0.0) to[k] = RoundedAsReal6(to[k] + from[k]);
+            if (from[k] != 0.0) to[k] = AddedExactly(to[k], from[k]);
             from[k] = 0;
         }
     }

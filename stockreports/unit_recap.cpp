@@ -1,6 +1,7 @@
 #include "stockreports/unit_recap.h"
 
 #include "runtime/czech_text.h"
+#include "runtime/exact_sums.h"
 #include "runtime/text_format.h"
 
 tUnitRecap tUnitRecap::CountSheet() { return tUnitRecap(50, true, true); }
@@ -9,18 +10,18 @@ tUnitRecap tUnitRecap::ClosingSheet() { return tUnitRecap(20, false, false); }
 
 void tUnitRecap::Add(const std::string& unit, double quantity) {
     std::string key = UpperCz(StripKey ? StripAccents(unit) : unit);
-    Grand = static_cast<double>(Grand) + quantity;
+    Grand = AddedExactly(Grand, quantity);
     for (tEntry& entry : Table)
         if (entry.Unit == key) {
-            entry.Sum = static_cast<double>(entry.Sum) + quantity;
+            entry.Sum = AddedExactly(entry.Sum, quantity);
             return;
         }
     if (Table.size() < Capacity) {
-        Table.push_back({key, quantity});
+        Table.push_back({key, AtTenThousandths(quantity)});
     } else if (ReplaceLast) {
-        Table.back() = {key, quantity};
+        Table.back() = {key, AtTenThousandths(quantity)};
     } else {
         Table.back().Unit = key;
-        Table.back().Sum = static_cast<double>(Table.back().Sum) + quantity;
+        Table.back().Sum = AddedExactly(Table.back().Sum, quantity);
     }
 }

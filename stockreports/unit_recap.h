@@ -19,9 +19,10 @@ public:
 
     void Add(const std::string& unit, double quantity);
 
+    // The sums are kept as exact decimals (runtime/exact_sums.h).
     struct tEntry {
         std::string Unit;
-        Real6 Sum;
+        double Sum = 0;
     };
     const std::vector<tEntry>& Entries() const { return Table; }
     double Total() const { return Grand; }  // every quantity added, whatever its unit
@@ -33,5 +34,5 @@ private:
     std::size_t Capacity;
     bool StripKey, ReplaceLast;
     std::vector<tEntry> Table;
-    Real6 Grand;
+    double Grand = 0;
 };

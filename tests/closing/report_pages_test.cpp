@@ -1,7 +1,10 @@
 #include "closing/report_pages.h"
 
 #include "framework/report_output.h"
+#include "reports/report_files.h"
 #include "runtime/settings.h"
+#include "runtime/text_format.h"
+#include "tests/framework/data_folder_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,38 @@ TEST(ReportPages, ABlockIsPagedAsItsLinesOneByOne) {
         EXPECT_EQ(actual.second, expected.second);
     }
     gPageLines = saved;
+}
+
+class ReportPagesFileTest : public tDataFolderTest {
+protected:
+    void SetUp() override {
+        tDataFolderTest::SetUp();
+        InstallReportFiles();
+    }
+    void TearDown() override {
+        SetReportOutput(nullptr);
+        tDataFolderTest::TearDown();
+    }
+};
+
+// A line laid out before the page it starts: the heading printed in between is cut at the
+// width, as headings are, and the line that a number wider than its column made longer gives up
+// blanks of its gaps instead, its last column kept; first on its page as further down it.
+TEST_F(ReportPagesFileTest, TheLineAfterAHeadingIsFittedByItsOwnNumbers) {
+    int saved = gPageLines;
+    gPageLines = 3;
+    tReportPages pages(30, 2, [] { PrintLine("Firma s.r.o.   STAV ZASOB   L:  1"); });
+    OpenReport("PAGES", 30);
+    for (double value : {1234567890.5, 2345678901.25, 3.5}) pages.Line("00001 Sklad     " + FormatPic("#######.##-", value) + "  7");
+    CloseReport();
+    gPageLines = saved;
+    EXPECT_EQ(::ReadBytes(folder / "PAGES.TXT"), "\f                             \r\n"
+                                                 "Firma s.r.o.   STAV ZASOB   L:\r\n"
+                                                 "00001 Sklad  1234567890.50   7\r\n"
+                                                 "00001 Sklad  2345678901.25   7\r\n"
+                                                 "\f                             \r\n"
+                                                 "Firma s.r.o.   STAV ZASOB   L:\r\n"
+                                                 "00001 Sklad           3.50   7\r\n");
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ TEST(ReportOutput, ALineGrownByAWholeNumberNarrowsItsGapsAndOthersAreCut) {
     std::string heading = "Firma s.r.o.    PŘEHLED ZÁSOB    L:  1"_cp;
     EXPECT_EQ(FitReportLine(heading, 30, room), heading.substr(0, 30)) << "no number grew: cut";
     EXPECT_EQ(FitReportLine("Plech   " + FormatPic("###", 12345) + "  ", 8, room), "Plech 12") << "too long even so: cut";
+    // A page heading printed once the line was laid out, before the line itself: each is judged
+    // by its own text.
+    std::string first = "Plech     " + FormatPic("######.##-", 23456789.1) + "    kg  " + FormatPic("####.##", 12.5);
+    EXPECT_EQ(FitReportLine(heading, 30, room), heading.substr(0, 30));
+    EXPECT_EQ(FitReportLine("", 30, room), "");
+    EXPECT_EQ(FitReportLine(first, 33, room), "Plech   23456789.10   kg    12.50");
 
     tReportBlock block(36);
     block.Add("Deska     " + FormatPic("######.##-", -12345678.9) + "    kg  " + FormatPic("####.##", 1));

@@ -177,6 +177,35 @@ TEST_F(PlanRequirementTest, ACompositePlanAddsItsPlansTimesTheirCounts) {
     ExpectGolden(Report("RM04"), "production/rm04_composite.txt");
 }
 
+// The bread planned 99,999,999.999 times: every amount per product and every sum of them prints
+// the digits of its exact decimal, 7.5, 0.8 and 0.2 per bread of flour, salt and yeast.
+TEST_F(PlanRequirementTest, AmountsOfALargePlannedQuantityAndTheirSumsAreExact) {
+    WriteBytes("pl01h.dta", Bytes(std::vector{PlanHeader("000009", "Rok"_cp, 1, 0)}));
+    WriteBytes("pl01r.dta", Bytes(std::vector{PlanRow("120000100", 99999999.999)}));
+    RunPlan("9");
+    struct Case {
+        std::string LineStart, End;
+    };
+    const std::vector<Case> cases = {
+        {"Výrobek:      1 120000100"_cp, "Pl.množ.:99999999.999"_cp},
+        {"        1 00001 Mouka", " 749999999.9925"},
+        {"      200 00001 Těsto"_cp, "  99999999.9990"},
+        {"Celkem výrobek:     1 120000100"_cp, " 849999999.9915"},
+        {"   CELKEM PLÁN: 000009 Rok"_cp, " 849999999.9915"},
+        {std::string(56, ' ') + "Bez polotovarů:"_cp, " 749999999.9925"},  // of the bread and of the plan
+        {std::string(56, ' ') + "    Polotovary:", "  99999999.9990"},
+    };
+    for (const Case& c : cases) {
+        int found = 0;
+        for (const std::string& line : Lines("RM04")) {
+            if (!line.starts_with(c.LineStart)) continue;
+            ++found;
+            EXPECT_TRUE(line.ends_with(c.End)) << line;
+        }
+        EXPECT_GT(found, 0) << c.LineStart;
+    }
+}
+
 TEST_F(PlanRequirementTest, APlanEarlierInThePlanFileThanThePreviousOneIsNotFound) {
     WriteComposite("S00002", {{"P00002", 1}, {"P00001", 1}});
     RunPlan("S00002");

@@ -4,6 +4,8 @@
 
 #include "production/plan_listings.h"
 
+#include <algorithm>
+
 namespace {
 
 class PlanListingsTest : public tListingTest {
@@ -78,6 +80,22 @@ TEST_F(PlanListingsTest, ByProductsOneProductOfOneCentreAndOrderInTwoPlansIsOneL
     EXPECT_EQ(breadLines(Lines("RM08S")), 1);
     std::string bread = LineStarting("RM08S", "     1 120000100");
     EXPECT_NE(bread.find(FormatPic("#########.##-", 10 + 2 * 5)), std::string::npos) << bread;
+}
+
+// A plan's quantity times its count, and the sum of such products, as the plans hold them:
+// 4,999,999.995 breads in two plans counted 1000 times each are 9,999,999,990.
+TEST_F(PlanListingsTest, ByProductsQuantitiesTimesCountsAreSummedAsThePlansHoldThem) {
+    WriteBytes("pl01r.dta", Bytes(std::vector{PlanRow("120000100", 4999999.995), PlanRow("000000555", 1.5),
+                                              PlanRow("120000100", 4999999.995), PlanRow("000000100", 20, "ZAK0000002")}));
+    WriteComposites({CompositeRow("P00001", 1000), CompositeRow("P00003", 1000)}, 2);
+    ui->Key('A', ssShift);
+    PrintCompositePlansReport("S00001");
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    // The line grew by the number's digit and gave up blanks of its gaps, its first ones too.
+    std::vector<std::string> lines = Lines("RM08S");
+    auto bread = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" 120000100 ") != std::string::npos; });
+    ASSERT_NE(bread, lines.end());
+    EXPECT_NE(bread->find(" 9999999990.00 "), std::string::npos) << *bread;
 }
 
 TEST_F(PlanListingsTest, ByProductsTheSumsEndTheRunPastTheirLimit) {

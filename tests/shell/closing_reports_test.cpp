@@ -7,8 +7,10 @@
 #include "documents/document_records.h"
 #include "framework/prompt_window.h"
 #include "platform/process.h"
+#include "production/costing_exports.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
+#include "runtime/text_format.h"
 #include "shell/closing_routines.h"
 #include "shell/stock_report_routines.h"
 #include "stock/stock_groups.h"
@@ -16,6 +18,8 @@
 #include "tests/codebooks/cost_centre_records.h"
 #include "tests/golden_file.h"
 #include "tests/record_bytes.h"
+
+#include <sstream>
 
 namespace {
 
@@ -272,6 +276,48 @@ TEST_F(ClosingReportsTest, AnExportRequestIsServedInsteadOfTheReportAndTheWorkbo
     EXPECT_FALSE(fs::exists(Root / "ORVENA3W" / "MORISTA.xls"));
     EXPECT_FALSE(fs::exists(Start / "XLS" / "SK41V.CSV"));
     EXPECT_TRUE(fs::exists(Start / "sk03i.wrk")) << "kept when a request was served";
+}
+
+// Quantities of three decimals leave an interval for the costing system and the spreadsheet as
+// the item file holds them, not as the report rounds them to its picture: 00001/1002 holds
+// 123456789.125 and does not move, 00001/1003 issued 29.412, 19.608 and 9.804 and holds 15.176.
+TEST_F(ClosingReportsTest, TheCostingExportAndTheWorkbookCarryTheItemFilesQuantities) {
+    WriteBytes(Data / "sk03.dta", Bytes(std::vector<tStockItem>{Item("00001", "000001002", "Plech", 123456789.125, 1),
+                                                                Item("00001", "000001003", "Drát"_cp, 15.176, 2)}));
+    auto [headers, rows] = DocumentFiles(
+        {{"00001", "200", "VY0001", "050124", {{"000001003", 29.412, 2, 58.82}, {"000001003", 19.608, 2, 39.22}, {"000001003", 9.804, 2, 19.61}}}});
+    WriteBytes(Data / "sk01h.dta", headers);
+    WriteBytes(Data / "sk01r.dta", rows);
+    SetDriveRoot('\\', Root.string());
+    fs::create_directories(Root / "VELM");
+    SetReg("par\\sys.par", "Disk ExpVelm", "D:\\VELM\\");
+    SetJobParam("SKVELM", "A");
+    RunLine(3, [this] {
+        Ui().Key('A', ssShift);  // the workbook; without item groups no conversion is offered
+        Retype(10, "01.01.24");
+        Ui().Key(vkDown);
+        Retype(10, "15.01.24");
+        Ui().Key(vkF2);
+        Retype(7, "00001");
+        Ui().Key(vkF2);
+    });
+    ExportStockForCosting();
+
+    std::vector<std::string> quantities;
+    std::istringstream lines(ReadBytes(Root / "VELM" / "zasoby.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+        quantities.push_back(fields.at(1) + " " + fields.at(3) + " " + TrimLeftBlanks(fields.at(4)));
+    }
+    EXPECT_EQ(quantities, (std::vector<std::string>{"     1002 0 123456789,125", "     1002 9 123456789,125",
+                                                    "     1003 0 74,000", "     1003 2 58,824", "     1003 9 15,176"}));
+    std::string sheet = WorkbookPart(Root / "ORVENA3W" / "MORISTA.xlsx", "xl/worksheets/sheet1.xml");
+    const std::vector<std::pair<std::string, std::string>> cells = {
+        {"C6", "123456789.125"}, {"K6", "123456789.125"}, {"L6", "123456789.13"},
+        {"C7", "74"}, {"H7", "58.824"}, {"I7", "117.65"}, {"K7", "15.176"}};
+    for (const auto& [cell, value] : cells) EXPECT_EQ(CellOf(sheet, cell), "<v>" + value + "</v>") << cell;
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "runtime/settings.h"
 #include "shell/routine_table.h"
 #include "stockreports/document_line.h"
+#include "tests/record_bytes.h"
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -66,6 +68,35 @@ INSTANTIATE_TEST_SUITE_P(Overviews, OverviewGoldens, ::testing::ValuesIn(std::ve
                              std::string name = info.param.Golden;
                              return name.substr(0, name.find('.'));
                          });
+
+// Amounts of billions are summed as exact decimals: the issues of 00020 worth 12,345,678,901.25
+// and 0.01 make 12,345,678,901.26 in its totals and 12,345,679,031.26 with those of 00010.
+TEST_F(OverviewReportsTest, SumsOfBillionsPrintTheirExactCents) {
+    UseOpenPeriod();
+    std::vector<tDocRow> rows = Records<tDocRow>(ReadBytes(Data / "sk01r.dta"));
+    for (tDocRow& row : rows) {
+        if (row.HeaderSeq == 3) row.Amount = row.ItemNo.Get() == "000000120" ? 12345678901.25 : 0.01;
+    }
+    WriteBytes(Data / "sk01r.dta", Bytes(rows));
+    TakeLine("PREHLPV", 5);
+    Ui().Key(vkEscape).Key(vkEnter).Key(vkDown).Key(vkDown).Key(vkEnter).Key(vkEscape);
+    LeaveAndRun();
+    int totals = 0;
+    std::string centre;
+    std::istringstream lines(ReportText("SK16"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Středisko: "_cp)) centre = line.substr(11, 5);
+        if (line.starts_with("Celkem s") && centre == "00020") {
+            ++totals;
+            EXPECT_NE(line.find(" 12345678901.26 "), std::string::npos) << line;
+        }
+        if (line.starts_with("Celkem výdej:"_cp)) {
+            ++totals;
+            EXPECT_NE(line.find(" 12345679031.26 "), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(totals, 3);
+}
 
 // Receipts, item totals in KG: the sums for the other program, which gets "SK" and is waited for
 // on a yes; a program that is not there is told.

@@ -125,6 +125,19 @@ TEST_F(ReportsTest, DeviationsStartWithTheFirstWarehouseThatHasOne) {
               at[3]);
 }
 
+// A warehouse worth more than its column holds, on the first line after the page heading: the
+// line gives up blanks of its gaps, as it would further down the page, and keeps its counts.
+TEST_F(ReportsTest, AWideValueOnTheFirstLineAfterTheHeadingKeepsTheLinesLastColumn) {
+    UseFolder();
+    std::vector<tStockItem> items = FixtureItems();
+    items[0].Value = 123456789012.25;
+    WriteBytes(Data / "sk03.dta", Bytes(items));
+    TakeLine("PREHLSKP", 9);
+    Ui().Key(vkEnter).Key(vkEscape);
+    LeaveAndRun();
+    ExpectGolden(ReportText("SK56"), "sk56_wide_first_line.txt");
+}
+
 // The excluded receipt (5 at 10.00 of 20 worth 230.00) and issue (10 at 12.00 of 5) are backed
 // out of a copy: the files themselves stay as they were.
 TEST_F(ReportsTest, TheSheetWithoutExcludedDocumentsBacksThemOutOfACopy) {
@@ -328,6 +341,15 @@ TEST(UnitRecap, TheTwoSheetsKeyAndOverflowTheirOwnWay) {
     EXPECT_EQ(closing.Entries()[19].Unit, "U21");
     EXPECT_EQ(double(closing.Entries()[19].Sum), 20 + 21);
     EXPECT_EQ(closing.Total(), 7 + 12 * 19);
+}
+
+// Quantities of billions are summed as exact decimals, per unit and in all.
+TEST(UnitRecap, SumsOfBillionsAreExactDecimals) {
+    tUnitRecap recap = tUnitRecap::ClosingSheet();
+    recap.Add("kg  ", 12345678901.25);
+    recap.Add("kg  ", 0.01);
+    EXPECT_EQ(recap.Entries().at(0).Sum, 12345678901.26);
+    EXPECT_EQ(recap.Total(), 12345678901.26);
 }
 
 // Answers of SK54 from the item states: no zero items, no paging.
