@@ -226,5 +226,5 @@ void TfMLR::CheckItem() {
         return;
     }
     TakeItem(item);
-    ShowItemCard(item, *this, EditorControls.size() > kItem ? EditorControls[kItem].Edit : nullptr);
+    ShowItemCard(item, *this);
 }

@@ -255,7 +255,7 @@ void TfRMR::CheckItem() {
     LookUp(edited);
     ShowBytes(RecordBytes(edited));
     FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
-    ShowItemCard(item, *this, EditorControls.size() > kNormRowsItem ? EditorControls[kNormRowsItem].Edit : nullptr);
+    ShowItemCard(item, *this);
 }
 
 void TfRMR::CheckNorm(const std::string& text) {

@@ -53,12 +53,15 @@ namespace {
 std::optional<std::pair<int, int>> gItemCardHome;  // left and top the card was given by its register
 }  // namespace
 
-void ShowItemCard(const tStockItem& item, TfSoub& rows, tControl* focus) {
+void ShowItemCard(const tStockItem& item, TfSoub& rows) {
     TfSK& items = fSK();
     items.Item = item;
     items.UnpackRecord();
     bool made = !items.CompanionEditor;
-    items.ShowEmbeddedEditor(focus);
+    // The card is shown from a field's check, also of a field other than the item (the warehouse
+    // of a row that has its item): the focus moved now would run the boxes' events in the middle
+    // of that check, and the field being left would take the text of the box the focus went to.
+    items.ShowEmbeddedEditor(rows.EditorForm ? rows.EditorForm->ActiveControl() : nullptr);
     if (!items.CompanionEditor || !rows.EditorForm) return;
     tForm& card = *items.CompanionEditor;
     if (made) gItemCardHome = std::pair{card.Left, card.Top};
