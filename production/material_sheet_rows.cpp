@@ -8,6 +8,7 @@
 #include "production/pair_editing.h"
 #include "production/pair_rows.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 #include "stock/item_register.h"
 
 #include <algorithm>

@@ -12,6 +12,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 #include "stock/item_register.h"
 
 #include <fcntl.h>
