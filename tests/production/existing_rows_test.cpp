@@ -31,18 +31,12 @@ std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) 
     return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
 }
 
-class ExistingNormRowTest : public PlanningRegisterTest, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    void SetUp() override {
-        PlanningRegisterTest::SetUp();
-        WritePlans();  // the bread's norm: one row, item 1 at 100, the third record of the rows
-    }
-};
+class ExistingNormRowTest : public PlanningRegisterTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(ExistingNormRowTest, TheQuantityIsWrittenAndTheRowKept) {
     for (const tRowWay& way : RowWays()) {
         SCOPED_TRACE(way.What);
-        WritePlans();
+        WritePlans();  // the bread's norm: one row, item 1 at 100, the third record of the rows
         std::string rowsBefore = ReadBytes("rm01r.dta");
         tNormHeader breadBefore = Records<tNormHeader>(ReadBytes("rm01h.dta"))[0];
         log.Log.clear();
