@@ -19,6 +19,7 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 #include "runtime/users.h"
+#include "stock/item_card.h"
 #include "stock/item_register.h"
 
 #include <fcntl.h>
@@ -76,7 +77,7 @@ tCaptions CaptionsFor(char kind) {
     if (kind == '1') return {"Přij.množ.   "_utf8, "Poř. cena    "_utf8, "Přij.částka  "_utf8, "Cen.odchylka "};
     if (kind == '2' && gAveragePrices) return {"Vyd.množ.   "_utf8, "Prům. cena  "_utf8, "Vyd.částka  "_utf8, kBlank};
     if (kind == '2') return {"Vyd.množ.    "_utf8, "Skl. cena    ", "Vyd.částka   "_utf8, kBlank};
-    return {"Přec.množ. "_utf8, "Nová. cena "_utf8, "Cen. rozdíl"_utf8, kBlank};
+    return {"Přec.množ. "_utf8, "Nová. cena "_utf8, "Cen. rozdíl "_utf8, kBlank};
 }
 
 // The fields a kind of document edits, which are also the fields preset wrong on every row.
@@ -178,7 +179,7 @@ void TfPVR::DeclareFields() {
     DefineField(f.Field(3), Utf8ToCp1250(captions.Price), 1, 3, "#######.##R", RowsEditorBlanks(10), 0, 0, "");
     DefineField(f.Field(4), "MJ           ", 1, 4, "X", RowsEditorBlanks(4), 0, 0, "");
     DefineField(f.Field(5), Utf8ToCp1250(captions.Amount), 1, 5, "#########.##-R", RowsEditorBlanks(13), 0, 0, "");
-    DefineField(f.Field(6), "Název položky"_cp, 1, 6, "X", RowsEditorBlanks(20), 0, 0, "");
+    DefineField(f.Field(6), "Název položky "_cp, 1, 6, "X", RowsEditorBlanks(20), 0, 0, "");
     DefineField(f.Field(7), Utf8ToCp1250(captions.Deviation), 1, 7, "########.##-R", RowsEditorBlanks(12), 0, 0, "");
     DefineField(f.Field(8), "Počítadlo    "_cp, 1, 8, "X", " ", 0, 0, "");
 }
@@ -230,9 +231,8 @@ void TfPVR::PresetWrongFlags() {
 }
 
 void TfPVR::CloseList() {
-    TfSK& items = Items();
-    items.CloseEmbeddedEditor();
-    items.CloseList();
+    CloseItemCard();
+    Items().CloseList();
     TfSoub::CloseList();
 }
 
@@ -418,10 +418,7 @@ void TfPVR::CheckItem(std::string& text) {
     TakenKey = key;
     FieldWrong[kRowItem] = 0;
     if (Policy.PastClosing) return;
-    TfSK& items = Items();
-    items.Item = item;
-    items.UnpackRecord();
-    items.ShowEmbeddedEditor(EditorControls.size() > kRowItem ? EditorControls[kRowItem].Edit : nullptr);
+    ShowItemCard(item, *this);
 }
 
 void TfPVR::TakeItem(const tStockItem& item) {
@@ -489,7 +486,7 @@ void TfPVR::CheckQuantity(const std::string& text) {
     }
     if (std::fabs(Number(kRowAmount)) > kMaxRowAmount) return Refuse(kRowQuantity, "Příliš velká částka na řádku"_cp);
     FieldWrong[kRowQuantity] = 0;
-    if (Kind() == '2') Items().CloseEmbeddedEditor();
+    if (Kind() == '2') CloseItemCard();
 }
 
 void TfPVR::CheckPrice(const std::string& text) {
@@ -506,7 +503,7 @@ void TfPVR::CheckPrice(const std::string& text) {
     if (RowsEditorRound2(price) <= 0 && withItem && HeaderEditor().WarehouseAccount != "000000")
         return Refuse(kRowPrice, "Chybná pořizovací cena"_cp);
     FieldWrong[kRowPrice] = 0;
-    Items().CloseEmbeddedEditor();
+    CloseItemCard();
 }
 
 void TfPVR::CheckAmount(std::string& text) {
@@ -525,7 +522,7 @@ void TfPVR::CheckAmount(std::string& text) {
     WarnOnLastRow();
     if (OppositeSigns(amount, quantity)) return Refuse(kRowAmount, "Chybná hodnota"_cp);
     FieldWrong[kRowAmount] = 0;
-    Items().CloseEmbeddedEditor();
+    CloseItemCard();
 }
 
 void TfPVR::WarnOnLastRow() {
@@ -619,7 +616,7 @@ void TfPVR::EditRecord() {
     for (;;) {
         PresetWrongFlags();
         ShowRecordEditor();
-        Items().CloseEmbeddedEditor();
+        CloseItemCard();
         if (EditorCancelledFlag) return;
         for (int i = 1; i <= kRowFieldCount; ++i)
             if (FieldWrong[static_cast<std::size_t>(i)] == 1) return;

@@ -8,6 +8,7 @@
 #include "production/pair_editing.h"
 #include "production/pair_rows.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 #include "stock/item_register.h"
 
 #include <algorithm>
@@ -226,5 +227,5 @@ void TfMLR::CheckItem() {
         return;
     }
     TakeItem(item);
-    ShowItemCard(item, *this, EditorControls.size() > kItem ? EditorControls[kItem].Edit : nullptr);
+    ShowItemCard(item, *this);
 }

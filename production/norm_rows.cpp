@@ -12,6 +12,7 @@
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 #include "stock/item_register.h"
 
 #include <fcntl.h>
@@ -255,7 +256,7 @@ void TfRMR::CheckItem() {
     LookUp(edited);
     ShowBytes(RecordBytes(edited));
     FieldWrong[kNormRowsWarehouse] = FieldWrong[kNormRowsItem] = 0;
-    ShowItemCard(item, *this, EditorControls.size() > kNormRowsItem ? EditorControls[kNormRowsItem].Edit : nullptr);
+    ShowItemCard(item, *this);
 }
 
 void TfRMR::CheckNorm(const std::string& text) {

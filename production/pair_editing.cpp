@@ -3,7 +3,6 @@
 #include "documents/editor_boxes.h"
 #include "documents/rows_editor.h"
 #include "framework/pick_list.h"
-#include "platform/ui/application.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"
@@ -20,7 +19,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 void ShowAndClose(TfSoub& form, const std::function<void()>& chosen) {
@@ -47,42 +45,6 @@ tStockItem LookUpStockItem(const std::string& key) {
         ~tCloser() { Items.CloseList(); }
     } closer{items};
     return ReadItemNow(items, key);
-}
-
-namespace {
-std::optional<std::pair<int, int>> gItemCardHome;  // left and top the card was given by its register
-}  // namespace
-
-void ShowItemCard(const tStockItem& item, TfSoub& rows, tControl* focus) {
-    TfSK& items = fSK();
-    items.Item = item;
-    items.UnpackRecord();
-    bool made = !items.CompanionEditor;
-    items.ShowEmbeddedEditor(focus);
-    if (!items.CompanionEditor || !rows.EditorForm) return;
-    tForm& card = *items.CompanionEditor;
-    if (made) gItemCardHome = std::pair{card.Left, card.Top};
-    // A window is drawn at least as wide as its caption. On a screen too narrow for both side by
-    // side the card goes under the editor, and where that has no room either it keeps its place.
-    auto cells = [](const tForm& form) { return std::max(form.Width / gCharWidth, static_cast<int>(form.Caption.size()) + 4); };
-    const tForm& editor = *rows.EditorForm;
-    int right = editor.Left / gCharWidth + cells(editor);
-    int width = 0, height = 0;
-    Application().WorkAreaSize(width, height);
-    if ((right + cells(card)) * gCharWidth <= width)
-        card.SetBounds(right * gCharWidth, editor.Top, card.Width, card.Height);
-    else if (editor.Top + editor.Height + card.Height <= height)
-        card.SetBounds(editor.Left, editor.Top + editor.Height, card.Width, card.Height);
-}
-
-void CloseItemCard() {
-    TfSK& items = fSK();
-    if (items.CompanionEditor && gItemCardHome) {
-        tForm& card = *items.CompanionEditor;
-        card.SetBounds(gItemCardHome->first, gItemCardHome->second, card.Width, card.Height);
-    }
-    gItemCardHome.reset();
-    items.CloseEmbeddedEditor();
 }
 
 bool ReadAtPosition(TfSoub& form, int position, void* record) {

@@ -33,13 +33,6 @@ void ShowAndClose(TfSoub& form, const std::function<void()>& chosen = {});
 // the item register is opened for the look-up when it is not open.
 tStockItem LookUpStockItem(const std::string& key);
 
-// The stock item's card (the item register's editor, shown only) beside the open row editor of
-// rows, where the screen has room, so that it covers none of the editor; focus stays in the
-// editor's box. CloseItemCard puts it back where the item register keeps its editor before it
-// closes, as closing stores that place for the register's own editor.
-void ShowItemCard(const tStockItem& item, TfSoub& rows, tControl* focus);
-void CloseItemCard();
-
 // The record at list position p of a window, read without touching its record buffers. False
 // when it cannot be read.
 bool ReadAtPosition(TfSoub& form, int position, void* record);

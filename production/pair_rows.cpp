@@ -6,6 +6,7 @@
 #include "production/pair_editing.h"
 #include "runtime/folders.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 
 #include <fcntl.h>
 

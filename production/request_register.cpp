@@ -74,7 +74,7 @@ bool FindNorm(const std::string& key, tNormHeader& norm) {
 
 }  // namespace
 
-TfPNV::TfPNV() : TfSoub("fPNV") { Label1.Visible = false; }
+TfPNV::TfPNV() : TfTextRows("fPNV") { Label1.Visible = false; }
 
 TfPNV& fPNV() {
     static TfPNV form;
@@ -119,6 +119,7 @@ void TfPNV::OpenRequestRegister() {
                      " Požadavek na výrobu"_cp, " F2-zápis  >Enter-Normy,Číselník,Zákaznici   Esc-nic "_cp, 1, 1, 130, 40,
                      0xF0F0F0, 0, 2, 2, 70, 20, 0xFDFDD0, 0, 99999, sizeof(tProductionRequest) + kWithSortIndexes,
                      kRequestFields, -1);
+    ScrollText();
     for (int field : {kUnit, kName, kPlan, kIndicator}) FieldState[field] = 0;
     for (int field : {kReceived, kDelivery, kProduct}) FieldWrong[field] = 1;
     Record = tProductionRequest{};

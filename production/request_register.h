@@ -8,12 +8,12 @@
 // product, quantity and order are not edited here.
 #include "platform/ui/basic_controls.h"
 #include "production/request_records.h"
-#include "framework/record_window.h"
+#include "production/text_rows.h"
 
 #include <string>
 #include <vector>
 
-class TfPNV : public TfSoub {
+class TfPNV : public TfTextRows {
 public:
     TfPNV();
 

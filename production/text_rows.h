@@ -3,7 +3,8 @@
 // one text column under one heading, each row its number and every field's value followed by
 // two blanks. The heading is as wide as a row, so no value is cut at its end; on a screen
 // narrower than a row, Right and Left move the text and the heading with it, as the report
-// viewer does, since there is only the one column to move to.
+// viewer does, since there is only the one column to move to. The register of production
+// requests, one text column of its own rows, moves the same way.
 #include "framework/record_window.h"
 
 #include <string>

@@ -200,6 +200,26 @@ TEST_F(RowsEditorTest, F2ChecksTheFieldsNotYetLeftAndWritesTheRow) {
     }
 }
 
+// On both screens the item's card comes up beside the row editor with its first column of
+// fields in view, and the row editor's captions stand apart from their values.
+TEST_F(RowsEditorTest, TheItemCardIsSeenBesideTheRowEditor) {
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+        SCOPED_TRACE(columns);
+        log.Log.clear();
+        DeleteFiles(DataPath("skmon.dta"));
+        tHeadless ui(columns, rows);
+        SetMessageSink(&log);
+        IntoRows(ui).Key(vkEnter);
+        Type(ui, "123").Key(vkTab).Do([&] {
+            for (const char* text : {"Skladová položka", "Skl. cena", "Prod.cena1", "Posl.příj.", "Min.mn.", "Název položky Šroub M8",
+                                     "Čís.pol.>    000000123", "[OK-F2]"})
+                EXPECT_TRUE(ui.ScreenContains(Utf8ToCp1250(text))) << text << "\n" << ui.Dump();
+        });
+        ui.Key(vkEscape).Key(vkEscape);
+        Enter(ui, Document());
+    }
+}
+
 // Enter in the item field opens the item register on the number the clerk typed; on the item
 // taken last only when the field is left empty.
 TEST_F(RowsEditorTest, EnterOnTheItemFieldOpensTheRegisterOnTheTypedNumber) {

@@ -1,7 +1,7 @@
 // The production windows on the two terminal sizes the program is used on, 80 x 24 and
 // 132 x 43: every field with its caption apart from its value, every help line, the rows of
-// the row lists whole or reached with Right, and the stock item's card beside the row editor
-// where the screen has room for both.
+// the row lists whole or reached with Right, and the stock item's card beside the row editor,
+// its first column of fields in view also where the screen has no room for both.
 #include "production/composite_plan_register.h"
 #include "production/material_sheet_register.h"
 #include "production/norm_register.h"
@@ -35,8 +35,10 @@ TEST_P(ProductionScreensTest, TheNormsShowEveryFieldAndTheirRowsWhole) {
     ui->Key(vkF2).Key(vkDown).Key(vkSpace).Key(vkTab);
     Type(*ui, "00001").Key(vkTab);
     Type(*ui, "000000002").Key(vkTab);
-    // The item card beside the row editor, or under it on a narrow screen.
-    Shows({"Skladová položka", "  Sklad      00001   Skl.pol. 000000002", "  Název-1    Sůl", "Cena jedn.           4.00"});
+    // The item card beside the row editor; on a narrow screen its first column of fields beside
+    // the editor moved to the right edge. The editor's own fields stay whole.
+    Shows({"Skladová položka", "  Sklad      00001   Skl.pol.", "  Název-1    Sůl", "Skl. cena", "Prod.cena1", "Posl.příj.",
+           "Min.mn.", ">Sklad        00001", ">Položka      000000002", "Cena jedn.           4.00", "[OK-F2]"});
     Type(*ui, "300").Key(vkF2);
     const std::string row = "   1.    00001  000000001       100.000   kg    Mouka                       12.5000         12.50";
     if (Wide()) {
@@ -95,7 +97,8 @@ TEST_P(ProductionScreensTest, MaterialSheetsShowEveryFieldAndTheCardGoesWithTheR
     Type(*ui, "00001").Key(vkTab);
     Type(*ui, "000000001").Key(vkTab);
     Shows({"Spotř./1000kg", "Ztráta %", "čerpadlo", ">Enter-Skl.položky"});
-    Shows({"  Sklad      00001   Skl.pol. 000000001", "  Název-1    Mouka"});
+    Shows({"  Sklad      00001   Skl.pol.", "  Název-1    Mouka", "Skl. cena", "Prod.cena1", "Posl.příj.", "Min.mn.",
+           ">Položka      000000001", "[OK-F2]"});
     ui->Key(vkEscape).Do([this] { EXPECT_EQ(ui->ActiveFormName(), "fMLR") << ui->Dump(); });
     ui->Key(vkEscape).Key(vkEscape);  // the rows, stored with the sheet; the register
     ASSERT_TRUE(fMLH().OpenSheetRegister());

@@ -73,6 +73,43 @@ TEST_F(RequestRegisterTest, ARowOfAnotherProgramsRequestKeepsItsColumns) {
     for (const char* value : {"Pozn", "P00001", "01.01.25"}) EXPECT_EQ(importedRow.find(value), typedRow.find(value)) << value;
 }
 
+// Right moves the rows and their heading a character at a time, out to the columns past the
+// screen's edge (order, note, plan), and Left brings them back; nothing goes blank on the way.
+TEST_F(RequestRegisterTest, RightAndLeftMoveTheRowsWithTheirHeading) {
+    requests[0].Note.Set(Padded("Pozn", 30));
+    requests[0].Plan.Set("P00001");
+    WriteBytes(kRequestFile, Bytes(std::vector{requests[0]}));
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+        SCOPED_TRACE(columns);
+        ui = std::make_unique<tHeadless>(columns, rows);
+        std::string row, heading;
+        ui->Do([&] {
+            row = fPNV().RowText(1);
+            heading = fPNV().ColumnHeads[0];
+        });
+        // From character `from` on, the row and the heading stand on the screen.
+        auto showsFrom = [&](std::size_t from) {
+            ui->Do([&, from] {
+                for (const std::string& text : {heading.substr(from, 40), row.substr(from, 40)})
+                    EXPECT_TRUE(ui->ScreenContains(text)) << from << " " << text << "\n" << ui->Dump();
+            });
+        };
+        ui->Key(vkRight);
+        showsFrom(1);
+        for (int k = 1; k < 120; ++k) ui->Key(vkRight);
+        showsFrom(120);
+        ui->Do([&] {
+            EXPECT_EQ(heading.find("Zakázka Poznámka"_cp), 115u);
+            for (const char* text : {"Pozn ", "P00001"}) EXPECT_TRUE(ui->ScreenContains(text)) << text << "\n" << ui->Dump();
+        });
+        for (int k = 0; k < 120; ++k) ui->Key(vkLeft);
+        showsFrom(0);
+        ui->Key(vkEscape);
+        Run();
+        EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    }
+}
+
 // Space sets one request's quantity to 0, F8 deletes another; leaving sorts by the request
 // key, keeping both requests of one key in file order, and empties both counters.
 TEST_F(RequestRegisterTest, LeavingSortsTheRequestsAndDropsTheDeletedOnes) {

@@ -1,0 +1,17 @@
+#pragma once
+// The stock item's card: the item register's editor, shown only, beside the open row editor of
+// documents, norms and material sheets while the row's item is typed.
+#include "stock/stock_item.h"
+
+class TfSoub;
+
+// Shows the item on the card where it covers none of the row editor: beside it, or under it on
+// a screen too narrow for both side by side. Where neither has room (80 x 24) the card's first
+// column of fields (the prices, quantities and dates) is what must stay in view: the card goes
+// beside the editor narrowed to the room the screen leaves, or, beside an editor too wide for
+// that, the editor moves to the screen's right edge and the card lies at the left edge behind
+// it. The focus stays on the box that has it.
+void ShowItemCard(const tStockItem& item, TfSoub& rows);
+// Puts the card back where the item register keeps its editor before it closes, as closing
+// stores that place for the register's own editor.
+void CloseItemCard();
