@@ -303,6 +303,12 @@ void TfRol::Redraw() {
     if (ColumnText.size() < static_cast<std::size_t>(std::max(ColumnCount, FieldCount)))
         ColumnText.resize(static_cast<std::size_t>(std::max(ColumnCount, FieldCount)));
     for (int i = 1; i <= ColumnCount; ++i) sgRol.Cells(i, 0) = ColumnHeads[static_cast<std::size_t>(i - 1)];
+    bool byCharacters = CharScroll || ColumnCount == 1;
+    std::size_t charsLeftOut = static_cast<std::size_t>(std::max(CharOffset - 1, 0));
+    if (ColumnCount == 1) {
+        std::string& heading = sgRol.Cells(1, 0);
+        heading.erase(0, std::min(charsLeftOut, heading.size()));
+    }
     bool failed = false;
     for (int r = 1; r <= RowsShown; ++r) {
         int p = TopOffset + r;
@@ -323,7 +329,7 @@ void TfRol::Redraw() {
         sgRol.Cells(0, r) = IsMarked(LastPhysicalRecord) ? std::string(1, kMarkSign) : " ";
         for (int i = 1; i <= ColumnCount; ++i) {
             std::string cell = ColumnText[static_cast<std::size_t>(i - 1 + UnlistedFields)];
-            if (CharScroll) cell = LineFrom(cell, static_cast<std::size_t>(CharOffset - 1)).substr(0, 255);
+            if (byCharacters) cell = LineFrom(cell, charsLeftOut).substr(0, 255);
             if (ColumnCount == 1 && gCsvSemicolons) std::replace(cell.begin(), cell.end(), ';', ' ');
             sgRol.Cells(i, r) = std::move(cell);
         }

@@ -314,7 +314,7 @@ void TfRol::DispatchKey(int code, bool& redraw) {
         else if (GridRow() > 1) setGridRow(GridRow() - 1);
         break;
     case vkRight:
-        if (LeftColumn < FieldCount - 1) ++LeftColumn;
+        if (ColumnCount > 1 && LeftColumn < FieldCount - 1) ++LeftColumn;
         if (CharOffset < 999) ++CharOffset;
         break;
     case vkDown:

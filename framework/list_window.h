@@ -110,7 +110,9 @@ public:
     std::array<tSortIndexFile, 5> SortIndexFiles;  // [1..4], opened and closed by TfSoub
     bool EditMode = false;
     bool NoSearchWrap = false;
-    bool CharScroll = false;    // columns scroll by CharOffset characters
+    // Columns scroll by CharOffset characters. A list of one column, a line of text a row, always
+    // does, its heading with it: column steps would only scroll its one column out of sight.
+    bool CharScroll = false;
     bool PicturesOn = false;
 
     // Virtual operations, in the order descendants override them.

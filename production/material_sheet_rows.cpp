@@ -92,7 +92,6 @@ void TfMLR::OpenSheetRows(const tMaterialSheetHeader& sheet) {
     PackRecord();
     Template.assign(MainBuffer, MainBuffer + RecordLength);
     RecomputeShares();
-    ScrollText();
     Label1.Visible = true;
     GoToRecord(1, 1);
     EditMode = true;

@@ -51,7 +51,6 @@ void TfPairRows::CreateEditorFile(const std::vector<std::string>& rows, const st
 void TfPairRows::ShowHeading(const std::string& heading) { ShowTextColumn(heading, kPairRowsSearchLineRows); }
 
 void TfPairRows::StartRows() {
-    ScrollText();
     Label1.Visible = true;
     CountRows();
     GoToRecord(1, 1);

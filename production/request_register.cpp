@@ -119,7 +119,6 @@ void TfPNV::OpenRequestRegister() {
                      " Požadavek na výrobu"_cp, " F2-zápis  >Enter-Normy,Číselník,Zákaznici   Esc-nic "_cp, 1, 1, 130, 40,
                      0xF0F0F0, 0, 2, 2, 70, 20, 0xFDFDD0, 0, 99999, sizeof(tProductionRequest) + kWithSortIndexes,
                      kRequestFields, -1);
-    ScrollText();
     for (int field : {kUnit, kName, kPlan, kIndicator}) FieldState[field] = 0;
     for (int field : {kReceived, kDelivery, kProduct}) FieldWrong[field] = 1;
     Record = tProductionRequest{};

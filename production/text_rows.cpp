@@ -2,8 +2,6 @@
 
 #include "runtime/text_format.h"
 
-#include <algorithm>
-
 std::string TfTextRows::RowText(int n) {
     TfSoub::RowText(n);
     std::string line = IntToStrW(n, 3) + ". ";
@@ -19,13 +17,4 @@ void TfTextRows::ShowTextColumn(const std::string& heading, int reservedRows) {
     ColumnCount = 1;
     ColumnHeads = {heading + std::string(width > heading.size() ? width - heading.size() : 0, ' ')};
     ReservedRows = reservedRows;
-}
-
-void TfTextRows::Redraw() {
-    LeftColumn = 1;
-    TfSoub::Redraw();
-    if (!CharScroll || ColumnHeads.empty()) return;
-    const std::string& heading = ColumnHeads[0];
-    std::size_t from = std::min(static_cast<std::size_t>(std::max(CharOffset - 1, 0)), heading.size());
-    sgRol.Cells(1, 0) = heading.substr(from);
 }

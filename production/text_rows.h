@@ -14,12 +14,9 @@ public:
     using TfSoub::TfSoub;
 
     std::string RowText(int n) override;
-    void Redraw() override;
 
 protected:
     // Before OpenRecordWindow, the fields declared: the one column under heading, and room for
     // lines of the form's own under the list.
     void ShowTextColumn(const std::string& heading, int reservedRows);
-    // After OpenRecordWindow, which sets the window's scrolling back to columns.
-    void ScrollText() { CharScroll = true; }
 };

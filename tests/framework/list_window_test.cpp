@@ -462,6 +462,28 @@ TEST(ListWindow, RowsShowSemicolonsAsBlanksAndScrollByCharacters) {
     list.CloseList();
 }
 
+// A list of one text column made of several fields moves its rows and heading by characters:
+// column steps had only that one column to move out of sight.
+TEST(ListWindow, RightAndLeftMoveAOneColumnListsRowsAndHeadingByCharacters) {
+    tTempCurrentFolder folder;
+    tHeadless ui;
+    TfComputedList list;
+    list.Texts.assign(3, "Alfa Beta Gama");
+    list.Open(3);
+    list.FieldCount = 4;
+    auto shows = [&](const std::string& heading, const std::string& row) {
+        EXPECT_EQ(list.sgRol.Cells(1, 0).substr(0, heading.size()), heading);
+        EXPECT_EQ(list.sgRol.Cells(1, 1).substr(0, row.size()), row);
+        EXPECT_TRUE(ui.ScreenContains(row)) << ui.Dump();
+    };
+    ui.Do([&] { shows("Text", "Alfa Beta Gama"); });
+    ui.Key(vkRight).Key(vkRight).Do([&] { shows("xt ", "fa Beta Gama"); });
+    ui.Key(vkLeft).Do([&] { shows("ext ", "lfa Beta Gama"); });
+    ui.Key(vkEscape);
+    list.ShowModal();
+    list.CloseList();
+}
+
 }  // namespace
 
 namespace {
