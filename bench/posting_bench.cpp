@@ -1,6 +1,7 @@
 // Posting a 99-row receipt into 100,000 items whose item file has an unsorted tail of 0, 1,000
 // and 10,000 records, on tmpfs and on ext4 (where every fsync reaches the disk), with the
-// system calls and the lock round trips (share-table opens) per row of one traced posting;
+// system calls and the lock round trips (share-table opens) per row of one traced posting; the
+// same posting beside 10,000 other files of the data folder against the near-empty folder;
 // beside it SQLite doing the 99 indexed updates and the inserts in one transaction. Then
 // the clearing of pending quantities (100 items of 100,000 pending) against one buffered read
 // of the item file.
@@ -34,6 +35,8 @@ constexpr int kRows = 99;
 constexpr int kPending = 100;
 
 std::map<std::string, fs::path> gRoots;  // "tmpfs", "ext4"
+fs::path gOtherFiles;  // on ext4, beside 10,000 other files
+constexpr int kOtherFiles = 10'000;
 
 std::string KeyOf(int i) {
     char key[15];
@@ -93,6 +96,12 @@ void PrepareFolder(const fs::path& root, int unsorted) {
 // The items of the document's rows: spread over the sorted part and the tail.
 int RowItem(int row) { return static_cast<int>((static_cast<int64_t>(row) * 1009 + 17) % kItems); }
 
+void WriteWorkFile(const std::string& name, const std::string& bytes) {
+    tHostFile file;
+    file.Open(DataPath(name), O_RDWR | O_CREAT | O_TRUNC);
+    file.WriteAt(bytes.data(), bytes.size(), 0);
+}
+
 tNumberSnapshot WriteDocument() {
     tWarehouseState state;
     ReadWarehouseState(state);
@@ -114,9 +123,9 @@ tNumberSnapshot WriteDocument() {
         row.Counter.Set("1");
         rows.append(reinterpret_cast<const char*>(&row), sizeof row);
     }
-    std::ofstream(fs::path("DATA") / HeaderWorkFile("01"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(&header), sizeof header);
-    std::ofstream(fs::path("DATA") / RowsWorkFile("01"), std::ios::binary) << rows;
+    // Written as the entry writes them, through the program's own files.
+    WriteWorkFile(HeaderWorkFile("01"), std::string(reinterpret_cast<const char*>(&header), sizeof header));
+    WriteWorkFile(RowsWorkFile("01"), rows);
     return snapshot;
 }
 
@@ -195,6 +204,54 @@ void BM_SqlitePosting(benchmark::State& state, const std::string& kind) {
 BENCHMARK_CAPTURE(BM_SqlitePosting, tmpfs, std::string("tmpfs"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SqlitePosting, ext4, std::string("ext4"))->Unit(benchmark::kMillisecond);
 
+// The user and system CPU seconds of this process so far.
+double CpuSeconds() {
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The same posting on ext4 in the near-empty data folder and in one that also holds 10,000 other
+// files (a firm's folder after some years of closings): CPU, wall time and system calls of a
+// posting in each, and their ratio.
+void BM_PostingBesideOtherFiles(benchmark::State& state) {
+    struct tFigures {
+        fs::path Folder;
+        double Cpu = 0, Wall = 0;
+        int64_t Syscalls = 0;
+    };
+    std::vector<tFigures> folders = {{FolderFor("ext4", 0)}, {gOtherFiles}};
+    tHeadless ui;
+    for (tFigures& folder : folders) {
+        UseFolder(folder.Folder);
+        folder.Syscalls = SyscallsOfOnePosting().All;
+    }
+    for (auto _ : state) {
+        for (tFigures& folder : folders) {
+            state.PauseTiming();
+            UseFolder(folder.Folder);
+            tNumberSnapshot snapshot = WriteDocument();
+            state.ResumeTiming();
+            double cpu = CpuSeconds();
+            auto wall = std::chrono::steady_clock::now();
+            if (PostDocument(snapshot).Outcome != tPostOutcome::Posted) state.SkipWithError("not posted");
+            folder.Wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+            folder.Cpu += CpuSeconds() - cpu;
+        }
+    }
+    double runs = static_cast<double>(state.iterations());
+    for (const auto& [name, folder] : {std::pair{"near_empty", folders[0]}, std::pair{"other_files", folders[1]}}) {
+        state.counters[std::string("cpu_ms_") + name] = folder.Cpu / runs * 1000;
+        state.counters[std::string("wall_ms_") + name] = folder.Wall / runs * 1000;
+        state.counters[std::string("syscalls_") + name] = static_cast<double>(folder.Syscalls);
+    }
+    state.counters["cpu_ratio"] = folders[1].Cpu / folders[0].Cpu;
+    state.counters["wall_ratio"] = folders[1].Wall / folders[0].Wall;
+    state.counters["syscalls_ratio"] = static_cast<double>(folders[1].Syscalls) / static_cast<double>(folders[0].Syscalls);
+}
+BENCHMARK(BM_PostingBesideOtherFiles)->Unit(benchmark::kMillisecond);
+
 // 100 items with a pending receipt, every 1,000th.
 void MakePending() {
     tHostFile items;
@@ -246,6 +303,17 @@ void Prepare() {
     gCurrentItemFile = "sk03.dta";
     for (int unsorted : {0, 1000, 10000}) PrepareFolder(FolderFor("tmpfs", unsorted), unsorted);
     for (int unsorted : {0, 10000}) PrepareFolder(FolderFor("ext4", unsorted), unsorted);
+    gOtherFiles = gRoots["ext4"] / "other_files";
+    fs::create_directories(gOtherFiles / "DATA");
+    std::string bytes(100, 'x');
+    for (int i = 0; i < kOtherFiles; ++i)
+        std::ofstream(gOtherFiles / "DATA" / ("ARCH" + PaddedDigits(i, 5) + "." + PaddedDigits(i % 1000, 3)),
+                      std::ios::binary) << bytes;
+    PrepareFolder(gOtherFiles, 0);
+    // Nobody changed the data folder in the last hour.
+    timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    utimensat(AT_FDCWD, (gOtherFiles / "DATA").c_str(), hourAgo, 0);
+    utimensat(AT_FDCWD, (FolderFor("ext4", 0) / "DATA").c_str(), hourAgo, 0);
 }
 
 }  // namespace

@@ -23,12 +23,13 @@ namespace {
 
 const char* const kArchiveFamilies[] = {"skn1h.", "skn1r.", "sk02.", "skn3."};
 
-// The data folder's files by their upper-cased names: one listing answers every question of
-// the list.
+// The archives of the data folder by their upper-cased names: one listing of each family
+// answers every question of the list, and only they are looked up among thousands of files.
 std::map<std::string, tFolderEntry> DataFiles() {
     std::map<std::string, tFolderEntry> files;
-    for (tFolderEntry& entry : FolderEntries(DataPath("")))
-        if (!entry.IsFolder) files.emplace(UpperCz(entry.Name), std::move(entry));
+    for (const char* family : kArchiveFamilies)
+        for (tFolderEntry& entry : FolderEntries(DataPath(""), std::string(family) + "*"))
+            if (!entry.IsFolder) files.emplace(UpperCz(entry.Name), std::move(entry));
     return files;
 }
 

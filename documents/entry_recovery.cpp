@@ -134,7 +134,7 @@ bool IsHeaderWorkFile(const tFolderEntry& entry) {
 }
 
 bool AnyHeaderWorkFile() {
-    for (const tFolderEntry& entry : FolderEntries(DataPath("")))
+    for (const tFolderEntry& entry : FolderEntries(DataPath(""), "skh??.dta"))
         if (IsHeaderWorkFile(entry)) return true;
     return false;
 }

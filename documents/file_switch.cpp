@@ -82,8 +82,8 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 void RemoveTemporaries(const std::string& name, const std::string& folder) {
-    for (const tFolderEntry& entry : FolderEntries(folder))
-        if (!entry.IsFolder && MaskMatches(TempMask(name), entry.Name)) DeleteFiles(folder + entry.Name);
+    for (const tFolderEntry& entry : FolderEntries(folder, TempMask(name)))
+        if (!entry.IsFolder) DeleteFiles(folder + entry.Name);
 }
 
 void RemoveTemporaries(const std::string& name) { RemoveTemporaries(name, DataPath("")); }
@@ -128,7 +128,7 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
         // Gone already, or made anew after the run removed it: every line there is new.
         if (!same) return;
         if (!added.empty()) return Raise(WriteFileAtomically(path, added), path);
-        if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), path);
+        if (RemoveHostName(host) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), path);
         return;
     }
     std::string tempHost = MapHostPath(temp);
@@ -137,11 +137,11 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
     if (there && !same) {
         // Only this step replaces the source while its rest waits: the rest with the added
         // lines is in place already.
-        ::unlink(tempHost.c_str());
+        RemoveHostName(tempHost);
         return;
     }
     if (added.empty()) {
-        if (::rename(tempHost.c_str(), host.c_str()) != 0) Raise(ErrorNumberOfLastCall(host), path);
+        if (RenameHostName(tempHost, host) != 0) Raise(ErrorNumberOfLastCall(host), path);
         return;
     }
     tReplacementFile joined;
@@ -151,7 +151,7 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
     Raise(joined.AppendCopyOf(rest), temp);
     Raise(joined.Append(added), path);
     Raise(joined.Commit(), path);
-    ::unlink(tempHost.c_str());
+    RemoveHostName(tempHost);
 }
 
 // Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before. The
@@ -168,7 +168,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
         if (f[0] != "R" || f.size() != 3) continue;
         std::string from = MapHostPath(f[1]), to = MapHostPath(f[2]);
         HoldReplaced(to, replaced);
-        if (::rename(from.c_str(), to.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
+        if (RenameHostName(from, to) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(to), f[2]);
         changedIn.insert(FolderOf(f[2]));
         At(tSwitchPoint::Renamed, renames++);
     }
@@ -178,7 +178,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
         if (f[0] == "U" && f.size() == 2) {
             std::string host = MapHostPath(f[1]);
             HoldReplaced(host, replaced);
-            if (::unlink(host.c_str()) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
+            if (RemoveHostName(host) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
             changedIn.insert(FolderOf(f[1]));
         }
         if (f[0] == "C" && f.size() == 6) FinishConsumed(f, recovering, changedIn);
@@ -544,11 +544,9 @@ void RegisterSwitchAction(const std::string& name, tSwitchAction action) { Actio
 
 bool SwitchLeftovers(const std::string& name) {
     // The record's own temporary too: a commit killed before its rename.
-    std::string recordTemp = ReplacementLeftoverMask(RecordName(name));
-    for (const tFolderEntry& entry : FolderEntries(DataPath("")))
-        if (!entry.IsFolder && (MaskMatches(TempMask(name), entry.Name) || MaskMatches(RecordName(name), entry.Name) ||
-                                MaskMatches(recordTemp, entry.Name)))
-            return true;
+    for (const std::string& mask : {TempMask(name), RecordName(name), ReplacementLeftoverMask(RecordName(name))})
+        for (const tFolderEntry& entry : FolderEntries(DataPath(""), mask))
+            if (!entry.IsFolder) return true;
     return false;
 }
 

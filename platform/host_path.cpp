@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -121,19 +122,19 @@ bool Exists(const std::string& hostPath) {
     return lstat(hostPath.c_str(), &info) == 0;
 }
 
-// A folder's identity and last change, as the system tells them.
-struct tFolderStamp {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    int64_t ModifiedNs = 0;
-    bool operator==(const tFolderStamp&) const = default;
-};
+using tFolderStamp = tHostFolderStamp;
 
 bool StampFolder(const std::string& folder, tFolderStamp& stamp) {
     struct stat info {};
     if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     stamp = {info.st_dev, info.st_ino, int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
     return true;
+}
+
+// The folder of a host path with its "/", '' for a bare name.
+std::string FolderOf(const std::string& hostPath) {
+    std::size_t cut = hostPath.find_last_of('/');
+    return cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
 }
 
 // See ChangeSettled: file systems stamp changes with a clock that ticks in steps, on some by
@@ -148,10 +149,55 @@ struct tKnownName {
 };
 
 struct tFolderListing {
-    tFolderStamp Stamp;  // taken before the folder was read
-    bool Settled = false;  // its last change by then (ChangeSettled)
+    tFolderStamp Stamp;  // taken before the folder was read, or after this process's last change
+    bool Settled = false;  // its last change when it was read (ChangeSettled)
+    // The names on disk, shared with the callers of HostFolderNames: a change makes a copy
+    // while one of them still reads it.
+    std::shared_ptr<std::vector<std::string>> Entries = std::make_shared<std::vector<std::string>>();
+    std::unordered_map<std::string, std::size_t> Places;  // in Entries, made at the first change
     std::unordered_map<std::string, std::string> Names;  // folded name to the name on disk
     std::unordered_set<std::string> Several;  // folded names held in more than one spelling
+
+    void Add(const std::string& name) {
+        std::vector<std::string>& entries = Changed();
+        if (!Places.emplace(name, entries.size()).second) return;
+        entries.push_back(name);
+        std::string folded = FoldName(name);
+        if (!Names.emplace(folded, name).second) Several.insert(folded);
+    }
+
+    // The last name takes the place of the removed one: the order of a folder's names is the
+    // system's own anyway.
+    void Remove(const std::string& name) {
+        std::vector<std::string>& entries = Changed();
+        auto place = Places.find(name);
+        if (place == Places.end()) return;
+        std::size_t at = place->second;
+        Places.erase(place);
+        if (at + 1 != entries.size()) {
+            entries[at] = std::move(entries.back());
+            Places[entries[at]] = at;
+        }
+        entries.pop_back();
+        std::string folded = FoldName(name);
+        if (!Several.count(folded)) {
+            Names.erase(folded);
+            return;
+        }
+        std::vector<std::string> spellings;
+        for (const std::string& entry : entries)
+            if (FoldName(entry) == folded) spellings.push_back(entry);
+        Names[folded] = spellings.front();
+        if (spellings.size() == 1) Several.erase(folded);
+    }
+
+private:
+    std::vector<std::string>& Changed() {
+        if (Entries.use_count() > 1) Entries = std::make_shared<std::vector<std::string>>(*Entries);
+        if (Places.empty())
+            for (std::size_t at = 0; at < Entries->size(); ++at) Places.emplace((*Entries)[at], at);
+        return *Entries;
+    }
 };
 
 // The names of a folder, folded, as it was last read, with its stamp at that time, per host
@@ -159,10 +205,12 @@ struct tFolderListing {
 // and it asks for files that are not there (the redirect files "^name") at every turn, so
 // reading the folder each time would cost more than the work on the file. While the folder's
 // stamp is the one it had when the listing was read and its change had settled by then, the
-// listing answers, "no such name" included; another workstation's new, renamed or removed
-// file changes the stamp, and the folder is read again. A listing of an unsettled or changed
-// folder still offers the spelling it holds, used when that still exists. Worker threads map
-// paths too.
+// listing answers, "no such name" included; this process's own changes keep it so (they are
+// told to it with the stamp the folder had before them), and a folder whose last change was
+// this process's own is read as whole as a settled one, so that a run of many changes reads it
+// once; another workstation's new, renamed or removed file changes the stamp, and the folder
+// is read again. A listing of an unsettled or changed folder still offers the spelling it
+// holds, used when that still exists. Worker threads map paths too.
 class tNameCache {
 public:
     tKnownName Find(const std::string& folder, const std::string& folded, const tFolderStamp& now) const {
@@ -182,9 +230,21 @@ public:
         return Folders.count(folder) > 0;
     }
 
+    // The folder's names, when the listing still holds or the folder is pinned; else none.
+    tHostFolderNames Entries(const std::string& folder, const tFolderStamp& now) const {
+        std::lock_guard<std::mutex> hold(Lock);
+        auto listing = Folders.find(folder);
+        if (listing == Folders.end()) return {};
+        if (!Pinned.count(folder) && !(listing->second.Settled && listing->second.Stamp == now)) return {};
+        return listing->second.Entries;
+    }
+
     void Keep(const std::string& folder, tFolderListing listing) {
         std::lock_guard<std::mutex> hold(Lock);
-        if (Folders.size() >= kFolders && !Folders.count(folder)) Folders.clear();
+        if (Folders.size() >= kFolders && !Folders.count(folder)) {
+            std::erase_if(Folders, [this](const auto& kept) { return !Pinned.count(kept.first); });
+            std::erase_if(OwnStamps, [this](const auto& kept) { return !Folders.count(kept.first); });
+        }
         Folders[folder] = std::move(listing);
     }
 
@@ -193,30 +253,79 @@ public:
         Folders.erase(folder);
     }
 
+    // This process's change of names: the listing follows it when the folder was as the listing
+    // knew it just before; a pinned one always, but then it no longer answers once unpinned.
+    void Change(const std::string& folder, const tFolderStamp& before, const tFolderStamp& after,
+                const std::vector<std::pair<std::string, bool>>& names) {
+        std::lock_guard<std::mutex> hold(Lock);
+        OwnStamps[folder] = after;
+        auto found = Folders.find(folder);
+        if (found == Folders.end()) return;
+        tFolderListing& listing = found->second;
+        bool known = listing.Stamp == before;
+        if (!known && !Pinned.count(folder)) return;
+        for (const auto& [name, exists] : names) {
+            if (exists) listing.Add(name);
+            else listing.Remove(name);
+        }
+        listing.Stamp = after;
+        if (!known) listing.Settled = false;  // another workstation's change came with it
+    }
+
+    // Whether a folder read with this stamp is read whole, as a settled one is: its last change
+    // was this process's own, whose stamp another workstation's later change does not keep.
+    bool ReadsWhole(const std::string& folder, const tFolderStamp& stamp) const {
+        if (ChangeSettled(stamp.ModifiedNs)) return true;
+        std::lock_guard<std::mutex> hold(Lock);
+        auto own = OwnStamps.find(folder);
+        return own != OwnStamps.end() && own->second == stamp;
+    }
+
+    void Pin(const std::string& folder) {
+        std::lock_guard<std::mutex> hold(Lock);
+        ++Pinned[folder];
+    }
+
+    void Unpin(const std::string& folder) {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (--Pinned[folder] <= 0) Pinned.erase(folder);
+    }
+
 private:
     static constexpr std::size_t kFolders = 64;
     mutable std::mutex Lock;
     std::unordered_map<std::string, tFolderListing> Folders;
+    std::unordered_map<std::string, int> Pinned;
+    std::unordered_map<std::string, tFolderStamp> OwnStamps;  // after this process's last change
 };
-tNameCache gNameCache;
+// Never destroyed: the names of a folder of thousands of files, freed at the program's exit,
+// would only hold the exit up.
+tNameCache& gNameCache = *new tNameCache;
+
+// Reads the folder and keeps its names; false when it cannot be read.
+bool ReadFolderInto(const std::string& folder, const tFolderStamp& stamp, bool settled, tFolderListing& listing) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!dir) {
+        gNameCache.Forget(folder);
+        return false;
+    }
+    listing.Stamp = stamp;
+    listing.Settled = settled;
+    while (dirent* entry = readdir(dir.get())) {
+        std::string folded = FoldName(entry->d_name);
+        listing.Entries->push_back(entry->d_name);
+        if (!listing.Names.emplace(folded, entry->d_name).second) listing.Several.insert(folded);
+    }
+    return true;
+}
 
 // Reads the folder and keeps its names; the entry whose name matches wanted (folded), or empty.
 std::string ReadFolderFor(const std::string& folder, const std::string& wanted, const tFolderStamp& stamp,
                           bool settled) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
-    if (!dir) {
-        gNameCache.Forget(folder);
-        return {};
-    }
     tFolderListing listing;
-    listing.Stamp = stamp;
-    listing.Settled = settled;
-    std::string match;
-    while (dirent* entry = readdir(dir.get())) {
-        std::string folded = FoldName(entry->d_name);
-        if (match.empty() && folded == wanted) match = entry->d_name;
-        if (!listing.Names.emplace(folded, entry->d_name).second) listing.Several.insert(folded);
-    }
+    if (!ReadFolderInto(folder, stamp, settled, listing)) return {};
+    auto found = listing.Names.find(wanted);
+    std::string match = found == listing.Names.end() ? std::string() : found->second;
     gNameCache.Keep(folder, std::move(listing));
     return match;
 }
@@ -231,7 +340,7 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
     }
     tKnownName known = gNameCache.Find(folder, wanted, stamp);
     if (known.Sure || (!known.Name.empty() && Exists(folder + known.Name))) return known.Name;
-    return ReadFolderFor(folder, wanted, stamp, ChangeSettled(stamp.ModifiedNs));
+    return ReadFolderFor(folder, wanted, stamp, gNameCache.ReadsWhole(folder, stamp));
 }
 
 // The name in a folder spelt as it exists, from a listing that still holds: true with the
@@ -420,3 +529,47 @@ bool ChangeSettled(int64_t modifiedNs) {
 bool IsAbsoluteProgramPath(const std::string& programPath) {
     return (programPath.size() >= 2 && programPath[1] == ':') || (!programPath.empty() && programPath[0] == '\\');
 }
+
+tHostFolderNames HostFolderNames(const std::string& hostFolder) {
+    std::string folder = hostFolder == "." ? std::string() : hostFolder;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    tFolderStamp stamp;
+    if (!StampFolder(folder, stamp)) {
+        gNameCache.Forget(folder);
+        return {};
+    }
+    if (tHostFolderNames names = gNameCache.Entries(folder, stamp)) return names;
+    tFolderListing listing;
+    if (!ReadFolderInto(folder, stamp, gNameCache.ReadsWhole(folder, stamp), listing)) return {};
+    tHostFolderNames names = listing.Entries;
+    gNameCache.Keep(folder, std::move(listing));
+    return names;
+}
+
+// Nothing remembered of the folder, nothing to keep, and no stamp taken: a listing read
+// meanwhile carries the stamp of its own reading, so that this change, if it came later, shows
+// as a change of the folder.
+tOwnNameChange::tOwnNameChange(const std::string& hostPath) : Folder(FolderOf(hostPath)) {
+    Stamped = gNameCache.Has(Folder) && StampFolder(Folder, Before);
+}
+
+void tOwnNameChange::Note(const std::string& hostPath, bool exists) {
+    Names.emplace_back(hostPath.substr(FolderOf(hostPath).size()), exists);
+}
+
+// Keeps the error number of the call it follows: the stamp taken here must not change it.
+tOwnNameChange::~tOwnNameChange() {
+    int callError = errno;
+    tFolderStamp after;
+    if (Stamped && !Names.empty() && StampFolder(Folder, after)) gNameCache.Change(Folder, Before, after, Names);
+    errno = callError;
+}
+
+tPinnedFolderNames::tPinnedFolderNames(const std::string& hostFolder)
+    : Folder(hostFolder == "." ? std::string() : hostFolder) {
+    if (!Folder.empty() && Folder.back() != '/') Folder += '/';
+    HostFolderNames(Folder);  // read now, unless what is remembered still holds
+    gNameCache.Pin(Folder);
+}
+
+tPinnedFolderNames::~tPinnedFolderNames() { gNameCache.Unpin(Folder); }

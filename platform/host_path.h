@@ -5,7 +5,9 @@
 // the suite spells one file as sk03.dta in one place and SK03.DTA in another. A name that does
 // not exist keeps the spelling the program gave, so new files are created as named. What a
 // folder holds is remembered with the folder's modification time and read again once that
-// changes, so that a name another workstation creates, renames or removes counts at once.
+// changes, so that a name another workstation creates, renames or removes counts at once; this
+// process's own changes are told to it instead (tOwnNameChange), so that a folder of thousands
+// of files is not read again at each name the program makes or removes.
 //
 // The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
 // lines "D=/srv/orvena" (or "D:=/srv/orvena", the letter in either case, blanks around "=" and at
@@ -17,7 +19,9 @@
 // A file named by RAVORO_DRIVES that does not exist, and each line that cannot be used, is a
 // problem the program reports at its start (DriveTableProblems) before it touches any file.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 std::string MapHostPath(const std::string& programPath);   // code page 1250 in, UTF-8 out
@@ -38,3 +42,56 @@ int DriveTableVersion();
 bool ChangeSettled(int64_t modifiedNs);
 // Whether a program path names the same file whatever the current folder (a drive or "\").
 bool IsAbsoluteProgramPath(const std::string& programPath);
+
+// A folder's identity and last change, as the system tells them.
+struct tHostFolderStamp {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
+    int64_t ModifiedNs = 0;
+    bool operator==(const tHostFolderStamp&) const = default;
+};
+
+// The names a host folder holds (UTF-8, "." and ".." among them, in no order), from what
+// MapHostPath remembers of it while that still holds, else read again; none when the folder
+// cannot be read. hostFolder ends with "/", or is '' for the current folder.
+using tHostFolderNames = std::shared_ptr<const std::vector<std::string>>;
+tHostFolderNames HostFolderNames(const std::string& hostFolder);
+
+// A change that this process makes to the names of a folder (a create, rename or removal),
+// told to what MapHostPath remembers of the folder, so that it stays good without reading the
+// folder again: a data folder of thousands of files would otherwise be read at each new name.
+// Made just before the call: the folder's stamp then still being the remembered one shows that
+// nobody else changed it meanwhile; after the call succeeded, Note each name it made or took
+// away. A change of another workstation shows in the stamp, and the folder is read again; only
+// one that the file system stamps within the same tick of its clock as this process's own
+// change goes unseen, until the folder changes again.
+class tOwnNameChange {
+public:
+    explicit tOwnNameChange(const std::string& hostPath);  // the folder of the path
+    ~tOwnNameChange();
+    tOwnNameChange(const tOwnNameChange&) = delete;
+    tOwnNameChange& operator=(const tOwnNameChange&) = delete;
+    void Note(const std::string& hostPath, bool exists);  // a name of that folder, after the call
+
+private:
+    std::string Folder;
+    tHostFolderStamp Before;
+    bool Stamped = false;
+    std::vector<std::pair<std::string, bool>> Names;
+};
+
+// While it lives, the names of one folder are read once and HostFolderNames answers from them,
+// with this process's own changes (tOwnNameChange), whatever other workstations do meanwhile:
+// for a run of several steps that each look for what a run cut off by a crash left, which
+// exists before the run starts, so none of them need read the folder again. Names of others
+// that arrive meanwhile belong to their running work, which the steps must leave alone.
+class tPinnedFolderNames {
+public:
+    explicit tPinnedFolderNames(const std::string& hostFolder);
+    ~tPinnedFolderNames();
+    tPinnedFolderNames(const tPinnedFolderNames&) = delete;
+    tPinnedFolderNames& operator=(const tPinnedFolderNames&) = delete;
+
+private:
+    std::string Folder;
+};

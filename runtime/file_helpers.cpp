@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/falloc.h>
@@ -21,6 +20,7 @@
 #include <memory>
 #include <pthread.h>
 #include <string_view>
+#include <strings.h>
 #include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,23 +47,52 @@ std::string NamePart(const std::string& mask) {
     return cut == std::string::npos ? mask : mask.substr(cut + 1);
 }
 
-// The entries of the folder whose names (code page 1250) the filter takes, when given: only those
-// are looked up, which counts in a data folder of thousands of files.
-std::vector<tEntry> ReadFolder(const std::string& programFolder,
-                               const std::function<bool(const std::string&)>& takes = {}) {
+// Which names of a folder a listing wants: those that begin with Head (blind to case; plain
+// ASCII, so that it is the same in UTF-8), and of them those that Takes takes (the name in code
+// page 1250), when given. Only those are looked up, and the head spares the conversion of the
+// others: a data folder holds thousands of files.
+struct tNameFilter {
+    std::string Head;
+    std::function<bool(const std::string&)> Takes;
+};
+
+bool HasHead(const std::string& name, const std::string& head) {
+    return name.size() >= head.size() && ::strncasecmp(name.data(), head.data(), head.size()) == 0;
+}
+
+std::vector<tEntry> ReadFolder(const std::string& programFolder, const tNameFilter& filter = {}) {
     std::vector<tEntry> entries;
-    std::string host = programFolder.empty() ? "." : MapHostPath(programFolder);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
-    if (!dir) return entries;
-    while (dirent* item = readdir(dir.get())) {
-        std::string name = Utf8ToCp1250(item->d_name);
-        if (takes && !takes(name)) continue;
+    std::string host = programFolder.empty() ? "" : MapHostPath(programFolder);
+    if (!host.empty() && host.back() != '/') host += '/';
+    tHostFolderNames names = HostFolderNames(host);
+    if (!names) return entries;
+    for (const std::string& hostName : *names) {
+        if (!HasHead(hostName, filter.Head)) continue;
+        std::string name = Utf8ToCp1250(hostName);
+        if (filter.Takes && !filter.Takes(name)) continue;
         struct stat info {};
-        if (fstatat(dirfd(dir.get()), item->d_name, &info, 0) != 0) continue;
+        if (::stat((host.empty() ? hostName : host + hostName).c_str(), &info) != 0) continue;
         entries.push_back({std::move(name), S_ISDIR(info.st_mode), info.st_size, info.st_mtime});
     }
     return entries;
 }
+
+// The plain ASCII start of a name mask, before its first wildcard: every name it matches begins
+// with it ("x.*" also matches "x").
+std::string HeadOf(const std::string& pattern) {
+    std::size_t size = pattern.ends_with(".*") ? pattern.size() - 2 : pattern.size();
+    std::size_t end = 0;
+    while (end < size && pattern[end] != '*' && pattern[end] != '?' && pattern[end] != '#' &&
+           static_cast<unsigned char>(pattern[end]) < 0x80)
+        ++end;
+    return pattern.substr(0, end);
+}
+
+tNameFilter MaskFilter(const std::string& pattern) {
+    return {HeadOf(pattern), [pattern](const std::string& name) { return MaskMatches(pattern, name); }};
+}
+
+bool IsPlainName(const std::string& pattern) { return pattern.find_first_of("*?") == std::string::npos; }
 
 bool MatchFrom(const std::string& mask, std::size_t m, const std::string& name, std::size_t n) {
     while (m < mask.size()) {
@@ -159,7 +188,8 @@ std::vector<tEntry> MatchingEntries(const std::string& mask, tListed listed, int
     tDigitPlaces digits = FindDigitPlaces(pattern);
     pattern = HashesToQuestionMarks(pattern);
     std::vector<tEntry> found;
-    auto matches = [&](const std::string& name) { return MaskMatches(pattern, name) && digits.Accepts(name); };
+    tNameFilter matches{HeadOf(pattern),
+                        [&](const std::string& name) { return MaskMatches(pattern, name) && digits.Accepts(name); }};
     for (tEntry& entry : ReadFolder(FolderPart(mask), matches)) {
         if (static_cast<int>(found.size()) >= max) break;
         bool kindFits = listed == tListed::Folders ? entry.IsFolder && entry.Name != "." && entry.Name != ".."
@@ -243,7 +273,7 @@ tHeldContent::tHeldContent(const tHostFile& open, int64_t step)
 tHeldContent::~tHeldContent() {
     if (FreedUpTo > 0) {
         Releaser().Join();  // the last step's outcome, written into this object
-        if (Punched) ::unlink(Host.c_str());
+        if (Punched) RemoveHostName(Host);
     }
     if (Fd >= 0) ::close(Fd);
 }
@@ -363,7 +393,7 @@ int ReplaceFile(const std::string& src, const std::string& dst) {
     std::string srcHost = MapHostPath(src);
     for (int tries = 1;; ++tries) {
         std::string dstHost = MapHostPath(dst);
-        bool renamed = ::rename(srcHost.c_str(), dstHost.c_str()) == 0;
+        bool renamed = RenameHostName(srcHost, dstHost) == 0;
         bool otherFileSystem = !renamed && errno == EXDEV;
         int error = renamed ? 0 : ErrorNumberOfLastCall(dstHost);
         if (otherFileSystem) {
@@ -371,7 +401,7 @@ int ReplaceFile(const std::string& src, const std::string& dst) {
             tHostFile source;
             error = source.Open(src, O_RDONLY);
             if (error == 0) error = CopyIntoPlace(source, dstHost, true);
-            if (error == 0) ::unlink(srcHost.c_str());
+            if (error == 0) RemoveHostName(srcHost);
         }
         if (error == 0) return 0;
         if (error != kErrSharingViolation) {
@@ -386,20 +416,30 @@ int ReplaceFile(const std::string& src, const std::string& dst) {
     }
 }
 
+namespace {
+
+// A folder is no file to delete: left as a missing file is.
+void DeleteOneFile(const std::string& name) {
+    for (int tries = 1;; ++tries) {
+        std::string host = MapHostPath(name);
+        int error = RemoveHostName(host) == 0 ? 0 : errno == EISDIR ? kErrFileMissing : ErrorNumberOfLastCall(host);
+        if (error == 0 || error == kErrFileMissing || error == kErrFolderMissing) break;
+        ShowTimedMessage("Soubor "_cp + name + " není volný při errasse - err "_cp + IntToStrW(error, 4), 100);
+        if (error != kErrSharingViolation || tries >= kBusyTries) break;
+    }
+}
+
+}  // namespace
+
 void DeleteFiles(const std::string& mask) {
     std::string folder = FolderPart(mask);
     std::string pattern = NamePart(mask);
-    for (const tEntry& entry : ReadFolder(folder)) {
-        if (entry.IsFolder || entry.Name.empty() || entry.Name[0] == '.' || !MaskMatches(pattern, entry.Name)) continue;
-        std::string name = folder + entry.Name;
-        for (int tries = 1;; ++tries) {
-            std::string host = MapHostPath(name);
-            int error = ::unlink(host.c_str()) == 0 ? 0 : ErrorNumberOfLastCall(host);
-            if (error == 0 || error == kErrFileMissing) break;
-            ShowTimedMessage("Soubor "_cp + name + " není volný při errasse - err "_cp + IntToStrW(error, 4), 100);
-            if (error != kErrSharingViolation || tries >= kBusyTries) break;
-        }
-    }
+    // A hidden name (a run's own temporary) is never taken, by its name or by a mask. A plain
+    // name is removed as it stands: the folder may hold thousands of other files.
+    if (pattern.empty() || pattern[0] == '.') return;
+    if (IsPlainName(pattern)) return DeleteOneFile(mask);
+    for (const tEntry& entry : ReadFolder(folder, MaskFilter(pattern)))
+        if (!entry.IsFolder && entry.Name[0] != '.') DeleteOneFile(folder + entry.Name);
 }
 
 void MakeDirPath(const std::string& path) {
@@ -435,6 +475,10 @@ std::vector<tFolderEntry> ListFileEntries(const std::string& mask) {
 }
 
 std::vector<tFolderEntry> FolderEntries(const std::string& programFolder) { return ReadFolder(programFolder); }
+
+std::vector<tFolderEntry> FolderEntries(const std::string& programFolder, const std::string& mask) {
+    return ReadFolder(programFolder, MaskFilter(mask));
+}
 
 std::string DriveLetters() { return DriveTableLetters(); }
 

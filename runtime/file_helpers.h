@@ -84,6 +84,9 @@ struct tFolderEntry {
     time_t Modified = 0;
 };
 std::vector<tFolderEntry> FolderEntries(const std::string& programFolder);
+// Only the entries whose names match the mask (a name mask as MaskMatches takes it, without a
+// folder): only those are looked up.
+std::vector<tFolderEntry> FolderEntries(const std::string& programFolder, const std::string& mask);
 // Every file that matches the mask, empty ones too, in the order ListFiles gives their names: a
 // fixed order, whatever order the system lists the folder in.
 std::vector<tFolderEntry> ListFileEntries(const std::string& mask);

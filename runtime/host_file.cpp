@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <strings.h>
 #include <sys/file.h>
@@ -33,6 +33,12 @@ int SyncDescriptor(tSyncKind kind, int fd, const std::string& hostPath) {
     return done == 0 ? 0 : ErrorNumberOfLastCall(hostPath);
 }
 
+// The folder of a host path with its "/", '' for a bare name.
+std::string FolderOfHost(const std::string& hostPath) {
+    std::size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
+}
+
 int SyncOpened(tSyncKind kind, const std::string& hostPath, int flags) {
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) return ErrorNumberOfLastCall(hostPath);
@@ -50,6 +56,23 @@ int SyncHostFolder(const std::string& hostFolder) {
 }
 
 int SyncHostFile(const std::string& hostPath) { return SyncOpened(tSyncKind::File, hostPath, 0); }
+
+int RemoveHostName(const std::string& hostPath) {
+    tOwnNameChange change(hostPath);
+    if (::unlink(hostPath.c_str()) != 0) return -1;
+    change.Note(hostPath, false);
+    return 0;
+}
+
+int RenameHostName(const std::string& fromHost, const std::string& toHost) {
+    tOwnNameChange from(fromHost);
+    std::optional<tOwnNameChange> to;
+    if (FolderOfHost(toHost) != FolderOfHost(fromHost)) to.emplace(toHost);
+    if (::rename(fromHost.c_str(), toHost.c_str()) != 0) return -1;
+    from.Note(fromHost, false);
+    (to ? *to : from).Note(toHost, true);
+    return 0;
+}
 
 int SyncHostFileSystem(int fd, const std::string& hostPath) {
     return SyncDescriptor(tSyncKind::FileSystem, fd, hostPath);
@@ -119,8 +142,11 @@ int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
 int tHostFile::OpenHost(const std::string& hostPath, int flags, unsigned mode) {
     Close();
     Host = hostPath;
+    std::optional<tOwnNameChange> creating;
+    if (flags & O_CREAT) creating.emplace(Host);
     int fd = ::open(Host.c_str(), flags | O_CLOEXEC, mode);
     if (fd < 0) return ErrorNumberOfLastCall(Host);
+    if (creating) creating->Note(Host, true);
     // A folder is not a file here, as on the suite's home platform. Opening one for writing
     // has already failed (EISDIR); only a read-only open can have opened one.
     struct stat info {};
@@ -237,12 +263,6 @@ constexpr std::size_t kReplacementBlock = 1 << 18;
 // the disk, small enough that the disk starts early.
 constexpr int64_t kWriteBackStep = 8 << 20;
 
-// The folder of a host path with its "/", '' for a bare name.
-std::string FolderOfHost(const std::string& hostPath) {
-    std::size_t slash = hostPath.find_last_of('/');
-    return slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
-}
-
 // ".ravoro-" + the target's name + "-": the start of its temporaries' names, which tells the
 // recovery of the run that writes the target which leftovers are its own.
 std::string TempPrefixOf(const std::string& hostPath) {
@@ -285,12 +305,13 @@ std::string ReplacementLeftoverMask(const std::string& fileName) { return ".ravo
 void RemoveReplacementLeftovers(const std::string& programPath) {
     std::string host = MapHostPath(programPath);
     std::string folder = FolderOfHost(host), prefix = TempPrefixOf(host);
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
-    if (!dir) return;
+    tHostFolderNames names = HostFolderNames(folder);
+    if (!names) return;
     std::vector<std::string> leftovers;
-    while (dirent* entry = ::readdir(dir.get()))
-        if (IsTemporaryWith(entry->d_name, prefix)) leftovers.push_back(folder + entry->d_name);
-    for (const std::string& path : leftovers) ::unlink(path.c_str());
+    for (const std::string& name : *names)
+        if (IsTemporaryWith(name, prefix)) leftovers.push_back(folder + name);
+    names.reset();  // the removals change the names
+    for (const std::string& path : leftovers) RemoveHostName(path);
 }
 
 tReplacementFile::tReplacementFile() = default;
@@ -388,9 +409,9 @@ int tReplacementFile::PutInPlace(bool sync) {
     std::string tempHost = Temp.HostPath();
     if (int closeError = Temp.Close(); error == 0) error = closeError;
     if (error == 0 && ReplacementHook()) ReplacementHook()(TargetHost);
-    if (error == 0 && ::rename(tempHost.c_str(), TargetHost.c_str()) != 0) error = ErrorNumberOfLastCall(TargetHost);
+    if (error == 0 && RenameHostName(tempHost, TargetHost) != 0) error = ErrorNumberOfLastCall(TargetHost);
     if (error != 0) {
-        ::unlink(tempHost.c_str());
+        RemoveHostName(tempHost);
         return error;
     }
     return sync ? SyncHostFolder(FolderOfHost(TargetHost)) : 0;
@@ -403,7 +424,7 @@ void tReplacementFile::Discard() {
     if (!Temp.IsOpen()) return;
     std::string tempHost = Temp.HostPath();
     Temp.Close();
-    ::unlink(tempHost.c_str());
+    RemoveHostName(tempHost);
 }
 
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes) {

@@ -29,8 +29,8 @@ void RemoveLeftoversOfFreeFiles(const std::string& mask) {
     std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
     std::string names = path.substr(folder.size());
     std::set<std::string> targets;
-    for (const tFolderEntry& entry : FolderEntries(folder))
-        if (!entry.IsFolder && MaskMatches(ReplacementLeftoverMask(names), entry.Name))
+    for (const tFolderEntry& entry : FolderEntries(folder, ReplacementLeftoverMask(names)))
+        if (!entry.IsFolder)
             if (std::string target = TargetOf(entry.Name); !target.empty()) targets.insert(target);
     for (const std::string& target : targets) {
         std::string file = folder + target;

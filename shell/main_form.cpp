@@ -8,6 +8,7 @@
 #include "framework/record_window.h"
 #include "framework/report_output.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
@@ -269,13 +270,17 @@ void TFORM1::FirstActivation() {
         }
     }
     // Every run that a crash cut off is finished or undone before anything reads its files. One
-    // that fails says why, and the others and the set-up go on.
+    // that fails says why, and the others and the set-up go on. What they look for was left
+    // before the start: the data folder, thousands of files, is read once for all of them.
     const tShellRoutines& r = ShellRoutines();
-    for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
-                                        r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
-                                        r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
-                                        r.RecoverInterruptedCodebooks})
-        if (recover) RunHandler(recover);
+    {
+        tPinnedFolderNames dataFolder(MapHostPath(DataPath("")));
+        for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
+                                            r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
+                                            r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
+                                            r.RecoverInterruptedCodebooks})
+            if (recover) RunHandler(recover);
+    }
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();
     if (gAveragePrices) gFirstEntryCaption = " Příjem-Výdej"_cp;

@@ -62,9 +62,8 @@ bool IsBackupFolder(const std::string& name) {
 void RemoveBackupLeftovers() {
     for (const tFolderEntry& folder : FolderEntries(""))
         if (folder.IsFolder && IsBackupFolder(folder.Name))
-            for (const tFolderEntry& entry : FolderEntries(folder.Name + "\\"))
-                if (!entry.IsFolder && MaskMatches(ReplacementLeftoverMask("*"), entry.Name))
-                    ::unlink(MapHostPath(folder.Name + "\\" + entry.Name).c_str());
+            for (const tFolderEntry& entry : FolderEntries(folder.Name + "\\", ReplacementLeftoverMask("*")))
+                if (!entry.IsFolder) RemoveHostName(MapHostPath(folder.Name + "\\" + entry.Name));
 }
 
 // Size, date and time of the input: what tells one input from the next.

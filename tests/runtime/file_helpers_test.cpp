@@ -2,8 +2,11 @@
 
 #include "runtime/host_file.h"
 #include "runtime_fixture.h"
+#include "tests/runtime/system_calls.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/falloc.h>
@@ -106,6 +109,113 @@ TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     EXPECT_TRUE(fs::exists(Data / "SK03.DTA"));
     EXPECT_TRUE(fs::is_directory(Data / "SORT9.WRK"));
     EXPECT_TRUE(Log.Log.empty());
+}
+
+// A firm's data folder after some years: thousands of other files, the last change long ago.
+class LargeDataFolderTest : public FileHelpersTest {
+protected:
+    void SetUp() override {
+        FileHelpersTest::SetUp();
+        for (int i = 0; i < kOthers; ++i) WriteBytes(Data / ("ARCH" + std::to_string(i) + ".001"), "x");
+    }
+    void Settle() {
+        timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Data.c_str(), hourAgo, 0), 0);
+    }
+    std::string Host(const std::string& name) { return (Data / name).string(); }
+    static constexpr int kOthers = 600;
+};
+
+// What a posting does by name: its work files removed, its journal made and found again under
+// another spelling, a file rewritten whole, the redirects looked for. Once the folder was read,
+// none of it reads the folder again or looks up any other file.
+TEST_F(LargeDataFolderTest, PlainNamesAreRemovedAndFoundWithoutReadingTheFolder) {
+    for (const char* name : {"skr01.dta", "SKH01.DTA", "skj09.dta", "sk02.dta"}) WriteBytes(Data / name, "x");
+    Settle();
+    EXPECT_EQ(MapHostPath("D:\\DATA\\^sk03.dta"), Host("^sk03.dta"));
+    tSystemCalls calls = TraceSystemCalls([&] {
+        DeleteFiles("D:\\DATA\\skr01.dta");
+        DeleteFiles("D:\\DATA\\skh01.dta");  // spelt otherwise on disk
+        DeleteFiles("D:\\DATA\\skx01.dta");  // not there
+        tHostFile journal;
+        bool done = journal.Open("D:\\DATA\\skj01.dta", O_CREAT | O_WRONLY) == 0 &&
+                    MapHostPath("D:\\DATA\\SKJ01.DTA") == Host("skj01.dta") &&
+                    MapHostPath("D:\\DATA\\SKJ09.DTA") == Host("skj09.dta") &&
+                    WriteFileAtomically("D:\\DATA\\SK02.DTA", "new") == 0 &&
+                    MapHostPath("D:\\DATA\\^sk02.dta") == Host("^sk02.dta");
+        DeleteFiles("D:\\DATA\\SKJ01.DTA");
+        return done && MapHostPath("D:\\DATA\\SKJ01.dta") == Host("SKJ01.dta");
+    });
+    EXPECT_TRUE(calls.WorkDone);
+    EXPECT_EQ(calls.FolderReads, 0);
+    EXPECT_LT(calls.Lookups, 60);
+    for (const char* gone : {"skr01.dta", "SKH01.DTA", "skj01.dta"}) EXPECT_FALSE(fs::exists(Data / gone)) << gone;
+    EXPECT_EQ(ReadBytes(Data / "sk02.dta"), "new");
+    EXPECT_TRUE(Log.Log.empty());
+}
+
+// Another workstation's change is seen at the next look-up, also after this process's own
+// changes, and also when it came just before one of them.
+TEST_F(LargeDataFolderTest, OwnChangesNeverHideAnotherWorkstationsName) {
+    auto elsewhere = [](const std::function<void()>& change) {
+        pid_t child = fork();
+        if (child == 0) {
+            change();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    };
+    Settle();
+    EXPECT_EQ(MapHostPath("D:\\DATA\\OWN1.DTA"), Host("OWN1.DTA"));
+    tHostFile own;
+    ASSERT_EQ(own.Open("D:\\DATA\\own1.dta", O_CREAT | O_WRONLY), 0);
+    elsewhere([&] { WriteBytes(Data / "Third.DTA", "x"); });
+    EXPECT_EQ(MapHostPath("D:\\DATA\\THIRD.dta"), Host("Third.DTA"));
+    Settle();
+    EXPECT_EQ(MapHostPath("D:\\DATA\\FOURTH.dta"), Host("FOURTH.dta"));
+    elsewhere([&] { WriteBytes(Data / "Fourth.DTA", "x"); });
+    DeleteFiles("D:\\DATA\\OWN1.DTA");
+    EXPECT_EQ(MapHostPath("D:\\DATA\\FOURTH.dta"), Host("Fourth.DTA"));
+    EXPECT_EQ(MapHostPath("D:\\DATA\\OWN1.DTA"), Host("OWN1.DTA"));
+}
+
+// A mask's listing looks up only the names that match it, and a pinned folder, as the start-up
+// pins the data folder for its recoveries, is read once for all its listings, however recently
+// it changed; what this process changes meanwhile shows in them.
+TEST_F(LargeDataFolderTest, MaskedListingsLookUpOnlyTheirNamesAndAPinnedFolderIsReadOnce) {
+    for (const char* name : {"SORT1.WRK", "sort2.wrk", "skh01.dta", "sk03.dta", ".ravoro-sk03.dta-77-0.tmp", "~PV1.swt"})
+        WriteBytes(Data / name, "x");
+    tSystemCalls oneRead = TraceSystemCalls([] { return ListFileEntries("D:\\DATA\\skh*.dta").size() == 1; });
+    EXPECT_TRUE(oneRead.WorkDone);
+    EXPECT_GT(oneRead.FolderReads, 0);
+    EXPECT_LT(oneRead.Lookups, 10);
+    auto switchTemporaries = [] {
+        std::vector<std::string> names;
+        for (const tFolderEntry& entry : FolderEntries("D:\\DATA\\", "~pv*.SWT")) names.push_back(entry.Name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    tSystemCalls pinned = TraceSystemCalls([&] {
+        bool done = false;
+        {
+            tPinnedFolderNames folder(MapHostPath("D:\\DATA\\"));
+            DeleteFiles("D:\\DATA\\SORT*.WRK");
+            RemoveReplacementLeftovers("D:\\DATA\\sk03.dta");
+            WriteBytes(Data / "~PV2.swt", "x");  // another workstation's, after the pin
+            tHostFile own;
+            done = own.OpenHost(Host("~PV3.swt"), O_CREAT | O_WRONLY) == 0 &&
+                   ListFileEntries("D:\\DATA\\sort*.wrk").empty() &&
+                   FolderEntries("D:\\DATA\\", ".ravoro-*.tmp").empty() &&
+                   switchTemporaries() == std::vector<std::string>{"~PV1.swt", "~PV3.swt"};
+        }
+        return done && switchTemporaries().size() == 3;  // the pin gone, the folder is read again
+    });
+    EXPECT_TRUE(pinned.WorkDone);
+    EXPECT_EQ(pinned.FolderReads, 2 * oneRead.FolderReads);
+    EXPECT_LT(pinned.Lookups, 40);
+    EXPECT_FALSE(fs::exists(Data / "sort2.wrk"));
+    EXPECT_FALSE(fs::exists(Data / ".ravoro-sk03.dta-77-0.tmp"));
 }
 
 // The bytes of a file: every step of 64 KB a letter of its own.

@@ -8,7 +8,12 @@
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/params.h"
+#include "shell/program.h"
 #include "shell/shutdown.h"
+#include "tests/runtime/system_calls.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -40,6 +45,29 @@ TEST_F(ShellTest, FirstActivationSetsTheFormUpFromTheWarehouseState) {
     EXPECT_EQ(gCurrentItemFile, "sk03.dta");
     EXPECT_EQ(gSelOrder, "1");
     EXPECT_FALSE(form.PREHLSKP.Enabled);
+}
+
+// A firm's data folder after some years holds thousands of files: the start, every recovery of
+// runs cut off included, reads it once more than in a near-empty folder, and looks up none of
+// the other files.
+TEST_F(ShellTest, TheStartDoesNotGrowWithTheFilesOfTheDataFolder) {
+    WriteState("007", "A");
+    WriteRestrictions("-");
+    InstallStartUpServices();
+    auto start = [&] {
+        timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, Data.c_str(), hourAgo, 0);  // nobody changed it lately
+        return TraceSystemCalls([&] { return Run() == kExitNormal; });
+    };
+    tSystemCalls nearEmpty = start();
+    constexpr int kOthers = 1000;
+    for (int i = 0; i < kOthers; ++i) WriteBytes(Data / ("ARCH" + std::to_string(i) + ".001"), "x");
+    tSystemCalls oneRead = TraceSystemCalls([] { return FolderEntries(DataPath(""), "*.zzz").empty(); });
+    tSystemCalls crowded = start();
+    EXPECT_TRUE(nearEmpty.WorkDone);
+    EXPECT_TRUE(crowded.WorkDone);
+    EXPECT_LE(crowded.FolderReads, nearEmpty.FolderReads + oneRead.FolderReads);
+    EXPECT_LT(crowded.Lookups, nearEmpty.Lookups + 50);
 }
 
 TEST_F(ShellTest, AShortStateRecordIsReportedAndTheSetUpGoesOn) {
