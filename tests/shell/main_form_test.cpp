@@ -4,6 +4,7 @@
 #include "codebooks/code_list_pickers.h"
 #include "codebooks/cost_centres.h"
 #include "platform/io_error.h"
+#include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
