@@ -138,10 +138,13 @@ void TfSoub::FieldExit(int field, std::string& text) {
 }
 
 // The form's own checks see only a value the field took: a typed number it cannot hold stays
-// in its box as typed, and no figure shown beside it is computed from it.
+// in its box as typed, and no figure shown beside it is computed from it. A value the field
+// takes reaches the form's checks as typed, as some judge it before it is rounded.
 void TfSoub::LeaveField(int field, std::string& text) {
-    FormatFieldValue(field, text);
-    if (!FieldUnfit[At(field)]) FieldExit(field, text);
+    std::string formatted = text;
+    FormatFieldValue(field, formatted);
+    if (FieldUnfit[At(field)]) text = formatted;
+    else FieldExit(field, text);
 }
 
 // ---- Keys ----

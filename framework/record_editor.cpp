@@ -95,6 +95,15 @@ bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorContr
            c.Note->Left < c.Edit->Left + c.Edit->Width;
 }
 
+// The last line on which a field's box is shown.
+int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls) {
+    int last = 0;
+    for (int i = 1; i < static_cast<int>(controls.size()); ++i)
+        if (controls[static_cast<std::size_t>(i)].Edit && controls[static_cast<std::size_t>(i)].Edit->Visible)
+            last = std::max(last, static_cast<int>(fields.Field(i).Row));
+    return last;
+}
+
 // The groups of the editor's fields in field order; lastRow gets the last line they take.
 std::vector<tFoldGroup> FoldGroups(const tFieldList& fields, std::vector<TfSoub::tEditorControls>& controls,
                                    int& lastRow) {
@@ -171,11 +180,10 @@ void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls,
         x += span + gCharWidth;
         rows = std::max(rows, group->Rows);
     }
-    // The help line goes under the folded lines.
-    if (!folded.empty()) {
-        int last = row + rows - 1;
-        while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
-    }
+    // The help line goes under the folded lines, and under every field shown where none folds: a
+    // field on its line would be typed into unseen.
+    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls) : row + rows - 1;
+    while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
     if (height > areaHeight) {
         height = areaHeight;
         editor.AutoScroll = true;

@@ -489,6 +489,7 @@ protected:
     }
     void WriteSheet() {
         WriteBytes("sk03.dta", SheetItemFile());
+        SetJobParamIn(DataPath(""), "SK03", "    1");  // items past the first were appended unsorted
         auto [headers, rows] = SheetFiles({{"L", "000000100", {{"1", "000000001", 0.6, 0}, {"2", "000000005", 1, 7}}}});
         WriteBytes(kMaterialSheetHeaderFile, headers);
         WriteBytes(kMaterialSheetRowFile, rows);
