@@ -95,12 +95,15 @@ bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorContr
            c.Note->Left < c.Edit->Left + c.Edit->Width;
 }
 
-// The last line on which a field's box is shown.
-int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls) {
+// The last line, down to the help line's, on which a field's box is shown. Fields declared
+// below the box are left to the right click that lets the editor scroll to them.
+int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls, int helpTop) {
     int last = 0;
-    for (int i = 1; i < static_cast<int>(controls.size()); ++i)
-        if (controls[static_cast<std::size_t>(i)].Edit && controls[static_cast<std::size_t>(i)].Edit->Visible)
-            last = std::max(last, static_cast<int>(fields.Field(i).Row));
+    for (int i = 1; i < static_cast<int>(controls.size()); ++i) {
+        const tEdit* edit = controls[static_cast<std::size_t>(i)].Edit;
+        int row = fields.Field(i).Row;
+        if (edit && edit->Visible && LabelTop(row) <= helpTop) last = std::max(last, row);
+    }
     return last;
 }
 
@@ -180,9 +183,10 @@ void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls,
         x += span + gCharWidth;
         rows = std::max(rows, group->Rows);
     }
-    // The help line goes under the folded lines, and under every field shown where none folds: a
-    // field on its line would be typed into unseen.
-    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls) : row + rows - 1;
+    // The help line goes under the folded lines, and under a field declared on its line: a field
+    // under it would be typed into unseen.
+    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls, HelpLineTop(height, HelpLineHeight()))
+                              : row + rows - 1;
     while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
     if (height > areaHeight) {
         height = areaHeight;
