@@ -1,10 +1,10 @@
 #include "platform/host_path.h"
 
 #include "platform/codepage.h"
+#include "platform/folder_names.h"
 #include "platform/messages.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +17,6 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
-#include <unordered_set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -97,26 +96,6 @@ std::string RootOf(char drive) {
     return root;
 }
 
-unsigned char FoldCp1250(unsigned char c) {
-    if (c >= 'a' && c <= 'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    switch (c) {
-    case 0x9A: case 0x9C: case 0x9D: case 0x9E: case 0x9F: return c - 16;
-    case 0xB3: return 0xA3;
-    case 0xB9: return 0xA5;
-    case 0xBA: return 0xAA;
-    case 0xBF: return 0xAF;
-    case 0xBE: return 0xBC;
-    default: return c;
-    }
-}
-
-std::string FoldName(const std::string& utf8) {
-    std::string name = Utf8ToCp1250(utf8);
-    for (char& c : name) c = static_cast<char>(FoldCp1250(static_cast<unsigned char>(c)));
-    return name;
-}
-
 bool Exists(const std::string& hostPath) {
     struct stat info {};
     return lstat(hostPath.c_str(), &info) == 0;
@@ -151,53 +130,7 @@ struct tKnownName {
 struct tFolderListing {
     tFolderStamp Stamp;  // taken before the folder was read, or after this process's last change
     bool Settled = false;  // its last change when it was read (ChangeSettled)
-    // The names on disk, shared with the callers of HostFolderNames: a change makes a copy
-    // while one of them still reads it.
-    std::shared_ptr<std::vector<std::string>> Entries = std::make_shared<std::vector<std::string>>();
-    std::unordered_map<std::string, std::size_t> Places;  // in Entries, made at the first change
-    std::unordered_map<std::string, std::string> Names;  // folded name to the name on disk
-    std::unordered_set<std::string> Several;  // folded names held in more than one spelling
-
-    void Add(const std::string& name) {
-        std::vector<std::string>& entries = Changed();
-        if (!Places.emplace(name, entries.size()).second) return;
-        entries.push_back(name);
-        std::string folded = FoldName(name);
-        if (!Names.emplace(folded, name).second) Several.insert(folded);
-    }
-
-    // The last name takes the place of the removed one: the order of a folder's names is the
-    // system's own anyway.
-    void Remove(const std::string& name) {
-        std::vector<std::string>& entries = Changed();
-        auto place = Places.find(name);
-        if (place == Places.end()) return;
-        std::size_t at = place->second;
-        Places.erase(place);
-        if (at + 1 != entries.size()) {
-            entries[at] = std::move(entries.back());
-            Places[entries[at]] = at;
-        }
-        entries.pop_back();
-        std::string folded = FoldName(name);
-        if (!Several.count(folded)) {
-            Names.erase(folded);
-            return;
-        }
-        std::vector<std::string> spellings;
-        for (const std::string& entry : entries)
-            if (FoldName(entry) == folded) spellings.push_back(entry);
-        Names[folded] = spellings.front();
-        if (spellings.size() == 1) Several.erase(folded);
-    }
-
-private:
-    std::vector<std::string>& Changed() {
-        if (Entries.use_count() > 1) Entries = std::make_shared<std::vector<std::string>>(*Entries);
-        if (Places.empty())
-            for (std::size_t at = 0; at < Entries->size(); ++at) Places.emplace((*Entries)[at], at);
-        return *Entries;
-    }
+    tFolderNames Names;
 };
 
 // The names of a folder, folded, as it was last read, with its stamp at that time, per host
@@ -213,16 +146,12 @@ private:
 // holds, used when that still exists. Worker threads map paths too.
 class tNameCache {
 public:
-    tKnownName Find(const std::string& folder, const std::string& folded, const tFolderStamp& now) const {
+    tKnownName Find(const std::string& folder, const std::string& name, const tFolderStamp& now) const {
         std::lock_guard<std::mutex> hold(Lock);
         auto listing = Folders.find(folder);
         if (listing == Folders.end()) return {};
-        auto found = listing->second.Names.find(folded);
-        tKnownName known;
-        known.Sure = listing->second.Settled && listing->second.Stamp == now;
-        if (found != listing->second.Names.end()) known.Name = found->second;
-        known.Several = listing->second.Several.count(folded) > 0;
-        return known;
+        tSpelling spelling = listing->second.Names.Find(name);
+        return {listing->second.Settled && listing->second.Stamp == now, std::move(spelling.Name), spelling.Several};
     }
 
     bool Has(const std::string& folder) const {
@@ -230,13 +159,17 @@ public:
         return Folders.count(folder) > 0;
     }
 
-    // The folder's names, when the listing still holds or the folder is pinned; else none.
-    tHostFolderNames Entries(const std::string& folder, const tFolderStamp& now) const {
+    // Whether the folder's listing still holds, or the folder is pinned.
+    bool Holds(const std::string& folder, const tFolderStamp& now) const {
         std::lock_guard<std::mutex> hold(Lock);
-        auto listing = Folders.find(folder);
-        if (listing == Folders.end()) return {};
-        if (!Pinned.count(folder) && !(listing->second.Settled && listing->second.Stamp == now)) return {};
-        return listing->second.Entries;
+        return HoldsUnlocked(folder, now);
+    }
+
+    // The folder's names that begin with head, when its listing holds; else none.
+    tHostFolderNames Beginning(const std::string& folder, std::string_view head, const tFolderStamp& now) const {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (!HoldsUnlocked(folder, now)) return {};
+        return Folders.at(folder).Names.Beginning(head);
     }
 
     void Keep(const std::string& folder, tFolderListing listing) {
@@ -265,8 +198,8 @@ public:
         bool known = listing.Stamp == before;
         if (!known && !Pinned.count(folder)) return;
         for (const auto& [name, exists] : names) {
-            if (exists) listing.Add(name);
-            else listing.Remove(name);
+            if (exists) listing.Names.Add(name);
+            else listing.Names.Remove(name);
         }
         listing.Stamp = after;
         if (!known) listing.Settled = false;  // another workstation's change came with it
@@ -292,6 +225,12 @@ public:
     }
 
 private:
+    bool HoldsUnlocked(const std::string& folder, const tFolderStamp& now) const {
+        auto listing = Folders.find(folder);
+        return listing != Folders.end() &&
+               (Pinned.count(folder) || (listing->second.Settled && listing->second.Stamp == now));
+    }
+
     static constexpr std::size_t kFolders = 64;
     mutable std::mutex Lock;
     std::unordered_map<std::string, tFolderListing> Folders;
@@ -311,36 +250,33 @@ bool ReadFolderInto(const std::string& folder, const tFolderStamp& stamp, bool s
     }
     listing.Stamp = stamp;
     listing.Settled = settled;
-    while (dirent* entry = readdir(dir.get())) {
-        std::string folded = FoldName(entry->d_name);
-        listing.Entries->push_back(entry->d_name);
-        if (!listing.Names.emplace(folded, entry->d_name).second) listing.Several.insert(folded);
-    }
+    struct stat info {};
+    if (::fstat(dirfd(dir.get()), &info) == 0) listing.Names.Expect(static_cast<std::size_t>(info.st_size));
+    while (dirent* entry = readdir(dir.get())) listing.Names.Append(entry->d_name);
+    listing.Names.Sort();
     return true;
 }
 
-// Reads the folder and keeps its names; the entry whose name matches wanted (folded), or empty.
-std::string ReadFolderFor(const std::string& folder, const std::string& wanted, const tFolderStamp& stamp,
+// Reads the folder and keeps its names; the entry whose name matches name but for case, or empty.
+std::string ReadFolderFor(const std::string& folder, const std::string& name, const tFolderStamp& stamp,
                           bool settled) {
     tFolderListing listing;
     if (!ReadFolderInto(folder, stamp, settled, listing)) return {};
-    auto found = listing.Names.find(wanted);
-    std::string match = found == listing.Names.end() ? std::string() : found->second;
+    std::string match = listing.Names.Find(name).Name;
     gNameCache.Keep(folder, std::move(listing));
     return match;
 }
 
 // The entry of folder whose name matches name but for case; empty when there is none.
 std::string FindCaseVariant(const std::string& folder, const std::string& name) {
-    std::string wanted = FoldName(name);
     tFolderStamp stamp;
     if (!StampFolder(folder, stamp)) {
         gNameCache.Forget(folder);
         return {};
     }
-    tKnownName known = gNameCache.Find(folder, wanted, stamp);
+    tKnownName known = gNameCache.Find(folder, name, stamp);
     if (known.Sure || (!known.Name.empty() && Exists(folder + known.Name))) return known.Name;
-    return ReadFolderFor(folder, wanted, stamp, gNameCache.ReadsWhole(folder, stamp));
+    return ReadFolderFor(folder, name, stamp, gNameCache.ReadsWhole(folder, stamp));
 }
 
 // The name in a folder spelt as it exists, from a listing that still holds: true with the
@@ -352,7 +288,7 @@ bool ResolveFromSettledListing(const std::string& path, std::string& resolved) {
     tFolderStamp stamp;
     if (name.empty() || name == "." || name == ".." || !gNameCache.Has(folder) || !StampFolder(folder, stamp))
         return false;
-    tKnownName known = gNameCache.Find(folder, FoldName(name), stamp);
+    tKnownName known = gNameCache.Find(folder, name, stamp);
     if (!known.Sure || known.Several) return false;  // the spelling asked for may be one of them
     resolved = known.Name.empty() ? path : folder + known.Name;
     return true;
@@ -530,20 +466,42 @@ bool IsAbsoluteProgramPath(const std::string& programPath) {
     return (programPath.size() >= 2 && programPath[1] == ':') || (!programPath.empty() && programPath[0] == '\\');
 }
 
-tHostFolderNames HostFolderNames(const std::string& hostFolder) {
+namespace {
+
+// The folder as the cache names it: with its "/", '' for the current one.
+std::string CachedFolderName(const std::string& hostFolder) {
     std::string folder = hostFolder == "." ? std::string() : hostFolder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The folder's names that begin with head: from what is remembered while that holds, else
+// from the folder read again and remembered.
+tHostFolderNames NamesBeginning(const std::string& folder, std::string_view head) {
     tFolderStamp stamp;
     if (!StampFolder(folder, stamp)) {
         gNameCache.Forget(folder);
         return {};
     }
-    if (tHostFolderNames names = gNameCache.Entries(folder, stamp)) return names;
+    if (tHostFolderNames names = gNameCache.Beginning(folder, head, stamp)) return names;
     tFolderListing listing;
     if (!ReadFolderInto(folder, stamp, gNameCache.ReadsWhole(folder, stamp), listing)) return {};
-    tHostFolderNames names = listing.Entries;
+    tHostFolderNames names = listing.Names.Beginning(head);
     gNameCache.Keep(folder, std::move(listing));
     return names;
+}
+
+// The folder read, unless what is remembered of it still holds.
+void RememberFolder(const std::string& folder) {
+    tFolderStamp stamp;
+    if (StampFolder(folder, stamp) && gNameCache.Holds(folder, stamp)) return;
+    NamesBeginning(folder, "/");  // no name begins with "/"
+}
+
+}  // namespace
+
+tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view head) {
+    return NamesBeginning(CachedFolderName(hostFolder), head);
 }
 
 // Nothing remembered of the folder, nothing to keep, and no stamp taken: a listing read
@@ -565,10 +523,8 @@ tOwnNameChange::~tOwnNameChange() {
     errno = callError;
 }
 
-tPinnedFolderNames::tPinnedFolderNames(const std::string& hostFolder)
-    : Folder(hostFolder == "." ? std::string() : hostFolder) {
-    if (!Folder.empty() && Folder.back() != '/') Folder += '/';
-    HostFolderNames(Folder);  // read now, unless what is remembered still holds
+tPinnedFolderNames::tPinnedFolderNames(const std::string& hostFolder) : Folder(CachedFolderName(hostFolder)) {
+    RememberFolder(Folder);
     gNameCache.Pin(Folder);
 }
 

@@ -19,8 +19,9 @@
 // A file named by RAVORO_DRIVES that does not exist, and each line that cannot be used, is a
 // problem the program reports at its start (DriveTableProblems) before it touches any file.
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,11 +52,13 @@ struct tHostFolderStamp {
     bool operator==(const tHostFolderStamp&) const = default;
 };
 
-// The names a host folder holds (UTF-8, "." and ".." among them, in no order), from what
-// MapHostPath remembers of it while that still holds, else read again; none when the folder
-// cannot be read. hostFolder ends with "/", or is '' for the current folder.
-using tHostFolderNames = std::shared_ptr<const std::vector<std::string>>;
-tHostFolderNames HostFolderNames(const std::string& hostFolder);
+// The names a host folder holds (UTF-8, "." and ".." among them, in no order) that begin with
+// head, its ASCII letters in either case: from what MapHostPath remembers of the folder while
+// that still holds, else read again; none when the folder cannot be read. hostFolder ends with
+// "/", or is '' for the current folder. Only the names asked for are copied out, so that a look
+// for a few in a folder of thousands costs little.
+using tHostFolderNames = std::optional<std::vector<std::string>>;
+tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view head = {});
 
 // A change that this process makes to the names of a folder (a create, rename or removal),
 // told to what MapHostPath remembers of the folder, so that it stays good without reading the

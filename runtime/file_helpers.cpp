@@ -20,7 +20,6 @@
 #include <memory>
 #include <pthread.h>
 #include <string_view>
-#include <strings.h>
 #include <system_error>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -49,25 +48,20 @@ std::string NamePart(const std::string& mask) {
 
 // Which names of a folder a listing wants: those that begin with Head (blind to case; plain
 // ASCII, so that it is the same in UTF-8), and of them those that Takes takes (the name in code
-// page 1250), when given. Only those are looked up, and the head spares the conversion of the
-// others: a data folder holds thousands of files.
+// page 1250), when given. Only those are looked up: what is remembered of the folder gives the
+// names with the head without going through the others, and a data folder holds thousands.
 struct tNameFilter {
     std::string Head;
     std::function<bool(const std::string&)> Takes;
 };
 
-bool HasHead(const std::string& name, const std::string& head) {
-    return name.size() >= head.size() && ::strncasecmp(name.data(), head.data(), head.size()) == 0;
-}
-
 std::vector<tEntry> ReadFolder(const std::string& programFolder, const tNameFilter& filter = {}) {
     std::vector<tEntry> entries;
     std::string host = programFolder.empty() ? "" : MapHostPath(programFolder);
     if (!host.empty() && host.back() != '/') host += '/';
-    tHostFolderNames names = HostFolderNames(host);
+    tHostFolderNames names = HostFolderNames(host, filter.Head);
     if (!names) return entries;
     for (const std::string& hostName : *names) {
-        if (!HasHead(hostName, filter.Head)) continue;
         std::string name = Utf8ToCp1250(hostName);
         if (filter.Takes && !filter.Takes(name)) continue;
         struct stat info {};

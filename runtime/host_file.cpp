@@ -305,13 +305,10 @@ std::string ReplacementLeftoverMask(const std::string& fileName) { return ".ravo
 void RemoveReplacementLeftovers(const std::string& programPath) {
     std::string host = MapHostPath(programPath);
     std::string folder = FolderOfHost(host), prefix = TempPrefixOf(host);
-    tHostFolderNames names = HostFolderNames(folder);
+    tHostFolderNames names = HostFolderNames(folder, prefix);
     if (!names) return;
-    std::vector<std::string> leftovers;
     for (const std::string& name : *names)
-        if (IsTemporaryWith(name, prefix)) leftovers.push_back(folder + name);
-    names.reset();  // the removals change the names
-    for (const std::string& path : leftovers) RemoveHostName(path);
+        if (IsTemporaryWith(name, prefix)) RemoveHostName(folder + name);
 }
 
 tReplacementFile::tReplacementFile() = default;
