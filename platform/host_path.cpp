@@ -133,7 +133,7 @@ struct tFolderListing {
     tFolderNames Names;
 };
 
-// The names of a folder, folded, as it was last read, with its stamp at that time, per host
+// The names of a folder as it was last read, with its stamp at that time, per host
 // folder: data folders hold thousands of files, the suite spells many of them in another case,
 // and it asks for files that are not there (the redirect files "^name") at every turn, so
 // reading the folder each time would cost more than the work on the file. While the folder's
