@@ -233,8 +233,8 @@ bool TfCodeList::PutStretch(int64_t offset, const std::string& bytes, int64_t ne
     }
     StretchProgress(tStretchStep::Written);
     std::string record = MapHostPath(StretchRecordPath());
-    ::unlink(record.c_str());
-    SyncHostFolder(record.substr(0, record.find_last_of('/') + 1));
+    RemoveHostName(record);
+    SyncHostFolder(HostFolderOf(record));
     return true;
 }
 

@@ -140,7 +140,7 @@ std::vector<std::string> UsableFiles(const tKonsigFolder& folder) {
     return usable;
 }
 
-void RemoveOutside(const std::string& path) { ::unlink(MapHostPath(path).c_str()); }
+void RemoveOutside(const std::string& path) { RemoveHostName(MapHostPath(path)); }
 
 std::string DatedFolder(const std::string& folder) {
     std::string dated = folder + TimeStamp() + "\\";

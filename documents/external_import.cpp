@@ -15,6 +15,7 @@
 #include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/outside_names.h"
@@ -125,14 +126,14 @@ public:
             if (!RegularOutsideFile(Dta(side)))
                 throw tExternalImportRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
             std::string from = MapHostPath(Dta(side)), to = MapHostPath(Imp(side));
-            if (::rename(from.c_str(), to.c_str()) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
+            if (RenameHostName(from, to) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
         }
     }
     // The claimed files back under their names, but never over a file that arrived meanwhile.
     void GiveBack() {
         for (const char* side : {"h", "r"}) {
             std::string from = MapHostPath(Imp(side)), to = MapHostPath(Dta(side));
-            if (Exists(Imp(side)) && ::link(from.c_str(), to.c_str()) == 0) ::unlink(from.c_str());
+            if (Exists(Imp(side)) && ::link(from.c_str(), to.c_str()) == 0) RemoveHostName(from);
         }
     }
     std::string Imp(const std::string& side) const { return Folder + "sk01" + side + ".imp"; }

@@ -69,7 +69,7 @@ public:
         Written();
         std::string hostPath = File.HostPath();
         File.Close();
-        unlink(hostPath.c_str());
+        RemoveHostName(hostPath);
     }
 
     // 0 or the program's error number.

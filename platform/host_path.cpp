@@ -110,12 +110,6 @@ bool StampFolder(const std::string& folder, tFolderStamp& stamp) {
     return true;
 }
 
-// The folder of a host path with its "/", '' for a bare name.
-std::string FolderOf(const std::string& hostPath) {
-    std::size_t cut = hostPath.find_last_of('/');
-    return cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
-}
-
 // See ChangeSettled: file systems stamp changes with a clock that ticks in steps, on some by
 // two seconds.
 constexpr int64_t kSettledNs = 2'000'000'000;
@@ -159,16 +153,10 @@ public:
         return Folders.count(folder) > 0;
     }
 
-    // Whether the folder's listing still holds, or the folder is pinned.
-    bool Holds(const std::string& folder, const tFolderStamp& now) const {
-        std::lock_guard<std::mutex> hold(Lock);
-        return HoldsUnlocked(folder, now);
-    }
-
     // The folder's names that begin with head, when its listing holds; else none.
     tHostFolderNames Beginning(const std::string& folder, std::string_view head, const tFolderStamp& now) const {
         std::lock_guard<std::mutex> hold(Lock);
-        if (!HoldsUnlocked(folder, now)) return {};
+        if (!Holds(folder, now)) return {};
         return Folders.at(folder).Names.Beginning(head);
     }
 
@@ -225,7 +213,8 @@ public:
     }
 
 private:
-    bool HoldsUnlocked(const std::string& folder, const tFolderStamp& now) const {
+    // Whether the folder's listing still holds, or the folder is pinned (under Lock).
+    bool Holds(const std::string& folder, const tFolderStamp& now) const {
         auto listing = Folders.find(folder);
         return listing != Folders.end() &&
                (Pinned.count(folder) || (listing->second.Settled && listing->second.Stamp == now));
@@ -282,9 +271,7 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
 // The name in a folder spelt as it exists, from a listing that still holds: true with the
 // answer in resolved, without a look-up of the name itself.
 bool ResolveFromSettledListing(const std::string& path, std::string& resolved) {
-    std::size_t cut = path.find_last_of('/');
-    std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    std::string name = path.substr(folder.size());
+    std::string folder = HostFolderOf(path), name = path.substr(folder.size());
     tFolderStamp stamp;
     if (name.empty() || name == "." || name == ".." || !gNameCache.Has(folder) || !StampFolder(folder, stamp))
         return false;
@@ -491,14 +478,12 @@ tHostFolderNames NamesBeginning(const std::string& folder, std::string_view head
     return names;
 }
 
-// The folder read, unless what is remembered of it still holds.
-void RememberFolder(const std::string& folder) {
-    tFolderStamp stamp;
-    if (StampFolder(folder, stamp) && gNameCache.Holds(folder, stamp)) return;
-    NamesBeginning(folder, "/");  // no name begins with "/"
-}
-
 }  // namespace
+
+std::string HostFolderOf(const std::string& hostPath) {
+    std::size_t cut = hostPath.find_last_of('/');
+    return cut == std::string::npos ? std::string() : hostPath.substr(0, cut + 1);
+}
 
 tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view head) {
     return NamesBeginning(CachedFolderName(hostFolder), head);
@@ -507,12 +492,12 @@ tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view
 // Nothing remembered of the folder, nothing to keep, and no stamp taken: a listing read
 // meanwhile carries the stamp of its own reading, so that this change, if it came later, shows
 // as a change of the folder.
-tOwnNameChange::tOwnNameChange(const std::string& hostPath) : Folder(FolderOf(hostPath)) {
+tOwnNameChange::tOwnNameChange(const std::string& hostPath) : Folder(HostFolderOf(hostPath)) {
     Stamped = gNameCache.Has(Folder) && StampFolder(Folder, Before);
 }
 
 void tOwnNameChange::Note(const std::string& hostPath, bool exists) {
-    Names.emplace_back(hostPath.substr(FolderOf(hostPath).size()), exists);
+    Names.emplace_back(hostPath.substr(HostFolderOf(hostPath).size()), exists);
 }
 
 // Keeps the error number of the call it follows: the stamp taken here must not change it.
@@ -524,7 +509,7 @@ tOwnNameChange::~tOwnNameChange() {
 }
 
 tPinnedFolderNames::tPinnedFolderNames(const std::string& hostFolder) : Folder(CachedFolderName(hostFolder)) {
-    RememberFolder(Folder);
+    NamesBeginning(Folder, "/");  // read now unless what is remembered holds; no name begins with "/"
     gNameCache.Pin(Folder);
 }
 

@@ -43,6 +43,8 @@ int DriveTableVersion();
 bool ChangeSettled(int64_t modifiedNs);
 // Whether a program path names the same file whatever the current folder (a drive or "\").
 bool IsAbsoluteProgramPath(const std::string& programPath);
+// The folder of a host path with its "/", '' for a bare name.
+std::string HostFolderOf(const std::string& hostPath);
 
 // A folder's identity and last change, as the system tells them.
 struct tHostFolderStamp {

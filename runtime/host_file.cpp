@@ -33,12 +33,6 @@ int SyncDescriptor(tSyncKind kind, int fd, const std::string& hostPath) {
     return done == 0 ? 0 : ErrorNumberOfLastCall(hostPath);
 }
 
-// The folder of a host path with its "/", '' for a bare name.
-std::string FolderOfHost(const std::string& hostPath) {
-    std::size_t slash = hostPath.find_last_of('/');
-    return slash == std::string::npos ? std::string() : hostPath.substr(0, slash + 1);
-}
-
 int SyncOpened(tSyncKind kind, const std::string& hostPath, int flags) {
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) return ErrorNumberOfLastCall(hostPath);
@@ -67,7 +61,7 @@ int RemoveHostName(const std::string& hostPath) {
 int RenameHostName(const std::string& fromHost, const std::string& toHost) {
     tOwnNameChange from(fromHost);
     std::optional<tOwnNameChange> to;
-    if (FolderOfHost(toHost) != FolderOfHost(fromHost)) to.emplace(toHost);
+    if (HostFolderOf(toHost) != HostFolderOf(fromHost)) to.emplace(toHost);
     if (::rename(fromHost.c_str(), toHost.c_str()) != 0) return -1;
     from.Note(fromHost, false);
     (to ? *to : from).Note(toHost, true);
@@ -102,9 +96,8 @@ constexpr std::size_t kCopyBlock = 1 << 20;
 class tCreationLock {
 public:
     explicit tCreationLock(const std::string& hostPath) {
-        std::size_t cut = hostPath.find_last_of('/');
-        std::string folder = cut == std::string::npos ? std::string(".") : hostPath.substr(0, cut + 1);
-        Fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::string folder = HostFolderOf(hostPath);
+        Fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (Fd < 0) return;
         while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -266,13 +259,13 @@ constexpr int64_t kWriteBackStep = 8 << 20;
 // ".ravoro-" + the target's name + "-": the start of its temporaries' names, which tells the
 // recovery of the run that writes the target which leftovers are its own.
 std::string TempPrefixOf(const std::string& hostPath) {
-    std::string mask = ReplacementLeftoverMask(hostPath.substr(FolderOfHost(hostPath).size()));
+    std::string mask = ReplacementLeftoverMask(hostPath.substr(HostFolderOf(hostPath).size()));
     return mask.substr(0, mask.size() - std::string_view("*.tmp").size());
 }
 
 std::string TempNameBeside(const std::string& hostPath) {
     static std::atomic<unsigned> counter{0};
-    return FolderOfHost(hostPath) + TempPrefixOf(hostPath) + std::to_string(getpid()) + "-" +
+    return HostFolderOf(hostPath) + TempPrefixOf(hostPath) + std::to_string(getpid()) + "-" +
            std::to_string(counter++) + ".tmp";
 }
 
@@ -304,7 +297,7 @@ std::string ReplacementLeftoverMask(const std::string& fileName) { return ".ravo
 
 void RemoveReplacementLeftovers(const std::string& programPath) {
     std::string host = MapHostPath(programPath);
-    std::string folder = FolderOfHost(host), prefix = TempPrefixOf(host);
+    std::string folder = HostFolderOf(host), prefix = TempPrefixOf(host);
     tHostFolderNames names = HostFolderNames(folder, prefix);
     if (!names) return;
     for (const std::string& name : *names)
@@ -411,7 +404,7 @@ int tReplacementFile::PutInPlace(bool sync) {
         RemoveHostName(tempHost);
         return error;
     }
-    return sync ? SyncHostFolder(FolderOfHost(TargetHost)) : 0;
+    return sync ? SyncHostFolder(HostFolderOf(TargetHost)) : 0;
 }
 
 void tReplacementFile::Discard() {

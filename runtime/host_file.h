@@ -61,8 +61,8 @@ int SyncHostFolder(const std::string& hostFolder);
 // Makes what was written into a host file in place durable. 0 or the error number.
 int SyncHostFile(const std::string& hostPath);
 // unlink and rename as the system calls (0, or -1 with errno), told to what MapHostPath
-// remembers of the folders (tOwnNameChange): every removal and rename of a name by the program
-// goes through them, so that no folder has to be read again after its own changes.
+// remembers of the folders (tOwnNameChange): the program removes and renames its data and work
+// files through them, so that no folder has to be read again after its own changes.
 int RemoveHostName(const std::string& hostPath);
 int RenameHostName(const std::string& fromHost, const std::string& toHost);
 // Makes every content and every name of the file system that holds the open file or folder fd

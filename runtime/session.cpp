@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -100,9 +101,9 @@ void CreateTable() {
     try {
         WriteTable(file);
         std::string host = file.HostPath();
-        Raise(SyncHostFolder(host.substr(0, host.find_last_of('/') + 1)));
+        Raise(SyncHostFolder(HostFolderOf(host)));
     } catch (const tIoError&) {
-        ::unlink(file.HostPath().c_str());
+        RemoveHostName(file.HostPath());
         throw;
     }
 }

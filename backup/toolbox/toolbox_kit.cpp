@@ -92,8 +92,7 @@ void CompleteToolboxSwitchUnderStoreLock(const std::string& path, const std::str
 bool SyncBackupFolderName(const std::string& folder) {
     std::string host = MapHostPath(folder);
     while (!host.empty() && host.back() == '/') host.pop_back();
-    std::size_t slash = host.find_last_of('/');
-    return SyncHostFolder(slash == std::string::npos ? std::string() : host.substr(0, slash)) == 0;
+    return SyncHostFolder(HostFolderOf(host)) == 0;
 }
 
 // A copy of a data file into the backup folder, in place (synced, as CopyFile leaves it) and as
