@@ -117,7 +117,8 @@ void TfSoub::FormatFieldValue(int field, std::string& text) {
 void TfSoub::PadFieldValues() {
     for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
         tFieldDescriptor& field = FieldDescriptors.Field(i);
-        if (PadsToWidth(field.TypeCode)) field.Value = (field.Value + std::string(field.Width, ' ')).substr(0, field.Width);
+        std::size_t width = TextWidth(field);
+        if (PadsToWidth(field.TypeCode)) field.Value = (field.Value + std::string(width, ' ')).substr(0, width);
     }
 }
 

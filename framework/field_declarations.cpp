@@ -271,6 +271,12 @@ bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text) {
     return true;
 }
 
+std::size_t TextWidth(const tFieldDescriptor& field) {
+    std::size_t capacity = DateCapacity(field.TypeCode);
+    std::size_t shown = capacity != 0 ? capacity + 2 : IsNumericField(field) ? field.Picture.size() : 0;
+    return std::max<std::size_t>(field.Width, shown);
+}
+
 std::size_t PackedFieldSize(const tFieldDescriptor& field) {
     const int type = field.TypeCode;
     if (IsTextType(type)) return field.Width + 1u;

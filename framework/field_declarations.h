@@ -87,6 +87,11 @@ bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text);
 // The number a field of a numeric type reads from a text, as FormatTypedNumber reads it.
 double TypedNumber(const tFieldDescriptor& field, std::string_view text);
 bool IsNumericField(const tFieldDescriptor& field);
+// How long the field's text may be in the editor: its width, and for a date, a time or a number
+// at least the form it is shown in (DD.MM.YY, hh:mm:ss, DD.MM.YYYY, the picture). A date declared
+// by its six stored digits is still shown with its points, and cutting that text would lose the
+// year.
+std::size_t TextWidth(const tFieldDescriptor& field);
 
 // Bytes the field takes in the packed record.
 std::size_t PackedFieldSize(const tFieldDescriptor& field);

@@ -328,7 +328,7 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         int cells = field.Width + ExtraCells(field.TypeCode, companion) + 2;
         edit.SetBounds(label.Left + label.Width, label.Top - kEditRaise, Scaled(static_cast<double>(cells) * gCharWidth),
                        Scaled(companion ? gRowHeight : gRowHeight + 2));
-        edit.MaxLength = field.Width;
+        edit.MaxLength = static_cast<int>(TextWidth(field));
         edit.NumberBox = IsNumericField(field);
         edit.Tag = i;
         edit.TabOrder = i - 1;

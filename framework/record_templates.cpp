@@ -18,7 +18,7 @@ void WriteTemplate(TfSoub& window) {
 
 // A value edited by hand may be longer than its field.
 std::string TemplateValue(const TfSoub& window, int field) {
-    return GetReg(TemplateFile(window), TemplateKey(field)).substr(0, window.FieldDescriptors.Field(field).Width);
+    return GetReg(TemplateFile(window), TemplateKey(field)).substr(0, TextWidth(window.FieldDescriptors.Field(field)));
 }
 
 bool FieldEnabled(const TfSoub& window, int field) { return window.FieldState[static_cast<std::size_t>(field)] > 0; }
