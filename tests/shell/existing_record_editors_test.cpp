@@ -1,13 +1,17 @@
 // Every record editor opened on a record that is on file, on the smallest terminal and on a
 // large one: each field it reaches with Tab is shown with the cursor in it, a change of one field
-// confirmed with F2 changes that field's bytes and nothing else, and Esc changes nothing.
+// confirmed with F2 changes that field's bytes and nothing else, F2 with nothing changed keeps
+// every byte, and Esc changes nothing.
 #include "accounting/journal_editor.h"
 #include "accounting/journal_entry.h"
+#include "backup/toolbox/toolbox_window.h"
 #include "closing/inventory_file.h"
 #include "closing/inventory_window.h"
 #include "codebooks/activities.h"
 #include "codebooks/calendar.h"
+#include "codebooks/chart_of_accounts.h"
 #include "codebooks/code_list_pickers.h"
+#include "codebooks/contract_limits.h"
 #include "codebooks/cost_centres.h"
 #include "codebooks/partners.h"
 #include "platform/ui/application.h"
@@ -18,9 +22,12 @@
 #include "production/norm_register.h"
 #include "production/plan_register.h"
 #include "production/request_register.h"
+#include "stock/ean_register.h"
+#include "stock/item_archive.h"
 #include "stock/item_register.h"
 #include "stock/price_list.h"
 #include "stock/price_list_editor.h"
+#include "stock/reservations.h"
 #include "stockreports/item_selection.h"
 #include "tests/codebooks/account_records.h"
 #include "tests/codebooks/cost_centre_records.h"
@@ -108,6 +115,10 @@ struct tEditorCase {
     // and after Esc.
     std::function<void(tHeadless&)> AfterF2 = LeaveWindow;
     std::function<void(tHeadless&)> AfterEsc = LeaveWindow;
+    // False where the first save fills in what the program copies from elsewhere (a name from
+    // the item, an account from the movement key), pads a text counted short or orders the
+    // rows: the record is compared from that save on.
+    bool FixtureAsStored = true;
 };
 
 class ExistingRecordEditorsTest : public PlanningRegisterTest {
@@ -222,16 +233,35 @@ protected:
         EXPECT_EQ(stray, std::string::npos) << "a byte outside the field changed: " << stray;
     }
 
+    // The record as the case's files hold it, confirmed with F2 as shown (at once, or after Tab
+    // through every field): every byte stays but those a confirmed edit sets by design.
+    void SaveUnchanged(const tEditorCase& c, int columns, int rows, int tabs) {
+        if (c.FixtureAsStored) c.Prepare();
+        else PrepareStored(c);
+        std::string before = c.Record();
+        tHeadless ui(columns, rows);
+        c.ToEditor(ui);
+        for (int i = 0; i < tabs; ++i) ui.Key(vkTab);
+        ui.Key(vkF2);
+        c.AfterF2(ui);
+        RunCase(c, ui);
+        std::string after = c.Record();
+        ASSERT_EQ(after.size(), before.size());
+        std::size_t stray = StrayChange(before, after, c.Stamped);
+        EXPECT_EQ(stray, std::string::npos) << "saved unchanged after " << tabs << " Tab, byte " << stray << " changed: \""
+                                            << before.substr(stray, 8) << "\" became \"" << after.substr(stray, 8) << "\"";
+    }
+
     std::vector<tEditorCase> Cases() {
         return {
             {"document headers", FileRecord(HeaderWorkFile("01")), [this] { WriteDocument(); }, [](tHeadless&) {}, 7,
              5, "Dodávka"_cp, offsetof(tDocHeader, Text), 21, {}, RunDocument,
-             [](tHeadless& ui) { ui.Key(vkEscape); }, [](tHeadless&) {}},
+             [](tHeadless& ui) { ui.Key(vkEscape); }, [](tHeadless&) {}, false},
             {"document rows", [this] { return ReadBytes(RowsWorkFile("01")).substr(0, sizeof(tEditRow)); },
              [this] { WriteDocument(); }, [](tHeadless& ui) { ui.Key(vkF2).Key(vkEnter); }, 2, 1, "5",
              offsetof(tEditRow, Quantity), 6,
              {{offsetof(tEditRow, Amount), 6}, {offsetof(tEditRow, PriceDeviation), 6}}, RunDocument,
-             [](tHeadless& ui) { ui.Key(vkEscape); }, [](tHeadless& ui) { ui.Key(vkEscape); }},
+             [](tHeadless& ui) { ui.Key(vkEscape); }, [](tHeadless& ui) { ui.Key(vkEscape); }, false},
             {"cost centres", FileRecord("CI30.DTA"),
              [this] {
                  WriteBytes("CI30.DTA", Bytes(std::vector{Centre("00010", "Deset"), Centre("00020", "Dvacet")}));
@@ -241,6 +271,14 @@ protected:
              [] {
                  OpenCostCentres();
                  fCis30().ShowModal();
+             }},
+            {"contract limits", FileRecord("zakmuv.dta"), [this] { WriteContract(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 1, 0, "2000", offsetof(tContractLimit, MaterialLimit), 6,
+             {},
+             [] {
+                 OpenContractLimits("zakmuv.dta");
+                 fZakMUV().ShowModal();
+                 fZakMUV().CloseList();
              }},
             {"partners", FileRecord("org.dta"),
              [this] { AddPartner(); },
@@ -258,6 +296,21 @@ protected:
                  TfSK& form = fSK();
                  form.OpenItemRegister();
                  form.EditMode = true;
+                 form.ShowModal();
+                 form.CloseList();
+             }},
+            {"the toolbox's item lookup", FileRecord("sk03.dta"), [this] { WriteLookupItems(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 25, 2, "Jiný název"_cp, offsetof(tStockItem, Name1), 21,
+             {}, [] { fSOS().Button("bVorta").Click(); }},
+            {"the archive's item lookup", FileRecord("sk03.dta"), [this] { WriteLookupItems(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 25, 2, "Jiný název"_cp, offsetof(tStockItem, Name1), 21,
+             {}, MoveItemsToArchive},
+            {"reservations", FileRecord("skrez.dta"), [this] { WriteReservation(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 6, 6, "Jan Novák"_cp, offsetof(tReservation, ForWhom), 51,
+             {},
+             [] {
+                 TfRezervace& form = fRezervace();
+                 form.OpenReservations("skrez.dta");
                  form.ShowModal();
                  form.CloseList();
              }},
@@ -297,7 +350,8 @@ protected:
                  fUc().OpenJournal("", "skuc.dta");
                  fUc().ShowModal();
                  fUc().CloseList();
-             }},
+             },
+             LeaveWindow, LeaveWindow, false},
             {"the count", FileRecord("skinv.dta"), [this] { WriteCount(); },
              [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 1, 0, "7", offsetof(tInventoryRow, CountedQuantity), 6,
              {{offsetof(tInventoryRow, Difference), 6}},
@@ -320,12 +374,12 @@ protected:
                                  offsetof(tNormHeader, FirstRow), "rm01r.dta", sizeof(tNormRow)),
              [this] { WriteNorm(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 6, 2, "Kvásek"_cp,
              offsetof(tNormHeader, Name), 21, {}, [] { RunRegister(fRMH(), [] { fRMH().OpenNormRegister(); }); },
-             SaveRows},
+             SaveRows, LeaveWindow, false},
             {"norm rows", PairRecord("rm01h.dta", sizeof(tNormHeader), offsetof(tNormHeader, RowCount),
                                      offsetof(tNormHeader, FirstRow), "rm01r.dta", sizeof(tNormRow)),
              [this] { WriteNorm(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace).Key(vkF2).Key(vkHome).Key(vkSpace); }, 3, 3, "75",
              sizeof(tNormHeader) + offsetof(tNormRow, Quantity), 6, {},
-             [] { RunRegister(fRMH(), [] { fRMH().OpenNormRegister(); }); }, SaveRows, DiscardRows},
+             [] { RunRegister(fRMH(), [] { fRMH().OpenNormRegister(); }); }, SaveRows, DiscardRows, false},
             {"plans", PairRecord("pl01h.dta", sizeof(tPlanHeader), offsetof(tPlanHeader, RowCount),
                                  offsetof(tPlanHeader, FirstRow), "pl01r.dta", sizeof(tPlanRow)),
              [this] { WritePlan(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 1, 1, "Jaro",
@@ -352,13 +406,39 @@ protected:
              PairRecord(kMaterialSheetHeaderFile, sizeof(tMaterialSheetHeader), offsetof(tMaterialSheetHeader, RowCount),
                         offsetof(tMaterialSheetHeader, FirstRow), kMaterialSheetRowFile, sizeof(tMaterialSheetRow)),
              [this] { WriteSheet(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 5, 4, "Linka 2",
-             offsetof(tMaterialSheetHeader, PackingLine), 21, {}, RunSheets, LeaveSheet},
+             offsetof(tMaterialSheetHeader, PackingLine), 21, {}, RunSheets, LeaveSheet, LeaveWindow, false},
             {"material sheet rows",
              PairRecord(kMaterialSheetHeaderFile, sizeof(tMaterialSheetHeader), offsetof(tMaterialSheetHeader, RowCount),
                         offsetof(tMaterialSheetHeader, FirstRow), kMaterialSheetRowFile, sizeof(tMaterialSheetRow)),
              [this] { WriteSheet(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace).Key(vkF2).Key(vkHome).Key(vkSpace); }, 4, 3, "0.7",
              sizeof(tMaterialSheetHeader) + offsetof(tMaterialSheetRow, PerProduct), 6, {}, RunSheets, LeaveSheet,
-             LeaveSheet},
+             LeaveSheet, false},
+        };
+    }
+
+    // Windows whose editors do not yet show every field they reach with the cursor; their
+    // records are still checked saved unchanged.
+    std::vector<tEditorCase> SavingOnlyCases() {
+        return {
+            {"chart of accounts", FileRecord("CI10.DTA"),
+             [this] {
+                 WriteBytes("CI10.DTA", Bytes(std::vector{Account("131000", "Materiál"_cp), Account("321000", "Dodavatelé"_cp)}));
+             },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 11, 1, "Suroviny", offsetof(tAccount, Name), 31,
+             {{offsetof(tAccount, ChangeDate), 7}},
+             [] {
+                 OpenChartOfAccounts();
+                 fCis10().ShowModal();
+             }},
+            {"bar codes", FileRecord("skean.dta"), [this] { WriteEan(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 12, 4, "Jiné zboží"_cp, offsetof(tEanCode, Name), 21, {},
+             [] {
+                 TfEan& form = fEan();
+                 form.OpenEanRegister("skean.dta");
+                 form.EditMode = true;
+                 form.ShowModal();
+                 form.CloseList();
+             }},
         };
     }
 
@@ -381,6 +461,67 @@ protected:
     void WriteStock() {
         WriteItems({Item("000000001", "Mouka", 12.5), Item("000000002", "Sůl"_cp, 4), Item("000000009", "Zrušená"_cp, 1, "Z"),
                     Item("000000100", "Chléb"_cp, 30), Item("000000200", "Těsto"_cp, 0)});
+    }
+    // Sorted, none cancelled (the archive's run sorts the file when the list is left), every
+    // field of the first item filled as posting and the register leave it.
+    void WriteLookupItems() {
+        tStockItem first = Item("000000001", "Mouka", 12.5);
+        first.Nomenclature.Set("N-1      ");
+        first.Value = 125.0;
+        first.SalesPrice1 = 15.5;
+        first.SalesPrice2 = 14.25;
+        first.VatRateNo.Set("02");
+        first.Designation.Set(Padded("ozn", 15));
+        first.LastReceipt.Set("020126");
+        first.LastIssue.Set("150126");
+        first.MinQuantity = 2.0;
+        first.MaxQuantity = 40.0;
+        first.Name2.Set(Padded("Hladká"_cp, 30));
+        first.BarCode.Set("8590001234566   ");
+        first.Group.Set("MOU");
+        first.ExpiryDays.Set("180");
+        first.RevenueAccount.Set("604000");
+        WriteItems({first, Item("000000002", "Sůl"_cp, 4), Item("000000100", "Chléb"_cp, 30)});
+    }
+    // The reserves are not shown; they are kept all the same.
+    void WriteContract() {
+        tContractLimit contract{};
+        contract.Contract.Set(std::string(17, ' ') + "Z12");
+        contract.ReserveText1.Set(Padded("pozn", 20));
+        contract.ReserveText2.Set(Padded("", 20));
+        contract.MaterialLimit = 1500.0;
+        contract.WageLimit = 800.5;
+        contract.Reserve1 = 7.25;
+        contract.Reserve2 = 0.0;
+        WriteBytes("zakmuv.dta", Bytes(std::vector{contract}));
+    }
+    void WriteEan() {
+        tEanCode code{};
+        code.ItemNo.Set("000000001");
+        code.Warehouse.Set("00001");
+        code.Ean.Set(Padded("8590000000017", 15));
+        code.MaterialCode.Set(Padded("M-1", 20));
+        code.Name.Set(Padded("Zboží"_cp, 20));
+        code.Ico.Set(Padded("12345678", 15));
+        code.UnitWeight = 1.5;
+        code.Height = 0.25;
+        code.Width = 12.0;
+        code.Length = 999999.999;
+        code.ShelfLife = 365.0;
+        code.CatalogueQuantity = 10.0;
+        code.Type.Set("KRT");
+        WriteBytes("skean.dta", Bytes(std::vector{code}));
+    }
+    void WriteReservation() {
+        tReservation r{};
+        r.Warehouse.Set("00001");
+        r.ItemNo.Set("000000001");
+        r.Name.Set(Padded("Mouka", 20));
+        r.Quantity = 2.5;
+        r.Until.Set("271231");
+        r.Time.Set("081530");
+        r.ForWhom.Set(Padded("Pekárna"_cp, 50));
+        WriteBytes("skrez.dta", Bytes(std::vector{r}));
     }
     // PR0042 of user 01 in entry: two rows.
     void WriteDocument() {
@@ -502,6 +643,18 @@ TEST_F(ExistingRecordEditorsTest, EveryFieldShowsF2ChangesOnlyItsFieldAndEscNoth
             SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(columns) + " x " + std::to_string(rows));
             TabThroughAndLeave(c, columns, rows);
             ChangeOneField(c, columns, rows);
+        }
+    }
+}
+
+TEST_F(ExistingRecordEditorsTest, ARecordSavedUnchangedKeepsEveryByte) {
+    std::vector<tEditorCase> cases = Cases();
+    for (tEditorCase& c : SavingOnlyCases()) cases.push_back(std::move(c));
+    for (const tEditorCase& c : cases) {
+        for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+            SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(columns) + " x " + std::to_string(rows));
+            SaveUnchanged(c, columns, rows, 0);
+            SaveUnchanged(c, columns, rows, c.Tabs);
         }
     }
 }
