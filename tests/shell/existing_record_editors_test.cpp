@@ -13,6 +13,7 @@
 #include "codebooks/code_list_pickers.h"
 #include "codebooks/contract_limits.h"
 #include "codebooks/cost_centres.h"
+#include "codebooks/countries.h"
 #include "codebooks/partners.h"
 #include "platform/ui/application.h"
 #include "platform/ui/edit.h"
@@ -280,6 +281,14 @@ protected:
                  fZakMUV().ShowModal();
                  fZakMUV().CloseList();
              }},
+            {"countries", FileRecord("Staty.dta"), [this] { WriteCountry(); },
+             [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 9, 1, "Česká republika"_cp, offsetof(tCountry, Name), 31, {},
+             [] {
+                 OpenCountries();
+                 fStaty().EditMode = true;
+                 fStaty().ShowModal();
+                 fStaty().CloseList();
+             }},
             {"partners", FileRecord("org.dta"),
              [this] { AddPartner(); },
              [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 28, 2, "Kovo Dol", offsetof(tPartner, Adr1), 31, {},
@@ -494,6 +503,18 @@ protected:
         contract.Reserve1 = 7.25;
         contract.Reserve2 = 0.0;
         WriteBytes("zakmuv.dta", Bytes(std::vector{contract}));
+    }
+    void WriteCountry() {
+        tCountry country{};
+        country.Code.Set("CZ   ");
+        country.Name.Set(Padded("Česko"_cp, 30));
+        country.EuMember.Set("A ");
+        country.LowerVat = 12.0;
+        country.HigherVat = 21.0;
+        country.EuLimit = 1140000.0;
+        country.EuVatId.Set(Padded("CZ12345678", 20));
+        for (CStr<50>* note : {&country.Note1, &country.Note2, &country.Note3}) note->Set(std::string(50, ' '));
+        WriteBytes("Staty.dta", Bytes(std::vector{country}));
     }
     void WriteEan() {
         tEanCode code{};
