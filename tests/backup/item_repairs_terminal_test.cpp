@@ -58,4 +58,38 @@ TEST_F(ItemRepairsInTerminalTest, AWarehouseIsDuplicatedFromTheToolbox) {
     EXPECT_EQ(static_cast<double>(copy.Quantity), 0.0);
 }
 
+// The item list of "Nuluj ozn. sklad": an item opened with Space and confirmed with F2 at once
+// keeps the years of its last receipt and issue.
+TEST_F(ItemRepairsInTerminalTest, AnItemSavedUnchangedFromTheToolboxsListKeepsItsDates) {
+    std::string items = ReadBytes(Demo / "data" / "sk03.dta");
+    tStockItem first = StockItemFromBytes(items.data());
+    first.LastReceipt.Set("020126");
+    first.LastIssue.Set("150126");
+    items.replace(0, sizeof first, reinterpret_cast<const char*>(&first), sizeof first);
+    WriteBytes(Demo / "data" / "sk03.dta", items);
+    fs::file_time_type written = fs::last_write_time(Demo / "data" / "sk03.dta");
+    tTmux tmux("toolbox_lookup");
+    StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 80, 24);
+    ASSERT_TRUE(tmux.Click("S O S")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("SOS ravoro")) << tmux.Screen();
+    ASSERT_TRUE(tmux.Click("Nuluj ozn. sklad")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Skladové položky")) << tmux.Screen();
+    tmux.Send({"Home"});
+    tmux.Send({"Space"});
+    ASSERT_TRUE(tmux.WaitFor("02.01.26")) << tmux.Screen();
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("Posl.příj.", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Skladové položky", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("SOS ravoro", false)) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+
+    EXPECT_NE(fs::last_write_time(Demo / "data" / "sk03.dta"), written) << "F2 wrote the item";
+    std::string after = ReadBytes(Demo / "data" / "sk03.dta");
+    ASSERT_EQ(after.size(), items.size());
+    EXPECT_EQ(after, items);
+}
+
 }  // namespace
