@@ -139,7 +139,7 @@ bool TfSK::SortItemFile() {
     if (!DataFile.IsOpen()) return false;
     std::string folder = DataPath("");
     bool counterSet = !CounterKey.empty() && !GetJobParamIn(folder, CounterKey).empty();
-    if (!counterSet && !NeedsSort && UnsortedCount <= 0) return false;
+    if (!counterSet && !NeedsSort && UnsortedCount <= 0 && ItemFileInKeyOrder(DataFile)) return false;
     // A cut-off closing left transient "Z" marks: sorting now would drop live items.
     if (ClosingUnfinished()) {
         NeedsSort = true;
