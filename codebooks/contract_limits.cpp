@@ -161,9 +161,9 @@ bool TfZakMUV::InContractOrder() {
 
 // A file that a run cut off before its sort (the counter of its appends lost with it) or that
 // another workstation's presence kept from being sorted is sorted at the next leave, changed
-// or not.
+// or not, unless the user is banned from changing it.
 void TfZakMUV::CloseList() {
-    if (DataFile.IsOpen() && (DataChanged || !InContractOrder())) SortOnLeave();
+    if (DataFile.IsOpen() && (DataChanged || (!UpdateBanned() && !InContractOrder()))) SortOnLeave();
     TfSoub::CloseList();
 }
 

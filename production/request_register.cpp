@@ -153,9 +153,10 @@ void TfPNV::SortRequests() {
     sort.Keep = [](const uint8_t* bytes) {
         return std::fabs(static_cast<double>(RequestFrom(bytes).Quantity)) >= kLeastQuantity;
     };
-    bool needed = UnsortedCount > 0 || DataChanged || !RequestRegisterDataJob(kRequestAppendKey).empty() ||
-                  !RequestRegisterDataJob(kRequestCountKey).empty() || !WindowFileInOrder(*this, sort);
-    if (!needed) return;
+    bool due = UnsortedCount > 0 || DataChanged || !RequestRegisterDataJob(kRequestAppendKey).empty() ||
+               !RequestRegisterDataJob(kRequestCountKey).empty();
+    // A file found out of order is sorted too, but not by a user banned from changing it.
+    if (!due && (UpdateBanned() || WindowFileInOrder(*this, sort))) return;
     tRecordSortResult result;
     {
         tWaitWindowShown wait(" Třídím požadavky na výrobu"_cp);
