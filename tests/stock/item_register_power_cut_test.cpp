@@ -19,6 +19,7 @@ namespace {
 
 struct tItemRun {
     const char* What;
+    const char* Trials;  // the name its number of trials is recorded under
     std::function<void(tHeadless&)> Run;
 };
 
@@ -103,29 +104,27 @@ protected:
 
 TEST_F(ItemRegisterPowerCutTest, EveryCutOfTheRegistersChangesLeavesEachItemFoundOnce) {
     const std::vector<tItemRun> runs = {
-        {"a new item before the items appended last",
+        {"a new item before the items appended last", "new_item_trials",
          [](tHeadless& ui) {
              NewItem(ui, "200", "5", "1").Key(vkF2).Key(vkEscape);
              UpdateStockItems();
          }},
-        {"an item number changed to one before the items appended last",
+        {"an item number changed to one before the items appended last", "changed_key_trials",
          [](tHeadless& ui) {
              ui.Key(vkHome).Key(vkDown).Key(vkDown).Key(vkSpace);
              Type(ui, "15").Key(vkF2).Key(vkEscape);
              RenumberStockItems();
          }},
-        {"an item moved to the archive",
+        {"an item moved to the archive", "deletion_trials",
          [](tHeadless& ui) {
              ui.Key(vkHome).Key(vkDown).Key(vkEnter);
              MoveItemsToArchive();
          }},
     };
-    int trials = 0;
     for (const tItemRun& run : runs) {
         SCOPED_TRACE(run.What);
-        trials += Sweep(run);
+        RecordProperty(run.Trials, Sweep(run));
     }
-    RecordProperty("trials", trials);
 }
 
 }  // namespace
