@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -148,8 +149,21 @@ void TfZakMUV::SortOnLeave() {
     SortedCount = RecordCount;
 }
 
+bool TfZakMUV::InContractOrder() {
+    std::string previous;
+    for (int n = 1; n <= RecordCount; ++n) {
+        std::string contract = RecordKey(n);
+        if (Deleted(Record) || contract < previous) return false;
+        previous = std::move(contract);
+    }
+    return true;
+}
+
+// A file that a run cut off before its sort (the counter of its appends lost with it) or that
+// another workstation's presence kept from being sorted is sorted at the next leave, changed
+// or not, unless the user is banned from changing it.
 void TfZakMUV::CloseList() {
-    if (DataChanged && DataFile.IsOpen()) SortOnLeave();
+    if (DataFile.IsOpen() && (DataChanged || (!UpdateBanned() && !InContractOrder()))) SortOnLeave();
     TfSoub::CloseList();
 }
 

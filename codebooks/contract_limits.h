@@ -48,6 +48,8 @@ protected:
 private:
     bool ContractExists(const std::string& contract);
     void SortOnLeave();
+    // Every contract live and in order: nothing for the leave's sort to do.
+    bool InContractOrder();
 };
 
 TfZakMUV& fZakMUV();

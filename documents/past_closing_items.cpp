@@ -3,32 +3,23 @@
 #include "documents/past_closing_files.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/settings.h"
 #include "stock/item_fields.h"
-
-#include <vector>
+#include "stock/item_search.h"
 
 namespace {
 
 // The copy has no append counter of its own (it is no file of the data folder): the items past
 // its sorted run are counted once at the opening, and the items a copy appends are added.
 int UnsortedTail(TfSK& form) {
-    constexpr int kBlock = 256;
-    std::vector<char> block(static_cast<std::size_t>(kBlock) * kStockItemSize);
-    std::string previous;
-    for (int first = 0; first < form.RecordCount; first += kBlock) {
-        std::size_t got = 0;
-        if (form.DataFile.ReadAt(block.data(), block.size(), static_cast<int64_t>(first) * kStockItemSize, got) != 0)
-            return form.RecordCount;
-        for (int r = 0; r < static_cast<int>(got / kStockItemSize); ++r) {
-            std::string key = StockKey(block.data() + static_cast<std::size_t>(r) * kStockItemSize);
-            if (key < previous) return form.RecordCount - first - r;
-            previous = key;
-        }
+    try {
+        return form.RecordCount - OrderedItemRecords(form.DataFile, form.RecordCount);
+    } catch (const tIoError&) {
+        return form.RecordCount;
     }
-    return 0;
 }
 
 }  // namespace

@@ -346,8 +346,14 @@ int TfSoub::PlaceAppendedRecord() {
 
 // ---- Searching and ordering ----
 
+// The sorted part is counted from the append counter of master.job, which a power cut can take
+// back while the records it counted stay in the file: a miss is confirmed over that part.
 int TfSoub::SearchKey(const std::string& key) {
-    return ::SearchKey(key, SortedCount, RecordCount, [this](int p) { return RecordKey(p); });
+    int found = ::SearchKey(key, SortedCount, RecordCount, [this](int p) { return RecordKey(p); });
+    if (found >= 1) return found;
+    for (int p = 1; p <= std::min(SortedCount, RecordCount); ++p)
+        if (RecordKey(p) == key) return p;
+    return found;
 }
 
 int TfSoub::FindRecord(const std::string& prefix) {
@@ -361,10 +367,7 @@ int TfSoub::ReorderRecord(int p) {
     std::string key = RecordKey(p);
     OrderTable->Move(p, RecordCount);  // out of the way: positions p.. close up
     --RecordCount;
-    int saved = SortedCount;
-    SortedCount = RecordCount;
-    int q = std::abs(SearchKey(key));
-    SortedCount = saved;
+    int q = std::abs(::SearchKey(key, RecordCount, RecordCount, [this](int position) { return RecordKey(position); }));
     if (q < 1) q = 1;
     if (q <= RecordCount && key > RecordKey(q)) ++q;
     ++RecordCount;

@@ -131,7 +131,8 @@ public:
     void UnpackRecord();
 
     // Key searches by RecordKey over the list positions: found > 0, else minus the last
-    // position examined.
+    // position examined. SearchKey confirms a miss over the whole list; FindRecord searches
+    // only the sorted part.
     int SearchKey(const std::string& key);
     int FindRecord(const std::string& prefix);
     // Moves the order entry at position p to where its key now sorts; the new position.

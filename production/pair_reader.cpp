@@ -85,11 +85,21 @@ void tPairReader::ForEachHeader(const std::function<void(int32_t n, const void* 
     }
 }
 
+// The tail is counted from master.job, which a power cut can take back while the headers it
+// counted stay in the file: a miss is confirmed over the whole file.
 int tPairReader::FindHeader(std::string_view key, void* header) const {
-    return FindKey(key, 1, HeaderRecords - Tail, Tail, [&](int n) {
+    int found = FindKey(key, 1, HeaderRecords - Tail, Tail, [&](int n) {
         ReadHeader(n, header);
         return PairKey(Layout, header);
     });
+    if (found >= 1) return found;
+    int32_t scanned = 0;
+    ForEachHeader([&](int32_t n, const void* at) {
+        if (scanned != 0 || PairKey(Layout, at) != key) return;
+        scanned = n;
+        std::memcpy(header, at, static_cast<std::size_t>(Layout.HeaderSize));
+    });
+    return scanned >= 1 ? scanned : found;
 }
 
 bool tPairReader::RowsInside(const void* header) const {

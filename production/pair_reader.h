@@ -64,8 +64,9 @@ public:
     void ReadHeader(int32_t n, void* header) const { ReadHeaders(n, 1, header); }
     // Every header in file order, read in blocks; n from 1.
     void ForEachHeader(const std::function<void(int32_t n, const void* header)>& take) const;
-    // The header with this key: a binary search over the sorted part, then a scan of the tail.
-    // Its record number with the header in header, or a number below 1 when there is none.
+    // The header with this key: a binary search over the sorted part, then a scan of the tail,
+    // a miss confirmed over the whole file. Its record number with the header in header, or a
+    // number below 1 when there is none.
     int FindHeader(std::string_view key, void* header) const;
 
     // Whether the header's rows lie inside the row file; a header without rows has them all.

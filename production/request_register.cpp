@@ -142,9 +142,7 @@ void TfPNV::CloseList() {
 }
 
 void TfPNV::SortRequests() {
-    bool needed = UnsortedCount > 0 || DataChanged || !RequestRegisterDataJob(kRequestAppendKey).empty() ||
-                  !RequestRegisterDataJob(kRequestCountKey).empty();
-    if (!needed || !DataFile.IsOpen()) return;
+    if (!DataFile.IsOpen()) return;
     tRecordSort sort;
     // Padded with "\0": a shorter key sorts before a longer one it begins, as counted strings do.
     sort.Key = [](const uint8_t* bytes) {
@@ -155,6 +153,10 @@ void TfPNV::SortRequests() {
     sort.Keep = [](const uint8_t* bytes) {
         return std::fabs(static_cast<double>(RequestFrom(bytes).Quantity)) >= kLeastQuantity;
     };
+    bool due = UnsortedCount > 0 || DataChanged || !RequestRegisterDataJob(kRequestAppendKey).empty() ||
+               !RequestRegisterDataJob(kRequestCountKey).empty();
+    // A file found out of order is sorted too, but not by a user banned from changing it.
+    if (!due && (UpdateBanned() || WindowFileInOrder(*this, sort))) return;
     tRecordSortResult result;
     {
         tWaitWindowShown wait(" Třídím požadavky na výrobu"_cp);

@@ -13,6 +13,8 @@
 #include "runtime/run_leftovers.h"
 #include "runtime/text_format.h"
 
+#include <fcntl.h>
+
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -39,6 +41,21 @@ bool ClosingUnfinished() { return GetJobParamIn(DataPath(""), "SKUZ") == "A"; }
 
 bool IsCurrentItemFile(const TfSoub& window) {
     return window.DataFileName.size() == 8 && UpperCz(window.DataFileName) == "SK03.DTA";
+}
+
+bool ItemFileInKeyOrder(const tHostFile& file) {
+    int64_t size = file.Size();
+    int total = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
+    try {
+        return OrderedItemRecords(file, total) == total;
+    } catch (const tIoError&) {
+        return false;  // a sort then tells the user what it cannot read
+    }
+}
+
+bool ItemFileInKeyOrder(const std::string& dataFile) {
+    tHostFile file;
+    return file.Open(DataPath(dataFile), O_RDONLY) == 0 && ItemFileInKeyOrder(file);
 }
 
 int FindInItemFile(TfSoub& window, tItemKeySearch& search, const std::string& key, void* record) {

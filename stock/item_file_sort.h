@@ -11,6 +11,7 @@
 #include <string>
 
 class TfSoub;
+class tHostFile;
 
 enum class tItemSortResult { Sorted, Refused, Failed };
 
@@ -37,6 +38,13 @@ tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& recor
 bool ClosingUnfinished();
 // True for the data folder's sk03.dta (the only file with the sort indexes sk03.dt1..dt4).
 bool IsCurrentItemFile(const TfSoub& window);
+
+// Every record of an item file in key order; false too when the file cannot be read. The append
+// counter and SKSAHN in master.job say when a sort is due, but a power cut can take either back
+// while the records they counted stay.
+bool ItemFileInKeyOrder(const tHostFile& file);
+// The same of an item file by its name in the data folder, opened for the look.
+bool ItemFileInKeyOrder(const std::string& dataFile);
 
 // Warehouse + item number in the window's item file through the search, the record's bytes
 // into record; 0 when absent. When the file changed since the search last looked (another

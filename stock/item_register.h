@@ -50,7 +50,8 @@ public:
     // After a window of this class was opened on an item file: the blank item, the editor's
     // state and the modes as a fresh register starts them.
     void StartOpenedFile();
-    // Re-sorts sk03.dta by key and rebuilds sk03.dt1..dt4; false when nothing was sorted.
+    // Re-sorts sk03.dta by key and rebuilds sk03.dt1..dt4 when the append counter, SKSAHN, a
+    // change of this run or the file's own order asks for it; false when nothing was sorted.
     bool SortItemFile();
     // Mode 1 registers or updates the own slot in skmon.dta and the item's pending fields,
     // mode 2 releases it, mode 3 finds a conflicting slot. The caller holds "skmon.dta" "W"

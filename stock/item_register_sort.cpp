@@ -139,7 +139,9 @@ bool TfSK::SortItemFile() {
     if (!DataFile.IsOpen()) return false;
     std::string folder = DataPath("");
     bool counterSet = !CounterKey.empty() && !GetJobParamIn(folder, CounterKey).empty();
-    if (!counterSet && !NeedsSort && UnsortedCount <= 0) return false;
+    bool due = counterSet || NeedsSort || UnsortedCount > 0;
+    // A file found out of order is sorted too, but not by a user banned from changing it.
+    if (!due && (UpdateBanned() || ItemFileInKeyOrder(DataFile))) return false;
     // A cut-off closing left transient "Z" marks: sorting now would drop live items.
     if (ClosingUnfinished()) {
         NeedsSort = true;

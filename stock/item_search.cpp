@@ -28,7 +28,50 @@ int CompareKey(const uint8_t* record, const char* key) {
     CopyStockKey(record, own);
     return std::memcmp(own, key, kStockKeyLength);
 }
+
+constexpr int kReadBlockRecords = 4096;
+
+// The records 1..total in blocks, each record with its number; take returns true to stop.
+template <class Take>
+void ForEachRecord(const tHostFile& file, int total, std::vector<uint8_t>& block, Take take) {
+    for (int first = 0; first < total; first += kReadBlockRecords) {
+        int count = std::min(kReadBlockRecords, total - first);
+        block.resize(static_cast<std::size_t>(count) * kStockItemSize);
+        ReadExactly(file, block.data(), block.size(), static_cast<int64_t>(first) * kStockItemSize);
+        for (int i = 0; i < count; ++i)
+            if (take(block.data() + static_cast<std::size_t>(i) * kStockItemSize, first + i + 1)) return;
+    }
+}
+
+// The leading records in key order, counted as they pass.
+class tOrderedPrefix {
+public:
+    void Take(const uint8_t* record) {
+        if (Broken) return;
+        char key[kStockKeyLength];
+        CopyStockKey(record, key);
+        Broken = Count > 0 && std::memcmp(key, Last, kStockKeyLength) < 0;
+        if (Broken) return;
+        std::memcpy(Last, key, kStockKeyLength);
+        ++Count;
+    }
+    int Count = 0;
+    bool Broken = false;
+
+private:
+    char Last[kStockKeyLength] = {};
+};
 }  // namespace
+
+int OrderedItemRecords(const tHostFile& file, int total) {
+    tOrderedPrefix ordered;
+    std::vector<uint8_t> block;
+    ForEachRecord(file, total, block, [&](const uint8_t* at, int) {
+        ordered.Take(at);
+        return ordered.Broken;
+    });
+    return ordered.Count;
+}
 
 tItemKeySearch::tFileState FileStateOf(const tHostFile& file) {
     struct stat st {};
@@ -48,6 +91,7 @@ void tItemKeySearch::Reset() {
     Known.clear();
     TailKeys.clear();
     TailFirst = -1;
+    Ordered = -1;
 }
 
 bool tItemKeySearch::Changed(const tHostFile& file) {
@@ -70,6 +114,7 @@ void tItemKeySearch::Sample(const tHostFile& file, int block, char* key) {
 }
 
 int tItemKeySearch::Find(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record) {
+    if (Ordered >= 0) sorted = std::min(sorted, Ordered);
     int blocks = (sorted + kBlockRecords - 1) / kBlockRecords;
     if (static_cast<int>(Known.size()) != blocks) {
         Samples.assign(static_cast<std::size_t>(blocks) * kStockKeyLength, 0);
@@ -91,7 +136,25 @@ int tItemKeySearch::Find(const tHostFile& file, const char* key, int sorted, int
     if (found >= 0) {
         if (int n = SearchBlock(file, found, key, sorted, record)) return n;
     }
-    return SearchTail(file, key, sorted, total, record);
+    if (int n = SearchTail(file, key, sorted, total, record)) return n;
+    return Ordered < 0 ? ScanWhole(file, key, total, record) : 0;
+}
+
+// One pass over the file: the key's record, and how far the file stands in key order, kept for
+// this file state once its last change has settled.
+int tItemKeySearch::ScanWhole(const tHostFile& file, const char* key, int total, uint8_t* record) {
+    tOrderedPrefix ordered;
+    int found = 0;
+    ForEachRecord(file, total, Block, [&](const uint8_t* at, int n) {
+        ordered.Take(at);
+        if (found == 0 && CompareKey(at, key) == 0) {
+            std::memcpy(record, at, kStockItemSize);
+            found = n;
+        }
+        return false;
+    });
+    if (ChangeSettled(State.MtimeNs)) Ordered = ordered.Count;
+    return found;
 }
 
 int tItemKeySearch::SearchBlock(const tHostFile& file, int block, const char* key, int sorted, uint8_t* record) {

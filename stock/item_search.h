@@ -6,6 +6,11 @@
 // next call. The tail's keys are kept only when they were read after the file's last change had
 // settled (ChangeSettled); otherwise the tail is read at every call. A key found among them is
 // read from the file, record and all.
+//
+// The sorted part is what the caller counts from the append counter of master.job, which a
+// power cut can take back while the appended records stay: a miss is therefore confirmed over
+// the whole file, which also tells how far the file really stands in key order, and the later
+// searches of the same file state keep to that.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -42,12 +47,18 @@ private:
     std::vector<uint8_t> Block;      // the block or the tail just read
     std::vector<char> TailKeys;      // kStockKeyLength bytes per record of the tail
     int TailFirst = -1;              // the record index the kept keys start at; -1: none kept
+    int Ordered = -1;                // the leading records in key order; -1: not yet read
 
     void Sample(const tHostFile& file, int block, char* key);
     int SearchBlock(const tHostFile& file, int block, const char* key, int sorted, uint8_t* record);
     int SearchTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record);
     int SearchKeptTail(const tHostFile& file, const char* key, int sorted, int total, uint8_t* record);
+    int ScanWhole(const tHostFile& file, const char* key, int total, uint8_t* record);
 };
+
+// How many of the first total records of an item file stand in key order from the first on,
+// read in blocks; the I/O error is raised.
+int OrderedItemRecords(const tHostFile& file, int total);
 
 // The state of an open file, and of the file the path now names (they differ after another
 // workstation replaced the file).

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +95,22 @@ int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& 
         Messages().ShowMessage(text + std::to_string(result));
     }
     return result;
+}
+
+bool WindowFileInOrder(TfSoub& window, const tRecordSort& sort) {
+    std::string previous;
+    bool inOrder = true;
+    try {
+        ReadAllRecords(window, [&](const uint8_t* record, int) {
+            if (!inOrder) return;
+            std::string key = sort.Key(record);
+            inOrder = (!sort.Keep || sort.Keep(record)) && !(key < previous);
+            previous = std::move(key);
+        });
+    } catch (const tIoError&) {
+        return false;
+    }
+    return inOrder;
 }
 
 tRecordSortResult SortWindowFile(TfSoub& window, const tRecordSort& sort) {

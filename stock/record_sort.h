@@ -24,6 +24,12 @@ struct tRecordSort {
 // replacing it. 0, or the sort's status or the error number, which was then shown.
 int SortRecordsInto(TfSoub& window, const tRecordSort& sort, const std::string& targetPath);
 
+// Every record of the window's file kept by the sort and in its key order, so that a sort would
+// change nothing; false too when the file cannot be read (the sort then says why). The counters
+// in master.job that say a sort is due can be taken back by a power cut while the records they
+// counted stay: a window whose leave sorts on them asks this as well.
+bool WindowFileInOrder(TfSoub& window, const tRecordSort& sort);
+
 // Sorts the window's own file. Only under LockExclusive, since a file replaced under another
 // workstation's open handle would lose what that workstation writes: while anybody else holds
 // it, Refused and nothing changes. Afterwards the window holds its shared lock again and reads

@@ -224,12 +224,13 @@ void TfSKVK::AskBounds() {
 }
 
 // Files kept in warehouse + item order: a closing's archive, the central items, and sk03.dta
-// while nothing was appended since its last sort.
+// while nothing was appended since its last sort (the counter, then the file itself, which a
+// power cut can leave with appended items the counter lost).
 bool TfSKVK::SourceInKeyOrder() const {
     std::string name = UpperCz(SourceFile);
     if (name.rfind("SKN3", 0) == 0 || name == "=SK04C.WRK") return true;
     if (name != "SK03.DTA") return false;
-    return StrToInt0(GetJobParamIn(DataPath(""), "SK03").substr(0, 5)) == 0;
+    return StrToInt0(GetJobParamIn(DataPath(""), "SK03").substr(0, 5)) == 0 && ItemFileInKeyOrder(SourceFile);
 }
 
 void TfSKVK::EvaluateItemSelection(bool compactOnly) {
