@@ -102,29 +102,37 @@ protected:
     }
 };
 
-TEST_F(ItemRegisterPowerCutTest, EveryCutOfTheRegistersChangesLeavesEachItemFoundOnce) {
-    const std::vector<tItemRun> runs = {
-        {"a new item before the items appended last", "new_item_trials",
-         [](tHeadless& ui) {
-             NewItem(ui, "200", "5", "1").Key(vkF2).Key(vkEscape);
-             UpdateStockItems();
-         }},
-        {"an item number changed to one before the items appended last", "changed_key_trials",
-         [](tHeadless& ui) {
-             ui.Key(vkHome).Key(vkDown).Key(vkDown).Key(vkSpace);
-             Type(ui, "15").Key(vkF2).Key(vkEscape);
-             RenumberStockItems();
-         }},
-        {"an item moved to the archive", "deletion_trials",
-         [](tHeadless& ui) {
-             ui.Key(vkHome).Key(vkDown).Key(vkEnter);
-             MoveItemsToArchive();
-         }},
-    };
-    for (const tItemRun& run : runs) {
-        SCOPED_TRACE(run.What);
-        RecordProperty(run.Trials, Sweep(run));
-    }
+// Each run is a test of its own, so the three sweeps run side by side.
+const tItemRun kItemRuns[] = {
+    {"a new item before the items appended last", "new_item_trials",
+     [](tHeadless& ui) {
+         NewItem(ui, "200", "5", "1").Key(vkF2).Key(vkEscape);
+         UpdateStockItems();
+     }},
+    {"an item number changed to one before the items appended last", "changed_key_trials",
+     [](tHeadless& ui) {
+         ui.Key(vkHome).Key(vkDown).Key(vkDown).Key(vkSpace);
+         Type(ui, "15").Key(vkF2).Key(vkEscape);
+         RenumberStockItems();
+     }},
+    {"an item moved to the archive", "deletion_trials",
+     [](tHeadless& ui) {
+         ui.Key(vkHome).Key(vkDown).Key(vkEnter);
+         MoveItemsToArchive();
+     }},
+};
+
+class ItemRegisterPowerCutRuns : public ItemRegisterPowerCutTest, public ::testing::WithParamInterface<tItemRun> {};
+
+TEST_P(ItemRegisterPowerCutRuns, EveryCutOfTheRegistersChangesLeavesEachItemFoundOnce) {
+    SCOPED_TRACE(GetParam().What);
+    RecordProperty(GetParam().Trials, Sweep(GetParam()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, ItemRegisterPowerCutRuns, ::testing::ValuesIn(kItemRuns),
+                         [](const ::testing::TestParamInfo<tItemRun>& info) {
+                             std::string trials = info.param.Trials;
+                             return trials.substr(0, trials.find("_trials"));
+                         });
 
 }  // namespace
