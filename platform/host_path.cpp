@@ -26,6 +26,7 @@ namespace {
 struct tDriveTable {
     bool Loaded = false;
     bool InForce = false;  // read from a file: the drives it does not list do not exist
+    std::string File;      // the file it was read from
     std::map<char, std::string> Roots;  // upper-case letter, or '\\'
     std::vector<std::string> Problems;
     std::set<char> Reported;  // unlisted drives the user was told of; '.' the start folder on none
@@ -365,7 +366,7 @@ std::optional<std::string> DriveRootHolding(const std::string& folder) {
 std::string StartFolderAsRoot(const std::string& current) {
     if (FirstTold('.'))
         Messages().ShowWarning("Startovní složka "_cp + Utf8ToCp1250(current) +
-                               " neleží na žádné jednotce tabulky jednotek "_cp + Utf8ToCp1250(DriveTableFile()));
+                               " neleží na žádné jednotce tabulky jednotek "_cp + Utf8ToCp1250(gDrives.File));
     return current;
 }
 
@@ -426,6 +427,7 @@ void LoadDriveTable(const std::string& settingsFile) {
         return;
     }
     gDrives.InForce = true;
+    gDrives.File = settingsFile;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = Trimmed(line);
