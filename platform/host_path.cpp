@@ -26,9 +26,10 @@ namespace {
 struct tDriveTable {
     bool Loaded = false;
     bool InForce = false;  // read from a file: the drives it does not list do not exist
+    std::string File;      // the file it was read from
     std::map<char, std::string> Roots;  // upper-case letter, or '\\'
     std::vector<std::string> Problems;
-    std::set<char> Reported;  // unlisted drives the user was told of
+    std::set<char> Reported;  // unlisted drives the user was told of; '.' the start folder on none
 };
 
 // Where a drive that the table in force does not list leads: through a device file, so that
@@ -73,16 +74,17 @@ void EnsureLoaded() {
     if (!gDrives.Loaded) LoadDriveTable(DriveTableFile());
 }
 
-// The drive's first use tells the user why nothing can be read or written there. Worker
-// threads map paths too, so the note of who was told is kept under a lock.
-std::string UnlistedDriveRoot(char drive) {
+// Whether the user is yet to be told of what (a drive letter, or '.'), and from now on told.
+// Worker threads map paths too, so the note of who was told is kept under a lock.
+bool FirstTold(char what) {
     static std::mutex reportedLock;
-    bool first;
-    {
-        std::lock_guard<std::mutex> hold(reportedLock);
-        first = gDrives.Reported.insert(drive).second;
-    }
-    if (first)
+    std::lock_guard<std::mutex> hold(reportedLock);
+    return gDrives.Reported.insert(what).second;
+}
+
+// The drive's first use tells the user why nothing can be read or written there.
+std::string UnlistedDriveRoot(char drive) {
+    if (FirstTold(drive))
         Messages().ShowWarning("Jednotka "_cp + std::string(1, drive) + ": není v tabulce jednotek"_cp);
     return kNoDriveRoot;
 }
@@ -341,25 +343,31 @@ bool HasParentStep(const std::string& path) {
 }
 
 // The host root of the drive that holds the folder, as the file system resolves both (the
-// deepest when drives nest); the folder itself when no drive does.
-std::string DriveRootHolding(const std::string& folder) {
+// deepest when drives nest); none when no drive does.
+std::optional<std::string> DriveRootHolding(const std::string& folder) {
     std::vector<std::string> roots;
     for (const auto& [drive, root] : gDrives.Roots) roots.push_back(root);
     if (!gDrives.InForce) roots.push_back("/");
-    std::string holding = folder;
-    std::size_t longest = 0;
+    std::optional<std::string> holding;
     for (const std::string& root : roots) {
         std::unique_ptr<char, decltype(&std::free)> real(::realpath(root.c_str(), nullptr), &std::free);
         if (!real) continue;
         std::string base = real.get();
         if (base == "/") base.clear();
         bool holds = folder.compare(0, base.size(), base) == 0 && (folder.size() == base.size() || folder[base.size()] == '/');
-        if (holds && (base.size() >= longest || holding == folder)) {
-            holding = base;
-            longest = base.size();
-        }
+        if (holds && (!holding || base.size() >= holding->size())) holding = base;
     }
     return holding;
+}
+
+// A start folder that no drive holds is its own root: a copied installation whose drive table
+// still names the old folders, whose "..\data\" then leads nowhere. The first such path says
+// what the administrator has to change.
+std::string StartFolderAsRoot(const std::string& current) {
+    if (FirstTold('.'))
+        Messages().ShowWarning("Startovní složka "_cp + Utf8ToCp1250(current) +
+                               " neleží na žádné jednotce tabulky jednotek "_cp + Utf8ToCp1250(gDrives.File));
+    return current;
 }
 
 // A relative path names a file from the start folder, the current one, which lies on a drive:
@@ -368,7 +376,9 @@ std::string DriveRootHolding(const std::string& folder) {
 void AnchorAtCurrentDrive(std::string& prefix, std::string& path) {
     std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
     if (!cwd) return;
-    std::string current = cwd.get(), root = DriveRootHolding(current);
+    std::string current = cwd.get();
+    std::optional<std::string> held = DriveRootHolding(current);
+    std::string root = held ? *held : StartFolderAsRoot(current);
     std::string below = current.substr(std::min(current.size(), root.size() + 1));
     prefix = root + "/";
     path = ClampBelowRoot(below.empty() ? path : below + "/" + path);
@@ -417,6 +427,7 @@ void LoadDriveTable(const std::string& settingsFile) {
         return;
     }
     gDrives.InForce = true;
+    gDrives.File = settingsFile;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         std::string text = Trimmed(line);

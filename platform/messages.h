@@ -3,6 +3,7 @@
 // installs an on-screen sink; until then (and in tests) a recording sink answers.
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tMessageSink {
@@ -44,6 +45,14 @@ public:
 // or report catches it.
 struct tWaitLeft {
     std::string Text;  // the wait's text: what was waited for, and who held it
+};
+
+// A run where nobody can answer (no terminal) that comes to a window or question waiting for a
+// user: it ends there, with what that window shows, rather than wait for ever.
+class tNeedsUser {
+public:
+    explicit tNeedsUser(std::string why) : Why(std::move(why)) {}
+    std::string Why;  // what the window waiting for a user shows, code page 1250, line by line
 };
 
 tMessageSink& Messages();

@@ -129,7 +129,7 @@ tOutcome ReceiveReply() {
     while (reply.size() < 2) {
         if (!WaitReady(gSocket, POLLIN, deadline)) {
             ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000, tWaitEscape::IgnoreProtection);
-            if (FileLocksIgnored()) return tOutcome::GivenUp;
+            if (FileLocksIgnored() || WaitGivenUp()) return tOutcome::GivenUp;
             deadline = TheClock().MonotonicMs() + 1000;
             continue;
         }
@@ -216,8 +216,10 @@ bool Recover() {
         for (int refusals = 1;; ++refusals) {
             if (!Replied(LockRequestText("Zamkni", lock.Folder, lock.Name, lock.Mode, lock.User))) return false;
             if (StartsWithOk(gLockServerReply)) break;
-            if (refusals % kRequestsBetweenMessages == 0)
+            if (refusals % kRequestsBetweenMessages == 0) {
                 ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
+                if (WaitGivenUp()) return false;
+            }
         }
     }
     return true;
@@ -265,11 +267,18 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
             // The user stopped waiting for a server that does not answer: no lock, as with a
             // blocked share table.
             if (gLockServerReply == kNoReply && FileLocksIgnored()) return;
+            // Nobody can answer: the lock is not had, and an unlock is left to the server.
+            if (gLockServerReply == kNoReply && WaitGivenUp()) {
+                if (command == "Zamkni") throw tWaitLeft{"Server ORVENA neodpovídá"_cp};
+                return;
+            }
         }
-        // A lock may be left waiting for; an unlock is waited for to its end.
+        // A lock may be left waiting for; an unlock is waited for to its end, where somebody can
+        // answer.
         std::string wait = "Soubor je stále obsazený "_cp + gLockServerReply;
         if (command == "Zamkni") ShowLockWait(wait, 2000);
         else ShowTimedMessage(wait, 2000);
+        if (WaitGivenUp()) return;
     }
 }
 

@@ -60,12 +60,20 @@ void CloseTable(tHostFile& table, const std::string& failureText) {
     if (int error = table.Close()) Messages().ShowMessage(failureText + IntToStrW(error, 5));
 }
 
+// How an operation's wait for its folder's share table ends, besides the table coming right.
+enum class tTableWait {
+    Request,  // a lock request: the user may leave it (tWaitLeft)
+    Look,     // a look or change that leaving only ends sooner; where nobody answers, the run ends
+    Release,  // an unlock, also on ways out: where nobody answers it is given up, the entry left
+              // to the end of the workstation's session
+};
+
 // Opens and reads the share table of the target's folder. False when the operation must end
-// without a lock: the folder is missing, or the user chose to ignore a blocked table. A read
-// error is shown with readErrorText; LockFile passes '' and shows only a failed creation. A lock
-// request's wait may be left (tWaitLeft); the other operations' waits only end sooner.
+// without a lock: the folder is missing, the user chose to ignore a blocked table, or a release
+// was given up. A read error is shown with readErrorText; LockFile passes '' and shows only a
+// failed creation.
 bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::string& readErrorText,
-                        bool leavable = false) {
+                        tTableWait kind = tTableWait::Look) {
     for (;;) {
         int error = OpenShareTable(table, target.OpenFolder);
         if (error == kErrFolderMissing) {
@@ -73,6 +81,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             return false;
         }
         std::string wait = "Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění"_cp;
+        bool forPerson = false;
         if (error == 0) {
             bool usable = false;
             int readError = ReadShareTable(table, usable);
@@ -88,6 +97,7 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
                                : creating            ? "err cti v zamkni FOT "
                                                      : "err cti FOT ";
             // Waiting does not mend a damaged table: the window says who must act and how.
+            forPerson = readError == kErrShareTableDamaged || (creating && readError == kErrWriteFailure);
             if (readError == kErrShareTableDamaged)
                 wait = "Tabulka sdílení souborů "_cp + target.OpenFolder +
                        "FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje"_cp;
@@ -96,9 +106,12 @@ bool OpenTableForUpdate(const tLockTarget& target, tHostFile& table, const std::
             else
                 wait = text + IntToStrW(readError, 5);
         }
+        if (forPerson && kind == tTableWait::Release && gNobodyAnswers) return false;
+        if (forPerson) EndWhereNobodyAnswers(wait);
         ShowTimedMessage(wait, 1000, tWaitEscape::IgnoreProtection);
-        if (leavable && gWaitLeft) throw tWaitLeft{wait};
-        if (FileLocksIgnored()) return false;
+        if (gWaitLeft && (kind == tTableWait::Request || (kind == tTableWait::Look && NobodyAnswers())))
+            throw tWaitLeft{wait};
+        if (FileLocksIgnored() || WaitGivenUp()) return false;
     }
 }
 
@@ -125,9 +138,11 @@ void ReportConflict(const tShareEntry& entry, const tLockTarget& target) {
     std::string name = EntryName(entry), user = EntryUser(entry), mode(1, entry.Mode);
     if (user == target.User) {
         // This very user holds it: a nested open of one file. Only a restart clears it.
-        Messages().ShowWarning("Přístup k souboru "_cp + name + " " + mode + " je blokován "_cp + user + " " +
-                               UserName(user));
-        Messages().ShowWarning("Dejte \"Ctrl Alt Del\", ukončete ORVENU a znovu ji nastartujte"_cp);
+        std::string held = "Přístup k souboru "_cp + name + " " + mode + " je blokován "_cp + user + " " + UserName(user);
+        std::string restart = "Dejte \"Ctrl Alt Del\", ukončete ORVENU a znovu ji nastartujte"_cp;
+        EndWhereNobodyAnswers(held + "\n" + restart);
+        Messages().ShowWarning(held);
+        Messages().ShowWarning(restart);
     } else {
         ShowLockWait("Soubor " + name + " " + mode + " užívá "_cp + user + " " + UserName(user), 1000);
     }
@@ -222,7 +237,8 @@ void LockFileToTheEnd(const std::string& path, const std::string& mode) {
         try {
             return LockFile(path, mode);
         } catch (const tWaitLeft&) {
-            // Nothing was taken: the request starts again.
+            // Nothing was taken: the request starts again, unless nobody can answer its wait.
+            if (gNobodyAnswers) throw;
         }
     }
 }
@@ -256,7 +272,7 @@ void TakeLock(const std::string& path, const std::string& mode) {
     bool exclusive = mode == "W";
     for (;;) {
         tHostFile table;
-        if (!OpenTableForUpdate(target, table, "", true)) return;
+        if (!OpenTableForUpdate(target, table, "", tTableWait::Request)) return;
         int conflict = FindConflict(target, exclusive);
         if (conflict >= 0 || FirstFree() < 0) {
             // A workstation that is gone holds nothing: its entries are cleared on the way.
@@ -287,13 +303,15 @@ void TakeLock(const std::string& path, const std::string& mode) {
             // Not written is not locked: the request starts again.
             table.Close();
             if (error == kErrWriteFailure) {
+                EndWhereNobodyAnswers(FullDiskText(target));
                 ShowTimedMessage(FullDiskText(target), 1000, tWaitEscape::IgnoreProtection);
                 if (gWaitLeft) throw tWaitLeft{FullDiskText(target)};
                 if (FileLocksIgnored()) return;
-            } else if (exclusive) {
-                ShowTimedMessage("chyba " + IntToStrW(error, 5), 1000);
             } else {
-                Messages().ShowWarning("err pis(1) FOT " + IntToStrW(error, 5));
+                std::string text = (exclusive ? "chyba " : "err pis(1) FOT ") + IntToStrW(error, 5);
+                EndWhereNobodyAnswers(text);
+                if (exclusive) ShowTimedMessage(text, 1000);
+                else Messages().ShowWarning(text);
             }
             continue;
         }
@@ -309,7 +327,7 @@ void UnlockFile(const std::string& path) {
     if (target.Off) return;
     if (!gLockServerAddress.empty()) return ServerUnlock(target.Folder, target.Name, target.User);
     tHostFile table;
-    if (!OpenTableForUpdate(target, table, "err cti FOT ")) return;
+    if (!OpenTableForUpdate(target, table, "err cti FOT ", tTableWait::Release)) return;
     for (tShareEntry& entry : gShareTable) {
         if (!SameName(entry, target) || EntryUser(entry) != target.User) continue;
         entry = FreeShareEntry();
@@ -359,7 +377,7 @@ void UnlockFiles(const std::vector<std::string>& paths) {
         return;
     }
     tHostFile table;
-    if (!OpenTableForUpdate(targets.front(), table, "err cti FOT ")) return;
+    if (!OpenTableForUpdate(targets.front(), table, "err cti FOT ", tTableWait::Release)) return;
     bool freed = false;
     for (const tLockTarget& target : targets)
         for (tShareEntry& entry : gShareTable) {

@@ -16,7 +16,8 @@ extern std::string gLockFolder;
 // table is full) raises tWaitLeft, nothing held.
 void LockFile(const std::string& path, const std::string& mode);
 // LockFile where nothing can end any more (a lock taken back on a way out, in a destructor):
-// leaving the wait only shortens one showing of the waiting window, and the wait goes on.
+// leaving the wait only shortens one showing of the waiting window, and the wait goes on. Where
+// nobody can answer (a run without a terminal) the given-up wait ends the run (tWaitLeft).
 void LockFileToTheEnd(const std::string& path, const std::string& mode);
 void UnlockFile(const std::string& path);  // releases one lock of this user on the file
 // Exclusive locks on several files of one folder, taken in one update of its share table when

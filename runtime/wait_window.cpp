@@ -9,6 +9,7 @@
 bool gIgnoreFileLocks = false;
 bool gLockEscapeBarred = false;
 bool gWaitLeft = false;
+bool gNobodyAnswers = false;
 
 namespace {
 
@@ -115,12 +116,21 @@ void ShowTimedMessage(const std::string& text, int milliseconds, tWaitEscape esc
     form.Timer1.SetEnabled(true);
     if (!form.IsModal()) {
         form.ShowModal();
-        return;
+    } else {
+        // A timer's work waits inside a wait that the window already shows (the console's
+        // start-up check during a wait of the start). Its end closes the window, so the wait
+        // below ends too and shows again if it must still wait.
+        while (form.Timer1.Enabled() && form.Visible && !Application().Terminated()) Application().HandleEvent(true);
     }
-    // A timer's work waits inside a wait that the window already shows (the console's start-up
-    // check during a wait of the start). Its end closes the window, so the wait below ends too
-    // and shows again if it must still wait.
-    while (form.Timer1.Enabled() && form.Visible && !Application().Terminated()) Application().HandleEvent(true);
+    // A program that is ending (its main form closed by a timer's work inside the wait) shows
+    // no window any more: asked again, the wait would come back at once, for ever.
+    if (Application().Terminated()) gWaitLeft = true;
+}
+
+bool NobodyAnswers() { return gNobodyAnswers || Application().Terminated(); }
+
+void EndWhereNobodyAnswers(const std::string& text) {
+    if (gNobodyAnswers) throw tNeedsUser(text + "\n");
 }
 
 void ShowLockWait(const std::string& text, int milliseconds) {

@@ -16,6 +16,18 @@ extern bool gLockEscapeBarred;
 // Set when the wait was left: Esc in the waiting window, or its time over where nobody can
 // answer (a run without a terminal). Like gIgnoreFileLocks it holds for that wait only.
 extern bool gWaitLeft;
+// Set by the front end of a run where nobody can answer (without a terminal): it gives each wait
+// up after its time (gWaitLeft), so no wait there may start again, nor wait for a person.
+extern bool gNobodyAnswers;
+// Nobody can answer a wait: a run without a terminal, or a program whose main form has closed,
+// where a window no longer waits and every wait is left at once.
+bool NobodyAnswers();
+// The wait just shown was given up where nobody can answer it: the work that waited ends.
+inline bool WaitGivenUp() { return gWaitLeft && NobodyAnswers(); }
+// Before a wait that only a person can end (a damaged file mended, a full disk freed, a
+// workstation started again): where nobody can answer, the run ends here with the text
+// (tNeedsUser) instead of waiting for ever.
+void EndWhereNobodyAnswers(const std::string& text);
 // The user chose to ignore the protection and the lock being awaited allows it.
 inline bool FileLocksIgnored() { return gIgnoreFileLocks && !gLockEscapeBarred; }
 

@@ -93,7 +93,8 @@ TFORM1::TFORM1() : tForm("FORM1") {
     Label1.Caption = "RAVORO";
     Label1.Font.Color = clTeal;
     Label1.Font.Style = fsBold;
-    Label2.Caption = "Label2";
+    // The closing's line, once the start has read it.
+    Label2.Caption.clear();
     Label2.Font.Color = clRed;
     Label2.Font.Style = fsBold;
     Label3.Caption = "Verze 22.1.2026";

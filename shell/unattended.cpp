@@ -50,9 +50,11 @@ void Say(const std::string& text) {
 tUnattended::tUnattended() {
     Application().SetFrontEnd(this);
     SetMessageSink(this);  // after the front end, which installs its on-screen sink
+    gNobodyAnswers = true;
 }
 
 tUnattended::~tUnattended() {
+    gNobodyAnswers = false;
     SetMessageSink(nullptr);
     if (Application().FrontEnd() == this) Application().SetFrontEnd(nullptr);
 }

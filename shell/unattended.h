@@ -11,13 +11,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
-
-class tNeedsUser {
-public:
-    explicit tNeedsUser(std::string why) : Why(std::move(why)) {}
-    std::string Why;  // what the window waiting for a user shows, code page 1250
-};
 
 class tUnattended : public tFrontEnd, public tMessageSink {
 public:

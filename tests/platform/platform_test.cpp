@@ -268,9 +268,15 @@ TEST_F(HostPathTest, RelativeStepsUpStayOnTheStartFoldersDrive) {
     };
     for (const auto& c : cases) EXPECT_EQ(MapHostPath(c.program), c.host) << c.program;
 
+    // The start folder on no drive: the first such path says why "..\" leads nowhere.
+    tRecordingMessages log;
+    tScopedMessageSink scoped(log);
     std::ofstream(root / "drives.conf") << "D=" << base << "/DATA\n";
     LoadDriveTable((root / "drives.conf").string());
     EXPECT_EQ(MapHostPath("..\\..\\etc\\"), base + "/start/etc/");
+    EXPECT_EQ(MapHostPath("..\\data\\"), base + "/start/data/");
+    EXPECT_EQ(log.Log, std::vector<std::string>{"warning: " + "Startovní složka "_cp + base + "/start neleží na žádné "
+                                                "jednotce tabulky jednotek "_cp + (root / "drives.conf").string()});
     fs::current_path(saved);
 }
 

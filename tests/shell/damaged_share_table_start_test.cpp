@@ -1,6 +1,7 @@
 // The program started over a share table that is no share table: its wait says whole what the
-// user must have done, on the smallest terminal, and the backup console's start-up check, whose
-// timer fires inside that wait, waits in the same window rather than showing it a second time.
+// user must have done, on the smallest terminal, above a main form that shows no status line it
+// has not read yet, and the backup console's start-up check, whose timer fires inside that wait,
+// waits in the same window rather than showing it a second time.
 #include "tests/shell/shell_fixture.h"
 
 #include "backup/backup_console.h"
@@ -59,6 +60,7 @@ TEST_F(DamagedShareTableStartTest, TheWaitShowsItsWholeTextOnceWhileTheConsoleCh
     auto look = [&] {
         EXPECT_EQ(Ui().ActiveFormName(), "fErr") << Ui().Dump();
         EXPECT_EQ(WaitWords(), damaged) << Ui().Dump();
+        for (int y = 0; y < 24; ++y) EXPECT_EQ(Ui().Row(y).find("Label2"), std::string::npos) << Ui().Dump();
     };
     Ui().Wait(500).Do(look).Wait(1500).Do(look).Do([&] {
         EXPECT_FALSE(fKopie().Timer5.Enabled()) << "the console's check runs inside the wait";

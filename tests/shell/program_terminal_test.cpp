@@ -3,6 +3,7 @@
 #include "framework/warehouse_state.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "runtime/share_table.h"
 #include "tests/platform/ui/tmux_session.h"
 #include "tests/runtime/runtime_fixture.h"
 
@@ -161,6 +162,68 @@ TEST_F(ProgramTest, WasteBatchWithoutATerminalRunsItsStepsOrEndsAtAQuestion) {
         EXPECT_FALSE(fs::exists(Demo / "start" / "sk03v.wrk"));
         EXPECT_EQ(fs::exists(Demo / "start" / "obcei.wrk"), c.status != 0);
     }
+}
+
+// Without a terminal every wait ends the run. A share table that is no share table waits for
+// the administrator: the start and the waste batch end at once with status 4, the window's text
+// once on stderr, where they waited for ever. A table that cannot be opened (here a folder)
+// waits for another workstation: given up, it ends the waste batch with status 6, where the
+// batch's end inside the start's wait left that wait asking again at once, for ever.
+TEST_F(ProgramTest, WithoutATerminalEveryWaitForTheShareTableEndsTheRun) {
+    Prepare();
+    fs::path fot = Demo / "data" / "FOT.tab";
+    std::string damagedTable;
+    for (int i = 0; i < kShareEntries; ++i) {
+        tShareEntry entry = FreeShareEntry();
+        damagedTable.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    }
+    damagedTable[1] = '\xFF';
+    const std::string damaged =
+        "Tabulka sdílení souborů ..\\data\\FOT.tab je poškozená: správce ji smaže, když nikdo nepracuje";
+    const std::string blocked = "Je blokován přístup k tabulce sdílení souborů, čekám na uvolnění";
+    struct Case {
+        bool damagedFot;
+        const char* arguments;
+        int status;
+        std::string said;  // once on stderr
+    };
+    for (const Case& c : std::vector<Case>{{true, "", 4, damaged}, {true, "ODPADY", 4, damaged},
+                                           {false, "ODPADY", 6, blocked}}) {
+        SCOPED_TRACE(std::string(c.arguments) + (c.damagedFot ? " damaged" : " blocked"));
+        fs::remove_all(fot);
+        if (c.damagedFot) WriteBytes(fot, damagedTable);
+        else fs::create_directories(fot);
+        std::string said = (Root / "said").string();
+        // timeout: a run that waited for nobody would end with 124
+        auto output = RunProgramOutput({"sh", "-c", "timeout 60 sh -c \"" + Command(c.arguments) + "\" </dev/null >/dev/null 2>'" +
+                                                        said + "'; echo $?"});
+        ASSERT_TRUE(output.has_value());
+        EXPECT_EQ(std::stoi(*output), c.status);
+        std::string text = ReadBytes(said);
+        std::size_t first = text.find(c.said);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(c.said, first + 1), std::string::npos) << text;
+        if (c.damagedFot) {
+            EXPECT_EQ(ReadBytes(fot), damagedTable) << "left for the administrator";
+        }
+    }
+}
+
+// A copied installation whose drive table still names the old folders: the start folder lies on
+// no drive, so "..\data\" of its data.adr leads nowhere, and the start says why and what to
+// change before it ends with status 1.
+TEST_F(ProgramTest, AStartFolderOnNoDriveOfTheTableSaysSo) {
+    Prepare();
+    fs::path old = Root / "old-drives.conf";
+    WriteBytes(old, "C=/srv/old-orvena\n\\=/srv/old-orvena\n");
+    std::string said = (Root / "said").string();
+    auto output = RunProgramOutput({"sh", "-c", Command("", old.string()) + " </dev/null >/dev/null 2>'" + said + "'; echo $?"});
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(std::stoi(*output), 1);
+    EXPECT_NE(ReadBytes(said).find("RAVORO: Startovní složka " + fs::canonical(Demo / "start").string() +
+                                   " neleží na žádné jednotce tabulky jednotek " + old.string() + "\n"),
+              std::string::npos)
+        << ReadBytes(said);
 }
 
 // A drive table or settings file that is named but missing stops the start with status 1 and a
