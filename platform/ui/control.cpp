@@ -194,19 +194,26 @@ void tControl::Layout(const tRect& cells) {
     for (tControl* c : Children) {
         if (!c->Visible) continue;
         tRect r;
-        r.X = client.X + FloorDiv(c->Left, cw);
+        r.X = FloorDiv(c->Left, cw);
         r.W = c->NaturalCellWidth() >= 0 ? c->NaturalCellWidth() : std::max(1, (c->Width + cw / 2) / cw);
         if (c == pinned) {
+            r.X += client.X;
             r.Y = client.Y + client.H - 1;
             r.H = 1;
-        } else if (IsSingleLine(*c)) {
+            c->Layout(r);
+            continue;
+        }
+        if (IsSingleLine(*c)) {
             auto it = std::find_if(rowOf.begin(), rowOf.end(), [&](auto& p) { return p.first == c; });
-            r.Y = client.Y + it->second - ScrolledRows();
+            r.Y = it->second;
             r.H = 1;
         } else {
-            r.Y = client.Y + FloorDiv(c->Top + ch / 2, ch) - ScrolledRows();
+            r.Y = FloorDiv(c->Top + ch / 2, ch);
             r.H = std::max(1, (c->Height + ch / 2) / ch);
         }
+        FitChild(*c, r);
+        r.X += client.X - ScrolledColumns();
+        r.Y += client.Y - ScrolledRows();
         c->Layout(r);
     }
 }

@@ -175,26 +175,60 @@ tRect tForm::ScrollArea() const {
     return area;
 }
 
+bool tForm::ScrollsContent() const {
+    tRect r = CellRect();
+    return AutoScroll || r.W < Width / std::max(1, gCharWidth) || r.H < Height / std::max(1, gRowHeight);
+}
+
+// A control that would pass the right edge keeps its place and ends at the edge while it keeps
+// room enough to show what is typed; else it keeps its width and the window scrolls to it.
+void tForm::FitChild(const tControl& child, tRect& cells) const {
+    constexpr int kNarrowestCells = 8;
+    if (!ScrollsContent() || !child.Narrows()) return;
+    tRect area = ScrollArea();
+    if (cells.X + cells.W > area.W && area.W - cells.X >= kNarrowestCells) cells.W = area.W - cells.X;
+    cells.W = std::max(1, std::min(cells.W, area.W));
+    cells.H = std::max(1, std::min(cells.H, area.H));
+}
+
+namespace {
+
+// How far the view moves along one axis so that a control from at, size cells long, lies in the
+// view from start, length cells long; its beginning wins when it is longer than the view.
+int ScrollShift(int at, int size, int start, int length) {
+    if (at < start) return at - start;
+    if (at + size > start + length) return std::min(at - start, at + size - start - length);
+    return 0;
+}
+
+}  // namespace
+
 void tForm::ScrollToFocus() {
     tRect area = ScrollArea();
-    int bottom = 0;
-    for (const tControl* c : Controls())
-        if (c->Visible && c != PinnedChild())
-            bottom = std::max(bottom, c->CellRect().Y + c->CellRect().H + ScrolledRows() - area.Y);
+    int bottom = 0, right = 0;
+    for (const tControl* c : Controls()) {
+        if (!c->Visible || c == PinnedChild()) continue;
+        tRect r = c->CellRect();
+        bottom = std::max(bottom, r.Y + r.H + ScrolledRows() - area.Y);
+        right = std::max(right, r.X + r.W + ScrolledColumns() - area.X);
+    }
     ContentRows = bottom;
-    if (!AutoScroll) {
-        ScrollTop = 0;
+    ContentColumns = right;
+    if (!ScrollsContent()) {
+        ScrollTop = ScrollLeft = 0;
         return;
     }
-    int top = ScrollTop;
+    int top = ScrollTop, left = ScrollLeft;
     if (Focus && Focus->Showing() && Focus != PinnedChild()) {
         tRect f = Focus->CellRect();
-        if (f.Y + f.H > area.Y + area.H) top += f.Y + f.H - (area.Y + area.H);
-        if (f.Y < area.Y) top -= area.Y - f.Y;
+        top += ScrollShift(f.Y, f.H, area.Y, area.H);
+        left += ScrollShift(f.X, f.W, area.X, area.W);
     }
     top = std::clamp(top, 0, std::max(0, ContentRows - area.H));
-    if (top == ScrollTop) return;
+    left = std::clamp(left, 0, std::max(0, ContentColumns - area.W));
+    if (top == ScrollTop && left == ScrollLeft) return;
     ScrollTop = top;
+    ScrollLeft = left;
     Layout(CellRect());
 }
 
@@ -205,12 +239,23 @@ void tForm::Paint(tScreen& screen) {
         tColor frame = Active() ? clNavy : clGray;
         screen.Frame(r, frame, Color, Caption);
     }
+    if (ScrollsContent()) PaintScrollBars(screen);
+}
+
+// The scroll bars in the right and the bottom edge: a track with the thumb where the client
+// area lies in the content.
+void tForm::PaintScrollBars(tScreen& screen) const {
+    auto bar = [&](int view, int content, int scrolled, auto cell) {
+        if (content <= view || view < 1) return;
+        int first = scrolled * view / content;
+        int last = std::max(first + 1, ((scrolled + view) * view + content - 1) / content);
+        for (int i = 0; i < view; ++i) cell(i, i >= first && i < last ? "#" : ":");
+    };
     tRect client = ScrollArea();
-    if (!AutoScroll || ContentRows <= client.H || client.H < 1) return;
-    // The scroll bar in the right edge: a track with the thumb where the client area lies.
-    int x = client.X + client.W;
-    int first = ScrollTop * client.H / ContentRows;
-    int last = std::max(first + 1, ((ScrollTop + client.H) * client.H + ContentRows - 1) / ContentRows);
-    for (int row = 0; row < client.H; ++row)
-        screen.Text(x, client.Y + row, row >= first && row < last ? "#" : ":", clBlack, clSilver);
+    bar(client.H, ContentRows, ScrollTop,
+        [&](int i, const char* mark) { screen.Text(client.X + client.W, client.Y + i, mark, clBlack, clSilver); });
+    if (BorderStyle == tBorderStyle::None) return;
+    int y = CellRect().Y + CellRect().H - 1;
+    bar(client.W, ContentColumns, ScrollLeft,
+        [&](int i, const char* mark) { screen.Text(client.X + i, y, mark, clBlack, clSilver); });
 }
