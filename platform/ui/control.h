@@ -77,6 +77,9 @@ public:
     bool Showing() const;           // visible up to the form, and the form shown
 
     tRect CellRect() const { return Cells; }  // where the last layout put it on the screen
+    // The cells its pixel place asks for in its parent's content, from the content's corner; a
+    // one-line control on the row of its centre.
+    tRect DeclaredCells() const;
     // A control whose content scrolls inside it (text, rows) may be given fewer cells than its
     // size asks for, so that it fits a window smaller than it was made for.
     virtual bool Narrows() const { return false; }

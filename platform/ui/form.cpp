@@ -184,11 +184,41 @@ bool tForm::ScrollsContent() const {
 // room enough to show what is typed; else it keeps its width and the window scrolls to it.
 void tForm::FitChild(const tControl& child, tRect& cells) const {
     constexpr int kNarrowestCells = 8;
-    if (!ScrollsContent() || !child.Narrows()) return;
+    if (!ScrollsContent()) return;
+    if (&child == SqueezedChild) cells.H -= SqueezedRows;
+    else if (SqueezedChild && cells.Y >= SqueezedBottom) cells.Y -= SqueezedRows;
+    if (!child.Narrows()) return;
     tRect area = ScrollArea();
     if (cells.X + cells.W > area.W && area.W - cells.X >= kNarrowestCells) cells.W = area.W - cells.X;
     cells.W = std::max(1, std::min(cells.W, area.W));
     cells.H = std::max(1, std::min(cells.H, area.H));
+}
+
+// The window's content is taller than the screen's room: its tallest list, grid or memo gives up
+// the rows over, down to three, and what lies under it moves up, so that less is left to scroll.
+bool tForm::PlanSqueeze() {
+    constexpr int kFewestRows = 3;
+    const tControl* tallest = nullptr;
+    tRect list{};
+    int bottom = 0;
+    if (ScrollsContent()) {
+        for (const tControl* c : Controls()) {
+            if (!c->Visible || c == PinnedChild()) continue;
+            tRect r = c->DeclaredCells();
+            bottom = std::max(bottom, r.Y + r.H);
+            if (c->Narrows() && r.H > std::max(kFewestRows, list.H)) {
+                tallest = c;
+                list = r;
+            }
+        }
+    }
+    int rows = tallest ? std::min(bottom - ScrollArea().H, list.H - kFewestRows) : 0;
+    if (rows <= 0) tallest = nullptr;
+    bool changed = tallest != SqueezedChild || (tallest && rows != SqueezedRows);
+    SqueezedChild = tallest;
+    SqueezedRows = tallest ? rows : 0;
+    SqueezedBottom = list.Y + list.H;
+    return changed;
 }
 
 namespace {
@@ -204,6 +234,7 @@ int ScrollShift(int at, int size, int start, int length) {
 }  // namespace
 
 void tForm::ScrollToFocus() {
+    if (PlanSqueeze()) Layout(CellRect());
     tRect area = ScrollArea();
     int bottom = 0, right = 0;
     for (const tControl* c : Controls()) {

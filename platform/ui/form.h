@@ -35,8 +35,9 @@ public:
     int ModalResult = mrNone;  // setting it ends ShowModal with that result
     // Content below the window scrolls into view with the focus, and a scroll bar shows how
     // much lies outside. A window made larger than the screen does so without asking, in both
-    // directions, and gives a control whose content scrolls inside it (an edit, a list) no more
-    // cells than it can show: so each control can be reached and the cursor is always seen.
+    // directions; its tallest list gives up rows first, and a control whose content scrolls
+    // inside it (an edit, a list) gets no more cells than it can show: so each control can be
+    // reached and the cursor is always seen.
     bool AutoScroll = false;
     // A one-row control that keeps the client area's last row while the content scrolls above
     // it (an editor's help line); null for none.
@@ -87,7 +88,11 @@ private:
     int ScrollLeft = 0;   // columns of content left of it
     int ContentRows = 0;  // rows the content takes, as the last layout found
     int ContentColumns = 0;
+    // The control that gives up rows, how many, and the content row under it before.
+    const tControl* SqueezedChild = nullptr;
+    int SqueezedRows = 0, SqueezedBottom = 0;
     bool ScrollsContent() const;  // AutoScroll, or the screen gave fewer cells than the form asks
+    bool PlanSqueeze();           // true when the plan changed
     void PaintScrollBars(tScreen& screen) const;
     // After a layout: scrolls the focused control into the client area above the foot.
     void ScrollToFocus();

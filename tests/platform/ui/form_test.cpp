@@ -208,6 +208,9 @@ TEST(Form, AWindowLargerThanTheScreenScrollsEachControlIntoViewWithTheCursor) {
             .Key(vkTab).Key(vkEnd).Do([&] {
                 seen("lbTall");
                 EXPECT_TRUE(ui.ScreenContains("Řádek 60"_cp)) << size << "\n" << ui.Dump();
+                tRect client = form.ClientCells(), end = ui.CellsOf("bEnd");
+                EXPECT_LT(end.Y, client.Y + client.H) << "the list gave up rows for the button under it: " << size
+                                                      << "\n" << ui.Dump();
             })
             .Key(vkTab).Do([&] { seen("bEnd"); })
             .Key(vkTab).Do([&] {
