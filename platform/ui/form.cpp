@@ -180,15 +180,23 @@ bool tForm::ScrollsContent() const {
     return AutoScroll || r.W < Width / std::max(1, gCharWidth) || r.H < Height / std::max(1, gRowHeight);
 }
 
-// A control that would pass the right edge keeps its place and ends at the edge while it keeps
+// A list or edit drawn for a window whose frame took fewer cells reaches a cell or two past the
+// client area, under the frame: it ends at the edge, in every window. In a window larger than the
+// screen, one that would pass the right edge keeps its place and ends at the edge while it keeps
 // room enough to show what is typed; else it keeps its width and the window scrolls to it.
 void tForm::FitChild(const tControl& child, tRect& cells) const {
-    constexpr int kNarrowestCells = 8;
-    if (!ScrollsContent()) return;
+    constexpr int kNarrowestCells = 8, kFrameOverreach = 2;
+    tRect area = ScrollArea();
+    if (!ScrollsContent()) {
+        if (!child.Narrows()) return;
+        int over = cells.X + cells.W - area.W, under = cells.Y + cells.H - area.H;
+        if (over > 0 && over <= kFrameOverreach && cells.W - over >= kNarrowestCells) cells.W -= over;
+        if (under > 0 && under <= kFrameOverreach && cells.H - under >= 1) cells.H -= under;
+        return;
+    }
     if (&child == SqueezedChild) cells.H -= SqueezedRows;
     else if (SqueezedChild && cells.Y >= SqueezedBottom) cells.Y -= SqueezedRows;
     if (!child.Narrows()) return;
-    tRect area = ScrollArea();
     if (cells.X + cells.W > area.W && area.W - cells.X >= kNarrowestCells) cells.W = area.W - cells.X;
     cells.W = std::max(1, std::min(cells.W, area.W));
     cells.H = std::max(1, std::min(cells.H, area.H));

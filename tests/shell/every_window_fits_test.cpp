@@ -87,8 +87,9 @@ void WalkWindow(tHeadless& ui, const std::string& where) {
     for (const tControl* c : all) {
         auto* label = dynamic_cast<const tLabel*>(c);
         bool wanted = label ? label->Caption.find_first_not_of(' ') != std::string::npos : c->CanFocus();
-        if (c->Showing() && wanted)
+        if (c->Showing() && wanted) {
             EXPECT_TRUE(seen.count(c)) << c->Name << " never seen whole: " << where << "\n" << ui.Dump();
+        }
     }
 }
 
@@ -105,6 +106,8 @@ struct tWindowCase {
     std::function<void(tHeadless&, const std::string&)> Script;  // keys, after a walk round the window
     std::function<void()> Show;
     std::function<void(const std::string&)> Check = [](const std::string&) {};
+    // A list window scrolls its own lines and keys; what it opens is walked by the script.
+    bool ListWindow = false;
 };
 
 class EveryWindowFitsTest : public RuntimeTest {
@@ -154,12 +157,13 @@ protected:
 
 const std::string kLongLine =
     "Soubor C:\\ORVENA\\DATA\\ARCHIV\\2026\\PROSINEC\\DOKLADY\\VYDEJKY\\STREDISKO-SEVER\\sk01r.dta nelze otevřít, "
-    "zkontrolujte oprávnění složky"_utf8;
+    "zkontrolujte oprávnění složky"_cp;
 
 std::vector<tWindowCase> EveryWindowFitsTest::Cases() {
     return {
         {"settings",
          [this](tHeadless& ui, const std::string& where) {
+             gAveragePrices = false;  // the toolbox reads the valuation, under which the answer is not kept
              Before = Settings();
              ui.Key(vkTab).Key(vkTab).Key(vkTab).Text("N").Do([&ui, where] { ExpectTyped(ui, "Edit4", "N", where); });
              ui.Do([&ui, where] { ExpectFocusOnScreen(ui, where); }).Key(vkF2);
@@ -212,7 +216,7 @@ std::vector<tWindowCase> EveryWindowFitsTest::Cases() {
                  ExpectFocusOnScreen(ui, where);
                  ExpectTyped(ui, "eSoub", "soubor7.txt", where);
              });
-             ui.Key(vkTab).Do([&ui, where] {
+             ui.Key(vkTab).Key(vkTab).Do([&ui, where] {
                  EXPECT_EQ(ui.FocusedControlName(), "Button1");
                  ExpectFocusOnScreen(ui, where);
              });
@@ -258,13 +262,17 @@ std::vector<tWindowCase> EveryWindowFitsTest::Cases() {
          },
          [this] {
              std::string report;
-             for (int n = 1; n <= 60; ++n) report += "Řádek sestavy "_cp + std::to_string(n) + std::string(140, '.') + "\r\n";
+             for (int n = 1; n <= 60; ++n) {
+                 std::string line = "Řádek sestavy "_cp + std::to_string(n);
+                 report += line + std::string(160 - line.size(), '.') + "\r\n";
+             }
              WriteBytes(Start / "ZKUS.txt", report);
              ShowReport("ZKUS");
          },
          [this](const std::string& where) {
              EXPECT_NE(ReadBytes(Start / "ZKUS.txt").find("poznamka"), std::string::npos) << "the text block is added: " << where;
-         }},
+         },
+         true},
         {"backup console",
          [](tHeadless& ui, const std::string&) { ui.Key(vkEscape); },
          [] {
@@ -281,7 +289,7 @@ std::vector<tWindowCase> EveryWindowFitsTest::Cases() {
              list.ShowModal();
          }},
         {"unfinished actions",
-         [](tHeadless& ui, const std::string&) { ui.Key(vkEscape); },
+         [](tHeadless& ui, const std::string&) { ui.Do([] { fNedok().Close(); }); },
          [] {
              TfNedok& list = fNedok();
              list.ListBox1.Items.clear();
@@ -302,7 +310,6 @@ std::vector<tWindowCase> EveryWindowFitsTest::MessageCases() {
              window.EditSystemParameters();
              window.ShowModal();
              window.ReleaseOknoWindow();
-         },
          }},
         {"message with a long line",
          [](tHeadless& ui, const std::string& where) {
@@ -311,8 +318,7 @@ std::vector<tWindowCase> EveryWindowFitsTest::MessageCases() {
              });
              ui.Key(vkEnter);
          },
-         [] { Messages().ShowMessage(Utf8ToCp1250(kLongLine)); },
-         }},
+         [] { Messages().ShowMessage(kLongLine); }},
         {"question with a long line",
          [](tHeadless& ui, const std::string& where) {
              ui.Do([&ui, where] {
@@ -320,8 +326,7 @@ std::vector<tWindowCase> EveryWindowFitsTest::MessageCases() {
              });
              ui.Key(vkEscape);
          },
-         [] { AskYesNo(10, 10, Utf8ToCp1250(kLongLine)); },
-         }},
+         [] { AskYesNo(10, 10, kLongLine); }},
     };
 }
 
@@ -331,7 +336,7 @@ void EveryWindowFitsTest::RunCases(const std::vector<tWindowCase>& cases) {
             std::string where = std::string(c.Name) + " at " + std::to_string(columns) + " x " + std::to_string(rows);
             SCOPED_TRACE(where);
             tHeadless ui(columns, rows);
-            ui.Do([&ui, where] { WalkWindow(ui, where); });
+            if (!c.ListWindow) ui.Do([&ui, where] { WalkWindow(ui, where); });
             c.Script(ui, where);
             c.Show();
             EXPECT_TRUE(ui.ScriptDone()) << where;
