@@ -66,14 +66,16 @@ TEST_F(SettingsTerminalTest, EachAnswerIsTypedInSightAndF2StoresOnlyTheOneChange
     ASSERT_TRUE(Tmux.Click("Nastavení parametrů")) << Tmux.Screen();
     Tmux.Send({"Enter"});
     ASSERT_NO_FATAL_FAILURE(See("Zadejte parametry"));
-    // Each answer box in turn: one letter, A or N, in a box of four cells at the line's end.
+    // Each answer box in turn, one line further down, in the line of its caption: one letter, A
+    // or N, in a box of four cells at the line's end.
+    int lastY = 0;
     for (int field = 1; field <= 13; ++field) {
         Tmux.Settle("demo");
         int x = -1, y = -1;
         Cursor(x, y);
-        ASSERT_TRUE(x > 0 && x < 79 && y > 0 && y < 23) << "field " << field << ": " << x << "," << y << "\n" << Tmux.Screen();
-        std::string row = Row(y);
-        EXPECT_NE(row.find(std::to_string(field) + ". "), std::string::npos)
+        ASSERT_TRUE(x > 0 && x < 79 && y > lastY && y < 23) << "field " << field << ": " << x << "," << y << "\n" << Tmux.Screen();
+        lastY = y;
+        EXPECT_NE(Row(y).substr(0, 8).find(". "), std::string::npos)
             << "the field's caption on the cursor's line, field " << field << "\n" << Tmux.Screen();
         if (field == 4) {
             Tmux.Send({"-l", "N"});
@@ -92,6 +94,7 @@ TEST_F(SettingsTerminalTest, EachAnswerIsTypedInSightAndF2StoresOnlyTheOneChange
     Tmux.Send({"Escape"});
     ASSERT_NO_FATAL_FAILURE(See("EXIT=0"));
 
+    ASSERT_NE(data["SKZAPOR"], "N") << "the demo allows negative stocks";
     data["SKZAPOR"] = "N";
     std::map<std::string, std::string> afterData = JobKeys(Demo / "data" / "master.job");
     std::map<std::string, std::string> afterStart = JobKeys(Demo / "start" / "master.job");
