@@ -262,16 +262,18 @@ TfFoto::TfFoto() : tForm("fFoto") {
 TfFotoDialog::TfFotoDialog() : tFolderWalker("fFotoDialog") {
     AutoScroll = true;
     SetBounds(40, 20, 840, 700);
+    // The chosen folder, file and OK stand above the lists, within the 78 columns of the
+    // smallest screen: a label cannot scroll to show a long path.
     DriveComboBox1.SetBounds(8, 8, 145, 21);
-    ListBox1.SetBounds(8, 36, 260, 200);
-    ListBox2.SetBounds(280, 36, 300, 200);
+    Button2.SetBounds(8, 30, 64, 25);
     lVybrana.Caption = "Vybraná složka:"_cp;
-    lVybrana.SetBounds(592, 36, 130, 18);
-    lSlozka.SetBounds(592, 58, 230, 18);
+    lVybrana.SetBounds(168, 10, 130, 18);
+    lSlozka.SetBounds(296, 10, 320, 18);
     lVybrany.Caption = "Vybraný soubor:"_cp;
-    lVybrany.SetBounds(592, 90, 130, 18);
-    lSoubor.SetBounds(592, 112, 230, 18);
-    Button2.SetBounds(592, 150, 64, 25);
+    lVybrany.SetBounds(168, 32, 130, 18);
+    lSoubor.SetBounds(296, 32, 320, 18);
+    ListBox1.SetBounds(8, 58, 260, 180);
+    ListBox2.SetBounds(280, 58, 300, 180);
     Button2.OnClick = [this](tControl&) {
         if (ListBox2.ItemIndex >= 0) SelectPicture(ListBox2.ItemIndex + 1);
         Accept();

@@ -68,7 +68,9 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
     for (int i = 1; i <= kAnswerCount; ++i) {
         int& l = i <= kColumnFields ? l1 : l2;
         int& v = i <= kColumnFields ? v1 : v2;
-        l = std::max(l, PromptWindowLength(label(i)));
+        // A caption's closing blanks are no part of its column: the box stands a cell after its
+        // last letter, which keeps the prompt of long captions within the smallest screen.
+        l = std::max(l, PromptWindowLength(TrimRightBlanks(label(i))));
         v = std::max(v, PromptWindowLength(value(i)));
     }
     const double s = gDpiScale;

@@ -82,6 +82,7 @@ class tProgressBar : public tControl {
 public:
     tProgressBar(tControl* parent, std::string name);
     int Min = 0, Max = 100, Position = 0;
+    bool Narrows() const override { return true; }
 
 protected:
     void Paint(tScreen& screen) override;

@@ -166,7 +166,7 @@ tColor tControl::BackColor() const { return ParentColor && ParentControl ? Paren
 void tControl::Layout(const tRect& cells) {
     Cells = cells;
     tRect client = ClientCells();
-    int cw = CellWidth(), ch = CellHeight();
+    int ch = CellHeight();
 
     // Single-line children whose centres lie within a few pixels form one row.
     const tControl* pinned = PinnedChild();
@@ -193,22 +193,36 @@ void tControl::Layout(const tRect& cells) {
 
     for (tControl* c : Children) {
         if (!c->Visible) continue;
-        tRect r;
-        r.X = client.X + FloorDiv(c->Left, cw);
-        r.W = c->NaturalCellWidth() >= 0 ? c->NaturalCellWidth() : std::max(1, (c->Width + cw / 2) / cw);
+        tRect r = c->DeclaredCells();
         if (c == pinned) {
+            r.X += client.X;
             r.Y = client.Y + client.H - 1;
             r.H = 1;
-        } else if (IsSingleLine(*c)) {
-            auto it = std::find_if(rowOf.begin(), rowOf.end(), [&](auto& p) { return p.first == c; });
-            r.Y = client.Y + it->second - ScrolledRows();
-            r.H = 1;
-        } else {
-            r.Y = client.Y + FloorDiv(c->Top + ch / 2, ch) - ScrolledRows();
-            r.H = std::max(1, (c->Height + ch / 2) / ch);
+            c->Layout(r);
+            continue;
         }
+        if (IsSingleLine(*c))
+            r.Y = std::find_if(rowOf.begin(), rowOf.end(), [&](auto& p) { return p.first == c; })->second;
+        FitChild(*c, r);
+        r.X += client.X - ScrolledColumns();
+        r.Y += client.Y - ScrolledRows();
         c->Layout(r);
     }
+}
+
+tRect tControl::DeclaredCells() const {
+    int cw = CellWidth(), ch = CellHeight();
+    tRect r;
+    r.X = FloorDiv(Left, cw);
+    r.W = NaturalCellWidth() >= 0 ? NaturalCellWidth() : std::max(1, (Width + cw / 2) / cw);
+    if (IsSingleLine(*this)) {
+        r.Y = FloorDiv(2 * Top + Height, 2 * ch);
+        r.H = 1;
+    } else {
+        r.Y = FloorDiv(Top + ch / 2, ch);
+        r.H = std::max(1, (Height + ch / 2) / ch);
+    }
+    return r;
 }
 
 void tControl::PaintAll(tScreen& screen) {

@@ -77,6 +77,12 @@ public:
     bool Showing() const;           // visible up to the form, and the form shown
 
     tRect CellRect() const { return Cells; }  // where the last layout put it on the screen
+    // The cells its pixel place asks for in its parent's content, from the content's corner; a
+    // one-line control on the row of its centre.
+    tRect DeclaredCells() const;
+    // A control whose content scrolls inside it (text, rows) may be given fewer cells than its
+    // size asks for, so that it fits a window smaller than it was made for.
+    virtual bool Narrows() const { return false; }
     void Click();                             // what a mouse click or Enter on a button does
 
     // Called by the application to deliver input; a window's own code calls its handlers instead.
@@ -99,6 +105,10 @@ protected:
     virtual void Paint(tScreen& screen) { (void)screen; }
     virtual tRect ClientCells() const { return Cells; }  // where the children go
     virtual int ScrolledRows() const { return 0; }      // rows the children are moved up by
+    virtual int ScrolledColumns() const { return 0; }   // columns the children are moved left by
+    // The cells a child takes in the content before scrolling: x and y from the client
+    // area's corner. A window that fits its children to itself changes them here.
+    virtual void FitChild(const tControl& child, tRect& cells) const { (void)child; (void)cells; }
     // A child that stays on the client area's last row, out of the rows the others take.
     virtual const tControl* PinnedChild() const { return nullptr; }
     virtual void KeyDown(uint16_t& key, tShiftState shift) { (void)key; (void)shift; }

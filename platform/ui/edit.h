@@ -24,6 +24,7 @@ public:
     bool AutoSelect = false;
     void SelectAll();
     tNotifyEvent OnChange;
+    bool Narrows() const override { return true; }
 
 protected:
     bool AcceptsFocus() const override { return true; }
@@ -58,6 +59,7 @@ public:
     void Delete(int index);
     void Clear();
     std::string Text() const;  // lines joined by CR LF
+    bool Narrows() const override { return true; }
 
 protected:
     bool AcceptsFocus() const override { return true; }

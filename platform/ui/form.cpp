@@ -175,26 +175,99 @@ tRect tForm::ScrollArea() const {
     return area;
 }
 
-void tForm::ScrollToFocus() {
+bool tForm::ScrollsContent() const {
+    tRect r = CellRect();
+    return AutoScroll || r.W < Width / std::max(1, gCharWidth) || r.H < Height / std::max(1, gRowHeight);
+}
+
+// A list or edit drawn for a window whose frame took fewer cells reaches a cell or two past the
+// client area, under the frame: it ends at the edge, in every window. In a window larger than the
+// screen, one that would pass the right edge keeps its place and ends at the edge while it keeps
+// room enough to show what is typed; else it keeps its width and the window scrolls to it.
+void tForm::FitChild(const tControl& child, tRect& cells) const {
+    constexpr int kNarrowestCells = 8, kFrameOverreach = 2;
     tRect area = ScrollArea();
-    int bottom = 0;
-    for (const tControl* c : Controls())
-        if (c->Visible && c != PinnedChild())
-            bottom = std::max(bottom, c->CellRect().Y + c->CellRect().H + ScrolledRows() - area.Y);
-    ContentRows = bottom;
-    if (!AutoScroll) {
-        ScrollTop = 0;
+    if (!ScrollsContent()) {
+        if (!child.Narrows()) return;
+        int over = cells.X + cells.W - area.W, under = cells.Y + cells.H - area.H;
+        if (over > 0 && over <= kFrameOverreach && cells.W - over >= kNarrowestCells) cells.W -= over;
+        if (under > 0 && under <= kFrameOverreach && cells.H - under >= 1) cells.H -= under;
         return;
     }
-    int top = ScrollTop;
+    if (&child == SqueezedChild) cells.H -= SqueezedRows;
+    else if (SqueezedChild && cells.Y >= SqueezedBottom) cells.Y -= SqueezedRows;
+    if (!child.Narrows()) return;
+    if (cells.X + cells.W > area.W && area.W - cells.X >= kNarrowestCells) cells.W = area.W - cells.X;
+    cells.W = std::max(1, std::min(cells.W, area.W));
+    cells.H = std::max(1, std::min(cells.H, area.H));
+}
+
+// The window's content is taller than the screen's room: its tallest list, grid or memo gives up
+// the rows over, down to three, and what lies under it moves up, so that less is left to scroll.
+bool tForm::PlanSqueeze() {
+    constexpr int kFewestRows = 3;
+    const tControl* tallest = nullptr;
+    tRect list{};
+    int bottom = 0;
+    if (ScrollsContent()) {
+        for (const tControl* c : Controls()) {
+            if (!c->Visible || c == PinnedChild()) continue;
+            tRect r = c->DeclaredCells();
+            bottom = std::max(bottom, r.Y + r.H);
+            if (c->Narrows() && r.H > std::max(kFewestRows, list.H)) {
+                tallest = c;
+                list = r;
+            }
+        }
+    }
+    int rows = tallest ? std::min(bottom - ScrollArea().H, list.H - kFewestRows) : 0;
+    if (rows <= 0) tallest = nullptr;
+    bool changed = tallest != SqueezedChild || (tallest && rows != SqueezedRows);
+    SqueezedChild = tallest;
+    SqueezedRows = tallest ? rows : 0;
+    SqueezedBottom = list.Y + list.H;
+    return changed;
+}
+
+namespace {
+
+// How far the view moves along one axis so that a control from at, size cells long, lies in the
+// view from start, length cells long; its beginning wins when it is longer than the view.
+int ScrollShift(int at, int size, int start, int length) {
+    if (at < start) return at - start;
+    if (at + size > start + length) return std::min(at - start, at + size - start - length);
+    return 0;
+}
+
+}  // namespace
+
+void tForm::ScrollToFocus() {
+    if (PlanSqueeze()) Layout(CellRect());
+    tRect area = ScrollArea();
+    int bottom = 0, right = 0;
+    for (const tControl* c : Controls()) {
+        if (!c->Visible || c == PinnedChild()) continue;
+        tRect r = c->CellRect();
+        bottom = std::max(bottom, r.Y + r.H + ScrolledRows() - area.Y);
+        right = std::max(right, r.X + r.W + ScrolledColumns() - area.X);
+    }
+    ContentRows = bottom;
+    ContentColumns = right;
+    if (!ScrollsContent()) {
+        ScrollTop = ScrollLeft = 0;
+        return;
+    }
+    int top = ScrollTop, left = ScrollLeft;
     if (Focus && Focus->Showing() && Focus != PinnedChild()) {
         tRect f = Focus->CellRect();
-        if (f.Y + f.H > area.Y + area.H) top += f.Y + f.H - (area.Y + area.H);
-        if (f.Y < area.Y) top -= area.Y - f.Y;
+        top += ScrollShift(f.Y, f.H, area.Y, area.H);
+        left += ScrollShift(f.X, f.W, area.X, area.W);
     }
     top = std::clamp(top, 0, std::max(0, ContentRows - area.H));
-    if (top == ScrollTop) return;
+    left = std::clamp(left, 0, std::max(0, ContentColumns - area.W));
+    if (top == ScrollTop && left == ScrollLeft) return;
     ScrollTop = top;
+    ScrollLeft = left;
     Layout(CellRect());
 }
 
@@ -205,12 +278,23 @@ void tForm::Paint(tScreen& screen) {
         tColor frame = Active() ? clNavy : clGray;
         screen.Frame(r, frame, Color, Caption);
     }
+    if (ScrollsContent()) PaintScrollBars(screen);
+}
+
+// The scroll bars in the right and the bottom edge: a track with the thumb where the client
+// area lies in the content.
+void tForm::PaintScrollBars(tScreen& screen) const {
+    auto bar = [&](int view, int content, int scrolled, auto cell) {
+        if (content <= view || view < 1) return;
+        int first = scrolled * view / content;
+        int last = std::max(first + 1, ((scrolled + view) * view + content - 1) / content);
+        for (int i = 0; i < view; ++i) cell(i, i >= first && i < last ? "#" : ":");
+    };
     tRect client = ScrollArea();
-    if (!AutoScroll || ContentRows <= client.H || client.H < 1) return;
-    // The scroll bar in the right edge: a track with the thumb where the client area lies.
-    int x = client.X + client.W;
-    int first = ScrollTop * client.H / ContentRows;
-    int last = std::max(first + 1, ((ScrollTop + client.H) * client.H + ContentRows - 1) / ContentRows);
-    for (int row = 0; row < client.H; ++row)
-        screen.Text(x, client.Y + row, row >= first && row < last ? "#" : ":", clBlack, clSilver);
+    bar(client.H, ContentRows, ScrollTop,
+        [&](int i, const char* mark) { screen.Text(client.X + client.W, client.Y + i, mark, clBlack, clSilver); });
+    if (BorderStyle == tBorderStyle::None) return;
+    int y = CellRect().Y + CellRect().H - 1;
+    bar(client.W, ContentColumns, ScrollLeft,
+        [&](int i, const char* mark) { screen.Text(client.X + i, y, mark, clBlack, clSilver); });
 }

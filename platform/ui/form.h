@@ -34,7 +34,10 @@ public:
     bool ShowHint = false;    // the Hint of the control under the pointer shows on the bottom line
     int ModalResult = mrNone;  // setting it ends ShowModal with that result
     // Content below the window scrolls into view with the focus, and a scroll bar shows how
-    // much lies outside.
+    // much lies outside. A window made larger than the screen does so without asking, in both
+    // directions; its tallest list gives up rows first, and a control whose content scrolls
+    // inside it (an edit, a list) gets no more cells than it can show: so each control can be
+    // reached and the cursor is always seen.
     bool AutoScroll = false;
     // A one-row control that keeps the client area's last row while the content scrolls above
     // it (an editor's help line); null for none.
@@ -70,7 +73,9 @@ public:
 
 protected:
     void Paint(tScreen& screen) override;
-    int ScrolledRows() const override { return AutoScroll ? ScrollTop : 0; }
+    int ScrolledRows() const override { return ScrollsContent() ? ScrollTop : 0; }
+    int ScrolledColumns() const override { return ScrollsContent() ? ScrollLeft : 0; }
+    void FitChild(const tControl& child, tRect& cells) const override;
     const tControl* PinnedChild() const override { return Foot && Foot->Visible ? Foot : nullptr; }
 
 private:
@@ -80,7 +85,15 @@ private:
     bool MovingFocus = false;     // FocusControl is running the exit and enter events
     bool InModalLoop = false;
     int ScrollTop = 0;    // rows of content above the client area
+    int ScrollLeft = 0;   // columns of content left of it
     int ContentRows = 0;  // rows the content takes, as the last layout found
+    int ContentColumns = 0;
+    // The control that gives up rows, how many, and the content row under it before.
+    const tControl* SqueezedChild = nullptr;
+    int SqueezedRows = 0, SqueezedBottom = 0;
+    bool ScrollsContent() const;  // AutoScroll, or the screen gave fewer cells than the form asks
+    bool PlanSqueeze();           // true when the plan changed
+    void PaintScrollBars(tScreen& screen) const;
     // After a layout: scrolls the focused control into the client area above the foot.
     void ScrollToFocus();
     tRect ScrollArea() const;  // the client area less the foot's row

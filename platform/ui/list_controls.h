@@ -14,6 +14,7 @@ public:
     int ItemIndex = -1;   // -1 = none
     int TopIndex = 0;     // the first item shown
     int Add(const std::string& item);  // returns its index
+    bool Narrows() const override { return true; }
 
 protected:
     bool AcceptsFocus() const override { return true; }

@@ -36,6 +36,7 @@ public:
     int VisibleRowCount() const;  // scrolling rows that fit
 
     void CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const override;
+    bool Narrows() const override { return true; }
 
 protected:
     bool AcceptsFocus() const override { return true; }

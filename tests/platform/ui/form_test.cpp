@@ -6,6 +6,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/form.h"
 #include "platform/ui/headless.h"
+#include "platform/ui/list_controls.h"
 #include "platform/ui/timer.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,70 @@ TEST(Form, WindowsBeyondTheScreenAreClampedToItAndKeepTheirPixels) {
         EXPECT_EQ(form.Width, c.Width);
     }
     form.Hide();
+}
+
+// A window made for a larger screen: an edit wider than the screen, one far to the right, a list
+// taller than the screen and a button at its foot.
+class tLargeForm : public tForm {
+public:
+    tLargeForm() : tForm("fLarge") {
+        Caption = "Velké";
+        SetBounds(40, 40, 1000, 800);
+        eWide.SetBounds(8, 8, 900, 21);
+        eFar.SetBounds(700, 40, 80, 21);
+        lbTall.SetBounds(8, 80, 300, 660);
+        for (int i = 1; i <= 60; ++i) lbTall.Items.push_back("Řádek "_cp + std::to_string(i));
+        bEnd.Caption = "Konec";
+        bEnd.SetBounds(8, 760, 80, 21);
+        bEnd.ModalResult = mrOk;
+    }
+    tEdit eWide{this, "eWide"};
+    tEdit eFar{this, "eFar"};
+    tListBox lbTall{this, "lbTall"};
+    tButton bEnd{this, "bEnd"};
+};
+
+TEST(Form, AWindowLargerThanTheScreenScrollsEachControlIntoViewWithTheCursor) {
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}, std::pair{40, 12}}) {
+        std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+        tHeadless ui(columns, rows);
+        tLargeForm form;
+        auto seen = [&](const std::string& name) {
+            const tScreen& screen = Application().PaintScreen();
+            tRect client = form.ClientCells(), c = ui.CellsOf(name);
+            std::string where = size + ", " + name + "\n" + ui.Dump();
+            ASSERT_EQ(ui.FocusedControlName(), name) << where;
+            EXPECT_TRUE(c.X >= client.X && c.Y >= client.Y && c.X + c.W <= client.X + client.W &&
+                        c.Y + c.H <= client.Y + client.H)
+                << where;
+            if (name[0] == 'e') {
+                EXPECT_TRUE(c.Contains(screen.CursorX, screen.CursorY)) << where;
+            }
+        };
+        std::string wide(120, 'w');
+        ui.Text(wide).Do([&] { seen("eWide"); })
+            .Key(vkTab).Text("daleko").Do([&] {
+                seen("eFar");
+                tRect c = ui.CellsOf("eFar");
+                EXPECT_EQ(ui.Row(c.Y).substr(static_cast<std::size_t>(c.X), 6), "daleko") << size << "\n" << ui.Dump();
+            })
+            .Key(vkTab).Key(vkEnd).Do([&] {
+                seen("lbTall");
+                EXPECT_TRUE(ui.ScreenContains("Řádek 60"_cp)) << size << "\n" << ui.Dump();
+                tRect client = form.ClientCells(), end = ui.CellsOf("bEnd");
+                EXPECT_LT(end.Y, client.Y + client.H) << "the list gave up rows for the button under it: " << size
+                                                      << "\n" << ui.Dump();
+            })
+            .Key(vkTab).Do([&] { seen("bEnd"); })
+            .Key(vkTab).Do([&] {
+                seen("eWide");
+                EXPECT_TRUE(ui.ScreenContains("wwww"_cp)) << "back at the top left: " << size << "\n" << ui.Dump();
+            })
+            .Key(vkTab).Key(vkTab).Key(vkTab).Key(vkEnter);
+        EXPECT_EQ(form.ShowModal(), mrOk) << size;
+        EXPECT_EQ(form.eWide.Text(), wide);
+        EXPECT_EQ(form.eFar.Text(), "daleko");
+    }
 }
 
 TEST(Form, KeyPressFollowsASwallowedKeyDownAndModifiersComeFirst) {
