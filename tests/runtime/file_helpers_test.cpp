@@ -111,6 +111,25 @@ TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     EXPECT_TRUE(Log.Log.empty());
 }
 
+// Names that are no valid UTF-8 of the code page's characters, each beside what it would read
+// as: no program path finds them, and no listing gives them, so a copy of what a mask lists
+// writes no file under the name they would read as.
+TEST_F(FileHelpersTest, NamesOutsideTheCodePageAreNeitherFoundNorListed) {
+    for (const char* name : {"\xC4\x8D\xC0\xAE" "dta", "\xE6\x97\xA5.dta", "a\xFF.dta", "ok.dta"}) WriteBytes(Data / name, "x");
+    struct Case {
+        std::string Asked, Found;
+    };
+    for (const Case& c : std::vector<Case>{{"Č.DTA"_cp, "Č.DTA"}, {"?.DTA", "?.DTA"}, {"A?.DTA", "A?.DTA"}, {"OK.DTA", "ok.dta"}})
+        EXPECT_EQ(MapHostPath("D:\\DATA\\" + c.Asked), (Data / c.Found).string()) << c.Found;
+    std::vector<std::string> listed;
+    for (const tFolderEntry& entry : ListFileEntries("D:\\DATA\\*.dta")) {
+        listed.push_back(entry.Name);
+        EXPECT_EQ(CopyFile("D:\\DATA\\" + entry.Name, "D:\\COPY\\" + entry.Name), 0);
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"ok.dta"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root / "COPY"), fs::directory_iterator()), 1);
+}
+
 // A firm's data folder after some years: thousands of other files, the last change long ago.
 class LargeDataFolderTest : public FileHelpersTest {
 protected:
