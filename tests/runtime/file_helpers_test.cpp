@@ -201,7 +201,7 @@ TEST_F(LargeDataFolderTest, OwnChangesNeverHideAnotherWorkstationsName) {
 
 // A mask's listing looks up only the names that match it, and a pinned folder, as the start-up
 // pins the data folder for its recoveries, is read once for all its listings, however recently
-// it changed; what this process changes meanwhile shows in them.
+// it changed; what this process and another change meanwhile shows in them, and after.
 TEST_F(LargeDataFolderTest, MaskedListingsLookUpOnlyTheirNamesAndAPinnedFolderIsReadOnce) {
     for (const char* name : {"SORT1.WRK", "sort2.wrk", "skh01.dta", "sk03.dta", ".ravoro-sk03.dta-77-0.tmp", "~PV1.swt"})
         WriteBytes(Data / name, "x");
@@ -226,12 +226,13 @@ TEST_F(LargeDataFolderTest, MaskedListingsLookUpOnlyTheirNamesAndAPinnedFolderIs
             done = own.OpenHost(Host("~PV3.swt"), O_CREAT | O_WRONLY) == 0 &&
                    ListFileEntries("D:\\DATA\\sort*.wrk").empty() &&
                    FolderEntries("D:\\DATA\\", ".ravoro-*.tmp").empty() &&
-                   switchTemporaries() == std::vector<std::string>{"~PV1.swt", "~PV3.swt"};
+                   switchTemporaries() == std::vector<std::string>{"~PV1.swt", "~PV2.swt", "~PV3.swt"};
         }
-        return done && switchTemporaries().size() == 3;  // the pin gone, the folder is read again
+        WriteBytes(Data / "~PV4.swt", "x");
+        return done && switchTemporaries().size() == 4;
     });
     EXPECT_TRUE(pinned.WorkDone);
-    EXPECT_EQ(pinned.FolderReads, 2 * oneRead.FolderReads);
+    EXPECT_EQ(pinned.FolderReads, oneRead.FolderReads);
     EXPECT_LT(pinned.Lookups, 40);
     EXPECT_FALSE(fs::exists(Data / "sort2.wrk"));
     EXPECT_FALSE(fs::exists(Data / ".ravoro-sk03.dta-77-0.tmp"));
