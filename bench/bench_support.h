@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -144,6 +145,7 @@ struct tSyscalls {
     int64_t All = 0;
     int64_t Syncs = 0;
     int64_t TableOpens = 0;
+    int64_t FolderReads = 0;  // getdents64
 };
 
 inline std::string TracedPath(pid_t pid, unsigned long long address) {
@@ -181,10 +183,37 @@ inline tSyscalls TraceSyscalls(const std::function<void()>& work) {
         user_regs_struct regs{};
         ptrace(PTRACE_GETREGS, pid, nullptr, &regs);
         if (regs.orig_rax == SYS_fsync || regs.orig_rax == SYS_fdatasync) ++count.Syncs;
+        if (regs.orig_rax == SYS_getdents64) ++count.FolderReads;
         if (regs.orig_rax == SYS_openat && TracedPath(pid, regs.rsi).ends_with("FOT.tab")) ++count.TableOpens;
     }
     return count;
 }
+
+// Another workstation at work in a folder while this lives: a process of its own that, every
+// 50 ms, creates a file there and removes the one it created before, with plain system calls.
+class tFolderNeighbour {
+public:
+    explicit tFolderNeighbour(const std::filesystem::path& folder) : Pid(::fork()) {
+        if (Pid != 0) return;
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (long turn = 0;; ++turn) {
+            std::string made = (folder / ("~NEIGHB" + std::to_string(turn % 2) + ".TMP")).string();
+            std::string before = (folder / ("~NEIGHB" + std::to_string((turn + 1) % 2) + ".TMP")).string();
+            ::close(::open(made.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+            ::unlink(before.c_str());
+            ::usleep(50'000);
+        }
+    }
+    ~tFolderNeighbour() {
+        ::kill(Pid, SIGKILL);
+        ::waitpid(Pid, nullptr, 0);
+    }
+    tFolderNeighbour(const tFolderNeighbour&) = delete;
+    tFolderNeighbour& operator=(const tFolderNeighbour&) = delete;
+
+private:
+    pid_t Pid;
+};
 
 // The main of a benchmark program whose data are made once, before any timing.
 template <class Prepare>

@@ -1,7 +1,8 @@
 // Posting a 99-row receipt into 100,000 items whose item file has an unsorted tail of 0, 1,000
 // and 10,000 records, on tmpfs and on ext4 (where every fsync reaches the disk), with the
 // system calls and the lock round trips (share-table opens) per row of one traced posting; the
-// same posting beside 10,000 other files of the data folder against the near-empty folder;
+// same posting beside 10,000 other files of the data folder against the near-empty folder,
+// alone and with another workstation at work in the folder;
 // beside it SQLite doing the 99 indexed updates and the inserts in one transaction. Then
 // the clearing of pending quantities (100 items of 100,000 pending) against one buffered read
 // of the item file.
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -214,18 +216,29 @@ double CpuSeconds() {
 
 // The same posting on ext4 in the near-empty data folder and in one that also holds 10,000 other
 // files (a firm's folder after some years of closings): CPU, wall time and system calls of a
-// posting in each, and their ratio.
-void BM_PostingBesideOtherFiles(benchmark::State& state) {
+// posting in each, and their ratio; alone in the folder, and with another workstation that
+// creates and removes a file in each folder every 50 ms (the calls then the mean of kTraced
+// postings, as the neighbour's changes fall where they fall).
+void BM_PostingBesideOtherFiles(benchmark::State& state, bool neighbour) {
+    constexpr int kTraced = 5;
     struct tFigures {
         fs::path Folder;
         double Cpu = 0, Wall = 0;
-        int64_t Syscalls = 0;
+        tSyscalls Calls;
     };
     std::vector<tFigures> folders = {{FolderFor("ext4", 0)}, {gOtherFiles}};
+    std::vector<std::unique_ptr<tFolderNeighbour>> neighbours;
+    for (const tFigures& folder : folders)
+        if (neighbour) neighbours.push_back(std::make_unique<tFolderNeighbour>(folder.Folder / "DATA"));
     tHeadless ui;
+    int traced = neighbour ? kTraced : 1;
     for (tFigures& folder : folders) {
         UseFolder(folder.Folder);
-        folder.Syscalls = SyscallsOfOnePosting().All;
+        for (int i = 0; i < traced; ++i) {
+            tSyscalls calls = SyscallsOfOnePosting();
+            folder.Calls.All += calls.All;
+            folder.Calls.FolderReads += calls.FolderReads;
+        }
     }
     for (auto _ : state) {
         for (tFigures& folder : folders) {
@@ -244,13 +257,15 @@ void BM_PostingBesideOtherFiles(benchmark::State& state) {
     for (const auto& [name, folder] : {std::pair{"near_empty", folders[0]}, std::pair{"other_files", folders[1]}}) {
         state.counters[std::string("cpu_ms_") + name] = folder.Cpu / runs * 1000;
         state.counters[std::string("wall_ms_") + name] = folder.Wall / runs * 1000;
-        state.counters[std::string("syscalls_") + name] = static_cast<double>(folder.Syscalls);
+        state.counters[std::string("syscalls_") + name] = static_cast<double>(folder.Calls.All) / traced;
+        state.counters[std::string("folder_reads_") + name] = static_cast<double>(folder.Calls.FolderReads) / traced;
     }
     state.counters["cpu_ratio"] = folders[1].Cpu / folders[0].Cpu;
     state.counters["wall_ratio"] = folders[1].Wall / folders[0].Wall;
-    state.counters["syscalls_ratio"] = static_cast<double>(folders[1].Syscalls) / static_cast<double>(folders[0].Syscalls);
+    state.counters["syscalls_ratio"] = static_cast<double>(folders[1].Calls.All) / static_cast<double>(folders[0].Calls.All);
 }
-BENCHMARK(BM_PostingBesideOtherFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PostingBesideOtherFiles, alone, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PostingBesideOtherFiles, with_neighbour, true)->Unit(benchmark::kMillisecond);
 
 // 100 items with a pending receipt, every 1,000th.
 void MakePending() {

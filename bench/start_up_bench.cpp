@@ -1,6 +1,7 @@
 // The program's start to its main form on the demo installation, in its own data folder and in
 // one that also holds 10,000 other files (a firm's data folder after some years of closings):
-// CPU (user and system), wall time and system calls of a start, each folder's and their ratio.
+// CPU (user and system), wall time and system calls of a start, each folder's and their ratio,
+// alone in the folder and with another workstation at work in it.
 // The program runs unattended (no terminal), so it ends at the main form's first wait for a key.
 #include "bench_support.h"
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -101,15 +103,24 @@ void SettleFolder(const fs::path& folder) {
     utimensat(AT_FDCWD, folder.c_str(), hourAgo, 0);
 }
 
-void BM_StartToMainForm(benchmark::State& state) {
+// Alone in the data folder, and with another workstation that creates and removes a file in
+// each data folder every 50 ms (the calls then the mean of kTraced starts).
+void BM_StartToMainForm(benchmark::State& state, bool neighbour) {
+    constexpr int kTraced = 5;
     struct tFigures {
         double Cpu = 0, Wall = 0;
         int64_t Syscalls = 0;
     };
     std::vector<tFigures> figures(gInstallations.size());
+    std::vector<std::unique_ptr<tFolderNeighbour>> neighbours;
+    for (const tInstallation& installation : gInstallations)
+        if (neighbour) neighbours.push_back(std::make_unique<tFolderNeighbour>(installation.Demo / "data"));
+    int traced = neighbour ? kTraced : 1;
     for (std::size_t i = 0; i < gInstallations.size(); ++i) {
-        SettleFolder(gInstallations[i].Demo / "data");
-        figures[i].Syscalls = SyscallsOfOneStart(gInstallations[i].Demo);
+        for (int n = 0; n < traced; ++n) {
+            SettleFolder(gInstallations[i].Demo / "data");
+            figures[i].Syscalls += SyscallsOfOneStart(gInstallations[i].Demo);
+        }
     }
     for (auto _ : state) {
         for (std::size_t i = 0; i < gInstallations.size(); ++i) {
@@ -125,13 +136,14 @@ void BM_StartToMainForm(benchmark::State& state) {
         const std::string& name = gInstallations[i].Name;
         state.counters["cpu_ms_" + name] = figures[i].Cpu / runs * 1000;
         state.counters["wall_ms_" + name] = figures[i].Wall / runs * 1000;
-        state.counters["syscalls_" + name] = static_cast<double>(figures[i].Syscalls);
+        state.counters["syscalls_" + name] = static_cast<double>(figures[i].Syscalls) / traced;
     }
     state.counters["cpu_ratio"] = figures[1].Cpu / figures[0].Cpu;
     state.counters["wall_ratio"] = figures[1].Wall / figures[0].Wall;
     state.counters["syscalls_ratio"] = static_cast<double>(figures[1].Syscalls) / static_cast<double>(figures[0].Syscalls);
 }
-BENCHMARK(BM_StartToMainForm)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_StartToMainForm, alone, false)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_StartToMainForm, with_neighbour, true)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void Prepare() {
     fs::path root = MakeBenchFolder();

@@ -56,10 +56,14 @@ unsigned char FoldCp1250(unsigned char c) {
     }
 }
 
-std::string FoldName(std::string_view utf8) {
-    std::string name = Utf8ToCp1250(utf8);
-    for (char& c : name) c = static_cast<char>(FoldCp1250(static_cast<unsigned char>(c)));
-    return name;
+// The name in code page 1250 with its letters in one case; false when it is no valid UTF-8 of
+// the code page's characters (an overlong sequence, a stray byte, a letter the code page lacks),
+// as the conversion would make another name of it.
+bool FoldName(std::string_view utf8, std::string& folded) {
+    folded = Utf8ToCp1250(utf8);
+    if (Cp1250ToUtf8(folded) != utf8) return false;
+    for (char& c : folded) c = static_cast<char>(FoldCp1250(static_cast<unsigned char>(c)));
+    return true;
 }
 
 }  // namespace
@@ -134,16 +138,20 @@ void tFolderNames::DropRemovedText() {
 
 // Code page 1250 folds ASCII letters only into ASCII ones and the others only into others, so
 // every spelling of a name begins with the name's ASCII part, blind to case, and lies among
-// the names that begin with it.
+// the names that begin with it. A name outside the code page is only itself.
 tSpelling tFolderNames::Find(std::string_view name) const {
     std::string_view head = AsciiPart(name);
     bool ascii = head.size() == name.size();
-    std::string folded = ascii ? std::string() : FoldName(name);
+    std::string folded, heldFolded;
+    if (!ascii && !FoldName(name, folded)) {
+        auto at = PlaceOf(name);
+        return at != Order.end() && NameOf(*at) == name ? tSpelling{std::string(name)} : tSpelling{};
+    }
     tSpelling spelling;
     for (auto at = FirstFrom(head); at != Order.end() && BeginsWithBlind(NameOf(*at), head); ++at) {
         std::string_view held = NameOf(*at);
         if (ascii && CompareBlind(held, name, 0) != 0) break;  // the names after it differ too
-        if (!ascii && FoldName(held) != folded) continue;
+        if (!ascii && (!FoldName(held, heldFolded) || heldFolded != folded)) continue;
         if (!spelling.Name.empty()) {
             spelling.Several = true;
             break;

@@ -26,6 +26,8 @@ public:
     void Sort();
     void Add(std::string_view name);     // nothing when the name is held as spelt
     void Remove(std::string_view name);  // the name spelt as held; nothing when it is not
+    // A name that is no valid UTF-8 of the code page's characters (an overlong sequence, a
+    // stray byte, a letter the code page lacks) matches only itself, byte for byte.
     tSpelling Find(std::string_view name) const;
     // The names that begin with head, its ASCII letters in either case (its other bytes as
     // they are), "." and ".." among them when they do.

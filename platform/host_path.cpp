@@ -12,12 +12,17 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
+#include <climits>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <pthread.h>
 #include <unordered_map>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -126,28 +131,83 @@ struct tKnownName {
 struct tFolderListing {
     tFolderStamp Stamp;  // taken before the folder was read, or after this process's last change
     bool Settled = false;  // its last change when it was read (ChangeSettled)
+    int Watch = -1;  // the kernel's watch that tells the folder's changes; -1 where none does
     tFolderNames Names;
 };
 
-// The names of a folder as it was last read, with its stamp at that time, per host
-// folder: data folders hold thousands of files, the suite spells many of them in another case,
-// and it asks for files that are not there (the redirect files "^name") at every turn, so
-// reading the folder each time would cost more than the work on the file. While the folder's
-// stamp is the one it had when the listing was read and its change had settled by then, the
-// listing answers, "no such name" included; this process's own changes keep it so (they are
-// told to it with the stamp the folder had before them), and a folder whose last change was
-// this process's own is read as whole as a settled one, so that a run of many changes reads it
-// once; another workstation's new, renamed or removed file changes the stamp, and the folder
-// is read again. A listing of an unsettled or changed folder still offers the spelling it
-// holds, used when that still exists. Worker threads map paths too.
+// File systems whose every change of a folder's names, by whichever process of the machine,
+// reaches the kernel's change notification. A network file system tells only the changes made
+// on this machine, and another machine is another workstation.
+bool NotifiesEveryChange(const std::string& folder) {
+    struct statfs info {};
+    if (::statfs(folder.empty() ? "." : folder.c_str(), &info) != 0) return false;
+    switch (static_cast<uint32_t>(info.f_type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0x858458F6:  // ramfs
+    case 0xF2F52010:  // f2fs
+    case 0x2FC12FC1:  // zfs
+    case 0xCA451A4E:  // bcachefs
+    case 0x3153464A:  // jfs
+    case 0x52654973:  // reiserfs
+    case 0x794C7630:  // overlayfs
+    case 0x4D44:      // vfat
+    case 0x2011BAB0:  // exfat
+    case 0x5346544E:  // ntfs
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr uint32_t kWatchedChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// The changes after which a watch no longer tells of the folder its path names.
+constexpr uint32_t kWatchEnds = IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT;
+
+// Reads the folder into listing; false when it cannot be read.
+bool ReadFolderInto(const std::string& folder, tFolderListing& listing) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
+    if (!dir) return false;
+    struct stat info {};
+    if (::fstat(dirfd(dir.get()), &info) == 0) listing.Names.Expect(static_cast<std::size_t>(info.st_size));
+    while (dirent* entry = readdir(dir.get())) listing.Names.Append(entry->d_name);
+    listing.Names.Sort();
+    return true;
+}
+
+// The names of a folder as it was last read, per host folder: data folders hold thousands of
+// files, the suite spells many of them in another case, and it asks for files that are not
+// there (the redirect files "^name") at every turn, so reading the folder each time would cost
+// more than the work on the file. Worker threads map paths too.
+//
+// On a local file system the kernel tells every change of a watched folder's names, this
+// process's own and every other's, and the listing follows each one as it is told: before each
+// answer the changes told so far are taken in, so that the listing answers as a fresh reading
+// would, whatever the timing, and another workstation's change costs only itself. The watch is
+// set before the folder is read, so that no change falls between the two.
+//
+// Where nothing tells the changes (a network file system, or no watch to be had), the listing
+// holds while the folder's stamp is the one it had when the listing was read and its change had
+// settled by then, "no such name" included; this process's own changes keep it so (they are told
+// to it with the stamp the folder had before them), and a folder whose last change was this
+// process's own is read as whole as a settled one, so that a run of many changes reads it once;
+// another workstation's new, renamed or removed file changes the stamp, and the folder is read
+// again. A listing of an unsettled or changed folder still offers the spelling it holds, used
+// when that still exists.
 class tNameCache {
 public:
-    tKnownName Find(const std::string& folder, const std::string& name, const tFolderStamp& now) const {
+    using tAnswer = std::function<void(const tFolderNames&)>;
+
+    tKnownName Find(const std::string& folder, const std::string& name, const tFolderStamp& now) {
         std::lock_guard<std::mutex> hold(Lock);
+        CatchUp();
         auto listing = Folders.find(folder);
         if (listing == Folders.end()) return {};
         tSpelling spelling = listing->second.Names.Find(name);
-        return {listing->second.Settled && listing->second.Stamp == now, std::move(spelling.Name), spelling.Several};
+        return {Current(listing->second, now), std::move(spelling.Name), spelling.Several};
     }
 
     bool Has(const std::string& folder) const {
@@ -155,35 +215,63 @@ public:
         return Folders.count(folder) > 0;
     }
 
-    // The folder's names that begin with head, when its listing holds; else none.
-    tHostFolderNames Beginning(const std::string& folder, std::string_view head, const tFolderStamp& now) const {
+    // Whether the folder's listing must be told this process's own changes: no watch tells them.
+    bool FollowsOwnChanges(const std::string& folder) const {
         std::lock_guard<std::mutex> hold(Lock);
-        if (!Holds(folder, now)) return {};
-        return Folders.at(folder).Names.Beginning(head);
+        auto listing = Folders.find(folder);
+        return listing != Folders.end() && listing->second.Watch < 0;
     }
 
-    void Keep(const std::string& folder, tFolderListing listing) {
+    // The folder's names that begin with head, when its listing holds or the folder is pinned;
+    // else none.
+    tHostFolderNames Beginning(const std::string& folder, std::string_view head, const tFolderStamp& now) {
         std::lock_guard<std::mutex> hold(Lock);
-        if (Folders.size() >= kFolders && !Folders.count(folder)) {
-            std::erase_if(Folders, [this](const auto& kept) { return !Pinned.count(kept.first); });
-            std::erase_if(OwnStamps, [this](const auto& kept) { return !Folders.count(kept.first); });
+        CatchUp();
+        auto listing = Folders.find(folder);
+        if (listing == Folders.end() || !(Pinned.count(folder) || Current(listing->second, now))) return {};
+        return listing->second.Names.Beginning(head);
+    }
+
+    // Reads the folder (its stamp now taken before) and keeps its names; answer is given them.
+    // False when the folder cannot be read. A watched folder is read under the lock, so that no
+    // change told meanwhile is taken in before the listing it belongs to is kept.
+    bool Read(const std::string& folder, const tFolderStamp& stamp, const tAnswer& answer) {
+        std::unique_lock<std::mutex> hold(Lock);
+        tFolderListing listing;
+        listing.Stamp = stamp;
+        listing.Watch = Watch(folder);
+        listing.Settled = listing.Watch >= 0 || ReadsWhole(folder, stamp);
+        if (listing.Watch >= 0) {
+            CatchUp();  // told before the reading: the reading shows it
+        } else {
+            hold.unlock();
         }
-        Folders[folder] = std::move(listing);
+        bool read = ReadFolderInto(folder, listing);
+        if (!hold.owns_lock()) hold.lock();
+        if (!read) {
+            Drop(folder);
+            if (listing.Watch >= 0) Unwatch(listing.Watch, folder);
+            return false;
+        }
+        answer(listing.Names);
+        Keep(folder, std::move(listing));
+        return true;
     }
 
     void Forget(const std::string& folder) {
         std::lock_guard<std::mutex> hold(Lock);
-        Folders.erase(folder);
+        Drop(folder);
     }
 
-    // This process's change of names: the listing follows it when the folder was as the listing
-    // knew it just before; a pinned one always, but then it no longer answers once unpinned.
+    // This process's change of names, where no watch tells it: the listing follows it when the
+    // folder was as the listing knew it just before; a pinned one always, but then it no longer
+    // answers once unpinned.
     void Change(const std::string& folder, const tFolderStamp& before, const tFolderStamp& after,
                 const std::vector<std::pair<std::string, bool>>& names) {
         std::lock_guard<std::mutex> hold(Lock);
         OwnStamps[folder] = after;
         auto found = Folders.find(folder);
-        if (found == Folders.end()) return;
+        if (found == Folders.end() || found->second.Watch >= 0) return;
         tFolderListing& listing = found->second;
         bool known = listing.Stamp == before;
         if (!known && !Pinned.count(folder)) return;
@@ -193,15 +281,6 @@ public:
         }
         listing.Stamp = after;
         if (!known) listing.Settled = false;  // another workstation's change came with it
-    }
-
-    // Whether a folder read with this stamp is read whole, as a settled one is: its last change
-    // was this process's own, whose stamp another workstation's later change does not keep.
-    bool ReadsWhole(const std::string& folder, const tFolderStamp& stamp) const {
-        if (ChangeSettled(stamp.ModifiedNs)) return true;
-        std::lock_guard<std::mutex> hold(Lock);
-        auto own = OwnStamps.find(folder);
-        return own != OwnStamps.end() && own->second == stamp;
     }
 
     void Pin(const std::string& folder) {
@@ -214,49 +293,188 @@ public:
         if (--Pinned[folder] <= 0) Pinned.erase(folder);
     }
 
-private:
-    // Whether the folder's listing still holds, or the folder is pinned (under Lock).
-    bool Holds(const std::string& folder, const tFolderStamp& now) const {
-        auto listing = Folders.find(folder);
-        return listing != Folders.end() &&
-               (Pinned.count(folder) || (listing->second.Settled && listing->second.Stamp == now));
+    // A forked child shares the parent's notifications: what one of them reads, the other never
+    // sees. So before the fork, a notification of the child's own watches each folder watched,
+    // and then what the parent was told so far is taken in: the child starts as true as the
+    // parent and reads on from its own, the parent from its. The lock is held over the fork, so
+    // that the child finds it free and the listings whole.
+    void BeforeFork() {
+        Lock.lock();
+        if (Notes < 0) return;
+        ChildNotes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        for (const auto& [folder, listing] : Folders)
+            if (listing.Watch >= 0)
+                ChildWatches.emplace_back(folder, ChildNotes < 0 ? -1 : ::inotify_add_watch(ChildNotes, PathOf(folder), kWatchedChanges));
+        CatchUp();
     }
+
+    void AfterForkInParent() {
+        if (ChildNotes >= 0) ::close(ChildNotes);
+        ChildNotes = -1;
+        ChildWatches.clear();
+        Lock.unlock();
+    }
+
+    void AfterForkInChild() {
+        if (Notes >= 0) ::close(Notes);
+        Notes = std::exchange(ChildNotes, -1);
+        Watched.clear();
+        for (const auto& [folder, watch] : ChildWatches) {
+            auto listing = Folders.find(folder);
+            if (listing == Folders.end() || listing->second.Watch < 0) continue;
+            if (watch < 0) {
+                Folders.erase(listing);
+                continue;
+            }
+            listing->second.Watch = watch;
+            Watched[watch].push_back(folder);
+        }
+        ChildWatches.clear();
+        Lock.unlock();
+    }
+
+private:
+    static const char* PathOf(const std::string& folder) { return folder.empty() ? "." : folder.c_str(); }
+
+    // Whether a listing answers as the folder is now (under Lock, its changes taken in).
+    static bool Current(const tFolderListing& listing, const tFolderStamp& now) {
+        if (listing.Watch >= 0) return listing.Stamp.Device == now.Device && listing.Stamp.Inode == now.Inode;
+        return listing.Settled && listing.Stamp == now;
+    }
+
+    // Whether a folder read with this stamp, and told no changes, is read whole, as a settled
+    // one is: its last change was this process's own, whose stamp another workstation's later
+    // change does not keep (under Lock).
+    bool ReadsWhole(const std::string& folder, const tFolderStamp& stamp) const {
+        if (ChangeSettled(stamp.ModifiedNs)) return true;
+        auto own = OwnStamps.find(folder);
+        return own != OwnStamps.end() && own->second == stamp;
+    }
+
+    void Keep(const std::string& folder, tFolderListing listing) {
+        if (Folders.size() >= kFolders && !Folders.count(folder)) {
+            for (auto kept = Folders.begin(); kept != Folders.end();)
+                kept = Pinned.count(kept->first) ? std::next(kept) : Erase(kept);
+            std::erase_if(OwnStamps, [this](const auto& kept) { return !Folders.count(kept.first); });
+        }
+        if (auto old = Folders.find(folder); old != Folders.end() && old->second.Watch != listing.Watch) Erase(old);
+        Folders[folder] = std::move(listing);
+    }
+
+    void Drop(const std::string& folder) {
+        if (auto listing = Folders.find(folder); listing != Folders.end()) Erase(listing);
+    }
+
+    std::unordered_map<std::string, tFolderListing>::iterator Erase(std::unordered_map<std::string, tFolderListing>::iterator listing) {
+        if (listing->second.Watch >= 0) Unwatch(listing->second.Watch, listing->first);
+        return Folders.erase(listing);
+    }
+
+    // A watch on the folder, set before it is read; -1 where none tells every change.
+    int Watch(const std::string& folder) {
+        if (!NotifiesEveryChange(folder)) return -1;
+        if (Notes < 0) {
+            Notes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (Notes < 0) return -1;
+            static const bool forksTold = ::pthread_atfork(BeforeForkOfAll, AfterForkOfParent, AfterForkOfChild) == 0;
+            if (!forksTold) {
+                ::close(std::exchange(Notes, -1));
+                return -1;
+            }
+        }
+        int watch = ::inotify_add_watch(Notes, PathOf(folder), kWatchedChanges);
+        if (watch < 0) return -1;
+        std::vector<std::string>& folders = Watched[watch];
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        return watch;
+    }
+
+    // The folder no longer follows the watch; the watch goes with the last folder it told of
+    // (one folder reached by two paths has one watch).
+    void Unwatch(int watch, const std::string& folder) {
+        auto found = Watched.find(watch);
+        if (found == Watched.end()) return;
+        std::erase(found->second, folder);
+        if (!found->second.empty()) return;
+        ::inotify_rm_watch(Notes, watch);
+        Watched.erase(found);
+    }
+
+    // Takes in the changes told since the last time (under Lock). The system's error number
+    // stays as the call before left it.
+    void CatchUp() {
+        if (Notes < 0 || Watched.empty()) return;
+        int callError = errno;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (;;) {
+            ssize_t got = ::read(Notes, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                Take(*event);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            // A read that left room for another change took all there were.
+            if (static_cast<std::size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer) break;
+        }
+        errno = callError;
+    }
+
+    // One change told of a watched folder.
+    void Take(const inotify_event& event) {
+        if (event.mask & IN_Q_OVERFLOW) {
+            ForgetWatched();  // changes were lost: every watched folder is read again
+            return;
+        }
+        auto watched = Watched.find(event.wd);
+        if (watched == Watched.end()) return;
+        if (event.mask & kWatchEnds) {
+            for (std::vector<std::string> folders = watched->second; const std::string& folder : folders) Drop(folder);
+            return;
+        }
+        if (event.len == 0) return;
+        const std::vector<std::string>& folders = watched->second;
+        std::string name = event.name;
+        // A name renamed away may be back at once: a swap of two names tells "from a, to b, from
+        // b, to a", so what the name is now is looked up.
+        bool exists = (event.mask & (IN_CREATE | IN_MOVED_TO)) ||
+                      ((event.mask & IN_MOVED_FROM) && Exists(folders.front() + name));
+        for (const std::string& folder : folders) {
+            auto listing = Folders.find(folder);
+            if (listing == Folders.end() || listing->second.Watch != event.wd) continue;
+            if (exists) listing->second.Names.Add(name);
+            else listing->second.Names.Remove(name);
+        }
+    }
+
+    void ForgetWatched() {
+        std::erase_if(Folders, [](const auto& kept) { return kept.second.Watch >= 0; });
+        ::close(std::exchange(Notes, -1));
+        Watched.clear();
+    }
+
+    static void BeforeForkOfAll();
+    static void AfterForkOfParent();
+    static void AfterForkOfChild();
 
     static constexpr std::size_t kFolders = 64;
     mutable std::mutex Lock;
     std::unordered_map<std::string, tFolderListing> Folders;
     std::unordered_map<std::string, int> Pinned;
     std::unordered_map<std::string, tFolderStamp> OwnStamps;  // after this process's last change
+    int Notes = -1;  // the kernel's notification of changes in the watched folders
+    std::unordered_map<int, std::vector<std::string>> Watched;  // the folders each watch tells of
+    int ChildNotes = -1;  // over a fork: the child's own
+    std::vector<std::pair<std::string, int>> ChildWatches;
 };
 // Never destroyed: the names of a folder of thousands of files, freed at the program's exit,
 // would only hold the exit up.
 tNameCache& gNameCache = *new tNameCache;
 
-// Reads the folder and keeps its names; false when it cannot be read.
-bool ReadFolderInto(const std::string& folder, const tFolderStamp& stamp, bool settled, tFolderListing& listing) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.empty() ? "." : folder.c_str()), closedir);
-    if (!dir) {
-        gNameCache.Forget(folder);
-        return false;
-    }
-    listing.Stamp = stamp;
-    listing.Settled = settled;
-    struct stat info {};
-    if (::fstat(dirfd(dir.get()), &info) == 0) listing.Names.Expect(static_cast<std::size_t>(info.st_size));
-    while (dirent* entry = readdir(dir.get())) listing.Names.Append(entry->d_name);
-    listing.Names.Sort();
-    return true;
-}
-
-// Reads the folder and keeps its names; the entry whose name matches name but for case, or empty.
-std::string ReadFolderFor(const std::string& folder, const std::string& name, const tFolderStamp& stamp,
-                          bool settled) {
-    tFolderListing listing;
-    if (!ReadFolderInto(folder, stamp, settled, listing)) return {};
-    std::string match = listing.Names.Find(name).Name;
-    gNameCache.Keep(folder, std::move(listing));
-    return match;
-}
+void tNameCache::BeforeForkOfAll() { gNameCache.BeforeFork(); }
+void tNameCache::AfterForkOfParent() { gNameCache.AfterForkInParent(); }
+void tNameCache::AfterForkOfChild() { gNameCache.AfterForkInChild(); }
 
 // The entry of folder whose name matches name but for case; empty when there is none.
 std::string FindCaseVariant(const std::string& folder, const std::string& name) {
@@ -267,7 +485,9 @@ std::string FindCaseVariant(const std::string& folder, const std::string& name) 
     }
     tKnownName known = gNameCache.Find(folder, name, stamp);
     if (known.Sure || (!known.Name.empty() && Exists(folder + known.Name))) return known.Name;
-    return ReadFolderFor(folder, name, stamp, gNameCache.ReadsWhole(folder, stamp));
+    std::string match;
+    gNameCache.Read(folder, stamp, [&](const tFolderNames& names) { match = names.Find(name).Name; });
+    return match;
 }
 
 // The name in a folder spelt as it exists, from a listing that still holds: true with the
@@ -482,10 +702,8 @@ tHostFolderNames NamesBeginning(const std::string& folder, std::string_view head
         return {};
     }
     if (tHostFolderNames names = gNameCache.Beginning(folder, head, stamp)) return names;
-    tFolderListing listing;
-    if (!ReadFolderInto(folder, stamp, gNameCache.ReadsWhole(folder, stamp), listing)) return {};
-    tHostFolderNames names = listing.Names.Beginning(head);
-    gNameCache.Keep(folder, std::move(listing));
+    tHostFolderNames names;
+    gNameCache.Read(folder, stamp, [&](const tFolderNames& held) { names = held.Beginning(head); });
     return names;
 }
 
@@ -504,7 +722,7 @@ tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view
 // meanwhile carries the stamp of its own reading, so that this change, if it came later, shows
 // as a change of the folder.
 tOwnNameChange::tOwnNameChange(const std::string& hostPath) : Folder(HostFolderOf(hostPath)) {
-    Stamped = gNameCache.Has(Folder) && StampFolder(Folder, Before);
+    Stamped = gNameCache.FollowsOwnChanges(Folder) && StampFolder(Folder, Before);
 }
 
 void tOwnNameChange::Note(const std::string& hostPath, bool exists) {

@@ -4,10 +4,13 @@
 // "/", and each existing name is found regardless of case (the exact spelling first), because
 // the suite spells one file as sk03.dta in one place and SK03.DTA in another. A name that does
 // not exist keeps the spelling the program gave, so new files are created as named. What a
-// folder holds is remembered with the folder's modification time and read again once that
-// changes, so that a name another workstation creates, renames or removes counts at once; this
-// process's own changes are told to it instead (tOwnNameChange), so that a folder of thousands
-// of files is not read again at each name the program makes or removes.
+// folder holds is remembered, so that a folder of thousands of files is not read at each name.
+// On a local file system the kernel tells every change of the folder's names, by this process
+// or any other, and the remembered names take each in before they answer: a name another
+// workstation creates, renames or removes counts at once, whatever the timing, and costs only
+// itself. Elsewhere (a network file system, which tells only this machine's changes) the names
+// are read again once the folder's modification time changes, and this process's own changes
+// are told to them instead (tOwnNameChange).
 //
 // The drive table is read from the file named by RAVORO_DRIVES (default /etc/ravoro/drives.conf):
 // lines "D=/srv/orvena" (or "D:=/srv/orvena", the letter in either case, blanks around "=" and at
@@ -63,13 +66,14 @@ using tHostFolderNames = std::optional<std::vector<std::string>>;
 tHostFolderNames HostFolderNames(const std::string& hostFolder, std::string_view head = {});
 
 // A change that this process makes to the names of a folder (a create, rename or removal),
-// told to what MapHostPath remembers of the folder, so that it stays good without reading the
-// folder again: a data folder of thousands of files would otherwise be read at each new name.
-// Made just before the call: the folder's stamp then still being the remembered one shows that
-// nobody else changed it meanwhile; after the call succeeded, Note each name it made or took
-// away. A change of another workstation shows in the stamp, and the folder is read again; only
-// one that the file system stamps within the same tick of its clock as this process's own
-// change goes unseen, until the folder changes again.
+// told to what MapHostPath remembers of a folder whose changes the kernel does not tell, so that
+// it stays good without reading the folder again: a data folder of thousands of files would
+// otherwise be read at each new name. Made just before the call: the folder's stamp then still
+// being the remembered one shows that nobody else changed it meanwhile; after the call
+// succeeded, Note each name it made or took away. A change of another workstation shows in the
+// stamp, and the folder is read again; only one that the file system stamps within the same
+// tick of its clock as this process's own change goes unseen, until the folder changes again.
+// Where the kernel tells the changes, it tells this process's own too, and this costs nothing.
 class tOwnNameChange {
 public:
     explicit tOwnNameChange(const std::string& hostPath);  // the folder of the path
@@ -85,11 +89,13 @@ private:
     std::vector<std::pair<std::string, bool>> Names;
 };
 
-// While it lives, the names of one folder are read once and HostFolderNames answers from them,
-// with this process's own changes (tOwnNameChange), whatever other workstations do meanwhile:
+// While it lives, the names of one folder are read once and HostFolderNames answers from them:
 // for a run of several steps that each look for what a run cut off by a crash left, which
-// exists before the run starts, so none of them need read the folder again. Names of others
-// that arrive meanwhile belong to their running work, which the steps must leave alone.
+// exists before the run starts, so none of them need read the folder again. Where the kernel
+// tells the folder's changes, the names follow every change as at any other time; elsewhere
+// they follow only this process's own (tOwnNameChange), whatever other workstations do
+// meanwhile: names of others that arrive then belong to their running work, which the steps
+// must leave alone.
 class tPinnedFolderNames {
 public:
     explicit tPinnedFolderNames(const std::string& hostFolder);

@@ -8,6 +8,7 @@
 #include "platform/process.h"
 #include "runtime/host_copy.h"
 #include "runtime/host_file.h"
+#include "runtime/outside_names.h"
 #include "runtime/text_format.h"
 #include "runtime/wait_window.h"
 
@@ -62,7 +63,8 @@ std::vector<tEntry> ReadFolder(const std::string& programFolder, const tNameFilt
     tHostFolderNames names = HostFolderNames(host, filter.Head);
     if (!names) return entries;
     for (const std::string& hostName : *names) {
-        std::string name = Utf8ToCp1250(hostName);
+        std::string name;
+        if (!NameInCodePage(hostName, name)) continue;  // no program path names it
         if (filter.Takes && !filter.Takes(name)) continue;
         struct stat info {};
         if (::stat((host.empty() ? hostName : host + hostName).c_str(), &info) != 0) continue;

@@ -76,7 +76,8 @@ int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max);
 int ListDirs(const std::string& mask, void* slots, int size, int max);
 
 // Every entry of a folder, "." and ".." included, in the order the system gives them; none when
-// the folder cannot be read. '' is the current folder.
+// the folder cannot be read. '' is the current folder. A name that is no valid UTF-8 of the code
+// page's characters is left out of this and every listing: no program path names it.
 struct tFolderEntry {
     std::string Name;  // code page 1250
     bool IsFolder = false;

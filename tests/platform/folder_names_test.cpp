@@ -60,6 +60,32 @@ TEST(FolderNames, NamesAreFoundBlindToCaseAndByTheirBeginning) {
     EXPECT_EQ(Beginning(folder, "").size(), 16u);
 }
 
+// Names that are no valid UTF-8 of the code page's characters (overlong sequences for "." and
+// "A", a stray byte, a letter the code page lacks), each beside the name it would read as: each
+// matches only itself, byte for byte, and no other name matches it.
+TEST(FolderNames, ANameOutsideTheCodePageMatchesOnlyItself) {
+    tFolderNames folder = Read({"Č.dta", "\xC4\x8D\xC0\xAE" "dta", "\xC4\x8D\xC1\x81.dta", "ž?.dta", "ž\xE6\x97\xA5.dta",
+                                "a\xFF.dta"});
+    struct Case {
+        std::string Asked, Name;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"č.dta", "Č.dta"},
+             {"ČA.DTA", ""},
+             {"Ž?.DTA", "ž?.dta"},
+             {"\xC4\x8D\xC0\xAE" "dta", "\xC4\x8D\xC0\xAE" "dta"},
+             {"\xC4\x8C\xC0\xAE" "DTA", ""},  // the same but for case
+             {"\xC4\x8D\xC1\x81.dta", "\xC4\x8D\xC1\x81.dta"},
+             {"A\xFF.DTA", ""},
+             {"a\xFF.dta", "a\xFF.dta"},
+             {"a?.dta", ""},
+         }) {
+        tSpelling spelling = folder.Find(c.Asked);
+        EXPECT_EQ(spelling.Name, c.Name) << c.Asked;
+        EXPECT_FALSE(spelling.Several) << c.Asked;
+    }
+}
+
 // The folder's fold of a name, for the few letters the changes below use.
 std::string Folded(const std::string& utf8) {
     std::string name = Utf8ToCp1250(utf8);

@@ -111,6 +111,25 @@ TEST_F(FileHelpersTest, DeleteFilesTakesMatchingFilesOnly) {
     EXPECT_TRUE(Log.Log.empty());
 }
 
+// Names that are no valid UTF-8 of the code page's characters, each beside what it would read
+// as: no program path finds them, and no listing gives them, so a copy of what a mask lists
+// writes no file under the name they would read as.
+TEST_F(FileHelpersTest, NamesOutsideTheCodePageAreNeitherFoundNorListed) {
+    for (const char* name : {"\xC4\x8D\xC0\xAE" "dta", "\xE6\x97\xA5.dta", "a\xFF.dta", "ok.dta"}) WriteBytes(Data / name, "x");
+    struct Case {
+        std::string Asked, Found;
+    };
+    for (const Case& c : std::vector<Case>{{"Č.DTA"_cp, "Č.DTA"}, {"?.DTA", "?.DTA"}, {"A?.DTA", "A?.DTA"}, {"OK.DTA", "ok.dta"}})
+        EXPECT_EQ(MapHostPath("D:\\DATA\\" + c.Asked), (Data / c.Found).string()) << c.Found;
+    std::vector<std::string> listed;
+    for (const tFolderEntry& entry : ListFileEntries("D:\\DATA\\*.dta")) {
+        listed.push_back(entry.Name);
+        EXPECT_EQ(CopyFile("D:\\DATA\\" + entry.Name, "D:\\COPY\\" + entry.Name), 0);
+    }
+    EXPECT_EQ(listed, std::vector<std::string>{"ok.dta"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root / "COPY"), fs::directory_iterator()), 1);
+}
+
 // A firm's data folder after some years: thousands of other files, the last change long ago.
 class LargeDataFolderTest : public FileHelpersTest {
 protected:
@@ -182,7 +201,7 @@ TEST_F(LargeDataFolderTest, OwnChangesNeverHideAnotherWorkstationsName) {
 
 // A mask's listing looks up only the names that match it, and a pinned folder, as the start-up
 // pins the data folder for its recoveries, is read once for all its listings, however recently
-// it changed; what this process changes meanwhile shows in them.
+// it changed; what this process and another change meanwhile shows in them, and after.
 TEST_F(LargeDataFolderTest, MaskedListingsLookUpOnlyTheirNamesAndAPinnedFolderIsReadOnce) {
     for (const char* name : {"SORT1.WRK", "sort2.wrk", "skh01.dta", "sk03.dta", ".ravoro-sk03.dta-77-0.tmp", "~PV1.swt"})
         WriteBytes(Data / name, "x");
@@ -207,12 +226,13 @@ TEST_F(LargeDataFolderTest, MaskedListingsLookUpOnlyTheirNamesAndAPinnedFolderIs
             done = own.OpenHost(Host("~PV3.swt"), O_CREAT | O_WRONLY) == 0 &&
                    ListFileEntries("D:\\DATA\\sort*.wrk").empty() &&
                    FolderEntries("D:\\DATA\\", ".ravoro-*.tmp").empty() &&
-                   switchTemporaries() == std::vector<std::string>{"~PV1.swt", "~PV3.swt"};
+                   switchTemporaries() == std::vector<std::string>{"~PV1.swt", "~PV2.swt", "~PV3.swt"};
         }
-        return done && switchTemporaries().size() == 3;  // the pin gone, the folder is read again
+        WriteBytes(Data / "~PV4.swt", "x");
+        return done && switchTemporaries().size() == 4;
     });
     EXPECT_TRUE(pinned.WorkDone);
-    EXPECT_EQ(pinned.FolderReads, 2 * oneRead.FolderReads);
+    EXPECT_EQ(pinned.FolderReads, oneRead.FolderReads);
     EXPECT_LT(pinned.Lookups, 40);
     EXPECT_FALSE(fs::exists(Data / "sort2.wrk"));
     EXPECT_FALSE(fs::exists(Data / ".ravoro-sk03.dta-77-0.tmp"));
