@@ -131,39 +131,82 @@ std::string TfPVHS::SortIndexPath(int k) const {
 
 // ---- The status lines ----
 
-std::string TfPVHS::FirstStatusLine(const tWarehouseState& state, int excluded) const {
-    return "Čís. uzáv.: "_cp + state.ClosingNo.Get() + "    Posl.přijemka: "_cp + state.LastReceiptNo.Get() + "  " +
-           FormatDate6(state.LastReceiptDate.Get()) + "             Posl.výdejka: "_cp + state.LastIssueNo.Get() +
-           "  " + FormatDate6(state.LastIssueDate.Get()) + "             Počet dokladů/vyřazeno: "_cp +
-           FormatPic("####@", state.DocCount) + "/" + FormatPic(Policy.PastClosing ? "###@" : "####@", excluded) +
-           "   Poč. řádků: "_cp + FormatPic("#####@", state.RowCount);
+namespace {
+
+bool FitsCells(const std::string& text, int cells) {
+    return static_cast<int>(SqueezeBlanks(TrimRightBlanks(text), cells).size()) <= cells;
 }
 
+// A status line of segments, each a figure with its caption and the blanks before it, on rows
+// of at most cells characters: the whole line where it fits as the label squeezes its blanks,
+// else as many whole segments on each row as fit, so no figure is cut.
+std::vector<std::string> StatusRows(const std::vector<std::string>& segments, int cells) {
+    std::string whole;
+    for (const std::string& segment : segments) whole += segment;
+    if (FitsCells(whole, cells)) return {whole};
+    std::vector<std::string> rows(1);
+    for (const std::string& segment : segments) {
+        if (!rows.back().empty() && !FitsCells(rows.back() + segment, cells)) rows.emplace_back();
+        rows.back() = rows.back().empty() ? TrimLeftBlanks(segment) : rows.back() + segment;
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::vector<std::string> TfPVHS::FirstStatusSegments(const tWarehouseState& state, int excluded) const {
+    return {"Čís. uzáv.: "_cp + state.ClosingNo.Get(),
+            "    Posl.přijemka: "_cp + state.LastReceiptNo.Get() + "  " + FormatDate6(state.LastReceiptDate.Get()),
+            "             Posl.výdejka: "_cp + state.LastIssueNo.Get() + "  " + FormatDate6(state.LastIssueDate.Get()),
+            "             Počet dokladů/vyřazeno: "_cp + FormatPic("####@", state.DocCount) + "/" +
+                FormatPic(Policy.PastClosing ? "###@" : "####@", excluded),
+            "   Poč. řádků: "_cp + FormatPic("#####@", state.RowCount)};
+}
+
+std::vector<std::string> TfPVHS::SecondStatusSegments(const std::array<double, 4>& receipt,
+                                                      const std::array<double, 4>& issue, bool ledgerPending) const {
+    std::vector<std::string> segments;
+    for (std::size_t i = 0; i < 4; ++i)
+        segments.push_back(" P" + std::to_string(i + 1) + ": " + FormatPic(kCounterPic, receipt[i]));
+    for (std::size_t i = 0; i < 4; ++i)
+        segments.push_back(std::string(i == 0 ? "  V" : " V") + std::to_string(i + 1) + ": " +
+                           FormatPic(kCounterPic, issue[i]));
+    segments.push_back(std::string("     ") + (ledgerPending ? "   Nejsou vytvořeny ÚP"_cp : ""));
+    return segments;
+}
+
+// At the window's left edge, as the search line: a terminal cell is wider than the margin the
+// lines had. A line the window is too narrow for goes on as many rows as it needs, under it the
+// second line's rows; the list keeps them free (FitStatusLines).
 void TfPVHS::AfterRowsDrawn() {
-    auto counter = [](double value) { return FormatPic(kCounterPic, value); };
-    std::string first = FirstStatusLine(State, ExcludedCount);
-    std::string second;
-    for (int i = 0; i < 4; ++i)
-        second += " P" + std::to_string(i + 1) + ": " + counter(ShownReceipt[static_cast<std::size_t>(i)]);
-    for (int i = 0; i < 4; ++i)
-        second += std::string(i == 0 ? "  V" : " V") + std::to_string(i + 1) + ": " +
-                  counter(ShownIssue[static_cast<std::size_t>(i)]);
-    second += "     ";
-    if (State.AccountingPending.Get().substr(0, 1) == "U") second += "   Nejsou vytvořeny ÚP"_cp;
-    // At the window's left edge, as the search line: a terminal cell is wider than the margin
-    // the lines had, and line 1 needs every cell of a 132-column screen.
+    int cells = Width / CharWidth - kFrameCells;
+    std::vector<std::string> rows = StatusRows(FirstStatusSegments(State, ExcludedCount), cells);
+    std::size_t firstRows = rows.size();
+    std::vector<std::string> second = StatusRows(
+        SecondStatusSegments(ShownReceipt, ShownIssue, State.AccountingPending.Get().substr(0, 1) == "U"), cells);
+    rows.insert(rows.end(), second.begin(), second.end());
+    while (MoreStatusRows.size() + 2 > rows.size()) {
+        Free(*MoreStatusRows.back());
+        MoreStatusRows.pop_back();
+    }
+    while (MoreStatusRows.size() + 2 < rows.size())
+        MoreStatusRows.push_back(&Create<tLabel>("lStav" + std::to_string(MoreStatusRows.size() + 3)));
+    std::vector<tLabel*> labels = {&StatusLine1};
+    labels.insert(labels.end(), MoreStatusRows.begin(), MoreStatusRows.begin() + static_cast<long>(firstRows - 1));
+    labels.push_back(&StatusLine2);
+    labels.insert(labels.end(), MoreStatusRows.begin() + static_cast<long>(firstRows - 1), MoreStatusRows.end());
     int top = lhled.Top;
-    StatusLine1.SetBounds(0, top + 2 * RowHeight, Width, RowHeight);
-    StatusLine2.SetBounds(0, top + 3 * RowHeight, Width, RowHeight);
-    StatusLine1.Caption = first;
-    StatusLine2.Caption = second;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        labels[i]->SetBounds(0, top + (2 + static_cast<int>(i)) * RowHeight, Width, RowHeight);
+        labels[i]->Caption = rows[i];
+    }
 }
 
 // Status line 1 is wider than the list: the window takes the room the line's longest form
 // needs (every number and date filled, blanks squeezed as the label squeezes them), as far as
-// the screen has it, so that the postings made while it stays open lose none of its words.
+// the screen has it, so that the postings made while it stays open lose none of its words. Where
+// the screen is narrower, the list leaves free the rows the lines' longest forms take.
 void TfPVHS::FitStatusLines() {
-    AfterRowsDrawn();
     tWarehouseState widest = State;
     widest.ClosingNo.Set("999");
     widest.LastReceiptNo.Set("999999");
@@ -172,12 +215,24 @@ void TfPVHS::FitStatusLines() {
     widest.LastIssueDate.Set("311299");
     widest.DocCount = 99999;
     widest.RowCount = 999999;
+    std::vector<std::string> first = FirstStatusSegments(widest, 9999);
+    std::string whole;
+    for (const std::string& segment : first) whole += segment;
     int areaWidth = 0, areaHeight = 0;
     Application().WorkAreaSize(areaWidth, areaHeight);
-    int words = static_cast<int>(SqueezeBlanks(FirstStatusLine(widest, 9999), 0).size());
+    int words = static_cast<int>(SqueezeBlanks(whole, 0).size());
     int needed = StatusLine1.Left + (words + kFrameCells) * CharWidth;
-    int width = std::min(areaWidth, needed);
-    if (width > Width) SetBounds(Left, Top, width, Height);
+    int width = std::min(areaWidth, std::max(Width, needed));
+    int cells = width / CharWidth - kFrameCells;
+    std::array<double, 4> counters;
+    counters.fill(-9999999.99);
+    int reserved = 1 + static_cast<int>(StatusRows(first, cells).size() +
+                                        StatusRows(SecondStatusSegments(counters, counters, true), cells).size());
+    bool rowsChanged = reserved != ReservedRows;
+    ReservedRows = reserved;
+    if (width != Width) SetBounds(Left, Top, width, Height);
+    else if (rowsChanged) FormResize();
+    AfterRowsDrawn();
 }
 
 void TfPVHS::ScreenResized() {

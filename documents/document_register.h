@@ -106,8 +106,12 @@ private:
     std::string PrivateIndexBase; // an archive's sort index: a private file in the current folder
 
     void FitStatusLines();
-    // Status line 1 for a warehouse state and a number of excluded documents.
-    std::string FirstStatusLine(const tWarehouseState& state, int excluded) const;
+    // The status lines in segments, each a figure with its caption and the blanks before it:
+    // line 1 for a warehouse state and a number of excluded documents, line 2 for the counters.
+    std::vector<std::string> FirstStatusSegments(const tWarehouseState& state, int excluded) const;
+    std::vector<std::string> SecondStatusSegments(const std::array<double, 4>& receipt, const std::array<double, 4>& issue,
+                                                  bool ledgerPending) const;
+    std::vector<tLabel*> MoreStatusRows;  // the rows the lines take beyond one each
     // An archive shown read-only by document entry (TfPVHSM works on its own copies).
     bool PastClosing() const { return !Policy.PastClosing && RegisterFile != kDocHeaderFile; }
     enum class tFinished { Done, Renumbered };

@@ -13,6 +13,8 @@
 #include "framework/window_places.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "runtime/dates.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr int kRowGap = 4;
+constexpr int kOknoOkCells = 7;  // "[OK-F2]"
 constexpr tColor kHelpLineText = 0xF0F0F0;
 
 int ScaledRound(double pixels) { return static_cast<int>(std::lround(gDpiScale * pixels)); }
@@ -108,6 +111,8 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
 
     FieldState.resize(static_cast<std::size_t>(OknoFieldCount) + 1, 1);
     FieldWrong.assign(static_cast<std::size_t>(OknoFieldCount) + 1, 0);
+    FieldUnfit.assign(static_cast<std::size_t>(OknoFieldCount) + 1, false);
+    OpenedValues.assign(static_cast<std::size_t>(OknoFieldCount) + 1, std::string());
     Captions.assign(static_cast<std::size_t>(OknoFieldCount) + 1, nullptr);
     Notes.assign(static_cast<std::size_t>(OknoFieldCount) + 1, nullptr);
     Edits.assign(static_cast<std::size_t>(OknoFieldCount) + 1, nullptr);
@@ -158,7 +163,6 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
 
     tButton& ok = Create<tButton>("OkButton");
     ok.Caption = "OK-F2";
-    ok.SetBounds(Width - 62 - 50, 4, 50, RowHeight);
     ok.TabOrder = 200;
     ok.OnClick = [this](tControl&) { OkButtonClick(); };
     ok.OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) {
@@ -169,20 +173,66 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
     OkButton = &ok;
 
     tEdit& help = Create<tEdit>("HelpLine");
-    help.SetText(HelpLine.substr(0, static_cast<std::size_t>(std::max(0, right - left + 1))));
     help.ReadOnly = true;
     help.Font.Style = fsBold;
     help.Font.Color = kHelpLineText;
     help.Color = clNavy;
     help.TabOrder = 201;
-    help.SetBounds(0, Height - 2 * RowHeight - 10, Width - CharWidth, RowHeight);
     HelpBox = &help;
+    FitToScreen();
+    OnScreenResize = [this](tForm&) { FitToScreen(); };
 
     ApplyLook();
     EditsToValues();
+    NoteOpenedValues();
     WrapFields = 0;
     Cancelled = 1;
     CurrentField = 0;
+}
+
+int TfOkno::HelpLineTop(int height) const { return height - 2 * RowHeight - 10; }
+
+// The OK button stands at the right of the first line, clear of the boxes there.
+int TfOkno::OkButtonLeft(int width) const {
+    int left = width - 62 - 50;
+    for (int i = 1; i <= OknoFieldCount; ++i)
+        for (const tControl* c : FieldControls(i))
+            if (c->Top + c->Height / 2 < RowHeight + kRowGap) left = std::max(left, c->Left + c->Width + CharWidth);
+    return left;
+}
+
+std::vector<const tControl*> TfOkno::FieldControls(int field) const {
+    std::vector<const tControl*> shown;
+    if (FieldState[field] == -1) return shown;
+    for (const tControl* c : {static_cast<const tControl*>(Captions[field]), static_cast<const tControl*>(Edits[field]),
+                              static_cast<const tControl*>(Notes[field])})
+        if (c) shown.push_back(c);
+    return shown;
+}
+
+// The window grows until its help line stands under the last shown field, whatever height it
+// was declared or left with. A window then taller than the screen is as high as the screen and
+// scrolls with the focused field, its help line kept on its last row: a value is never typed
+// under the help line or below the screen.
+void TfOkno::FitToScreen() {
+    if (!HelpBox) return;
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int lastBottom = 0;
+    for (int i = 1; i <= OknoFieldCount; ++i)
+        for (const tControl* c : FieldControls(i)) lastBottom = std::max(lastBottom, c->Top + RowHeight);
+    int height = Height;
+    while (HelpLineTop(height) < lastBottom) height += RowHeight;
+    AutoScroll = height > areaHeight;
+    Foot = AutoScroll ? HelpBox : nullptr;
+    height = std::min(height, areaHeight);
+    int okLeft = OkButtonLeft(Width);
+    int width = std::min(std::max(Width, okLeft + (kOknoOkCells + 2) * CharWidth), areaWidth);
+    SetBounds(std::min(Left, areaWidth - width), std::min(Top, areaHeight - height), width, height);
+    OkButton->SetBounds(OkButtonLeft(width), 4, kOknoOkCells * CharWidth, RowHeight);
+    // The keys that fit inside the frame, each whole.
+    HelpBox->SetText(WrapHelpKeys(HelpLine, width / CharWidth - 2, 1).front());
+    HelpBox->SetBounds(0, HelpLineTop(height), width - CharWidth, RowHeight);
 }
 
 void TfOkno::ApplyLook() {
@@ -199,6 +249,11 @@ void TfOkno::UnpackOknoRecord() {
     std::size_t size = PackedRecordSize(Fields);
     UnpackRecord(Fields, std::span<const uint8_t>(RecordBuffer, size));
     for (int i = 1; i <= OknoFieldCount; ++i) Edits[i]->SetText(Fields.Field(i).Value);
+    NoteOpenedValues();
+}
+
+void TfOkno::NoteOpenedValues() {
+    for (int i = 1; i <= OknoFieldCount; ++i) OpenedValues[i] = Fields.Field(i).Value;
 }
 
 void TfOkno::EditsToValues() {
@@ -251,28 +306,46 @@ std::string TfOkno::FormatOknoValue(int field, const std::string& value) const {
         break;
     }
     case ftByte: case ftInteger: case ftLongint: case ftReal: case ftWord:
-        std::replace(text.begin(), text.end(), ',', '.');
-        text = FormatPic(f.Picture, StrToReal(text));
-        break;
+        // A number the field cannot show whole stays as typed, for leaving the field to refuse;
+        // the number the window opened with is kept as it came, however wide.
+        if (!FormatTypedNumber(f, text))
+            return TypedNumber(f, value) == TypedNumber(f, OpenedValues[field]) ? OpenedValues[field] : value;
+        return Fitted(text, std::max(width, text.size()));
     case ftDateYmd: case ftDate: text = FormatDate6(ParseDate(text)); break;
     default: break;
     }
     return Fitted(text, width);
 }
 
+bool TfOkno::NumberUnfit(int field, const std::string& value) const {
+    const tFieldDescriptor& f = Fields.Field(field);
+    std::string laidOut = value;
+    return IsNumericField(f) && !FormatTypedNumber(f, laidOut) &&
+           TypedNumber(f, value) != TypedNumber(f, OpenedValues[field]);
+}
+
+// The descendant's hook sees only a value the field took.
 void TfOkno::OknoFieldExit(int field, std::string& value) {
     for (int i = 1; i <= OknoFieldCount; ++i) {
         Edits[i]->Visible = FieldState[i] != -1;
         Edits[i]->Enabled = FieldState[i] == 1;
     }
+    FieldUnfit[field] = NumberUnfit(field, value);
     value = FormatOknoValue(field, value);
-    OknoFieldChanged(field, value);
+    if (!FieldUnfit[field]) OknoFieldChanged(field, value);
+}
+
+bool TfOkno::FieldRefused(int field) const { return FieldWrong[field] == 1 || FieldUnfit[field]; }
+
+void TfOkno::ShowWrongField(int field) {
+    Messages().ShowMessage("Údaj "_cp + Fields.Field(field).Caption + " je chybný"_cp);
 }
 
 void TfOkno::ConfirmOkno() {
     for (int i = 1; i <= OknoFieldCount; ++i)
-        if (FieldState[i] == 1 && FieldWrong[i] == 1) {
-            Messages().ShowMessage("Údaj "_cp + Fields.Field(i).Caption + " je chybný"_cp);
+        if (FieldState[i] == 1 && FieldRefused(i)) {
+            ShowWrongField(i);
+            FocusControl(Edits[i]);
             return;
         }
     Cancelled = 0;
@@ -404,7 +477,8 @@ void TfOkno::NavigateByKey(int field, tEdit& box, int code) {
         OknoFieldExit(field, value);
     }
     box.SetText(TrimRightBlanks(value));
-    if (FieldWrong[field] == 1) {
+    if (FieldRefused(field)) {
+        if (FieldUnfit[field]) ShowWrongField(field);
         TimerError.SetEnabled(true);
         return;
     }
@@ -436,7 +510,7 @@ void TfOkno::MoveToField(int from, int step) {
 }
 
 void TfOkno::FieldEntered(int field) {
-    if (CurrentField < 1 || CurrentField > OknoFieldCount || FieldWrong[CurrentField] != 1) CurrentField = field;
+    if (CurrentField < 1 || CurrentField > OknoFieldCount || !FieldRefused(CurrentField)) CurrentField = field;
     std::string value = FormatOknoValue(field, Edits[field]->Text());
     OknoFieldChanged(field, value);
     Edits[field]->SetText(TrimRightBlanks(value));

@@ -52,6 +52,7 @@ public:
     tFieldList Fields;             // 1..OknoFieldCount
     std::vector<int> FieldState;   // [i]: -1 hidden, 0 shown but disabled, 1 enabled
     std::vector<int> FieldWrong;   // [i]: 1 while a descendant's hook holds the value wrong
+    std::vector<bool> FieldUnfit;  // [i]: the typed number does not fit the field
     bool LetterConversion = false; // Ctrl+B: the next Enter turns top-row letters into digits
 
     // Controls of one use, [i] for field i ([0] unused); Notes[i] only with a note column.
@@ -111,11 +112,20 @@ public:
     virtual void OknoKeyShiftF12(int) {}
 
 protected:
-    // The value formatted by its kind and padded to its width.
+    // The value formatted by its kind and padded to its width; a number the field cannot show
+    // whole comes back as typed (NumberUnfit).
     std::string FormatOknoValue(int field, const std::string& value) const;
+    // A typed number the field's picture cannot show whole or its binary type cannot hold, other
+    // than the one the window opened with: leaving the field or confirming refuses it.
+    bool NumberUnfit(int field, const std::string& value) const;
+    bool FieldRefused(int field) const;
+    // "Údaj <caption> je chybný".
+    void ShowWrongField(int field);
 
 private:
     bool MovingByKey = false;  // the focus moves because of a key, not the mouse
+    std::vector<std::string> OpenedValues;  // [i]: the value field i opened with
+    void NoteOpenedValues();
     void FieldKeyDown(int field, uint16_t& key, tShiftState shift);
     bool DispatchFunctionKey(int field, tEdit& box);
     void NavigateByKey(int field, tEdit& box, int code);
@@ -123,6 +133,11 @@ private:
     void FieldEntered(int field);
     void FieldLeftByMouse(int field);
     void RunCalculatorOnField(tEdit& box);
+    int HelpLineTop(int height) const;
+    int OkButtonLeft(int width) const;
+    // The caption, edit and note of a field that is not hidden.
+    std::vector<const tControl*> FieldControls(int field) const;
+    void FitToScreen();
     void ApplyLook();
     void FormClose();
     void FreeControls();

@@ -3,6 +3,8 @@
 #include "framework/help_calls.h"
 #include "framework/window_places.h"
 #include "platform/codepage.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "runtime/params.h"
 #include "runtime/settings.h"
 
@@ -10,6 +12,7 @@ namespace {
 
 constexpr const char* kQuestionWindowLeftSuffix = " DotazLeft";
 constexpr const char* kQuestionWindowTopSuffix = " DotazTop";
+constexpr int kButtonTop = 8;
 
 std::string AnswerKey(const std::string& question) { return question.substr(0, 15) + " ANO"; }
 
@@ -20,15 +23,15 @@ TfDotaz::TfDotaz() : tForm("fDotaz") {
     KeyPreview = true;
     SetBounds(0, 0, 218, 80);
     Button1.Caption = "Ano"_cp;
-    Button1.SetBounds(8, 8, 75, 25);
+    Button1.SetBounds(8, kButtonTop, 75, 25);
     Button2.Caption = "Ne";
-    Button2.SetBounds(96, 8, 75, 25);
+    Button2.SetBounds(96, kButtonTop, 75, 25);
     Button1.OnClick = [this](tControl&) { Finish(true); };
     Button2.OnClick = [this](tControl&) { Finish(false); };
     Button1.OnEnter = Button2.OnEnter = [this](tControl&) { MarkFocusedButton(); };
 
     OnActivate = [this](tForm&) {
-        bool yes = GetReg(kLastAnswersFile, AnswerKey(Caption)) == "A";
+        bool yes = GetReg(kLastAnswersFile, AnswerKey(Question)) == "A";
         FocusControl(yes ? static_cast<tControl*>(&Button1) : &Button2);
         Answer = false;
         MarkFocusedButton();
@@ -37,7 +40,7 @@ TfDotaz::TfDotaz() : tForm("fDotaz") {
         if (key == vkEscape) {
             Finish(false);
         } else if (key == vkF1 && shift == ssCtrl) {
-            ShowNote(Caption);
+            ShowNote(Question);
         } else if (key == 'A' && !(shift & (ssCtrl | ssAlt))) {
             Finish(true);
         } else if (key == 'N' && !(shift & (ssCtrl | ssAlt))) {
@@ -55,8 +58,8 @@ TfDotaz::TfDotaz() : tForm("fDotaz") {
     OnClose = [this](tForm&, tCloseAction&) {
         RememberedLeft = Left;
         RememberedTop = Top;
-        StoreRememberedPlace(*this, Caption, kQuestionWindowLeftSuffix, kQuestionWindowTopSuffix);
-        SetReg(kLastAnswersFile, AnswerKey(Caption), Answer ? "A" : "");
+        StoreRememberedPlace(*this, Question, kQuestionWindowLeftSuffix, kQuestionWindowTopSuffix);
+        SetReg(kLastAnswersFile, AnswerKey(Question), Answer ? "A" : "");
     };
 }
 
@@ -66,6 +69,28 @@ void TfDotaz::MarkFocusedButton() {
         button->Font.Style = focused ? fsBold : 0;
         button->Font.Size = focused ? 10 : 8;
     }
+}
+
+// The question stands in the window's title; what the screen's width leaves of it goes on lines
+// above the buttons, broken at blanks.
+void TfDotaz::ShowQuestion(const std::string& question) {
+    Question = question;
+    for (tLabel* line : MoreLines) Free(*line);
+    MoreLines.clear();
+    int screenWidth = 0, screenHeight = 0;
+    Application().WorkAreaSize(screenWidth, screenHeight);
+    // The title's frame corners and the blank on either side of it.
+    std::vector<std::string> lines = WrapWords(question, static_cast<std::size_t>(std::max(1, screenWidth / gCharWidth - 6)));
+    Caption = lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        tLabel& line = Create<tLabel>("Question" + std::to_string(i));
+        line.Caption = lines[i];
+        line.SetBounds(gCharWidth, static_cast<int>(i - 1) * gRowHeight, 0, gRowHeight);
+        MoreLines.push_back(&line);
+    }
+    int buttonTop = kButtonTop + static_cast<int>(MoreLines.size()) * gRowHeight;
+    Button1.SetBounds(Button1.Left, buttonTop, Button1.Width, Button1.Height);
+    Button2.SetBounds(Button2.Left, buttonTop, Button2.Width, Button2.Height);
 }
 
 void TfDotaz::Finish(bool yes) {
@@ -81,9 +106,9 @@ TfDotaz& fDotaz() {
 bool AskYesNo(int column, int row, const std::string& question) {
     TfDotaz& dotaz = fDotaz();
     dotaz.Color = 0xC8C8FF;
-    dotaz.Caption = question;
-    dotaz.Height = 5 * gRowHeight;
-    int width = Scaled((static_cast<double>(question.size()) + 6) * gCharWidth);
+    dotaz.ShowQuestion(question);
+    dotaz.Height = (5 + static_cast<int>(dotaz.MoreLines.size())) * gRowHeight;
+    int width = Scaled((static_cast<double>(dotaz.Caption.size()) + 6) * gCharWidth);
     if (width < 188) width = 188;
     dotaz.Width = Scaled(width);
     if (column > 0) dotaz.Left = column * gCharWidth;

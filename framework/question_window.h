@@ -5,6 +5,7 @@
 #include "platform/ui/form.h"
 
 #include <string>
+#include <vector>
 
 class TfDotaz : public tForm {
 public:
@@ -14,6 +15,10 @@ public:
     tButton Button2{this, "Button2"};  // "Ne"
     bool Answer = false;
     int RememberedLeft = 0, RememberedTop = 0;
+    // The whole question: the key of the answer, the place and the note kept for it.
+    std::string Question;
+    std::vector<tLabel*> MoreLines;  // the question's lines the title has no room for
+    void ShowQuestion(const std::string& question);
 
 private:
     void MarkFocusedButton();  // the focused button in bold

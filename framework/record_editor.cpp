@@ -90,7 +90,7 @@ struct tFoldGroup {
 // Where a field's note goes when the field folds: with it when it stands after the edit on the
 // field's line, or under the field on the next line (a ruler).
 bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorControls& c) {
-    if (field.NoteRow == field.Row) return c.Note->Left >= c.Edit->Left;
+    if (c.Note->Top == c.Label->Top) return c.Note->Left >= c.Edit->Left;
     return field.NoteRow == field.Row + 1 && c.Note->Left >= c.Label->Left &&
            c.Note->Left < c.Edit->Left + c.Edit->Width;
 }
@@ -148,6 +148,21 @@ void CaptionFoldedField(TfSoub& window, tFoldGroup& group, std::vector<TfSoub::t
     for (tControl* moved : group.Controls)
         if (moved != c.Label) moved->SetBounds(moved->Left + width, moved->Top, moved->Width, moved->Height);
     group.Right += width;
+}
+
+// A note declared where another field's box lies would stay hidden under that box, whatever a
+// form writes into it: it stands after its own field's box, on the field's line.
+void MoveHiddenNotes(std::vector<TfSoub::tEditorControls>& controls) {
+    auto under = [&](const tLabel& note) {
+        for (const TfSoub::tEditorControls& other : controls)
+            if (other.Edit && other.Edit->Visible && other.Label->Top == note.Top && note.Left >= other.Edit->Left &&
+                note.Left < other.Edit->Left + other.Edit->Width)
+                return true;
+        return false;
+    };
+    for (TfSoub::tEditorControls& c : controls)
+        if (c.Note && under(*c.Note))
+            c.Note->SetBounds(c.Edit->Left + c.Edit->Width + gCharWidth, c.Label->Top, c.Note->Width, c.Note->Height);
 }
 
 }  // namespace
@@ -343,6 +358,7 @@ std::vector<TfSoub::tEditorControls> TfSoub::BuildFieldControls(tForm& editor, b
         // however short the declared one was.
         controls.Note->AutoSize = true;
     }
+    MoveHiddenNotes(all);
     return all;
 }
 

@@ -109,7 +109,6 @@ std::string AtLeast(const std::string& value, int least) {
 // ---- TfParSys ----
 
 TfParSys::TfParSys() : TfOkno("fParSys") {
-    AutoScroll = true;
     Font.Name = "Fixedsys";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 
 #include <algorithm>
 
@@ -14,22 +15,6 @@ bool gNobodyAnswers = false;
 namespace {
 
 constexpr int kWidth = 700, kHeight = 95, kLeft = 40, kTop = 107, kTextLeft = 16, kTextTop = 16;
-
-// The text on lines of at most cells characters, broken at blanks; a word longer than a line
-// is cut. A text that fits stays one line as it stands, blanks and all.
-std::vector<std::string> WrapWords(const std::string& text, std::size_t cells) {
-    std::vector<std::string> lines;
-    std::string rest = text;
-    while (rest.size() > cells) {
-        std::size_t cut = rest.find_last_of(' ', cells);
-        std::size_t end = cut == std::string::npos || cut == 0 ? cells : rest.find_last_not_of(' ', cut) + 1;
-        lines.push_back(rest.substr(0, end));
-        std::size_t next = rest.find_first_not_of(' ', end);
-        rest = next == std::string::npos ? std::string() : rest.substr(next);
-    }
-    if (!rest.empty() || lines.empty()) lines.push_back(rest);
-    return lines;
-}
 
 std::string EscapeQuestion(tWaitEscape escape) {
     if (escape == tWaitEscape::Leave) return "Přestat čekat? Akce nebude provedena"_cp;

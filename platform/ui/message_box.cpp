@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/form.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/timer.h"
 
 #include <algorithm>
@@ -12,17 +13,25 @@
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The frame and a blank on either side of the text.
+constexpr int kMarginCells = 4;
+
+// The text's lines, each broken at blanks into lines of at most cells characters.
+std::vector<std::string> SplitLines(const std::string& text, int cells) {
     std::vector<std::string> lines(1);
     for (char c : text) {
         if (c == '\r') continue;
         if (c == '\n') lines.emplace_back();
         else lines.back() += c;
     }
-    return lines;
+    std::vector<std::string> wrapped;
+    for (const std::string& line : lines)
+        for (std::string& part : WrapWords(line, static_cast<std::size_t>(std::max(1, cells)))) wrapped.push_back(std::move(part));
+    return wrapped;
 }
 
-// A box of text lines with buttons under them, centred on the screen.
+// A box of text lines with buttons under them, centred on the screen; a line wider than the
+// screen goes on the next lines.
 class tMessageWindow : public tForm {
 public:
     tMessageWindow(const std::string& text, const std::vector<std::pair<std::string, int>>& buttons)
@@ -30,14 +39,15 @@ public:
         Caption = Application().Title;
         BorderStyle = tBorderStyle::Dialog;
         KeyPreview = true;
-        std::vector<std::string> lines = SplitLines(text);
-        int widest = static_cast<int>(Caption.size()) + 4;
-        for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()) + 4);
-        int buttonCells = static_cast<int>(buttons.size()) * 12;
-        int cells = std::max(widest, buttonCells + 2);
-        int rows = static_cast<int>(lines.size()) + 5;
         int screenW = 0, screenH = 0;
         Application().WorkAreaSize(screenW, screenH);
+        int screenCells = screenW / gCharWidth;
+        std::vector<std::string> lines = SplitLines(text, screenCells - kMarginCells);
+        int widest = static_cast<int>(Caption.size()) + kMarginCells;
+        for (const auto& line : lines) widest = std::max(widest, static_cast<int>(line.size()) + kMarginCells);
+        int buttonCells = static_cast<int>(buttons.size()) * 12;
+        int cells = std::min(std::max(widest, buttonCells + 2), screenCells);
+        int rows = static_cast<int>(lines.size()) + 5;
         int w = cells * gCharWidth, h = rows * gRowHeight;
         SetBounds(std::max(0, (screenW - w) / 2), std::max(0, (screenH - h) / 2), w, h);
         for (size_t i = 0; i < lines.size(); ++i) {

@@ -282,3 +282,17 @@ std::vector<std::string> WrapHelpKeys(std::string_view text, int cells, int maxR
     rows.Rows.back() = row + mark;
     return rows.Rows;
 }
+
+std::vector<std::string> WrapWords(const std::string& text, std::size_t cells) {
+    std::vector<std::string> rows;
+    std::string rest = text;
+    while (rest.size() > cells) {
+        std::size_t cut = rest.find_last_of(' ', cells);
+        std::size_t end = cut == std::string::npos || cut == 0 ? cells : rest.find_last_not_of(' ', cut) + 1;
+        rows.push_back(rest.substr(0, end));
+        std::size_t next = rest.find_first_not_of(' ', end);
+        rest = next == std::string::npos ? std::string() : rest.substr(next);
+    }
+    if (!rest.empty() || rows.empty()) rows.push_back(rest);
+    return rows;
+}

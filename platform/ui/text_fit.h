@@ -38,3 +38,7 @@ std::string LineFrom(std::string_view line, std::size_t at);
 // kMoreKeys; a key longer than a row breaks between its words.
 inline constexpr const char* kMoreKeys = "\xBB";  // », code page 1250
 std::vector<std::string> WrapHelpKeys(std::string_view text, int cells, int maxRows);
+
+// A text of words (a message) on lines of at most cells characters, broken at blanks; a word
+// longer than a line is cut. A text that fits stays one line as it stands, blanks and all.
+std::vector<std::string> WrapWords(const std::string& text, std::size_t cells);
