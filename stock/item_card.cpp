@@ -61,11 +61,10 @@ void ShowItemCard(TfSK& items, TfSoub& rows) {
 void CloseItemCard() { CloseItemCard(fSK()); }
 
 void CloseItemCard(TfSK& items) {
-    auto home = gItemCardHome.find(&items);
-    if (items.CompanionEditor && home != gItemCardHome.end()) {
+    if (auto home = gItemCardHome.find(&items); home != gItemCardHome.end()) {
         const tCardPlace& place = home->second;
-        items.CompanionEditor->SetBounds(place.Left, place.Top, place.Width, place.Height);
+        if (items.CompanionEditor) items.CompanionEditor->SetBounds(place.Left, place.Top, place.Width, place.Height);
+        gItemCardHome.erase(home);
     }
-    if (home != gItemCardHome.end()) gItemCardHome.erase(home);
     items.CloseEmbeddedEditor();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The stock item's card: the item register's editor, shown only, beside the open row editor of
-// documents, norms and material sheets while the row's item is typed.
+// documents, norms, material sheets and price lists while the row's item is typed.
 #include "stock/stock_item.h"
 
 class TfSK;
