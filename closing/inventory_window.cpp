@@ -138,12 +138,11 @@ void TfSKIN::EditRecord() {
 
 void TfSKIN::OpenInPlaceBox() {
     InPlaceRow = CurrentRecord;
-    int x = sgRol.Left + sgRol.ColWidth(0);
-    for (int column = sgRol.LeftCol; column < kCountedColumn; ++column) x += sgRol.ColWidth(column);
-    int y = sgRol.Top + sgRol.Row * sgRol.DefaultRowHeight;
+    std::string counted = FormatPic("########.##-", Record.CountedQuantity);
     Edit1.Font = sgRol.Font;
-    Edit1.SetBounds(x, y + 1, sgRol.ColWidth(kCountedColumn) - 1, sgRol.DefaultRowHeight - 2);
-    Edit1.SetText(FormatPic("########.##-", Record.CountedQuantity));
+    Edit1.MaxLength = static_cast<int>(counted.size());
+    sgRol.PlaceOverCell(Edit1, kCountedColumn, sgRol.Row, Edit1.MaxLength);
+    Edit1.SetText(counted);
     KeyPreview = false;
     eHled.Visible = false;
     ScrollBarWasVisible = ScrollBar1.Visible;

@@ -16,6 +16,7 @@
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -165,49 +166,96 @@ void MoveHiddenNotes(std::vector<TfSoub::tEditorControls>& controls) {
             c.Note->SetBounds(c.Edit->Left + c.Edit->Width + gCharWidth, c.Label->Top, c.Note->Width, c.Note->Height);
 }
 
-}  // namespace
+// The width that holds every field on its declared line inside the frame, the first line's
+// clear of the OK button, as far as the screen allows; never less than the declared width.
+int WidthForFields(const std::vector<tFoldGroup>& groups, int width, int areaWidth) {
+    int cells = 0;
+    for (const tFoldGroup& group : groups)
+        cells = std::max(cells, (group.Right + gCharWidth - 1) / gCharWidth + (group.Row == 1 ? kOkButtonCells + 4 : 2));
+    return std::max(width, std::min(areaWidth, cells * gCharWidth));
+}
 
-// An editor wider than the screen is made as wide as the screen, and the fields that would lie
-// beyond its right edge or under its OK button fold onto lines of their own under the others, in
-// the order of their lines and columns; so every field can be seen and reached. An editor taller
-// than the screen, as declared or once folded, is made as high as the screen and scrolls with the
-// field that has the focus, its help line kept on its last line.
-void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
-    int areaWidth = 0, areaHeight = 0;
-    Application().WorkAreaSize(areaWidth, areaHeight);
-    int width = std::min(editor.Width, areaWidth), height = editor.Height;
-    int limit = (width / gCharWidth - 2) * gCharWidth, okLeft = companion ? limit : OkButtonLeft(width);
-    int lastRow = 0;
-    std::vector<tFoldGroup> groups = FoldGroups(FieldDescriptors, controls, lastRow);
-    std::vector<tFoldGroup*> folded;
-    for (tFoldGroup& group : groups)
-        if (group.Right > limit || (group.Row == 1 && group.Right > okLeft)) folded.push_back(&group);
-    std::stable_sort(folded.begin(), folded.end(), [](const tFoldGroup* a, const tFoldGroup* b) {
-        return a->Row != b->Row ? a->Row < b->Row : a->Left < b->Left;
-    });
-    int row = lastRow + 1, rows = 0, x = Scaled(gCharWidth);
+// Sets the groups folded under one line out from the first field column on the lines from
+// `line`, as many beside each other as fit; gives the lines they take.
+int SetOutFolded(TfSoub& window, const std::vector<tFoldGroup*>& folded,
+                 std::vector<TfSoub::tEditorControls>& controls, int line, int firstColumn, int limit) {
+    int row = line, rows = 0, x = firstColumn;
     for (tFoldGroup* group : folded) {
-        CaptionFoldedField(*this, *group, controls);
-        if (x > Scaled(gCharWidth) && x + group->Right - group->Left > limit) {
+        CaptionFoldedField(window, *group, controls);
+        if (x > firstColumn && x + group->Right - group->Left > limit) {
             row += rows;
             rows = 0;
-            x = Scaled(gCharWidth);
+            x = firstColumn;
         }
         int span = group->Right - group->Left;
         group->Move(x - group->Left, LabelTop(row) - LabelTop(group->Row));
         x += span + gCharWidth;
         rows = std::max(rows, group->Rows);
     }
-    // The help line goes under the folded lines, and under a field declared on its line: a field
-    // under it would be typed into unseen.
-    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls, HelpLineTop(height, HelpLineHeight()))
-                              : row + rows - 1;
+    return row + rows - line;
+}
+
+// Folds the groups that lie beyond `limit`, or on the first line beyond `okLeft`, onto lines
+// inserted under the field before them, and moves the lines under those down; gives the lines
+// inserted, 0 where nothing folds.
+int FoldInFieldOrder(TfSoub& window, std::vector<tFoldGroup>& groups, std::vector<TfSoub::tEditorControls>& controls,
+                     int limit, int okLeft) {
+    std::map<int, std::vector<tFoldGroup*>> folded;  // by the last line of the field before them
+    std::vector<tFoldGroup*> staying;
+    int under = 0, firstColumn = groups.empty() ? 0 : groups.front().Left;
+    for (tFoldGroup& group : groups) {
+        firstColumn = std::min(firstColumn, group.Left);
+        if (group.Right > limit || (group.Row == 1 && group.Right > okLeft)) {
+            folded[under > 0 ? under : group.Row].push_back(&group);
+        } else {
+            staying.push_back(&group);
+            under = group.Row + group.Rows - 1;
+        }
+    }
+    std::vector<std::pair<int, int>> inserted;  // the line they went under, the lines they take
+    int insertedLines = 0;
+    for (auto& [line, block] : folded) {
+        int lines = SetOutFolded(window, block, controls, line + 1 + insertedLines, firstColumn, limit);
+        inserted.emplace_back(line, lines);
+        insertedLines += lines;
+    }
+    for (tFoldGroup* group : staying) {
+        int down = 0;
+        for (auto [line, lines] : inserted) down += line < group->Row ? lines : 0;
+        group->Move(0, LabelTop(group->Row + down) - LabelTop(group->Row));
+    }
+    return insertedLines;
+}
+
+}  // namespace
+
+// An editor narrower than its fields is widened to hold them, as far as the screen allows; one
+// wider than the screen is made as wide as the screen. A field that would still lie beyond its
+// right edge or under its OK button folds onto a line of its own inserted under the field before
+// it, and the lines under it move down: the fields keep their order down the editor, so the
+// cursor never goes back up. An editor taller than the screen, as declared or once folded, is
+// made as high as the screen and scrolls with the field that has the focus, its help line kept
+// on its last line. The item card beside another editor keeps its width.
+void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
+    int areaWidth = 0, areaHeight = 0;
+    Application().WorkAreaSize(areaWidth, areaHeight);
+    int lastRow = 0;
+    std::vector<tFoldGroup> groups = FoldGroups(FieldDescriptors, controls, lastRow);
+    int width = std::min(areaWidth, companion ? editor.Width : WidthForFields(groups, editor.Width, areaWidth));
+    int height = editor.Height;
+    int limit = (width / gCharWidth - 2) * gCharWidth, okLeft = companion ? limit : OkButtonLeft(width);
+    int insertedLines = FoldInFieldOrder(*this, groups, controls, limit, okLeft);
+    // The help line goes under every line of an editor widened or folded to its fields, and under
+    // a field declared on its line: a field under it would be typed into unseen.
+    bool fitted = insertedLines > 0 || width > std::min(editor.Width, areaWidth);
+    int last = fitted ? lastRow + insertedLines
+                      : LastShownFieldRow(FieldDescriptors, controls, HelpLineTop(height, HelpLineHeight()));
     while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
     if (height > areaHeight) {
         height = areaHeight;
         editor.AutoScroll = true;
     }
-    editor.SetBounds(editor.Left, editor.Top, width, height);
+    editor.SetBounds(std::min(editor.Left, std::max(0, areaWidth - width)), editor.Top, width, height);
 }
 
 void TfSoub::SaveOriginalValues() {

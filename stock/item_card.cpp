@@ -4,14 +4,14 @@
 #include "stock/item_register.h"
 
 #include <algorithm>
-#include <optional>
+#include <map>
 
 namespace {
 
 struct tCardPlace {
     int Left, Top, Width, Height;
 };
-std::optional<tCardPlace> gItemCardHome;  // where the card was given by its register
+std::map<const TfSK*, tCardPlace> gItemCardHome;  // where each register gave its card
 
 // A window is drawn at least as wide as its caption.
 int Cells(const tForm& form) { return std::max(form.Width / gCharWidth, static_cast<int>(form.Caption.size()) + 4); }
@@ -43,6 +43,10 @@ void ShowItemCard(const tStockItem& item, TfSoub& rows) {
     TfSK& items = fSK();
     items.Item = item;
     items.UnpackRecord();
+    ShowItemCard(items, rows);
+}
+
+void ShowItemCard(TfSK& items, TfSoub& rows) {
     bool made = !items.CompanionEditor;
     // The card is shown from a field's check, also of a field other than the item (the warehouse
     // of a row that has its item): the focus moved now would run the boxes' events in the middle
@@ -50,16 +54,17 @@ void ShowItemCard(const tStockItem& item, TfSoub& rows) {
     items.ShowEmbeddedEditor(rows.EditorForm ? rows.EditorForm->ActiveControl() : nullptr);
     if (!items.CompanionEditor || !rows.EditorForm) return;
     tForm& card = *items.CompanionEditor;
-    if (made) gItemCardHome = tCardPlace{card.Left, card.Top, card.Width, card.Height};
+    if (made) gItemCardHome[&items] = tCardPlace{card.Left, card.Top, card.Width, card.Height};
     PlaceBeside(card, *rows.EditorForm);
 }
 
-void CloseItemCard() {
-    TfSK& items = fSK();
-    if (items.CompanionEditor && gItemCardHome) {
-        items.CompanionEditor->SetBounds(gItemCardHome->Left, gItemCardHome->Top, gItemCardHome->Width,
-                                         gItemCardHome->Height);
+void CloseItemCard() { CloseItemCard(fSK()); }
+
+void CloseItemCard(TfSK& items) {
+    if (auto home = gItemCardHome.find(&items); home != gItemCardHome.end()) {
+        const tCardPlace& place = home->second;
+        if (items.CompanionEditor) items.CompanionEditor->SetBounds(place.Left, place.Top, place.Width, place.Height);
+        gItemCardHome.erase(home);
     }
-    gItemCardHome.reset();
     items.CloseEmbeddedEditor();
 }

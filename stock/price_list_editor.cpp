@@ -10,6 +10,7 @@
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_format.h"
+#include "stock/item_card.h"
 #include "stock/item_file_sort.h"
 #include "stock/item_register.h"
 
@@ -173,7 +174,7 @@ void TfSKCN::EnsureItemRegister() {
 
 void TfSKCN::CloseItemCard() {
     if (!ItemCardShown) return;
-    fSK1().CloseEmbeddedEditor();
+    ::CloseItemCard(fSK1());
     ItemCardShown = false;
 }
 
@@ -225,12 +226,8 @@ bool TfSKCN::CheckItem(const std::string& warehouse, const std::string& itemNo) 
     }
     LastPicked = warehouse + itemNo;
     items.UnpackRecord();
-    if (!ItemCardShown) {
-        // The focus stays on the field being left: a move now would run the box events in
-        // the middle of this field's check.
-        items.ShowEmbeddedEditor(EditorControls[kPriceListEditorFieldItemNo].Edit);
-        ItemCardShown = true;
-    }
+    ShowItemCard(items, *this);
+    ItemCardShown = true;
     return true;
 }
 

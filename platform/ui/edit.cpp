@@ -128,6 +128,9 @@ void tEdit::Paint(tScreen& screen) {
     screen.Fill(r, fg, Color, ' ', attr);
     int caret = Caret();
     bool focused = Focused();
+    // A text that fits with the caret after it shows from its first character: a key typed over
+    // a longer selected text does not leave the box scrolled past the new one.
+    Scroll = std::min(Scroll, std::max(0, static_cast<int>(Value.size()) + 1 - r.W));
     // Only the edit being typed in follows its caret; the others keep their place.
     if (focused && caret < Scroll) Scroll = caret;
     if (focused && caret >= Scroll + r.W) Scroll = caret - r.W + 1;

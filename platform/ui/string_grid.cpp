@@ -152,6 +152,19 @@ void tStringGrid::MouseToCell(int x, int y, int& col, int& row) const {
     }
 }
 
+void tStringGrid::PlaceOverCell(tControl& box, int col, int row, int textLength) const {
+    int cw = std::max(1, gCharWidth), ch = std::max(1, gRowHeight);
+    // Counted from the widths, not from the last layout: the box may open before the grid is
+    // drawn on a new screen.
+    int cellsBefore = 0;
+    for (int c = 0; c < col; ++c)
+        if (c < FixedCols || c >= LeftCol) cellsBefore += CellsOf(c);
+    int line = (Top + ch / 2) / ch + (row < FixedRows ? row : FixedRows + row - TopRow);
+    int cells = std::max(CellsOf(col), textLength + 1);
+    // A one-line control stands on the text row of its vertical centre.
+    box.SetBounds((Left / cw + cellsBefore) * cw, line * ch + 1, cells * cw, ch - 2);
+}
+
 void tStringGrid::CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const {
     tRect r = CellRect();
     pixelY = (cellY - r.Y) * (DefaultRowHeight + 1) + DefaultRowHeight / 2;

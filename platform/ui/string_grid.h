@@ -34,6 +34,10 @@ public:
     // The cell at a pixel position inside the grid; -1, -1 outside the cells.
     void MouseToCell(int x, int y, int& col, int& row) const;
     int VisibleRowCount() const;  // scrolling rows that fit
+    // Places a one-line box (a child of the grid's parent) over a shown cell to type into it: as
+    // wide as the cell, and wider where the longest text the box takes and the caret after it
+    // need more, so that every key typed is seen.
+    void PlaceOverCell(tControl& box, int col, int row, int textLength) const;
 
     void CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const override;
     bool Narrows() const override { return true; }

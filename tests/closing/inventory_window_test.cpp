@@ -2,6 +2,7 @@
 #include "stock_taking_fixture.h"
 
 #include "closing/inventory_window.h"
+#include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "tests/shown_cells.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr int kCounted = 6;  // the counted quantity's column
 
 // Rows A, B, a counted row 000000009, and D appended out of key order, so that no search over
 // the rows' order finds it.
@@ -163,6 +166,47 @@ TEST_F(InventoryWindowTest, AnUpdateBanRefusesBothWaysOfEditing) {
         refusals += line == "warning: " + "Vaše opravy neplatí - pro tento soubor nemáte právo aktualizace"_cp;
     EXPECT_EQ(refusals, 2);
     EXPECT_EQ(ReadBytes(Data / "skinv.dta"), before);
+}
+
+// The box over the counted quantity shows each key as it is typed over the selected count, on
+// both screens, and stores what it showed.
+TEST_F(InventoryWindowTest, TheInPlaceBoxShowsEveryKeyTyped) {
+    Ui().Key(vkEscape);  // to the menu: the window opens at each screen's size
+    struct tCase {
+        int Columns, Rows;
+        std::string Before, Keys;  // the count the box opens on, the keys typed over it
+    };
+    for (const tCase& c : {tCase{80, 24, "1.00", "123"}, tCase{132, 43, "123.00", "456"}}) {
+        std::string screen = std::to_string(c.Columns) + " x " + std::to_string(c.Rows);
+        Ui().Resize(c.Columns, c.Rows);
+        Entry(2);
+        // The box over the row's counted quantity shows the text it holds whole.
+        auto shows = [this](const std::string& text, const std::string& screen) {
+            Ui().Do([this, text, screen] {
+                tRect box = Ui().CellsOf("Edit1");
+                tRect column = ShownColumnCells(Ui(), fSKIN().sgRol, kCounted);
+                std::string shown = Ui().Row(box.Y).substr(static_cast<std::size_t>(box.X), static_cast<std::size_t>(box.W));
+                EXPECT_EQ(BlanksDropped(shown), text) << screen << "\n" << Ui().Dump();
+                EXPECT_EQ(box.X, column.X) << screen << "\n" << Ui().Dump();
+                EXPECT_EQ(box.Y, column.Y + fSKIN().sgRol.Row) << "on the row being counted, " << screen;
+            });
+        };
+        // The count's whole text is selected, shown from its first character: the first key
+        // replaces it.
+        ToRow(3).Key(vkEnter);
+        shows(c.Before, screen);
+        std::string typed;
+        for (char key : c.Keys) {
+            typed += key;
+            Ui().Text(std::string(1, key));
+            shows(typed, screen);
+        }
+        double stored = StrToReal(c.Keys);
+        Ui().Key(vkEnter).Do([&, stored] { EXPECT_EQ(double(Rows()[2].CountedQuantity), stored); });
+        Ui().Key(vkEscape);
+    }
+    Ui().Key(vkEscape);
+    Run();
 }
 
 // At 80 x 24 the difference column lies partly under the scroll bar: a shortage shows with its

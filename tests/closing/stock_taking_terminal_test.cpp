@@ -122,4 +122,41 @@ TEST(StockTakingTerminal, AtEightyColumnsEveryShortageKeepsItsMinus) {
     RemoveProgramFolder(demo.parent_path());
 }
 
+// A count typed over the selected quantity key by key, as a clerk types it: the box shows each
+// key from the first, and Enter stores what it showed.
+TEST(StockTakingTerminal, EachKeyTypedInPlaceShowsInTheBox) {
+    if (!tTmux::Installed()) GTEST_SKIP() << "tmux is not installed";
+    fs::path demo = MakeDemo("ravoro_skinvbox");
+    ASSERT_FALSE(demo.empty());
+    tTmux tmux("skinvbox");
+    OpenTheCountList(tmux, demo, 80, 24);
+    if (HasFatalFailure()) return;
+    int book = 0, heading = 0;
+    ASSERT_TRUE(FindOnScreen(tmux.Screen(), "Evid. množ.", book, heading)) << tmux.Screen();
+    // Some line's counted column, with the blank after it, reads the text, blanks around it dropped.
+    auto counted = [&](const std::string& text) {
+        for (int wait = 0; wait < 200; ++wait) {
+            if (wait > 0) TheClock().SleepMs(50);
+            for (const std::string& line : Lines(tmux.Screen()))
+                if (BlanksDropped(Columns(line, book + 12, 12)) == text) return true;
+        }
+        return false;
+    };
+    tmux.Send({"Enter"});
+    std::string typed;
+    for (const char* key : {"1", "2", "3"}) {
+        typed += key;
+        tmux.Send({"-l", key});
+        EXPECT_TRUE(counted(typed)) << typed << "\n" << tmux.Screen();
+    }
+    tmux.Send({"Enter"});
+    EXPECT_TRUE(counted("123.00")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Aktualizace inventury ")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    RemoveProgramFolder(demo.parent_path());
+}
+
 }  // namespace

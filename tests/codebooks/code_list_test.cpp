@@ -1,9 +1,12 @@
 #include "code_list_fixture.h"
 
+#include "platform/ui/application.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -132,6 +135,39 @@ TEST_F(CodeListTest, ReadOnlyUsersLookAndPickButChangeNothing) {
     EXPECT_EQ(warnings, 3);
     EXPECT_BYTES(ReadBytes("CI30.DTA"), before);
     EXPECT_FALSE(Shown("fCis30Editor"));
+}
+
+// The activities' editor stands code, name 1, name 2 and change date one under the other in one
+// column on both screens, in the order Tab takes them, the cursor always on the field.
+TEST_F(CodeListTest, TheActivitiesEditorKeepsItsLinesInOneColumn) {
+    WriteList("CI36.DTA", std::vector<tActivity>{Activity("Z1", "Zakázka 1"_cp)});
+    OpenActivities();
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+        std::string screen = std::to_string(columns) + " x " + std::to_string(rows);
+        auto lines = std::make_shared<std::vector<tRect>>();
+        ui.Resize(columns, rows).Key(vkSpace);
+        for (int field = 1; field <= 4; ++field) {
+            ui.Do([&, field, lines, screen, rows] {
+                std::string name = "Edit" + std::to_string(field);
+                ASSERT_EQ(ui.FocusedControlName(), name) << screen;
+                tRect edit = ui.CellsOf(name), box = ui.CellsOf("fCis36Editor");
+                EXPECT_LE(edit.X + edit.W, box.X + box.W - 1) << name << ", " << screen << "\n" << ui.Dump();
+                EXPECT_LE(box.Y + box.H, rows) << screen;
+                EXPECT_EQ(Application().PaintScreen().CursorY, edit.Y) << name << ", " << screen;
+                if (!lines->empty()) {
+                    EXPECT_EQ(edit.X, lines->back().X) << name << " in one column, " << screen << "\n" << ui.Dump();
+                    // Editor lines lie a little more than a cell apart.
+                    int below = edit.Y - lines->back().Y;
+                    EXPECT_TRUE(below == 1 || below == 2) << name << " on the next line, " << screen << "\n" << ui.Dump();
+                }
+                lines->push_back(edit);
+            });
+            if (field < 4) ui.Key(vkTab);
+        }
+        ui.Key(vkEscape).Key(vkEscape);
+        fCis36().ShowModal();
+        EXPECT_TRUE(ui.ScriptDone()) << screen;
+    }
 }
 
 }  // namespace

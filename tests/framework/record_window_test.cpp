@@ -264,7 +264,8 @@ TEST_F(RecordWindowTest, EditorPlacesEachEditBesideItsLabelOnOneRow) {
         EXPECT_TRUE(ui.ScreenContains(" F2=zápis  Esc=nic"_cp)) << "the help line at the foot" << ui.Dump();
         int width = 0, height = 0;
         Application().WorkAreaSize(width, height);
-        EXPECT_EQ(form.EditorForm->Left, width - 100) << "a saved place off the screen is pulled back";
+        // The editor widened to its fields lies whole on the screen, at its right edge.
+        EXPECT_EQ(form.EditorForm->Left + form.EditorForm->Width, width) << "a saved place off the screen is pulled back";
     });
     ui.Key(vkEscape).Key(vkEscape);
     form.ShowModal();

@@ -350,8 +350,6 @@ TEST_F(EveryWindowFitsTest, EachControlIsReachedOnTheScreenWithTheCursorAndOkSto
 }
 
 TEST_F(EveryWindowFitsTest, SystemParametersAndMessagesShowEachFieldAndLineWhole) {
-    GTEST_SKIP() << "waits for the system parameters' help line under their last field and for message boxes "
-                    "and questions broken on blanks within the screen";
     RunCases(MessageCases());
 }
 

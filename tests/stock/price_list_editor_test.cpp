@@ -1,6 +1,7 @@
 #include "stock/price_list_editor.h"
 
 #include "tests/runtime/other_holder.h"
+#include "platform/codepage.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "price_list_fixture.h"
@@ -162,6 +163,28 @@ TEST_F(PriceListTest, AnItemNumberLeftWithTabIsTakenAndShiftTabGoesBack) {
     RunEditor();
     EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000001/2/12.5", "00100/000000002/0/5"}))
         << ::testing::PrintToString(log.Log);
+}
+
+// The item of the row being edited is shown beside the row editor on both screens: on the
+// narrow one the card's first column of fields (prices, quantities, dates) stays in view with
+// every field of the editor.
+TEST_F(PriceListTest, TheItemCardStandsBesideTheRowEditorOnBothScreens) {
+    for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
+        std::string screen = std::to_string(columns) + " x " + std::to_string(rows);
+        WriteList("skcn005.dta", {PriceRow("00100", "000000001", 0, 5)});
+        tHeadless ui(columns, rows);
+        SetMessageSink(&log);
+        ui.Key(vkSpace).Key(vkTab).Key(vkTab).Do([&] {
+            ASSERT_NE(Application().FindForm("fSK1Companion"), nullptr) << screen;
+            for (const char* text : {"Skl. cena", "Prod.cena1", "Posl.příj.", "Min.mn.", "Hřebík", "Sklad>    00100",
+                                     "Čís.pol.> 000000001", "Množství", "[OK-F2]"})
+                EXPECT_TRUE(ui.ScreenContains(Utf8ToCp1250(text))) << text << ", " << screen << "\n" << ui.Dump();
+        });
+        ui.Key(vkEscape).Key(vkEscape);
+        RunEditor();
+        EXPECT_TRUE(ui.ScriptDone()) << screen;
+        EXPECT_EQ(Listed("skcn005.dta"), (std::vector<std::string>{"00100/000000001/0/5"})) << screen;
+    }
 }
 
 }  // namespace
