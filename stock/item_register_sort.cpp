@@ -184,7 +184,7 @@ bool TfSK::SortItemFile() {
 
 void TfSK::RebuildUnfitIndexes() {
     OpenSortIndexes();
-    if (!DataFile.IsOpen() || LookupOnly) return;
+    if (!DataFile.IsOpen() || LookupOnly || !EditMode) return;  // the user's own leave only
     int64_t size = DataFile.Size();
     RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
     if (RecordCount < 1) return;
