@@ -39,6 +39,16 @@ namespace {
 constexpr const char* kStretchMark = "SHF1";
 constexpr std::size_t kStretchHead = 20;
 
+// A stretch rewrites whole records where they lie: it starts inside the list and ends at most
+// one record past its end (an append whose write a power cut took back while the record of its
+// move was already synced); a sort's stretch starts at the front and the list is cut to its end.
+bool StretchFits(int64_t offset, int64_t length, int64_t newSize, int64_t recordLength, int64_t listSize) {
+    if (recordLength <= 0 || offset < 0 || length <= 0 || offset % recordLength != 0 || length % recordLength != 0)
+        return false;
+    if (offset >= listSize || length > listSize + recordLength - offset) return false;
+    return newSize == -1 || (offset == 0 && newSize == length);
+}
+
 }  // namespace
 
 std::string ChangeDateToday() { return SwapDate6(UnformatDate(WorkDate())); }
@@ -241,9 +251,21 @@ bool TfCodeList::PutStretch(int64_t offset, const std::string& bytes, int64_t ne
 bool TfCodeList::FinishCutStretch() {
     std::string record;
     if (ReadWholeFile(StretchRecordPath(), record) != 0) return false;
-    // Put in place by one rename: a record is whole, or there is none.
-    if (record.size() < kStretchHead || record.compare(0, 4, kStretchMark) != 0) return false;
-    PutStretch(GetLe<int64_t>(record.data() + 4), record.substr(kStretchHead), GetLe<int64_t>(record.data() + 12));
+    // Put in place by one rename, a record is whole or there is none: one that is not a stretch
+    // of this list (damaged on the disk, or a foreign file of the name) would cut the list or
+    // write anywhere in it. It stays for whoever looks into it, and is named once.
+    int64_t offset = record.size() < kStretchHead ? -1 : GetLe<int64_t>(record.data() + 4);
+    int64_t newSize = record.size() < kStretchHead ? -1 : GetLe<int64_t>(record.data() + 12);
+    if (record.compare(0, 4, kStretchMark) != 0 ||
+        !StretchFits(offset, static_cast<int64_t>(record.size()) - static_cast<int64_t>(kStretchHead), newSize,
+                     RecordLength, DataFile.Size())) {
+        if (record != RefusedStretch)
+            Messages().ShowMessage("Soubor "_cp + StretchRecordPath() + " nepatří k souboru "_cp + DataFileName +
+                                   ", nepoužit"_cp);
+        RefusedStretch = record;
+        return false;
+    }
+    PutStretch(offset, record.substr(kStretchHead), newSize);
     return true;
 }
 

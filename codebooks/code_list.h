@@ -157,6 +157,7 @@ private:
     int LandedRecord = 0;
     bool SavingEditor = false;
     bool KeepingDates = false;
+    std::string RefusedStretch;  // the record of a stretch that did not fit the list, once named
 
     // The guard: true (the operation is not run, the warning shown) while another
     // workstation holds the file.

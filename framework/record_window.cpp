@@ -150,9 +150,9 @@ void TfSoub::OpenDataFile() {
         DataFilePath = DataFileName[0] == '=' ? DataFileName.substr(1) : DataPath(DataFileName);
         LockFile(DataFilePath, "");
         DataFileOpen = true;
-        if (WithSortIndexes) OpenSortIndexes();
         // A file that is not whole records is shown as far as it is whole, once the user knows.
         if (OpenOrCreate(true)) WholeRecords(DataFile, RecordLength, DataFilePath);
+        if (WithSortIndexes) OpenSortIndexes();
     }
     if (OrderMode == 0 || OrderMode == 1) {
         OrderTable = std::make_unique<tOrderTable>();
@@ -215,6 +215,8 @@ void TfSoub::OpenSortIndexes() {
             ShowFileError("Soub: ", DataFilePath, error);
             continue;
         }
+        // An index older than its file orders records that are no longer there.
+        if (SortIndexFiles[k].MadeBefore(DataFile)) SortIndexFiles[k].Close();
         SortIndexState[k] = SortIndexFiles[k].EntryCount();
     }
 }

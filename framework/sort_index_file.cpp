@@ -2,12 +2,24 @@
 
 #include "platform/io_error.h"
 #include "runtime/codecs.h"
+#include "runtime/run_leftovers.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace {
 constexpr int64_t kEntrySize = 8;
+
+std::optional<int64_t> BirthTimeNs(const tHostFile& file) {
+    struct statx info {};
+    if (!file.IsOpen() || ::statx(file.Descriptor(), "", AT_EMPTY_PATH, STATX_BTIME, &info) != 0 ||
+        !(info.stx_mask & STATX_BTIME))
+        return std::nullopt;
+    return static_cast<int64_t>(info.stx_btime.tv_sec) * 1'000'000'000 + info.stx_btime.tv_nsec;
 }
+}  // namespace
 
 int tSortIndexFile::Open(const std::string& programPath) {
     File.Close();
@@ -20,6 +32,11 @@ int32_t tSortIndexFile::EntryCount() const {
     if (!File.IsOpen()) return 0;
     int64_t size = File.Size();
     return size > 0 ? static_cast<int32_t>(size / kEntrySize) : 0;
+}
+
+bool tSortIndexFile::MadeBefore(const tHostFile& records) const {
+    std::optional<int64_t> index = BirthTimeNs(File), file = BirthTimeNs(records);
+    return index && file && *index < *file;
 }
 
 tSortIndexEntry tSortIndexFile::Entry(int32_t p) const {
@@ -38,4 +55,16 @@ void tSortIndexFile::Append(const tSortIndexEntry& entry) {
     int64_t end = static_cast<int64_t>(EntryCount()) * kEntrySize;
     int error = File.WriteAt(bytes, sizeof bytes, end);
     if (error != 0) throw tIoError(error, "sort index " + File.HostPath());
+}
+
+void RemoveSortIndexLeftovers() {
+    auto numbered = [](const std::string& index) { return index.back() >= '1' && index.back() <= '4'; };
+    RemoveLeftoversOfFreeFiles("*.dt?", [&](const std::string& index) {
+        if (!numbered(index)) return std::string();
+        bool upper = index[index.size() - 2] == 'T';
+        return index.substr(0, index.size() - 1) + (upper ? 'A' : 'a');
+    });
+    RemoveLeftoversOfFreeFiles("*.ix?", [&](const std::string& index) {
+        return numbered(index) && index.size() > 4 ? index.substr(0, index.size() - 4) : std::string();
+    });
 }

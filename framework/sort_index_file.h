@@ -21,6 +21,11 @@ public:
     int Close();  // 0 or the error number; nothing to do when closed
     bool IsOpen() const { return File.IsOpen(); }
     int32_t EntryCount() const;  // file size / 8; 0 when closed
+    // True when the index was made before the record file it orders was: that file has been
+    // replaced since (a sort, a restore, a run of another program), and the index's record
+    // numbers name other records now. Told by the files' birth times, where the file system
+    // keeps them; false where it does not.
+    bool MadeBefore(const tHostFile& records) const;
 
     // Entry p (1-based). Read and write failures raise tIoError, as the run-time I/O check of
     // the record reads does.
@@ -30,3 +35,8 @@ public:
 private:
     tHostFile File;
 };
+
+// At start-up: the temporaries of the data folder's sort indexes ("<file>.dt1" .. ".dt4" of
+// "<file>.dta", "<file>.ix1" .. ".ix4" of a file whose name ends in a digit) that a kill left
+// before its rename, removed while nobody holds the record file or the index.
+void RemoveSortIndexLeftovers();

@@ -23,7 +23,9 @@ std::string TargetOf(const std::string& leftover) {
 
 }  // namespace
 
-void RemoveLeftoversOfFreeFiles(const std::string& mask) {
+void RemoveLeftoversOfFreeFiles(const std::string& mask) { RemoveLeftoversOfFreeFiles(mask, {}); }
+
+void RemoveLeftoversOfFreeFiles(const std::string& mask, const std::function<std::string(const std::string&)>& heldWith) {
     std::string path = DataPath(mask);
     std::size_t cut = path.find_last_of("\\:");
     std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -34,9 +36,16 @@ void RemoveLeftoversOfFreeFiles(const std::string& mask) {
             if (std::string target = TargetOf(entry.Name); !target.empty()) targets.insert(target);
     for (const std::string& target : targets) {
         std::string file = folder + target;
-        if (!LockExclusive(file)) continue;
-        RemoveReplacementLeftovers(file);
-        UnlockFile(file);
+        std::string with = heldWith ? heldWith(target) : target;
+        if (with.empty()) continue;
+        std::string holder = folder + with;
+        bool both = holder != file;
+        if (both && !LockExclusive(holder)) continue;
+        if (LockExclusive(file)) {
+            RemoveReplacementLeftovers(file);
+            UnlockFile(file);
+        }
+        if (both) UnlockFile(holder);
     }
 }
 

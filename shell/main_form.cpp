@@ -7,6 +7,7 @@
 #include "framework/protocol_viewer.h"
 #include "framework/record_window.h"
 #include "framework/report_output.h"
+#include "framework/sort_index_file.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
 #include "platform/messages.h"
@@ -281,6 +282,7 @@ void TFORM1::FirstActivation() {
                                             r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
                                             r.RecoverInterruptedCodebooks})
             if (recover) RunHandler(recover);
+        RemoveSortIndexLeftovers();
     }
     LoadCurrentClosing();
     if (ShellRoutines().ClearItemRegisterModes) ShellRoutines().ClearItemRegisterModes();

@@ -4,10 +4,12 @@
 #include "framework/merge_sort.h"
 #include "framework/record_window.h"
 #include "platform/codepage.h"
+#include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
 #include "runtime/run_leftovers.h"
@@ -38,6 +40,14 @@ void PutBigEndian(uint8_t* at, uint32_t n) {
 }  // namespace
 
 bool ClosingUnfinished() { return GetJobParamIn(DataPath(""), "SKUZ") == "A"; }
+
+void RemoveSortIndexes(const TfSoub& window) {
+    for (int k = 1; k <= 4; ++k) {
+        std::string index = window.SortIndexPath(k);
+        RemoveReplacementLeftovers(index);
+        RemoveHostName(MapHostPath(index));
+    }
+}
 
 bool IsCurrentItemFile(const TfSoub& window) {
     return window.DataFileName.size() == 8 && UpperCz(window.DataFileName) == "SK03.DTA";

@@ -36,6 +36,10 @@ tItemSortResult SortItemFileOf(TfSoub& window, const tItemSort& sort, int& recor
 // "Nedokončena uzávěrka skladů": a cut-off closing left "Z" marks in sk03.dta that are not
 // cancellations; such a file must not be sorted until the closing is finished.
 bool ClosingUnfinished();
+// The window's four sort indexes and the temporaries of their rebuilds removed. A sort calls
+// it under its exclusive lock before the file changes (nobody has them open then), so that no
+// kill or power cut leaves an index that names the records of the old order.
+void RemoveSortIndexes(const TfSoub& window);
 // True for the data folder's sk03.dta (the only file with the sort indexes sk03.dt1..dt4).
 bool IsCurrentItemFile(const TfSoub& window);
 

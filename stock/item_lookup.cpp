@@ -138,14 +138,13 @@ bool TfSK3::SortItemFile(const std::function<bool(int record, const tStockItem& 
     };
     sort.FailureText = "Třízení skončilo chybou "_cp;
     sort.LeaveOut = leaveOut;
+    // The sort indexes of sk03.dta would no longer fit its records; bar-code scanning needs
+    // them again only after the register's next sort or leave.
+    if (itemFile) sort.Started = [this](int) { RemoveSortIndexes(*this); };
     int records = 0;
     tItemSortResult result = SortItemFileOf(*this, sort, records);
     if (result == tItemSortResult::Refused) Messages().ShowMessage("Se souborem se pracuje"_cp);
     if (result != tItemSortResult::Sorted) return false;
-    // The sort indexes of sk03.dta no longer fit its records; bar-code scanning needs them
-    // again only after the register's next sort.
-    if (itemFile)
-        for (char k : std::string("1234")) DeleteFiles(DataPath(std::string("sk03.dt") + k));
     if (order == 0 && !CounterKey.empty()) ClearAppendCounter(CounterKey);
     RecordCount = records;
     UnsortedCount = 0;

@@ -290,7 +290,10 @@ void TfSK::Redraw() {
 
 void TfSK::CloseList() {
     CloseSortIndexes();
-    if (!Policy.Second && IsItemFile()) SortAtClose();
+    if (!Policy.Second && IsItemFile()) {
+        SortAtClose();
+        RebuildUnfitIndexes();
+    }
     OpenSortIndexes();
     if (!Policy.Second && NeedsSort) SetJobParamIn(DataFolderPath(), "SKSAHN", "A");
     TfSoub::CloseList();

@@ -152,6 +152,10 @@ private:
     void RenumberItem();
     std::vector<int> RecordsOfWarehouse(const std::string& warehouse);
     bool BuildSortIndexes();
+    // At the user's leave of the register: the four indexes built again when one is missing,
+    // older than the file (OpenSortIndexes leaves it unused) or names more records than the file
+    // holds. A lookup through the register from another window builds nothing.
+    void RebuildUnfitIndexes();
     bool ApplySlot(const tMovementSlot& slot, int sign);
     void SyncItems();
     void SortAtClose();

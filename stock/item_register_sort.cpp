@@ -152,6 +152,7 @@ bool TfSK::SortItemFile() {
     sort.FailureText = "Třízení skončilo chybou "_cp;
     sort.Started = [&](int records) {
         protocol.Write("Trizeni " + gCurrentItemFile + "       pocet: " + IntToStrW(records, 6));
+        RemoveSortIndexes(*this);
     };
     sort.Prepare = [](tStockItem& item, bool& keep) {
         std::string flag = item.MovedFlag.Get();
@@ -171,12 +172,28 @@ bool TfSK::SortItemFile() {
         Close();
         return false;
     }
-    if (!CounterKey.empty()) ClearAppendCounter(CounterKey);
-    SetJobParamIn(folder, "SKSAHN", "");
     NeedsSort = false;
     UnsortedCount = 0;
     SortedCount = RecordCount = records;
+    // The counter and the mark go once the indexes are in place: a run cut off before that
+    // leaves them, and the next leave sorts and builds again.
     if (!BuildSortIndexes()) return true;
+    if (!CounterKey.empty()) ClearAppendCounter(CounterKey);
+    SetJobParamIn(folder, "SKSAHN", "");
     protocol.Write("Trizeni " + gCurrentItemFile + " OK    pocet: " + IntToStrW(records, 6));
     return true;
+}
+
+void TfSK::RebuildUnfitIndexes() {
+    OpenSortIndexes();
+    if (!DataFile.IsOpen() || LookupOnly || !EditMode) return;  // the user's own leave only
+    int64_t size = DataFile.Size();
+    RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
+    if (RecordCount < 1) return;
+    for (std::size_t k = 1; k <= 4; ++k) {
+        if (SortIndexState[k] > 0 && SortIndexState[k] <= RecordCount) continue;
+        CloseSortIndexes();
+        BuildSortIndexes();
+        return;
+    }
 }

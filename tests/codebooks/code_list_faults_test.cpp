@@ -4,6 +4,7 @@
 
 #include "platform/ui/application.h"
 #include "framework/data_file.h"
+#include "platform/messages.h"
 #include "runtime/codecs.h"
 #include "runtime/host_file.h"
 #include "runtime/text_format.h"
@@ -451,6 +452,56 @@ TEST_F(CodeListFaultsTest, AStepWaitsOutTheOtherWorkstationsWriteLock) {
     bool sorted = false;
     EXPECT_EQ(KeyNamesOnFile(ReadBytes("CI15.DTA"), sorted), EnteredNames("1"));
     EXPECT_TRUE(sorted);
+}
+
+// A stretch record that cannot be one of this list's (damaged, cut short, or a foreign file of
+// its name) is not put into the list: the open names it and leaves the list as it was, and the
+// record where it lies, named once however often the run opens the list.
+TEST_F(CodeListFaultsTest, AStretchRecordThatDoesNotFitItsListIsNamedAndNotApplied) {
+    std::vector<tCostCentre> centres = {Centre("00010", "Deset"), Centre("00020", "Dvacet"), Centre("00030", "Třicet"_cp),
+                                        Centre("00040", "Čtyřicet"_cp)};
+    const int64_t length = sizeof(tCostCentre);
+    std::string one = Bytes<tCostCentre>({Centre("00015", "Patnact")});
+    auto stretch = [](int64_t offset, int64_t newSize, const std::string& bytes) {
+        std::string record = "SHF1" + std::string(16, '\0');
+        PutLe<int64_t>(record.data() + 4, offset);
+        PutLe<int64_t>(record.data() + 12, newSize);
+        return record + bytes;
+    };
+    struct Case {
+        const char* What;
+        std::string Record;
+    };
+    const std::vector<Case> cases = {
+        {"offset past the end", stretch(100 * length, -1, one)},
+        {"offset beside a record's start", stretch(3, -1, one)},
+        {"negative offset", stretch(-length, -1, one)},
+        {"stretch past the list", stretch(0, -1, Bytes<tCostCentre>(std::vector<tCostCentre>(6, centres[0])))},
+        {"cut to nothing", stretch(0, 0, one)},
+        {"cut short of its stretch", stretch(0, length, Bytes<tCostCentre>({centres[1], centres[0]}))},
+        {"cut after a stretch inside", stretch(length, 2 * length, one)},
+        {"foreign bytes", std::string("MZ\x90\0\3\0\0\0", 8) + std::string(200, 'x')},
+        {"truncated head", std::string("SHF1\0\0\0", 7)},
+        {"truncated record", stretch(length, -1, one.substr(0, one.size() / 2))},
+        {"empty stretch", stretch(length, -1, "")},
+    };
+    tRecordingMessages messages;
+    SetMessageSink(&messages);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteList("CI30.DTA", centres);
+        WriteBytes("~CI30.DTA.shf", c.Record);
+        messages.Log.clear();
+        for (int open = 1; open <= 2; ++open) {
+            OpenCostCentres();
+            CloseCodeLists();
+        }
+        EXPECT_EQ(messages.Log, std::vector<std::string>{"message: Soubor D:\\DATA\\~CI30.DTA.shf nepatří k souboru "
+                                                          "CI30.DTA, nepoužit"_cp});
+        EXPECT_BYTES(ReadBytes("CI30.DTA"), Bytes(centres));
+        EXPECT_EQ(ReadBytes("~CI30.DTA.shf"), c.Record);
+    }
+    SetMessageSink(nullptr);
 }
 
 }  // namespace
