@@ -8,6 +8,8 @@
 #include "runtime/params.h"
 #include "runtime/settings.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kQuestionWindowLeftSuffix = " DotazLeft";
@@ -108,7 +110,9 @@ bool AskYesNo(int column, int row, const std::string& question) {
     dotaz.Color = 0xC8C8FF;
     dotaz.ShowQuestion(question);
     dotaz.Height = (5 + static_cast<int>(dotaz.MoreLines.size())) * gRowHeight;
-    int width = Scaled((static_cast<double>(dotaz.Caption.size()) + 6) * gCharWidth);
+    std::size_t cells = dotaz.Caption.size() + 6;  // the title's frame corners and blanks
+    for (const tLabel* line : dotaz.MoreLines) cells = std::max(cells, line->Caption.size() + 2);
+    int width = Scaled(static_cast<double>(cells) * gCharWidth);
     if (width < 188) width = 188;
     dotaz.Width = Scaled(width);
     if (column > 0) dotaz.Left = column * gCharWidth;

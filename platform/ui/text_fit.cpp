@@ -283,12 +283,24 @@ std::vector<std::string> WrapHelpKeys(std::string_view text, int cells, int maxR
     return rows.Rows;
 }
 
+namespace {
+
+// Where a word longer than a row breaks: after its last folder separator that fits, so that a
+// path names its file whole on the next row; at the row's end when it has none.
+std::size_t BreakLongWord(const std::string& word, std::size_t cells) {
+    std::size_t separator = word.find_last_of("\\/", cells - 1);
+    return separator == std::string::npos || separator == 0 ? cells : separator + 1;
+}
+
+}  // namespace
+
 std::vector<std::string> WrapWords(const std::string& text, std::size_t cells) {
     std::vector<std::string> rows;
     std::string rest = text;
     while (rest.size() > cells) {
         std::size_t cut = rest.find_last_of(' ', cells);
-        std::size_t end = cut == std::string::npos || cut == 0 ? cells : rest.find_last_not_of(' ', cut) + 1;
+        std::size_t end = cut == std::string::npos || cut == 0 ? BreakLongWord(rest, cells)
+                                                               : rest.find_last_not_of(' ', cut) + 1;
         rows.push_back(rest.substr(0, end));
         std::size_t next = rest.find_first_not_of(' ', end);
         rest = next == std::string::npos ? std::string() : rest.substr(next);
