@@ -95,14 +95,13 @@ bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorContr
            c.Note->Left < c.Edit->Left + c.Edit->Width;
 }
 
-// The last line, down to the help line's, on which a field's box is shown. Fields declared
-// below the box are left to the right click that lets the editor scroll to them.
-int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls, int helpTop) {
+// The last line on which a field's box is shown, also where it lies under the help line or
+// below the declared box: the editor grows to it, as the user has to reach every field.
+int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls) {
     int last = 0;
     for (int i = 1; i < static_cast<int>(controls.size()); ++i) {
         const tEdit* edit = controls[static_cast<std::size_t>(i)].Edit;
-        int row = fields.Field(i).Row;
-        if (edit && edit->Visible && LabelTop(row) <= helpTop) last = std::max(last, row);
+        if (edit && edit->Visible) last = std::max(last, static_cast<int>(fields.Field(i).Row));
     }
     return last;
 }
@@ -155,8 +154,8 @@ void CaptionFoldedField(TfSoub& window, tFoldGroup& group, std::vector<TfSoub::t
 // An editor wider than the screen is made as wide as the screen, and the fields that would lie
 // beyond its right edge or under its OK button fold onto lines of their own under the others, in
 // the order of their lines and columns; so every field can be seen and reached. An editor taller
-// than the screen, as declared or once folded, is made as high as the screen and scrolls with the
-// field that has the focus, its help line kept on its last line.
+// than the screen, as declared, once folded or once grown to its last field, is made as high as
+// the screen and scrolls with the field that has the focus, its help line kept on its last line.
 void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
     int areaWidth = 0, areaHeight = 0;
     Application().WorkAreaSize(areaWidth, areaHeight);
@@ -183,10 +182,9 @@ void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls,
         x += span + gCharWidth;
         rows = std::max(rows, group->Rows);
     }
-    // The help line goes under the folded lines, and under a field declared on its line: a field
-    // under it would be typed into unseen.
-    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls, HelpLineTop(height, HelpLineHeight()))
-                              : row + rows - 1;
+    // The help line goes under the folded lines, or under the last field: a field under it or
+    // below the box would be typed into unseen.
+    int last = folded.empty() ? LastShownFieldRow(FieldDescriptors, controls) : row + rows - 1;
     while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
     if (height > areaHeight) {
         height = areaHeight;
