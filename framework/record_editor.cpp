@@ -96,14 +96,13 @@ bool NoteGoesWithField(const tFieldDescriptor& field, const TfSoub::tEditorContr
            c.Note->Left < c.Edit->Left + c.Edit->Width;
 }
 
-// The last line, down to the help line's, on which a field's box is shown. Fields declared
-// below the box are left to the right click that lets the editor scroll to them.
-int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls, int helpTop) {
+// The last line on which a field's box is shown, also where it lies under the help line or
+// below the declared box: the editor grows to it, as the user has to reach every field.
+int LastShownFieldRow(const tFieldList& fields, const std::vector<TfSoub::tEditorControls>& controls) {
     int last = 0;
     for (int i = 1; i < static_cast<int>(controls.size()); ++i) {
         const tEdit* edit = controls[static_cast<std::size_t>(i)].Edit;
-        int row = fields.Field(i).Row;
-        if (edit && edit->Visible && LabelTop(row) <= helpTop) last = std::max(last, row);
+        if (edit && edit->Visible) last = std::max(last, static_cast<int>(fields.Field(i).Row));
     }
     return last;
 }
@@ -233,7 +232,7 @@ int FoldInFieldOrder(TfSoub& window, std::vector<tFoldGroup>& groups, std::vecto
 // wider than the screen is made as wide as the screen. A field that would still lie beyond its
 // right edge or under its OK button folds onto a line of its own inserted under the field before
 // it, and the lines under it move down: the fields keep their order down the editor, so the
-// cursor never goes back up. An editor taller than the screen, as declared or once folded, is
+// cursor never goes back up. An editor taller than the screen, as declared, folded or grown to its last field, is
 // made as high as the screen and scrolls with the field that has the focus, its help line kept
 // on its last line. The item card beside another editor keeps its width.
 void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
@@ -245,11 +244,10 @@ void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls,
     int height = editor.Height;
     int limit = (width / gCharWidth - 2) * gCharWidth, okLeft = companion ? limit : OkButtonLeft(width);
     int insertedLines = FoldInFieldOrder(*this, groups, controls, limit, okLeft);
-    // The help line goes under every line of an editor widened or folded to its fields, and under
-    // a field declared on its line: a field under it would be typed into unseen.
+    // The help line goes under every line of an editor widened or folded to its fields, else under
+    // its last field: a field under it or below the box would be typed into unseen.
     bool fitted = insertedLines > 0 || width > std::min(editor.Width, areaWidth);
-    int last = fitted ? lastRow + insertedLines
-                      : LastShownFieldRow(FieldDescriptors, controls, HelpLineTop(height, HelpLineHeight()));
+    int last = fitted ? lastRow + insertedLines : LastShownFieldRow(FieldDescriptors, controls);
     while (HelpLineTop(height, HelpLineHeight()) < LabelTop(last) + gRowHeight) height += gRowHeight;
     if (height > areaHeight) {
         height = areaHeight;

@@ -344,20 +344,21 @@ TEST_F(RecordWindowTest, CompanionEditorFontFollowsTheWindowUnlessTheLookIsShare
     form.CloseList();
 }
 
-// The quantity lies below the editor's box: only after a right click does the editor scroll
-// to it, with a scroll bar, and without the help line.
-TEST_F(RecordWindowTest, RightClickLetsTheEditorScrollToFieldsBelowIt) {
+// The quantity lies below the editor's box and the screen: the editor, grown as high as the
+// screen, scrolls to it, so the field is seen with the cursor; a right click takes the help line
+// away.
+TEST_F(RecordWindowTest, AFieldBelowTheScreenIsScrolledToAndARightClickTakesTheHelpLine) {
     tHeadless ui;
     TfTestForm form;
     form.Open();
-    form.FieldDescriptors.Field(3).Row = 20;
+    form.FieldDescriptors.Field(3).Row = 60;
     auto inBox = [&](const std::string& control) {
         tRect box = ui.CellsOf("fTestEditor"), cells = ui.CellsOf(control);
         return cells.Y > box.Y && cells.Y < box.Y + box.H - 1;
     };
     ui.Key(vkF4).Key(vkDown).Key(vkDown).Do([&] {
         EXPECT_EQ(ui.FocusedControlName(), "Edit3");
-        EXPECT_FALSE(inBox("Edit3")) << ui.Dump();
+        EXPECT_TRUE(inBox("Edit3")) << ui.Dump();
     });
     ui.Click("fTestEditor", tMouseButton::Right).Do([&] {
         EXPECT_TRUE(inBox("Edit3")) << ui.Dump();

@@ -378,13 +378,6 @@ protected:
              [this] { WriteSheet(); }, [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace).Key(vkF2).Key(vkHome).Key(vkSpace); }, 4, 3, "0.7",
              sizeof(tMaterialSheetHeader) + offsetof(tMaterialSheetRow, PerProduct), 6, {}, RunSheets, LeaveSheet,
              LeaveSheet, false},
-        };
-    }
-
-    // Windows whose editors do not yet show every field they reach with the cursor; their
-    // records are still checked saved unchanged.
-    std::vector<tEditorCase> SavingOnlyCases() {
-        return {
             {"chart of accounts", FileRecord("CI10.DTA"),
              [this] {
                  WriteBytes("CI10.DTA", Bytes(std::vector{Account("131000", "Materiál"_cp), Account("321000", "Dodavatelé"_cp)}));
@@ -625,9 +618,7 @@ TEST_F(ExistingRecordEditorsTest, EveryFieldShowsF2ChangesOnlyItsFieldAndEscNoth
 }
 
 TEST_F(ExistingRecordEditorsTest, ARecordSavedUnchangedKeepsEveryByte) {
-    std::vector<tEditorCase> cases = Cases();
-    for (tEditorCase& c : SavingOnlyCases()) cases.push_back(std::move(c));
-    for (const tEditorCase& c : cases) {
+    for (const tEditorCase& c : Cases()) {
         for (auto [columns, rows] : {std::pair{80, 24}, std::pair{132, 43}}) {
             SCOPED_TRACE(std::string(c.Name) + " at " + std::to_string(columns) + " x " + std::to_string(rows));
             SaveUnchanged(c, columns, rows, 0);
