@@ -232,9 +232,9 @@ int FoldInFieldOrder(TfSoub& window, std::vector<tFoldGroup>& groups, std::vecto
 // wider than the screen is made as wide as the screen. A field that would still lie beyond its
 // right edge or under its OK button folds onto a line of its own inserted under the field before
 // it, and the lines under it move down: the fields keep their order down the editor, so the
-// cursor never goes back up. An editor taller than the screen, as declared, folded or grown to its last field, is
-// made as high as the screen and scrolls with the field that has the focus, its help line kept
-// on its last line. The item card beside another editor keeps its width.
+// cursor never goes back up. An editor taller than the screen, as declared, folded or grown to
+// its last field, is made as high as the screen and scrolls with the field that has the focus,
+// its help line kept on its last line. The item card beside another editor keeps its width.
 void TfSoub::FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion) {
     int areaWidth = 0, areaHeight = 0;
     Application().WorkAreaSize(areaWidth, areaHeight);
