@@ -111,7 +111,8 @@ bool AskYesNo(int column, int row, const std::string& question) {
     dotaz.ShowQuestion(question);
     dotaz.Height = (5 + static_cast<int>(dotaz.MoreLines.size())) * gRowHeight;
     std::size_t cells = dotaz.Caption.size() + 6;  // the title's frame corners and blanks
-    for (const tLabel* line : dotaz.MoreLines) cells = std::max(cells, line->Caption.size() + 2);
+    // a line stands one cell in from the frame: frame, margin, line, margin, frame
+    for (const tLabel* line : dotaz.MoreLines) cells = std::max(cells, line->Caption.size() + 4);
     int width = Scaled(static_cast<double>(cells) * gCharWidth);
     if (width < 188) width = 188;
     dotaz.Width = Scaled(width);

@@ -197,6 +197,7 @@ void tControl::Layout(const tRect& cells) {
         if (c == pinned) {
             r.X += client.X;
             r.Y = client.Y + client.H - 1;
+            r.W = std::min(r.W, client.X + client.W - r.X);  // never under the frame
             r.H = 1;
             c->Layout(r);
             continue;
