@@ -357,9 +357,7 @@ bool TfSoub::FieldRefused(int field) const {
     return (at < FieldWrong.size() && FieldWrong[at] == 1) || (at < FieldUnfit.size() && FieldUnfit[at]);
 }
 
-void TfSoub::ShowWrongField(int field) {
-    Messages().ShowMessage("Údaj "_cp + FieldDescriptors.Field(field).Caption + " je chybný"_cp);
-}
+void TfSoub::ShowWrongField(int field) { ShowWrongValue(FieldDescriptors.Field(field)); }
 
 void TfSoub::FocusField(int field) {
     TimerError.SetEnabled(true);

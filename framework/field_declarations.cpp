@@ -277,6 +277,10 @@ std::size_t TextWidth(const tFieldDescriptor& field) {
     return std::max<std::size_t>(field.Width, shown);
 }
 
+void ShowWrongValue(const tFieldDescriptor& field) {
+    Messages().ShowMessage("Údaj "_cp + field.Caption + " je chybný"_cp);
+}
+
 std::size_t PackedFieldSize(const tFieldDescriptor& field) {
     const int type = field.TypeCode;
     if (IsTextType(type)) return field.Width + 1u;

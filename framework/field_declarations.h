@@ -92,6 +92,8 @@ bool IsNumericField(const tFieldDescriptor& field);
 // by its six stored digits is still shown with its points, and cutting that text would lose the
 // year.
 std::size_t TextWidth(const tFieldDescriptor& field);
+// Tells the user that the value typed into the field is refused ("Údaj … je chybný").
+void ShowWrongValue(const tFieldDescriptor& field);
 
 // Bytes the field takes in the packed record.
 std::size_t PackedFieldSize(const tFieldDescriptor& field);

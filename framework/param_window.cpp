@@ -337,9 +337,7 @@ void TfOkno::OknoFieldExit(int field, std::string& value) {
 
 bool TfOkno::FieldRefused(int field) const { return FieldWrong[field] == 1 || FieldUnfit[field]; }
 
-void TfOkno::ShowWrongField(int field) {
-    Messages().ShowMessage("Údaj "_cp + Fields.Field(field).Caption + " je chybný"_cp);
-}
+void TfOkno::ShowWrongField(int field) { ShowWrongValue(Fields.Field(field)); }
 
 void TfOkno::ConfirmOkno() {
     for (int i = 1; i <= OknoFieldCount; ++i)
