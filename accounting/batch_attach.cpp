@@ -4,7 +4,7 @@
 #include "accounting/entry_append.h"
 #include "accounting/entry_creation.h"
 #include "accounting/journal_entry.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/pick_list.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"

@@ -3,7 +3,7 @@
 #include "accounting/batch_attach.h"
 #include "accounting/journal_entry.h"
 #include "codebooks/code_list_pickers.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "platform/codepage.h"

@@ -1,6 +1,6 @@
 #include "accounting/entry_append.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "platform/io_error.h"
 #include "runtime/host_file.h"
 

@@ -6,7 +6,7 @@
 #include "accounting/record_blocks.h"
 #include "accounting/stock_entries.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"

@@ -6,7 +6,7 @@
 #include "accounting/open_items.h"
 #include "accounting/posting_templates.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"

@@ -1,7 +1,7 @@
 #include "accounting/invoice_files.h"
 
 #include "accounting/journal_entry.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/record_window.h"
 #include "platform/codepage.h"
 #include "platform/io_error.h"

@@ -3,7 +3,7 @@
 #include "backup/archiver.h"
 #include "backup/copy_marker.h"
 #include "backup/scratch_folder.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"

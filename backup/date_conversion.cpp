@@ -1,7 +1,7 @@
 #include "backup/date_conversion.h"
 
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"

@@ -5,7 +5,7 @@
 #include "backup/copy_marker.h"
 #include "backup/copy_set.h"
 #include "backup/scratch_folder.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "framework/prompt_window.h"
 #include "platform/clock.h"

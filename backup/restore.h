@@ -1,7 +1,7 @@
 #pragma once
 // The restore puts a verified copy back into the data folder whole, or leaves the data as they
 // were. The copy's files are staged beside the data files and replace them in one file switch
-// "OB" (documents/file_switch.h), whose tail removes the files of the set the copy does not
+// "OB" (runtime/file_switch.h), whose tail removes the files of the set the copy does not
 // hold (exact names, found before the commit) and sets the data keys. KOPW is "A" from before
 // the staged files go in until the tail. Before the commit every file to be replaced or
 // removed is kept in pred_obnovou.<YYMMDDhhmm> beside the data folder, for the user to delete.

@@ -26,7 +26,7 @@
 #include "closing/warehouse_closing.h"
 #include "codebooks/cost_centres.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/shell_state.h"
 #include "framework/warehouse_state.h"

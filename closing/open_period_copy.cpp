@@ -1,6 +1,6 @@
 #include "closing/open_period_copy.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"

@@ -4,7 +4,7 @@
 // opens, so that the list shows the open period as its last row and the reports of the chosen
 // closing read it like any archive.
 //
-// The four copies are one file switch (documents/file_switch.h, kOpenPeriodCopySwitch): four
+// The four copies are one file switch (runtime/file_switch.h, kOpenPeriodCopySwitch): four
 // temporaries beside the targets, one commit. A posting holds "ZAPIS P-V" from its first row to
 // its header and state, so the copy is taken under that lock: a copy never holds headers of one
 // moment with rows of another, and a reader of skn*.NNN never sees two of the four files from

@@ -8,7 +8,7 @@
 #include "closing/stock_cards.h"
 #include "closing/turnover_summary.h"
 #include "closing/warehouse_closing.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "runtime/host_file.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"

@@ -2,7 +2,7 @@
 
 #include "closing/period_files.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/issue_line.h"
 #include "documents/stock_copy.h"
 #include "framework/prompt_window.h"

@@ -6,7 +6,7 @@
 // next closing.
 //
 // Nothing of the data folder is changed in place: every output is staged and the whole set is
-// put in place through one file switch ("UZ", documents/file_switch.h) whose tail sets SKCUZ to
+// put in place through one file switch ("UZ", runtime/file_switch.h) whose tail sets SKCUZ to
 // the next number and clears SKUZ. A crash before its commit leaves the period as it was; one
 // after it is finished by the next workstation that takes the whole-store lock.
 #include <string>

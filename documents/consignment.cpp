@@ -2,7 +2,7 @@
 
 #include "documents/document_records.h"
 #include "documents/exchange_run.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/button_restrictions.h"
 #include "framework/folder_pickers.h"

@@ -3,7 +3,7 @@
 #include "documents/document_browsers.h"
 #include "documents/document_records.h"
 #include "documents/exchange_run.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/folder_pickers.h"
 #include "framework/prompt_window.h"

@@ -1,7 +1,7 @@
 #include "documents/generated_posting.h"
 
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/issue_line.h"
 #include "documents/pipeline_keys.h"
 #include "documents/stock_copy.h"

@@ -3,7 +3,7 @@
 // documents and the stock items. Both ways of posting run alone in the data folder (the
 // whole-store lock SKxxx.DTA exclusively and "ZAPIS P-V" to the end) and change nothing in
 // place: every file they change - sk03.dta, sk01h.dta, sk01r.dta, sk02.dta and the source the
-// set was made from - is staged and switched in one step (documents/file_switch.h), so a crash
+// set was made from - is staged and switched in one step (runtime/file_switch.h), so a crash
 // leaves either the data before the posting or the data after it, never a mixture, and no set
 // is posted twice. An interrupted switch is finished by RecoverGeneratedPosting.
 #include "runtime/codecs.h"

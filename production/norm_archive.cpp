@@ -1,7 +1,7 @@
 #include "production/norm_archive.h"
 
 #include "closing/report_pages.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/flash_window.h"
 #include "framework/question_window.h"
 #include "framework/report_output.h"

@@ -1,6 +1,6 @@
 #include "production/norm_sheets.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
 #include "production/listing_basics.h"

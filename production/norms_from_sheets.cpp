@@ -1,6 +1,6 @@
 #include "production/norms_from_sheets.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/flash_window.h"
 #include "framework/prompt_window.h"

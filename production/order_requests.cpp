@@ -1,7 +1,7 @@
 #include "production/order_requests.h"
 
 #include "codebooks/calendar.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"

@@ -1,6 +1,6 @@
 #include "production/pair_reader.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "platform/io_error.h"
 #include "runtime/folders.h"

@@ -1,6 +1,6 @@
 #include "production/pair_sort.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/flash_window.h"
 #include "framework/merge_sort.h"
 #include "framework/prompt_window.h"

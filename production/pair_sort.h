@@ -3,7 +3,7 @@
 // key order with the row blocks one after another in the order of their headers, only the
 // latest block of a header kept, and drops the deleted headers; the order file of the header
 // file goes, and the pair's flag and counter are emptied. The new header and row files are
-// staged and put in place as one step (documents/file_switch.h), so a crash leaves the old
+// staged and put in place as one step (runtime/file_switch.h), so a crash leaves the old
 // pair or the new one, never sorted headers over old rows; the next sort or reader of the pair
 // finishes or removes what it left.
 //
@@ -29,7 +29,7 @@ void SortNorms();
 // over the same range again, with the same result.
 void AppendAndSortPlans();
 // The steps at which a test stops AppendAndSortPlans (tSwitchPoint::RunStep of
-// documents/file_switch.h): the pair replaced, the new plans' work files not yet deleted; their
+// runtime/file_switch.h): the pair replaced, the new plans' work files not yet deleted; their
 // headers deleted, their rows not yet.
 inline constexpr int kNewPlansMerged = 1;
 inline constexpr int kNewPlanHeadersRemoved = 2;

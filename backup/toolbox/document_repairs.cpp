@@ -3,7 +3,7 @@
 #include "backup/toolbox/repair_constants.h"
 #include "backup/toolbox/repair_files.h"
 #include "backup/toolbox/toolbox_kit.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "platform/codepage.h"
 #include "runtime/locks.h"
 #include "runtime/number_parse.h"

@@ -5,7 +5,7 @@
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_browsers.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"

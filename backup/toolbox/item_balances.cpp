@@ -1,7 +1,7 @@
 #include "backup/toolbox/item_balances.h"
 
 #include "backup/toolbox/toolbox_kit.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"

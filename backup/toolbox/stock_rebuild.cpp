@@ -4,7 +4,7 @@
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
 #include "framework/shell_state.h"

@@ -1,6 +1,6 @@
 #include "backup/toolbox/toolbox_kit.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/flash_window.h"
 #include "framework/warehouse_state.h"
 #include "platform/codepage.h"

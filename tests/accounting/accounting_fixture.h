@@ -9,7 +9,7 @@
 #include "accounting/journal_entry.h"
 #include "codebooks/code_list_pickers.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/report_output.h"
 #include "reports/report_files.h"
 #include "runtime/locks.h"

@@ -8,7 +8,7 @@
 #include "accounting/issued_invoices.h"
 #include "accounting/received_invoice_series.h"
 #include "accounting/received_invoices.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "runtime/text_format.h"
 #include "tests/record_bytes.h"
 

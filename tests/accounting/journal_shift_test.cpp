@@ -4,7 +4,7 @@
 #include "tests/accounting/journal_editor_fixture.h"
 
 #include "accounting/file_rewrite.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "tests/runtime/workstations.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // work folder of the killed restore.
 #include "tests/backup/backup_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "tests/runtime/power_cut.h"
 #include "tests/runtime/workstations.h"
 

@@ -5,7 +5,7 @@
 
 #include "backup/central_stock.h"
 #include "backup/date_conversion.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "runtime/params.h"
 #include "shell/menus.h"
 #include "shell/routine_table.h"

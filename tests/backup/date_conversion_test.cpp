@@ -5,7 +5,7 @@
 #include "tests/backup/date_conversion_fixture.h"
 
 #include "backup/date_conversion.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "runtime/locks.h"
 #include "runtime/params.h"
 #include "tests/runtime/other_holder.h"

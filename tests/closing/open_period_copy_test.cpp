@@ -1,7 +1,7 @@
 // The copy of the open period into the archive files of its own number: against a posting that
 // runs meanwhile on another workstation, and cut off by a crash.
 #include "closing/open_period_copy.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/shell_state.h"
 #include "tests/documents/documents_fixture.h"
 

@@ -3,7 +3,7 @@
 // from outside left alone, a run killed at every step, and the view of a listed file.
 #include "documents/consignment.h"
 #include "documents/exchange_run.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents_fixture.h"
 #include "exchange_kill_hooks.h"
 #include "framework/report_output.h"

@@ -2,7 +2,7 @@
 // A workstation that runs an exchange and stops at the given step of the run or at the given
 // point of its file switch: ending itself, as a kill would, or held there until told to go on.
 #include "documents/exchange_run.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "tests/runtime/workstations.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "documents/document_register.h"
 #include "documents/exchange_run.h"
 #include "documents/external_import.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents_fixture.h"
 #include "exchange_kill_hooks.h"
 #include "platform/ui/application.h"

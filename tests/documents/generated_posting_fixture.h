@@ -2,7 +2,7 @@
 // A data folder with ten posted documents of 40 rows, three items (one in the unsorted tail) and
 // a waiting set of three documents with 2, 0 and 5 rows, for the postings of generated
 // documents.
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/generated_posting.h"
 #include "documents/issue_line.h"
 #include "documents_fixture.h"

@@ -3,7 +3,7 @@
 // one, never a mixture.
 #include "tests/production/norm_sheets_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "production/norm_archive.h"
 #include "runtime/locks.h"
 #include "tests/runtime/workstations.h"

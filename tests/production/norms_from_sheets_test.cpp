@@ -3,7 +3,7 @@
 // ones cannot be put in place.
 #include "tests/production/sheet_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "production/norm_records.h"
 #include "production/norms_from_sheets.h"
 #include "production/pair_reader.h"

@@ -2,7 +2,7 @@
 // register appends is never lost, and skpnv.dta is the old file or the merged one, never a mix.
 #include "tests/production/order_import_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "production/order_requests.h"
 #include "runtime/host_file.h"

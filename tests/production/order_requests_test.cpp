@@ -3,7 +3,7 @@
 // finds in the unsorted tail of rm01h.dta.
 #include "tests/production/order_import_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "production/order_requests.h"
 #include "tests/production/request_fixture.h"
 

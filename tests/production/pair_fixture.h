@@ -2,7 +2,7 @@
 // The planning pairs for the tests: headers and rows of each of the four pairs built from one
 // description (a key number, a name, rows tagged with the name), written into the test's own
 // data folder, and each pair's sort run as its caller runs it, under the pair's lock.
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"

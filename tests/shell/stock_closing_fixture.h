@@ -13,7 +13,7 @@
 #include "framework/report_output.h"
 #include "reports/report_files.h"
 #include "documents/document_records.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "documents/issue_line.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"

@@ -2,7 +2,7 @@
 // the copies of documents from data root A to data root B, killed at every step of the switch.
 #include "tests/backup/toolbox/document_repairs_fixture.h"
 
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "tests/runtime/workstations.h"
 
 namespace {

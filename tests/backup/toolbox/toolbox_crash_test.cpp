@@ -3,7 +3,7 @@
 #include "backup/toolbox/document_stornos.h"
 #include "backup/toolbox/stock_rebuild.h"
 #include "backup/toolbox/toolbox_kit.h"
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 #include "runtime/host_file.h"
 #include "stock_rebuild_fixture.h"
 #include "tests/runtime/power_cut.h"

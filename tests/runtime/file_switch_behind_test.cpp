@@ -1,6 +1,6 @@
 // A switch that writes behind its run: the same bytes as one that writes directly, and every
 // failure of its thread raised on the run's thread as the direct write or copy raises it.
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 
 #include "platform/io_error.h"
 #include "runtime/folders.h"

@@ -1,4 +1,4 @@
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 
 #include "platform/host_path.h"
 #include "platform/io_error.h"

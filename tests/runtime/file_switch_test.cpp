@@ -1,6 +1,6 @@
 // The multi-file switch: all files replaced or none, whatever point a crash hits, and the tail
 // finished by the next recovery.
-#include "documents/file_switch.h"
+#include "runtime/file_switch.h"
 
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
