@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -108,9 +109,24 @@ std::string BytesFrom(const std::string& host, int64_t offset) {
     return bytes;
 }
 
-// A consumed source ("C", path, the rest's temporary or '', device, inode, size read): what the
-// run read goes, what was added to the file since stays behind the rest. The run's own commit
-// holds the source's lock; a recovery takes it.
+// A file as a recovery finds it again: device, inode and birth time. A source that the tail
+// removed and the sales program then made anew may get the freed inode back, so the inode alone
+// would take the new file for the one the run read. A missing file is "0\t0\t": inode 0 is never
+// a file's. Where the file system keeps no birth time the third field is empty.
+std::string IdentityOf(const std::string& host) {
+    struct statx info {};
+    if (::statx(AT_FDCWD, host.c_str(), 0, STATX_INO | STATX_BTIME, &info) != 0) return "0\t0\t";
+    std::string birth;
+    if (info.stx_mask & STATX_BTIME)
+        birth = std::to_string(info.stx_btime.tv_sec) + "." + std::to_string(info.stx_btime.tv_nsec);
+    return std::to_string(makedev(info.stx_dev_major, info.stx_dev_minor)) + "\t" + std::to_string(info.stx_ino) +
+           "\t" + birth;
+}
+
+// A consumed source ("C", path, the rest's temporary or '', device, inode, size read, birth
+// time): what the run read goes, what was added to the file since stays behind the rest. The
+// run's own commit holds the source's lock; a recovery takes it. A record without the birth time
+// compares device and inode only.
 void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set<std::string>& changedIn) {
     const std::string &path = f[1], &temp = f[2];
     std::optional<tFileLock> lock;
@@ -121,7 +137,8 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
     std::string host = MapHostPath(path);
     struct stat info {};
     bool there = ::stat(host.c_str(), &info) == 0;
-    bool same = there && std::to_string(info.st_dev) == f[3] && std::to_string(info.st_ino) == f[4];
+    std::vector<std::string> now = Fields(IdentityOf(host));
+    bool same = there && now[0] == f[3] && now[1] == f[4] && (f.size() == 6 || now[2] == f[6]);
     std::string added = same ? BytesFrom(host, std::stoll(f[5])) : std::string();
     changedIn.insert(FolderOf(path));
     if (temp.empty()) {
@@ -181,7 +198,7 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
             if (RemoveHostName(host) != 0 && errno != ENOENT) Raise(ErrorNumberOfLastCall(host), f[1]);
             changedIn.insert(FolderOf(f[1]));
         }
-        if (f[0] == "C" && f.size() == 6) FinishConsumed(f, recovering, changedIn);
+        if (f[0] == "C" && (f.size() == 6 || f.size() == 7)) FinishConsumed(f, recovering, changedIn);
         if (f[0] == "K" && f.size() == 3) {
             Raise(SetJobParamIn(DataPath(""), f[1], f[2]), DataPath("master.job"));
             keysWritten = true;
@@ -501,9 +518,7 @@ void tFileSwitch::RunAfter(const std::string& action, const std::string& argumen
 
 void tFileSwitch::ConsumeAfter(const std::string& source, int64_t readBytes, const std::string& remaining) {
     std::string path = DataPath(source);
-    struct stat info {};
-    // A source that is missing matches no file the recovery finds: inode 0 is never a file's.
-    if (::stat(MapHostPath(path).c_str(), &info) != 0) info = {};
+    std::vector<std::string> identity = Fields(IdentityOf(MapHostPath(path)));
     std::string temp;
     if (!remaining.empty()) {
         tStagedFile& rest = Stage(source);
@@ -511,8 +526,8 @@ void tFileSwitch::ConsumeAfter(const std::string& source, int64_t readBytes, con
         rest.Consumed = true;
         temp = rest.Temp;
     }
-    Tail.push_back("C\t" + path + "\t" + temp + "\t" + std::to_string(info.st_dev) + "\t" +
-                   std::to_string(info.st_ino) + "\t" + std::to_string(readBytes));
+    Tail.push_back("C\t" + path + "\t" + temp + "\t" + identity[0] + "\t" + identity[1] + "\t" +
+                   std::to_string(readBytes) + "\t" + identity[2]);
 }
 
 void tFileSwitch::Commit() {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -56,6 +57,10 @@ protected:
         run.SetDataKeyAfter("VYDEJKY", "");
         run.RunAfter("Mark", "1");
         run.Commit();
+    }
+    ino_t InodeOf(const std::string& name) {
+        struct stat info {};
+        return ::stat(Data(name).c_str(), &info) == 0 ? info.st_ino : 0;
     }
     int RunChild(const std::function<void()>& body) {
         pid_t pid = ::fork();
@@ -133,6 +138,37 @@ TEST_F(FileSwitchTest, ACrashAtAnyPointIsRecoveredToTheOldOrTheNewFiles) {
         EXPECT_FALSE(RecoverFileSwitch("TS"));
         EXPECT_EQ(DataFiles(), c.committed ? done : before);
     }
+}
+
+// A source the tail removed and another program then made anew is a new file, also where it got
+// the removed file's inode back: the recovery after a crash at the end of the tail leaves it.
+TEST_F(FileSwitchTest, ASourceMadeAnewOnTheConsumedOnesInodeIsLeftByTheRecovery) {
+    WriteBytes("src.dta", "read by the run");
+    ino_t consumed = InodeOf("src.dta");
+    ASSERT_EQ(RunChild([&] {
+                  SetFileSwitchHook([](tSwitchPoint point, int) {
+                      if (point == tSwitchPoint::TailDone) ::_exit(kCrashedExit);
+                  });
+                  tFileSwitch run("TS");
+                  run.ConsumeAfter("src.dta", 15, "");
+                  run.Commit();
+              }),
+              kCrashedExit);
+    ASSERT_FALSE(std::filesystem::exists(Data("src.dta")));
+    // The file system hands out its lowest free inode: the files made before it on lower free
+    // inodes are kept aside until the new source gets the consumed one.
+    std::vector<std::filesystem::path> aside;
+    for (int tries = 0; tries < 200; ++tries) {
+        WriteBytes("src.dta", "new sales");
+        if (InodeOf("src.dta") == consumed) break;
+        aside.push_back(Data("").parent_path().parent_path() / ("aside" + std::to_string(tries)));
+        std::filesystem::rename(Data("src.dta"), aside.back());
+    }
+    for (const auto& path : aside) std::filesystem::remove(path);
+    if (!std::filesystem::exists(Data("src.dta"))) WriteBytes("src.dta", "new sales");
+    EXPECT_EQ(RunChild([] { RecoverFileSwitch("TS"); }), 0);
+    EXPECT_EQ(DataFiles()["src.dta"], "new sales");
+    EXPECT_FALSE(SwitchLeftovers("TS"));
 }
 
 // A restore stages thousands of files: past a few, their file system is synced once instead of
