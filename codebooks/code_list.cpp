@@ -259,7 +259,7 @@ bool TfCodeList::FinishCutStretch() {
     if (record.compare(0, 4, kStretchMark) != 0 ||
         !StretchFits(offset, static_cast<int64_t>(record.size()) - static_cast<int64_t>(kStretchHead), newSize,
                      RecordLength, DataFile.Size())) {
-        if (record != RefusedStretch)
+        if (RefusedStretch != record)
             Messages().ShowMessage("Soubor "_cp + StretchRecordPath() + " nepatří k souboru "_cp + DataFileName +
                                    ", nepoužit"_cp);
         RefusedStretch = record;

@@ -29,6 +29,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,7 +158,9 @@ private:
     int LandedRecord = 0;
     bool SavingEditor = false;
     bool KeepingDates = false;
-    std::string RefusedStretch;  // the record of a stretch that did not fit the list, once named
+    // The record of a stretch that did not fit the list, once named; none yet is not the same as
+    // an empty record, which a file of size 0 is.
+    std::optional<std::string> RefusedStretch;
 
     // The guard: true (the operation is not run, the warning shown) while another
     // workstation holds the file.

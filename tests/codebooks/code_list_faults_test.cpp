@@ -484,6 +484,7 @@ TEST_F(CodeListFaultsTest, AStretchRecordThatDoesNotFitItsListIsNamedAndNotAppli
         {"truncated head", std::string("SHF1\0\0\0", 7)},
         {"truncated record", stretch(length, -1, one.substr(0, one.size() / 2))},
         {"empty stretch", stretch(length, -1, "")},
+        {"a file of size 0", ""},
     };
     tRecordingMessages messages;
     SetMessageSink(&messages);
