@@ -434,7 +434,7 @@ int TfRol::IndexSecond(int k, int p) const {
 void TfRol::UseSortIndex(int k) {
     auto entries = [this](int index) { return SortIndexState[static_cast<std::size_t>(index)]; };
     int previous = SortIndexState[0];
-    if (entries(k) <= 0 || previous == k) return;
+    if (previous == k || !SortIndexUsable(k)) return;
     if (previous > 0 && entries(previous) >= CurrentRecord) CurrentRecord = IndexRecord(previous, CurrentRecord);
     SortIndexState[0] = k;
     if (CurrentRecord >= 1 && entries(k) >= CurrentRecord) GoToRecord(IndexSecond(k, CurrentRecord), 0);

@@ -163,6 +163,9 @@ public:
     virtual void PrintList(int) {}
     virtual void AppearanceMenu(int currentRecord);
     virtual void KeyF12(int) {}
+    // True when sort index k may order the list now; a window whose lookups need every record
+    // in the index makes one from its file here when its own is short or missing.
+    virtual bool SortIndexUsable(int k) { return SortIndexState[static_cast<std::size_t>(k)] > 0; }
     virtual void UseSortIndex1(int) { UseSortIndex(1); }
     virtual void UseSortIndex2(int) { UseSortIndex(2); }
     virtual void UseSortIndex3(int) { UseSortIndex(3); }

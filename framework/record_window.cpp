@@ -215,8 +215,10 @@ void TfSoub::OpenSortIndexes() {
             ShowFileError("Soub: ", DataFilePath, error);
             continue;
         }
-        // An index older than its file orders records that are no longer there.
-        if (SortIndexFiles[k].MadeBefore(DataFile)) SortIndexFiles[k].Close();
+        // An index older than its file, or one a crash left out of step with it, would show
+        // records of another order or rows of no record; records appended since the index was
+        // made are shown after its end.
+        if (SortIndexFiles[k].FitTo(DataFile, FileRecords()) == tIndexFit::Unfit) SortIndexFiles[k].Close();
         SortIndexState[k] = SortIndexFiles[k].EntryCount();
     }
 }

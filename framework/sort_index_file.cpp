@@ -22,13 +22,22 @@ std::optional<int64_t> BirthTimeNs(const tHostFile& file) {
 }  // namespace
 
 int tSortIndexFile::Open(const std::string& programPath) {
-    File.Close();
+    Close();
     return File.Open(programPath, O_RDWR);
 }
 
-int tSortIndexFile::Close() { return File.IsOpen() ? File.Close() : 0; }
+void tSortIndexFile::OpenPrivate(std::vector<tSortIndexEntry> entries) {
+    Close();
+    Private = std::move(entries);
+}
+
+int tSortIndexFile::Close() {
+    Private.reset();
+    return File.IsOpen() ? File.Close() : 0;
+}
 
 int32_t tSortIndexFile::EntryCount() const {
+    if (Private) return static_cast<int32_t>(Private->size());
     if (!File.IsOpen()) return 0;
     int64_t size = File.Size();
     return size > 0 ? static_cast<int32_t>(size / kEntrySize) : 0;
@@ -39,7 +48,33 @@ bool tSortIndexFile::MadeBefore(const tHostFile& records) const {
     return index && file && *index < *file;
 }
 
+tIndexFit tSortIndexFile::FitTo(const tHostFile& file, int32_t records) const {
+    int32_t count = EntryCount();
+    if (count > records || (!Private && MadeBefore(file))) return tIndexFit::Unfit;
+    std::vector<tSortIndexEntry> entries;
+    if (Private) {
+        entries = *Private;
+    } else {
+        std::string bytes(static_cast<std::size_t>(count) * kEntrySize, '\0');
+        std::size_t got = 0;
+        if (File.ReadAt(bytes.data(), bytes.size(), 0, got) != 0 || got != bytes.size()) return tIndexFit::Unfit;
+        for (std::size_t at = 0; at < bytes.size(); at += kEntrySize)
+            entries.push_back({GetLe<int32_t>(bytes.data() + at), GetLe<int32_t>(bytes.data() + at + 4)});
+    }
+    std::vector<bool> named(static_cast<std::size_t>(records) + 1, false);
+    for (const tSortIndexEntry& entry : entries) {
+        if (entry.Record < 1 || entry.Record > records || named[static_cast<std::size_t>(entry.Record)])
+            return tIndexFit::Unfit;
+        named[static_cast<std::size_t>(entry.Record)] = true;
+    }
+    return count == records ? tIndexFit::Fits : tIndexFit::Short;
+}
+
 tSortIndexEntry tSortIndexFile::Entry(int32_t p) const {
+    if (Private) {
+        if (p < 1 || p > static_cast<int32_t>(Private->size())) throw tIoError(kErrReadPastEnd, "sort index");
+        return (*Private)[static_cast<std::size_t>(p - 1)];
+    }
     uint8_t bytes[kEntrySize];
     std::size_t got = 0;
     int error = File.ReadAt(bytes, sizeof bytes, (static_cast<int64_t>(p) - 1) * kEntrySize, got);
@@ -49,6 +84,7 @@ tSortIndexEntry tSortIndexFile::Entry(int32_t p) const {
 }
 
 void tSortIndexFile::Append(const tSortIndexEntry& entry) {
+    if (Private) return Private->push_back(entry);
     uint8_t bytes[kEntrySize];
     PutLe<int32_t>(bytes, entry.Record);
     PutLe<int32_t>(bytes + 4, entry.Second);

@@ -5,7 +5,9 @@
 // list goes to when the index is chosen while the list stands on record p. The column sort and
 // the forms write them; the list reads them and appends one entry per new record.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/host_file.h"
 
@@ -14,18 +16,31 @@ struct tSortIndexEntry {
     int32_t Second = 0;
 };
 
+// How an index stands to the record file it orders. Short: made after the file, each entry a
+// record of it and none twice, but records appended since are missing (they show after the
+// index's end). Unfit: made before the file, more entries than records, or an entry naming a
+// record the file lacks or one named before: what a kill or a power cut between the file and
+// its index leaves, and what shows rows of another order or of no record at all.
+enum class tIndexFit { Fits, Short, Unfit };
+
 class tSortIndexFile {
 public:
     // 0 or the program's error number; the file is opened for reading and writing.
     int Open(const std::string& programPath);
+    // An index of this window only, made from the record file where the shared one does not
+    // fit it: kept in memory, appended to there, gone at the close.
+    void OpenPrivate(std::vector<tSortIndexEntry> entries);
     int Close();  // 0 or the error number; nothing to do when closed
-    bool IsOpen() const { return File.IsOpen(); }
+    bool IsOpen() const { return File.IsOpen() || Private.has_value(); }
     int32_t EntryCount() const;  // file size / 8; 0 when closed
     // True when the index was made before the record file it orders was: that file has been
     // replaced since (a sort, a restore, a run of another program), and the index's record
     // numbers name other records now. Told by the files' birth times, where the file system
     // keeps them; false where it does not.
     bool MadeBefore(const tHostFile& records) const;
+    // The index against the first records of the file (all of them, read at once); a read
+    // that fails makes it unfit.
+    tIndexFit FitTo(const tHostFile& file, int32_t records) const;
 
     // Entry p (1-based). Read and write failures raise tIoError, as the run-time I/O check of
     // the record reads does.
@@ -34,6 +49,7 @@ public:
 
 private:
     tHostFile File;
+    std::optional<std::vector<tSortIndexEntry>> Private;
 };
 
 // At start-up: the temporaries of the data folder's sort indexes ("<file>.dt1" .. ".dt4" of

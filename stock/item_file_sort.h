@@ -40,6 +40,10 @@ bool ClosingUnfinished();
 // it under its exclusive lock before the file changes (nobody has them open then), so that no
 // kill or power cut leaves an index that names the records of the old order.
 void RemoveSortIndexes(const TfSoub& window);
+// Index k of an item window made usable: its own when it orders every record of the file,
+// else one made from the file for this window alone (kept in memory). False when the file
+// has no record or cannot be read. The shared index is rebuilt by the register's leave.
+bool UseItemIndexFromFile(TfSoub& window, const tHostFile& file, int k);
 // True for the data folder's sk03.dta (the only file with the sort indexes sk03.dt1..dt4).
 bool IsCurrentItemFile(const TfSoub& window);
 

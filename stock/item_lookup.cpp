@@ -195,6 +195,8 @@ void TfSK3::SortByColumn(int column) {
     }
 }
 
+bool TfSK3::SortIndexUsable(int k) { return UseItemIndexFromFile(*this, DataFile, k); }
+
 void TfSK3::FieldChanged(int field, std::string& text) {
     if (field != kFieldWarehouse || gCashBookMode) return;
     std::string code = text;

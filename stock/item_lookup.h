@@ -36,6 +36,7 @@ public:
     void ShowFormHelp(int field) override;
     void ShowStoredReports(int) override;
     void SortByColumn(int column) override;
+    bool SortIndexUsable(int k) override;
     void FieldChanged(int field, std::string& text) override;
 
 private:

@@ -222,25 +222,51 @@ void TfSK::SortByColumn(int column) {
     }
 }
 
-void TfSK::FindByCode() {
+// Through the bar-code index, where it has the code: a hit is read back from the file, so an
+// index of another order can only miss.
+int TfSK::FindCodeThroughIndex(const std::string& code) {
     int entries = SortIndexState[4];
-    if (entries < 1) return;
-    std::string code = BarCodeSortForm(CodeText);
+    if (entries < 1) return 0;
     int p = FindKey(code, 1, entries, 0, [this](int q) {
-        int record = IndexRecord(4, q);
         tStockItem item;
         std::size_t got = 0;
-        DataFile.ReadAt(&item, sizeof item, static_cast<int64_t>(record - 1) * kStockItemSize, got);
-        return BarCodeSortForm(Padded(item.BarCode));
+        DataFile.ReadAt(&item, sizeof item, static_cast<int64_t>(IndexRecord(4, q) - 1) * kStockItemSize, got);
+        return got == sizeof item ? BarCodeSortForm(Padded(item.BarCode)) : std::string();
     });
-    if (p < 1) {
+    return p < 1 ? 0 : IndexRecord(4, p);
+}
+
+// The first record of the file with the code: an index that a crash left short or missing, or
+// items appended since it was made, must not hide a scanned item.
+int TfSK::FindCodeInFile(const std::string& code) {
+    constexpr int kBlock = 256;
+    std::vector<uint8_t> block(static_cast<std::size_t>(kBlock) * kStockItemSize);
+    for (int first = 0; first < RecordCount; first += kBlock) {
+        std::size_t got = 0;
+        if (DataFile.ReadAt(block.data(), block.size(), static_cast<int64_t>(first) * kStockItemSize, got) != 0) return 0;
+        int count = std::min<int>(RecordCount - first, static_cast<int>(got / kStockItemSize));
+        for (int i = 0; i < count; ++i) {
+            tStockItem item = StockItemFromBytes(block.data() + static_cast<std::size_t>(i) * kStockItemSize);
+            if (BarCodeSortForm(Padded(item.BarCode)) == code) return first + i + 1;
+        }
+        if (count < kBlock) return 0;
+    }
+    return 0;
+}
+
+void TfSK::FindByCode() {
+    std::string code = BarCodeSortForm(CodeText);
+    int record = code == std::string(16, ' ') ? 0 : FindCodeThroughIndex(code);
+    if (record < 1 && code != std::string(16, ' ')) record = FindCodeInFile(code);
+    if (record < 1) {
         BeepInfo();
         return;
     }
-    int record = IndexRecord(4, p);
     int k = SortIndexState[0];
-    GoToRecord(k == 0 ? record : (k == 4 ? p : IndexSecond(k, record)), 3);
+    GoToRecord(k == 0 ? record : IndexSecond(k, record), 3);
 }
+
+bool TfSK::SortIndexUsable(int k) { return UseItemIndexFromFile(*this, DataFile, k); }
 
 void TfSK::sgRolMouseDown(tMouseButton button, tShiftState shift, int x, int y) {
     if (Policy.Second) return;  // headings do not sort here, Ctrl + click enables nothing

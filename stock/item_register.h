@@ -95,6 +95,7 @@ public:
     void CloseList() override;
     std::string RowText(int n) override;
     void FindByCode() override;
+    bool SortIndexUsable(int k) override;
     void EditRecord() override;
     void ShowFormHelp(int field) override;
     void NewRecord(int key) override;
@@ -152,6 +153,8 @@ private:
     void RenumberItem();
     std::vector<int> RecordsOfWarehouse(const std::string& warehouse);
     bool BuildSortIndexes();
+    int FindCodeThroughIndex(const std::string& code);
+    int FindCodeInFile(const std::string& code);
     // At the user's leave of the register: the four indexes built again when one is missing,
     // older than the file (OpenSortIndexes leaves it unused) or names more records than the file
     // holds. A lookup through the register from another window builds nothing.

@@ -11,12 +11,14 @@
 #include "runtime/folders.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
+#include "runtime/codecs.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -91,9 +93,9 @@ int ReadIndexKeys(const tHostFile& file, int records, std::vector<std::vector<ui
     return 0;
 }
 
-// Sorts one key set and writes the index file: entry k = (record at position k, position of
-// record k). 0 or the error code.
-int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string& path) {
+// The entries of one index from its key set: entry k = (record at position k, position of
+// record k); nullopt when the sort failed (its status in status).
+std::optional<std::vector<tSortIndexEntry>> SortedEntries(const std::vector<uint8_t>& keys, int records, int& status) {
     std::vector<int32_t> order;
     order.reserve(static_cast<std::size_t>(records));
     tSrtRecord srt;
@@ -108,17 +110,28 @@ int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string&
             order.push_back(static_cast<int32_t>(GetBigEndian(rec + kIndexKey)));
         }
     };
-    if (int status = srt.RunSort(kIndexRecord)) return status;
+    if ((status = srt.RunSort(kIndexRecord)) != 0) return std::nullopt;
     std::vector<int32_t> position(static_cast<std::size_t>(records) + 1, 0);
     for (int k = 0; k < records; ++k) position[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k + 1;
-    std::vector<int32_t> entries(static_cast<std::size_t>(records) * 2);
-    for (int k = 0; k < records; ++k) {
-        entries[static_cast<std::size_t>(k) * 2] = order[static_cast<std::size_t>(k)];
-        entries[static_cast<std::size_t>(k) * 2 + 1] = position[static_cast<std::size_t>(k) + 1];
+    std::vector<tSortIndexEntry> entries(static_cast<std::size_t>(records));
+    for (int k = 0; k < records; ++k)
+        entries[static_cast<std::size_t>(k)] = {order[static_cast<std::size_t>(k)], position[static_cast<std::size_t>(k) + 1]};
+    return entries;
+}
+
+// Sorts one key set and writes the index file; 0 or the error code.
+int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string& path) {
+    int status = 0;
+    std::optional<std::vector<tSortIndexEntry>> entries = SortedEntries(keys, records, status);
+    if (!entries) return status;
+    std::vector<uint8_t> bytes(entries->size() * 8);
+    for (std::size_t k = 0; k < entries->size(); ++k) {
+        PutLe<int32_t>(bytes.data() + k * 8, (*entries)[k].Record);
+        PutLe<int32_t>(bytes.data() + k * 8 + 4, (*entries)[k].Second);
     }
     tReplacementFile out;
     if (int error = out.Create(path)) return error;
-    if (int error = out.Append(entries.data(), entries.size() * sizeof(int32_t))) return error;
+    if (int error = out.Append(bytes.data(), bytes.size())) return error;
     return out.Commit();
 }
 }  // namespace
@@ -184,6 +197,23 @@ bool TfSK::SortItemFile() {
     return true;
 }
 
+std::optional<std::vector<tSortIndexEntry>> ItemIndexFromFile(const tHostFile& file, int records, int k) {
+    std::vector<std::vector<uint8_t>> keys(4);
+    int status = ReadIndexKeys(file, records, keys);
+    if (status != 0) return std::nullopt;
+    return SortedEntries(keys[static_cast<std::size_t>(k - 1)], records, status);
+}
+
+bool UseItemIndexFromFile(TfSoub& window, const tHostFile& file, int k) {
+    if (window.SortIndexState[static_cast<std::size_t>(k)] == window.RecordCount) return window.RecordCount > 0;
+    if (window.RecordCount < 1) return false;
+    std::optional<std::vector<tSortIndexEntry>> entries = ItemIndexFromFile(file, window.RecordCount, k);
+    if (!entries) return false;
+    window.SortIndexFiles[static_cast<std::size_t>(k)].OpenPrivate(std::move(*entries));
+    window.SortIndexState[static_cast<std::size_t>(k)] = window.RecordCount;
+    return true;
+}
+
 void TfSK::RebuildUnfitIndexes() {
     OpenSortIndexes();
     if (!DataFile.IsOpen() || LookupOnly || !EditMode) return;  // the user's own leave only
@@ -191,7 +221,7 @@ void TfSK::RebuildUnfitIndexes() {
     RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
     if (RecordCount < 1) return;
     for (std::size_t k = 1; k <= 4; ++k) {
-        if (SortIndexState[k] > 0 && SortIndexState[k] <= RecordCount) continue;
+        if (SortIndexState[k] == RecordCount) continue;
         CloseSortIndexes();
         BuildSortIndexes();
         return;
