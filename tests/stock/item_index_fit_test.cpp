@@ -6,6 +6,7 @@
 #include "platform/ui/headless.h"
 #include "runtime/codecs.h"
 #include "runtime/czech_text.h"
+#include "stock/item_file_sort.h"
 #include "register_fixture.h"
 #include "tests/runtime/workstations.h"
 
