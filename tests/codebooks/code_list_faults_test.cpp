@@ -484,7 +484,6 @@ TEST_F(CodeListFaultsTest, AStretchRecordThatDoesNotFitItsListIsNamedAndNotAppli
         {"truncated head", std::string("SHF1\0\0\0", 7)},
         {"truncated record", stretch(length, -1, one.substr(0, one.size() / 2))},
         {"empty stretch", stretch(length, -1, "")},
-        {"a file of size 0", ""},
     };
     tRecordingMessages messages;
     SetMessageSink(&messages);
@@ -503,6 +502,27 @@ TEST_F(CodeListFaultsTest, AStretchRecordThatDoesNotFitItsListIsNamedAndNotAppli
         EXPECT_EQ(ReadBytes("~CI30.DTA.shf"), c.Record);
     }
     SetMessageSink(nullptr);
+}
+
+// A record of size 0 (its name made, its bytes never written) is no stretch either, and is
+// named once as the others, also by a run that has refused no other record before.
+TEST_F(CodeListFaultsTest, AnEmptyStretchRecordIsNamedOnce) {
+    WriteList("CI30.DTA", std::vector<tCostCentre>{Centre("00010", "Deset"), Centre("00020", "Dvacet")});
+    WriteBytes("~CI30.DTA.shf", "");
+    int status = ExitStatusOf(StartWorkstation("02", [] {
+        tRecordingMessages messages;
+        SetMessageSink(&messages);
+        for (int open = 1; open <= 2; ++open) {
+            OpenCostCentres();
+            CloseCodeLists();
+        }
+        SetMessageSink(nullptr);
+        for (const std::string& line : messages.Log) std::fprintf(stderr, "%s\n", line.c_str());
+        return messages.Log ==
+               std::vector<std::string>{"message: Soubor D:\\DATA\\~CI30.DTA.shf nepatří k souboru CI30.DTA, nepoužit"_cp};
+    }));
+    EXPECT_EQ(status, 0) << "the empty record named once";
+    EXPECT_EQ(ReadBytes("~CI30.DTA.shf"), "");
 }
 
 }  // namespace
