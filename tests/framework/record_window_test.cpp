@@ -425,38 +425,68 @@ TEST_F(RecordWindowTest, ExportsTemplatesAndColumnSortGoToTheInstalledServices) 
     form.CloseList();
 }
 
-TEST_F(RecordWindowTest, SortIndexFilesOpenWithTheFileAndFollowAnAppend) {
-    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+// Sort index entries (record, the same as its second number).
+std::string IndexBytes(const std::vector<int32_t>& records) {
     std::string index;
-    for (int32_t record : {3, 1, 2, 9}) {  // the last entry names no record and is not followed
+    for (int32_t record : records) {
         char entry[8];
         PutLe<int32_t>(entry, record);
         PutLe<int32_t>(entry + 4, record);
         index.append(entry, 8);
     }
-    WriteBytes("TEST.DT1", index);
+    return index;
+}
+
+TEST_F(RecordWindowTest, SortIndexFilesOpenWithTheFileAndFollowAnAppend) {
+    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+    WriteBytes("TEST.DT1", IndexBytes({3, 1, 2}));
     WriteBytes("TEST.DT2", "xx");  // 2 bytes or less: no index
     tHeadless ui;
     TfTestForm form;
     form.WithIndexes = true;
     form.Open("TEST.DTA", -1, true, 1);
     EXPECT_EQ(form.RecordLength, 36);
-    EXPECT_EQ(form.SortIndexState[1], 4);
+    EXPECT_EQ(form.SortIndexState[1], 3);
     EXPECT_EQ(form.SortIndexState[2], 0);
     std::vector<int> records;
     ui.Key(vkF1, ssAlt).Do([&] {
-        for (int p = 1; p <= 4; ++p) records.push_back(form.RowToRecord(p));
+        for (int p = 1; p <= 3; ++p) records.push_back(form.RowToRecord(p));
     });
     ui.Key(vkF4);
     Type(ui, "7").Key(vkF2).Key(vkEscape);
     form.ShowModal();
-    EXPECT_EQ(records, (std::vector<int>{3, 1, 2, 4}));
+    EXPECT_EQ(records, (std::vector<int>{3, 1, 2}));
     EXPECT_EQ(form.RecordCount, 4);
     EXPECT_EQ(ReadBytes("TEST.DTA").substr(3 * 36, 6), std::string("\x05" "00007"));
     std::string grown = ReadBytes("TEST.DT1");
-    ASSERT_EQ(grown.size(), 40u);
-    EXPECT_EQ(GetLe<int32_t>(grown.data() + 32), 4);
+    ASSERT_EQ(grown.size(), 32u);
+    EXPECT_EQ(GetLe<int32_t>(grown.data() + 24), 4);
     form.CloseList();
+}
+
+// An index out of step with its file (what a crash between the two leaves) would show rows of
+// no record or a record twice: the window does not use it. One that misses records appended
+// since it was made shows them after its end.
+TEST_F(RecordWindowTest, AnIndexThatDoesNotFitItsFileIsNotUsed) {
+    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+    struct Case {
+        std::vector<int32_t> Entries;
+        int Used;  // the entries the window uses; 0: the index is left alone
+    };
+    const std::vector<Case> cases = {
+        {{3, 1, 2}, 3}, {{3, 1}, 2}, {{3, 1, 2, 4}, 0}, {{3, 1, 9}, 0}, {{3, 3, 2}, 0}, {{0, 1, 2}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Entries));
+        WriteBytes("TEST.DT1", IndexBytes(c.Entries));
+        tHeadless ui;
+        TfTestForm form;
+        form.WithIndexes = true;
+        form.Open("TEST.DTA", -1, true, 1);
+        EXPECT_EQ(form.SortIndexState[1], c.Used);
+        form.CloseList();
+        EXPECT_EQ(ReadBytes("TEST.DT1"), IndexBytes(c.Entries)) << "an index is not repaired by a window";
+    }
 }
 
 // Appended in the order 30, 10, 20, the records are shown in key order through the order
