@@ -11,12 +11,12 @@
 namespace {
 
 // The period's entries: the open period's through its snapshot of the whole item file, a past
-// closing's from its archive. True when the report can run.
-// from and to (YYMMDD, both or neither) limit the entries to an interval.
-bool PreparePeriodEntries(const std::string& from = "", const std::string& to = "") {
-    if (gSelectedClosingNo != gCurrentClosingNo) return BuildStockCardEntries(" " + gSelectedClosingNo, from, to);
+// closing's from its archive. True when the report can run. An interval's reports take the
+// whole period's too: the states at the interval's ends need the movements dated after it.
+bool PreparePeriodEntries() {
+    if (gSelectedClosingNo != gCurrentClosingNo) return BuildStockCardEntries(" " + gSelectedClosingNo);
     DeleteSelectionFile();
-    return PrepareClosingSnapshot("sk03.dta") && BuildStockCardEntries(" ", from, to);
+    return PrepareClosingSnapshot("sk03.dta") && BuildStockCardEntries(" ");
 }
 
 bool PastClosing() { return gSelectedClosingNo != gCurrentClosingNo; }
@@ -38,7 +38,7 @@ void RunStockCards() {
 void RunStockCardsInterval() {
     std::string from, to;
     if (!AskCardInterval(from, to)) return;
-    if (PreparePeriodEntries(from, to)) PrintStockCards(PastClosing() ? gSelectedClosingNo : "", from, to);
+    if (PreparePeriodEntries()) PrintStockCards(PastClosing() ? gSelectedClosingNo : "", from, to);
 }
 
 void RunPostingCheck() {

@@ -226,7 +226,7 @@ private:
 
 class tStockCardBuild {
 public:
-    tStockCardBuild(const std::string& source, const std::string& from, const std::string& to);
+    explicit tStockCardBuild(const std::string& source);
     bool Run();
 
 private:
@@ -238,7 +238,7 @@ private:
     void ReadDocument(const tDocHeader& header, tDocumentBatch& batch);
     void FeedItems();
 
-    std::string HeaderFile, RowFile, ItemFile, From, To;
+    std::string HeaderFile, RowFile, ItemFile;
     bool ItemSelection = false;
     tRecFile Headers, Rows, Items;
     tStockCopy Lookup;
@@ -248,8 +248,7 @@ private:
     std::string DamagedHeader;  // the message of a header whose rows lie outside the row file
 };
 
-tStockCardBuild::tStockCardBuild(const std::string& source, const std::string& from, const std::string& to)
-    : From(from), To(to) {
+tStockCardBuild::tStockCardBuild(const std::string& source) {
     ItemSelection = !source.empty() && source[0] == 'V';
     std::string closing = source.size() > 1 ? source.substr(1, 3) : "";
     bool past = closing.size() == 3 && closing != "   ";
@@ -307,10 +306,6 @@ void tStockCardBuild::StockCardSortInput() {
     tDocHeader header;
     for (int n = 1; !RecEof(Headers); ++n) {
         ScanRec(Headers, &header);
-        if (!From.empty()) {
-            std::string date = SwapDate6(header.DocDate.Get());
-            if (date < From || date > To) continue;
-        }
         MainFormControls().SetProgress(++position);
         char flag = header.Indicator.Get().empty() ? ' ' : header.Indicator.Get()[0];
         if (flag != ' ' && flag != 'U') continue;
@@ -369,6 +364,6 @@ bool tStockCardBuild::Run() {
 
 }  // namespace
 
-bool BuildStockCardEntries(const std::string& source, const std::string& from, const std::string& to) {
-    return tStockCardBuild(source, from, to).Run();
+bool BuildStockCardEntries(const std::string& source) {
+    return tStockCardBuild(source).Run();
 }

@@ -14,7 +14,6 @@
 
 // source: " " the open period (sk01h/sk01r, items sk03.uzv); "V" the open period's documents
 // over the item selection in sk03.uzv; " NNN" past closing NNN (skn1h.NNN, skn1r.NNN,
-// skn3.NNN); "VNNN" closing NNN's documents over the selection in sk03.uzv. from and to: an
-// inclusive window of document dates as YYMMDD, both '' for the whole period. False when no
+// skn3.NNN); "VNNN" closing NNN's documents over the selection in sk03.uzv. False when no
 // entry was written or the build failed (gPeriodDataReady is then false).
-bool BuildStockCardEntries(const std::string& source, const std::string& from = "", const std::string& to = "");
+bool BuildStockCardEntries(const std::string& source);

@@ -1,5 +1,6 @@
 #include "closing/stock_cards.h"
 
+#include "closing/card_interval.h"
 #include "closing/period_files.h"
 #include "closing/report_pages.h"
 #include "codebooks/cost_centres.h"
@@ -87,6 +88,8 @@ struct tCard {
     std::string ItemNo;
     tStockItem Item;
     std::size_t EntriesEnd = 0;
+    // Its movements dated after the interval, which its entries leave out.
+    tLaterMovements Later;
     // All its entries read. An item left open by a failed read shows its names alone: they were
     // printed before its entries were read.
     bool Closed = false;
@@ -164,9 +167,9 @@ private:
         Names(text, card, line);
         tItemFigures item = Figures(from, to, movements);
         if (!card.Closed) return;
-        item.Sums.CV = StockCardsCents(card.Item.Value);
+        item.Sums.CV = StockCardsCents(double(card.Item.Value) + card.Later.Value);
         sums.Add(item.Sums);
-        double oq = card.Item.Quantity - item.RQ + item.IQ;
+        double oq = ClosingQuantity(card) - item.RQ + item.IQ;
         Currency ov = item.Sums.OpeningValue();
         double quantity = oq;
         Currency value = ov;
@@ -189,6 +192,8 @@ private:
         line(text.View());
         if (SecondNameLine(text, card.Item)) line(text.View());
     }
+    // The state at the interval's end, the item file's when it is the period's.
+    static double ClosingQuantity(const tCard& card) { return double(card.Item.Quantity) + card.Later.Quantity; }
     // The printed entries among from..to, into movements, and their sums.
     tItemFigures Figures(const tStockCardEntry* from, const tStockCardEntry* to, std::vector<tMovement>& movements) const;
     // The movement's line; quantity and value run on to the state after it.
@@ -284,7 +289,7 @@ void tCardLines::Movement(tLineRoom& text, const tMovement& m, double& quantity,
 
 void tCardLines::Summary(tLineRoom& text, const tCard& card, const tItemFigures& item, double oq, Currency ov) const {
     const tStockCardsValueSums& s = item.Sums;
-    double cq = RoundCurr2(StockCardsCents(card.Item.Quantity)).ToDouble();
+    double cq = RoundCurr2(StockCardsCents(ClosingQuantity(card))).ToDouble();
     text.Clear();
     text.Add("    ");
     SummaryQuantity(text, 0, oq);
@@ -338,6 +343,7 @@ private:
     template <class tStep>
     void ReadStep(tStep step);
     void ReadEntry();
+    bool OutsideInterval(const tStockCardEntry& entry);
     void StartWarehouse(std::string_view warehouse);
     void EndWarehouse();
     void StartItem(std::string_view itemNo);
@@ -353,6 +359,7 @@ private:
 
     const tCardLayout& Layout;
     std::string Closing, ItemFile, From, To, PeriodLabel, PriceLabel, CurrencyLabel;
+    const tCardInterval Window;
     const int Threads;
     const tCardLines Lines;
     tLineRoom Text;  // the totals' lines
@@ -380,7 +387,7 @@ private:
 
 tStockCards::tStockCards(const tCardLayout& layout, const std::string& closing, const std::string& itemFile,
                          const std::string& from, const std::string& to, int threads)
-    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to), Threads(threads),
+    : Layout(layout), Closing(closing), ItemFile(itemFile), From(from), To(to), Window(from, to), Threads(threads),
       Lines(layout, gAveragePrices, Layout.Billions && gBillions ? "###########.##-" : "#########.##-") {}
 
 void tStockCards::Labels() {
@@ -472,8 +479,20 @@ void tStockCards::ReadEntry() {
         EndItem();
         StartItem(number);
     }
+    if (OutsideInterval(entry)) return;
     Current->Entries.push_back(entry);
     Current->Cards.back().EntriesEnd = Current->Entries.size();
+}
+
+// A movement dated outside the interval prints no line: one before it lies in the opening state
+// already, one after it is taken back from the item file's state to give the closing state.
+bool tStockCards::OutsideInterval(const tStockCardEntry& entry) {
+    std::string_view kind = Counted(entry.MovementKind);
+    if (kind.empty() || SameText(kind, "000")) return false;
+    tIntervalPlace place = Window.Place(entry);
+    if (place == tIntervalPlace::After)
+        Current->Cards.back().Later.TakeBack(kind[0], Significant(entry.Quantity), entry.Amount);
+    return place != tIntervalPlace::Within;
 }
 
 void tStockCards::StartWarehouse(std::string_view warehouse) {

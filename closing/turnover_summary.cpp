@@ -1,5 +1,6 @@
 #include "closing/turnover_summary.h"
 
+#include "closing/card_interval.h"
 #include "closing/interval_dialog.h"
 #include "closing/period_files.h"
 #include "closing/report_pages.h"
@@ -328,7 +329,8 @@ private:
     double Coef = 0;
     std::string Group;
     tSums ItemSums, WarehouseSums;
-    double CQx = 0, CVx = 0;
+    tCardInterval Window;   // From .. To once asked
+    tLaterMovements Later;  // the item's movements after the interval
     std::string CurrencyKey;
     // Summing ranges on threads: the record from which the entries not yet taken go on (an item's
     // first), and whether a range's read failed, so the rest is read here again.
@@ -402,7 +404,11 @@ double tTurnoverSummary::Coefficient(const tStockItem& item) const {
     return 0;
 }
 
-bool tTurnoverSummary::AskInterval() { return AskCardInterval(From, To); }
+bool tTurnoverSummary::AskInterval() {
+    if (!AskCardInterval(From, To)) return false;
+    Window = tCardInterval(From, To);
+    return true;
+}
 
 bool tTurnoverSummary::AskWarehouses() {
     std::vector<std::string> pairs;
@@ -523,12 +529,10 @@ void tTurnoverSummary::StartItem(const std::string& itemNo) {
 void tTurnoverSummary::AddMovement(const tStockCardEntry& entry, char kind) {
     double quantity = TurnoverSummarySignificant(entry.Quantity), amount = entry.Amount;
     if (Interval) {
-        std::string date = SwapDate6(entry.DocDate.Get());
-        if (date < From) return;
-        if (date > To) {
-            if (kind == '1') CQx -= quantity, CVx -= amount;
-            if (kind == '2') CQx += quantity, CVx += amount;
-            if (kind == '3') CVx += amount;
+        tIntervalPlace place = Window.Place(entry);
+        if (place == tIntervalPlace::Before) return;
+        if (place == tIntervalPlace::After) {
+            Later.TakeBack(kind, quantity, amount);
             return;
         }
         if (kind == '1') Outputs.Movement(entry, "100", quantity, amount);
@@ -551,12 +555,12 @@ void tTurnoverSummary::EndItem() {
     s.CV = Missing ? 0 : double(Item.Value);
     s.CQ = Missing ? 0 : double(Item.Quantity);
     if (Interval) {
-        s.CV += CVx;
+        s.CV += Later.Value;
         if (Converting) {
             s.CQ = convertible ? s.CQ / Coef : 0;
-            CQx = convertible ? CQx / Coef : 0;
+            Later.Quantity = convertible ? Later.Quantity / Coef : 0;
         }
-        s.CQ += CQx;
+        s.CQ += Later.Quantity;
     }
     double oq = s.CQ - s.RQ + s.IQ, ov = s.OpeningValue();
     WarehouseSums.CV += s.CV, WarehouseSums.CQ += s.CQ, WarehouseSums.PD += s.PD;
@@ -565,7 +569,7 @@ void tTurnoverSummary::EndItem() {
     Pending.Items.push_back({Item, ItemNo, Group, Coef, oq, ov, s});
     Outputs.ItemDone(Item, figures);
     ItemSums = {};
-    CQx = CVx = 0;
+    Later = {};
     if (Pending.Items.size() == kBatchItems) HandIn();
 }
 

@@ -245,8 +245,9 @@ void AppendDocuments(const tExternalSet& set, std::vector<tStockItem>& items, tS
             if (!FitsFigures(quantity) || !FitsFigures(double(item.Price) * quantity))
                 throw tExternalImportRefused{RecordError("sk01r.dta", static_cast<std::size_t>(n) + 1, "chybné množství"_utf8)};
             item.Quantity = quantity;
-            if (kind == '1') item.LastReceipt = header.DocDate;
-            else if (kind == '2') item.LastIssue = header.DocDate;
+            // The other installation's documents come in its order, not by date.
+            if (kind == '1' && LaterDate6(header.DocDate.Get(), item.LastReceipt.Get())) item.LastReceipt = header.DocDate;
+            if (kind == '2' && LaterDate6(header.DocDate.Get(), item.LastIssue.Get())) item.LastIssue = header.DocDate;
             item.Value = RoundCurr2(Currency::FromDouble(double(item.Price) * quantity)).ToDouble();
         }
         headers.Append(&header, sizeof header);

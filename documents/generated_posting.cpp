@@ -105,7 +105,8 @@ public:
         double sign = kind == '1' ? 1.0 : kind == '2' ? -1.0 : 0.0;
         if (sign == 0.0) return true;
         Changed.push_back(recNo);
-        (kind == '1' ? item.LastReceipt : item.LastIssue).Set(date);
+        CStr<6>& last = kind == '1' ? item.LastReceipt : item.LastIssue;
+        if (LaterDate6(date, last.Get())) last.Set(date);  // the latest, whatever the documents' order
         item.Quantity = double(item.Quantity) + sign * double(row.Quantity);
         item.Value = double(item.Value) + sign * double(row.Amount);
         return true;
@@ -197,25 +198,31 @@ bool AskPostingDate(std::string& date) {
 
 // The headers a posting ended with: the last of all, and the last of each series. A plan
 // evaluation posts its issues and then its receipts; the issue series must move on too, or the
-// next evaluation would number its issues from the old last one again.
+// next evaluation would number its issues from the old last one again. The series' dates are
+// their latest: the documents need not come in date order.
 struct tPostedTail {
     tDocHeader Last = NewDocHeader();
     std::optional<tDocHeader> LastReceipt, LastIssue;
+    std::string LatestReceipt = "000000", LatestIssue = "000000";
     void Add(const tDocHeader& header) {
         Last = header;
-        (KindClass(header.MovementKind.Get()) == '1' ? LastReceipt : LastIssue) = header;
+        bool receipt = KindClass(header.MovementKind.Get()) == '1';
+        (receipt ? LastReceipt : LastIssue) = header;
+        std::string& latest = receipt ? LatestReceipt : LatestIssue;
+        if (LaterDate6(header.DocDate.Get(), latest)) latest = header.DocDate.Get();
     }
 };
 
-// The state after the posting: each series from its last posted header.
+// The state after the posting: each series' number from its last posted header, its date moved
+// on to the latest posted when that is later.
 void UpdateState(tWarehouseState& state, const tPostedTail& tail, int32_t docCount) {
     if (tail.LastReceipt) {
         state.LastReceiptNo = tail.LastReceipt->DocNo;
-        state.LastReceiptDate = tail.LastReceipt->DocDate;
+        if (LaterDate6(tail.LatestReceipt, state.LastReceiptDate.Get())) state.LastReceiptDate.Set(tail.LatestReceipt);
     }
     if (tail.LastIssue) {
         state.LastIssueNo = tail.LastIssue->DocNo;
-        state.LastIssueDate = tail.LastIssue->DocDate;
+        if (LaterDate6(tail.LatestIssue, state.LastIssueDate.Get())) state.LastIssueDate.Set(tail.LatestIssue);
     }
     state.RowCount = tail.Last.FirstRow + tail.Last.RowCount;
     state.DocCount = docCount;

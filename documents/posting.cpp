@@ -6,6 +6,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
@@ -88,6 +89,10 @@ void ShowMissingItem(const std::string& warehouse, const std::string& item) {
 
 // ---- What a row does to its item ----
 
+// The item's last receipt and issue dates are the latest ones: a back-dated document leaves
+// them, or the slow-moving list and the stock-taking's items to count would take an item
+// received yesterday for one untouched since the back date.
+
 tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices) {
     double quantity = row.Quantity, amount = row.Amount;
     switch (KindClass(row.MovementKind.Get())) {
@@ -95,12 +100,12 @@ tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& d
         image.Quantity = image.Quantity + quantity;
         image.Value = image.Value + amount;
         if (averagePrices) image.Price = row.Price;
-        image.LastReceipt.Set(date);
+        if (LaterDate6(date, image.LastReceipt.Get())) image.LastReceipt.Set(date);
         break;
     case '2':
         image.Quantity = image.Quantity - quantity;
         image.Value = image.Value - amount;
-        image.LastIssue.Set(date);
+        if (LaterDate6(date, image.LastIssue.Get())) image.LastIssue.Set(date);
         break;
     case '3':
         image.Value = image.Value - amount;
@@ -215,13 +220,15 @@ tWarehouseState AddDocument(tWarehouseState state, const tDocHeader& header, con
         state.RowCount += header.RowCount;
         state.DocCount += 1;
     }
+    // The numbers are the series' last ones, for the next document's number; the dates the
+    // latest, as the items' are.
     if (KindClass(kind) == '1') {
         if (kind != "150" || pastClosing) state.LastReceiptNo = header.DocNo;
-        state.LastReceiptDate = header.DocDate;
+        if (LaterDate6(header.DocDate.Get(), state.LastReceiptDate.Get())) state.LastReceiptDate = header.DocDate;
         for (int i = 0; i < 4; ++i) state.ReceiptCounter[i] = state.ReceiptCounter[i] + classes[static_cast<std::size_t>(i)];
     } else if (KindClass(kind) == '2') {
         state.LastIssueNo = header.DocNo;
-        state.LastIssueDate = header.DocDate;
+        if (LaterDate6(header.DocDate.Get(), state.LastIssueDate.Get())) state.LastIssueDate = header.DocDate;
         for (int i = 0; i < 4; ++i) state.IssueCounter[i] = state.IssueCounter[i] + classes[static_cast<std::size_t>(i)];
     }
     if (!gCashBookMode && (pastClosing || header.DebitAccount.Get() != "      ")) state.AccountingPending.Set("U ");

@@ -120,6 +120,8 @@ std::string TimeDiff(std::string_view t1, std::string_view t2) {
 
 std::string SwapDate6(std::string_view s) { return Copy(s, 5, 2) + Copy(s, 3, 2) + Copy(s, 1, 2); }
 
+bool LaterDate6(std::string_view date, std::string_view other) { return SwapDate6(date) > SwapDate6(other); }
+
 std::string NormalizeDate6(std::string_view s) {
     std::string result(s);
     if (result.size() == 6) {

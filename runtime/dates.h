@@ -26,6 +26,10 @@ std::string TimeStamp();   // YYMMDD-hhmmss
 std::string TimeDiff(std::string_view t1, std::string_view t2);
 
 std::string SwapDate6(std::string_view s);        // DDMMYY <-> YYMMDD
+// Whether the DDMMYY date lies after the other, compared year first as every report compares
+// them; blanks and 000000 lie before any date. Documents come in any date order, so a date
+// kept as "the last" moves only to a later one.
+bool LaterDate6(std::string_view date, std::string_view other);
 std::string NormalizeDate6(std::string_view s);   // mends "l"/"O" typed for 1/0; 000000 to blanks
 std::string FormatDate6(std::string_view s);      // DDMMYY -> DD.MM.YY
 std::string FormatDate6Long(std::string_view s);  // DDMMYY -> DD.MM.YYYY by AddCentury

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -232,6 +233,25 @@ bool TfVize::IsWarehouseChosen(const std::string& warehouse) const {
     return !any;
 }
 
+namespace {
+
+// A period's first and last date: its earliest and latest document's, as back-dated documents
+// stand anywhere in its file. Blanks when none has a date.
+std::pair<std::string, std::string> PeriodDates(tRecFile& headers) {
+    std::string first, last;
+    tDocHeader header;
+    while (!RecEof(headers)) {
+        ScanRec(headers, &header);
+        std::string date = header.DocDate.Get();
+        if (TrimRightBlanks(date).size() != 6 || date == "000000" || IsBadDate(date)) continue;
+        if (first.empty() || LaterDate6(first, date)) first = date;
+        if (LaterDate6(date, last)) last = date;
+    }
+    return {first, last};
+}
+
+}  // namespace
+
 void TfVize::ListPeriods() {
     std::vector<unsigned char> slots(static_cast<std::size_t>(kListSlot) * kMaxPeriods);
     int count = ListFiles(DataPath("skn1h.*"), slots.data(), kListSlot, kMaxPeriods);
@@ -249,12 +269,9 @@ void TfVize::ListPeriods() {
         OpenRecFile(headers, name, "I", sizeof(tDocHeader));
         if (!headers.IsOpen()) continue;
         if (headers.RecCount > 0) {
-            tDocHeader first, last;
-            ReadRec(headers, &first);
-            SeekRec(headers, headers.RecCount);
-            ReadRec(headers, &last);
+            auto [first, last] = PeriodDates(headers);
             tTextEntry entry;
-            entry.Text.Set(StockOutlookFitted(name + " " + FormatDate6(first.DocDate.Get()) + " " + FormatDate6(last.DocDate.Get()), 30));
+            entry.Text.Set(StockOutlookFitted(name + " " + FormatDate6(first) + " " + FormatDate6(last), 30));
             texts.append(reinterpret_cast<const char*>(&entry), sizeof entry);
         }
         CloseRecFile(headers);

@@ -185,11 +185,11 @@ void tWasteMovementsRun::InputDocuments(const std::string& headerFile, const std
     int count = headers.RecCount;
     MainFormControls().ShowProgress("Vstup do třízení   počet položek: "_cp + IntToStrW(count, 7), count);
     tDocHeader header;
-    std::string lastDate;  // of the last document whose date is one
+    std::string lastDate;  // the latest of the documents' dates, in whatever order they stand
     for (int n = 1; !RecEof(headers); ++n) {
         ScanRec(headers, &header);
         std::string date = Fit(header.DocDate.Get(), 6);
-        if (!IsBlank(date) && date != "000000" && !IsBadDate(date)) lastDate = date;
+        if (!IsBlank(date) && date != "000000" && !IsBadDate(date) && LaterDate6(date, lastDate)) lastDate = date;
         std::string warehouse = header.Warehouse.Get();
         if (!Warehouses.Passes(warehouse)) continue;
         if (Detailed && !IsInDateWindow(header.DocDate.Get())) continue;

@@ -154,18 +154,6 @@ TEST_F(StockCardEntriesTest, RowsOfManyDocumentsReachTheSortInFileOrder) {
     }
 }
 
-TEST_F(StockCardEntriesTest, ADateWindowIncludesBothBounds) {
-    EXPECT_TRUE(BuildStockCardEntries(" ", "240110", "240115"));
-    EXPECT_EQ(Entries().size(), 6u);
-    EXPECT_TRUE(BuildStockCardEntries(" ", "240111", "240115"));
-    EXPECT_EQ(EntryKeys(Entries()), (std::vector<std::string>{
-                                   "00001/000000001 00000000 000 000000",
-                                   "00001/000000001 PR0001 1 100 150124",
-                                   "00001/000000001 PR0002 1 100 150124",
-                                   "00001/000000003 PR0002 2 100 150124",
-                               }));
-}
-
 TEST_F(StockCardEntriesTest, AnItemSelectionSkipsRowsOfOtherItemsAndKeepsRowNumbers) {
     WriteLocal("sk03.uzv", ItemsBytes({ValuedItem("00001", "000000003", "C", 0, 1)}));
     gPeriodDataReady = true;

@@ -104,7 +104,7 @@ TEST_F(StockCardsTest, ProtectedOutputIsScrambled) {
 }
 
 TEST_F(StockCardsTest, AnIntervalIsNamedInTheHeading) {
-    EXPECT_TRUE(BuildStockCardEntries(" ", "240101", "240115"));
+    EXPECT_TRUE(BuildStockCardEntries(" "));
     PrintStockCards("UZ", "240101", "240115");
     EXPECT_NE(Unpadded(Local("SK42.TXT")).find("\r\nZápisy vybrány z období 01.01.24-15.01.24\r\n"_cp), std::string::npos);
 }

@@ -166,6 +166,19 @@ TEST_F(ExternalImportTest, DocumentsAndNewItemsAreTakenOverOnce) {
     EXPECT_EQ(ReadBytes(kDocHeaderFile), BytesOf(headers));
 }
 
+// The other installation's receipt is older than the own one of A: A's last receipt stays.
+TEST_F(ExternalImportTest, AnOlderDocumentLeavesTheItemsLatestReceipt) {
+    ownItems[0].LastReceipt.Set("150224");
+    WriteItems(ownItems);
+    Import();
+    EXPECT_TRUE(Logged("OK"));
+    std::vector<tStockItem> items = ReadItems();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].LastReceipt.Get(), "150224");
+    EXPECT_EQ(double(items[0].Quantity), 14.0);
+    EXPECT_EQ(items[2].LastReceipt.Get(), "010224");
+}
+
 TEST_F(ExternalImportTest, RefusedInputsChangeNothing) {
     struct Case {
         std::string name;

@@ -88,6 +88,29 @@ TEST_F(GeneratedPostingTest, EachPostingAppendsTheSetBehindThePostedDocuments) {
     }
 }
 
+// A set dated before the items' and the state's last receipt and issue leaves those dates; the
+// issue series still goes on from the set's last issue.
+TEST_F(GeneratedPostingTest, ABackDatedSetLeavesTheLatestDates) {
+    std::vector<tStockItem> items = ReadItems();
+    items[1].LastReceipt.Set("250124");
+    items[2].LastIssue.Set("250124");
+    WriteItems(items);
+    tWarehouseState state = ReadState();
+    state.LastReceiptDate.Set("250124");
+    state.LastIssueDate.Set("250124");
+    WriteState(state);
+    SetJob("VYDEJKY", "PPV");
+    SetJob("PLNORM", "P1");
+    ui.Key(vkEnter);  // the offered date, 20.01.24
+    AddGeneratedIssuesToStock();
+    items = ReadItems();
+    EXPECT_EQ(double(items[1].Quantity), 12.0);
+    EXPECT_EQ(items[1].LastReceipt.Get() + "/" + items[2].LastIssue.Get(), "250124/250124");
+    state = ReadState();
+    EXPECT_EQ(state.LastIssueNo.Get(), "VY0002");
+    EXPECT_EQ(state.LastReceiptDate.Get() + "/" + state.LastIssueDate.Get(), "250124/250124");
+}
+
 // Refused: a set that does not fit the posting, a set with errors (VYDEJKY empty), an item
 // that is gone. Nothing changes, and no temporary stays.
 TEST_F(GeneratedPostingTest, ARefusedOrFailedPostingChangesNoFile) {

@@ -110,6 +110,19 @@ TEST_F(StockOutlookTest, IssuesOfTheMarkedPeriodsGiveTheDaysOfCover) {
     next.ShowModal();
 }
 
+// A correction dated back stands last in the open period's file: the period still runs from
+// its earliest document to its latest.
+TEST_F(StockOutlookTest, APeriodRunsFromItsEarliestToItsLatestDocument) {
+    WriteBytes(Data / "sk01h.dta", Bytes(std::vector<tDocHeader>{OutlookHeader("00001", "250", "200125", 0, 1),
+                                                                OutlookHeader("00001", "300", "210125", 1, 1),
+                                                                OutlookHeader("00001", "200", "020125", 2, 0)}));
+    StartOutlook([](tHeadless& ui) {
+        ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("sk01h.dta 02.01.25 21.01")) << ui.Dump(); }).Key(vkEscape);
+    });
+    Ui().ExpectTop("fVize").Key(vkEscape);
+    LeaveAndRun();
+}
+
 TEST_F(StockOutlookTest, NothingMarkedOrEscAtTheIntervalMakesNoReport) {
     StartOutlook([](tHeadless& ui) { ui.Key(vkEscape); });
     Ui().ExpectTop("fVize").Click("bStart").Key(vkInsert).Key(vkEscape).ExpectTop("fDotazy").Key(vkEscape);

@@ -137,14 +137,15 @@ TEST_F(WasteChainTest, ADateWindowWithoutItsEndSelectsNoDocument) {
     EXPECT_FALSE(gPeriodDataReady);
 }
 
-// The report's year is that of the last document with a date; a blank or broken date says
-// nothing of it, and without any the year stays.
-TEST_F(WasteChainTest, TheYearComesFromTheLastDocumentWithADate) {
+// The report's year is that of the latest document with a date, wherever a back-dated one
+// stands; a blank or broken date says nothing of it, and without any the year stays.
+TEST_F(WasteChainTest, TheYearComesFromTheLatestDocumentWithADate) {
     struct Case {
         std::vector<std::string> dates;
         const char* year;
     };
-    for (const Case& c : std::vector<Case>{{{"311223", "      ", "000000"}, "2023"}, {{"      ", "320124"}, "2019"}}) {
+    for (const Case& c : std::vector<Case>{{{"311223", "      ", "000000"}, "2023"}, {{"      ", "320124"}, "2019"},
+                                                   {{"150124", "311223"}, "2024"}}) {
         SetJobParam("ODP_ROK", "2019");
         std::vector<tWasteDocument> documents;
         for (const std::string& date : c.dates)
