@@ -11,6 +11,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/run_leftovers.h"
 #include "runtime/text_format.h"
 #include "stock/item_file_sort.h"
 #include "stock/item_lookup.h"
@@ -108,12 +109,14 @@ void EndMove() {
 }  // namespace
 
 void RecoverInterruptedItemMove() {
-    if (!SwitchLeftovers(kItemMoveSwitch)) return;
     std::string path = DataPath("sk03.dta");
     // The moves hold the item file alone: a workstation that has it open may be moving now.
-    if (!LockExclusive(path)) return;
-    RecoverFileSwitch(kItemMoveSwitch);
-    UnlockFile(path);
+    if (SwitchLeftovers(kItemMoveSwitch) && LockExclusive(path)) {
+        RecoverFileSwitch(kItemMoveSwitch);
+        UnlockFile(path);
+    }
+    // The temporaries of the sorts that follow a move, cut off before their renames.
+    for (const char* file : {"sk03.dta", "sk04.dta"}) RemoveLeftoversOfFreeFiles(file);
 }
 
 void MoveItemsToArchive() {

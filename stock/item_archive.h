@@ -10,6 +10,7 @@ void MoveItemsToArchive();
 void ReturnItemsFromArchive();
 // "Prohlížení živých zásob": the items moved since a date, from a copy sk03.xxx.
 void ShowLivingStock();
-// A move that a crash cut off, finished or undone: at start-up, before anything reads the item
-// files. Nothing happens while another workstation has the item file open.
+// A move that a crash cut off, finished or undone, and the temporaries of the sorts after it
+// removed: at start-up, before anything reads the item files. Nothing happens while another
+// workstation has the item file open.
 void RecoverInterruptedItemMove();
