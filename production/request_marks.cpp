@@ -86,6 +86,9 @@ void MarkRequests(const tSelect& select, const tMark& mark) {
         mark(request);
         RequestMarksCheck(file.WriteAt(&request, kRecord, at), path);
     }
+    // Durable before the caller removes what it marked from: a power cut would keep the removal
+    // and lose the marks.
+    RequestMarksCheck(file.Sync(), path);
 }
 
 std::string RequestMarksDataJob(const char* key) { return TrimRightBlanks(GetJobParamIn(DataPath(""), key)); }
