@@ -3,6 +3,7 @@
 #include "framework/data_file.h"
 #include "platform/io_error.h"
 #include "production/pair_reader.h"
+#include "production/plan_records.h"
 #include "production/request_records.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -130,6 +131,17 @@ void MarkRequestsPlanned() {
                      request.Indicator.Set(IndicatorWith(request, 2, 'P'));
                  });
     DeleteFiles(selected);
+}
+
+void FinishPlannedRequestMarks() {
+    std::string selected = DataPath(kPlannedRequestsFile);
+    std::vector<tProductionRequest> planned;
+    std::size_t size = 0;
+    if (FileLength(selected) < static_cast<int64_t>(kRecord) || ReadWholeRecords(selected, planned, size) != 0) return;
+    // The plans are merged as one step: one of them on file stands for all.
+    tPlanHeader plan;
+    if (planned.empty() || tPairFile<tPlanHeader>().Find(planned.front().Plan.Get(), plan) < 1) return;
+    MarkRequestsPlanned();
 }
 
 void MarkRequestsProduced(const std::string& date) {

@@ -268,6 +268,11 @@ bool RequestCustomerSelected(int customer, const std::vector<std::string>& entri
     return false;
 }
 
+void RemovePlanWorkFileLeftovers() {
+    for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kPlannedRequestsFile})
+        RemoveReplacementLeftovers(DataPath(file));
+}
+
 void BuildPlansFromRequests(const tPlanSelection& selection) {
     DeleteWorkFiles();
     if (!SpanFitsPlanNumbers(selection)) return;
