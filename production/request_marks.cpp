@@ -3,6 +3,7 @@
 #include "framework/data_file.h"
 #include "platform/io_error.h"
 #include "production/pair_reader.h"
+#include "production/plan_records.h"
 #include "production/request_records.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
@@ -86,6 +87,9 @@ void MarkRequests(const tSelect& select, const tMark& mark) {
         mark(request);
         RequestMarksCheck(file.WriteAt(&request, kRecord, at), path);
     }
+    // Durable before the caller removes what it marked from: a power cut would keep the removal
+    // and lose the marks.
+    RequestMarksCheck(file.Sync(), path);
 }
 
 std::string RequestMarksDataJob(const char* key) { return TrimRightBlanks(GetJobParamIn(DataPath(""), key)); }
@@ -127,6 +131,17 @@ void MarkRequestsPlanned() {
                      request.Indicator.Set(IndicatorWith(request, 2, 'P'));
                  });
     DeleteFiles(selected);
+}
+
+void FinishPlannedRequestMarks() {
+    std::string selected = DataPath(kPlannedRequestsFile);
+    std::vector<tProductionRequest> planned;
+    std::size_t size = 0;
+    if (FileLength(selected) < static_cast<int64_t>(kRecord) || ReadWholeRecords(selected, planned, size) != 0) return;
+    // The plans are merged as one step: one of them on file stands for all.
+    tPlanHeader plan;
+    if (planned.empty() || tPairFile<tPlanHeader>().Find(planned.front().Plan.Get(), plan) < 1) return;
+    MarkRequestsPlanned();
 }
 
 void MarkRequestsProduced(const std::string& date) {

@@ -10,6 +10,10 @@
 // The requests of the plans just built (=skpnv.vyb, in selection-key order) get their plan
 // number and the planned mark; =skpnv.vyb is deleted afterwards. Nothing without it.
 void MarkRequestsPlanned();
+// At start-up: the marks of a run cut off after its new plans were merged into the plan files,
+// made from the list of planned requests it left (the same marks a second time). A list whose
+// plans are not on file waits for their merge.
+void FinishPlannedRequestMarks();
 // The requests of the plan in PLNORM, or of every plan of the composite plan in PLSLOZ (data
 // folder keys), get the production date (YYMMDD) and the produced mark. Shows nothing, and a
 // second run with the same date changes nothing: the posting runs it in its tail, also from a

@@ -44,11 +44,13 @@ void DeleteWorkFiles() {
     for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kPlannedRequestsFile}) DeleteFiles(DataPath(file));
 }
 
+// Synced: the new plans and the requests they plan are what the merge into the plan files and
+// the marks on the requests take, and a start after a power cut finishes those marks from them.
 int RequestPlansWriteWorkFile(const char* name, const std::string& bytes) {
     tReplacementFile file;
     int error = file.Create(DataPath(name));
     if (error == 0) error = file.Append(bytes);
-    if (error == 0) error = file.CommitWorkFile();
+    if (error == 0) error = file.Commit();
     return error;
 }
 
@@ -264,6 +266,11 @@ bool RequestCustomerSelected(int customer, const std::vector<std::string>& entri
         if (matches) return true;
     }
     return false;
+}
+
+void RemovePlanWorkFileLeftovers() {
+    for (const char* file : {kNewPlanHeaderFile, kNewPlanRowFile, kPlannedRequestsFile})
+        RemoveReplacementLeftovers(DataPath(file));
 }
 
 void BuildPlansFromRequests(const tPlanSelection& selection) {

@@ -21,6 +21,9 @@ void CreatePlansFromRequests();
 // or more than 100 plans a day) is refused with nothing written but the old work files
 // deleted; so is a failed sort. Sets PLOD, PLDO and PL20 when requests were selected.
 void BuildPlansFromRequests(const tPlanSelection& selection);
+// At start-up: the temporaries of the work files that a run cut off before their renames left
+// in this workstation's folder.
+void RemovePlanWorkFileLeftovers();
 // The customer number passes the entries: no entries, an entry equal to it right-aligned in
 // five characters, or one whose every character is "*" or the number's.
 bool RequestCustomerSelected(int customer, const std::vector<std::string>& entries);

@@ -439,8 +439,13 @@ void DeleteFiles(const std::string& mask) {
 }
 
 void MakeDirPath(const std::string& path) {
-    for (std::size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '\\' && i > 2) ::mkdir(MapHostPath(path.substr(0, i)).c_str(), 0777);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '\\' || i <= 2) continue;
+        std::string folder = MapHostPath(path.substr(0, i));
+        // A folder made for a copy is durable with it: a power cut would take the folder, and the
+        // copy in it, while the run that made the copy goes on to drop what it holds.
+        if (::mkdir(folder.c_str(), 0777) == 0) SyncHostFolder(HostFolderOf(folder));
+    }
 }
 
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {

@@ -66,7 +66,8 @@ private:
 };
 void WaitForBackgroundReleases();
 
-void MakeDirPath(const std::string& path);  // every folder of the path; the last part is a file
+// Every folder of the path (the last part is a file), each one made durable in its parent.
+void MakeDirPath(const std::string& path);
 
 // Sorted listings into the caller's fixed slots: max blocks of size bytes, each a length byte and
 // at most size - 1 characters. sizeAndKind = kind * 10000 + size; kind 1 adds "|" and the

@@ -280,7 +280,7 @@ void TFORM1::FirstActivation() {
         for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
                                             r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
                                             r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
-                                            r.RecoverInterruptedCodebooks})
+                                            r.RecoverInterruptedCodebooks, r.RecoverInterruptedItemMove})
             if (recover) RunHandler(recover);
         RemoveSortIndexLeftovers();
     }

@@ -28,6 +28,8 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedToolbox;
     // A sort or rebuild of the production-planning files, the same: at start-up.
     tShellAction RecoverInterruptedPlanning;
+    // A move of items to their archive or back that a crash cut off, the same: at start-up.
+    tShellAction RecoverInterruptedItemMove;
     // The temporaries of the code lists' and the partner register's killed rewrites: at start-up.
     tShellAction RecoverInterruptedCodebooks;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):

@@ -12,6 +12,7 @@ void InstallStockRoutines() {
     r.RenumberStockItems = RenumberStockItems;
     r.MoveItemsToArchive = MoveItemsToArchive;
     r.ReturnItemsFromArchive = ReturnItemsFromArchive;
+    r.RecoverInterruptedItemMove = RecoverInterruptedItemMove;
     r.ViewLivingStock = ShowLivingStock;
     r.OpenItemRegister = OpenItemRegisterFiles;
     r.ClearItemRegisterModes = [] {

@@ -7,7 +7,8 @@
 // system makes all of it durable. Before the chosen sync is made the power goes: the process
 // ends at once, all its threads with it, as the kill tests end at a hook point, and the test
 // puts the roots back to the durable state the process left it. A variant keeps one file's
-// latest content, as a system does that wrote the file back early.
+// latest content, as a system does that wrote the file back early; another one folder's latest
+// names (creates, renames and removals), each file under them with its content as synced.
 //
 // Files are told by their inodes, each held open from the moment the model records it, so that
 // the system cannot give a removed file's inode number to a new one.
@@ -68,7 +69,8 @@ inline void PutFolderTree(const fs::path& folder, const tFolderTree& tree) {
 struct tPowerCutPlan {
     std::vector<fs::path> Roots;  // the folders whose files the cut takes back, with their subfolders
     int CutAt = 0;                // the sync (from 1) before which the power goes; 0: only at the end
-    fs::path KeepLatest;          // the file written back early: its latest content stays
+    // The file written back early: its latest content stays; a folder: its latest names.
+    fs::path KeepLatest;
     fs::path CutBeforeSyncOf;     // or the power goes before the first sync of this file
 };
 
@@ -244,11 +246,33 @@ private:
         Content[IdOf(info)] = ContentOf(Held[IdOf(info)]);
     }
 
+    // The folder's names as they are now, each inode held for its content.
+    std::map<std::string, tName> NamesNow(const fs::path& folder) {
+        std::map<std::string, tName> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            struct stat info {};
+            if (::lstat(entry.path().c_str(), &info) != 0) continue;
+            bool isFolder = S_ISDIR(info.st_mode);
+            if (!isFolder && !S_ISREG(info.st_mode)) continue;
+            names[entry.path().filename().string()] = {IdOf(info), isFolder};
+            Hold(entry.path(), IdOf(info), isFolder);
+        }
+        return names;
+    }
+
     tFolderTree DurableTree(const tId& folder, const fs::path& path) {
         tFolderTree tree;
-        auto names = Names.find(folder);
-        if (names == Names.end()) return tree;  // named durably, but its own names never synced
-        for (const auto& [name, entry] : names->second) {
+        std::map<std::string, tName> now;
+        const std::map<std::string, tName>* kept = nullptr;
+        if (!Plan.KeepLatest.empty() && path == Plan.KeepLatest) {
+            now = NamesNow(path);
+            kept = &now;
+        } else if (auto names = Names.find(folder); names != Names.end()) {
+            kept = &names->second;
+        } else {
+            return tree;  // named durably, but its own names never synced
+        }
+        for (const auto& [name, entry] : *kept) {
             fs::path at = path / name;
             if (entry.Folder) {
                 tree.Folders[name] = DurableTree(entry.Id, at);
