@@ -22,10 +22,12 @@ struct tNumberSnapshot {
 };
 tNumberSnapshot SnapshotOf(const tWarehouseState& state);
 
-// Renumbers the header when its series moved since the snapshot: a receipt ("1..", kind "150"
-// too) by the receipt series, an issue by the issue series, each with its message; the new
-// number's blanks become "0" and the snapshot takes the series' new last number. True when the
-// number was changed.
+// Renumbers the header when its series moved since the snapshot, or when the series has
+// already reached its number (a parked document whose number another workstation posted; a
+// number is never posted twice in one series): a receipt ("1..", kind "150" too, though its own
+// number, taken from an issue, is never "reached") by the receipt series, an issue by the issue
+// series, each with its message; the new number's blanks become "0" and the snapshot takes the
+// series' new last number. True when the number was changed.
 bool RenumberDocument(const tWarehouseState& state, tDocHeader& header, tNumberSnapshot& snapshot);
 // The same against sk02.dta as it is now; false (nothing changed) when it cannot be read.
 bool CheckDocumentNumber(tDocHeader& header, tNumberSnapshot& snapshot);

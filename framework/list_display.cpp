@@ -17,6 +17,7 @@
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -289,7 +290,18 @@ void TfRol::SetListProgress(int position) {
 
 void TfRol::HideListProgress() { Panel1.Visible = false; }
 
+namespace {
+
+std::atomic<int> gShownFileErrors{0};
+
+}  // namespace
+
+int ShownFileErrors() { return gShownFileErrors.load(); }
+
+void NoteShownFileError() { ++gShownFileErrors; }
+
 void TfRol::ShowRedrawError(const tIoError& error) {
+    NoteShownFileError();
     Messages().ShowMessage(UserPrefix() + "cte soubor: err " + IntToStrW(error.Code, 6));
 }
 

@@ -318,6 +318,12 @@ private:
     void LetterCellPrompt(int maxCharWidth, bool forAllWindows);
 };
 
+// How many file errors the list and record windows have shown since the program started. A
+// window shows a failed read or write and goes on; a run that nobody watches (a batch run) and
+// that met one meanwhile has failed, though each of its steps went on to its end.
+int ShownFileErrors();
+void NoteShownFileError();  // by the windows, as they show one
+
 // The window file of the list windows.
 inline constexpr const char* kWindowFile = "par\\okna2.par";
 inline constexpr const char* kStandardLookFile = "par\\oknag.par";

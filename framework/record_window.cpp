@@ -251,6 +251,7 @@ int TfSoub::FileRecords() const {
 }
 
 void TfSoub::ShowFileError(const std::string& what, const std::string& name, int error) const {
+    NoteShownFileError();
     Messages().ShowMessage(UserPrefix() + what + name + " err " + FormatPicD("######", error));
 }
 

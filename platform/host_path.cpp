@@ -240,12 +240,14 @@ public:
         tFolderListing listing;
         listing.Stamp = stamp;
         listing.Watch = Watch(folder);
-        listing.Settled = listing.Watch >= 0 || ReadsWhole(folder, stamp);
         if (listing.Watch >= 0) {
             CatchUp();  // told before the reading: the reading shows it
-        } else {
-            hold.unlock();
+            // A queue that overflowed in the catch-up was closed with every watch on it, this
+            // one too: the listing is watched anew, or it would answer unchanged for ever.
+            if (!Watched.count(listing.Watch)) listing.Watch = Watch(folder);
         }
+        listing.Settled = listing.Watch >= 0 || ReadsWhole(folder, stamp);
+        if (listing.Watch < 0) hold.unlock();
         bool read = ReadFolderInto(folder, listing);
         if (!hold.owns_lock()) hold.lock();
         if (!read) {

@@ -1,18 +1,42 @@
 #include "shell/batch_mode.h"
 
+#include "framework/list_window.h"
 #include "framework/shell_state.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
 #include "runtime/text_format.h"
 #include "shell/routine_table.h"
+
+#include <fcntl.h>
+
+namespace {
+
+// The chain's work files lie in the start folder, which is one workstation's: two runs of the
+// chain there at once (two batch runs from cron, a batch run beside the menu's) would write
+// over each other's files. The first holds the lock of this file in the start folder for its
+// run; the system lets it go with the process, however that ends.
+constexpr const char* kChainLockFile = "=odpady.lck";
+
+bool HoldChainAlone(tHostFile& lock) {
+    int error = lock.Open(DataPath(kChainLockFile), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (error == 0) error = lock.TryLock();
+    if (error == kErrSharingViolation) {
+        Messages().ShowMessage("Hlášení o odpadech už běží na tomto pracovišti"_cp);
+        return false;
+    }
+    return true;  // a start folder without locks runs unguarded, as before
+}
+
+}  // namespace
 
 tBatchResult RunWasteBatch(const std::string& parameter) {
     if (UpperCz(parameter).substr(0, 6) != "ODPADY") return tBatchResult::BadParameter;
     if (FileLength(DataPath("sk03.dta")) < 1) return tBatchResult::StayOpen;
     if (!WasteChainAvailable(false)) return tBatchResult::Failed;
-    DeleteSelectionFile();
     return RunWasteChain("", false) ? tBatchResult::Done : tBatchResult::Failed;
 }
 
@@ -28,7 +52,11 @@ bool WasteChainAvailable(bool detailed) {
 }
 
 bool RunWasteChain(const std::string& closing, bool detailed) {
+    tHostFile alone;
+    if (!HoldChainAlone(alone)) return false;
+    DeleteSelectionFile();
     const tShellRoutines& r = ShellRoutines();
+    const int errorsBefore = ShownFileErrors();
     bool done = false;
     try {
         done = r.SortMunicipalities() && (!closing.empty() || r.PrepareClosingSnapshot("sk03.dta")) &&
@@ -43,5 +71,6 @@ bool RunWasteChain(const std::string& closing, bool detailed) {
         done = false;
     }
     DeleteFiles(DataPath("=obcei.wrk"));
-    return done;
+    // A step whose window showed a failed read went on with what it had: its output may be short.
+    return done && ShownFileErrors() == errorsBefore;
 }

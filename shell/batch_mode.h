@@ -16,8 +16,11 @@ tBatchResult RunWasteBatch(const std::string& parameter);
 
 // Every step of the waste chain (or of its detailed variant) exists; otherwise the stand-in, and false.
 bool WasteChainAvailable(bool detailed);
-// The chain itself, down to the report or the detailed data; removes the municipality work file
-// at the end. closing: '' for the open period (its snapshot is taken first), else the closing
-// text of the past closing or range. Stops at the first step that fails, or that the user left
-// waiting for another workstation (it wrote nothing under the lock it waited for): false.
+// The chain itself, down to the report or the detailed data, from the item selection removed;
+// removes the municipality work file at the end. closing: '' for the open period (its snapshot
+// is taken first), else the closing text of the past closing or range. Stops at the first step
+// that fails, or that the user left waiting for another workstation (it wrote nothing under the
+// lock it waited for): false. False too when a window of a step showed a file error and went on,
+// and, said and with nothing done, when the chain already runs in this start folder (its work
+// files are the workstation's).
 bool RunWasteChain(const std::string& closing, bool detailed);

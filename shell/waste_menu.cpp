@@ -26,7 +26,6 @@ void WasteReport(bool detailed) {
                                  : " Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR "_cp,
                         {bool(ShellRoutines().WasteExportWindow)}))
         return;
-    DeleteSelectionFile();
     if (!RunWasteChain(WasteClosingText(), detailed)) return;
     if (AskYesNo(10, 10, "Připravit data pro DALMOUR ? "_cp)) ShellRoutines().WasteExportWindow();
 }

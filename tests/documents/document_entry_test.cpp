@@ -129,6 +129,8 @@ TEST_F(DocumentEntryTest, TheEntryStartsByWhatTheMarkerAndTheWorkFilesSay) {
             tDocHeader header = Document();
             header.DocDate.Set("150124");
             header.RowCount = 1;
+            // Parked: a number the series has not reached (the first case posts the other).
+            if (std::string(c.marker) == "N02") header.DocNo.Set("PR0050");
             WriteBytes(HeaderWorkFile("01"), BytesOf(header));
             WriteEditRows({TestEditRow(c.missingItem ? "000000999" : "000000456", 1, 5, 5)});
         }

@@ -1,6 +1,6 @@
 // Document entry beside another workstation, each a process of its own user on one data folder
-// with the real locks: two receipts of one proposed number, a receipt left and F5 used while
-// another posts.
+// with the real locks: two receipts of one proposed number, one of them parked meanwhile, a
+// receipt left and F5 used while another posts.
 // A wait for the other's lock is held in real time: this workstation's first wait blocks until
 // the other has been let go and has ended, so the script never runs ahead of it.
 #include "documents/document_entry.h"
@@ -42,9 +42,11 @@ protected:
         WriteBytes("sk03.dta", ItemsBytes(items));
     }
     // User 02's receipt through its register, started once told: one row, 777: 1 at 3.00,
-    // posted without printing. Its posting is held once its marker is set when held is given.
-    pid_t OtherReceipt(const tSignal& start, const tSignal* held = nullptr, const tSignal* go = nullptr) {
-        return StartWorkstation("02", [this, &start, held, go] {
+    // posted ("Zápis dokladu", ups lines above where the list of choices opens: on the last pick
+    // of the start folder it shares with this workstation) without printing. Its posting is held
+    // once its marker is set when held is given.
+    pid_t OtherReceipt(const tSignal& start, const tSignal* held = nullptr, const tSignal* go = nullptr, int ups = 0) {
+        return StartWorkstation("02", [this, &start, held, go, ups] {
             if (!start.Wait(kRealMs)) return false;
             if (held)
                 SetPostingHook([held, go](tPostingPoint at, int) {
@@ -59,7 +61,9 @@ protected:
             for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
             Type(ui.Key(vkDown), "00.00.00");
             for (int field = 5; field <= 8; ++field) ui.Key(vkDown);
-            EnterRow(ui, "777", {"1", "3"}).Key(vkEscape).Key(vkF2).Key(vkEscape);
+            EnterRow(ui, "777", {"1", "3"}).Key(vkEscape);
+            for (int up = 0; up < ups; ++up) ui.Key(vkUp);
+            ui.Key(vkF2).Key(vkEscape);
             try {
                 RunDocumentEntry();
             } catch (const std::exception& error) {
@@ -115,6 +119,32 @@ TEST_F(DocumentEntryWorkstationsTest, TheSecondOfTwoReceiptsOfOneNumberIsRenumbe
     EXPECT_DOUBLE_EQ(ReadItem("000000123").Quantity, 14);
     EXPECT_DOUBLE_EQ(ReadItem("000000123").PendingReceipt, 0);
     EXPECT_TRUE(TakenSlots().empty());
+}
+
+// This workstation parks its receipt (PR0042 proposed); the other posts PR0042; the parked
+// receipt, resumed, is told the number changed and is posted as PR0043, not PR0042 twice.
+TEST_F(DocumentEntryWorkstationsTest, AParkedReceiptWhoseNumberAnotherPostedIsRenumberedWhenResumed) {
+    tSignal start;
+    pid_t other = OtherReceipt(start, nullptr, nullptr, 3);
+    tHeadless ui(132, 43);
+    SetMessageSink(&log);
+    StartAt15January(ui);
+    EnterReceipt(ui, 4);
+    RunDocumentEntry();
+    ASSERT_TRUE(Exists("skh01.dta") && Exists("skr01.dta"));
+    start.Raise();
+    ASSERT_EQ(ExitStatusOf(other, kRealMs), 0);
+
+    ui.Key(vkEscape);  // the parked header, as the next entry opens it
+    ConfirmMovedNumber(ui);
+    ui.Key(vkUp).Key(vkUp).Key(vkUp).Key(vkF2).Key(vkEscape);
+    RunDocumentEntry();
+    EXPECT_TRUE(ui.ScriptDone());
+    EXPECT_TRUE(Logged("Pozor změna čísla příjemky"_cp));
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"PR0041", "PR0042", "PR0043"}));
+    EXPECT_EQ(ReadState().LastReceiptNo.Get(), "PR0043");
+    EXPECT_DOUBLE_EQ(ReadItem("000000123").Quantity, 14);
+    EXPECT_FALSE(Exists("skh01.dta") || Exists("skr01.dta"));
 }
 
 // This workstation leaves its rows while the other's posting is held under "ZAPIS P-V": it waits

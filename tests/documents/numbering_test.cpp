@@ -33,9 +33,17 @@ TEST_F(NumberCheckTest, OnlyTheDocumentsOwnSeriesRenumbersIt) {
     for (const Case& c : std::vector<Case>{
              {"101", "PR0042", "PR0041", "VY0010", true, "PR0043", "Pozor změna čísla příjemky"},
              {"150", "VY0010", "PR0041", "VY0010", true, "PR0043", "Pozor změna čísla příjemky"},
-             {"101", "PR0042", "PR0042", "VY0009", false, "PR0042", ""},
+             {"101", "PR0043", "PR0042", "VY0009", false, "PR0043", ""},
              {"201", "VY0011", "PR0041", "VY0010", false, "VY0011", ""},
              {"201", "VY0010", "PR0042", "VY0009", true, "VY0011", "Pozor změna čísla výdejeky"},
+             // Resumed after another workstation posted its number: the snapshot, taken at the
+             // resumption, shows no move, but the series has reached the number.
+             {"101", "PR0042", "PR0042", "VY0010", true, "PR0043", "Pozor změna čísla příjemky"},
+             {"101", "PR  40", "PR0042", "VY0010", true, "PR0043", "Pozor změna čísla příjemky"},
+             {"201", "VY0007", "PR0042", "VY0010", true, "VY0011", "Pozor změna čísla výdejeky"},
+             {"101", "XX0001", "PR0042", "VY0010", false, "XX0001", ""},
+             // A receipt made from an issue keeps the issue's number; it is outside the series.
+             {"150", "PR0005", "PR0042", "VY0010", false, "PR0005", ""},
              {"301", "PC0001", "PR0001", "VY0001", false, "PC0001", ""}}) {
         WriteState(state);
         tDocHeader header = TestHeader(c.kind, c.number, "150124");

@@ -1,9 +1,12 @@
 #include "tests/shell/shell_fixture.h"
 
+#include "runtime/host_file.h"
 #include "runtime/params.h"
 #include "shell/batch_mode.h"
 #include "tests/framework/record_form_fixture.h"
 #include "tests/shell/recording_relay.h"
+
+#include <fcntl.h>
 
 #include <functional>
 
@@ -96,6 +99,58 @@ TEST_F(ShellTest, WasteBatchWithoutItemsOrStepsDoesNothing) {
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(fs::exists(Start / "sk03v.wrk"));
     EXPECT_TRUE(Logged("message: " + "Hlášení o produkci a nakládání s odpady, příprava dat pro DALMOUR není k dispozici"_cp));
+}
+
+// Two unattended runs of one workstation at once share its start folder's work files: the
+// second refuses at once, touching nothing. A run whose report window met a failed read (the
+// other run had cut its file) went on to its end, and still ends with its failure status.
+TEST_F(ShellTest, AWasteRunBesideAnotherOrWithAFailedReadEndsWithItsFailureStatus) {
+    WriteState("007", " ");
+    WriteBytes(Data / "sk03.dta", std::string(216, ' '));
+    struct Case {
+        const char* what;
+        bool otherRuns, readFails;
+        std::size_t steps;
+    };
+    for (const Case& c : std::vector<Case>{{"another run", true, false, 0}, {"a failed read", false, true, 6}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> calls;
+        FakeWasteChain(calls);
+        if (c.readFails) {
+            ShellRoutines().PrintWasteReport = [this, &calls](const std::string&) {
+                calls.push_back("PrintWasteReport");
+                std::string records;
+                for (int k = 1; k <= 30; ++k) records += RecordBytes(TestRecord(std::to_string(10000 + k), "Řádek"_cp, k));
+                WriteBytes(Data / "TEST.DTA", records);
+                TfTestForm report;
+                report.Open("TEST.DTA", -1, true, 1);
+                Ui().Do([this] { fs::resize_file(Data / "TEST.DTA", 3 * sizeof(tTestRecord)); });
+                Ui().Key(vkPageDown).Key(vkEnter).Key(vkEscape);  // the message of the read, then out
+                report.ShowModal();
+                report.CloseList();
+                return true;
+            };
+        }
+        tHostFile other;
+        ASSERT_EQ(other.Open(DataPath("=odpady.lck"), O_RDWR | O_CREAT, 0644), 0);
+        if (c.otherRuns) {
+            ASSERT_EQ(other.TryLock(), 0);
+        }
+        WriteBytes(Start / "sk03v.wrk", "v");
+        Log.Log.clear();
+        ResetShellState();
+        Form.reset();
+        TFORM1& form = Form1();
+        form.FirstParameter = "ODPADY";
+        Ui().Wait(1500);  // the form closes before the script's Esc
+        Application().Run(form);
+        EXPECT_EQ(form.ExitStatus, kExitStepFailed);
+        EXPECT_EQ(calls.size(), c.steps);
+        EXPECT_EQ(fs::exists(Start / "sk03v.wrk"), c.otherRuns);
+        EXPECT_EQ(Logged("message: " + "Hlášení o odpadech už běží na tomto pracovišti"_cp), c.otherRuns)
+            << ::testing::PrintToString(Log.Log);
+        Headless.reset();
+    }
 }
 
 TEST_F(ShellTest, WatchdogEndsTheProgramOnTheThirdChangedPinInARow) {
