@@ -7,7 +7,7 @@
 // system makes all of it durable. Before the chosen sync is made the power goes: the process
 // ends at once, all its threads with it, as the kill tests end at a hook point, and the test
 // puts the roots back to the durable state the process left it. A variant keeps one file's
-// latest content, as a system does that wrote the file back early.
+// latest content, as a system does that wrote the file back early, or one folder's latest names.
 //
 // Files are told by their inodes, each held open from the moment the model records it, so that
 // the system cannot give a removed file's inode number to a new one.
@@ -68,7 +68,7 @@ inline void PutFolderTree(const fs::path& folder, const tFolderTree& tree) {
 struct tPowerCutPlan {
     std::vector<fs::path> Roots;  // the folders whose files the cut takes back, with their subfolders
     int CutAt = 0;                // the sync (from 1) before which the power goes; 0: only at the end
-    fs::path KeepLatest;          // the file written back early: its latest content stays
+    fs::path KeepLatest;          // the file written back early: its latest content stays; a folder: its names
     fs::path CutBeforeSyncOf;     // or the power goes before the first sync of this file
 };
 
@@ -246,6 +246,7 @@ private:
 
     tFolderTree DurableTree(const tId& folder, const fs::path& path) {
         tFolderTree tree;
+        if (!Plan.KeepLatest.empty() && path == Plan.KeepLatest) RecordFolder(path, false);  // its names written back
         auto names = Names.find(folder);
         if (names == Names.end()) return tree;  // named durably, but its own names never synced
         for (const auto& [name, entry] : names->second) {
