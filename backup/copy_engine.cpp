@@ -120,7 +120,12 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
     WriteProtocol("Celkem zkopírováno "_cp + IntToStrW(static_cast<int64_t>(names->size()), 6) + " souborů"_cp);
     if (!folder.empty() || IsDiskette(drive)) return CopySetToVolumes(code, drive, folder, compress, entries, dropped);
     std::string root = CopyRoot(drive, DataSubpath(CopyEngineDataFolder()), code);
-    MakeDirPath(root + "CISLO.TXT");
+    // The waiting cover note goes from the data folder into the copy's marker: a copy root made
+    // now keeps the note through a power cut only with its name on the disk.
+    if (int error = MakeDurableDirPath(root + "CISLO.TXT")) {
+        ShowWarning("Kopírování skončilo chybou "_cp + IntToStrW(error, 5));
+        return;
+    }
     RecoverCopyRoot(root);
     int64_t total = TotalSize(entries), free = FreeBytes(MapHostPath(root));
     if (free < total + 10000) {

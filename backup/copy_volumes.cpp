@@ -88,6 +88,16 @@ void WriteMarker(const tVolumeRun& run, bool last, const std::string& coverNote)
     WriteLine(MarkerHost(run), MarkerLine(run.Series, last, run.Code, coverNote));
 }
 
+// The cover note leaves the data folder once the volume's marker holds it: the marker, its name
+// and the names of the folders up to the volume root are on the disk first.
+void KeepMarkerThroughPowerCut(const tVolumeRun& run) {
+    std::string root = run.VolumeRoot();
+    int error = SyncHostFile(MarkerHost(run));
+    if (error == 0) error = SyncHostFolder(HostRoot(run));
+    if (error == 0 && root.size() > 3) error = MakeDurableDirPath(root);
+    if (error != 0) throw tIoError(error, MarkerHost(run));
+}
+
 // A folder given as the volume takes a series only while empty: what lies there would be read
 // back as part of the copy.
 bool EmptyOrMissing(const std::string& hostRoot) {
@@ -243,7 +253,10 @@ int CopyToVolumes(tVolumeRun& run, const std::vector<tCopyEntry>& entries) {
         // The cover note goes with a series of one volume only; a longer one leaves it waiting.
         std::string coverNote = run.Counter == 1 ? WaitingCoverNote() : "";
         WriteMarker(run, true, coverNote);
-        if (!coverNote.empty()) DeleteFiles(DataPath(kCoverNoteFile));
+        if (!coverNote.empty()) {
+            KeepMarkerThroughPowerCut(run);
+            DeleteFiles(DataPath(kCoverNoteFile));
+        }
     } catch (const tIoError& error) {
         return error.Code;
     }

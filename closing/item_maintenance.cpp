@@ -102,12 +102,14 @@ private:
     std::vector<uint64_t> Bits;
 };
 
-// "SKXXX\<YYMMDD-hhmmss>\sk03.DTA" under the current folder, with the bytes of sk03.dta.
+// "SKXXX\<YYMMDD-hhmmss>\sk03.DTA" under the current folder, with the bytes of sk03.dta. The
+// deleted items live on only there: the copy and its folders' names are on the disk before the
+// sort can drop them from sk03.dta.
 bool BackUpItems() {
     MainFormControls().ShowProgress("Kopíruji sklad do složky SKXXX"_cp, 1);
     std::string target = "SKXXX\\" + TimeStamp() + "\\sk03.DTA";
-    MakeDirPath(target);
-    bool copied = CopyFile(DataPath(kItemFile), target) == 0 && FileLength(target) == FileLength(DataPath(kItemFile));
+    bool copied = MakeDurableDirPath(target) == 0 && CopyFile(DataPath(kItemFile), target) == 0 &&
+                  FileLength(target) == FileLength(DataPath(kItemFile));
     MainFormControls().HideProgress();
     if (!copied) ShowWarning("Chyba při kopírování Skladových položek"_cp);
     return copied;

@@ -448,6 +448,17 @@ void MakeDirPath(const std::string& path) {
     }
 }
 
+int MakeDurableDirPath(const std::string& path) {
+    MakeDirPath(path);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path[i] != '\\' || i <= 2) continue;
+        std::string host = MapHostPath(path.substr(0, i));
+        while (!host.empty() && host.back() == '/') host.pop_back();
+        if (int error = SyncHostFolder(HostFolderOf(host))) return error;
+    }
+    return 0;
+}
+
 int ListFiles(const std::string& mask, void* slots, int sizeAndKind, int max) {
     int kind = sizeAndKind / 10000;
     int size = sizeAndKind % 10000;

@@ -68,6 +68,11 @@ void WaitForBackgroundReleases();
 
 // Every folder of the path (the last part is a file), each one made durable in its parent.
 void MakeDirPath(const std::string& path);
+// The same for a folder that is to keep a file through a power cut (the copy a run takes before
+// it drops the records from their own file): the names of the folders that stood already are
+// synced too, since one made earlier by the same run may not be on the disk yet, and a synced
+// file whose folder's name is lost is lost with it. 0 or the error number.
+int MakeDurableDirPath(const std::string& path);
 
 // Sorted listings into the caller's fixed slots: max blocks of size bytes, each a length byte and
 // at most size - 1 characters. sizeAndKind = kind * 10000 + size; kind 1 adds "|" and the

@@ -13,6 +13,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -498,6 +499,17 @@ void tFileSwitch::EndWriteBehind() {
     Behind = false;
 }
 
+// The record's own sync makes the names of the temporaries beside it durable, not those of a
+// temporary in another folder (an exchange folder's file): a recovery would take such a lost
+// temporary for one renamed before and run the tail, which consumes the inputs, without it.
+// Those folders and the data folder, whose temporaries tell a recovery that this run was here.
+void tFileSwitch::SyncOutsideNames() {
+    std::string dataFolder = DataPath("");
+    bool outside = std::any_of(Staged.begin(), Staged.end(),
+                               [&](const auto& staged) { return FolderOf(staged->Temp) != dataFolder; });
+    if (outside) SyncStagedNames();
+}
+
 void tFileSwitch::SyncStagedNames() {
     std::set<std::string> folders;
     for (const auto& staged : Staged) folders.insert(FolderOf(staged->Temp));
@@ -537,6 +549,7 @@ void tFileSwitch::Commit() {
     bool each = Staged.size() <= kFilesSyncedEach;
     if (!each) SyncFileSystems();
     for (const auto& staged : Staged) staged->Finish(each);
+    if (each) SyncOutsideNames();
     At(tSwitchPoint::Staged);
     std::vector<std::string> lines;
     for (const auto& staged : Staged)

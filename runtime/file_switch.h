@@ -126,6 +126,7 @@ public:
 private:
     void EndWriteBehind();
     void SyncFileSystems();
+    void SyncOutsideNames();
 
     std::string Name;
     std::vector<std::unique_ptr<tStagedFile>> Staged;  // each joins its thread before its file closes

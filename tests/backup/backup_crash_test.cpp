@@ -166,4 +166,48 @@ TEST_F(BackupCrashTest, ARestoreCutByAPowerCutLeavesTheDataOrTheCopy) {
     RecordProperty("trials", trials);
 }
 
+// The waiting cover note moves from the data folder into the marker of the new copy: a packed
+// copy into the ring of a drive that had no copy root yet, or a series of one volume into an empty
+// folder. A copy cut by a power cut before each of its syncs or after its end, with nothing or the
+// data folder's names written back early, leaves the note in the data folder or in a copy's
+// marker, and the next start finds no work folder.
+TEST_F(BackupCrashTest, APowerCutKeepsTheCoverNoteInTheDataOrInTheCopy) {
+    const std::string note = "DATA D:14.12.2026 a note for the copy";
+    WriteBytes(Data / kCoverNoteFile, note + "\r\n");
+    fs::path kept;
+    std::string volumes;
+    auto copy = [&](int cut) {
+        return RunWithPowerCut("02", {{Root}, cut, kept, {}}, [&] {
+            SetClock(&Ui().Clock);  // the flash of the copy's end goes on the front end's clock
+            Ui().Wait(3500);
+            StartCopy("ORVENA", "out", "C", volumes.empty(), volumes);
+        });
+    };
+    bool copied = false;
+    auto judged = [&](int) {
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("02", [] { RecoverCopyRoot("C:\\qz3\\ORVENA\\"); })), 0);
+        bool waiting = fs::exists(Data / kCoverNoteFile) && ReadBytes(Data / kCoverNoteFile) == note + "\r\n";
+        bool inCopy = false;
+        for (const auto& entry : fs::recursive_directory_iterator(Copies)) {
+            std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.rfind("kopie.tmp.", 0), std::string::npos) << entry.path();
+            inCopy = inCopy || (name.rfind("__ORVENA", 0) == 0 && ReadBytes(entry.path()).find(note) != std::string::npos);
+        }
+        copied = copied || inCopy;
+        EXPECT_TRUE(waiting || inCopy);
+    };
+    int trials = 0;
+    for (const std::string& folder : {std::string(), std::string("\\VOL\\")})
+        for (const fs::path& early : {fs::path(), Data}) {
+            SCOPED_TRACE(folder + " " + early.string());
+            volumes = folder;
+            kept = early;
+            if (!folder.empty()) fs::create_directories(Copies / "VOL");  // a folder takes a series while empty
+            copied = false;
+            trials += SweepPowerCuts(Root, {}, copy, judged);
+            EXPECT_TRUE(copied);
+        }
+    RecordProperty("trials", trials);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runtime/settings.h"
 #include "tests/golden_file.h"
 #include "tests/runtime/other_holder.h"
+#include "tests/runtime/power_cut.h"
 #include "tests/stream_bytes.h"
 #include "tests/wrong_length.h"
 
@@ -403,6 +404,43 @@ TEST_F(ConsignmentTest, AKilledRunLeavesEverythingBeforeOrAfterAndReceivesOnce) 
         ASSERT_EQ(ReceiveIn({}, {}), 0);
         EXPECT_EQ(Files(), after) << "received once";
     }
+}
+
+// The receive run cut by a power loss before each of its syncs and after its end, with nothing
+// or the received file's folder's names (its removal) written back early: after the next
+// start every note is received once (the files as after the run) or not at all (as before it,
+// and a new run receives it), and no temporary is left in any folder.
+TEST_F(ConsignmentTest, APowerCutLeavesEverythingBeforeOrAfterAndReceivesOnce) {
+    Outside("PRIJ/dl0117.txt", "*RUDEX\r\n" + Note("0000004", "17012026", "1234", "000250") + "\r\n*XYZ\r\n" +
+                                   Note("0000006", "19012026", "1234", "000300") + "\r\n");
+    std::map<std::string, std::string> fixture = Files();
+    ASSERT_EQ(ReceiveIn({}, {}), 0);
+    std::map<std::string, std::string> after = Files();
+    Restore(fixture);
+    fs::path kept;
+    auto receive = [&](int cut) {
+        return RunWithPowerCut("01", {{folder}, cut, kept, {}}, [] {
+            tRecordingMessages messages;
+            SetMessageSink(&messages);
+            tHeadless ui;
+            ui.Click("bPrijRun").Key(vkEnter).Key(vkEscape);
+            TfKonsig konsig;
+            konsig.ShowModal();
+        });
+    };
+    int trials = 0;
+    for (const fs::path& early : {fs::path(), folder / "PRIJ"}) {
+        SCOPED_TRACE(early);
+        kept = early;
+        trials += SweepPowerCuts(folder, {}, receive, [&](int) {
+            ASSERT_EQ(ExitStatusOf(StartWorkstation("01", [] { RecoverExchangeRun(); })), 0);
+            if (Files() == after) return;
+            ASSERT_EQ(Files(), fixture);
+            ASSERT_EQ(ReceiveIn({}, {}), 0);
+            EXPECT_EQ(Files(), after) << "received once";
+        });
+    }
+    RecordProperty("trials", trials);
 }
 
 }  // namespace
