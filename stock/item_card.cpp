@@ -31,13 +31,12 @@ void PlaceBeside(TfSK& items, tForm& editor) {
         items.FoldEmbeddedEditor(room * gCharWidth);
         card.SetBounds(right * gCharWidth, std::clamp(height - card.Height, 0, editor.Top), card.Width, card.Height);
     } else {
-        // An editor as wide as its long caption leaves too little room beside it: the editor goes
-        // to the screen's right edge, where the user finds it again at the next row, and the card
-        // folds to the room the editor left at the left edge.
-        int left = screen - Cells(editor);
-        editor.SetBounds(left * gCharWidth, editor.Top, editor.Width, editor.Height);
-        items.FoldEmbeddedEditor(left * gCharWidth);
-        card.SetBounds(0, std::clamp(height - card.Height, 0, editor.Top), card.Width, card.Height);
+        // An editor as wide as its long caption leaves too little room beside it for the card's
+        // fields even folded: the editor goes to the screen's right edge, where the user finds it
+        // again at the next row, and the card to the top left corner behind it, its first column
+        // of fields out in the room the editor left and its rows above the editor whole.
+        editor.SetBounds((screen - Cells(editor)) * gCharWidth, editor.Top, editor.Width, editor.Height);
+        card.SetBounds(0, 0, card.Width, card.Height);
     }
 }
 
