@@ -53,7 +53,7 @@ void WriteTextWhenChanged(const fs::path& file, const std::string& text) {
 void PrepareStartFolder(const fs::path& start) {
     if (!fs::exists(start / "master.job")) {
         for (auto [key, value] : {std::pair{"UZIVATEL", "01"}, {"ZAK1", "Demo fir"}, {"ZAK2", "ma s.r.o"},
-                                  {"ZAK3", "."}, {"MENA", "CZK"}, {"DAN1", "21"}, {"DAN2", "12"}, {"DAN3", "0"}})
+                                  {"ZAK3", "."}, {"MENA", "CZK"}, {"DAN1", "12"}, {"DAN2", "21"}, {"DAN3", "0"}})
             SetDemoJob("", key, value);
     }
     if (!fs::exists(start / "data.adr")) WriteText(start / "data.adr", "..\\data\\\r\n");
@@ -310,7 +310,8 @@ void PrepareProgramTables(const fs::path& start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // "--help" and any other option are asked of the program, never a folder to make.
+    if (argc != 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
         std::fprintf(stderr, "usage: ravoro-demo <demo folder>\n");
         return 2;
     }

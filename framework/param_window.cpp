@@ -178,6 +178,8 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
     help.Font.Color = kHelpLineText;
     help.Color = clNavy;
     help.TabOrder = 201;
+    help.TabStop = false;
+    help.FocusOnPress = false;
     HelpBox = &help;
     FitToScreen();
     OnScreenResize = [this](tForm&) { FitToScreen(); };

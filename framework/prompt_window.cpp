@@ -6,6 +6,8 @@
 #include "framework/window_places.h"
 #include "platform/codepage.h"
 #include "platform/messages.h"
+#include "platform/ui/application.h"
+#include "platform/ui/text_fit.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -19,6 +21,9 @@ namespace {
 constexpr const char* kPromptWindowLeftSuffix = " DotazyLeft";
 constexpr const char* kPromptWindowTopSuffix = " DotazyTop";
 constexpr int kColumnFields = 30;  // fields 31..60 form a second column
+// The cells of a prompt beyond its captions and values: the frame, the margins, the cell between
+// a caption and its box and the box's own room past its value.
+constexpr int kPromptFrameCells = 13;
 
 int PromptWindowLength(const std::string& text) { return static_cast<int>(text.size()); }
 
@@ -58,6 +63,22 @@ TfDotazy::TfDotazy() : tForm("fDotazy") {
     };
 }
 
+namespace {
+
+// The cells a caption of the one-column prompt may take on this screen; 0 when the prompt fits
+// as it stands. A caption longer than that folds onto lines under each other, its box beside the
+// last, so the window opens whole with its first letter and the F2 button in view.
+int FoldedCaptionCells(int captionCells, int valueCells, bool twoColumns) {
+    constexpr int kNarrowestCaption = 20;
+    int width = 0, height = 0;
+    Application().WorkAreaSize(width, height);
+    int room = width / CharWidth() - (valueCells + kPromptFrameCells);
+    if (twoColumns || captionCells <= room) return 0;
+    return std::max(kNarrowestCaption, room);
+}
+
+}  // namespace
+
 void TfDotazy::Build(const std::vector<std::string>& pairs) {
     std::array<std::string, 2 * kAnswerCount> slots;
     std::copy(pairs.begin(), pairs.end(), slots.begin());
@@ -73,27 +94,47 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
         l = std::max(l, PromptWindowLength(TrimRightBlanks(label(i))));
         v = std::max(v, PromptWindowLength(value(i)));
     }
+    const int foldCells = FoldedCaptionCells(l1, v1, l2 > 0);
+    auto captionLines = [&](int i) {
+        if (foldCells == 0 || i > kColumnFields) return std::vector<std::string>{label(i)};
+        return WrapWords(TrimRightBlanks(label(i)), static_cast<std::size_t>(foldCells));
+    };
+    if (foldCells > 0) {
+        l1 = 0;
+        for (int i = 1; i <= kColumnFields; ++i)
+            for (const std::string& line : captionLines(i)) l1 = std::max(l1, PromptWindowLength(line));
+    }
     const double s = gDpiScale;
     const int cw = CharWidth();
     Color = 0xEFEFFF;
-    Width = Scaled((l1 + v1 + l2 + v2 + 5 + 8) * cw);
+    Width = Scaled((l1 + v1 + l2 + v2 + kPromptFrameCells) * cw);
     if (PromptWindowLength(Caption) > Width) Width = PromptWindowLength(Caption);
 
     // One cell stands between a label and its box.
     const int leftBoxes = static_cast<int>(s * (l1 + 2) * cw);
+    const int height = static_cast<int>(s * gRowHeight);
+    int foldedDown = 0;  // the rows the folded captions above took beyond their first
     for (int i = 1; i <= kAnswerCount; ++i) {
         if (label(i).empty()) continue;
         ++FieldCount;
         FieldLabels[static_cast<std::size_t>(i - 1)] = label(i);
-        tLabel& caption = Create<tLabel>("Label" + std::to_string(i));
-        caption.Caption = label(i);
         const bool left = i <= kColumnFields;
-        const int top = left ? static_cast<int>(s * (i + 1) * (gRowHeight + 4))
-                             : static_cast<int>(s * (i - 29) * (gRowHeight + 4));
+        std::vector<std::string> lines = captionLines(i);
+        int top = left ? static_cast<int>(s * (i + 1) * (gRowHeight + 4)) + foldedDown
+                       : static_cast<int>(s * (i - 29) * (gRowHeight + 4));
         const int labelLeft = left ? static_cast<int>(s * cw)
                                    : leftBoxes + static_cast<int>(s * (v1 + 5) * cw);
-        const int height = static_cast<int>(s * gRowHeight);
+        tLabel& caption = Create<tLabel>("Label" + std::to_string(i));
+        caption.Caption = lines.front();
         caption.SetBounds(labelLeft, top, 0, height);
+        for (std::size_t line = 1; line < lines.size(); ++line) {
+            top += height;
+            foldedDown += height;
+            tLabel& more = Create<tLabel>("Label" + std::to_string(i) + "_" + std::to_string(line + 1));
+            more.Caption = lines[line];
+            more.SetBounds(labelLeft, top, 0, height);
+            FoldedLines.push_back(&more);
+        }
         if (left) Height = top + 4 * height;
 
         tEdit& box = Create<tEdit>("Edit" + std::to_string(i));
@@ -178,6 +219,8 @@ void TfDotazy::ReleaseFields() {
         Labels[index] = nullptr;
     }
     FieldLabels.fill({});
+    for (tLabel* line : FoldedLines) Free(*line);
+    FoldedLines.clear();
 }
 
 TfDotazy& fDotazy() {

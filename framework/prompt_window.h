@@ -29,6 +29,7 @@ public:
 
 private:
     std::array<std::string, kAnswerCount> FieldLabels;
+    std::vector<tLabel*> FoldedLines;  // the further lines of folded captions
     void BoxKeyDown(tEdit& box, uint16_t& key, tShiftState shift);
     void MoveToField(int step);
     void RunCalculatorOnField(tEdit& box);

@@ -16,6 +16,7 @@
 #include "runtime/users.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 
 namespace {
@@ -518,6 +519,13 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         CompanionControls = BuildFieldControls(companion, true);
         FoldToScreen(companion, CompanionControls, true);
     }
+    ShowCompanionTexts();
+    CompanionEditor->OnActivate = [this](tForm&) { EditorActivate(); };
+    CompanionEditor->Show();
+    if (focus) focus->SetFocus();
+}
+
+void TfSoub::ShowCompanionTexts() {
     for (int i = 1; i <= FieldCount; ++i) {
         const tFieldDescriptor& field = FieldDescriptors.Field(i);
         tEditorControls& controls = CompanionControls[static_cast<std::size_t>(i)];
@@ -525,9 +533,20 @@ void TfSoub::ShowEmbeddedEditor(tControl* focus) {
         if (controls.Note) controls.Note->Caption = field.HelpText;
         controls.Edit->SetText(field.Value);
     }
-    CompanionEditor->OnActivate = [this](tForm&) { EditorActivate(); };
-    CompanionEditor->Show();
-    if (focus) focus->SetFocus();
+}
+
+void TfSoub::FoldEmbeddedEditor(int width) {
+    if (!CompanionEditor || width >= CompanionEditor->Width) return;
+    tForm& companion = *CompanionEditor;
+    companion.FocusControl(nullptr);
+    for (const tEditorControls& c : CompanionControls)
+        for (tControl* control : std::initializer_list<tControl*>{c.Label, c.Edit, c.Note})
+            if (control) companion.Free(*control);
+    companion.AutoScroll = false;
+    companion.SetBounds(companion.Left, companion.Top, width, CompanionPlacedSize.Height);
+    CompanionControls = BuildFieldControls(companion, true);
+    FoldToScreen(companion, CompanionControls, true);
+    ShowCompanionTexts();
 }
 
 void TfSoub::CloseEmbeddedEditor() {

@@ -148,6 +148,9 @@ public:
     void EditorToValues();
     // Shows the companion editor, or refreshes its texts; then focus (when given) gets the focus.
     void ShowEmbeddedEditor(tControl* focus);
+    // Beside another window the companion editor gets the room that window leaves it: narrower
+    // than it stands, its fields are made anew folded to the width, in pixels, with their texts.
+    void FoldEmbeddedEditor(int width);
     void CloseEmbeddedEditor();
 
     // From the list window.
@@ -301,6 +304,7 @@ private:
     } EditorPlacedSize, CompanionPlacedSize;
     std::vector<tEditorControls> BuildFieldControls(tForm& editor, bool companion);
     void FoldToScreen(tForm& editor, std::vector<tEditorControls>& controls, bool companion);
+    void ShowCompanionTexts();  // the fields' captions, notes and values into the companion
     void BuildEditor();
     void BindFieldEvents(tEdit& box);
     // The box events of the editor's fields.

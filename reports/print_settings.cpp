@@ -13,6 +13,9 @@
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
+#include <filesystem>
+#include <system_error>
+
 bool tLineList::Next(std::string& line) {
     if (At >= Lines.size()) return false;
     line = Lines[At++];
@@ -36,7 +39,13 @@ std::string DefaultPrinter() { return TrimRightBlanks(TrimLeftBlanks(GetReg(kPri
 tPrintTarget PrintTargetFor(const std::string& printer, const std::string& title, const std::string& pdfProgramPath) {
     tPrintTarget target;
     target.Title = title;
-    if (printer == PdfFileChoice()) target.PdfFile = MapHostPath(pdfProgramPath);
+    // The whole path: the message names the folder the PDF went to, and a later change of the
+    // current folder (a file chooser) leaves the file where it was named.
+    if (printer == PdfFileChoice()) {
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::absolute(MapHostPath(pdfProgramPath), error);
+        target.PdfFile = error ? MapHostPath(pdfProgramPath) : file.lexically_normal().string();
+    }
     else target.Queue = printer;
     return target;
 }

@@ -16,7 +16,8 @@ std::map<const TfSK*, tCardPlace> gItemCardHome;  // where each register gave it
 // A window is drawn at least as wide as its caption.
 int Cells(const tForm& form) { return std::max(form.Width / gCharWidth, static_cast<int>(form.Caption.size()) + 4); }
 
-void PlaceBeside(tForm& card, tForm& editor) {
+void PlaceBeside(TfSK& items, tForm& editor) {
+    tForm& card = *items.CompanionEditor;
     int width = 0, height = 0;
     Application().WorkAreaSize(width, height);
     int screen = width / gCharWidth, right = editor.Left / gCharWidth + Cells(editor), room = screen - right;
@@ -25,13 +26,15 @@ void PlaceBeside(tForm& card, tForm& editor) {
     } else if (editor.Top + editor.Height + card.Height <= height) {
         card.SetBounds(editor.Left, editor.Top + editor.Height, card.Width, card.Height);
     } else if (static_cast<int>(card.Caption.size()) + 4 <= room) {
-        // As near the editor's top as the whole card allows.
-        card.SetBounds(right * gCharWidth, std::clamp(height - card.Height, 0, editor.Top), room * gCharWidth, card.Height);
+        // Its fields fold to the room beside the editor, as near the editor's top as the whole
+        // card allows: none of them is cut at the screen's edge.
+        items.FoldEmbeddedEditor(room * gCharWidth);
+        card.SetBounds(right * gCharWidth, std::clamp(height - card.Height, 0, editor.Top), card.Width, card.Height);
     } else {
-        // An editor as wide as its long caption leaves too little room beside it: the editor goes
-        // to the screen's right edge, where the user finds it again at the next row, and the card
-        // to the top left corner behind it, its first column of fields out in the room the editor
-        // left and its rows above the editor whole.
+        // An editor as wide as its long caption leaves too little room beside it for the card's
+        // fields even folded: the editor goes to the screen's right edge, where the user finds it
+        // again at the next row, and the card to the top left corner behind it, its first column
+        // of fields out in the room the editor left and its rows above the editor whole.
         editor.SetBounds((screen - Cells(editor)) * gCharWidth, editor.Top, editor.Width, editor.Height);
         card.SetBounds(0, 0, card.Width, card.Height);
     }
@@ -55,7 +58,7 @@ void ShowItemCard(TfSK& items, TfSoub& rows) {
     if (!items.CompanionEditor || !rows.EditorForm) return;
     tForm& card = *items.CompanionEditor;
     if (made) gItemCardHome[&items] = tCardPlace{card.Left, card.Top, card.Width, card.Height};
-    PlaceBeside(card, *rows.EditorForm);
+    PlaceBeside(items, *rows.EditorForm);
 }
 
 void CloseItemCard() { CloseItemCard(fSK()); }

@@ -7,11 +7,11 @@ class TfSK;
 class TfSoub;
 
 // Shows the item on the card where it covers none of the row editor: beside it, or under it on
-// a screen too narrow for both side by side. Where neither has room (80 x 24) the card's first
-// column of fields (the prices, quantities and dates) is what must stay in view: the card goes
-// beside the editor narrowed to the room the screen leaves, or, beside an editor too wide for
-// that, the editor moves to the screen's right edge and the card lies at the left edge behind
-// it. The focus stays on the box that has it.
+// a screen too narrow for both side by side. Where neither has room (80 x 24) the card's fields
+// fold to the room the screen leaves beside the editor, so that no value is cut at its edge;
+// beside an editor too wide for that, the editor moves to the screen's right edge and the card
+// lies at the left edge behind it, its first column of fields in view. The focus stays on the
+// box that has it.
 void ShowItemCard(const tStockItem& item, TfSoub& rows);
 // The same for the card of another item register window (the second register of the price
 // lists), whose item is unpacked already.

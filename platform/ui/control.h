@@ -38,6 +38,9 @@ public:
     bool Enabled = true;
     int Tag = 0;
     int TabOrder = 0;  // focus order among siblings; creation order by default
+    // Off, Tab and Shift+Tab pass the control by and a window never starts on it: a line that
+    // only tells (a help line) is no place to type.
+    bool TabStop = true;
     tFont Font;  // copied from the parent when the control is made
     tColor Color = clWhite;
     bool ParentColor = false;  // drawn on the parent's colour instead of Color (labels, boxes)

@@ -14,7 +14,7 @@ void CollectFocusable(tControl& parent, std::vector<tControl*>& out) {
                      [](const tControl* a, const tControl* b) { return a->TabOrder < b->TabOrder; });
     for (tControl* c : children) {
         if (!c->Visible || !c->Enabled) continue;
-        if (c->CanFocus()) out.push_back(c);
+        if (c->CanFocus() && c->TabStop) out.push_back(c);
         CollectFocusable(*c, out);
     }
 }
@@ -117,6 +117,7 @@ bool tForm::Active() const { return Application().ActiveForm() == this; }
 // only changes where the move under way ends, so the control it passed over is neither entered
 // nor left.
 void tForm::FocusControl(tControl* control) {
+    if (control != Focus) ViewMoved = false;
     Focus = control;
     if (!Visible || MovingFocus) return;  // hidden: the events follow when the form is shown
     MovingFocus = true;
@@ -258,7 +259,7 @@ void tForm::ScrollToFocus() {
         return;
     }
     int top = ScrollTop, left = ScrollLeft;
-    if (Focus && Focus->Showing() && Focus != PinnedChild()) {
+    if (Focus && Focus->Showing() && Focus != PinnedChild() && !ViewMoved) {
         tRect f = Focus->CellRect();
         top += ScrollShift(f.Y, f.H, area.Y, area.H);
         left += ScrollShift(f.X, f.W, area.X, area.W);
@@ -268,6 +269,15 @@ void tForm::ScrollToFocus() {
     if (top == ScrollTop && left == ScrollLeft) return;
     ScrollTop = top;
     ScrollLeft = left;
+    Layout(CellRect());
+}
+
+void tForm::ScrollRows(int rows) {
+    if (!ScrollsContent()) return;
+    int top = std::clamp(ScrollTop + rows, 0, std::max(0, ContentRows - ScrollArea().H));
+    ViewMoved = true;
+    if (top == ScrollTop) return;
+    ScrollTop = top;
     Layout(CellRect());
 }
 

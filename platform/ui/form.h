@@ -68,6 +68,10 @@ public:
     tControl* ActiveControl() const { return Focus; }
     void FocusControl(tControl* control);  // moves the focus with OnExit and OnEnter
     void SelectNext(bool forward = true);  // Tab: the next focusable control by TabOrder
+    // Moves the view of content that scrolls by rows (up when negative), within the content:
+    // text above or below the focused control is read this way. The view stays where it was
+    // moved until the focus moves on.
+    void ScrollRows(int rows);
     tRect ClientCells() const override;
     void CellToPixel(int cellX, int cellY, int& pixelX, int& pixelY) const override;
 
@@ -87,6 +91,7 @@ private:
     int ScrollTop = 0;    // rows of content above the client area
     int ScrollLeft = 0;   // columns of content left of it
     int ContentRows = 0;  // rows the content takes, as the last layout found
+    bool ViewMoved = false;  // ScrollRows moved the view away from the focus
     int ContentColumns = 0;
     // The control that gives up rows, how many, and the content row under it before.
     const tControl* SqueezedChild = nullptr;

@@ -66,15 +66,32 @@ public:
     }
 };
 
+// A message taller than the screen shows its buttons; the arrows, PgUp, PgDn, Home and End move
+// the view over its text, so that its beginning can be read too.
+bool ScrollKey(tForm& box, uint16_t key) {
+    constexpr int kWhole = 1 << 20;
+    int page = std::max(1, box.ClientCells().H - 1);
+    switch (key) {
+        case vkUp: box.ScrollRows(-1); break;
+        case vkDown: box.ScrollRows(1); break;
+        case vkPageUp: box.ScrollRows(-page); break;
+        case vkPageDown: box.ScrollRows(page); break;
+        case vkHome: box.ScrollRows(-kWhole); break;
+        case vkEnd: box.ScrollRows(kWhole); break;
+        default: return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void ShowMessageBox(const std::string& text) {
     tMessageWindow box(text, {{"OK", mrOk}});
     box.OnKeyDown = [](tControl& form, uint16_t& key, tShiftState) {
-        if (key == vkEscape) {
-            static_cast<tForm&>(form).ModalResult = mrCancel;
-            key = 0;
-        }
+        auto& f = static_cast<tForm&>(form);
+        if (key == vkEscape) f.ModalResult = mrCancel;
+        else if (!ScrollKey(f, key)) return;
+        key = 0;
     };
     box.ShowModal();
 }
@@ -87,7 +104,7 @@ bool AskYesNoBox(const std::string& question) {
         if (key == 'A') f.ModalResult = mrYes;
         else if (key == 'N' || key == vkEscape) f.ModalResult = mrNo;
         else if (key == vkLeft || key == vkRight) f.FindControl(key == vkLeft ? "Button1" : "Button2")->SetFocus();
-        else return;
+        else if (!ScrollKey(f, key)) return;
         key = 0;
     };
     box.OnKeyPress = [](tControl&, char& key) {

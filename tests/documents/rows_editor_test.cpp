@@ -2,6 +2,7 @@
 
 #include "documents/entry_view.h"
 #include "entry_fixture.h"
+#include "platform/ui/application.h"
 #include "runtime/file_helpers.h"
 #include "tests/shown_cells.h"
 
@@ -217,6 +218,43 @@ TEST_F(RowsEditorTest, TheItemCardIsSeenBesideTheRowEditor) {
         });
         ui.Key(vkEscape).Key(vkEscape);
         Enter(ui, Document());
+    }
+}
+
+// On the smallest screen the card beside the row editor of a receipt and of an issue folds to
+// the room the editor leaves: none of its captions and values is cut at its side edges or lies
+// under the row editor, and the values of its second column (the stock value, the second
+// price, the last issue) are in view with those of the first.
+TEST_F(RowsEditorTest, TheItemCardFoldsToTheRoomBesideTheRowEditor) {
+    for (const char* kind : {"101", "201"}) {
+        SCOPED_TRACE(kind);
+        log.Log.clear();
+        DeleteFiles(DataPath("skmon.dta"));
+        tHeadless ui(80, 24);
+        SetMessageSink(&log);
+        IntoRows(ui).Key(vkEnter);
+        Type(ui, "123").Key(vkTab).Do([&] {
+            ASSERT_TRUE(fSK().CompanionEditor);
+            Application().PaintScreen();  // the places of the screen as it stands
+            const tForm& card = *fSK().CompanionEditor;
+            tRect frame = card.CellRect(), inside = card.ClientCells(), editor = fPVR().EditorForm->CellRect();
+            EXPECT_TRUE(frame.W > 0 && frame.X >= 0 && frame.X + frame.W <= 80 && frame.Y >= 0 && frame.Y + frame.H <= 24)
+                << ui.Dump();
+            auto overlap = [](tRect a, tRect b) {
+                return a.X < b.X + b.W && b.X < a.X + a.W && a.Y < b.Y + b.H && b.Y < a.Y + a.H;
+            };
+            for (const tControl* c : card.Controls()) {
+                tRect r = c->CellRect();
+                if (!c->Visible || r.Y >= inside.Y + inside.H) continue;
+                EXPECT_TRUE(r.X >= inside.X && r.X + r.W <= inside.X + inside.W)
+                    << c->Name << " cut at the card's edge\n" << ui.Dump();
+                EXPECT_FALSE(overlap(r, editor)) << c->Name << " under the row editor\n" << ui.Dump();
+            }
+            for (const char* text : {"Skl. cena       12.50", "Hodnota       125.00", "P.cena2", "Posl.výd.", "Min.mn."})
+                EXPECT_TRUE(ui.ScreenContains(Utf8ToCp1250(text))) << text << "\n" << ui.Dump();
+        });
+        ui.Key(vkEscape).Key(vkEscape);
+        Enter(ui, Document(kind));
     }
 }
 

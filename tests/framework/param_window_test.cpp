@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -163,6 +164,24 @@ TEST_F(SystemParametersTest, F2StoresTheValuesAndSetsTheGlobalsAtOnce) {
     EXPECT_EQ(gPageLines, 64);
     EXPECT_EQ(GetReg(kWindowFile, "Vyska pismen"), "15 ");
     EXPECT_EQ(GetReg(kWindowFile, "Sirka pismen"), "8  ");
+}
+
+// Tab and Shift+Tab go round the fields and the OK button: from the first field back to the
+// button, from the button on to the first field. The help line under them, where typing and F2
+// do nothing, is never a stop, on the smallest screen either.
+TEST_F(SystemParametersTest, TabPassesTheHelpLineBy) {
+    tHeadless ui(80, 24);
+    std::vector<std::string> stops;
+    RunFromList(ui, [&] {
+        auto note = [&] { ui.Do([&] { stops.push_back(ui.FocusedControlName()); }); };
+        note();
+        ui.Key(vkTab, ssShift);
+        note();
+        ui.Key(vkTab);
+        note();
+        ui.Key(vkEscape);
+    });
+    EXPECT_EQ(stops, (std::vector<std::string>{"Edit1", "OkButton", "Edit1"}));
 }
 
 TEST_F(SystemParametersTest, EscWritesNoSetting) {

@@ -122,3 +122,31 @@ TEST_F(tPromptTest, CalculatorOnAFieldWritesItsConfirmedResultWithTwoDecimals) {
     EXPECT_TRUE(PromptFields(1, 1, NoDialogCallback, "Cena", {"Cena", "abc"}));
     EXPECT_EQ(gAnswers[0], "abc");
 }
+
+// On the smallest screen a caption longer than the screen folds onto lines under each other, its
+// box beside the last: the prompt opens whole, its first letter and its F2 button in view, and
+// what is typed is the answer. A caption that fits stays one line.
+TEST_F(tPromptTest, ALongCaptionFoldsOnTheSmallestScreen) {
+    std::string none = " ";
+    ui.Resize(80, 24).Key(vkEscape);  // the screen takes its size in a first prompt's loop
+    PromptText(1, 1, "x", none);
+    const std::string caption = " Zadejte číslo ceníku, u kterého se mají měnit prodejní ceny (001 až 999) P1, P2 "_cp;
+    ui.Do([&] {
+          EXPECT_TRUE(ui.ScreenContains(" Zadejte číslo"_cp)) << ui.Dump();
+          EXPECT_TRUE(ui.ScreenContains("[F2-OK]")) << ui.Dump();
+          EXPECT_TRUE(ui.ScreenContains("P1, P2")) << ui.Dump();
+          tRect box = ui.CellsOf("Edit1");
+          EXPECT_GE(box.X, 0);
+          EXPECT_LE(box.X + box.W, 80) << ui.Dump();
+      })
+        .Text("12")
+        .Key(vkF2);
+    std::string code = "   ";
+    EXPECT_TRUE(PromptText(10, 12, caption, code));
+    EXPECT_EQ(code, "12");
+
+    ui.Do([&] { EXPECT_TRUE(ui.ScreenContains("Zadejte počet opakování tisku"_cp)) << ui.Dump(); }).Key(vkEscape);
+    std::string count = "  1";
+    EXPECT_FALSE(PromptText(30, 8, "Zadejte počet opakování tisku"_cp, count));
+}
+

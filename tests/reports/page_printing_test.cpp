@@ -134,7 +134,7 @@ TEST_F(PagePrintingTest, RefusedJobIsShownAndPdfFileChoiceWritesBesideTheReport)
     EXPECT_EQ(PdfPages(Start / "SK41.pdf"), 3);
     EXPECT_EQ(Jobs(), 1);
     ASSERT_EQ(Said.Log.size(), 2u);
-    EXPECT_NE(Said.Log[1].find("SK41.pdf"), std::string::npos);
+    EXPECT_EQ(Said.Log[1], "message: " + "Tisk je v souboru "_cp + (Start / "SK41.pdf").string()) << "the folder named";
 
     fs::remove(Spool / "bin" / "lp");
     SetReg("sys.par", "TiskDefault", "q1");

@@ -373,6 +373,27 @@ TEST(Form, MessagesShowOnScreenAndAreLogged) {
                                                 "show: fMessage", "beep"}));
 }
 
+// A message taller than the screen opens on its buttons; the keys bring its beginning into view
+// and back, and the same in a question.
+TEST(Form, ATallMessageScrollsWithTheKeysToItsBeginning) {
+    tHeadless ui(80, 24);
+    std::string text = "Naimportováno   0 ceníků"_cp;
+    for (int i = 1; i <= 40; ++i) text += "\nSoubor CEN" + std::to_string(i) + ".CSV nemá hlavičku CENIK"_cp;
+    auto seen = [&](const std::string& first, bool top, const std::string& button) {
+        EXPECT_EQ(ui.ScreenContains(first), top) << ui.Dump();
+        EXPECT_EQ(ui.ScreenContains("CEN40.CSV"), !top) << ui.Dump();
+        EXPECT_EQ(ui.ScreenContains(button), !top) << ui.Dump();
+    };
+    ui.Do([&] { seen("Naimportováno"_cp, false, "OK"); })
+        .Key(vkHome).Do([&] { seen("Naimportováno"_cp, true, "OK"); })
+        .Key(vkEnd).Do([&] { seen("Naimportováno"_cp, false, "OK"); })
+        .Key(vkPageUp).Key(vkPageUp).Key(vkUp).Key(vkUp).Key(vkUp).Do([&] { seen("Naimportováno"_cp, true, "OK"); })
+        .Key(vkEnter);
+    Messages().ShowMessage(text);
+    ui.Key(vkHome).Do([&] { seen("Naimportováno"_cp, true, "Ano"); }).Key(vkEnd).Key(vkLeft).Key(vkEnter);
+    EXPECT_TRUE(Messages().AskYesNo(text));
+}
+
 // A prompt makes its fields for one call and frees them afterwards, the focused one included.
 TEST(Form, ControlsMadeForOneCallAreFreedWithTheirFocus) {
     tHeadless ui;
