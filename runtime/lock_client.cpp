@@ -41,6 +41,7 @@ int64_t gKeepAliveDue = 0;
 // clock the waits run on.
 int64_t gAnsweredAt = 0;
 std::thread::id gSpeaker;  // the thread that speaks to the server
+tLockExchangeHook gExchangeHook;
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -370,7 +371,10 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
             gLockServerReply = "OK";
             return;
         }
-        tOutcome outcome = Exchange(LockRequestText(command, folder, name, mode, user));
+        std::string text = LockRequestText(command, folder, name, mode, user);
+        if (gExchangeHook) gExchangeHook(text, false);
+        tOutcome outcome = Exchange(text);
+        if (outcome == tOutcome::Replied && gExchangeHook) gExchangeHook(text, true);
         if (outcome == tOutcome::Replied) return Record(command, lock);
         RecordUnknown(command, lock);
         LoseConnection();
@@ -416,6 +420,8 @@ bool ServerLockExclusive(const std::string& folder, const std::string& name, con
     LockServerRequest("Premkni", folder, name, "p", user);
     return gLockServerReply == "OK";
 }
+
+void SetLockExchangeHook(tLockExchangeHook hook) { gExchangeHook = std::move(hook); }
 
 std::string LockServerPlace() {
     std::string host = gLockServerAddress.find(':') != std::string::npos ? "[" + gLockServerAddress + "]" : gLockServerAddress;

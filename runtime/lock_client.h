@@ -16,6 +16,7 @@
 // last answer, or only after a keep-alive answered on a connection that holds the locks: the
 // server's grace is longer than the lease, so nobody can have been granted a lock of this
 // workstation before it finds the connection gone.
+#include <functional>
 #include <string>
 
 extern std::string gLockServerAddress;  // host of the lock server; '' keeps the locks in FOT.tab
@@ -58,3 +59,9 @@ void ServerReleaseGoneWorkstations(const std::string& folder, const std::string&
 int LockServerWriteCheck();
 // The server's address as the user is told it ("10.0.0.5:5050").
 std::string LockServerPlace();
+
+// For tests that stop the server at a given point of a run: called with each request text just
+// before it is sent (replied false) and again once its reply has come (replied true). An empty
+// function removes it.
+using tLockExchangeHook = std::function<void(const std::string& request, bool replied)>;
+void SetLockExchangeHook(tLockExchangeHook hook);
