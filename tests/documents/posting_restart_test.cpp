@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int64_t kGraceMs = 250;  // the server's; the clerks' lease is well below it
+constexpr int64_t kGraceMs = 400;  // the server's; the clerks' lease is well below it
 
 // The lock server in a process of its own, on the port given (0: a free one).
 class tServerProcess {
@@ -43,6 +43,13 @@ public:
         ::close(fds[0]);
     }
     ~tServerProcess() { Kill(); }
+    tServerProcess(const tServerProcess&) = delete;
+    tServerProcess& operator=(tServerProcess&& other) noexcept {
+        Kill();
+        std::swap(Pid, other.Pid);
+        Port = other.Port;
+        return *this;
+    }
     void Kill() {
         if (Pid <= 0) return;
         ::kill(Pid, SIGKILL);
@@ -79,7 +86,7 @@ protected:
     void SetUp() override {
         tPostingTest::SetUp();
         gLockServerAddress = "127.0.0.1";
-        gLockServerLeaseMs = 60;
+        gLockServerLeaseMs = 100;
     }
     void TearDown() override {
         SetLockExchangeHook({});
@@ -120,6 +127,31 @@ protected:
             Ask(fd, "Odemkni" + name + "#p$99  ");
         }
         ::close(fd);
+    }
+
+    // The server killed and started again on its port, with clerk 02 posting: ready before the
+    // restart, it asks the new server for a lock, and only then clerk 01 goes on (the grace
+    // covers the restart and one request). Clerk 02's process is the result.
+    pid_t RestartWithClerk02Between(tServerProcess& server, const tSignal& go) {
+        tSignal restarted, asked;
+        pid_t second = StartWorkstation("02", [this, &restarted, &asked] {
+            restarted.Wait(20000);
+            bool told = false;
+            SetLockExchangeHook([&](const std::string& request, bool replied) {
+                if (told || !replied || request.rfind("Zamkni", 0) != 0) return;
+                told = true;
+                asked.Raise();
+            });
+            return PostsIt(log);
+        });
+        int port = server.Port;
+        server.Kill();
+        server = tServerProcess(port);
+        EXPECT_EQ(server.Port, port);
+        restarted.Raise();
+        EXPECT_TRUE(asked.Wait(20000));
+        go.Raise();
+        return second;
     }
 
     void ExpectBothPosted(const std::vector<tStockItem>& before) {
@@ -182,11 +214,7 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
             break;  // every point of the posting had its restart
         }
         ++trials;
-        server.Kill();
-        tServerProcess restarted(port);
-        ASSERT_EQ(restarted.Port, port);
-        pid_t second = StartWorkstation("02", [this] { return PostsIt(log); });
-        go.Raise();
+        pid_t second = RestartWithClerk02Between(server, go);
         EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
         EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
         ExpectBothPosted(before);
@@ -194,10 +222,32 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
         std::set<std::string> requests;
         for (std::string line; std::getline(log, line);) requests.insert(line);
         ExpectNothingHeld(port, requests);
-        std::swap(server.Pid, restarted.Pid);  // the restarted one serves the next trial
         if (HasFailure()) break;
     }
     EXPECT_GT(trials, 10);
+}
+
+// Clerk 01 has set its posting marker and appended its first row when the server restarts:
+// clerk 02, waiting for the posting, is told of no crash and posts after it.
+TEST_F(PostingRestartTest, AClerkWaitingThroughARestartIsToldOfNoCrash) {
+    WriteTwoIssues();
+    std::vector<tStockItem> before = ReadItems();
+    tServerProcess server(0);
+    gLockServerPort = server.Port;
+    tSignal held, go;
+    pid_t first = StartWorkstation("01", [&] {
+        SetPostingHook([&](tPostingPoint at, int row) {
+            if (at != tPostingPoint::RowAppended || row != 1) return;
+            held.Raise();
+            go.Wait(30000);
+        });
+        return PostsIt(log);
+    });
+    ASSERT_TRUE(held.Wait(20000));
+    pid_t second = RestartWithClerk02Between(server, go);
+    EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
+    EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
+    ExpectBothPosted(before);
 }
 
 }  // namespace
