@@ -403,7 +403,7 @@ std::string ServerLockHolder(const std::string& folder, const std::string& name,
         LockServerRequest("IfVolny", folder, name, "p", user);
         if (gLockServerReply != kNoReply) break;
         ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
-        if (gWaitLeft) throw tWaitLeft{NoServerText()};
+        if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{NoServerText()};
     }
     if (!StartsWithOk(gLockServerReply)) return gLockServerReply;
     gLockServerReply.clear();
@@ -446,7 +446,7 @@ int LockServerWriteCheck() {
         if (!gLost.empty()) return kErrLockViolation;
         if (StartsWithOk(gLockServerReply)) return 0;
         ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
-        if (!gWaitLeft) continue;
+        if (!gWaitLeft && !gIgnoreFileLocks) continue;
         // Left: the locks cannot be vouched for any more.
         LoseLocks(std::vector<tHeldLock>(gHeld));
         return kErrLockViolation;

@@ -6,6 +6,7 @@
 #include "platform/io_error.h"
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/wait_window.h"
 #include "server_connection.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/stream_bytes.h"
@@ -234,6 +235,33 @@ TEST_F(LateReplyTest, ALostConnectionTakesBackItsLocksOnlyWhereNobodyCanHaveHadT
             }
             ::close(other);
             DisconnectLockServer();
+        }
+    }
+}
+
+// A lock server that cannot be reached holds nothing and is never taken for a holder: the
+// question who holds a file waits for it, as a lock does, and both waits name the server and
+// its address, never "Soubor je stále obsazený ERR 50"; a wait left ends the run with that text.
+TEST_F(LateReplyTest, AServerThatCannotBeReachedIsNamedAndNeverTakenForAHolder) {
+    gLockServerPort = 1;  // nothing listens there
+    const std::string text = "Server ORVENA 127.0.0.1:1 neodpovídá"_cp;
+    for (bool asksWhoHolds : {true, false}) {
+        SCOPED_TRACE(asksWhoHolds ? "who holds" : "lock");
+        tWaitAnswers messages;
+        messages.WaitAnswers = {false, true};  // the first wait goes on, the second is left
+        gIgnoreFileLocks = false;
+        tScopedMessageSink scoped(messages);
+        try {
+            if (asksWhoHolds) ADD_FAILURE() << "held by " << LockHolder(kA);
+            else LockFile(kA, "W");
+            ADD_FAILURE() << "no wait left";
+        } catch (const tWaitLeft& left) {
+            EXPECT_EQ(left.Text, text);
+        }
+        ASSERT_FALSE(messages.Log.empty());
+        for (const std::string& line : messages.Log) {
+            EXPECT_NE(line.find(text), std::string::npos) << line;
+            EXPECT_EQ(line.find("ERR"), std::string::npos) << line;
         }
     }
 }
