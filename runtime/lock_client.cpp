@@ -42,6 +42,8 @@ int64_t gKeepAliveDue = 0;
 int64_t gAnsweredAt = 0;
 std::thread::id gSpeaker;  // the thread that speaks to the server
 tLockExchangeHook gExchangeHook;
+// A request is under way: the timers and writes of the waiting window inside it ask nothing.
+bool gExchanging = false;
 
 int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -360,6 +362,10 @@ void DisconnectLockServer() {
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
     gKeepAliveOn = false;
+    gExchanging = true;
+    struct tDone {
+        ~tDone() { gExchanging = false; }
+    } done;
     tHeldLock lock{folder, name, mode, user};
     // A request whose connection broke is sent once more, after the recovery has cleared its name.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -382,8 +388,12 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
     }
 }
 
+// While locks are held, the lease is renewed too: a workstation that rests under a lock (a user
+// at a window) finds a restarted server within the grace and takes its locks back.
 void LockServerTimer() {
-    if (!gKeepAliveOn || gLockServerAddress.empty() || TheClock().MonotonicMs() < gKeepAliveDue) return;
+    if (gLockServerAddress.empty() || gExchanging) return;
+    bool renew = !gHeld.empty() && SteadyMs() - gAnsweredAt >= gLockServerLeaseMs / 2;
+    if (!renew && (!gKeepAliveOn || TheClock().MonotonicMs() < gKeepAliveDue)) return;
     LockServerRequest("Client", "Vata", "", "", "");
 }
 
@@ -430,7 +440,7 @@ std::string LockServerPlace() {
 
 int LockServerWriteCheck() {
     static bool checking = false;  // the waiting window's own writes
-    if (gLockServerAddress.empty() || (gHeld.empty() && gLost.empty()) || checking ||
+    if (gLockServerAddress.empty() || (gHeld.empty() && gLost.empty()) || checking || gExchanging ||
         std::this_thread::get_id() != gSpeaker)
         return 0;
     if (!gLost.empty()) return kErrLockViolation;
