@@ -9,6 +9,7 @@
 #include "tests/runtime/workstations.h"
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -38,14 +39,16 @@ void StopServer(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
-// Two increments of COUNTER.DTA, each read and written under one exclusive lock.
-void Increments() {
+// Two increments of COUNTER.DTA, each read and written under one exclusive lock; between
+// runs between the first read and its write.
+void Increments(const std::function<void()>& between = {}) {
     gProtocolOn = false;
     for (int i = 0; i < 2; ++i) {
         tRecFile f;
         OpenRecFile(f, "COUNTER.DTA", "u", 4);
         uint32_t value = 0;
         ReadRec(f, &value);
+        if (i == 0 && between) between();
         ++value;
         SeekRec(f, 1);
         WriteRec(f, &value);
@@ -74,7 +77,8 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
     pid_t server = StartServer(port);
     gLockServerPort = port;
     int trials = 0;
-    for (int stopAt = 0;; ++stopAt) {
+    // -1: between the first read and its write, where no request tells of the restart.
+    for (int stopAt = -1;; ++stopAt) {
         SCOPED_TRACE("the server restarted at exchange point " + std::to_string(stopAt));
         WriteBytes(Data / "COUNTER.DTA", std::string(4, '\0'));
         tSignal atPoint, go, restarted, asked;
@@ -85,7 +89,11 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
                 atPoint.Raise();
                 go.Wait(30000);
             });
-            Increments();
+            Increments([&] {
+                if (stopAt >= 0) return;
+                atPoint.Raise();
+                go.Wait(30000);
+            });
         });
         bool reached = false;
         while (!reached) {
