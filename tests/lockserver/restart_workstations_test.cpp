@@ -120,6 +120,7 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
         ASSERT_EQ(again, port);
         restarted.Raise();
         EXPECT_TRUE(asked.Wait(20000));
+        ::usleep(50000);  // time for 02 to read and write, were it let in; well within the grace
         go.Raise();
         EXPECT_EQ(ExitStatusOf(first), 0);
         EXPECT_EQ(ExitStatusOf(second), 0);
