@@ -106,6 +106,8 @@ std::string tLockServer::Listen() {
                                                    : reinterpret_cast<sockaddr_in*>(&address)->sin_port);
     Epoll = ::epoll_create1(EPOLL_CLOEXEC);
     if (Epoll < 0 || !Watch(Epoll, WakeFds[0], EPOLLIN) || !Watch(Epoll, ListenFd, EPOLLIN)) return std::strerror(errno);
+    // From the moment a workstation can connect: none can have been granted anything before.
+    GraceUntil = NowMs() + Options.GraceMs;
     return {};
 }
 
@@ -117,14 +119,20 @@ void tLockServer::Stop() {
     }
 }
 
+int tLockServer::WaitTimeout(int64_t now) {
+    int64_t until = 0;
+    if (AcceptPausedUntil != 0) {
+        if (AcceptPausedUntil > now) until = AcceptPausedUntil;
+        else ResumeAccepting();
+    }
+    if (NextExpiry != 0 && NextExpiry <= now) NextExpiry = Table.ExpireKept(now);
+    if (NextExpiry != 0 && (until == 0 || NextExpiry < until)) until = NextExpiry;
+    return until == 0 ? -1 : static_cast<int>(until - now);
+}
+
 void tLockServer::Run() {
     while (!Stopping) {
-        int timeout = -1;
-        if (AcceptPausedUntil != 0) {
-            int64_t left = AcceptPausedUntil - NowMs();
-            if (left > 0) timeout = static_cast<int>(left);
-            else ResumeAccepting();
-        }
+        int timeout = WaitTimeout(NowMs());
         // Room for every descriptor, so that no connection with input is left for a later wait.
         if (Ready.size() < Connections.size() + 2) Ready.resize(Connections.size() + 2);
         int ready = ::epoll_wait(Epoll, Ready.data(), static_cast<int>(Ready.size()), timeout);
@@ -203,7 +211,7 @@ bool tLockServer::Serve(int fd, tConnection& connection, int64_t now) {
     if (!connection.Request.empty()) text = connection.Request.append(text);
     std::string reply;
     if (auto request = ParseLockRequest(text)) {
-        reply = Table.Handle(*request, fd);
+        reply = Table.Handle(*request, fd, now < GraceUntil);
     } else if (text.size() > kMaxRequest) {
         reply = "ERR";
     } else {
@@ -240,6 +248,8 @@ void tLockServer::Drop(int fd) {
     ::epoll_ctl(Epoll, EPOLL_CTL_DEL, fd, nullptr);
     ::close(fd);
     Connections.erase(fd);
-    if (Options.ReleaseOnDisconnect) Table.ReleaseConnection(fd);
-    else Table.OrphanConnection(fd);
+    if (!Options.ReleaseOnDisconnect) return Table.OrphanConnection(fd);
+    int64_t keptUntil = Options.GraceMs > 0 ? NowMs() + Options.GraceMs : 0;
+    Table.ReleaseConnection(fd, keptUntil);
+    if (keptUntil != 0 && (NextExpiry == 0 || keptUntil < NextExpiry)) NextExpiry = keptUntil;
 }

@@ -27,6 +27,11 @@ public:
         // A workstation's locks go with its connection, so a crashed workstation leaves none.
         // Off, entries stay after a disconnect, as FOT.tab entries do.
         bool ReleaseOnDisconnect = true;
+        // After the start, only the locks their holders take back are granted for this long, and
+        // an ended connection's locks wait as long for their holder's reclaim before they go. 0:
+        // none (a lost connection or a restart then costs its workstation the run under its
+        // locks). The program's default is 30 s.
+        int64_t GraceMs = 0;
     };
 
     explicit tLockServer(tOptions options);
@@ -56,6 +61,7 @@ private:
     void Drop(int fd);
     void PauseAccepting(int64_t now);
     void ResumeAccepting();
+    int WaitTimeout(int64_t now);
 
     tOptions Options;
     int ListenFd = -1;
@@ -64,6 +70,8 @@ private:
     std::vector<epoll_event> Ready;  // as many as there are descriptors to wait on
     int BoundPort = 0;
     int64_t AcceptPausedUntil = 0;
+    int64_t GraceUntil = 0;
+    int64_t NextExpiry = 0;  // of an ended connection's kept locks
     std::atomic<bool> Stopping{false};
     std::map<int, tConnection> Connections;
     tLockTable Table;

@@ -44,7 +44,9 @@ const tLockTable::tEntry* tLockTable::OtherHolder(const tLockRequest& request) c
     return nullptr;
 }
 
-std::string tLockTable::Handle(const tLockRequest& request, int connection) {
+std::string tLockTable::Handle(const tLockRequest& request, int connection, bool inGrace) {
+    if (request.Command == "Obnov") return Reclaim(request, connection, inGrace);
+    if (inGrace && (request.Command == "Zamkni" || request.Command == "Premkni")) return std::string(kGraceRefusal);
     if (request.Command == "Zamkni") return Lock(request, connection);
     if (request.Command == "Odemkni") return Unlock(request);
     if (request.Command == "IfVolny") {
@@ -86,8 +88,45 @@ std::string tLockTable::Exclusive(const tLockRequest& request, int connection) {
     return "OK";
 }
 
-void tLockTable::ReleaseConnection(int connection) {
-    std::erase_if(Items, [&](const tEntry& entry) { return entry.Connection == connection; });
+// The entry its ended connection left, or in the grace a free name: nobody else can have had
+// it since. Anything else may have been another's meanwhile.
+std::string tLockTable::Reclaim(const tLockRequest& request, int connection, bool inGrace) {
+    char mode = request.Mode == "W" ? 'W' : 'R';
+    // A shared reclaim takes an exclusive entry back as shared: an exclusive turn whose reply
+    // never came is undone, as its workstation knows nothing of it.
+    for (tEntry& entry : Items)
+        if (Same(entry, request) && entry.User == request.User && entry.Connection == kGone &&
+            (entry.Mode == mode || entry.Mode == 'W')) {
+            entry.Mode = mode;
+            entry.Connection = connection;
+            entry.KeptUntil = 0;
+            return "OK";
+        }
+    if (!inGrace) return std::string(kReclaimRefusal);
+    for (const tEntry& entry : Items)
+        if (Same(entry, request) && (mode == 'W' || entry.Mode == 'W')) return std::string(kReclaimRefusal);
+    Items.push_back({request.Folder, request.Name, request.User, mode, connection});
+    return "OK";
+}
+
+void tLockTable::ReleaseConnection(int connection, int64_t keptUntil) {
+    if (keptUntil == 0) {
+        std::erase_if(Items, [&](const tEntry& entry) { return entry.Connection == connection; });
+        return;
+    }
+    for (tEntry& entry : Items)
+        if (entry.Connection == connection) {
+            entry.Connection = kGone;
+            entry.KeptUntil = keptUntil;
+        }
+}
+
+int64_t tLockTable::ExpireKept(int64_t now) {
+    std::erase_if(Items, [&](const tEntry& entry) { return entry.KeptUntil != 0 && entry.KeptUntil <= now; });
+    int64_t next = 0;
+    for (const tEntry& entry : Items)
+        if (entry.KeptUntil != 0 && (next == 0 || entry.KeptUntil < next)) next = entry.KeptUntil;
+    return next;
 }
 
 void tLockTable::OrphanConnection(int connection) {

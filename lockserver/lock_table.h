@@ -2,6 +2,15 @@
 // The named locks the server holds for every workstation, and the request texts it answers:
 // command + "<" + folder + ">" + 12-byte name + "#" + mode + "$" + 4-byte user, no terminator
 // (the keep-alive is "Client<Vata>#$"). Replies are free text; "OK" grants.
+//
+// A lock is never held by two workstations, also when the server restarts or a connection is
+// lost: "Obnov" (mode "R" or "W") takes back a lock its workstation held on a connection that
+// ended, and nothing else. After the server's start, in its grace period, it grants only such
+// reclaims (the workstations' own word, as nobody else can have had the lock since the start);
+// and the entries of an ended connection wait the grace for their holder's reclaim before they
+// go (or for ever, where the server keeps them). A reclaim that comes too late is refused: its
+// workstation treats the run under the lock as interrupted.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +30,20 @@ std::optional<tLockRequest> ParseLockRequest(std::string_view text);
 // nothing and answers "OK".
 inline constexpr std::string_view kEveryGoneName = "*           ";
 
+// The refusal of a lock other than a reclaim while the restarted server waits for its holders.
+inline constexpr std::string_view kGraceRefusal = "Server ORVENA obnovuje zamky";
+// The refusal of a reclaim: the lock may have been had by another since.
+inline constexpr std::string_view kReclaimRefusal = "ERR zamek ztracen";
+
 class tLockTable {
 public:
-    // Answers one request of a connection.
-    std::string Handle(const tLockRequest& request, int connection);
-    // Drops the entries that a connection took (when the server releases them on disconnect).
-    void ReleaseConnection(int connection);
+    // Answers one request of a connection. inGrace: the server's start grace still runs.
+    std::string Handle(const tLockRequest& request, int connection, bool inGrace = false);
+    // Keeps the entries that a connection took for their holder's reclaim until the time given
+    // (when the server releases them on disconnect); released at once without a grace.
+    void ReleaseConnection(int connection, int64_t keptUntil = 0);
+    // Drops the kept entries whose time has come; the earliest time still to come, or 0.
+    int64_t ExpireKept(int64_t now);
     // Keeps them, as no connection's any more (when the server keeps them after a disconnect).
     void OrphanConnection(int connection);
     bool Holds(int connection) const;  // whether the connection took an entry that stands
@@ -35,6 +52,7 @@ public:
         std::string Folder, Name, User;
         char Mode;  // 'R' or 'W'
         int Connection;  // kGone once it ended
+        int64_t KeptUntil = 0;  // an ended connection's entry waiting for its reclaim
     };
     static constexpr int kGone = -1;
     const std::vector<tEntry>& Entries() const { return Items; }
@@ -49,6 +67,7 @@ private:
     std::string Lock(const tLockRequest& request, int connection);
     std::string Unlock(const tLockRequest& request);
     std::string Exclusive(const tLockRequest& request, int connection);
+    std::string Reclaim(const tLockRequest& request, int connection, bool inGrace);
 
     std::vector<tEntry> Items;
 };

@@ -1,8 +1,9 @@
-// lockserver [--address A] [--port P] [--keep-locks-on-disconnect]
+// lockserver [--address A] [--port P] [--keep-locks-on-disconnect] [--grace-seconds S]
 // Holds the named locks of the suite's workstations. Listens on 127.0.0.1:5050 unless told
 // otherwise; port 0 takes a free port. The listening address is printed on the first line.
 // A workstation's locks go when its connection ends, unless --keep-locks-on-disconnect is
-// given (--release-on-disconnect, the default, is still accepted).
+// given (--release-on-disconnect, the default, is still accepted). For the grace after a start
+// or a lost connection, the workstations take back the locks they held, and only they.
 #include "lockserver/lock_server.h"
 
 #include <csignal>
@@ -19,10 +20,12 @@ void OnSignal(int) {
 }
 
 constexpr const char* kUsage =
-    "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect]\n"
+    "usage: lockserver [--address A] [--port P] [--keep-locks-on-disconnect] [--grace-seconds S]\n"
     "  --address A                  the address or host name to listen on (127.0.0.1; ::1 for IPv6)\n"
     "  --port P                     the TCP port (5050); 0 takes a free one\n"
-    "  --keep-locks-on-disconnect   a workstation's locks stay when its connection ends\n";
+    "  --keep-locks-on-disconnect   a workstation's locks stay when its connection ends\n"
+    "  --grace-seconds S            after the start and after a lost connection, the time (30 s)\n"
+    "                               in which the workstations take back the locks they held\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -33,6 +36,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     tLockServer::tOptions options;
+    options.GraceMs = 30000;
     for (int i = 1; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -45,6 +49,11 @@ int main(int argc, char** argv) {
             long port = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) return Usage();
             options.Port = static_cast<int>(port);
+        } else if (argument == "--grace-seconds" && i + 1 < argc) {
+            char* end = nullptr;
+            long seconds = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || seconds < 0 || seconds > 3600) return Usage();
+            options.GraceMs = seconds * 1000;
         } else if (argument == "--release-on-disconnect") {
             options.ReleaseOnDisconnect = true;
         } else if (argument == "--keep-locks-on-disconnect") {

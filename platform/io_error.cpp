@@ -41,6 +41,8 @@ int ErrorNumberFromErrno(int error, const std::string& hostPath) {
     case EBUSY:
     case ETXTBSY:
         return kErrSharingViolation;
+    case ENOLCK:
+        return kErrLockViolation;
     case ENOSPC:
     case EFBIG:
     case EIO:

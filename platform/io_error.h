@@ -11,6 +11,7 @@ enum : int {
     kErrFolderMissing = 3,
     kErrAccessDenied = 5,
     kErrSharingViolation = 32,
+    kErrLockViolation = 33,  // the lock the write was made under was lost (ENOLCK)
     kErrReadPastEnd = 100,
     kErrWriteFailure = 101,
     kErrRecordLength = 1003,

@@ -3,6 +3,7 @@
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "runtime/background_writer.h"
+#include "runtime/lock_client.h"
 #include "runtime/whole_file.h"
 
 #include <algorithm>
@@ -51,7 +52,15 @@ int SyncHostFolder(const std::string& hostFolder) {
 
 int SyncHostFile(const std::string& hostPath) { return SyncOpened(tSyncKind::File, hostPath, 0); }
 
+// A name changed under a lock this workstation lost is another's to change.
+bool LockStillOurs() {
+    if (LockServerWriteCheck() == 0) return true;
+    errno = ENOLCK;
+    return false;
+}
+
 int RemoveHostName(const std::string& hostPath) {
+    if (!LockStillOurs()) return -1;
     tOwnNameChange change(hostPath);
     if (::unlink(hostPath.c_str()) != 0) return -1;
     change.Note(hostPath, false);
@@ -59,6 +68,7 @@ int RemoveHostName(const std::string& hostPath) {
 }
 
 int RenameHostName(const std::string& fromHost, const std::string& toHost) {
+    if (!LockStillOurs()) return -1;
     tOwnNameChange from(fromHost);
     std::optional<tOwnNameChange> to;
     if (HostFolderOf(toHost) != HostFolderOf(fromHost)) to.emplace(toHost);
@@ -133,6 +143,8 @@ int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
 }
 
 int tHostFile::OpenHost(const std::string& hostPath, int flags, unsigned mode) {
+    if (flags & O_TRUNC)
+        if (int lost = LockServerWriteCheck()) return lost;
     Close();
     Host = hostPath;
     std::optional<tOwnNameChange> creating;
@@ -179,6 +191,7 @@ int tHostFile::ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_
 }
 
 int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) const {
+    if (int lost = LockServerWriteCheck()) return lost;
     auto bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -195,6 +208,7 @@ int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) con
 
 int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const {
     copied = 0;
+    if (int lost = LockServerWriteCheck()) return lost;
     while (copied < size) {
         loff_t in = from + copied, out = to + copied;
         ssize_t n = ::copy_file_range(source.Fd, &in, Fd, &out, static_cast<std::size_t>(size - copied), 0);
@@ -220,6 +234,7 @@ int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size
 }
 
 int tHostFile::Truncate(int64_t size) const {
+    if (int lost = LockServerWriteCheck()) return lost;
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
 

@@ -2,16 +2,19 @@
 
 #include "platform/clock.h"
 #include "platform/codepage.h"
+#include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/wait_window.h"
 #include "runtime/workstation_session.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -19,6 +22,7 @@ std::string gLockServerAddress;
 int gLockServerPort = 5050;
 int gLockServerReplyTimeoutMs = 2000;
 int gLockServerConnectTimeoutMs = 3000;
+int gLockServerLeaseMs = 10000;
 std::string gLockServerReply;
 
 namespace {
@@ -32,6 +36,19 @@ int gSocket = -1;
 bool gKeepAliveOn = false;
 bool gRecoveryDue = false;  // the connection was lost while the server held something of ours
 int64_t gKeepAliveDue = 0;
+// When the server last answered on the connection (the request's sending), on the steady clock
+// of this machine: the lease is measured against the server's grace in real time, whatever
+// clock the waits run on.
+int64_t gAnsweredAt = 0;
+std::thread::id gSpeaker;  // the thread that speaks to the server
+tLockExchangeHook gExchangeHook;
+// A request is under way: the timers and writes of the waiting window inside it ask nothing.
+bool gExchanging = false;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void CloseConnection() {
     if (gSocket >= 0) ::close(gSocket);
@@ -145,8 +162,11 @@ tOutcome ReceiveReply() {
 }
 
 tOutcome Exchange(const std::string& text) {
+    int64_t sentAt = SteadyMs();
     if (!SendAll(text)) return tOutcome::Lost;
-    return ReceiveReply();
+    tOutcome outcome = ReceiveReply();
+    if (outcome == tOutcome::Replied) gAnsweredAt = sentAt;
+    return outcome;
 }
 
 bool StartsWithOk(const std::string& reply) { return reply.compare(0, 2, "OK") == 0; }
@@ -162,6 +182,10 @@ std::vector<tHeldLock> gHeld;
 // Names whose state on the server is unknown: a request on them got no reply. Until they are
 // cleared on the server, no request on them may be sent again.
 std::vector<tHeldLock> gUnknown;
+// Locks the workstation held whose reclaim the server refused: another may have had them since.
+// Their unlocks end here (the server may hold them for another workstation of the same user);
+// while any is left, nothing is written.
+std::vector<tHeldLock> gLost;
 
 void Remember(std::vector<tHeldLock>& list, const tHeldLock& lock) {
     for (const tHeldLock& item : list)
@@ -197,31 +221,51 @@ void RecordUnknown(const std::string& command, const tHeldLock& lock) {
 
 bool Replied(const std::string& text) { return Exchange(text) == tOutcome::Replied; }
 
-// On a new connection, before anything else: a server that releases a connection's locks has
-// dropped what this workstation held, and one that keeps them may hold the result of a request
-// that got no reply. Every name concerned is cleared (an unlock beyond the entries held does
-// nothing) and the locks the workstation holds are taken again. False when the connection
-// failed meanwhile: the next request starts again.
+bool Granted(const std::string& command, const tHeldLock& lock, const std::string& mode) {
+    return Replied(LockRequestText(command, lock.Folder, lock.Name, mode, lock.User)) && StartsWithOk(gLockServerReply);
+}
+
+std::string ReclaimMode(const std::string& mode) { return mode == "W" ? "W" : "R"; }
+
+// The locks whose reclaim was refused: the run under them ends before it writes anything more,
+// and the next run finds what it left as after a crash.
+void LoseLocks(const std::vector<tHeldLock>& lost) {
+    for (const tHeldLock& lock : lost) {
+        DropFirstHeld(lock);
+        gLost.push_back(lock);
+    }
+    std::string names;
+    for (const tHeldLock& lock : lost) names += (names.empty() ? "" : ", ") + lock.Folder + lock.Name;
+    Messages().ShowWarning("Spojení se serverem ORVENA "_cp + LockServerPlace() + " bylo přerušeno a zámek "_cp + names +
+                           " mezitím mohlo dostat jiné pracoviště: práce se přerušuje, dokončí se jako po havárii"_cp);
+}
+
+// On a new connection, before anything else: the locks the workstation held are taken back
+// where the server can vouch that nobody had them meanwhile; the others are lost. A request
+// that got no reply may have left an entry of its own: where the server still has it for this
+// workstation it is taken back and let go. False when the connection failed meanwhile: the next
+// request starts again.
 bool Recover() {
-    std::vector<tHeldLock> names = gUnknown;
-    for (const tHeldLock& lock : gHeld) Remember(names, lock);
-    for (const tHeldLock& name : names) {
-        long entries = std::count_if(gHeld.begin(), gHeld.end(),
-                                     [&](const tHeldLock& item) { return item.Same(name.Folder, name.Name, name.User); });
-        for (long i = 0; i <= entries; ++i)
-            if (!Replied(LockRequestText("Odemkni", name.Folder, name.Name, "p", name.User))) return false;
+    std::vector<tHeldLock> lost;
+    for (const tHeldLock& lock : gHeld) {
+        if (!Replied(LockRequestText("Obnov", lock.Folder, lock.Name, ReclaimMode(lock.Mode), lock.User))) return false;
+        if (!StartsWithOk(gLockServerReply)) lost.push_back(lock);
+    }
+    for (const tHeldLock& name : gUnknown) {
+        if (!Granted("Obnov", name, "R")) continue;
+        if (!Replied(LockRequestText("Odemkni", name.Folder, name.Name, "p", name.User))) return false;
     }
     gUnknown.clear();
-    for (const tHeldLock& lock : gHeld) {
-        for (int refusals = 1;; ++refusals) {
-            if (!Replied(LockRequestText("Zamkni", lock.Folder, lock.Name, lock.Mode, lock.User))) return false;
-            if (StartsWithOk(gLockServerReply)) break;
-            if (refusals % kRequestsBetweenMessages == 0) {
-                ShowTimedMessage("Soubor je stále obsazený "_cp + gLockServerReply, 2000);
-                if (WaitGivenUp()) return false;
-            }
-        }
-    }
+    if (!lost.empty()) LoseLocks(lost);
+    return true;
+}
+
+// Takes one lost lock of the name off the list: true when there was one.
+bool ForgetLost(const tHeldLock& lock) {
+    auto found = std::find_if(gLost.begin(), gLost.end(),
+                              [&](const tHeldLock& item) { return item.Same(lock.Folder, lock.Name, lock.User); });
+    if (found == gLost.end()) return false;
+    gLost.erase(found);
     return true;
 }
 
@@ -236,6 +280,7 @@ bool EnsureConnection() {
     if (gSocket >= 0 && !DiscardUnreadInput()) LoseConnection();
     if (gSocket >= 0) return true;
     if (!OpenConnection()) return false;
+    gSpeaker = std::this_thread::get_id();
     if (gRecoveryDue && !Recover()) {
         CloseConnection();
         return false;
@@ -257,6 +302,8 @@ bool ReleaseStaleHolder(const std::string& folder, const std::string& name) {
     return true;
 }
 
+std::string NoServerText() { return "Server ORVENA "_cp + LockServerPlace() + " neodpovídá"_cp; }
+
 void RequestUntilOk(const std::string& command, const std::string& folder, const std::string& name,
                     const std::string& mode, const std::string& user) {
     for (;;) {
@@ -269,13 +316,13 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
             if (gLockServerReply == kNoReply && FileLocksIgnored()) return;
             // Nobody can answer: the lock is not had, and an unlock is left to the server.
             if (gLockServerReply == kNoReply && WaitGivenUp()) {
-                if (command == "Zamkni") throw tWaitLeft{"Server ORVENA neodpovídá"_cp};
+                if (command == "Zamkni") throw tWaitLeft{NoServerText()};
                 return;
             }
         }
         // A lock may be left waiting for; an unlock is waited for to its end, where somebody can
-        // answer.
-        std::string wait = "Soubor je stále obsazený "_cp + gLockServerReply;
+        // answer. A server that does not answer holds nothing: the wait says so, and where.
+        std::string wait = gLockServerReply == kNoReply ? NoServerText() : "Soubor je stále obsazený "_cp + gLockServerReply;
         if (command == "Zamkni") ShowLockWait(wait, 2000);
         else ShowTimedMessage(wait, 2000);
         if (WaitGivenUp()) return;
@@ -308,19 +355,32 @@ void DisconnectLockServer() {
     CloseConnection();
     gHeld.clear();
     gUnknown.clear();
+    gLost.clear();
     gRecoveryDue = false;
 }
 
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
     gKeepAliveOn = false;
+    gExchanging = true;
+    struct tDone {
+        ~tDone() { gExchanging = false; }
+    } done;
     tHeldLock lock{folder, name, mode, user};
     // A request whose connection broke is sent once more, after the recovery has cleared its name.
     for (int attempt = 0; attempt < 2; ++attempt) {
         bool connected = EnsureConnection();
         gLockServerReply = kNoReply;  // the recovery's replies are not this request's
         if (!connected) return;
-        tOutcome outcome = Exchange(LockRequestText(command, folder, name, mode, user));
+        // The recovery found the lock lost: its unlock is not this workstation's to send.
+        if (command == "Odemkni" && ForgetLost(lock)) {
+            gLockServerReply = "OK";
+            return;
+        }
+        std::string text = LockRequestText(command, folder, name, mode, user);
+        if (gExchangeHook) gExchangeHook(text, false);
+        tOutcome outcome = Exchange(text);
+        if (outcome == tOutcome::Replied && gExchangeHook) gExchangeHook(text, true);
         if (outcome == tOutcome::Replied) return Record(command, lock);
         RecordUnknown(command, lock);
         LoseConnection();
@@ -328,8 +388,12 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
     }
 }
 
+// While locks are held, the lease is renewed too: a workstation that rests under a lock (a user
+// at a window) finds a restarted server within the grace and takes its locks back.
 void LockServerTimer() {
-    if (!gKeepAliveOn || gLockServerAddress.empty() || TheClock().MonotonicMs() < gKeepAliveDue) return;
+    if (gLockServerAddress.empty() || gExchanging) return;
+    bool renew = !gHeld.empty() && SteadyMs() - gAnsweredAt >= gLockServerLeaseMs / 2;
+    if (!renew && (!gKeepAliveOn || TheClock().MonotonicMs() < gKeepAliveDue)) return;
     LockServerRequest("Client", "Vata", "", "", "");
 }
 
@@ -338,11 +402,19 @@ void ServerLock(const std::string& folder, const std::string& name, const std::s
 }
 
 void ServerUnlock(const std::string& folder, const std::string& name, const std::string& user) {
+    if (ForgetLost({folder, name, "", user})) return;
     RequestUntilOk("Odemkni", folder, name, "p", user);
 }
 
+// A server that does not answer names nobody: the question waits for it as a lock does, and a
+// wait left says which server does not answer.
 std::string ServerLockHolder(const std::string& folder, const std::string& name, const std::string& user) {
-    LockServerRequest("IfVolny", folder, name, "p", user);
+    for (;;) {
+        LockServerRequest("IfVolny", folder, name, "p", user);
+        if (gLockServerReply != kNoReply) break;
+        ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
+        if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{NoServerText()};
+    }
     if (!StartsWithOk(gLockServerReply)) return gLockServerReply;
     gLockServerReply.clear();
     return {};
@@ -357,4 +429,36 @@ void ServerReleaseGoneWorkstations(const std::string& folder, const std::string&
 bool ServerLockExclusive(const std::string& folder, const std::string& name, const std::string& user) {
     LockServerRequest("Premkni", folder, name, "p", user);
     return gLockServerReply == "OK";
+}
+
+void SetLockExchangeHook(tLockExchangeHook hook) { gExchangeHook = std::move(hook); }
+
+std::string LockServerPlace() {
+    std::string host = gLockServerAddress.find(':') != std::string::npos ? "[" + gLockServerAddress + "]" : gLockServerAddress;
+    return host + ":" + std::to_string(gLockServerPort);
+}
+
+int LockServerWriteCheck() {
+    static bool checking = false;  // the waiting window's own writes
+    if (gLockServerAddress.empty() || (gHeld.empty() && gLost.empty()) || checking || gExchanging ||
+        std::this_thread::get_id() != gSpeaker)
+        return 0;
+    if (!gLost.empty()) return kErrLockViolation;
+    // Within the lease, on a connection the server has not closed, the server holds the locks.
+    if (SteadyMs() - gAnsweredAt < gLockServerLeaseMs && gSocket >= 0 && DiscardUnreadInput()) return 0;
+    checking = true;
+    struct tDone {
+        ~tDone() { checking = false; }
+    } done;
+    // A keep-alive answered, the lost connection's locks taken back on the way, or lost.
+    for (;;) {
+        LockServerRequest("Client", "Vata", "", "", "");
+        if (!gLost.empty()) return kErrLockViolation;
+        if (StartsWithOk(gLockServerReply)) return 0;
+        ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
+        if (!gWaitLeft && !gIgnoreFileLocks) continue;
+        // Left: the locks cannot be vouched for any more.
+        LoseLocks(std::vector<tHeldLock>(gHeld));
+        return kErrLockViolation;
+    }
 }

@@ -3,15 +3,29 @@
 // time, the reply taken as free text ("OK..." grants). The request carries no identifier, so a
 // reply must never be taken for the answer of a later request, nor a request sent twice: a late
 // reply is awaited on its own connection (in the waiting window, which the user may end), and
-// unread input is dropped before each request. The client keeps the list of locks the server
-// granted it; when a connection is lost, the new one first clears every name concerned on the
-// server and takes those locks again, whether the server dropped or kept the old entries.
+// unread input is dropped before each request.
+//
+// A lock is never held by two workstations, also across a server restart or a lost connection.
+// The client keeps the list of locks the server granted it; a new connection first takes them
+// back ("Obnov"), which the server grants only where nobody else can have had the lock since:
+// the entry the ended connection left, which the server keeps for its grace, or, in the grace
+// after the server's start, the holder's word. A lock whose reclaim is refused is lost: the run
+// under it is interrupted as by a crash, and nothing more is written until the run has let its
+// locks go (every write of the program asks LockServerWriteCheck first; its files' recovery is
+// the crash recovery of the next run). A write comes within gLockServerLeaseMs of the server's
+// last answer, or only after a keep-alive answered on a connection that holds the locks: the
+// server's grace is longer than the lease, so nobody can have been granted a lock of this
+// workstation before it finds the connection gone.
+#include <functional>
 #include <string>
 
 extern std::string gLockServerAddress;  // host of the lock server; '' keeps the locks in FOT.tab
 extern int gLockServerPort;             // 5050
 extern int gLockServerReplyTimeoutMs;   // how long a reply is awaited before the waiting window shows
 extern int gLockServerConnectTimeoutMs;
+// A write without asking the server again comes at most this long after its last answer; kept
+// well below the server's grace (its default 30 s).
+extern int gLockServerLeaseMs;
 extern std::string gLockServerReply;    // the last reply, at most 255 bytes, or "ERR 50"
 
 // 0 (connected, already connected, or no server configured) or 99 after the message.
@@ -36,3 +50,18 @@ bool ServerLockExclusive(const std::string& folder, const std::string& name, con
 // what they left, as a share table's entries of theirs are freed. The user's locks on running
 // connections stay; a server that does not know the request releases nothing.
 void ServerReleaseGoneWorkstations(const std::string& folder, const std::string& user);
+
+// Before every write of the program (the host-file layer asks): 0 when the locks this
+// workstation holds on the server are still its own, or none are held; 33 (a lock violation)
+// once one of them is lost, after the message, until the run has let them all go. Writes on
+// other threads than the one that speaks to the server are the work of that thread's run and
+// pass. May wait for the server in the waiting window.
+int LockServerWriteCheck();
+// The server's address as the user is told it ("10.0.0.5:5050").
+std::string LockServerPlace();
+
+// For tests that stop the server at a given point of a run: called with each request text just
+// before it is sent (replied false) and again once its reply has come (replied true). An empty
+// function removes it.
+using tLockExchangeHook = std::function<void(const std::string& request, bool replied)>;
+void SetLockExchangeHook(tLockExchangeHook hook);

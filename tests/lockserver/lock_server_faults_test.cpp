@@ -3,13 +3,17 @@
 #include "lockserver/lock_server.h"
 
 #include "runtime/lock_client.h"
+#include "platform/io_error.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
+#include "runtime/wait_window.h"
 #include "server_connection.h"
 #include "tests/runtime/runtime_fixture.h"
 #include "tests/stream_bytes.h"
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -26,10 +30,11 @@ namespace {
 using namespace std::chrono_literals;
 
 // Our server in a process of its own, so that it can be paused (SIGSTOP) like a server that
-// stalls, and given a descriptor limit of its own.
+// stalls, and given a descriptor limit of its own. With a grace, the server is ready once its
+// start's grace has passed.
 class tServerProcess {
 public:
-    explicit tServerProcess(bool releaseOnDisconnect, rlim_t descriptorLimit = 0) {
+    tServerProcess(bool releaseOnDisconnect, rlim_t descriptorLimit = 0, int64_t graceMs = 0, bool awaitGrace = true) {
         int fds[2];
         EXPECT_EQ(::pipe(fds), 0);
         Pid = ::fork();
@@ -39,7 +44,7 @@ public:
                 rlimit limit{descriptorLimit, descriptorLimit};
                 ::setrlimit(RLIMIT_NOFILE, &limit);
             }
-            tLockServer server({"127.0.0.1", 0, releaseOnDisconnect});
+            tLockServer server({"127.0.0.1", 0, releaseOnDisconnect, graceMs});
             int port = server.Listen().empty() ? server.Port() : -1;
             [[maybe_unused]] ssize_t n = ::write(fds[1], &port, sizeof port);
             ::close(fds[1]);
@@ -54,6 +59,7 @@ public:
         int fd = Connect(Port);
         EXPECT_EQ(Ask(fd, "Client<Vata>#$"), "OK");
         ::close(fd);
+        if (awaitGrace) std::this_thread::sleep_for(std::chrono::milliseconds(graceMs));
     }
     ~tServerProcess() { Kill(); }
     void Kill() {
@@ -125,7 +131,8 @@ TEST_F(LateReplyTest, ALateReplyNeverLeavesAnUnknownLockNorDropsAHeldOne) {
     for (bool release : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name + (release ? ", locks released on disconnect" : ", locks kept on disconnect"));
-            tServerProcess server(release);
+            // A wait given up closes the connection: its locks wait the grace for their reclaim.
+            tServerProcess server(release, 0, release ? 300 : 0);
             gLockServerPort = server.Port;
             tWaitAnswers messages;
             tScopedMessageSink scoped(messages);
@@ -177,25 +184,85 @@ TEST_F(LateReplyTest, ASecondConnectKeepsTheLocksOfTheFirst) {
     ::close(other);
 }
 
-TEST_F(LateReplyTest, ALostConnectionTakesTheHeldLocksAgainFirst) {
+// The server goes away and comes back with an empty table (a new one on another port stands in
+// for the restart). In its grace the workstation's next request takes its locks back, and
+// nobody else is granted one meanwhile. A server without a grace refuses the reclaim, as one
+// whose grace has passed: another may have had the locks meanwhile. They are lost: the
+// workstation is told, writes nothing more (33) and sends no unlock for them, and once its run
+// has let them go it writes again.
+TEST_F(LateReplyTest, ALostConnectionTakesBackItsLocksOnlyWhereNobodyCanHaveHadThem) {
+    const std::string file = (Start / "written.tmp").string();
+    auto write = [&] {
+        tHostFile f;
+        EXPECT_EQ(f.OpenHost(file, O_RDWR | O_CREAT), 0);
+        return f.WriteAt("x", 1, 0);
+    };
     for (bool release : {true, false}) {
-        SCOPED_TRACE(release ? "released on disconnect" : "kept on disconnect");
-        tServerProcess first(release);
-        gLockServerPort = first.Port;
-        ASSERT_EQ(ConnectLockServer(), 0);
-        LockFile(kA, "W");
-        LockFile(kB, "");
-        // The server goes away and comes back with an empty table (a new one on another port
-        // stands in for the restart); the workstation's next request takes its locks again.
-        tServerProcess second(release);
-        gLockServerPort = second.Port;
-        first.Kill();
-        UnlockFile(kB);
-        int other = Connect(second.Port);
-        EXPECT_EQ(Ask(other, Request("Zamkni", kA, "", "02")), "W 01");
-        EXPECT_EQ(Ask(other, Request("Zamkni", kB, "W", "02")), "OK");
-        ::close(other);
-        DisconnectLockServer();
+        for (bool inGrace : {true, false}) {
+            SCOPED_TRACE(std::string(release ? "released" : "kept") + " on disconnect, " + (inGrace ? "in" : "without") +
+                         " a grace");
+            Log.Log.clear();
+            tServerProcess first(release);
+            gLockServerPort = first.Port;
+            ASSERT_EQ(ConnectLockServer(), 0);
+            LockFile(kA, "W");
+            LockFile(kB, "");
+            tServerProcess second(release, 0, inGrace ? 5000 : 0, false);
+            gLockServerPort = second.Port;
+            first.Kill();
+            int other = Connect(second.Port);
+            std::string fresh = Ask(other, Request("Zamkni", kA, "W", "02"));
+            EXPECT_EQ(fresh, inGrace ? std::string(kGraceRefusal) : "OK");
+            EXPECT_EQ(write(), inGrace ? 0 : kErrLockViolation);
+            if (inGrace) {
+                EXPECT_TRUE(Log.Log.empty());
+                EXPECT_EQ(Ask(other, Request("IfVolny", kA, "p", "02")), "W 01");
+                UnlockFile(kB);
+                UnlockFile(kA);
+                EXPECT_EQ(Ask(other, Request("IfVolny", kA, "p", "02")), "OK");
+            } else {
+                ASSERT_EQ(Log.Log.size(), 1u);
+                EXPECT_NE(Log.Log[0].find("Spojení se serverem ORVENA 127.0.0.1:"_cp), std::string::npos) << Log.Log[0];
+                EXPECT_EQ(write(), kErrLockViolation);
+                UnlockFile(kA);  // never sent: the server holds it for 02
+                EXPECT_EQ(Ask(other, Request("IfVolny", kA, "p", "03")), "W 02");
+                EXPECT_EQ(write(), kErrLockViolation);
+                UnlockFile(kB);
+                EXPECT_EQ(write(), 0);
+                LockFile(kB, "W");  // the workstation works on
+                EXPECT_EQ(write(), 0);
+                UnlockFile(kB);
+            }
+            ::close(other);
+            DisconnectLockServer();
+        }
+    }
+}
+
+// A lock server that cannot be reached holds nothing and is never taken for a holder: the
+// question who holds a file waits for it, as a lock does, and both waits name the server and
+// its address, never "Soubor je stále obsazený ERR 50"; a wait left ends the run with that text.
+TEST_F(LateReplyTest, AServerThatCannotBeReachedIsNamedAndNeverTakenForAHolder) {
+    gLockServerPort = 1;  // nothing listens there
+    const std::string text = "Server ORVENA 127.0.0.1:1 neodpovídá"_cp;
+    for (bool asksWhoHolds : {true, false}) {
+        SCOPED_TRACE(asksWhoHolds ? "who holds" : "lock");
+        tWaitAnswers messages;
+        messages.WaitAnswers = {false, true};  // the first wait goes on, the second is left
+        gIgnoreFileLocks = false;
+        tScopedMessageSink scoped(messages);
+        try {
+            if (asksWhoHolds) ADD_FAILURE() << "held by " << LockHolder(kA);
+            else LockFile(kA, "W");
+            ADD_FAILURE() << "no wait left";
+        } catch (const tWaitLeft& left) {
+            EXPECT_EQ(left.Text, text);
+        }
+        ASSERT_FALSE(messages.Log.empty());
+        for (const std::string& line : messages.Log) {
+            EXPECT_NE(line.find(text), std::string::npos) << line;
+            EXPECT_EQ(line.find("ERR"), std::string::npos) << line;
+        }
     }
 }
 

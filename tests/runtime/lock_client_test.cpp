@@ -167,14 +167,14 @@ TEST_F(LockClientTest, ALateReplyIsAwaitedInTheWaitingWindowOnItsConnection) {
 TEST_F(LockClientTest, AnEndedWaitLeavesNoLockBehindAndNoReplyForTheNextRequest) {
     gLockServerReplyTimeoutMs = 150;
     std::atomic<bool> lateSent{false};
-    FakeServer server([&](int fd, int number, const std::string&) {
+    FakeServer server([&](int fd, int number, const std::string& request) {
         if (number == 0) {
             std::this_thread::sleep_for(400ms);  // far too late
             FakeServer::Send(fd, "OK late");
             lateSent = true;
             return;
         }
-        FakeServer::Send(fd, number == 1 ? "OK" : "W 0" + std::to_string(number));
+        FakeServer::Send(fd, request.rfind("IfVolny", 0) == 0 ? "W 02" : "OK");
     });
     Use(server);
     tWaitAnswers waits;
@@ -187,7 +187,10 @@ TEST_F(LockClientTest, AnEndedWaitLeavesNoLockBehindAndNoReplyForTheNextRequest)
     EXPECT_EQ(gLockServerReply, "W 02");
     const std::vector<std::string> expected = {
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
-        "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",  // on the new connection, before anything else
+        // On the new connection, before anything else: what the server may still have of it for
+        // this workstation is taken back and let go.
+        "Obnov<D:\\DATA\\>SK03.DTA    #R$01  ",
+        "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",
         "IfVolny<D:\\DATA\\>SK01H.DTA   #p$01  ",
     };
     EXPECT_EQ(server.Requests(), expected);
@@ -234,7 +237,8 @@ TEST_F(LockClientTest, RefusalsAreRetriedWithAMessageEveryFiftyOne) {
 }
 
 // The connection breaks before the reply: whatever the server did with the request, the new
-// connection first clears the name, then sends the request again.
+// connection first clears the name (an entry the server kept for this workstation is taken
+// back and let go), then sends the request again.
 TEST_F(LockClientTest, AClosedConnectionIsReopenedAndTheRequestSentAgainAfterAClear) {
     FakeServer server([](int fd, int number, const std::string&) {
         if (number == 0) {
@@ -248,6 +252,7 @@ TEST_F(LockClientTest, AClosedConnectionIsReopenedAndTheRequestSentAgainAfterACl
     LockFile("D:\\DATA\\SK03.DTA", "W");
     const std::vector<std::string> expected = {
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
+        "Obnov<D:\\DATA\\>SK03.DTA    #R$01  ",
         "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
     };
