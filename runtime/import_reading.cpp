@@ -52,17 +52,10 @@ std::string_view TrimImportBlanks(std::string_view text) {
     return text;
 }
 
-// Takes a sign from the front or the back; false for a second one.
-bool TakeSign(std::string_view& text, bool& negative) {
-    negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text = TrimImportBlanks(text.substr(1));
-    } else if (!text.empty() && (text.back() == '-' || text.back() == '+')) {
-        negative = text.back() == '-';
-        text = TrimImportBlanks(text.substr(0, text.size() - 1));
-    }
-    return text.empty() || text.front() != '-';
+// Takes a sign from the front.
+void TakeSign(std::string_view& text, bool& negative) {
+    negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text = TrimImportBlanks(text.substr(1));
 }
 
 // The decimal point of a figure: the last "," or "." when the other one comes only before it or
@@ -186,7 +179,7 @@ std::optional<double> ReadImportFigure(std::string_view text, std::size_t width)
     if (text.size() >= kCrowns.size() && text.substr(text.size() - kCrowns.size()) == kCrowns)
         text = TrimImportBlanks(text.substr(0, text.size() - kCrowns.size()));
     bool negative = false;
-    if (!TakeSign(text, negative)) return std::nullopt;
+    TakeSign(text, negative);
     if (text.empty()) return 0.0;
     std::size_t point = DecimalPoint(text);
     std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);

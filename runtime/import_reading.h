@@ -45,8 +45,8 @@ bool SplitCsvLine(std::string_view line, char separator, std::vector<std::string
 // no-break space (0xA0) may part thousands, and so may "." or "," when the other one (or none)
 // is the decimal point: "1 234,50", "1.234,50", "1,234.50" and "1.234.567" read as written, a
 // lone "," or "." is the decimal point ("1,234" is 1.234). Every group after the first
-// thousands separator has three digits. The sign stands first ("-5") or last ("5-", as the
-// program's own pictures print it); "12-5" is refused. Empty or blank is 0. A width other than
+// thousands separator has three digits. A sign stands first ("-5"); "5-" and "12-5" are
+// refused. Empty or blank is 0. A width other than
 // 0 is the field's: a longer text is refused rather than cut.
 std::optional<double> ReadImportFigure(std::string_view text, std::size_t width = 0);
 
