@@ -186,4 +186,158 @@ TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
     }
 }
 
+// What an import made of a file of two lines: the names (or numbers) of the rows stored, or the
+// refusal it showed.
+struct tRows {
+    std::vector<std::string> Names;
+    std::string Refusal;
+};
+
+std::string Trimmed(const std::string& text) { return TrimRightBlanks(text); }
+
+template <class Build>
+tRows DeliveredRows(Build build) {
+    try {
+        return {build(), ""};
+    } catch (const tDeliveryRefused& refused) {
+        return {{}, refused.Text};
+    }
+}
+
+std::vector<std::string> ItemNames(const std::vector<tStockItem>& items) {
+    std::vector<std::string> names;
+    for (const tStockItem& item : items) names.push_back(Trimmed(item.Name1.Get()));
+    return names;
+}
+
+// One file's lines for an import: the heading and one line per name, in the caller's line ends
+// and code.
+using tLayout = std::function<std::vector<std::string>(const std::vector<std::string>& names)>;
+using tRead = std::function<tRows(OutsideFiguresTest&, const std::string& bytes)>;
+
+struct tLineImport {
+    const char* Name;
+    tLayout Layout;
+    tRead Read;
+    bool NamesKept;  // the rows name what the file names, else they give their numbers
+};
+
+std::vector<std::string> Numbered(const std::vector<std::string>& names, const std::string& heading,
+                                  const std::function<std::string(int n, const std::string& name)>& line) {
+    std::vector<std::string> lines;
+    if (!heading.empty()) lines.push_back(heading);
+    for (std::size_t n = 0; n < names.size(); ++n) lines.push_back(line(static_cast<int>(n) + 1, names[n]));
+    return lines;
+}
+
+TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
+    const std::vector<tLineImport> imports = {
+        {"price-list CSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "CENIK;73;A;B;D", [](int n, const std::string& name) { return "1;30" + std::to_string(n) + ";" + name + ";12,50"; });
+         },
+         [](OutsideFiguresTest&, const std::string& bytes) {
+             tParsedPriceCsv parsed = ParsePriceCsv(bytes, "c3.csv", "");
+             std::vector<std::string> numbers;
+             for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
+                 tPriceListRow row{};
+                 std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
+                 numbers.push_back(row.ItemNo.Get());
+             }
+             return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
+         },
+         false},
+        {"bSorfaCSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "cislo;nom;x;nazev;mj;cena;x;x;mn",
+                             [](int n, const std::string& name) { return "40" + std::to_string(n) + ";N;;" + name + ";ks;12,50;;;2"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {})); });
+         },
+         true},
+        {"Import CSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "cislo;nazev;mn;mj;cena;celkem",
+                             [](int n, const std::string& name) { return std::to_string(n) + ";" + name + ";1;ks;12,50;12,50"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             std::optional<std::string> refusal;
+             return DeliveredRows([&] { return ItemNames(ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal)); });
+         },
+         true},
+        {"QRD",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "a;b;c", [](int, const std::string& name) { return "D1;" + name + ";x;ks;12,50;;1;;;05.03.2024;;"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("start") / "sklad.csv", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+         },
+         true},
+        {"tavn.csv",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "CENIK;7;A;B;D", [](int n, const std::string& name) { return "00083;4" + std::to_string(n) + ";" + name + ";12,50"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "tavn.csv", bytes);
+             return DeliveredRows([] {
+                 std::vector<std::string> numbers;
+                 for (const tTavnierFile::tLine& line : ReadTavnierFile(DataPath("tavn.csv")).Lines) numbers.push_back(line.ItemNo);
+                 return numbers;
+             });
+         },
+         false},
+        {"stav.txt",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "Stav skladu", [](int, const std::string& name) {
+                 return PadStr("ABC-1", "L", " ", 15) + PadStr(name, "L", " ", 24) + " ks " + PadStr("12.000", "P", " ", 14) + " " +
+                        PadStr("99.5", "P", " ", 11);
+             });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "stav.txt", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(false))); });
+         },
+         true},
+    };
+    const std::vector<std::string> names = {"Trubka 1/2\"", "Matice čís"_cp};
+    struct tCoding {
+        const char* Name;
+        std::function<std::string(const std::string&)> Encode;
+    };
+    const std::vector<tCoding> codings = {
+        {"1250", [](const std::string& text) { return text; }},
+        {"UTF-8", [](const std::string& text) { return Cp1250ToUtf8(text); }},
+        {"UTF-8 with its mark", [](const std::string& text) { return "\xEF\xBB\xBF" + Cp1250ToUtf8(text); }},
+    };
+    for (const tLineImport& import : imports) {
+        std::vector<std::string> expected;
+        for (const std::string& name : names) expected.push_back(name);
+        if (!import.NamesKept) expected.clear();
+        for (const tCoding& coding : codings) {
+            for (const char* end : {"\r\n", "\n", "\r"}) {
+                SCOPED_TRACE(std::string(import.Name) + ", " + coding.Name + ", end " + (end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR"));
+                std::string text;
+                for (const std::string& line : import.Layout(names)) text += line + end;
+                tRows rows = import.Read(*this, coding.Encode(text));
+                EXPECT_EQ(rows.Refusal, "");
+                if (import.NamesKept) EXPECT_EQ(rows.Names, expected);
+                else EXPECT_EQ(rows.Names.size(), names.size());
+            }
+        }
+        // A quoted field that does not close on its line is refused by that line, the rows after
+        // it never read into it.
+        if (std::string(import.Name) == "stav.txt") continue;
+        SCOPED_TRACE(import.Name);
+        std::string text;
+        for (const std::string& line : import.Layout({"\"Trubka 1/2", "Matice"})) text += line + "\r\n";
+        tRows rows = import.Read(*this, text);
+        EXPECT_TRUE(rows.Names.empty());
+        EXPECT_NE(rows.Refusal.find(", řádek 2: neukončené uvozovky"_cp), std::string::npos) << Cp1250ToUtf8(rows.Refusal);
+    }
+}
+
 }  // namespace
