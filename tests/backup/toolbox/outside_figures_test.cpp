@@ -340,4 +340,30 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
     }
 }
 
+// A delivered date is stored as it reads or its line refused; none is stored blank unsaid.
+TEST_F(OutsideFiguresTest, QrdDatesThatDoNotExistRefuseTheirLine) {
+    struct Case {
+        std::string Date;
+        std::string Stored;  // '' refused
+    };
+    const std::vector<Case> cases = {{"05.03.2024", "050324"}, {"5.3.24", "050324"}, {"", "      "},
+                                     {"29.02.27", ""},         {"31.04.24", ""},      {"2024-03-05", ""},
+                                     {"00000000", ""},         {"29.02.24", "290224"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Date);
+        WriteBytes(Start / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;1;;1;;;" + c.Date + ";" + c.Date + ";\r\n");
+        tRows rows = DeliveredRows([] {
+            std::vector<std::string> dates;
+            for (const tStockItem& item : ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}))
+                dates.push_back(item.LastReceipt.Get() + "/" + item.LastIssue.Get());
+            return dates;
+        });
+        if (c.Stored.empty()) {
+            EXPECT_EQ(rows.Refusal, "Soubor sklad.csv, řádek 2: chybné datum"_cp);
+        } else {
+            EXPECT_EQ(rows.Names, std::vector<std::string>{c.Stored + "/" + c.Stored});
+        }
+    }
+}
+
 }  // namespace
