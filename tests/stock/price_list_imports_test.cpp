@@ -66,6 +66,10 @@ TEST_F(PriceImportTest, EachFileIsImportedWholeOrRefusedWithItsLine) {
          "řádek 2: chybná cena", true},
         {"u.csv", "CENIK;010;A;B;C\r\n1;1;2\r\n1;\"2;3\r\n", "skcn010.dta", {"00001/000000001/0/99"},
          "řádek 3: neukončené uvozovky", true},
+        // An inch mark in a name is a plain character: no row is lost to a quote carried on.
+        {"c3.csv", "CENIK;73;A;B;D\r\n1;301;Trubka 1/2\";12,50\r\n1;302;Trubka 3/4\";13,50\r\n1;303;Matice;14,00\r\n",
+         "skcn073.dta", {"00001/000000301/0/12.5", "00001/000000302/0/13.5", "00001/000000303/0/14"}, "", false},
+        {"nbsp.csv", "CENIK;010;A;B;C\r1;1;1\xA0" "234,50 K\xE8\r", "skcn010.dta", {"00001/000000001/0/1234.5"}, "", false},
         {"n.csv", "CENIK;010;A;B;C\r\n0;1;2\r\n", "skcn010.dta", {"00001/000000001/0/99"},
          "Soubor n.csv neobsahuje žádnou položku", true},
         {"X.CSV", "CENIK;010;A;B;C\r\n2;1;2\r\n", "skcn010.dta", {"00002/000000001/0/2"}, "Naimportováno   1 ceníků", false},
