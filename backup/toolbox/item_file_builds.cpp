@@ -123,6 +123,12 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
         item.Spare.Set(Spaces(5));
         items.push_back(item);
     }
+    // The data end at a line of fewer than three fields; lines after it would be lost unsaid.
+    const tDeliveredLine end = in.Line;
+    while (!in.Csv.Eof) {
+        in.Next();
+        if (in.Csv.LineNotEmpty) end.Refuse("chybí pole, další řádky by se nepřevzaly"_cp);
+    }
 }
 
 // F1 as a delivered item number, "000000000" when it holds none.

@@ -366,4 +366,16 @@ TEST_F(OutsideFiguresTest, QrdDatesThatDoNotExistRefuseTheirLine) {
     }
 }
 
+// QRD data end at a line of fewer than three fields: lines after it refuse the file by that line
+// rather than being left out unsaid; empty lines after the data end it quietly.
+TEST_F(OutsideFiguresTest, QrdLinesAfterTheEndOfItsDataAreNotLostUnsaid) {
+    const std::string line = "D1;Matice;x;ks;1;;1;;;;;\r\n";
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + "\r\n" + line);
+    tRows rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+    EXPECT_EQ(rows.Refusal, "Soubor sklad.csv, řádek 3: chybí pole, další řádky by se nepřevzaly"_cp);
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + line + "\r\n\r\n");
+    rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+    EXPECT_EQ(rows.Names, (std::vector<std::string>{"Matice", "Matice"}));
+}
+
 }  // namespace
