@@ -20,6 +20,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/outside_names.h"
 #include "runtime/params.h"
@@ -92,16 +93,9 @@ std::string Columns(const std::string& line, std::size_t from, std::size_t to) {
     return text;
 }
 
-// LF ends a line as CR LF does; a last line without its end counts.
-std::vector<std::string> TextLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::istringstream in(bytes);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+// CR LF, LF or CR ends a line; a last line without its end counts. The bytes stay as they are:
+// the lines go on to the invoicing files unchanged.
+std::vector<std::string> TextLines(const std::string& bytes) { return SplitImportLines(bytes); }
 
 bool IsSection(const std::string& line) { return !line.empty() && line[0] == '*'; }
 std::string SectionCode(const std::string& line) { return UpperCz(Columns(line, 2, 6)); }
@@ -157,8 +151,9 @@ void CheckLines(const std::string& name, const std::vector<tNoteLine>& lines, co
     for (const tNoteLine& line : lines) {
         if (HasNonDigit(Columns(line.Text, 56, 61))) throw tRefused{LineError(name, line.LineNo, "chybné množství"_utf8)};
         if (!MakesDocument(line.Text, index)) continue;
-        std::string date = Columns(line.Text, 8, 15);
-        if (date.find_first_not_of("0123456789") != std::string::npos || IsBadDate(date))
+        std::string text = Columns(line.Text, 8, 15);
+        std::optional<std::string> date = ReadImportDate(text);
+        if (text.find_first_not_of("0123456789") != std::string::npos || !date || date->empty())
             throw tRefused{LineError(name, line.LineNo, "chybné datum"_utf8)};
     }
 }
@@ -286,9 +281,12 @@ bool RunConsignmentFile(const tDocKind& kind, const std::string& fileName,
     return false;
 }
 
-// The input of a run, read under its locks: false when it is gone.
+// The input of a run, read under its locks: false when it is gone. The notes are written in a
+// single-byte code page whose text columns are passed on as they stand; a UTF-8 note would be
+// cut mid-character and is refused whole.
 bool ReadInput(const std::string& path, std::string& bytes) {
     bytes = ReadOutside(path);
+    if (LooksUtf8(bytes)) throw tRefused{"Soubor "_cp + path + " je v kódování UTF-8, nelze převzít"_cp};
     return RegularOutsideFile(path);
 }
 
@@ -556,6 +554,7 @@ void TfKonsig::ReadIssueList(const std::string& copy) {
     OpenCsv(csv, copy);
     for (int n = 1; !csv.Eof; ++n) {
         ReadCsvLine(csv);
+        if (!csv.LineFault.empty()) throw tRefused{LineRefusal(copy, n, csv.LineFault)};
         if (n <= 4 || !csv.LineNotEmpty) continue;
         for (int field : {2, 7})
             if (csv.Fields[static_cast<std::size_t>(field)] != "***")

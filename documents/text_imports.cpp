@@ -8,6 +8,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/record_file.h"
@@ -58,33 +59,19 @@ std::optional<std::string> ItemNumber(const std::string& field) {
     return std::string(9 - digits.size(), '0') + digits;
 }
 
-// Blanks, an optional "-" before the digits, digits with at most one "," or ".", fewer than 13
-// before the point: rounded to three decimals. All blanks is 0.
-std::optional<double> Quantity(const std::string& field) {
-    std::string text = RemoveSpaces(field);
-    std::size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
-    bool point = false, digit = false;
-    for (; at < text.size(); ++at) {
-        char c = text[at];
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            digit = true;
-        } else if ((c == ',' || c == '.') && !point) {
-            point = true;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!text.empty() && !digit) return std::nullopt;
-    double quantity = StrToReal(text);
-    if (!FitsFigures(quantity)) return std::nullopt;
-    return RoundCurr3(Currency::FromDouble(quantity)).ToDouble();
+// A quantity as every import reads a figure, rounded to three decimals; width 0 for none.
+std::optional<double> Quantity(const std::string& field, std::size_t width = 0) {
+    std::optional<double> quantity = ReadImportFigure(field, width);
+    if (!quantity) return std::nullopt;
+    return RoundCurr3(Currency::FromDouble(*quantity)).ToDouble();
 }
 
-// The consumption file's quantity: the 12 characters after the third tab, up to a tab.
+// The consumption file's quantity field: 12 characters wide, after the third tab.
+constexpr std::size_t kConsumptionQuantityWidth = 12;
 std::string ConsumptionQuantity(const std::string& text) {
     std::size_t at = 0;
     for (int k = 0; k < 3; ++k) at = text.find('\t', at) + 1;
-    std::string quantity = text.substr(at, 12);
+    std::string quantity = text.substr(at);
     return quantity.substr(0, quantity.find('\t'));
 }
 
@@ -111,7 +98,8 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
     if (fields.size() < (receipt ? 5u : 4u)) return {parsed.Line, "chybí pole"_cp};
     std::optional<std::string> item = ItemNumber(fields[receipt ? 3 : 1]);
     if (!item) return {parsed.Line, "chybné číslo položky"_cp};
-    std::optional<double> quantity = Quantity(receipt ? fields[4] : ConsumptionQuantity(text));
+    std::optional<double> quantity =
+        receipt ? Quantity(fields[4]) : Quantity(ConsumptionQuantity(text), kConsumptionQuantityWidth);
     if (!quantity) return {parsed.Line, "chybné množství"_cp};
     tIssueLine& line = parsed.Line;
     std::string warehouse = text.substr(0, 5);
@@ -155,13 +143,18 @@ std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, 
 // The text file's checked lines with a quantity, or nothing after telling the user.
 std::optional<std::vector<tIssueLine>> ReadImportFile(const std::string& path, const std::string& name, bool receipt,
                                                       const std::string& date) {
-    std::vector<std::string> texts;
-    if (int error = ReadTextLines(path, texts)) {
+    std::string bytes;
+    if (int error = ReadWholeFile(path, bytes)) {
         ShowWarning("Chyba " + IntToStrW(error, 3) + " při čtení "_cp + path);
         return std::nullopt;
     }
-    DropEndOfText(texts);
-    return ParseImportText(name, texts, receipt, date);
+    tImportLines text = ReadImportLines(bytes);
+    DropEndOfText(text.Lines);
+    if (text.BadLine != 0) {
+        ShowWarning(LineRefusal(name, text.BadLine, UnreadableCharText()));
+        return std::nullopt;
+    }
+    return ParseImportText(name, text.Lines, receipt, date);
 }
 
 void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {

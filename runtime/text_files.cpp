@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/import_reading.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
 
@@ -38,38 +39,50 @@ bool FillCsvBuffer(tFormSoub& f) {
     return got != 0;
 }
 
-// Reads one field: the bytes up to a separator outside quotes, a line end or the end of the
-// file. Runs of plain bytes are copied at once.
-void ReadCsvField(tFormSoub& f) {
-    if (f.FieldIndex < kCsvFields) ++f.FieldIndex;
-    std::string& field = f.Fields[f.FieldIndex];
-    field.clear();
-    bool quoted = false;
+// Reads the bytes of one line into f.Line, without its end (CR LF, LF or CR). Runs of plain
+// bytes are copied at once.
+void ReadRawLine(tFormSoub& f) {
+    f.Line.clear();
     for (;;) {
         if (!FillCsvBuffer(f)) {
             f.Eof = true;
-            f.EndOfLine = true;
             return;
         }
         const char* begin = f.Buffer.data() + f.BufferPos;
         const char* end = f.Buffer.data() + f.BufferEnd;
+        if (f.SkipLineFeed && *begin == '\n') {
+            ++f.BufferPos;
+            ++f.BytesRead;
+            f.SkipLineFeed = false;
+            continue;
+        }
+        f.SkipLineFeed = false;
         const char* at = begin;
-        while (at < end && *at != f.Separator && *at != f.LineEnd && *at != f.Ignored && *at != f.Quote) ++at;
-        field.append(begin, at);
+        while (at < end && *at != '\n' && *at != '\r') ++at;
+        f.Line.append(begin, at);
         f.BufferPos += static_cast<std::size_t>(at - begin);
         f.BytesRead += at - begin;
         if (at == end) continue;
-        char c = *at;
+        f.SkipLineFeed = *at == '\r';
         ++f.BufferPos;
         ++f.BytesRead;
-        if (c == f.LineEnd) {
-            f.EndOfLine = true;
-            return;
+        if (f.SkipLineFeed && at + 1 < end && at[1] == '\n') {
+            ++f.BufferPos;
+            ++f.BytesRead;
+            f.SkipLineFeed = false;
         }
-        if (c == f.Quote) quoted = !quoted;
-        else if (c == f.Separator && !quoted) return;
-        else if (c == f.Separator) field += c;
+        return;
     }
+}
+
+// The first bytes of the file tell whether it is UTF-8; a byte-order mark is passed over.
+void DetectCsvEncoding(tFormSoub& f) {
+    if (!FillCsvBuffer(f)) return;
+    std::string_view head(f.Buffer.data() + f.BufferPos, f.BufferEnd - f.BufferPos);
+    f.Utf8 = LooksUtf8(head);
+    if (!StartsWithUtf8Mark(head)) return;
+    f.BufferPos += 3;
+    f.BytesRead += 3;
 }
 
 void ShowLineFileError(int error, const std::string& name) {
@@ -122,21 +135,27 @@ void OpenCsv(tFormSoub& f, const std::string& name) {
     f.FieldIndex = 0;
     f.BytesRead = 0;
     f.Eof = false;
-    f.EndOfLine = false;
     f.BufferPos = f.BufferEnd = 0;
     f.Fields.fill(kUnreached);
     f.FieldsFilled = 0;
     f.Separator = ';';
-    f.LineEnd = '\n';
-    f.Ignored = '\r';
-    f.Quote = '"';
+    f.Utf8 = false;
+    f.SkipLineFeed = false;
+    f.LineFault.clear();
+    DetectCsvEncoding(f);
 }
 
 void ReadCsvLine(tFormSoub& f) {
-    for (int i = 1; i <= f.FieldsFilled; ++i) f.Fields[i] = kUnreached;
+    for (int i = 1; i <= f.FieldsFilled; ++i) f.Fields[static_cast<std::size_t>(i)] = kUnreached;
+    ReadRawLine(f);
+    f.LineFault.clear();
+    if (f.Utf8 && !Utf8LineToCp1250(f.Line)) f.LineFault = UnreadableCharText();
+    if (!SplitCsvLine(f.Line, f.Separator, f.Split) && f.LineFault.empty()) f.LineFault = UnclosedQuotesText();
     f.FieldIndex = 0;
-    f.EndOfLine = false;
-    while (!f.EndOfLine) ReadCsvField(f);
+    for (std::string& field : f.Split) {
+        if (f.FieldIndex < kCsvFields) ++f.FieldIndex;
+        f.Fields[static_cast<std::size_t>(f.FieldIndex)] = std::move(field);
+    }
     f.FieldsFilled = f.FieldIndex;
     f.LineNotEmpty = !(f.FieldIndex == 0 || (f.FieldIndex == 1 && f.Fields[1].empty()));
 }

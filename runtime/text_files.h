@@ -12,28 +12,33 @@
 
 constexpr int kCsvFields = 399;
 
-// One open CSV file. Fields[1..399] hold the fields of the current line; a field the line does
-// not reach reads "***", an empty one between two separators reads "". A line with more fields
-// than 399 leaves its last field in field 399.
+// One open CSV file, read as every import reads a file another program wrote (import_reading.h):
+// CR LF, LF or CR ends a line, a UTF-8 file is converted to code page 1250 line by line, and the
+// fields are split by SplitCsvLine. Fields[1..399] hold the fields of the current line; a field
+// the line does not reach reads "***", an empty one between two separators reads "". A line with
+// more fields than 399 leaves its last field in field 399. LineFault tells why the current line
+// cannot be read as its writer meant (quotes that do not close, a character the code page
+// lacks), '' when it can: the import refuses such a line by name.
 struct tFormSoub {
     tHostFile File;
     char Separator = ';';
-    char LineEnd = '\n';
-    char Ignored = '\r';   // dropped wherever it stands
-    char Quote = '"';      // toggles quoting; a line end still ends the line inside quotes
     std::string FileName;
     std::array<std::string, kCsvFields + 1> Fields;
     int64_t FileSize = 0;
     int FieldIndex = 0;     // fields of the current line (at most 399)
     int64_t BytesRead = 0;  // bytes consumed by the lines read so far
     bool Eof = false;
-    bool EndOfLine = false;
     bool LineNotEmpty = false;
+    std::string LineFault;
 
     // Read-ahead: bytes [BufferPos, BufferEnd) of Buffer are the next ones of the file.
     std::vector<char> Buffer;
     std::size_t BufferPos = 0, BufferEnd = 0;
     int FieldsFilled = 0;  // fields the last line wrote, so only those need "***" again
+    bool Utf8 = false;
+    bool SkipLineFeed = false;  // the last line ended with CR: an LF right after it belongs to it
+    std::string Line;
+    std::vector<std::string> Split;
 };
 
 void OpenCsv(tFormSoub& f, const std::string& name);  // an error raises tIoError

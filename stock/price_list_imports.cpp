@@ -7,6 +7,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/outside_names.h"
 #include "runtime/settings.h"
@@ -18,85 +19,47 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
 constexpr int kLineFields = 50;
 constexpr const char* kNotReached = "*";
 
-// The lines of a file as the import reads them: CR or LF ends a line (CR LF is one end), ";"
-// outside quotes ends a field, a quote toggles quoting and is dropped. Quoting goes on over a
-// line end, as the suite's reader always did; Open tells that the file ended inside quotes.
+// One line of the file as the import reads it (import_reading.h); fields past the fiftieth are
+// dropped.
 struct tCsvLine {
     int Number = 0;
     int Count = 0;  // fields the line reached; the others read "*"
-    std::array<std::string, kLineFields> Fields;
+    std::vector<std::string> Fields;
     const std::string& Field(int column) const {
         static const std::string notReached = kNotReached;
         return column >= 1 && column <= Count ? Fields[static_cast<std::size_t>(column - 1)] : notReached;
     }
 };
 
+// The lines of the file one by one; Fault tells why the line cannot be read as written.
 class tCsvReader {
 public:
-    explicit tCsvReader(const std::string& bytes) : Bytes(bytes) {}
-    bool Next(tCsvLine& line) {
-        if (At >= Bytes.size()) return false;
+    explicit tCsvReader(const std::string& bytes) : Text(ReadImportLines(bytes)) {}
+    bool Next(tCsvLine& line, std::string& fault) {
+        if (static_cast<std::size_t>(LineNumber) >= Text.Lines.size()) return false;
         line.Number = ++LineNumber;
-        line.Count = 0;
-        bool any = false;
-        std::string* field = &line.Fields[0];
-        field->clear();
-        while (At < Bytes.size()) {
-            char c = Bytes[At++];
-            if (c == '\r' || c == '\n') {
-                if (c == '\r' && At < Bytes.size() && Bytes[At] == '\n') ++At;
-                break;
-            }
-            any = true;
-            if (c == '"') {
-                Quoted = !Quoted;
-            } else if (c == ';' && !Quoted) {
-                if (line.Count < kLineFields - 1) {
-                    field = &line.Fields[static_cast<std::size_t>(++line.Count)];
-                    field->clear();
-                } else {
-                    line.Count = kLineFields;  // the rest of a longer line is dropped
-                    field = &Dropped;
-                }
-            } else {
-                *field += c;
-            }
-        }
-        if (any && line.Count < kLineFields) ++line.Count;
+        fault.clear();
+        const std::string& text = Text.Lines[static_cast<std::size_t>(LineNumber - 1)];
+        if (!SplitCsvLine(text, ';', line.Fields)) fault = UnclosedQuotesText();
+        if (LineNumber == Text.BadLine) fault = UnreadableCharText();
+        line.Count = text.empty() ? 0 : std::min(static_cast<int>(line.Fields.size()), kLineFields);
         return true;
     }
-    bool Open() const { return Quoted; }
 
 private:
-    const std::string& Bytes;
-    std::size_t At = 0;
+    tImportLines Text;
     int LineNumber = 0;
-    bool Quoted = false;
-    std::string Dropped;
 };
 
 bool OnlyDigits(const std::string& s, std::size_t most) {
     return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A price the suite's reader takes as written: digits, blanks, one decimal "," or "." and a
-// leading "-". An empty price is 0.
-bool PriceWellFormed(const std::string& text) {
-    std::string s = RemoveSpaces(text);
-    if (!s.empty() && s[0] == '-') s.erase(0, 1);
-    int points = 0, digits = 0;
-    for (char c : s) {
-        if (c == ',' || c == '.') ++points;
-        else if (c >= '0' && c <= '9') ++digits;
-        else return false;
-    }
-    return points <= 1 && (digits > 0 || s.empty());
 }
 
 int ColumnOf(const std::string& field) {
@@ -119,9 +82,13 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
     tParsedPriceCsv result;
     tCsvReader reader(bytes);
     tCsvLine line;
+    std::string fault;
     int warehouseColumn = 0, itemColumn = 0, priceColumn = 0;
-    int lastWritten = 0;
-    while (reader.Next(line)) {
+    while (reader.Next(line, fault)) {
+        if (!fault.empty()) {
+            result.Error = LineRefusal(fileName, line.Number, fault);
+            return result;
+        }
         const std::string& first = line.Field(1);
         if (first == kNotReached || first.empty()) continue;
         if (!result.HeaderFound) {
@@ -143,12 +110,12 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             result.HeaderFound = true;
             continue;
         }
-        std::string priceText = Column(line, priceColumn);
-        double price = StrToReal(priceText);
-        if (!PriceWellFormed(priceText) || !FitsFigures(price)) {
+        std::optional<double> read = ReadImportFigure(Column(line, priceColumn));
+        if (!read) {
             result.Error = LineRefusal(fileName, line.Number, "chybná cena"_cp);
             return result;
         }
+        double price = *read;
         std::string warehouseText = Column(line, warehouseColumn);
         if (price == 0 || (fixedWarehouse.empty() && StrToInt0(warehouseText) == 0)) continue;
         std::string warehouse = fixedWarehouse;
@@ -167,9 +134,7 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         }
         tPriceListRow row = PriceRow(warehouse, PadStr(item, "P", "0", 9), 0, price);
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
-        lastWritten = line.Number;
     }
-    if (reader.Open() && lastWritten > 0) result.Error = LineRefusal(fileName, line.Number, "neukončené uvozovky"_cp);
     return result;
 }
 

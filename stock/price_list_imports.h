@@ -15,7 +15,7 @@ struct tParsedPriceCsv {
     std::string Error;   // the refusal, "" when the file may be imported
 };
 
-// Reads one file's bytes (code page 1250). fixedWarehouse '' takes the warehouse from its
+// Reads one file's bytes as every import reads a file another program wrote (import_reading.h). fixedWarehouse '' takes the warehouse from its
 // column and skips rows whose warehouse reads 0; else every row gets fixedWarehouse.
 tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse);
 

@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "runtime/dates.h"
 #include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/import_reading.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
 #include "runtime/text_files.h"
@@ -31,6 +33,7 @@ public:
     void Next() {
         ReadCsvLine(Csv);
         ++Line.Number;
+        if (!Csv.LineFault.empty()) Line.Refuse(Csv.LineFault);
         if (Progress.Read) Progress.Read(Csv.BytesRead);
     }
     // Every line after the heading that holds anything, fields the line does not reach empty.
@@ -74,6 +77,13 @@ void SetAmounts(tStockItem& item, const tDeliveredLine& line, const std::string&
     item.Value = RoundedHundredths(quantity * price);
 }
 
+// A date field as DDMMYY (blanks when empty); a date that does not exist refuses the line.
+std::string DeliveredDate(const tDeliveredLine& line, const std::string& field) {
+    std::optional<std::string> date = ReadImportDate(field);
+    if (!date) line.Refuse(BadDateText());
+    return date->empty() ? Spaces(6) : *date;
+}
+
 std::string QrdVatRate(const std::string& field) {
     std::string rate = Left(field, 2);
     if (rate == "19" || rate == "22") return "02";
@@ -100,8 +110,8 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
         item.SalesPrice2 = 0.0;
         item.VatRateNo.Set(QrdVatRate(in.F(24)));
         item.Designation.Set(Left(in.F(1), 15));
-        item.LastReceipt.Set(ParseDate(in.F(10)).substr(0, 6));
-        item.LastIssue.Set(ParseDate(in.F(11)).substr(0, 6));
+        item.LastReceipt.Set(DeliveredDate(in.Line, in.F(10)));
+        item.LastIssue.Set(DeliveredDate(in.Line, in.F(11)));
         item.MinQuantity = item.MaxQuantity = item.PendingReceipt = item.PendingIssue = 0.0;
         item.Name2.Set(Left(in.F(8), 30));
         item.BarCode.Set(Left(in.F(23), 16));
@@ -112,6 +122,12 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
         item.MovedFlag.Set(" ");
         item.Spare.Set(Spaces(5));
         items.push_back(item);
+    }
+    // The data end at a line of fewer than three fields; lines after it would be lost unsaid.
+    const tDeliveredLine end = in.Line;
+    while (!in.Csv.Eof) {
+        in.Next();
+        if (in.Csv.LineNotEmpty) end.Refuse("chybí pole, další řádky by se nepřevzaly"_cp);
     }
 }
 
@@ -183,11 +199,13 @@ std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockI
 }
 
 std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStockItem& blank) {
-    std::vector<std::string> lines;
-    if (int error = ReadTextLines(file, lines)) throw tIoError(error, file);
+    std::string bytes;
+    if (int error = ReadWholeFile(file, bytes)) throw tIoError(error, file);
+    tImportLines text = ReadImportLines(bytes);
+    if (text.BadLine != 0) tDeliveredLine{file, text.BadLine}.Refuse(UnreadableCharText());
     std::vector<tStockItem> items;
     tDeliveredLine at{file, 0};
-    for (const std::string& line : lines) {
+    for (const std::string& line : text.Lines) {
         ++at.Number;
         if (line.size() < 54 || line[53] != '.') continue;
         tStockItem item = blank;

@@ -2,8 +2,9 @@
 // New item files built from the files customers delivered, one layout a routine. The items are
 // built in memory and take the place of sk03.dta only once every input was read, so a missing
 // or broken input, or a full disk, leaves the old item file as it was. A quantity, price or value
-// that the program cannot hold refuses the build: tDeliveryRefused (toolbox_kit.h) names the
-// file and the line.
+// that is no figure the program can hold (ReadImportFigure), a date that does not exist, or a
+// line that cannot be read as written (import_reading.h) refuses the build: tDeliveryRefused
+// (toolbox_kit.h) names the file and the line.
 #include "stock/stock_item.h"
 
 #include <cstdint>

@@ -81,7 +81,7 @@ bool ReadingInput(Work work) {
 // one is whole. The lookup shows the result.
 using tItemBuild = std::function<std::vector<tStockItem>(const tBuildProgress&, std::optional<std::string>& refusal)>;
 
-void BuildItemFile(TfSOS& form, const tItemBuild& build) {
+void BuildItemFile(TfSOS& form, const std::string& inputs, const tItemBuild& build) {
     {
         tToolboxGuard guard;
         if (!guard.Begin(form.RunningCaption(), {kItemImportsItemFile})) return;
@@ -92,6 +92,8 @@ void BuildItemFile(TfSOS& form, const tItemBuild& build) {
             if (!ReadingInput([&] { items = build(progress.Progress, refusal); })) return;
         }
         if (refusal) return ShowWarning(*refusal);
+        // An input that yielded nothing (a wrong layout, a file cut short) must not empty the items.
+        if (items.empty()) return ShowWarning("Soubor "_cp + inputs + " neobsahuje žádnou položku, nic nezměněno"_cp);
         if (int error = ReplaceItemFile(DataPath(kItemImportsItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemImportsItemFile), error);
     }
     TfSK3& lookup = fSK3();
@@ -143,29 +145,36 @@ void SetListCounter(const std::string& code, int64_t rows) {
 }  // namespace
 
 void bQRDClick(TfSOS& form) {
-    BuildItemFile(form, [](const tBuildProgress& progress, std::optional<std::string>&) {
+    BuildItemFile(form, "sklad2.csv, sklad.csv", [](const tBuildProgress& progress, std::optional<std::string>&) {
         return ItemsFromQrdFiles({"sklad2.csv", "sklad.csv"}, BlankStockItem(gCashBookMode), gServiceStockAccount, progress);
     });
 }
 
 void bQRD2Click(TfSOS& form) {
-    BuildItemFile(form, [](const tBuildProgress& progress, std::optional<std::string>& refusal) {
+    BuildItemFile(form, "sklad.csv", [](const tBuildProgress& progress, std::optional<std::string>& refusal) {
         return ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(gCashBookMode), progress, refusal);
     });
 }
 
 void bSorfaCSVClick(TfSOS& form) {
-    BuildItemFile(form, [](const tBuildProgress& progress, std::optional<std::string>&) {
+    BuildItemFile(form, "sklad.csv", [](const tBuildProgress& progress, std::optional<std::string>&) {
         return ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(gCashBookMode), progress);
     });
 }
 
 void bquarnClick(TfSOS& form) {
-    BuildItemFile(form, [](const tBuildProgress&, std::optional<std::string>&) { return ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(gCashBookMode)); });
+    BuildItemFile(form, "stav.txt", [](const tBuildProgress&, std::optional<std::string>&) { return ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(gCashBookMode)); });
 }
 
 void bFrPolClick(TfSOS& form) {
     ChangeItemsFrom(form, [](std::vector<tStockItem>& items) { SetFrenchNames(items, "PolFranc.csv"); });
+}
+
+// Why tavn.csv gives nothing to take over ('' when it does): no column line, or no line after it.
+std::string NothingInTavnier(const tTavnierFile& file) {
+    if (!file.HasColumns) return "Soubor tavn.csv nemá hlavičku CENIK, nic nezměněno"_cp;
+    if (file.Lines.empty()) return "Soubor tavn.csv neobsahuje žádnou položku, nic nezměněno"_cp;
+    return {};
 }
 
 void Button8Click(TfSOS& form) {
@@ -173,11 +182,15 @@ void Button8Click(TfSOS& form) {
         tToolboxGuard guard;
         if (!guard.Begin(form.RunningCaption(), {kItemImportsItemFile})) return;
         std::vector<tStockItem> items;
+        std::string nothing;
         if (!ReadingInput([&] {
                 items = ReadRecords<tStockItem>(DataPath(kItemImportsItemFile));
-                SetTavnierLimits(items, ReadTavnierFile(DataPath(kTavnierFile)));
+                tTavnierFile file = ReadTavnierFile(DataPath(kTavnierFile));
+                nothing = NothingInTavnier(file);
+                if (nothing.empty()) SetTavnierLimits(items, file);
             }))
             return;
+        if (!nothing.empty()) return ShowWarning(nothing);
         if (int error = WriteRecords(DataPath(kItemImportsItemFile), items)) return ShowFileFault(" pise soubor: ", DataPath(kItemImportsItemFile), error);
     }
     ShowWarning("Hotovo");
@@ -187,14 +200,14 @@ void Button10Click(TfSOS& form) {
     if (FileLength(DataPath(kTavnierFile)) > 1) {
         tTavnierFile file;
         if (!ReadingInput([&] { file = ReadTavnierFile(DataPath(kTavnierFile)); })) return;
-        if (file.HasColumns) {
-            const std::string code = ListCode(file.ListNo);
-            if (code.empty()) return;
-            tToolboxGuard guard;
-            std::vector<tPriceListRow> rows = TavnierPriceRows(file);
-            if (!guard.Begin(form.RunningCaption(), {PriceListFile(code)}) || !ListWritten(code, rows)) return;
-            SetListCounter(code, static_cast<int64_t>(rows.size()));
-        }
+        if (std::string nothing = NothingInTavnier(file); !nothing.empty()) return ShowWarning(nothing);
+        std::vector<tPriceListRow> rows = TavnierPriceRows(file);
+        if (rows.empty()) return ShowWarning("Soubor tavn.csv neobsahuje žádnou cenu, nic nezměněno"_cp);
+        const std::string code = ListCode(file.ListNo);
+        if (code.empty()) return;
+        tToolboxGuard guard;
+        if (!guard.Begin(form.RunningCaption(), {PriceListFile(code)}) || !ListWritten(code, rows)) return;
+        SetListCounter(code, static_cast<int64_t>(rows.size()));
     }
     ShowWarning("Hotovo");
 }

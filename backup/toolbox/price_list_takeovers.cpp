@@ -2,7 +2,7 @@
 
 #include "backup/toolbox/toolbox_kit.h"
 #include "platform/codepage.h"
-#include "runtime/number_parse.h"
+#include "runtime/import_reading.h"
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
@@ -44,6 +44,7 @@ void EachCsvLine(const std::string& path, Work work) {
     while (!csv.Eof) {
         ReadCsvLine(csv);
         ++line.Number;
+        if (!csv.LineFault.empty()) line.Refuse(csv.LineFault);
         if (csv.LineNotEmpty) work(csv, line);
     }
     CloseCsv(csv);
@@ -65,22 +66,22 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
         }
         double price = line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp);
         file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price,
-                              file.PriceColumn > 0 ? StrToReal(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
+                              file.PriceColumn > 0 ? ReadImportFigure(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
     });
     return file;
 }
 
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {
     for (const tTavnierFile::tLine& line : file.Lines)
-        if (!FitsFigures(line.Next)) tDeliveredLine{file.Path, line.Number}.Refuse("chybné množství"_cp);
+        if (!line.Next) tDeliveredLine{file.Path, line.Number}.Refuse("chybné množství"_cp);
     const auto first = FirstOfKeys(items);
     int changed = 0;
     for (const tTavnierFile::tLine& line : file.Lines) {
-        if (line.Next == 0) continue;
+        if (*line.Next == 0) continue;
         auto found = first.find("00083" + line.ItemNo);
         if (found == first.end()) continue;
         tStockItem& item = items[found->second];
-        item.MinQuantity = line.Next;
+        item.MinQuantity = *line.Next;
         item.MaxQuantity = line.Price;
         ++changed;
     }

@@ -4,6 +4,7 @@
 #include "stock/price_list.h"
 #include "stock/stock_item.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,19 @@ struct tTavnierFile {
     struct tLine {
         std::string ItemNo;       // nine digits
         double Price = 0;         // the price column
-        double Next = 0;          // the column right of it
+        std::optional<double> Next;  // the column right of it; none when it holds no figure
         int Number = 0;           // of the line in the file, from 1
     };
     std::vector<tLine> Lines;
 };
-// Lines before the column line are not data. The I/O error of the file is raised; a price the
-// program cannot hold refuses the file (tDeliveryRefused, toolbox_kit.h).
+// Lines before the column line are not data. The I/O error of the file is raised; a price that
+// is no figure, or a line that cannot be read as written, refuses the file (tDeliveryRefused,
+// toolbox_kit.h).
 tTavnierFile ReadTavnierFile(const std::string& path);
 
 // Minimum := the number right of the price and maximum := the price, for the first item of
 // warehouse 00083 with the line's number, when that number is not 0. The items changed; a
-// minimum the program cannot hold refuses the file (tDeliveryRefused) before any is changed.
+// minimum that is no figure refuses the file (tDeliveryRefused) before any is changed.
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file);
 // A price list of warehouse 00083 from the lines with a price, in their order.
 std::vector<tPriceListRow> TavnierPriceRows(const tTavnierFile& file);

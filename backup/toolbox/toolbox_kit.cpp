@@ -12,6 +12,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
 #include "runtime/protocol.h"
@@ -141,9 +142,9 @@ double RoundedHundredths(double value) { return RoundCurr2(Currency::FromDouble(
 void tDeliveredLine::Refuse(const std::string& what) const { throw tDeliveryRefused{LineRefusal(File, Number, what)}; }
 
 double tDeliveredLine::Figure(const std::string& text, const std::string& what) const {
-    double value = StrToReal(text);
-    if (!FitsFigures(value)) Refuse(what);
-    return value;
+    std::optional<double> value = ReadImportFigure(text);
+    if (!value) Refuse(what);
+    return *value;
 }
 
 bool AveragePricesInState() {

@@ -26,8 +26,8 @@ struct tDeliveredLine {
     std::string File;
     int Number = 0;
     [[noreturn]] void Refuse(const std::string& what) const;
-    // A number of the line, which must fit the program's figures (FitsFigures); else the line
-    // is refused with what (in code page 1250, "chybné množství").
+    // A number of the line as every import reads a figure (ReadImportFigure); else the line is
+    // refused with what (in code page 1250, "chybné množství").
     double Figure(const std::string& text, const std::string& what) const;
 };
 

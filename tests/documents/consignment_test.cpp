@@ -280,6 +280,10 @@ TEST_F(ConsignmentTest, RefusedFilesChangeNothing) {
     std::vector<Case> cases{
         {"a bad date", [&] { Outside("PRIJ/dl0117.txt", good + Note("0000005", "32012026", "5678", "000100") + "\r\n"); },
          {"12"}, "Soubor dl0117.txt, řádek 3: chybné datum"},
+        {"a zero date", [&] { Outside("PRIJ/dl0117.txt", good + Note("0000005", "00000000", "5678", "000100") + "\r\n"); },
+         {"12"}, "Soubor dl0117.txt, řádek 3: chybné datum"},
+        {"a day the month lacks", [&] { Outside("PRIJ/dl0117.txt", good + Note("0000005", "29022027", "5678", "000100") + "\r"); },
+         {"12"}, "Soubor dl0117.txt, řádek 3: chybné datum"},
         {"a bad quantity",
          [&] { Outside("PRIJ/dl0117.txt", "*RUDEX\r\n" + Note("0000005", "17012026", "9999", "0001x0") + "\r\n"); },
          {"12"}, "Soubor dl0117.txt, řádek 2: chybné množství"},

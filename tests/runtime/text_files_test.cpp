@@ -1,8 +1,11 @@
 #include "runtime/text_files.h"
 
 #include "platform/io_error.h"
+#include "platform/codepage.h"
 #include "runtime/settings.h"
 #include "runtime_fixture.h"
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -42,17 +45,18 @@ TEST_F(TextFilesTest, CsvLinesSplitIntoFieldsAsTheImportsExpect) {
     EXPECT_FALSE(f.Eof);
     EXPECT_EQ(f.BytesRead, 12);
 
-    ReadCsvLine(f);  // a doubled quote inside quotes stores nothing; field 3 and 4 read "***" again
+    ReadCsvLine(f);  // a doubled quote inside quotes is one; field 3 and 4 read "***" again
     EXPECT_EQ(f.FieldIndex, 2);
-    EXPECT_EQ(f.Fields[2], "qq");
+    EXPECT_EQ(f.Fields[2], "q\"q");
     EXPECT_EQ(f.Fields[3], "***");
     EXPECT_EQ(f.Fields[4], "***");
 
-    ReadCsvLine(f);  // a line feed ends the line inside quotes
+    ReadCsvLine(f);  // a line feed ends the line inside quotes, which then cannot be read as written
     EXPECT_EQ(f.FieldIndex, 1);
-    EXPECT_EQ(f.Fields[1], "open;");
+    EXPECT_EQ(f.LineFault, "neukončené uvozovky"_cp);
     ReadCsvLine(f);
     EXPECT_EQ(f.Fields[1], "next");
+    EXPECT_EQ(f.LineFault, "");
 
     ReadCsvLine(f);
     EXPECT_EQ(f.FieldIndex, 399);
@@ -69,6 +73,44 @@ TEST_F(TextFilesTest, CsvLinesSplitIntoFieldsAsTheImportsExpect) {
     EXPECT_TRUE(f.LineNotEmpty);
     EXPECT_EQ(f.BytesRead, f.FileSize);
     CloseCsv(f);
+}
+
+// Files from spreadsheets and other systems: every kind of line end, an inch mark in a name, a
+// byte-order mark, UTF-8 converted to the code page and a character the code page lacks named.
+TEST_F(TextFilesTest, CsvLinesOfOtherProgramsReadAsWritten) {
+    struct Case {
+        std::string Bytes;
+        std::vector<std::vector<std::string>> Lines;  // fields 1 and 2 of each line
+        std::vector<bool> Faults;
+    };
+    const std::string cp = "Matice \xE8\xED\x9A"s;  // "Matice čís" in code page 1250
+    std::vector<Case> cases = {
+        {"a;1\rb;2\rc;3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {false, false, false}},
+        {"a;1\r\nb;2\nc;3\r", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {false, false, false}},
+        {"Trubka 1/2\";12,50\r\nTrubka 3/4\";13,50\r\n", {{"Trubka 1/2\"", "12,50"}, {"Trubka 3/4\"", "13,50"}}, {false, false}},
+        {"\"Trubka 1/2\"\"\";1\r\n\"open;2\r\nx;3", {{"Trubka 1/2\"", "1"}, {"open;2", "***"}, {"x", "3"}}, {false, true, false}},
+        {"\xEF\xBB\xBF" "CENIK;2\r\n", {{"CENIK", "2"}}, {false}},
+        {"\xEF\xBB\xBF" "Matice \xC4\x8D\xC3\xAD\xC5\xA1;1\n", {{cp, "1"}}, {false}},
+        {"Matice \xC4\x8D\xC3\xAD\xC5\xA1;1\nx \xE2\x9C\x93;2\n", {{cp, "1"}, {"x \xE2\x9C\x93", "2"}}, {false, true}},
+        {cp + ";1\n", {{cp, "1"}}, {false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Bytes);
+        tFormSoub f;
+        OpenCsv(f, Csv(c.Bytes));
+        for (std::size_t n = 0; n < c.Lines.size(); ++n) {
+            ReadCsvLine(f);
+            EXPECT_EQ(f.Fields[1], c.Lines[n][0]) << n;
+            if (!c.Faults[n]) {
+                EXPECT_EQ(f.Fields[2], c.Lines[n][1]) << n;
+            }
+            EXPECT_EQ(!f.LineFault.empty(), c.Faults[n]) << n;
+        }
+        ReadCsvLine(f);
+        EXPECT_TRUE(f.Eof);
+        EXPECT_FALSE(f.LineNotEmpty);
+        CloseCsv(f);
+    }
 }
 
 TEST_F(TextFilesTest, AfterTheLastLineFeedOneEmptyLineGivesEof) {

@@ -211,6 +211,62 @@ TEST_F(ItemActionsTest, AnImportRefusedByALineLeavesTheOldItemFile) {
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), old));
 }
 
+std::string ListBytes(const std::vector<tPriceListRow>& rows);
+std::vector<std::string> RowKeys(const std::string& file);
+
+// A delivered file that yields no item (a heading alone, lines of another layout) leaves the old
+// item file and says so; a file of CR-only lines is read line by line.
+TEST_F(ItemActionsTest, AnImportThatFindsNoItemKeepsTheItemFileAndSaysSo) {
+    const std::string old = RepairItemBytes({RepairItem("00100", "000000001")});
+    WriteBytes(Data / "sk03.dta", old);
+    WriteBytes(Data / "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn\r\n;;;\r\n");
+    Ui->Click("bSorfaCSV").Key('A').Key(vkEnter);
+    RunToolbox();
+    EXPECT_TRUE(Logged("warning: " + "Soubor sklad.csv neobsahuje žádnou položku, nic nezměněno"_cp)) << ::testing::PrintToString(Ui->Log);
+    EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), old));
+
+    WriteBytes(Data / "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn\r401;N;;Matice;ks;1.234,50;;;2\r402;N;;Matice;ks;1 234,50;;;2\r");
+    Ui->Click("bSorfaCSV").Key('A').Key(vkEscape);
+    RunToolbox();
+    std::vector<tStockItem> items = Items();
+    ASSERT_EQ(RepairKeys(items), (Keys{"00092000000401", "00092000000402"}));
+    for (const tStockItem& item : items) EXPECT_EQ(static_cast<double>(item.Value), 2469.0);
+}
+
+// tavn.csv with a byte-order mark is read; one without its column line, or without a line after
+// it, changes nothing and says so instead of "Hotovo".
+TEST_F(ItemActionsTest, TavnierFilesThatGiveNothingSaySo) {
+    WriteBytes(Data / "sk03.dta", RepairItemBytes({RepairItem("00083", "000000042")}));
+    const std::string items = ReadBytes(Data / "sk03.dta");
+    WriteBytes(Data / "skcn007.dta", ListBytes({PriceRow("00083", "000000001", 0, 1)}));
+    struct Case {
+        std::string Content, Message;
+    };
+    const std::vector<Case> cases = {
+        {"x;y\r\n00083;42;12,5;3\r\n", "Soubor tavn.csv nemá hlavičku CENIK, nic nezměněno"},
+        {"CENIK;7;A;B;C\r\n", "Soubor tavn.csv neobsahuje žádnou položku, nic nezměněno"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Content);
+        WriteBytes(Data / "tavn.csv", c.Content);
+        for (const char* button : {"Button8", "Button10"}) {
+            Ui->Log.clear();
+            Ui->Click(button).Key('A').Key(vkEnter);
+            RunToolbox();
+            EXPECT_TRUE(Logged("warning: " + Utf8ToCp1250(c.Message))) << button << ::testing::PrintToString(Ui->Log);
+            EXPECT_FALSE(Logged("warning: Hotovo")) << button;
+        }
+        EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk03.dta"), items));
+        EXPECT_EQ(RowKeys("skcn007.dta"), (Keys{"00083000000001=  1.00"}));
+    }
+    WriteBytes(Data / "tavn.csv", "\xEF\xBB\xBF" "CENIK;7;A;B;C\r\n00083;42;1 234,50;3\r\n");
+    Ui->Log.clear();
+    Ui->Click("Button10").Key('A').Key(vkEnter);
+    RunToolbox();
+    EXPECT_TRUE(Logged("warning: Hotovo"));
+    EXPECT_EQ(RowKeys("skcn007.dta"), (Keys{"00083000000042= 1234.50"}));
+}
+
 std::string ListBytes(const std::vector<tPriceListRow>& rows) {
     return std::string(reinterpret_cast<const char*>(rows.data()), rows.size() * sizeof(tPriceListRow));
 }

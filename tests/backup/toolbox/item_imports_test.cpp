@@ -58,7 +58,7 @@ TEST_F(ItemImportsTest, QrdFilesNumberTheirItemsFromOneEach) {
     auto line = [](const std::string& designation, const std::string& vat, const std::string& warehouse) {
         std::vector<std::string> f(25, "");
         f[1] = designation, f[2] = "Název", f[3] = "x", f[4] = "ks", f[5] = "2,005", f[7] = "3", f[8] = "Dlouhý název",
-        f[10] = "5.3.24", f[11] = "nic", f[21] = warehouse, f[23] = "8590000000001", f[24] = vat;
+        f[10] = "5.3.24", f[11] = "", f[21] = warehouse, f[23] = "8590000000001", f[24] = vat;
         std::string text;
         for (std::size_t n = 1; n < f.size(); ++n) text += f[n] + (n + 1 < f.size() ? ";" : "\r\n");
         return text;

@@ -1,0 +1,381 @@
+// Every import of a file another program wrote, over the figures such programs write: each
+// stores what the figure says, rounded as its field keeps it, or refuses the line by name. The
+// toolbox tests link every subsystem, so the imports of all of them meet here.
+#include "backup/toolbox/item_file_builds.h"
+#include "backup/toolbox/price_list_takeovers.h"
+#include "backup/toolbox/toolbox_kit.h"
+#include "documents/issue_line.h"
+#include "documents/text_imports.h"
+#include "platform/codepage.h"
+#include "platform/host_path.h"
+#include "platform/ui/headless.h"
+#include "runtime/folders.h"
+#include "runtime/host_file.h"
+#include "runtime/number_parse.h"
+#include "stock/price_list_imports.h"
+#include "tests/backup/toolbox/item_repairs_fixture.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// What an import made of one figure: the number stored, or the refusal it showed.
+struct tOutcome {
+    std::optional<double> Stored;
+    std::string Refusal;
+};
+
+class OutsideFiguresTest : public ItemRepairsTest {
+protected:
+    void SetUp() override {
+        ItemRepairsTest::SetUp();
+        fs::create_directories(Root / "H" / "vydejka");
+        fs::create_directories(Root / "H" / "prijem");
+        SetDriveRoot('H', (Root / "H").string());
+        Ui = std::make_unique<tHeadless>(132, 43);
+    }
+    void TearDown() override {
+        Ui.reset();
+        ItemRepairsTest::TearDown();
+    }
+
+public:
+    void ClearLogs() {
+        Log.Log.clear();
+        Ui->Log.clear();
+    }
+    fs::path Folder(const char* which) const { return std::string(which) == "H" ? Root / "H" : std::string(which) == "start" ? Start : Data; }
+    static tStockItem Item(const std::string& warehouse, const std::string& itemNo) { return RepairItem(warehouse, itemNo); }
+    // The warning the last run showed, '' when none.
+    std::string Warning() const {
+        for (const std::vector<std::string>* log : {&Log.Log, static_cast<const std::vector<std::string>*>(&Ui->Log)})
+            for (auto entry = log->rbegin(); entry != log->rend(); ++entry)
+                if (entry->starts_with("warning: ")) return entry->substr(9);
+        return {};
+    }
+    std::unique_ptr<tHeadless> Ui;
+};
+
+using tImport = std::function<tOutcome(OutsideFiguresTest&, const std::string& figure)>;
+
+template <class Build>
+tOutcome Delivered(Build build) {
+    try {
+        return {build(), ""};
+    } catch (const tDeliveryRefused& refused) {
+        return {std::nullopt, refused.Text};
+    }
+}
+
+double OnlyItem(const std::vector<tStockItem>& items, bool price) {
+    return items.empty() ? 0.0 : static_cast<double>(price ? items[0].Price : items[0].Quantity);
+}
+
+tOutcome PriceListCsv(OutsideFiguresTest&, const std::string& figure) {
+    tParsedPriceCsv parsed = ParsePriceCsv("CENIK;5;A;B;C\r\n1;7;" + figure + "\r\n", "c.csv", "");
+    if (!parsed.Error.empty()) return {std::nullopt, parsed.Error};
+    tPriceListRow row{};
+    if (parsed.Rows.size() == sizeof row) std::memcpy(&row, parsed.Rows.data(), sizeof row);
+    return {parsed.Rows.empty() ? 0.0 : static_cast<double>(row.Price), ""};
+}
+
+// The text imports ask for their date and drive: both as offered.
+tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const std::string& text, bool receipt) {
+    WriteBytes(test.Folder("H") / path, text);
+    // A screen of its own: the Enter for a refusal stays unused when the import takes the line.
+    test.Ui.reset();
+    test.Ui = std::make_unique<tHeadless>(132, 43);
+    test.ClearLogs();
+    test.Ui->Key(vkF2);
+    if (!receipt) test.Ui->Key(vkF2);
+    test.Ui->Key(vkEnter);
+    bool done = receipt ? ImportReceiptLinesFromText() : ImportIssueLinesFromText();
+    if (!done) return {std::nullopt, test.Warning()};
+    std::vector<tIssueLine> lines = ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile));
+    return {lines.empty() ? 0.0 : static_cast<double>(lines[0].Quantity), ""};
+}
+
+tOutcome Consumption(OutsideFiguresTest& test, const std::string& figure) {
+    return TextImport(test, "vydejka/vydejka.txt", "00001\t1\t\t" + figure + "\r\n", false);
+}
+
+tOutcome Receipt(OutsideFiguresTest& test, const std::string& figure) {
+    return TextImport(test, "prijem/prijem01.txt", "00001\tDL1\tText\t1\t" + figure + "\t\r\n", true);
+}
+
+tOutcome Sorfa(OutsideFiguresTest& test, const std::string& figure, bool price) {
+    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn\r\n401;N;;Matice;ks;" +
+                                                 (price ? figure : "1") + ";;;" + (price ? "1" : figure) + "\r\n");
+    return Delivered([&] { return OnlyItem(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {}), price); });
+}
+
+tOutcome Variant(OutsideFiguresTest& test, const std::string& figure) {
+    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nazev;mn;mj;cena;celkem\r\n5;Matice;1;ks;" + figure + ";1\r\n");
+    std::optional<std::string> refusal;
+    return Delivered([&] { return OnlyItem(ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal), true); });
+}
+
+tOutcome Qrd(OutsideFiguresTest& test, const std::string& figure) {
+    WriteBytes(test.Folder("start") / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;" + figure + ";;1;;;05.03.24;;\r\n");
+    return Delivered([&] { return OnlyItem(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}), true); });
+}
+
+tOutcome Tavnier(OutsideFiguresTest& test, const std::string& figure, bool price) {
+    WriteBytes(test.Folder("data") / "tavn.csv", "CENIK;7;A;B;C\r\n00083;42;" + (price ? figure : "1") + ";" +
+                                                (price ? "1" : figure) + "\r\n");
+    return Delivered([&] {
+        tTavnierFile file = ReadTavnierFile(DataPath("tavn.csv"));
+        std::vector<tStockItem> items{OutsideFiguresTest::Item("00083", "000000042")};
+        SetTavnierLimits(items, file);
+        return static_cast<double>(price ? items[0].MaxQuantity : items[0].MinQuantity);
+    });
+}
+
+struct tImportCase {
+    const char* Name;
+    tImport Run;
+    std::function<double(double)> Round;  // as the import's field keeps a figure
+    const char* Refusal;                  // the line's words for a figure refused
+};
+
+// Through Real6, as the records keep them.
+double Hundredths(double x) { return static_cast<double>(Real6(RoundedHundredths(x))); }
+double Thousandths(double x) { return static_cast<double>(Real6(RoundCurr3(Currency::FromDouble(x)).ToDouble())); }
+double AsIs(double x) { return static_cast<double>(Real6(x)); }
+
+TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
+    const std::vector<tImportCase> imports = {
+        {"price-list CSV", PriceListCsv, AsIs, "Soubor c.csv, řádek 2: chybná cena"},
+        {"vydejka.txt", Consumption, Thousandths, "Soubor vydejka.txt, řádek 1: chybné množství"},
+        {"prijem01.txt", Receipt, Thousandths, "Soubor prijem01.txt, řádek 1: chybné množství"},
+        {"bSorfaCSV price", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, true); }, Hundredths,
+         "Soubor sklad.csv, řádek 2: chybná cena"},
+        {"bSorfaCSV quantity", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, false); }, Hundredths,
+         "Soubor sklad.csv, řádek 2: chybné množství"},
+        {"Import CSV price", Variant, Hundredths, "Soubor sklad.csv, řádek 2: chybná cena"},
+        {"QRD price", Qrd, Hundredths, "Soubor sklad.csv, řádek 2: chybná cena"},
+        {"tavn.csv price", [](OutsideFiguresTest& t, const std::string& f) { return Tavnier(t, f, true); }, AsIs,
+         "Soubor tavn.csv, řádek 2: chybná cena"},
+        {"tavn.csv minimum", [](OutsideFiguresTest& t, const std::string& f) { return Tavnier(t, f, false); }, AsIs,
+         "Soubor tavn.csv, řádek 2: chybné množství"},
+    };
+    struct Figure {
+        std::string Text;
+        std::optional<double> Value;  // none: refused
+    };
+    const std::vector<Figure> figures = {
+        {"12,50", 12.5},          {"12.50", 12.5},        {"1 234,50", 1234.5},        {"1\xA0" "234,50", 1234.5},
+        {"1.234,50", 1234.5},     {"1,234.50", 1234.5},   {"-5", -5},                  {"5-", std::nullopt},
+        {"12-5", std::nullopt},   {"0,1234", 0.1234},     {"1234567890123", std::nullopt},
+        {"", 0},                  {"12,50 K\xE8", 12.5},  {"1 2345", std::nullopt},
+    };
+    for (const tImportCase& import : imports) {
+        for (const Figure& figure : figures) {
+            SCOPED_TRACE(std::string(import.Name) + " <" + Cp1250ToUtf8(figure.Text) + ">");
+            tOutcome outcome = import.Run(*this, figure.Text);
+            if (!figure.Value) {
+                EXPECT_FALSE(outcome.Stored.has_value());
+                EXPECT_EQ(Cp1250ToUtf8(outcome.Refusal), import.Refusal);
+                continue;
+            }
+            ASSERT_TRUE(outcome.Stored.has_value()) << Cp1250ToUtf8(outcome.Refusal);
+            EXPECT_DOUBLE_EQ(*outcome.Stored, import.Round(*figure.Value));
+        }
+    }
+}
+
+// What an import made of a file of two lines: the names (or numbers) of the rows stored, or the
+// refusal it showed.
+struct tRows {
+    std::vector<std::string> Names;
+    std::string Refusal;
+};
+
+std::string Trimmed(const std::string& text) { return TrimRightBlanks(text); }
+
+template <class Build>
+tRows DeliveredRows(Build build) {
+    try {
+        return {build(), ""};
+    } catch (const tDeliveryRefused& refused) {
+        return {{}, refused.Text};
+    }
+}
+
+std::vector<std::string> ItemNames(const std::vector<tStockItem>& items) {
+    std::vector<std::string> names;
+    for (const tStockItem& item : items) names.push_back(Trimmed(item.Name1.Get()));
+    return names;
+}
+
+// One file's lines for an import: the heading and one line per name, in the caller's line ends
+// and code.
+using tLayout = std::function<std::vector<std::string>(const std::vector<std::string>& names)>;
+using tRead = std::function<tRows(OutsideFiguresTest&, const std::string& bytes)>;
+
+struct tLineImport {
+    const char* Name;
+    tLayout Layout;
+    tRead Read;
+    bool NamesKept;  // the rows name what the file names, else they give their numbers
+};
+
+std::vector<std::string> Numbered(const std::vector<std::string>& names, const std::string& heading,
+                                  const std::function<std::string(int n, const std::string& name)>& line) {
+    std::vector<std::string> lines;
+    if (!heading.empty()) lines.push_back(heading);
+    for (std::size_t n = 0; n < names.size(); ++n) lines.push_back(line(static_cast<int>(n) + 1, names[n]));
+    return lines;
+}
+
+TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
+    const std::vector<tLineImport> imports = {
+        {"price-list CSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "CENIK;73;A;B;D", [](int n, const std::string& name) { return "1;30" + std::to_string(n) + ";" + name + ";12,50"; });
+         },
+         [](OutsideFiguresTest&, const std::string& bytes) {
+             tParsedPriceCsv parsed = ParsePriceCsv(bytes, "c3.csv", "");
+             std::vector<std::string> numbers;
+             for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
+                 tPriceListRow row{};
+                 std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
+                 numbers.push_back(row.ItemNo.Get());
+             }
+             return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
+         },
+         false},
+        {"bSorfaCSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "cislo;nom;x;nazev;mj;cena;x;x;mn",
+                             [](int n, const std::string& name) { return "40" + std::to_string(n) + ";N;;" + name + ";ks;12,50;;;2"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {})); });
+         },
+         true},
+        {"Import CSV",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "cislo;nazev;mn;mj;cena;celkem",
+                             [](int n, const std::string& name) { return std::to_string(n) + ";" + name + ";1;ks;12,50;12,50"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             std::optional<std::string> refusal;
+             return DeliveredRows([&] { return ItemNames(ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal)); });
+         },
+         true},
+        {"QRD",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "a;b;c", [](int, const std::string& name) { return "D1;" + name + ";x;ks;12,50;;1;;;05.03.2024;;"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("start") / "sklad.csv", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+         },
+         true},
+        {"tavn.csv",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "CENIK;7;A;B;D", [](int n, const std::string& name) { return "00083;4" + std::to_string(n) + ";" + name + ";12,50"; });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "tavn.csv", bytes);
+             return DeliveredRows([] {
+                 std::vector<std::string> numbers;
+                 for (const tTavnierFile::tLine& line : ReadTavnierFile(DataPath("tavn.csv")).Lines) numbers.push_back(line.ItemNo);
+                 return numbers;
+             });
+         },
+         false},
+        {"stav.txt",
+         [](const std::vector<std::string>& names) {
+             return Numbered(names, "Stav skladu", [](int, const std::string& name) {
+                 return PadStr("ABC-1", "L", " ", 15) + PadStr(name, "L", " ", 24) + " ks " + PadStr("12.000", "P", " ", 14) + " " +
+                        PadStr("99.5", "P", " ", 11);
+             });
+         },
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "stav.txt", bytes);
+             return DeliveredRows([] { return ItemNames(ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(false))); });
+         },
+         true},
+    };
+    const std::vector<std::string> names = {"Trubka 1/2\"", "Matice čís"_cp};
+    struct tCoding {
+        const char* Name;
+        std::function<std::string(const std::string&)> Encode;
+    };
+    const std::vector<tCoding> codings = {
+        {"1250", [](const std::string& text) { return text; }},
+        {"UTF-8", [](const std::string& text) { return Cp1250ToUtf8(text); }},
+        {"UTF-8 with its mark", [](const std::string& text) { return "\xEF\xBB\xBF" + Cp1250ToUtf8(text); }},
+    };
+    for (const tLineImport& import : imports) {
+        std::vector<std::string> expected;
+        for (const std::string& name : names) expected.push_back(name);
+        if (!import.NamesKept) expected.clear();
+        for (const tCoding& coding : codings) {
+            for (const char* end : {"\r\n", "\n", "\r"}) {
+                SCOPED_TRACE(std::string(import.Name) + ", " + coding.Name + ", end " + (end[0] == '\n' ? "LF" : end[1] ? "CR LF" : "CR"));
+                std::string text;
+                for (const std::string& line : import.Layout(names)) text += line + end;
+                tRows rows = import.Read(*this, coding.Encode(text));
+                EXPECT_EQ(rows.Refusal, "");
+                if (import.NamesKept) EXPECT_EQ(rows.Names, expected);
+                else EXPECT_EQ(rows.Names.size(), names.size());
+            }
+        }
+        // A quoted field that does not close on its line is refused by that line, the rows after
+        // it never read into it.
+        if (std::string(import.Name) == "stav.txt") continue;
+        SCOPED_TRACE(import.Name);
+        std::string text;
+        for (const std::string& line : import.Layout({"\"Trubka 1/2", "Matice"})) text += line + "\r\n";
+        tRows rows = import.Read(*this, text);
+        EXPECT_TRUE(rows.Names.empty());
+        EXPECT_NE(rows.Refusal.find(", řádek 2: neukončené uvozovky"_cp), std::string::npos) << Cp1250ToUtf8(rows.Refusal);
+    }
+}
+
+// A delivered date is stored as it reads or its line refused; none is stored blank unsaid.
+TEST_F(OutsideFiguresTest, QrdDatesThatDoNotExistRefuseTheirLine) {
+    struct Case {
+        std::string Date;
+        std::string Stored;  // '' refused
+    };
+    const std::vector<Case> cases = {{"05.03.2024", "050324"}, {"5.3.24", "050324"}, {"", "      "},
+                                     {"29.02.27", ""},         {"31.04.24", ""},      {"2024-03-05", ""},
+                                     {"00000000", ""},         {"29.02.24", "290224"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Date);
+        WriteBytes(Start / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;1;;1;;;" + c.Date + ";" + c.Date + ";\r\n");
+        tRows rows = DeliveredRows([] {
+            std::vector<std::string> dates;
+            for (const tStockItem& item : ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}))
+                dates.push_back(item.LastReceipt.Get() + "/" + item.LastIssue.Get());
+            return dates;
+        });
+        if (c.Stored.empty()) {
+            EXPECT_EQ(rows.Refusal, "Soubor sklad.csv, řádek 2: chybné datum"_cp);
+        } else {
+            EXPECT_EQ(rows.Names, std::vector<std::string>{c.Stored + "/" + c.Stored});
+        }
+    }
+}
+
+// QRD data end at a line of fewer than three fields: lines after it refuse the file by that line
+// rather than being left out unsaid; empty lines after the data end it quietly.
+TEST_F(OutsideFiguresTest, QrdLinesAfterTheEndOfItsDataAreNotLostUnsaid) {
+    const std::string line = "D1;Matice;x;ks;1;;1;;;;;\r\n";
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + "\r\n" + line);
+    tRows rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+    EXPECT_EQ(rows.Refusal, "Soubor sklad.csv, řádek 3: chybí pole, další řádky by se nepřevzaly"_cp);
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + line + "\r\n\r\n");
+    rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+    EXPECT_EQ(rows.Names, (std::vector<std::string>{"Matice", "Matice"}));
+}
+
+}  // namespace
