@@ -104,7 +104,7 @@ TEST_F(ReceiptInTerminalTest, ADateThatDoesNotExistIsRefusedAndAFourDigitYearIsP
     ASSERT_TRUE(tmux.WaitFor("Zápis dokladu a tisk")) << tmux.Screen();
     tmux.Send({"Down"});
     tmux.Send({"F2"});
-    ASSERT_TRUE(tmux.WaitFor("PŘÍJEMKA PR0042")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Datum: 010226")) << tmux.Screen();
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0042")) << tmux.Screen();
     tmux.Send({"Escape"});
