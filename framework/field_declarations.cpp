@@ -202,10 +202,15 @@ bool UnpackField(const tFieldDescriptor& field, const uint8_t* at, std::string& 
 // Whether the field's text is the one its bytes in the record show: the field was not changed,
 // and its bytes stay. A window shows a number with the places of its picture, and a price of
 // four places in a list of two, or an average price a storno left unrounded, would be cut by
-// packing the text of a save that did not touch it.
+// packing the text of a save that did not touch it; a stored date that is no date would become
+// none.
 bool ShowsStoredBytes(const tFieldDescriptor& field, const uint8_t* at) {
     std::size_t size = PackedFieldSize(field);
-    if (size == 0) return false;
+    // A text and a time are written as they are shown. A date counted shorter than its digits
+    // was never written (a record being made from zeros): it gets its packed form.
+    std::size_t capacity = DateCapacity(field.TypeCode);
+    if (size == 0 || IsTextType(field.TypeCode) || field.TypeCode == ftTime || (capacity != 0 && at[0] != capacity))
+        return false;
     tFieldDescriptor shown = field;
     if (!UnpackField(field, at, shown.Value)) return false;
     // A date that is no date packs to none, as an empty one does, but is not what an empty
@@ -375,11 +380,11 @@ bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
     return false;
 }
 
-void PackRecord(tFieldList& fields, std::span<uint8_t> record) {
+void PackRecord(tFieldList& fields, std::span<uint8_t> record, bool keepUnchanged) {
     RequireRoom(fields, record.size());
     for (int i = 1; i <= fields.Count(); ++i) NormaliseValue(fields.Field(i));
     WalkRecord(fields, [&](int, const tFieldDescriptor& field, std::size_t offset) {
-        if (!ShowsStoredBytes(field, record.data() + offset)) PackField(field, record.data() + offset);
+        if (!keepUnchanged || !ShowsStoredBytes(field, record.data() + offset)) PackField(field, record.data() + offset);
     });
 }
 

@@ -115,9 +115,12 @@ bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
 
 // Normalises every Value in place (padding, zero filling) and writes all fields from the
 // start of the record. Bytes of a text field beyond its value's length, and any rest of the
-// record after the last field, keep what the record held. Throws std::length_error, writing
-// nothing, when the record is shorter than the fields.
-void PackRecord(tFieldList& fields, std::span<uint8_t> record);
+// record after the last field, keep what the record held. With keepUnchanged, a number or a date
+// field whose value is the text its bytes in the record show keeps those bytes: nobody
+// changed it, and a number shown with fewer places than stored, or a stored date that is no
+// date, is not cut by the save. Throws std::length_error, writing nothing, when the record is
+// shorter than the fields.
+void PackRecord(tFieldList& fields, std::span<uint8_t> record, bool keepUnchanged = true);
 // Reads all fields of the record into their Value. Throws std::length_error, changing
 // nothing, when the record is shorter than the fields.
 void UnpackRecord(tFieldList& fields, std::span<const uint8_t> record);
