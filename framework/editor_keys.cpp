@@ -67,19 +67,23 @@ std::string FormatByType(const tFieldDescriptor& field, const std::string& text)
     }
     case ftFreeText: case ftFreeTextLower:
         return (text + std::string(width, ' ')).substr(0, width);
-    case ftDateYmd: case ftDate: {
-        std::string date = ParseDate(text);
-        IsBadDate(date);  // sets gDateError for the form's check
-        return FormatDate6(date);
-    }
     case ftTime:
         return FormatTime6(ParseTime(text));
-    case ftDate8Ymd: case ftDate8:
-        return FormatDateYmd8(DmyToYmd(ParseDate8(text)));
     default:
         return text;
     }
 }
+
+bool FormatTypedValue(const tFieldDescriptor& field, std::string& text) {
+    return IsDateField(field) ? FormatTypedDate(field, text) : FormatTypedNumber(field, text);
+}
+
+bool IsValueBeforeEditing(const tFieldDescriptor& field, const std::string& text) {
+    if (IsDateField(field)) return TrimRightBlanks(text) == TrimRightBlanks(field.ValueBeforeEditing);
+    return TypedNumber(field, text) == TypedNumber(field, field.ValueBeforeEditing);
+}
+
+std::size_t ShownDateWidth(uint8_t type) { return type == ftDate8 || type == ftDate8Ymd ? 10 : 8; }
 
 bool PadsToWidth(uint8_t type) {
     return type <= ftFreeText || type == ftDateYmd || type == ftDate || type == ftTime || type == ftDate8Ymd ||
@@ -100,12 +104,12 @@ void TfSoub::FormatFieldValue(int field, std::string& text) {
     const tFieldDescriptor& descriptor = FieldDescriptors.Field(field);
     if (IsNumberWithComma(descriptor.TypeCode)) std::replace(text.begin(), text.end(), ',', '.');
     FieldUnfit[At(field)] = false;
-    if (IsNumericField(descriptor)) {
-        // A number the field cannot take stays as typed and holds the user on the field; the
-        // number the record already holds is kept, however wide.
-        bool stored = EditingExisting && TypedNumber(descriptor, text) == TypedNumber(descriptor, descriptor.ValueBeforeEditing);
-        if (!FormatTypedNumber(descriptor, text)) {
-            if (stored) text = descriptor.ValueBeforeEditing;
+    if (IsNumericField(descriptor) || IsDateField(descriptor)) {
+        // A number or a date the field cannot take stays as typed and holds the user on the
+        // field; the value the record already holds is kept, however wide or odd. A date checked
+        // here leaves gDateError for the form's checks.
+        if (!FormatTypedValue(descriptor, text)) {
+            if (EditingExisting && IsValueBeforeEditing(descriptor, text)) text = descriptor.ValueBeforeEditing;
             else FieldUnfit[At(field)] = true;
         }
     } else {
@@ -117,7 +121,8 @@ void TfSoub::FormatFieldValue(int field, std::string& text) {
 void TfSoub::PadFieldValues() {
     for (int i = 1; i <= FieldDescriptors.Count(); ++i) {
         tFieldDescriptor& field = FieldDescriptors.Field(i);
-        std::size_t width = TextWidth(field);
+        // A date is kept in the form it is shown in, which the forms read; it is typed longer.
+        std::size_t width = IsDateField(field) ? std::max<std::size_t>(field.Width, ShownDateWidth(field.TypeCode)) : TextWidth(field);
         if (PadsToWidth(field.TypeCode)) field.Value = (field.Value + std::string(width, ' ')).substr(0, width);
     }
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -105,16 +106,41 @@ void NormaliseValue(tFieldDescriptor& field) {
     }
 }
 
-// The stored digits of a date or time field, from the text the editor shows.
-std::string StoredDateText(int type, const std::string& value) {
-    switch (type) {
-        case ftDateYmd: return SwapDate6(ParseDate(value));
-        case ftDate: return ParseDate(value);
-        case ftTime: return ParseTime(value);
-        case ftDate8Ymd: return DmyToYmd(ParseDate8(value));
-        case ftDate8: return ParseDate8(value);
-        default: return {};
+bool IsDateType(int type) { return type == ftDateYmd || type == ftDate || type == ftDate8Ymd || type == ftDate8; }
+
+// The stored digits of a date typed into a field of the type; false when the text is no date or
+// one the field cannot hold. Six digits keep a year of the 2000s, which is how the program counts
+// them (a 1999 kept as 99 would count as 2099); eight keep the years from 1900, where the day
+// count begins.
+bool TypedDateDigits(int type, std::string_view text, std::string& stored) {
+    std::string date;
+    tTypedDate read = ReadTypedDate(text, date);
+    if (read == tTypedDate::Invalid) return false;
+    if (read == tTypedDate::Empty) {
+        stored = std::string(DateCapacity(type), ' ');
+        return true;
     }
+    int year = StrToInt0(date.substr(4));
+    bool longYear = DateCapacity(type) == 8;
+    if (longYear ? year < 1900 : year < 2000 || year > 2099) {
+        gDateError = true;
+        return false;
+    }
+    switch (type) {
+        case ftDateYmd: stored = SwapDate6(Date8To6(date)); break;
+        case ftDate: stored = Date8To6(date); break;
+        case ftDate8Ymd: stored = DmyToYmd(date); break;
+        default: stored = date; break;
+    }
+    return true;
+}
+
+// The stored digits of a date or time field, from the text the editor shows; blanks for a date
+// the field cannot hold.
+std::string StoredDateText(int type, const std::string& value) {
+    if (type == ftTime) return ParseTime(value);
+    std::string stored;
+    return TypedDateDigits(type, value, stored) ? stored : std::string(DateCapacity(type), ' ');
 }
 
 std::string ShownDateText(int type, const std::string& stored) {
@@ -171,6 +197,33 @@ bool UnpackField(const tFieldDescriptor& field, const uint8_t* at, std::string& 
         }
     }
     return true;
+}
+
+// Whether the field's text is the one its bytes in the record show: the field was not changed,
+// and its bytes stay. A window shows a number with the places of its picture, and a price of
+// four places in a list of two, or an average price a storno left unrounded, would be cut by
+// packing the text of a save that did not touch it; a stored date that is no date would become
+// none.
+bool ShowsStoredBytes(const tFieldDescriptor& field, const uint8_t* at) {
+    std::size_t size = PackedFieldSize(field);
+    // A text and a time are written as they are shown. A date counted shorter than its digits
+    // was never written (a record being made from zeros): it gets its packed form.
+    std::size_t capacity = DateCapacity(field.TypeCode);
+    if (size == 0 || IsTextType(field.TypeCode) || field.TypeCode == ftTime || (capacity != 0 && at[0] != capacity))
+        return false;
+    tFieldDescriptor shown = field;
+    if (!UnpackField(field, at, shown.Value)) return false;
+    // A date that is no date packs to none, as an empty one does, but is not what an empty
+    // field shows.
+    std::string digits;
+    if (IsDateType(field.TypeCode) && !TypedDateDigits(field.TypeCode, field.Value, digits) &&
+        TrimRightBlanks(field.Value) != TrimRightBlanks(shown.Value))
+        return false;
+    NormaliseValue(shown);
+    std::vector<uint8_t> packedShown(size), packedValue(size);
+    PackField(shown, packedShown.data());
+    PackField(field, packedValue.data());
+    return packedShown == packedValue;
 }
 
 // Whether the field's binary type holds the value as it is (the integers their whole range,
@@ -271,9 +324,20 @@ bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text) {
     return true;
 }
 
+bool IsDateField(const tFieldDescriptor& field) { return IsDateType(field.TypeCode); }
+
+bool FormatTypedDate(const tFieldDescriptor& field, std::string& text) {
+    std::string stored;
+    if (!TypedDateDigits(field.TypeCode, text, stored)) return false;
+    text = ShownDateText(field.TypeCode, stored);
+    return true;
+}
+
 std::size_t TextWidth(const tFieldDescriptor& field) {
-    std::size_t capacity = DateCapacity(field.TypeCode);
-    std::size_t shown = capacity != 0 ? capacity + 2 : IsNumericField(field) ? field.Picture.size() : 0;
+    std::size_t shown = IsDateType(field.TypeCode) ? kTypedDateWidth
+                        : field.TypeCode == ftTime ? 8
+                        : IsNumericField(field)    ? field.Picture.size()
+                                                   : 0;
     return std::max<std::size_t>(field.Width, shown);
 }
 
@@ -316,11 +380,11 @@ bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
     return false;
 }
 
-void PackRecord(tFieldList& fields, std::span<uint8_t> record) {
+void PackRecord(tFieldList& fields, std::span<uint8_t> record, bool keepUnchanged) {
     RequireRoom(fields, record.size());
     for (int i = 1; i <= fields.Count(); ++i) NormaliseValue(fields.Field(i));
     WalkRecord(fields, [&](int, const tFieldDescriptor& field, std::size_t offset) {
-        PackField(field, record.data() + offset);
+        if (!keepUnchanged || !ShowsStoredBytes(field, record.data() + offset)) PackField(field, record.data() + offset);
     });
 }
 

@@ -87,10 +87,17 @@ bool FormatTypedNumber(const tFieldDescriptor& field, std::string& text);
 // The number a field of a numeric type reads from a text, as FormatTypedNumber reads it.
 double TypedNumber(const tFieldDescriptor& field, std::string_view text);
 bool IsNumericField(const tFieldDescriptor& field);
+bool IsDateField(const tFieldDescriptor& field);
+// A date typed into a date field, in any form the date reader takes (DD.MM.YYYY, D.M.YY, DDMMYY,
+// DDMMYYYY), laid out as the field shows it; an empty or all-zero date gives the field's empty
+// form. False, text left as typed, for a date that does not exist or one whose year the field
+// cannot keep (a six-digit date the years 2000 to 2099, an eight-digit one those from 1900): the
+// editors refuse it rather than store another date or none.
+bool FormatTypedDate(const tFieldDescriptor& field, std::string& text);
+// The longest date a box takes: DD.MM.YYYY, also where the field keeps six digits.
+constexpr std::size_t kTypedDateWidth = 10;
 // How long the field's text may be in the editor: its width, and for a date, a time or a number
-// at least the form it is shown in (DD.MM.YY, hh:mm:ss, DD.MM.YYYY, the picture). A date declared
-// by its six stored digits is still shown with its points, and cutting that text would lose the
-// year.
+// at least the form it is typed or shown in (DD.MM.YYYY, hh:mm:ss, the picture).
 std::size_t TextWidth(const tFieldDescriptor& field);
 // Tells the user that the value typed into the field is refused ("Údaj … je chybný").
 void ShowWrongValue(const tFieldDescriptor& field);
@@ -108,9 +115,12 @@ bool CheckFieldsFitRecord(const tFieldList& fields, std::size_t recordLength,
 
 // Normalises every Value in place (padding, zero filling) and writes all fields from the
 // start of the record. Bytes of a text field beyond its value's length, and any rest of the
-// record after the last field, keep what the record held. Throws std::length_error, writing
-// nothing, when the record is shorter than the fields.
-void PackRecord(tFieldList& fields, std::span<uint8_t> record);
+// record after the last field, keep what the record held. With keepUnchanged, a number or a date
+// field whose value is the text its bytes in the record show keeps those bytes: nobody
+// changed it, and a number shown with fewer places than stored, or a stored date that is no
+// date, is not cut by the save. Throws std::length_error, writing nothing, when the record is
+// shorter than the fields.
+void PackRecord(tFieldList& fields, std::span<uint8_t> record, bool keepUnchanged = true);
 // Reads all fields of the record into their Value. Throws std::length_error, changing
 // nothing, when the record is shorter than the fields.
 void UnpackRecord(tFieldList& fields, std::span<const uint8_t> record);

@@ -130,12 +130,13 @@ void TfOkno::InitOknoWindow(const std::string& title, const std::string& helpLin
         Captions[i] = &label;
 
         tEdit& edit = Create<tEdit>("Edit" + std::to_string(i));
-        bool date = field.TypeCode == ftDateYmd || field.TypeCode == ftDate;
+        bool date = field.TypeCode == ftDateYmd || field.TypeCode == ftDate;  // shown with its points
         edit.SetBounds(labelLeft + labelWidth + 10, labelTop - 2,
                        ScaledRound((field.Width + 2 + (date ? 2 : 0)) * CharWidth), ScaledRound(RowHeight));
         edit.SetText(field.Value);
-        edit.MaxLength = field.Width;
+        edit.MaxLength = static_cast<int>(IsDateField(field) ? TextWidth(field) : field.Width);
         edit.NumberBox = IsNumericField(field);
+        edit.WantTabs = true;  // leaving by Tab is checked as leaving by Down is
         edit.TabOrder = i - 1;
         edit.Tag = i;
         edit.Visible = state != -1;
@@ -313,17 +314,24 @@ std::string TfOkno::FormatOknoValue(int field, const std::string& value) const {
         if (!FormatTypedNumber(f, text))
             return TypedNumber(f, value) == TypedNumber(f, OpenedValues[field]) ? OpenedValues[field] : value;
         return Fitted(text, std::max(width, text.size()));
-    case ftDateYmd: case ftDate: text = FormatDate6(ParseDate(text)); break;
+    case ftDateYmd: case ftDate: case ftDate8Ymd: case ftDate8:
+        if (!FormatTypedDate(f, text)) return IsOpenedValue(field, value) ? OpenedValues[field] : value;
+        return Fitted(text, std::max(width, text.size()));
     default: break;
     }
     return Fitted(text, width);
 }
 
-bool TfOkno::NumberUnfit(int field, const std::string& value) const {
+bool TfOkno::ValueUnfit(int field, const std::string& value) const {
     const tFieldDescriptor& f = Fields.Field(field);
     std::string laidOut = value;
+    if (IsDateField(f)) return !FormatTypedDate(f, laidOut) && !IsOpenedValue(field, value);
     return IsNumericField(f) && !FormatTypedNumber(f, laidOut) &&
            TypedNumber(f, value) != TypedNumber(f, OpenedValues[field]);
+}
+
+bool TfOkno::IsOpenedValue(int field, const std::string& value) const {
+    return TrimRightBlanks(value) == TrimRightBlanks(OpenedValues[static_cast<std::size_t>(field)]);
 }
 
 // The descendant's hook sees only a value the field took.
@@ -332,7 +340,7 @@ void TfOkno::OknoFieldExit(int field, std::string& value) {
         Edits[i]->Visible = FieldState[i] != -1;
         Edits[i]->Enabled = FieldState[i] == 1;
     }
-    FieldUnfit[field] = NumberUnfit(field, value);
+    FieldUnfit[field] = ValueUnfit(field, value);
     value = FormatOknoValue(field, value);
     if (!FieldUnfit[field]) OknoFieldChanged(field, value);
 }
@@ -402,6 +410,11 @@ void TfOkno::FormClose() {
 
 void TfOkno::FieldKeyDown(int field, uint16_t& key, tShiftState shift) {
     if (key == vkShift || key == vkControl || key == vkAlt) return;
+    if (key == vkTab && !(shift & (ssCtrl | ssAlt))) {
+        TabFromField(field, *Edits[field], !(shift & ssShift));
+        key = 0;
+        return;
+    }
     LastKey = key;
     if (shift & ssCtrl) LastKey = key + kCtrlKey;
     if (shift & ssShift) LastKey = key + kShiftKey;
@@ -487,6 +500,22 @@ void TfOkno::NavigateByKey(int field, tEdit& box, int code) {
         return;
     }
     MoveToField(field, code == vkUp ? -1 : +1);
+}
+
+// Tab and Shift+Tab go on in the window's order, to its button as well, once the field took its
+// value; a value it refuses keeps the user on it, as Down and Up do.
+void TfOkno::TabFromField(int field, tEdit& box, bool forward) {
+    std::string value = box.Text();
+    OknoFieldExit(field, value);
+    box.SetText(TrimRightBlanks(value));
+    if (FieldRefused(field)) {
+        if (FieldUnfit[field]) ShowWrongField(field);
+        TimerError.SetEnabled(true);
+        return;
+    }
+    MovingByKey = true;
+    SelectNext(forward);
+    MovingByKey = false;
 }
 
 void TfOkno::MoveToField(int from, int step) {

@@ -112,12 +112,13 @@ public:
     virtual void OknoKeyShiftF12(int) {}
 
 protected:
-    // The value formatted by its kind and padded to its width; a number the field cannot show
-    // whole comes back as typed (NumberUnfit).
+    // The value formatted by its kind and padded to its width; a number or a date the field
+    // cannot take comes back as typed (ValueUnfit).
     std::string FormatOknoValue(int field, const std::string& value) const;
-    // A typed number the field's picture cannot show whole or its binary type cannot hold, other
-    // than the one the window opened with: leaving the field or confirming refuses it.
-    bool NumberUnfit(int field, const std::string& value) const;
+    // A typed number the field's picture cannot show whole or its binary type cannot hold, or a
+    // typed date that does not exist or whose year the field cannot keep, other than the value
+    // the window opened with: leaving the field or confirming refuses it.
+    bool ValueUnfit(int field, const std::string& value) const;
     bool FieldRefused(int field) const;
     // "Údaj <caption> je chybný".
     void ShowWrongField(int field);
@@ -126,10 +127,12 @@ private:
     bool MovingByKey = false;  // the focus moves because of a key, not the mouse
     std::vector<std::string> OpenedValues;  // [i]: the value field i opened with
     void NoteOpenedValues();
+    bool IsOpenedValue(int field, const std::string& value) const;
     void FieldKeyDown(int field, uint16_t& key, tShiftState shift);
     bool DispatchFunctionKey(int field, tEdit& box);
     void NavigateByKey(int field, tEdit& box, int code);
     void MoveToField(int from, int step);
+    void TabFromField(int field, tEdit& box, bool forward);
     void FieldEntered(int field);
     void FieldLeftByMouse(int field);
     void RunCalculatorOnField(tEdit& box);

@@ -310,8 +310,11 @@ void TfSoub::StoreRecord(int n) {
     if (error) ShowFileError("pise soubor: ", DataFileName, error);
 }
 
+// A record made new (F4, or one written over another) takes every field as shown; the buffer's
+// bytes are only what the new record started from.
 void TfSoub::PackRecord() {
-    ::PackRecord(FieldDescriptors, std::span<uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)));
+    ::PackRecord(FieldDescriptors, std::span<uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)),
+                 EditingExisting);
 }
 
 void TfSoub::UnpackRecord() {

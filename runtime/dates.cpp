@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/clock.h"
 #include "runtime/number_parse.h"
@@ -270,6 +271,47 @@ std::string ParseDottedDate8(std::string_view text) {
     std::string year = Copy(fields.Rest, 1, 4);
     if (year.size() == 1) year = std::string{'0', year[0]};
     return fields.Day + fields.Month + year;
+}
+
+namespace {
+
+// The parts of a date typed with separators fit their places: the reader keeps two digits of
+// a day and a month and four of a year, and would drop the rest unseen. Without separators the
+// date is DDMMYY or DDMMYYYY.
+bool TypedPartsFit(const std::string& mapped) {
+    if (mapped.find_first_not_of("0123456789.") != std::string::npos) return false;
+    std::string rest = DropLeadingPoint(mapped);
+    if (rest.find('.') == std::string::npos) return rest.size() == 6 || rest.size() == 8;
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        std::size_t point = rest.find('.', from);
+        parts.push_back(rest.substr(from, point - from));
+        if (point == std::string::npos) break;
+        from = point + 1;
+    }
+    if (parts.size() > 3) return false;
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].empty() || parts[i].size() > (i < 2 ? 2u : 4u)) return false;
+    return true;
+}
+
+}  // namespace
+
+tTypedDate ReadTypedDate(std::string_view text, std::string& ddmmyyyy) {
+    gDateError = false;
+    ddmmyyyy = std::string(8, ' ');
+    std::string mapped = MapDateText(text, true);
+    if (mapped.find_first_not_of("0.") == std::string::npos) return tTypedDate::Empty;
+    std::string date = ParseDate8(mapped);
+    if (!TypedPartsFit(mapped) || date.size() != 8) {
+        gDateError = true;
+        return tTypedDate::Invalid;
+    }
+    int year = StrToInt0(Copy(date, 5, 4));
+    if (year < 100) date = Copy(date, 1, 4) + Digits4(2000 + year);
+    if (IsBadDate(date)) return tTypedDate::Invalid;
+    ddmmyyyy = date;
+    return tTypedDate::Valid;
 }
 
 std::string ParseTime(std::string_view text) {

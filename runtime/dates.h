@@ -59,3 +59,11 @@ std::string ParseDate(std::string_view text);
 std::string ParseDate8(std::string_view text);        // DDMMYYYY, no validity check
 std::string ParseDottedDate8(std::string_view text);  // day and month padded, year as typed
 std::string ParseTime(std::string_view text);         // "9:07" gives 090700
+
+// A date typed into a date box, in the forms ParseDate reads (5.3.24, 05.03.2024, 050324,
+// 05032024, with "-", "/" or "," for the points), as DDMMYYYY: a year of one or two digits is one
+// of the 2000s. Invalid for a text that is no such date: a character other than digits, blanks
+// and separators, a day, month or year longer than it can be (a digit the reader would drop), a
+// day the month does not have. Sets gDateError as IsBadDate does.
+enum class tTypedDate { Empty, Valid, Invalid };
+tTypedDate ReadTypedDate(std::string_view text, std::string& ddmmyyyy);

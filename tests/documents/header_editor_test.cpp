@@ -117,6 +117,43 @@ TEST_F(HeaderEditorTest, TheLastFieldWritesTheHeaderAndRunsTheRows) {
     EXPECT_EQ(Warnings(), "");
 }
 
+// The date typed as clerks type it, a four-digit year too, is the header's date; a date that
+// does not exist or whose year the header cannot keep is refused by the field's message with the
+// cursor on it, and is not replaced by the working date.
+TEST_F(HeaderEditorTest, TheDateTakesEveryTypedFormAndRefusesADateThatDoesNotExist) {
+    struct Case {
+        std::string typed, stored;  // stored '' : refused, then 20.01.24 typed
+    };
+    for (const Case& c : std::vector<Case>{{"01.02.2026", "010226"}, {"1.2.26", "010226"}, {"010226", "010226"},
+                                           {"29.02.27", ""}, {"31.04.27", ""}, {"01.02.1999", ""}}) {
+        SCOPED_TRACE(c.typed);
+        log.Log.clear();
+        tHeadless ui;
+        StartAt15January(ui);
+        SetMessageSink(&log);
+        for (const char* value : {"1", "1", "101"}) Type(ui, value).Key(vkDown);
+        ui.Key(vkDown);
+        Type(ui, c.typed).Do([&] { EXPECT_EQ(fPVH().EditorControls[kHeadDate].Edit->Text(), c.typed); }).Key(vkTab);
+        if (c.stored.empty()) {
+            ui.Do([&] {
+                EXPECT_EQ(ui.FocusedControlName(), "Edit" + std::to_string(kHeadDate));
+                EXPECT_EQ(fPVH().EditorControls[kHeadDate].Edit->Text(), c.typed) << "not the working date";
+                EXPECT_NE(std::find(log.Log.begin(), log.Log.end(), "message: "_cp + "Údaj Datum  je chybný"_cp), log.Log.end())
+                    << ::testing::PrintToString(log.Log);
+            });
+            Type(ui, "20.01.24").Key(vkTab);
+        }
+        ui.Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit" + std::to_string(kHeadText)); });
+        Type(ui, "Dodávka"_cp).Key(vkDown).Key(vkDown);
+        Type(ui, "DL-7").Key(vkDown);
+        ui.Do([&] { EXPECT_EQ(ui.ActiveFormName(), "fPVR"); }).Key(vkEscape);
+        EXPECT_EQ(EnterNewDocument(NewDocHeader()), 0);
+        EXPECT_TRUE(ui.ScriptDone());
+        EXPECT_EQ(RecordsOf<tDocHeader>(ReadBytes(HeaderWorkFile("01"))).at(0).DocDate.Get(),
+                  c.stored.empty() ? "200124" : c.stored);
+    }
+}
+
 // The storno of an issue to a cost centre that is a warehouse, as the register prepares it:
 // field 1 closed, fields 2 to 4 and the completion mark flagged. Leaving the fields with Tab
 // warns at the kind and goes on into the rows; F2 on the first field takes the same way.

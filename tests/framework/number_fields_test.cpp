@@ -191,7 +191,8 @@ TEST_F(NumberFieldsTest, ATypedNumberTheFieldCannotTakeIsRefusedAndTheRecordKeep
 }
 
 // A record that holds more than the picture shows (another program of the suite wrote it) is
-// edited in another field and saved: the wide number is kept to the last digit.
+// edited in another field and saved: the wide number is kept to the last digit, its places
+// beyond the picture too.
 TEST_F(NumberFieldsTest, AStoredNumberWiderThanItsPictureIsKeptWhenTheRecordIsSaved) {
     tFiguresRecord wide = Figures("000001003", 12'345'678'901'234, 123456789.5, 3, 4);
     Open(Bytes(wide));
@@ -203,7 +204,7 @@ TEST_F(NumberFieldsTest, AStoredNumberWiderThanItsPictureIsKeptWhenTheRecordIsSa
     form.CloseList();
     tFiguresRecord stored{};
     std::memcpy(&stored, ReadBytes("FIG.DTA").data(), sizeof stored);
-    EXPECT_EQ(stored.Amount, 12'345'678'901'200) << "the amount as its picture's two decimals give it";
+    EXPECT_EQ(stored.Amount, 12'345'678'901'234) << "the amount as it was stored";
     EXPECT_EQ(double(stored.Quantity), 123456789.5);
     EXPECT_EQ(double(stored.Price), 7);
 }

@@ -1,6 +1,7 @@
-// A record opened in the editor and confirmed with F2 as it was shown keeps every byte: for each
-// field type and width the windows declare, a stored value, the widest the field holds and its
-// empty form come back from the screen as they were stored.
+// A record opened in the editor and confirmed as it was shown, with F2 at once or with Tab past
+// its last field, keeps every byte: for each field type and width the windows declare, a stored
+// value, the widest the field holds, its empty form and a number with more places than its
+// picture shows come back from the screen as they were stored.
 #include "framework/record_window.h"
 
 #include "data_folder_fixture.h"
@@ -112,7 +113,10 @@ void AddNumbers(std::vector<tCase>& cases) {
              {"############,##R", 15, 123.45, 999999999999.0},
              {"### ### ###.##-R", 15, 1234567.89, -999999999.99},
          })
-        cases.push_back({r.Spec, r.Width, "", {Le(Real6(r.Value)), Le(Real6(r.Widest)), Le(Real6(0.0))}});
+        // A third of a unit more has places beyond every picture, as another program of the
+        // suite or a storno at average prices leaves them.
+        cases.push_back({r.Spec, r.Width, "",
+                         {Le(Real6(r.Value)), Le(Real6(r.Widest)), Le(Real6(0.0)), Le(Real6(r.Value + 1.0 / 3.0))}});
     struct tWhole {
         const char* Spec;
         std::size_t Width;
@@ -131,6 +135,7 @@ void AddNumbers(std::vector<tCase>& cases) {
              {"### ### ###.##-C", 15, Le<int64_t>(12'345'600), Le<int64_t>(-9'999'999'999'900), Le<int64_t>(0)},
          })
         cases.push_back({w.Spec, w.Width, "", {w.Value, w.Widest, w.Zero}});
+    cases.push_back({"### ### ###.##-C", 15, "", {Le<int64_t>(12'345'678), Le<int64_t>(-1)}});
 }
 
 // The dates and the time, declared with their stored digits or with their shown form.
@@ -171,6 +176,13 @@ TEST_F(UnchangedFieldsTest, EveryTypeAndWidthShownAndSavedUnchangedKeepsItsBytes
             form.ShowModal();
             form.CloseList();
             EXPECT_EQ(ReadBytes("ONE.DTA"), stored + own) << "shown as \"" << form.FieldDescriptors.Field(1).Value << "\"";
+            // Left with Tab, past the last field, which confirms.
+            TfOneFieldForm tabbed;
+            tabbed.Open(c.Spec, initial, static_cast<int>(stored.size() + own.size()));
+            ui.Key(vkSpace).Key(vkTab).Key(vkEscape);
+            tabbed.ShowModal();
+            tabbed.CloseList();
+            EXPECT_EQ(ReadBytes("ONE.DTA"), stored + own) << "after Tab, shown as \"" << tabbed.FieldDescriptors.Field(1).Value << "\"";
         }
     }
 }

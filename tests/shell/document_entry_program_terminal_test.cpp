@@ -1,6 +1,7 @@
 // The program itself (ravoro) in a 132 x 43 terminal (tmux) on the receipt's data folder: the
 // receipt entered by keys from "* Vstup dat", shown as SK19 and printed with F10 to a fake
-// spooler; then the data folder byte for byte.
+// spooler; then the data folder byte for byte. And at 80 x 24 the receipt's date typed as a
+// clerk types it: a date that does not exist refused, one with a four-digit year posted.
 #include "tests/shell/demo_terminal_fixture.h"
 #include "tests/shell/receipt_entry_fixture.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -71,6 +73,52 @@ TEST_F(ReceiptInTerminalTest, AReceiptIsEnteredPrintedAndSpooledFromTheMainForm)
     std::string text = PdfText(JobData(0));
     std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
     EXPECT_NE(text.find("PŘÍJEMKAPR0042"), std::string::npos) << PdfText(JobData(0));
+}
+
+TEST_F(ReceiptInTerminalTest, ADateThatDoesNotExistIsRefusedAndAFourDigitYearIsPosted) {
+    tTmux tmux("receipt_date");
+    StartProgram(tmux, {tDemoFolder::Program("app/ravoro")}, 80, 24, {"PATH=" + (Spool / "bin").string() + ":" + OldPath});
+    ASSERT_TRUE(tmux.Click("* Vstup dat")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor(" Příjem-Výdej-Přecenění")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0041")) << tmux.Screen();
+    tmux.Send({"F4"});
+    ASSERT_TRUE(tmux.WaitFor("Enter-Číselník Esc-nic")) << tmux.Screen();
+    for (const char* value : {"1", "1", "101"}) tmux.Fill(value);
+    ASSERT_TRUE(tmux.WaitFor("PR0042")) << tmux.Screen();
+    tmux.Send({"Down"});
+    tmux.Send({"C-a"});
+    tmux.Send({"-l", "29.02.27"});
+    ASSERT_TRUE(tmux.WaitFor("29.02.27")) << tmux.Screen();
+    tmux.Send({"Tab"});
+    ASSERT_TRUE(tmux.WaitFor("Údaj Datum  je chybný")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("je chybný", false)) << tmux.Screen();
+    EXPECT_TRUE(tmux.WaitFor("29.02.27")) << "the refused date stays as typed: " << tmux.Screen();
+    for (const char* value : {"01.02.2026", "Dodávka šroubů", "ZAK01", "DL-77"}) tmux.Fill(value);
+    ASSERT_TRUE(tmux.WaitFor(" PŘÍJEMKA")) << tmux.Screen();
+    tmux.Send({"Enter"});
+    ASSERT_TRUE(tmux.WaitFor("zápis řádku")) << tmux.Screen();
+    for (const char* value : {"123", "4", "13"}) tmux.Fill(value);
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Zápis dokladu a tisk")) << tmux.Screen();
+    tmux.Send({"Down"});
+    tmux.Send({"F2"});
+    ASSERT_TRUE(tmux.WaitFor("Datum: 010226")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Posl.přijemka: PR0042")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor(" Příjem-Výdej-Přecenění")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("Uzávěrka aktuální: 001")) << tmux.Screen();
+    tmux.Send({"Escape"});
+    EXPECT_TRUE(tmux.WaitFor("EXIT=0")) << tmux.Screen();
+    std::string headers = ReadBytes(Demo / "data" / "sk01h.dta");
+    tDocHeader last{};
+    ASSERT_GE(headers.size(), sizeof last);
+    std::memcpy(static_cast<void*>(&last), headers.data() + headers.size() - sizeof last, sizeof last);
+    EXPECT_EQ(last.DocNo.Get(), "PR0042");
+    EXPECT_EQ(last.DocDate.Get(), "010226") << "1 February 2026, not 2020";
 }
 
 }  // namespace

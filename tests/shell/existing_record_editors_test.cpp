@@ -255,7 +255,7 @@ protected:
                  form.ShowModal();
                  form.CloseList();
              }},
-            {"items", FileRecord("sk03.dta"), [this] { WriteStock(); },
+            {"items", FileRecord("sk03.dta"), [this] { WriteStockUnrounded(); },
              [](tHeadless& ui) { ui.Key(vkHome).Key(vkSpace); }, 16, 0, "Jiný název"_cp, offsetof(tStockItem, Name1), 21, {},
              [] {
                  TfSK& form = fSK();
@@ -420,20 +420,38 @@ protected:
         WriteItems({Item("000000001", "Mouka", 12.5), Item("000000002", "Sůl"_cp, 4), Item("000000009", "Zrušená"_cp, 1, "Z"),
                     Item("000000100", "Chléb"_cp, 30), Item("000000200", "Těsto"_cp, 0)});
     }
+    // The first item's average price as a storno at average prices leaves it, unrounded; its
+    // value and limits with more places than the register shows.
+    void WriteStockUnrounded() {
+        WriteStock();
+        std::string bytes = ReadBytes("sk03.dta");
+        tStockItem first;
+        std::memcpy(static_cast<void*>(&first), bytes.data(), sizeof first);
+        first.Price = 15.306818181818;
+        first.Value = 153.06818181818;
+        first.MinQuantity = 0.0625;
+        first.PendingIssue = 0.0005;
+        bytes.replace(0, sizeof first, std::string(reinterpret_cast<const char*>(&first), sizeof first));
+        WriteBytes("sk03.dta", bytes);
+    }
     // Sorted, none cancelled (the archive's run sorts the file when the list is left), every
     // field of the first item filled as posting and the register leave it.
     void WriteLookupItems() {
-        tStockItem first = Item("000000001", "Mouka", 12.5);
+        // The prices with the four places the register takes, the figures with more places
+        // than the lookup shows.
+        tStockItem first = Item("000000001", "Mouka", 12.506818);
         first.Nomenclature.Set("N-1      ");
-        first.Value = 125.0;
-        first.SalesPrice1 = 15.5;
-        first.SalesPrice2 = 14.25;
+        first.Quantity = 10.0004;
+        first.Value = 125.0731;
+        first.SalesPrice1 = 12.3456;
+        first.SalesPrice2 = 0.1234;
         first.VatRateNo.Set("02");
         first.Designation.Set(Padded("ozn", 15));
         first.LastReceipt.Set("020126");
         first.LastIssue.Set("150126");
-        first.MinQuantity = 2.0;
+        first.MinQuantity = 2.125;
         first.MaxQuantity = 40.0;
+        first.PendingReceipt = 1.2345;
         first.Name2.Set(Padded("Hladká"_cp, 30));
         first.BarCode.Set("8590001234566   ");
         first.Group.Set("MOU");
