@@ -26,7 +26,7 @@ tStockItem CodedItem(const std::string& number, const std::string& name, const s
     return item;
 }
 
-std::string NameKey(const tStockItem& item) { return CzechSortKey(Padded(item.Name1)) + Padded(item.Warehouse); }
+std::string FitNameKey(const tStockItem& item) { return CzechSortKey(Padded(item.Name1)) + Padded(item.Warehouse); }
 
 // "" when positions 1..n of the window show each record of the file once, in name order.
 std::string NameOrderFault(TfSK& form, const std::vector<tStockItem>& onFile) {
@@ -37,7 +37,7 @@ std::string NameOrderFault(TfSK& form, const std::vector<tStockItem>& onFile) {
         int record = form.RowToRecord(p);
         if (record < 1 || record > form.RecordCount || !seen.insert(record).second)
             return "position " + std::to_string(p) + " shows record " + std::to_string(record);
-        std::string key = NameKey(onFile[static_cast<std::size_t>(record - 1)]);
+        std::string key = FitNameKey(onFile[static_cast<std::size_t>(record - 1)]);
         if (key < last) return "position " + std::to_string(p) + " out of name order";
         last = key;
     }
