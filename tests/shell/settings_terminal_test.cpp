@@ -66,17 +66,19 @@ TEST_F(SettingsTerminalTest, EachAnswerIsTypedInSightAndF2StoresOnlyTheOneChange
     ASSERT_TRUE(Tmux.Click("Nastavení parametrů")) << Tmux.Screen();
     Tmux.Send({"Enter"});
     ASSERT_NO_FATAL_FAILURE(See("Zadejte parametry"));
-    // Each answer box in turn, one line further down, in the line of its caption: one letter, A
-    // or N, in a box of four cells at the line's end.
-    int lastY = 0;
+    // Each answer box in turn, in the last line of its caption (a caption too long for the line
+    // folds, and the window scrolls to the box): one letter, A or N, in a box of four cells at
+    // the line's end.
     for (int field = 1; field <= 13; ++field) {
         Tmux.Settle("demo");
         int x = -1, y = -1;
         Cursor(x, y);
-        ASSERT_TRUE(x > 0 && x < 79 && y > lastY && y < 23) << "field " << field << ": " << x << "," << y << "\n" << Tmux.Screen();
-        lastY = y;
-        EXPECT_NE(Row(y).substr(0, 8).find(". "), std::string::npos)
-            << "the field's caption on the cursor's line, field " << field << "\n" << Tmux.Screen();
+        ASSERT_TRUE(x > 0 && x < 79 && y > 0 && y < 23) << "field " << field << ": " << x << "," << y << "\n" << Tmux.Screen();
+        bool captioned = false;
+        for (int row = y; row > 0 && row >= y - 2 && !captioned; --row)
+            captioned = Row(row).substr(0, 12).find(std::to_string(field) + ". ") != std::string::npos;
+        EXPECT_TRUE(captioned) << "the field's caption ends on the cursor's line, field " << field << "\n"
+                               << Tmux.Screen();
         if (field == 4) {
             Tmux.Send({"-l", "N"});
             Tmux.Settle("demo");
