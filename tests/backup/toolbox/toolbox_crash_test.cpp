@@ -144,8 +144,14 @@ TEST_F(ToolboxCrashTest, EveryPowerCutOfAllInOneLeavesTheOldItemsOrTheNewWithThe
     PutFolderTree(Root, start);
     auto backups = [&] {
         std::vector<fs::path> made;
+        // The backups are named by their time; the run's other new folders (its export's XLS) are not.
+        auto timed = [](const std::string& name) {
+            return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
         for (const fs::path& entry : Entries(Start))
-            if (!start.Folders.count(entry.filename().string()) && fs::is_directory(entry)) made.push_back(entry);
+            if (!start.Folders.count(entry.filename().string()) && fs::is_directory(entry) &&
+                timed(entry.filename().string()))
+                made.push_back(entry);
         return made;
     };
     int trials = SweepPowerCuts(
