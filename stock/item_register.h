@@ -155,9 +155,9 @@ private:
     bool BuildSortIndexes();
     int FindCodeThroughIndex(const std::string& code);
     int FindCodeInFile(const std::string& code);
-    // At the user's leave of the register: the four indexes built again when one is missing,
-    // older than the file (OpenSortIndexes leaves it unused) or names more records than the file
-    // holds. A lookup through the register from another window builds nothing.
+    // At the user's leave of the register: the four indexes built again when one is missing or
+    // does not fit the file (OpenSortIndexes leaves it unused). A lookup through the register
+    // from another window builds nothing shared.
     void RebuildUnfitIndexes();
     bool ApplySlot(const tMovementSlot& slot, int sign);
     void SyncItems();

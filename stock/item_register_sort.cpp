@@ -221,7 +221,9 @@ void TfSK::RebuildUnfitIndexes() {
     RecordCount = size < 0 ? 0 : static_cast<int>(size / kStockItemSize);
     if (RecordCount < 1) return;
     for (std::size_t k = 1; k <= 4; ++k) {
-        if (SortIndexState[k] == RecordCount) continue;
+        // Open is fit or short of the records appended since: the sort that takes those in
+        // builds it again.
+        if (SortIndexState[k] > 0) continue;
         CloseSortIndexes();
         BuildSortIndexes();
         return;

@@ -116,6 +116,7 @@ TEST_F(ItemIndexFitTest, AnIndexThatDoesNotFitItsFileIsUsedByNoLookupAndTheLeave
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
+        for (char k : std::string("1234")) fs::remove(Data(std::string("sk03.dt") + k));
         WriteItems(Sorted);
         Leave();
         ASSERT_EQ(ReadBytes("sk03.dt4").size(), Sorted.size() * 8);
