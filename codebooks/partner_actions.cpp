@@ -392,8 +392,33 @@ bool TfOrg::AppendPartner() {
     return true;
 }
 
+namespace {
+
+// The refusal of the first line of a CSV file that cannot be read as its writer meant (quotes
+// that do not close, a character the code page lacks); '' when every line reads. The imports
+// ask it before they append a partner, so a refused file leaves the partners as they were.
+std::string FirstUnreadableLine(const std::string& path) {
+    tFormSoub csv;
+    OpenCsv(csv, path);
+    std::string refusal;
+    int n = 1;
+    for (ReadCsvLine(csv); !csv.Eof && refusal.empty(); ReadCsvLine(csv), ++n)
+        if (!csv.LineFault.empty()) refusal = LineRefusal(path, n, csv.LineFault);
+    CloseCsv(csv);
+    return refusal;
+}
+
+bool RefusedUnreadable(const std::string& path) {
+    std::string refusal = FirstUnreadableLine(path);
+    if (!refusal.empty()) Messages().ShowMessage(refusal);
+    return !refusal.empty();
+}
+
+}  // namespace
+
 void TfOrg::ImportOrlinaFile(const std::string& path) {
     RunExclusive(NaberCSV21.Caption, [&] {
+        if (RefusedUnreadable(path)) return;
         tFileLock numbers(DataPath(kPartnerNumberLock), "W");
         tHostFile shares;
         if (int error = shares.Open(DataPath("podily.dta"), O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, "podily.dta");
@@ -428,6 +453,7 @@ void TfOrg::ImportOrlinaFile(const std::string& path) {
 
 void TfOrg::ImportQuarnFile(const std::string& path) {
     RunExclusive(NaberCSVQuarn1.Caption, [&] {
+        if (RefusedUnreadable(path)) return;
         tFileLock numbers(DataPath(kPartnerNumberLock), "W");
         tFormSoub csv;
         OpenCsv(csv, path);

@@ -204,5 +204,5 @@ int LineFileLength(const std::string& name, int& lineCount) { return DetectLineL
 int LineFileLengthFirst(const std::string& name, int& lineCount) { return DetectLineLength(name, lineCount, true); }
 
 std::string LineRefusal(const std::string& file, int line, const std::string& what) {
-    return "Soubor "_cp + file.substr(file.find_last_of("\\:") + 1) + ", řádek "_cp + std::to_string(line) + ": " + what;
+    return "Soubor "_cp + file.substr(file.find_last_of("\\:/") + 1) + ", řádek "_cp + std::to_string(line) + ": " + what;
 }

@@ -3,6 +3,7 @@
 
 #include "partner_fixture.h"
 #include "platform/codepage.h"
+#include "platform/messages.h"
 #include "platform/ui/headless.h"
 #include "reports/partner_scrambling.h"
 #include "reports/report_files.h"
@@ -245,6 +246,27 @@ TEST_F(PartnerActionTest, QuarnImportTakesCp852AndLeavesAnUnendedLastLine) {
     EXPECT_EQ(TrimRightBlanks(p.Adr4.Get()), "Žatec"_cp);
     EXPECT_EQ(p.Psc.Get(), "43801");
     EXPECT_EQ(TrimRightBlanks(p.Note1.Get()), "Tuny:5;KM:6;Hod:7;Voz:8;Obj:9");
+}
+
+// A line whose quotes do not close is refused by name before any partner is added: the file
+// is not taken in part.
+TEST_F(PartnerActionTest, QuarnImportRefusesAFileWithALineItCannotReadAndAddsNothing) {
+    Partners(1);
+    std::string line = ";Firma;x;Polní 1;Žatec;438 01;12345678;CZ12345678;5;6;7;8;9;";
+    std::ofstream(folder / "q.csv", std::ios::binary)
+        << "titles\r\n" << line << "\r\n;\"Trubka 1/2;x;y\r\n" << line << "\r\n";
+    std::string before = ReadBytes("org.dta");
+    tHeadless ui;
+    tRecordingMessages messages;
+    SetMessageSink(&messages);
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.ImportQuarnFile((folder / "q.csv").string());
+    form.CloseList();
+    SetMessageSink(nullptr);
+    EXPECT_EQ(ReadBytes("org.dta"), before);
+    ASSERT_EQ(messages.Log.size(), 1u);
+    EXPECT_EQ(messages.Log[0], "message: Soubor q.csv, řádek 3: neukončené uvozovky"_cp);
 }
 
 TEST_F(PartnerActionTest, RepairScramblesOnlyPlainRecordsAtTheEnd) {
