@@ -52,8 +52,8 @@ char AskDirection() {
 // A date typed as DDMMRR, normalised to DDMMYY; false after Esc.
 bool AskDate(const std::string& question, std::string& date) {
     std::string answer = UnformatDate(WorkDate());
-    if (!PromptText(20, 10, question, answer)) return false;
-    date = ParseDate(FormatDate6(answer));
+    if (!PromptDate(20, 10, question, answer)) return false;
+    date = ParseDate(answer);
     return true;
 }
 

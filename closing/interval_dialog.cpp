@@ -19,7 +19,8 @@ bool AskCardInterval(std::string& from, std::string& to) {
     for (;;) {
         if (!PromptFields(30, 10, NoDialogCallback, "Datum Příjmu-Výdeje"_cp,
                           {"Výběr od [DD.MM.RR]"_cp, FormatDate6(storedFrom), "        do [DD.MM.RR]",
-                           FormatDate6(storedTo)}))
+                           FormatDate6(storedTo)},
+                          {1, 2}))
             return false;
         std::string a = ParseDate(gAnswers[0]), b = ParseDate(gAnswers[1]);
         if (a.size() == 8) a = Date8To6(a);

@@ -27,7 +27,7 @@ struct tSettlementRun {
 std::string AskSettlementDate() {
     while (true) {
         std::string answer = WorkDate();
-        PromptText(35, 12, " Zadejte datum pro výdejky z inventury "_cp, answer);
+        PromptDate(35, 12, " Zadejte datum pro výdejky z inventury "_cp, answer);
         std::string date = ParseDate(answer);
         if (!TrimRightBlanks(date).empty() && !IsBadDate(date)) return date;
     }

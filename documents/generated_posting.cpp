@@ -189,7 +189,7 @@ void ShowItemsMissing() {
 bool AskPostingDate(std::string& date) {
     for (;;) {
         std::string text = WorkDate();
-        if (!PromptText(20, 10, " Zadejte datum pro výdejky [DD.MM.RR] "_cp, text)) return false;
+        if (!PromptDate(20, 10, " Zadejte datum pro výdejky [DD.MM.RR] "_cp, text)) return false;
         date = ParseDate(text);
         if (date != Spaces(6)) return true;
         ShowWarning("Chybný datum"_cp);

@@ -186,7 +186,7 @@ bool AskDrive(std::string& drive) {
 // with today's: false on Esc.
 bool AskDate(const std::string& label, std::string& answer) {
     answer = WorkDate();
-    return PromptText(30, 10, label, answer);
+    return PromptDate(30, 10, label, answer);
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ bool AskDateRange(const std::string& file, const std::string& caption, std::stri
     from = stored("_Od");
     to = stored("_Do");
     auto shown = [](const std::string& ymd) { return FormatDate6(SwapDate6(ymd.substr(0, 6))); };
-    if (!PromptFields(20, 10, NoDialogCallback, caption, {" Datum od: ", shown(from), " Datum do: ", shown(to)}))
+    if (!PromptFields(20, 10, NoDialogCallback, caption, {" Datum od: ", shown(from), " Datum do: ", shown(to)},
+                      {1, 2}))
         return false;
     from = SwapDate6(ParseDate(gAnswers[0]));
     to = SwapDate6(ParseDate(gAnswers[1]));

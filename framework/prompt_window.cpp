@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/text_fit.h"
+#include "runtime/dates.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
 #include "runtime/text_format.h"
@@ -158,6 +159,14 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
 }
 
 void TfDotazy::Accept() {
+    for (int field : DateFields) {
+        tEdit* box = field >= 1 && field <= kAnswerCount ? ValueBoxes[static_cast<std::size_t>(field)] : nullptr;
+        std::string date;
+        if (!box || ReadTypedDate(box->Text(), date) != tTypedDate::Invalid) continue;
+        Messages().ShowWarning("Chybné datum: "_cp + TrimRightBlanks(box->Text()));
+        box->SetFocus();
+        return;
+    }
     gPromptAccepted = true;
     Close();
 }
@@ -231,9 +240,10 @@ TfDotazy& fDotazy() {
 void ShowWarning(const std::string& text) { Messages().ShowWarning(text); }
 
 bool PromptFields(int column, int row, const tDialogCallback& callback, const std::string& caption,
-                  const std::vector<std::string>& pairs) {
+                  const std::vector<std::string>& pairs, const std::vector<int>& dateFields) {
     TfDotazy& dotazy = fDotazy();
     gPromptAccepted = false;
+    dotazy.DateFields = dateFields;
     dotazy.FieldCount = 0;
     dotazy.FirstFocusedField = -1;
     dotazy.FieldCallback = callback;
@@ -253,6 +263,12 @@ bool PromptFields(int column, int row, const tDialogCallback& callback, const st
 
 bool PromptText(int column, int row, const std::string& label, std::string& text) {
     if (!PromptFields(column, row, NoDialogCallback, "", {label, text})) return false;
+    text = gAnswers[0];
+    return true;
+}
+
+bool PromptDate(int column, int row, const std::string& label, std::string& text) {
+    if (!PromptFields(column, row, NoDialogCallback, "", {label, text}, {1})) return false;
     text = gAnswers[0];
     return true;
 }

@@ -24,6 +24,9 @@ public:
     int FirstFocusedField = -1;
     int RememberedTop = 0, RememberedLeft = 0;
 
+    // The fields that hold a date: one that does not exist is refused at F2, the focus on it.
+    std::vector<int> DateFields;
+
     void Build(const std::vector<std::string>& pairs);  // labels and boxes of one call
     void Accept();
 
@@ -44,7 +47,11 @@ void ShowWarning(const std::string& text);
 // pairs: label 1, value 1, label 2, value 2 ... (at most 60 pairs). A pair with an empty value
 // shows its label alone; pass blanks for an empty box to type into. Column and row place the
 // window in character cells. True when accepted; field k's text is then in gAnswers[k - 1].
+// dateFields: the field numbers that hold a date; each takes the forms the date reader knows
+// (DD.MM.RRRR among them) or is left empty, and a date that does not exist is refused.
 bool PromptFields(int column, int row, const tDialogCallback& callback, const std::string& caption,
-                  const std::vector<std::string>& pairs);
+                  const std::vector<std::string>& pairs, const std::vector<int>& dateFields = {});
 // One field; on acceptance text receives the entry.
 bool PromptText(int column, int row, const std::string& label, std::string& text);
+// One date field, as PromptText.
+bool PromptDate(int column, int row, const std::string& label, std::string& text);

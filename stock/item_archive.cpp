@@ -198,7 +198,7 @@ void ReturnItemsFromArchive() {
 void ShowLivingStock() {
     std::string typed = "1.1.2010  ";
     std::string date = typed;
-    if (PromptText(10, 10, "Datum pohybu od (DD.MM.RRRR)", typed)) date = typed;
+    if (PromptDate(10, 10, "Datum pohybu od (DD.MM.RRRR)", typed)) date = typed;
     std::string cutOff = SwapDate6(ParseDate(date));
     std::string bytes;
     if (int error = ReadWholeFile(DataPath("sk03.dta"), bytes)) {

@@ -133,7 +133,7 @@ void ExportStockItemsText() {
 
 void ExportInventoryListText() {
     std::string date = WorkDate();
-    if (!PromptText(35, 12, "Datum posledního pohybu prázdných položek"_cp, date)) return;
+    if (!PromptDate(35, 12, "Datum posledního pohybu prázdných položek"_cp, date)) return;
     std::string mask = "*****";
     if (!PromptText(35, 12, "Číslo vybíraného skladu"_cp, mask)) return;
     mask = WarehouseKey(mask);

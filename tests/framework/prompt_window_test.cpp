@@ -150,3 +150,34 @@ TEST_F(tPromptTest, ALongCaptionFoldsOnTheSmallestScreen) {
     EXPECT_FALSE(PromptText(30, 8, "Zadejte počet opakování tisku"_cp, count));
 }
 
+
+// A date field takes every form the date reader knows, a four-digit year among them; a date
+// that does not exist is refused at F2 with the focus kept on it, and nothing is taken.
+TEST_F(tPromptTest, ADateFieldTakesEveryTypedFormAndRefusesADayThatDoesNotExist) {
+    struct Case {
+        std::string typed;
+        bool taken;
+    };
+    for (const Case& c : std::vector<Case>{{"1.2.26", true},
+                                           {"01.02.2026", true},
+                                           {"010226", true},
+                                           {"", true},
+                                           {"29.02.27", false},
+                                           {"31.04.27", false},
+                                           {"1.2.20266", false}}) {
+        SCOPED_TRACE(c.typed);
+        ui.Log.clear();
+        std::string text(8, ' ');
+        ui.Text(c.typed).Key(vkF2);
+        if (!c.taken) {
+            ui.Key(vkEnter)  // closes the warning
+                .Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit1"); })
+                .Key(vkEscape);
+        }
+        EXPECT_EQ(PromptDate(1, 1, "Datum (DD.MM.RRRR)", text), c.taken);
+        EXPECT_EQ(Logged(ui, "warning: " + "Chybné datum: "_cp + c.typed), !c.taken);
+        if (c.taken) {
+            EXPECT_EQ(text, c.typed.empty() ? std::string(8, ' ') : c.typed);
+        }
+    }
+}
