@@ -218,7 +218,7 @@ void TfSoub::OpenSortIndexes() {
         // An index older than its file, or one a crash left out of step with it, would show
         // records of another order or rows of no record; records appended since the index was
         // made are shown after its end.
-        if (SortIndexFiles[k].FitTo(DataFile, FileRecords()) == tIndexFit::Unfit) SortIndexFiles[k].Close();
+        if (SortIndexFiles[k].FitTo(DataFile, RecordLength) == tIndexFit::Unfit) SortIndexFiles[k].Close();
         SortIndexState[k] = SortIndexFiles[k].EntryCount();
     }
 }

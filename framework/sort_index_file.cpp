@@ -48,9 +48,8 @@ bool tSortIndexFile::MadeBefore(const tHostFile& records) const {
     return index && file && *index < *file;
 }
 
-tIndexFit tSortIndexFile::FitTo(const tHostFile& file, int32_t records) const {
+tIndexFit tSortIndexFile::FitTo(const tHostFile& file, int recordLength) const {
     int32_t count = EntryCount();
-    if (count > records || (!Private && MadeBefore(file))) return tIndexFit::Unfit;
     std::vector<tSortIndexEntry> entries;
     if (Private) {
         entries = *Private;
@@ -61,6 +60,9 @@ tIndexFit tSortIndexFile::FitTo(const tHostFile& file, int32_t records) const {
         for (std::size_t at = 0; at < bytes.size(); at += kEntrySize)
             entries.push_back({GetLe<int32_t>(bytes.data() + at), GetLe<int32_t>(bytes.data() + at + 4)});
     }
+    int64_t size = file.Size();
+    int32_t records = size > 0 && recordLength > 0 ? static_cast<int32_t>(size / recordLength) : 0;
+    if (count > records || (!Private && MadeBefore(file))) return tIndexFit::Unfit;
     std::vector<bool> named(static_cast<std::size_t>(records) + 1, false);
     for (const tSortIndexEntry& entry : entries) {
         if (entry.Record < 1 || entry.Record > records || named[static_cast<std::size_t>(entry.Record)])

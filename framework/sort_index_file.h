@@ -38,9 +38,10 @@ public:
     // numbers name other records now. Told by the files' birth times, where the file system
     // keeps them; false where it does not.
     bool MadeBefore(const tHostFile& records) const;
-    // The index against the first records of the file (all of them, read at once); a read
-    // that fails makes it unfit.
-    tIndexFit FitTo(const tHostFile& file, int32_t records) const;
+    // The index against the file of records of recordLength bytes; a read that fails makes it
+    // unfit. The index is read before the file's length: another workstation appends a record
+    // before its entry, so an append meanwhile cannot make a sound index look too long.
+    tIndexFit FitTo(const tHostFile& file, int recordLength) const;
 
     // Entry p (1-based). Read and write failures raise tIoError, as the run-time I/O check of
     // the record reads does.

@@ -206,7 +206,7 @@ int SortIntoBuilder(const tPlanSelection& selection, tPlanBuilder& builder) {
 
 std::string AskDay(const std::string& label, const std::string& proposed, bool& answered) {
     std::string text = proposed;
-    answered = PromptDate(10, 10, label, text);
+    answered = PromptText(10, 10, label, text);
     return text;
 }
 

@@ -300,7 +300,7 @@ std::vector<std::string> TfVize::MarkedPeriods() {
 bool TfVize::AskInterval(std::string& from, std::string& to) {
     std::vector<std::string> answers{"1.1.10", WorkDate() + "  "};
     for (;;) {
-        if (!PromptFields(10, 10, NoDialogCallback, "Nastav interval", {"Od", answers[0], "Do", answers[1]}, {1, 2}))
+        if (!PromptFields(10, 10, NoDialogCallback, "Nastav interval", {"Od", answers[0], "Do", answers[1]}))
             return false;
         answers = {gAnswers[0], gAnswers[1]};
         std::string a = ParseDate(answers[0]), b = ParseDate(answers[1]);

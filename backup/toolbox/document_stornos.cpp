@@ -285,7 +285,7 @@ bool StornoMarkedRecreating(const std::vector<int32_t>& documents) {
 
 void bStornoClick(TfSOS& form) {
     std::string typed = "01.12.09";
-    if (!PromptDate(10, 10, "Zadejte datum, od kterého doklady odečíst (včetně) DD.MM.RR"_cp, typed)) return;
+    if (!PromptText(10, 10, "Zadejte datum, od kterého doklady odečíst (včetně) DD.MM.RR"_cp, typed)) return;
     std::string ddmmyy;
     if (!StornoDate(typed, ddmmyy)) {
         ShowWarning("Chybné datum: "_cp + typed);
