@@ -194,7 +194,7 @@ TEST_F(ReportsTest, AQuantityIntervalIsAskedAgainWhenReversedAndLeavesOthersOut)
                                       ui.Key('A', ssCtrl).Text("10").Key(vkDown).Key('A', ssCtrl).Text("5").Key(vkEnter);
                                       ui.Key('A', ssCtrl).Text("11").Key(vkDown).Key('A', ssCtrl).Text("100").Key(vkEnter);
                                   },
-                                  "", [] { gSelOrder = "5"; }});
+                                  "", [] { gSelOrder.assign(1, '5'); }});
     EXPECT_TRUE(Said("Chybný interval"_cp));
     ExpectGolden(text, "sk50_interval.txt");
 }
