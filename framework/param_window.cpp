@@ -490,16 +490,20 @@ void TfOkno::NavigateByKey(int field, tEdit& box, int code) {
         OknoFieldExit(field, value);
     }
     box.SetText(TrimRightBlanks(value));
-    if (FieldRefused(field)) {
-        if (FieldUnfit[field]) ShowWrongField(field);
-        TimerError.SetEnabled(true);
-        return;
-    }
+    if (KeepsRefusedField(field)) return;
     if (code == vkF2) {
         OknoKeyF2(field);
         return;
     }
     MoveToField(field, code == vkUp ? -1 : +1);
+}
+
+// A value the field refuses keeps the user on it, with its message.
+bool TfOkno::KeepsRefusedField(int field) {
+    if (!FieldRefused(field)) return false;
+    if (FieldUnfit[field]) ShowWrongField(field);
+    TimerError.SetEnabled(true);
+    return true;
 }
 
 // Tab and Shift+Tab go on in the window's order, to its button as well, once the field took its
@@ -508,11 +512,7 @@ void TfOkno::TabFromField(int field, tEdit& box, bool forward) {
     std::string value = box.Text();
     OknoFieldExit(field, value);
     box.SetText(TrimRightBlanks(value));
-    if (FieldRefused(field)) {
-        if (FieldUnfit[field]) ShowWrongField(field);
-        TimerError.SetEnabled(true);
-        return;
-    }
+    if (KeepsRefusedField(field)) return;
     MovingByKey = true;
     SelectNext(forward);
     MovingByKey = false;

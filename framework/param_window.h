@@ -120,6 +120,7 @@ protected:
     // the window opened with: leaving the field or confirming refuses it.
     bool ValueUnfit(int field, const std::string& value) const;
     bool FieldRefused(int field) const;
+    bool KeepsRefusedField(int field);
     // "Údaj <caption> je chybný".
     void ShowWrongField(int field);
 

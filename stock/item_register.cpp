@@ -256,8 +256,11 @@ int TfSK::FindCodeInFile(const std::string& code) {
 
 void TfSK::FindByCode() {
     std::string code = BarCodeSortForm(CodeText);
-    int record = code == std::string(16, ' ') ? 0 : FindCodeThroughIndex(code);
-    if (record < 1 && code != std::string(16, ' ')) record = FindCodeInFile(code);
+    int record = 0;
+    if (code != std::string(16, ' ')) {
+        record = FindCodeThroughIndex(code);
+        if (record < 1) record = FindCodeInFile(code);
+    }
     if (record < 1) {
         BeepInfo();
         return;
