@@ -7,6 +7,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/outside_names.h"
@@ -89,10 +90,9 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             result.Error = LineRefusal(fileName, line.Number, fault);
             return result;
         }
-        const std::string& first = line.Field(1);
-        if (first == kNotReached || first.empty()) continue;
+        if (BlankFields(line.Fields)) continue;
         if (!result.HeaderFound) {
-            if (first != "CENIK") continue;
+            if (line.Field(1) != "CENIK") continue;
             tCodeRules rules;
             rules.SingleChar = true;
             rules.CutToThree = false;
@@ -110,9 +110,14 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             result.HeaderFound = true;
             continue;
         }
+        // A line of another separator is one field: refused rather than read as empty columns.
+        if (line.Count < std::max({warehouseColumn, itemColumn, priceColumn})) {
+            result.Error = LineRefusal(fileName, line.Number, MissingFieldsText());
+            return result;
+        }
         std::optional<double> read = ReadImportFigure(Column(line, priceColumn));
         if (!read) {
-            result.Error = LineRefusal(fileName, line.Number, "chybná cena"_cp);
+            result.Error = LineRefusal(fileName, line.Number, BadPriceText());
             return result;
         }
         double price = *read;
@@ -122,17 +127,17 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         if (warehouse.empty()) {
             std::string trimmed = TrimLeftBlanks(TrimRightBlanks(warehouseText));
             if (!OnlyDigits(trimmed, 5)) {
-                result.Error = LineRefusal(fileName, line.Number, "chybný sklad"_cp);
+                result.Error = LineRefusal(fileName, line.Number, BadWarehouseText());
                 return result;
             }
             warehouse = PadStr(trimmed, "P", "0", 5);
         }
-        std::string item = RemoveSpaces(Column(line, itemColumn));
-        if (!OnlyDigits(item, 9)) {
-            result.Error = LineRefusal(fileName, line.Number, "chybné číslo položky"_cp);
+        std::optional<std::string> item = ImportItemNumber(Column(line, itemColumn));
+        if (!item) {
+            result.Error = LineRefusal(fileName, line.Number, BadItemNumberText());
             return result;
         }
-        tPriceListRow row = PriceRow(warehouse, PadStr(item, "P", "0", 9), 0, price);
+        tPriceListRow row = PriceRow(warehouse, *item, 0, price);
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
     }
     return result;

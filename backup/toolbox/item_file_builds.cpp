@@ -7,6 +7,7 @@
 #include "runtime/dates.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/master_job.h"
 #include "runtime/number_parse.h"
@@ -15,7 +16,12 @@
 
 namespace {
 
-const std::string kUnreached = "***";
+// The fields each layout needs on a data line that names an item: up to the last figure or key
+// it reads. A shorter line (a file saved with another separator is one field a line) is refused;
+// the texts after those fields may be missing and are then empty.
+constexpr int kQrdFields = 21;      // the warehouse
+constexpr int kVariantFields = 6;   // the delivery's line total
+constexpr int kSorfaFields = 9;     // the quantity
 
 // The CSV file open from its heading on; closed with the object.
 class tCsvInput {
@@ -36,21 +42,44 @@ public:
         if (!Csv.LineFault.empty()) Line.Refuse(Csv.LineFault);
         if (Progress.Read) Progress.Read(Csv.BytesRead);
     }
-    // Every line after the heading that holds anything, fields the line does not reach empty.
+    // Nothing in the line but blanks and separators.
+    bool Blank() const {
+        for (int n = 1; n <= Csv.FieldIndex; ++n)
+            if (!BlankText(F(n))) return false;
+        return true;
+    }
+    void Needs(int fields) const {
+        if (Csv.FieldIndex < fields) Line.Refuse(MissingFieldsText());
+    }
+    // Every line after the heading that holds anything.
     template <class Work>
     void EachDataLine(Work work) {
         Next();  // the heading
         while (!Csv.Eof) {
             Next();
-            if (!Csv.LineNotEmpty) continue;
-            for (int n = 1; n <= 20; ++n)
-                if (Csv.Fields[static_cast<std::size_t>(n)] == kUnreached) Csv.Fields[static_cast<std::size_t>(n)].clear();
-            work();
+            if (!Blank()) work();
         }
     }
-    const std::string& F(int n) const { return Csv.Fields[static_cast<std::size_t>(n)]; }
-    // Field n as a price, rounded; a price the program cannot hold refuses the file.
-    double Price(int n) const { return RoundedHundredths(Line.Figure(F(n), "chybná cena"_cp)); }
+    // Field n; empty where the line does not reach it.
+    const std::string& F(int n) const {
+        static const std::string unreached;
+        return n <= Csv.FieldIndex ? Csv.Fields[static_cast<std::size_t>(n)] : unreached;
+    }
+    // Field n left-aligned in width; a longer text refuses the line.
+    std::string Text(int n, std::size_t width) const {
+        std::optional<std::string> text = FittedText(F(n), width);
+        if (!text) Line.Refuse(FieldTooLongText(n, width));
+        return *text;
+    }
+    // Field n as an item number the item register keeps; anything else refuses the line.
+    std::string ItemNumber(int n) const {
+        std::optional<std::string> number = ImportItemNumber(F(n));
+        if (!number) Line.Refuse(BadItemNumberText());
+        return *number;
+    }
+    // Field n as a price, rounded; a price the program cannot hold, or one that rounds to
+    // nothing, refuses the file.
+    double Price(int n) const { return Line.Rounded(F(n), BadPriceText()); }
     tFormSoub Csv;
     tDeliveredLine Line;  // the line read last
 
@@ -58,7 +87,6 @@ private:
     const tBuildProgress& Progress;
 };
 
-std::string Left(const std::string& text, int width) { return PadStr(text, "L", " ", width); }
 std::string ZeroPadded(const std::string& text, int width) { return PadStr(text, "P", "0", width); }
 std::string Number9(int n) { return ZeroPadded(std::to_string(n), 9); }
 // Copy(text, position, length), positions from 1.
@@ -69,8 +97,8 @@ std::string Copy(const std::string& text, std::size_t position, std::size_t leng
 // Quantity, price and their value, rounded; figures the program cannot hold refuse the file.
 void SetAmounts(tStockItem& item, const tDeliveredLine& line, const std::string& quantityText,
                 const std::string& priceText) {
-    double quantity = RoundedHundredths(line.Figure(quantityText, "chybné množství"_cp));
-    double price = RoundedHundredths(line.Figure(priceText, "chybná cena"_cp));
+    double quantity = line.Rounded(quantityText, BadQuantityText());
+    double price = line.Rounded(priceText, BadPriceText());
     if (!FitsFigures(quantity * price)) line.Refuse("chybná hodnota"_cp);
     item.Quantity = quantity;
     item.Price = price;
@@ -84,37 +112,48 @@ std::string DeliveredDate(const tDeliveredLine& line, const std::string& field) 
     return date->empty() ? Spaces(6) : *date;
 }
 
-std::string QrdVatRate(const std::string& field) {
-    std::string rate = Left(field, 2);
+std::string QrdVatRate(const std::string& rate) {
     if (rate == "19" || rate == "22") return "02";
     if (rate == "5 " || rate == "9 ") return "01";
     if (rate == "0 ") return "00";
     return rate;
 }
 
+// F21 as the middle of the warehouse "00" + F21 + zeros: one to three digits.
+std::string QrdWarehouse(const tCsvInput& in) {
+    std::string digits = TrimLeftBlanks(TrimRightBlanks(in.F(21)));
+    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+        in.Line.Refuse(BadWarehouseText());
+    return "00" + PadStr(digits, "L", "0", 3);
+}
+
 void AddQrdFile(const std::string& file, const tStockItem& blank, const std::string& revenueAccount,
                 const tBuildProgress& progress, std::vector<tStockItem>& items) {
     tCsvInput in(file, progress);
     in.Next();  // the heading
-    if (in.F(3) == kUnreached) return;
     int number = 0;
-    for (in.Next(); in.F(3) != kUnreached; in.Next()) {
+    // The data end at a line of fewer than three fields, the heading's own when it has none.
+    for (bool data = in.Csv.FieldIndex >= 3; data && !in.Csv.Eof;) {
+        in.Next();
+        if (in.Blank()) continue;
+        if (in.Csv.FieldIndex < 3) break;
+        in.Needs(kQrdFields);
         tStockItem item = blank;
-        item.Warehouse.Set("00" + PadStr(in.F(21), "L", "0", 3));
+        item.Warehouse.Set(QrdWarehouse(in));
         item.ItemNo.Set(Number9(++number));
-        item.Name1.Set(Left(in.F(2), 20));
+        item.Name1.Set(in.Text(2, 20));
         item.Nomenclature.Set(Spaces(9));
         SetAmounts(item, in.Line, in.F(7), in.F(5));
-        item.Unit.Set(Left(in.F(4), 4));
+        item.Unit.Set(in.Text(4, 4));
         item.SalesPrice1 = item.Price;
         item.SalesPrice2 = 0.0;
-        item.VatRateNo.Set(QrdVatRate(in.F(24)));
-        item.Designation.Set(Left(in.F(1), 15));
+        item.VatRateNo.Set(QrdVatRate(in.Text(24, 2)));
+        item.Designation.Set(in.Text(1, 15));
         item.LastReceipt.Set(DeliveredDate(in.Line, in.F(10)));
         item.LastIssue.Set(DeliveredDate(in.Line, in.F(11)));
         item.MinQuantity = item.MaxQuantity = item.PendingReceipt = item.PendingIssue = 0.0;
-        item.Name2.Set(Left(in.F(8), 30));
-        item.BarCode.Set(Left(in.F(23), 16));
+        item.Name2.Set(in.Text(8, 30));
+        item.BarCode.Set(in.Text(23, 16));
         item.Group.Set(Spaces(3));
         item.ExpiryDays.Set(Spaces(3));
         item.RevenueAccount.Set(revenueAccount);
@@ -123,16 +162,25 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
         item.Spare.Set(Spaces(5));
         items.push_back(item);
     }
-    // The data end at a line of fewer than three fields; lines after it would be lost unsaid.
+    // Lines after the end of the data would be lost unsaid.
     const tDeliveredLine end = in.Line;
     while (!in.Csv.Eof) {
         in.Next();
-        if (in.Csv.LineNotEmpty) end.Refuse("chybí pole, další řádky by se nepřevzaly"_cp);
+        if (!in.Blank()) end.Refuse("chybí pole, další řádky by se nepřevzaly"_cp);
     }
 }
 
-// F1 as a delivered item number, "000000000" when it holds none.
-std::string DeliveredNumber(const std::string& field) { return ZeroPadded(RemoveSpaces(field), 9); }
+// The gaps between the columns of stav.txt hold blanks: a character in one is a value run on
+// past its column, which the column would cut. Figures stand right-aligned and run on to the
+// left, texts to the right.
+void CheckStockTextGaps(const std::string& line, const tDeliveredLine& at) {
+    auto filled = [&](std::size_t position) { return position <= line.size() && line[position - 1] != ' '; };
+    if (filled(58) || (filled(69) && filled(70))) at.Refuse(filled(59) ? BadPriceText() : BadQuantityText());
+    if (filled(43) && filled(44)) at.Refuse(BadQuantityText());
+    const std::pair<std::size_t, const char*> texts[] = {{15, "1-14"}, {40, "16-39"}, {43, "41-42"}};
+    for (const auto& [gap, columns] : texts)
+        if (filled(gap)) at.Refuse("text přesahuje pozice "_cp + columns);
+}
 
 }  // namespace
 
@@ -150,8 +198,11 @@ std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStoc
     std::string previous;
     int variant = 0;
     in.EachDataLine([&] {
-        const std::string number = DeliveredNumber(in.F(1));
-        if (number == "000000000" || refusal) return;
+        if (NamesNoItem(in.F(1)) || refusal) return;
+        in.Needs(kVariantFields);
+        const std::string number = in.ItemNumber(1);
+        // The first digit gives way to the variant: a number of nine would lose it.
+        if (number[0] != '0') in.Line.Refuse(BadItemNumberText());
         variant = number == previous ? variant + 1 : 0;
         previous = number;
         if (variant > 9) {
@@ -161,16 +212,20 @@ std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStoc
         tStockItem item = blank;
         item.ItemNo.Set(number.substr(1) + std::to_string(variant));
         item.Warehouse.Set("00092");
-        item.Name1.Set(Left(in.F(2), 20));
-        item.Name2.Set(Left(RemoveSpaces(in.F(12)) + " " + RemoveSpaces(in.F(13)) + " " + RemoveSpaces(in.F(14)), 30));
+        item.Name1.Set(in.Text(2, 20));
+        std::optional<std::string> name2 =
+            FittedText(RemoveSpaces(in.F(12)) + " " + RemoveSpaces(in.F(13)) + " " + RemoveSpaces(in.F(14)), 30);
+        if (!name2) in.Line.Refuse("pole 12 až 14 spolu delší než 30 znaků"_cp);
+        item.Name2.Set(*name2);
         SetAmounts(item, in.Line, in.F(3), in.F(5));
-        item.Unit.Set(Left(in.F(4), 4));
+        item.Unit.Set(in.Text(4, 4));
         item.SalesPrice2 = in.Price(6);
         item.SalesPrice1 = item.Price;
         // The delivery's line total against the value: a line that does not add up stands out.
+        const std::string nomenclature = in.Text(12, 9);
         item.Nomenclature.Set(static_cast<double>(item.SalesPrice2) != static_cast<double>(item.Value) ? "AAAAAAAAA"
-                                                                                                     : Left(in.F(12), 9));
-        item.Designation.Set(Left(in.F(13), 15));
+                                                                                                     : nomenclature);
+        item.Designation.Set(in.Text(13, 15));
         item.VatRateNo.Set("02");
         items.push_back(item);
     });
@@ -182,14 +237,14 @@ std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockI
     std::vector<tStockItem> items;
     tCsvInput in(file, progress);
     in.EachDataLine([&] {
-        const std::string number = DeliveredNumber(in.F(1));
-        if (number == "000000000") return;
+        if (NamesNoItem(in.F(1))) return;
+        in.Needs(kSorfaFields);
         tStockItem item = blank;
-        item.ItemNo.Set(number);
+        item.ItemNo.Set(in.ItemNumber(1));
         item.Warehouse.Set("00092");
-        item.Name1.Set(Left(in.F(4), 20));
-        item.Nomenclature.Set(Left(in.F(2), 9));
-        item.Unit.Set(Left(in.F(5), 4));
+        item.Name1.Set(in.Text(4, 20));
+        item.Nomenclature.Set(in.Text(2, 9));
+        item.Unit.Set(in.Text(5, 4));
         SetAmounts(item, in.Line, in.F(9), in.F(6));
         item.SalesPrice1 = item.Price;
         item.VatRateNo.Set("02");
@@ -208,6 +263,7 @@ std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStock
     for (const std::string& line : text.Lines) {
         ++at.Number;
         if (line.size() < 54 || line[53] != '.') continue;
+        CheckStockTextGaps(line, at);
         tStockItem item = blank;
         item.Warehouse.Set("00091");
         item.ItemNo.Set(Number9(static_cast<int>(items.size()) + 1));

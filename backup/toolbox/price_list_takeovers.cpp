@@ -2,6 +2,7 @@
 
 #include "backup/toolbox/toolbox_kit.h"
 #include "platform/codepage.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
@@ -25,7 +26,13 @@ const std::string& Field(const tFormSoub& csv, int n) {
     return n >= 1 && n <= kCsvFields ? csv.Fields[static_cast<std::size_t>(n)] : kPriceListTakeoversUnreached;
 }
 
-std::string NumberOf(const std::string& field) { return PadStr(RemoveSpaces(field), "P", "0", 9); }
+bool Reaches(const tFormSoub& csv, int n) { return n >= 1 && n <= csv.FieldIndex; }
+
+bool BlankLine(const tFormSoub& csv) {
+    for (int n = 1; n <= csv.FieldIndex; ++n)
+        if (!BlankText(csv.Fields[static_cast<std::size_t>(n)])) return false;
+    return true;
+}
 
 // The record number (from 0) of the first item of each key.
 std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStockItem>& items) {
@@ -35,7 +42,8 @@ std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStoc
     return first;
 }
 
-// Every line of a CSV file that holds anything, the heading included, with its place.
+// Every line of a CSV file that holds anything but blanks and separators, the heading included,
+// with its place.
 template <class Work>
 void EachCsvLine(const std::string& path, Work work) {
     tFormSoub csv;
@@ -45,7 +53,7 @@ void EachCsvLine(const std::string& path, Work work) {
         ReadCsvLine(csv);
         ++line.Number;
         if (!csv.LineFault.empty()) line.Refuse(csv.LineFault);
-        if (csv.LineNotEmpty) work(csv, line);
+        if (!BlankLine(csv)) work(csv, line);
     }
     CloseCsv(csv);
 }
@@ -60,20 +68,31 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
             if (Field(csv, 1) != "CENIK") return;
             file.HasColumns = true;
             file.ListNo = Field(csv, 2);
+            file.WarehouseColumn = ColumnOf(Field(csv, 3));
             file.ItemColumn = ColumnOf(Field(csv, 4));
             file.PriceColumn = ColumnOf(Field(csv, 5));
+            if (!file.WarehouseColumn || !file.ItemColumn || !file.PriceColumn) line.Refuse("chybné písmeno sloupce"_cp);
             return;
         }
-        double price = line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp);
-        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price,
-                              file.PriceColumn > 0 ? ReadImportFigure(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
+        // A line of another separator is one field: refused rather than read as empty columns.
+        if (!Reaches(csv, std::max({file.WarehouseColumn, file.ItemColumn, file.PriceColumn}))) line.Refuse(MissingFieldsText());
+        double price = line.Figure(Field(csv, file.PriceColumn), BadPriceText());
+        const bool nextReached = Reaches(csv, file.PriceColumn + 1);
+        std::optional<double> next = nextReached ? ReadImportFigure(Field(csv, file.PriceColumn + 1)) : std::nullopt;
+        // A line that names no item carries nothing as long as its figures are 0.
+        const std::string& itemField = Field(csv, file.ItemColumn);
+        std::optional<std::string> item = ImportItemNumber(itemField);
+        if (!item && (!NamesNoItem(itemField) || price != 0 || (next && *next != 0))) line.Refuse(BadItemNumberText());
+        file.Lines.push_back({item.value_or(std::string(9, '0')), price, next, !nextReached, line.Number});
     });
     return file;
 }
 
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {
-    for (const tTavnierFile::tLine& line : file.Lines)
-        if (!line.Next) tDeliveredLine{file.Path, line.Number}.Refuse("chybné množství"_cp);
+    for (const tTavnierFile::tLine& line : file.Lines) {
+        if (line.NextMissing) tDeliveredLine{file.Path, line.Number}.Refuse(MissingFieldsText());
+        if (!line.Next) tDeliveredLine{file.Path, line.Number}.Refuse(BadQuantityText());
+    }
     const auto first = FirstOfKeys(items);
     int changed = 0;
     for (const tTavnierFile::tLine& line : file.Lines) {
@@ -99,18 +118,27 @@ int SetFrenchNames(std::vector<tStockItem>& items, const std::string& csvPath) {
     const auto first = FirstOfKeys(items);
     int changed = 0;
     bool heading = true;
-    EachCsvLine(csvPath, [&](const tFormSoub& csv, const tDeliveredLine&) {
+    // Read whole before any item changes: a refused line leaves every name as it was.
+    std::vector<std::pair<std::string, std::string>> names;
+    EachCsvLine(csvPath, [&](const tFormSoub& csv, const tDeliveredLine& line) {
         if (heading) {
             heading = false;
             return;
         }
-        auto found = first.find("30093" + PadStr(Field(csv, 1), "P", "0", 9));
-        if (found == first.end()) return;
-        std::string name = "FR: " + Field(csv, 2);
+        if (!Reaches(csv, 2)) line.Refuse(MissingFieldsText());
+        std::optional<std::string> number = ImportItemNumber(Field(csv, 1));
+        if (!number) line.Refuse(BadItemNumberText());
+        std::string name = "FR: " + TrimRightBlanks(Field(csv, 2));
+        if (name.size() > 30) line.Refuse(FieldTooLongText(2, 30 - 4));
         name.resize(30, ' ');
+        names.emplace_back(*number, name);
+    });
+    for (const auto& [number, name] : names) {
+        auto found = first.find("30093" + number);
+        if (found == first.end()) continue;
         items[found->second].Name2.Set(name);
         ++changed;
-    });
+    }
     return changed;
 }
 

@@ -13,31 +13,36 @@
 struct tTavnierFile {
     bool HasColumns = false;
     std::string ListNo;           // as delivered
+    int WarehouseColumn = 0;      // read but not used: every row is warehouse 00083's
     int ItemColumn = 0, PriceColumn = 0;
     std::string Path;             // of the file read
     struct tLine {
-        std::string ItemNo;       // nine digits
+        std::string ItemNo;       // nine digits; zeros on a line whose figures are all 0
         double Price = 0;         // the price column
         std::optional<double> Next;  // the column right of it; none when it holds no figure
+        bool NextMissing = false;    // the line ends at the price column
         int Number = 0;           // of the line in the file, from 1
     };
     std::vector<tLine> Lines;
 };
-// Lines before the column line are not data. The I/O error of the file is raised; a price that
-// is no figure, or a line that cannot be read as written, refuses the file (tDeliveryRefused,
-// toolbox_kit.h).
+// Lines before the column line are not data; empty lines are skipped. The I/O error of the file is
+// raised; a column line without three column letters, a data line short of the columns it names,
+// a price that is no figure, an item number the item register would not keep (none at all only
+// on a line whose figures are 0), or a line that cannot be read as written, refuses the file
+// (tDeliveryRefused, toolbox_kit.h).
 tTavnierFile ReadTavnierFile(const std::string& path);
 
 // Minimum := the number right of the price and maximum := the price, for the first item of
 // warehouse 00083 with the line's number, when that number is not 0. The items changed; a
-// minimum that is no figure refuses the file (tDeliveryRefused) before any is changed.
+// minimum that is missing or no figure refuses the file (tDeliveryRefused) before any is changed.
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file);
 // A price list of warehouse 00083 from the lines with a price, in their order.
 std::vector<tPriceListRow> TavnierPriceRows(const tTavnierFile& file);
 
-// Name 2 := "FR: " + the name (padded and cut to 30) for the items of warehouse 30093 that the
-// lines of PolFranc.csv (number; name) name, after its heading. The I/O error of the file is
-// raised. The items changed.
+// Name 2 := "FR: " + the name (padded to 30) for the items of warehouse 30093 that the lines of
+// PolFranc.csv (number; name) name, after its heading. The I/O error of the file is raised; a line
+// without both fields, with an item number the item register would not keep or with a name longer
+// than 26 refuses the file (tDeliveryRefused) before any item is changed. The items changed.
 int SetFrenchNames(std::vector<tStockItem>& items, const std::string& csvPath);
 
 // For every item in file order, the first of the list's rows of its number, copied for the

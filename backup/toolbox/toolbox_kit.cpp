@@ -12,6 +12,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
@@ -145,6 +146,13 @@ double tDeliveredLine::Figure(const std::string& text, const std::string& what) 
     std::optional<double> value = ReadImportFigure(text);
     if (!value) Refuse(what);
     return *value;
+}
+
+double tDeliveredLine::Rounded(const std::string& text, const std::string& what) const {
+    double value = Figure(text, what);
+    double rounded = RoundedHundredths(value);
+    if (RoundsToNothing(value, rounded)) Refuse(what);
+    return rounded;
 }
 
 bool AveragePricesInState() {

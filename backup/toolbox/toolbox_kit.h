@@ -29,6 +29,9 @@ struct tDeliveredLine {
     // A number of the line as every import reads a figure (ReadImportFigure); else the line is
     // refused with what (in code page 1250, "chybné množství").
     double Figure(const std::string& text, const std::string& what) const;
+    // The same rounded to hundredths, as the item fields keep it; a figure that is not zero but
+    // rounds to zero is refused with what too, not stored as 0.
+    double Rounded(const std::string& text, const std::string& what) const;
 };
 
 // The valuation flag of sk02.dta in the data folder (its first record, offset 98): "A" means

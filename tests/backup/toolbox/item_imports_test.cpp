@@ -78,8 +78,15 @@ TEST_F(ItemImportsTest, QrdFilesNumberTheirItemsFromOneEach) {
     EXPECT_EQ(item.BarCode.Get(), "8590000000001   ");
     EXPECT_EQ(item.RevenueAccount.Get(), "112300");
 
-    WriteBytes(Start / "sklad2.csv", "a;b\r\n" + line("D1", "19", "1"));  // a heading of two fields: no data
-    EXPECT_EQ(ItemsFromQrdFiles({"sklad2.csv"}, BlankStockItem(false), "112300", kNoProgress).size(), 0u);
+    // A heading of two fields ends the data before they begin: the lines after it are not left out
+    // unsaid.
+    WriteBytes(Start / "sklad2.csv", "a;b\r\n" + line("D1", "19", "1"));
+    try {
+        ItemsFromQrdFiles({"sklad2.csv"}, BlankStockItem(false), "112300", kNoProgress);
+        ADD_FAILURE() << "read without a refusal";
+    } catch (const tDeliveryRefused& refused) {
+        EXPECT_EQ(refused.Text, "Soubor sklad2.csv, řádek 1: chybí pole, další řádky by se nepřevzaly"_cp);
+    }
 }
 
 TEST_F(ItemImportsTest, StockTextTakesTheLinesWithAPointInColumn54) {
@@ -151,7 +158,7 @@ TEST_F(ItemImportsTest, AFigureTheProgramCannotHoldRefusesTheFileByItsLine) {
          "Soubor sklad.csv, řádek 2: chybná cena"},
         {"a QRD price",
          [&] {
-             WriteBytes(Start / "sklad2.csv", "a;b;c\nD1;N;x;ks;1000000000000;;3\n");
+             WriteBytes(Start / "sklad2.csv", "a;b;c\nD1;N;x;ks;1000000000000;;3;;;;;;;;;;;;;;1\n");
              ItemsFromQrdFiles({"sklad2.csv"}, BlankStockItem(false), "112300", kNoProgress);
          },
          "Soubor sklad2.csv, řádek 2: chybná cena"},

@@ -60,6 +60,9 @@ public:
 
 using tImport = std::function<tOutcome(OutsideFiguresTest&, const std::string& figure)>;
 
+// The fields a QRD line has after its twelfth, up to its warehouse (field 21).
+const std::string kQrdWarehouse = ";;;;;;;;;1";
+
 template <class Build>
 tOutcome Delivered(Build build) {
     try {
@@ -118,7 +121,7 @@ tOutcome Variant(OutsideFiguresTest& test, const std::string& figure) {
 }
 
 tOutcome Qrd(OutsideFiguresTest& test, const std::string& figure) {
-    WriteBytes(test.Folder("start") / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;" + figure + ";;1;;;05.03.24;;\r\n");
+    WriteBytes(test.Folder("start") / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;" + figure + ";;1;;;05.03.24;;" + kQrdWarehouse + "\r\n");
     return Delivered([&] { return OnlyItem(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}), true); });
 }
 
@@ -270,7 +273,7 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
          true},
         {"QRD",
          [](const std::vector<std::string>& names) {
-             return Numbered(names, "a;b;c", [](int, const std::string& name) { return "D1;" + name + ";x;ks;12,50;;1;;;05.03.2024;;"; });
+             return Numbered(names, "a;b;c", [](int, const std::string& name) { return "D1;" + name + ";x;ks;12,50;;1;;;05.03.2024;;" + kQrdWarehouse; });
          },
          [](OutsideFiguresTest& test, const std::string& bytes) {
              WriteBytes(test.Folder("start") / "sklad.csv", bytes);
@@ -351,7 +354,7 @@ TEST_F(OutsideFiguresTest, QrdDatesThatDoNotExistRefuseTheirLine) {
                                      {"00000000", ""},         {"29.02.24", "290224"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Date);
-        WriteBytes(Start / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;1;;1;;;" + c.Date + ";" + c.Date + ";\r\n");
+        WriteBytes(Start / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;1;;1;;;" + c.Date + ";" + c.Date + ";" + kQrdWarehouse + "\r\n");
         tRows rows = DeliveredRows([] {
             std::vector<std::string> dates;
             for (const tStockItem& item : ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}))
@@ -367,14 +370,15 @@ TEST_F(OutsideFiguresTest, QrdDatesThatDoNotExistRefuseTheirLine) {
 }
 
 // QRD data end at a line of fewer than three fields: lines after it refuse the file by that line
-// rather than being left out unsaid; empty lines after the data end it quietly.
+// rather than being left out unsaid. Empty lines are skipped, within the data and after it.
 TEST_F(OutsideFiguresTest, QrdLinesAfterTheEndOfItsDataAreNotLostUnsaid) {
-    const std::string line = "D1;Matice;x;ks;1;;1;;;;;\r\n";
-    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + "\r\n" + line);
-    tRows rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
-    EXPECT_EQ(rows.Refusal, "Soubor sklad.csv, řádek 3: chybí pole, další řádky by se nepřevzaly"_cp);
-    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + line + "\r\n\r\n");
-    rows = DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+    const std::string line = "D1;Matice;x;ks;1;;1;;;;;" + kQrdWarehouse + "\r\n";
+    auto read = [] { return DeliveredRows([] { return ItemNames(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); }); };
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + "Celkem;2\r\n" + line);
+    EXPECT_EQ(read().Refusal, "Soubor sklad.csv, řádek 3: chybí pole, další řádky by se nepřevzaly"_cp);
+    WriteBytes(Start / "sklad.csv", "a;b;c\r\n" + line + "\r\n;;\r\n" + line + "Celkem\r\n\r\n");
+    tRows rows = read();
+    EXPECT_EQ(rows.Refusal, "");
     EXPECT_EQ(rows.Names, (std::vector<std::string>{"Matice", "Matice"}));
 }
 
