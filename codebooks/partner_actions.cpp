@@ -17,6 +17,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/locks.h"
 #include "runtime/number_parse.h"
 #include "runtime/settings.h"
@@ -26,7 +27,12 @@
 #include "runtime/users.h"
 
 #include <fcntl.h>
+
+#include <array>
+#include <functional>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -394,49 +400,72 @@ bool TfOrg::AppendPartner() {
 
 namespace {
 
-// The refusal of the first line of a CSV file that cannot be read as its writer meant (quotes
-// that do not close, a character the code page lacks); '' when every line reads. The imports
-// ask it before they append a partner, so a refused file leaves the partners as they were.
-std::string FirstUnreadableLine(const std::string& path) {
+// Every line of a partner file after its headings through take, which builds the line's partner
+// or tells why it refuses the line; a line that cannot be read as its writer meant (quotes that
+// do not close, a character the code page lacks) is refused too. Empty lines are skipped; a last
+// line without its line end counts. The imports read the whole file before they add a partner,
+// so a refused file leaves the partners as they were. The refusal with the file and the line,
+// '' when every line was taken.
+std::string EachPartnerLine(const std::string& path, int headings, const std::function<std::string(const tFormSoub&)>& take) {
     tFormSoub csv;
     OpenCsv(csv, path);
     std::string refusal;
-    int n = 1;
-    for (ReadCsvLine(csv); !csv.Eof && refusal.empty(); ReadCsvLine(csv), ++n)
-        if (!csv.LineFault.empty()) refusal = LineRefusal(path, n, csv.LineFault);
+    for (int n = 1; refusal.empty() && !csv.Eof; ++n) {
+        ReadCsvLine(csv);
+        if (!csv.LineFault.empty()) refusal = csv.LineFault;
+        else if (n > headings && !BlankCsvLine(csv)) refusal = take(csv);
+        if (!refusal.empty()) refusal = LineRefusal(path, n, refusal);
+    }
     CloseCsv(csv);
     return refusal;
 }
 
-bool RefusedUnreadable(const std::string& path) {
-    std::string refusal = FirstUnreadableLine(path);
-    if (!refusal.empty()) Messages().ShowMessage(refusal);
-    return !refusal.empty();
-}
+// Field n of the line read last; empty where the line does not reach it.
+std::string Column(const tFormSoub& csv, int n) { return n <= csv.FieldIndex ? csv.Fields[static_cast<std::size_t>(n)] : std::string(); }
+
+// Texts of one line into a partner's fields: the first that is longer than its field refuses
+// the line rather than lose its end.
+class tPartnerFields {
+public:
+    template <std::size_t N>
+    CStr<N> Take(const std::string& text, int column) {
+        std::optional<std::string> fitted = FittedText(text, N);
+        if (!fitted && Refusal.empty()) Refusal = FieldTooLongText(column, N);
+        return Field<N>(fitted.value_or(std::string()));
+    }
+    std::string Refusal;
+};
 
 }  // namespace
 
 void TfOrg::ImportOrlinaFile(const std::string& path) {
     RunExclusive(NaberCSV21.Caption, [&] {
-        if (RefusedUnreadable(path)) return;
+        std::vector<tPartner> partners;
+        std::string refusal = EachPartnerLine(path, 0, [&](const tFormSoub& csv) {
+            // Name and address in the first field, the order number in the second.
+            if (csv.FieldIndex < 2) return MissingFieldsText();
+            std::string column1 = csv.Fields[1];
+            std::size_t first = column1.find(','), second = first == std::string::npos ? first : column1.find(',', first + 1);
+            tPartnerFields fields;
+            Record = Template;
+            Record.Adr1 = fields.Take<30>(TrimRightBlanks(column1.substr(0, first)), 1);
+            if (first != std::string::npos) {
+                Record.Adr3 = fields.Take<30>(column1.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1), 1);
+                std::string rest = second == std::string::npos ? "" : column1.substr(second + 1);
+                Record.Psc = Field<5>(rest.size() > 1 ? rest.substr(1, 5) : "");
+                Record.Adr4 = fields.Take<30>(rest.size() > 7 ? rest.substr(7) : "", 1);
+            }
+            Record.OrderNo = fields.Take<12>(csv.Fields[2], 2);
+            partners.push_back(Record);
+            return fields.Refusal;
+        });
+        if (!refusal.empty()) return Messages().ShowMessage(refusal);
         tFileLock numbers(DataPath(kPartnerNumberLock), "W");
         tHostFile shares;
         if (int error = shares.Open(DataPath("podily.dta"), O_RDWR | O_CREAT | O_TRUNC)) throw tIoError(error, "podily.dta");
-        tFormSoub csv;
-        OpenCsv(csv, path);
         int written = 0;
-        for (ReadCsvLine(csv); !csv.Eof; ReadCsvLine(csv)) {
-            std::string column1 = csv.Fields[1];
-            std::size_t first = column1.find(','), second = first == std::string::npos ? first : column1.find(',', first + 1);
-            Record = Template;
-            Record.Adr1 = Field<30>(TrimRightBlanks(column1.substr(0, first)));
-            if (first != std::string::npos) {
-                Record.Adr3 = Field<30>(column1.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
-                std::string rest = second == std::string::npos ? "" : column1.substr(second + 1);
-                Record.Psc = Field<5>(rest.size() > 1 ? rest.substr(1, 5) : "");
-                Record.Adr4 = Field<30>(rest.size() > 7 ? rest.substr(7) : "");
-            }
-            Record.OrderNo = Field<12>(csv.Fields[2]);
+        for (const tPartner& partner : partners) {
+            Record = partner;
             if (!AppendPartner()) break;
             tShare share;
             share.Code.Set("582");
@@ -447,33 +476,38 @@ void TfOrg::ImportOrlinaFile(const std::string& path) {
             if (int error = shares.WriteAt(&share, sizeof share, static_cast<int64_t>(written++) * 58))
                 throw tIoError(error, "podily.dta");
         }
-        CloseCsv(csv);
     });
 }
 
 void TfOrg::ImportQuarnFile(const std::string& path) {
     RunExclusive(NaberCSVQuarn1.Caption, [&] {
-        if (RefusedUnreadable(path)) return;
-        tFileLock numbers(DataPath(kPartnerNumberLock), "W");
-        tFormSoub csv;
-        OpenCsv(csv, path);
-        ReadCsvLine(csv);  // the column titles
-        for (ReadCsvLine(csv); !csv.Eof; ReadCsvLine(csv)) {
+        std::vector<tPartner> partners;
+        // The column titles first; the name stands in the second column, and the columns after
+        // it may be missing.
+        std::string refusal = EachPartnerLine(path, 1, [&](const tFormSoub& csv) {
+            if (csv.FieldIndex < 2) return MissingFieldsText();
             std::array<std::string, 16> c;
-            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(csv.Fields[static_cast<std::size_t>(i)]);
+            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(Column(csv, i));
+            tPartnerFields fields;
             Record = Template;
-            Record.Ico = Field<8>(c[7]);
-            Record.Dic = Field<16>(c[8]);
-            Record.Adr1 = Field<30>(c[2]);
-            Record.Adr3 = Field<30>(c[4]);
-            Record.Adr4 = Field<30>(c[5]);
-            Record.Psc = Field<5>(RemoveSpaces(c[6]));
+            Record.Ico = fields.Take<8>(c[7], 7);
+            Record.Dic = fields.Take<16>(c[8], 8);
+            Record.Adr1 = fields.Take<30>(c[2], 2);
+            Record.Adr3 = fields.Take<30>(c[4], 4);
+            Record.Adr4 = fields.Take<30>(c[5], 5);
+            Record.Psc = fields.Take<5>(RemoveSpaces(c[6]), 6);
             std::string note = "Tuny:" + c[9] + ";" + "KM:" + c[10] + ";" + "Hod:" + c[11] + ";";
             note = note.substr(0, 50) + "Voz:" + c[12] + ";" + "Obj:" + c[13];
             Record.Note1 = Field<50>(note.substr(0, 50));
+            partners.push_back(Record);
+            return fields.Refusal;
+        });
+        if (!refusal.empty()) return Messages().ShowMessage(refusal);
+        tFileLock numbers(DataPath(kPartnerNumberLock), "W");
+        for (const tPartner& partner : partners) {
+            Record = partner;
             if (!AppendPartner()) break;
         }
-        CloseCsv(csv);
     });
 }
 

@@ -135,7 +135,10 @@ public:
     void UnscrambleMarkedPartners();
     void ImportCsvOrlina();
     void ImportCsvQuarn();
-    // The imports of a chosen file.
+    // The imports of a chosen file, read whole before a partner is added: a line short of the
+    // fields its layout needs (Orlina: both; Quarn: up to the name, the columns after it then
+    // empty) or with a text longer than its field refuses the file by name. Empty lines are
+    // skipped.
     void ImportOrlinaFile(const std::string& path);
     void ImportQuarnFile(const std::string& path);
     void PrintMemberList();

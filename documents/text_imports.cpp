@@ -8,6 +8,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/params.h"
@@ -23,9 +24,10 @@ namespace {
 
 constexpr char kCtrlZ = '\x1a';
 
-// The text cut or blank-padded to the width.
-std::string Fit(const std::string& text, std::size_t width) {
-    std::string fitted = text.substr(0, width);
+// The text blank-padded to the width, or nothing when it is longer.
+std::optional<std::string> Fit(const std::string& text, std::size_t width) {
+    std::string fitted = TrimRightBlanks(text);
+    if (fitted.size() > width) return std::nullopt;
     fitted.resize(width, ' ');
     return fitted;
 }
@@ -39,8 +41,6 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     return fields;
 }
 
-bool IsBlankLine(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
-
 // A final Ctrl+Z ends the text, not a line.
 void DropEndOfText(std::vector<std::string>& lines) {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
@@ -50,20 +50,16 @@ void DropEndOfText(std::vector<std::string>& lines) {
     }
 }
 
-// An item number of 1 to 9 digits (blanks around it allowed), right-aligned with leading zeros.
-std::optional<std::string> ItemNumber(const std::string& field) {
-    std::string digits = TrimLeftBlanks(TrimRightBlanks(field));
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    return std::string(9 - digits.size(), '0') + digits;
-}
-
 // A quantity as every import reads a figure, rounded to three decimals; width 0 for none.
+// Nothing for a blank field, which a tab too many leaves where the quantity should stand, and for
+// a figure that rounds to nothing: the line would be left out for a 0 the file does not say.
 std::optional<double> Quantity(const std::string& field, std::size_t width = 0) {
+    if (BlankText(field)) return std::nullopt;
     std::optional<double> quantity = ReadImportFigure(field, width);
     if (!quantity) return std::nullopt;
-    return RoundCurr3(Currency::FromDouble(*quantity)).ToDouble();
+    double rounded = RoundCurr3(Currency::FromDouble(*quantity)).ToDouble();
+    if (RoundsToNothing(*quantity, rounded)) return std::nullopt;
+    return rounded;
 }
 
 // The consumption file's quantity field: 12 characters wide, after the third tab.
@@ -93,28 +89,35 @@ struct tParsedLine {
 
 tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date) {
     tParsedLine parsed{BlankImportLine(date), ""};
-    if (text.size() < 6 || text[5] != '\t') return {parsed.Line, "chybný sklad"_cp};
+    if (text.size() < 6 || text[5] != '\t') return {parsed.Line, BadWarehouseText()};
     std::vector<std::string> fields = SplitTabs(text);
-    if (fields.size() < (receipt ? 5u : 4u)) return {parsed.Line, "chybí pole"_cp};
-    std::optional<std::string> item = ItemNumber(fields[receipt ? 3 : 1]);
-    if (!item) return {parsed.Line, "chybné číslo položky"_cp};
+    if (fields.size() < (receipt ? 5u : 4u)) return {parsed.Line, MissingFieldsText()};
+    std::optional<std::string> item = ImportItemNumber(fields[receipt ? 3 : 1]);
+    if (!item) return {parsed.Line, BadItemNumberText()};
+    // A receipt quantity counts only when a tab ends it; the line then counts as one of 0.
+    const bool counted = !receipt || fields.size() >= 6;
+    const std::string quantityText = receipt ? fields[4] : ConsumptionQuantity(text);
     std::optional<double> quantity =
-        receipt ? Quantity(fields[4]) : Quantity(ConsumptionQuantity(text), kConsumptionQuantityWidth);
-    if (!quantity) return {parsed.Line, "chybné množství"_cp};
+        counted ? Quantity(quantityText, receipt ? 0 : kConsumptionQuantityWidth) : ReadImportFigure(quantityText);
+    if (!quantity) return {parsed.Line, BadQuantityText()};
     tIssueLine& line = parsed.Line;
     std::string warehouse = text.substr(0, 5);
     line.Warehouse.Set(warehouse);
     line.ItemNo.Set(*item);
-    // A receipt quantity counts only when a tab ends it.
-    line.Quantity = receipt && fields.size() < 6 ? 0.0 : *quantity;
+    line.Quantity = counted ? *quantity : 0.0;
     if (receipt) {
+        std::optional<std::string> outsideNo = Fit(fields[1], 10), lineText = Fit(fields[2], 20);
+        if (!outsideNo) return {parsed.Line, FieldTooLongText(2, 10)};
+        if (!lineText) return {parsed.Line, FieldTooLongText(3, 20)};
         line.CostCentre.Set(warehouse);
-        line.OutsideDocNo.Set(Fit(fields[1], 10));
-        line.Text.Set(Fit(fields[2], 20));
+        line.OutsideDocNo.Set(*outsideNo);
+        line.Text.Set(*lineText);
         line.Indicator.Set("F");
         line.Reference.Set("100   ");
     } else {
-        line.CostCentre.Set((fields[2] + "00000").substr(0, 5));
+        std::string centre = TrimRightBlanks(fields[2]);
+        if (centre.size() > 5) return {parsed.Line, FieldTooLongText(3, 5)};
+        line.CostCentre.Set((centre + "00000").substr(0, 5));
         line.OutsideDocNo.Set(Spaces(10));
         line.Text.Set(Spaces(20));
         line.Indicator.Set("B");
@@ -129,7 +132,7 @@ std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, 
                                                        bool receipt, const std::string& date) {
     std::vector<tIssueLine> lines;
     for (std::size_t n = 0; n < texts.size(); ++n) {
-        if (IsBlankLine(texts[n])) continue;
+        if (BlankFields(SplitTabs(texts[n]))) continue;
         tParsedLine parsed = ParseLine(texts[n], receipt, date);
         if (!parsed.Error.empty()) {
             ShowWarning(LineRefusal(name, static_cast<int>(n + 1), parsed.Error));

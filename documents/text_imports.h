@@ -3,8 +3,10 @@
 // leaves on a drive: the consumption file "vydejka.txt" and the numbered receipt files
 // "prijem01.txt" .. "prijem99.txt". The files come from outside, maybe mid-write: each file is
 // checked whole before a line is taken from it, and one bad line refuses the import with
-// "Soubor <name>, řádek <n>: <reason>". Lines end in CR LF or LF; blank lines and a final
-// Ctrl+Z are skipped.
+// "Soubor <name>, řádek <n>: <reason>": a field missing, an item number the item register would
+// not keep, a text longer than its field, a quantity that is missing, no figure or rounds to
+// nothing. A quantity of 0 leaves its line out. Lines end in CR LF or LF; lines of blanks and
+// tabs only and a final Ctrl+Z are skipped.
 
 // "vydejka.txt" of the folder "\vydejka\" of the drive kept in par\Sklad.par (DiskBilaHmota) to
 // =rm04.wrk, for the production-line collection; sets SKBIHM. False, after its message, when

@@ -1,6 +1,7 @@
 #include "runtime/import_fields.h"
 
 #include "platform/codepage.h"
+#include "runtime/text_files.h"
 
 #include <algorithm>
 
@@ -58,8 +59,12 @@ std::optional<std::string> FittedText(std::string_view text, std::size_t width) 
 
 bool BlankText(std::string_view text) { return Trimmed(text).empty(); }
 
-bool BlankFields(const std::vector<std::string>& fields) {
+bool BlankFields(std::span<const std::string> fields) {
     return std::all_of(fields.begin(), fields.end(), [](const std::string& field) { return BlankText(field); });
+}
+
+bool BlankCsvLine(const tFormSoub& csv) {
+    return BlankFields(std::span(csv.Fields).subspan(1, static_cast<std::size_t>(csv.FieldIndex)));
 }
 
 bool RoundsToNothing(double read, double rounded) { return read != 0 && rounded == 0; }

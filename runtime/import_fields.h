@@ -5,9 +5,9 @@
 // a spreadsheet's longer text, would otherwise be stored cut or as garbage; the import refuses
 // the line by name (LineRefusal) and the file replaces nothing.
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // What an import says of such a line, in code page 1250 (the "what" of LineRefusal).
 std::string MissingFieldsText();      // "chybí pole"
@@ -32,8 +32,10 @@ std::optional<std::string> FittedText(std::string_view text, std::size_t width);
 
 // Whether a line split into fields holds nothing: no field, or blanks only (";;;" is how a
 // spreadsheet writes an empty row). Every import skips such a line.
-bool BlankFields(const std::vector<std::string>& fields);
+bool BlankFields(std::span<const std::string> fields);
 bool BlankText(std::string_view text);
+struct tFormSoub;
+bool BlankCsvLine(const tFormSoub& csv);  // the line ReadCsvLine read last
 
 // A figure the layout rounds (to hundredths, to thousandths) that is not zero but rounds to
 // zero: the line says something the field cannot keep, and is refused rather than stored as 0.

@@ -43,11 +43,7 @@ public:
         if (Progress.Read) Progress.Read(Csv.BytesRead);
     }
     // Nothing in the line but blanks and separators.
-    bool Blank() const {
-        for (int n = 1; n <= Csv.FieldIndex; ++n)
-            if (!BlankText(F(n))) return false;
-        return true;
-    }
+    bool Blank() const { return BlankCsvLine(Csv); }
     void Needs(int fields) const {
         if (Csv.FieldIndex < fields) Line.Refuse(MissingFieldsText());
     }
@@ -175,7 +171,8 @@ void AddQrdFile(const std::string& file, const tStockItem& blank, const std::str
 // left, texts to the right.
 void CheckStockTextGaps(const std::string& line, const tDeliveredLine& at) {
     auto filled = [&](std::size_t position) { return position <= line.size() && line[position - 1] != ' '; };
-    if (filled(58) || (filled(69) && filled(70))) at.Refuse(filled(59) ? BadPriceText() : BadQuantityText());
+    if (filled(69) && filled(70)) at.Refuse(BadPriceText());
+    if (filled(58)) at.Refuse(filled(59) ? BadPriceText() : BadQuantityText());
     if (filled(43) && filled(44)) at.Refuse(BadQuantityText());
     const std::pair<std::size_t, const char*> texts[] = {{15, "1-14"}, {40, "16-39"}, {43, "41-42"}};
     for (const auto& [gap, columns] : texts)

@@ -28,12 +28,6 @@ const std::string& Field(const tFormSoub& csv, int n) {
 
 bool Reaches(const tFormSoub& csv, int n) { return n >= 1 && n <= csv.FieldIndex; }
 
-bool BlankLine(const tFormSoub& csv) {
-    for (int n = 1; n <= csv.FieldIndex; ++n)
-        if (!BlankText(csv.Fields[static_cast<std::size_t>(n)])) return false;
-    return true;
-}
-
 // The record number (from 0) of the first item of each key.
 std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStockItem>& items) {
     std::unordered_map<std::string, std::size_t> first;
@@ -53,7 +47,7 @@ void EachCsvLine(const std::string& path, Work work) {
         ReadCsvLine(csv);
         ++line.Number;
         if (!csv.LineFault.empty()) line.Refuse(csv.LineFault);
-        if (!BlankLine(csv)) work(csv, line);
+        if (!BlankCsvLine(csv)) work(csv, line);
     }
     CloseCsv(csv);
 }

@@ -229,7 +229,8 @@ TEST_F(PartnerActionTest, MirdoConversionOverwritesRecordsByPosition) {
     EXPECT_EQ(TrimRightBlanks(OnFile(2).Adr1.Get()), "Firma 2");
 }
 
-TEST_F(PartnerActionTest, QuarnImportTakesCp852AndLeavesAnUnendedLastLine) {
+// A last line without its line end is a partner like the others (it used to be left out).
+TEST_F(PartnerActionTest, QuarnImportTakesCp852AndAnUnendedLastLine) {
     Partners(1);
     std::string line = ";" + MapUpperHalf("Řeka s.r.o."_cp) + ";x;Polní 1;" + MapUpperHalf("Žatec"_cp) +
                        ";438 01;12345678;CZ12345678;5;6;7;8;9;";
@@ -239,7 +240,8 @@ TEST_F(PartnerActionTest, QuarnImportTakesCp852AndLeavesAnUnendedLastLine) {
     form.OpenPartners("org.dta");
     form.ImportQuarnFile((folder / "q.csv").string());
     form.CloseList();
-    ASSERT_EQ(CountOnFile(), 2) << "the last line has no line end";
+    ASSERT_EQ(CountOnFile(), 3) << "the last line has no line end";
+    EXPECT_EQ(TrimRightBlanks(OnFile(3).Adr1.Get()), "Řeka s.r.o."_cp);
     tPartner p = OnFile(2);
     EXPECT_EQ(static_cast<int>(p.Number), 2);
     EXPECT_EQ(TrimRightBlanks(p.Adr1.Get()), "Řeka s.r.o."_cp);
@@ -267,6 +269,82 @@ TEST_F(PartnerActionTest, QuarnImportRefusesAFileWithALineItCannotReadAndAddsNot
     EXPECT_EQ(ReadBytes("org.dta"), before);
     ASSERT_EQ(messages.Log.size(), 1u);
     EXPECT_EQ(messages.Log[0], "message: Soubor q.csv, řádek 3: neukončené uvozovky"_cp);
+}
+
+// Both imports read the whole file before they add a partner: empty lines are skipped, a line
+// short of the fields its layout needs or with a text longer than its field refuses the file by
+// name, and the partners and shares stay as they were.
+TEST_F(PartnerActionTest, CsvImportsSkipEmptyLinesAndRefuseLinesOutsideTheirLayout) {
+    auto quarn = [](const std::string& name, const std::string& ico = "12345678") {
+        return ";" + name + ";x;Polní 1;Žatec;438 01;" + ico + ";CZ12345678;5;6;7;8;9;";
+    };
+    struct Case {
+        const char* What;
+        bool Quarn;
+        std::string Text;  // UTF-8
+        std::vector<std::string> Added;  // the names of the partners added
+        std::string Message;             // '' none
+    };
+    const std::vector<Case> cases = {
+        {"Quarn: empty lines", true, "titles\r\n" + quarn("Firma A") + "\r\n\r\n;;;;\r\n  \r\n" + quarn("Firma B") + "\r\n\r\n",
+         {"Firma A", "Firma B"}, ""},
+        {"Quarn: a line without its last columns", true, "titles\r\n;Firma C;x;Polní 1;Žatec;438 01\r\n", {"Firma C"}, ""},
+        {"Quarn: a line of another separator", true, "titles\r\n" + quarn("Firma A") + "\r\n,Firma B,x,Polní 1\r\n", {},
+         "Soubor q.csv, řádek 3: chybí pole"},
+        {"Quarn: a name longer than its field", true, "titles\r\n" + quarn(std::string(31, 'x')) + "\r\n", {},
+         "Soubor q.csv, řádek 2: pole 2 delší než 30 znaků"},
+        {"Quarn: an IČO longer than its field", true, "titles\r\n" + quarn("Firma A", "123456789") + "\r\n", {},
+         "Soubor q.csv, řádek 2: pole 7 delší než 8 znaků"},
+        {"Orlina: empty lines and an unended last line", false,
+         "Firma A, Polní 1, 43801 Žatec;OBJ1\r\n\r\n;\r\nFirma B, Ulice 2, 12345 Praha;OBJ2", {"Firma A", "Firma B"}, ""},
+        {"Orlina: a line of another separator", false, "Firma A, Polní 1, 43801 Žatec,OBJ1\r\n", {},
+         "Soubor q.csv, řádek 1: chybí pole"},
+        {"Orlina: an order number longer than its field", false, "Firma A, Polní 1, 43801 Žatec;" + std::string(13, '1') + "\r\n",
+         {}, "Soubor q.csv, řádek 1: pole 2 delší než 12 znaků"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Partners(1);
+        WriteBytes("podily.dta", "shares before");
+        std::ofstream(folder / "q.csv", std::ios::binary | std::ios::trunc) << Utf8ToCp1250(c.Text);
+        tHeadless ui;
+        tRecordingMessages messages;
+        SetMessageSink(&messages);
+        TfOrg form;
+        form.OpenPartners("org.dta");
+        if (c.Quarn) form.ImportQuarnFile((folder / "q.csv").string());
+        else form.ImportOrlinaFile((folder / "q.csv").string());
+        form.CloseList();
+        SetMessageSink(nullptr);
+        std::vector<std::string> added;
+        for (int n = 2; n <= CountOnFile(); ++n) added.push_back(Cp1250ToUtf8(TrimRightBlanks(OnFile(n).Adr1.Get())));
+        EXPECT_EQ(added, c.Added);
+        if (c.Message.empty()) {
+            EXPECT_TRUE(messages.Log.empty()) << ::testing::PrintToString(messages.Log);
+        } else {
+            ASSERT_EQ(messages.Log.size(), 1u);
+            EXPECT_EQ(messages.Log[0], "message: " + Utf8ToCp1250(c.Message));
+        }
+        if (!c.Quarn) {
+            std::string shares = ReadBytes("podily.dta");
+            if (c.Added.empty()) EXPECT_EQ(shares, "shares before");
+            else EXPECT_EQ(shares.size(), c.Added.size() * 58);
+        }
+    }
+    // The columns the short Quarn line does not reach are empty, not "***".
+    Partners(1);
+    std::ofstream(folder / "q.csv", std::ios::binary | std::ios::trunc) << "titles\r\n;Firma C;x;Polni 1\r\n";
+    tHeadless ui;
+    TfOrg form;
+    form.OpenPartners("org.dta");
+    form.ImportQuarnFile((folder / "q.csv").string());
+    form.CloseList();
+    ASSERT_EQ(CountOnFile(), 2);
+    tPartner p = OnFile(2);
+    EXPECT_EQ(p.Adr4.Get(), std::string(30, ' '));
+    EXPECT_EQ(p.Ico.Get(), std::string(8, ' '));
+    EXPECT_EQ(p.Psc.Get(), std::string(5, ' '));
+    EXPECT_EQ(TrimRightBlanks(p.Note1.Get()), "Tuny:;KM:;Hod:;Voz:;Obj:");
 }
 
 TEST_F(PartnerActionTest, RepairScramblesOnlyPlainRecordsAtTheEnd) {

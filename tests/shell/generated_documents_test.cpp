@@ -660,6 +660,10 @@ TEST_F(TextImportsTest, AMalformedLineRefusesTheWholeImport) {
         {false, "00001\t1234567890\t\t2\n", "Soubor vydejka.txt, řádek 1: chybné číslo položky"},
         {false, "00001\t1\t\t2,5,1\n", "Soubor vydejka.txt, řádek 1: chybné množství"},
         {false, "00001\t1\t\t2-\n", "Soubor vydejka.txt, řádek 1: chybné množství"},
+        // A tab too many leaves the quantity's field empty; a quantity that rounds to nothing.
+        {false, "00001\t1\t\t\t2\n", "Soubor vydejka.txt, řádek 1: chybné množství"},
+        {true, "00001\tDL1\tText\t1\t\t2\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},
+        {true, "00001\tDL1\tText\t1\t0,0004\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},
         {true, "00001\tDL1\tText\t1\n", "Soubor prijem02.txt, řádek 1: chybí pole"},
         {true, "00001\tDL1\tText\t\t1\t\n", "Soubor prijem02.txt, řádek 1: chybné číslo položky"},
         {true, "00001\tDL1\tText\t1\t1x\t\n", "Soubor prijem02.txt, řádek 1: chybné množství"},

@@ -103,6 +103,46 @@ TEST_F(ItemImportsTest, StockTextTakesTheLinesWithAPointInColumn54) {
     EXPECT_EQ(static_cast<double>(items[0].Value), 1194.0);
 }
 
+// A value that runs on past its column into the blank before the next is refused, not cut:
+// figures stand right-aligned and run on to the left, texts to the right.
+TEST_F(ItemImportsTest, StockTextRefusesAValueWiderThanItsColumn) {
+    const std::string line = "ABC-1" + std::string(10, ' ') + PadStr("Kladivo", "L", " ", 24) + " ks " +
+                             PadStr("12.000", "P", " ", 14) + " " + PadStr("99.5", "P", " ", 11);
+    struct Case {
+        const char* What;
+        std::size_t At;      // from 1
+        std::string Text;    // written over the line from At
+        std::string Refusal;  // '' taken
+        double Price = 0;     // as taken
+    };
+    const std::vector<Case> cases = {
+        {"a price as wide as its column", 59, "12345678.50", "", 12345678.5},
+        {"a price of 12 characters", 58, "123456789.50", "chybná cena"},
+        {"a price run on to the right", 69, "55", "chybná cena"},
+        {"a price that rounds to nothing", 59, "      0.004", "chybná cena"},
+        {"a quantity of 15 characters", 43, "12345678901.000", "chybné množství"},
+        {"a quantity that rounds to nothing", 44, "         0.004", "chybné množství"},
+        {"a designation of 15 characters", 1, "ABCDEFGHIJKLMNO", "text přesahuje pozice 1-14"},
+        {"a name of 25 characters", 16, std::string(25, 'x'), "text přesahuje pozice 16-39"},
+        {"a unit of 3 characters", 41, "kus", "text přesahuje pozice 41-42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::string changed = line;
+        changed.replace(c.At - 1, std::min(c.Text.size(), changed.size() - (c.At - 1)), c.Text);
+        ASSERT_EQ(changed[53], '.');
+        WriteBytes(Data / "stav.txt", "Stav skladu\r\n" + changed + "\r\n");
+        try {
+            std::vector<tStockItem> items = ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(false));
+            EXPECT_EQ(c.Refusal, "");
+            ASSERT_EQ(items.size(), 1u);
+            EXPECT_EQ(static_cast<double>(items[0].Price), static_cast<double>(Real6(c.Price)));
+        } catch (const tDeliveryRefused& refused) {
+            EXPECT_EQ(refused.Text, Utf8ToCp1250("Soubor stav.txt, řádek 2: " + c.Refusal));
+        }
+    }
+}
+
 TEST_F(ItemImportsTest, SorfaCsvKeepsTheDeliveredNumbers) {
     WriteBytes(Data / "sklad.csv", "h\n42;NOM;x;Pila;ks;10;;;4\n0;nic\n");
     std::vector<tStockItem> items = ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), kNoProgress);

@@ -11,10 +11,12 @@
 #include "platform/ui/headless.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/number_parse.h"
 #include "stock/price_list_imports.h"
 #include "tests/backup/toolbox/item_repairs_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,8 +86,10 @@ tOutcome PriceListCsv(OutsideFiguresTest&, const std::string& figure) {
     return {parsed.Rows.empty() ? 0.0 : static_cast<double>(row.Price), ""};
 }
 
-// The text imports ask for their date and drive: both as offered.
-tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const std::string& text, bool receipt) {
+// The lines a text import wrote, or nothing and the refusal it showed. The text imports ask for
+// their date and drive: both as offered.
+std::optional<std::vector<tIssueLine>> TextImportLines(OutsideFiguresTest& test, const std::string& path,
+                                                       const std::string& text, bool receipt, std::string& refusal) {
     WriteBytes(test.Folder("H") / path, text);
     // A screen of its own: the Enter for a refusal stays unused when the import takes the line.
     test.Ui.reset();
@@ -95,9 +99,16 @@ tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const std
     if (!receipt) test.Ui->Key(vkF2);
     test.Ui->Key(vkEnter);
     bool done = receipt ? ImportReceiptLinesFromText() : ImportIssueLinesFromText();
-    if (!done) return {std::nullopt, test.Warning()};
-    std::vector<tIssueLine> lines = ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile));
-    return {lines.empty() ? 0.0 : static_cast<double>(lines[0].Quantity), ""};
+    refusal = done ? std::string() : test.Warning();
+    if (!done) return std::nullopt;
+    return ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile));
+}
+
+tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const std::string& text, bool receipt) {
+    std::string refusal;
+    std::optional<std::vector<tIssueLine>> lines = TextImportLines(test, path, text, receipt, refusal);
+    if (!lines) return {std::nullopt, refusal};
+    return {lines->empty() ? 0.0 : static_cast<double>((*lines)[0].Quantity), ""};
 }
 
 tOutcome Consumption(OutsideFiguresTest& test, const std::string& figure) {
@@ -141,6 +152,7 @@ struct tImportCase {
     tImport Run;
     std::function<double(double)> Round;  // as the import's field keeps a figure
     const char* Refusal;                  // the line's words for a figure refused
+    bool NeedsFigure = false;             // an empty field is refused, not read as 0
 };
 
 // Through Real6, as the records keep them.
@@ -151,8 +163,8 @@ double AsIs(double x) { return static_cast<double>(Real6(x)); }
 TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
     const std::vector<tImportCase> imports = {
         {"price-list CSV", PriceListCsv, AsIs, "Soubor c.csv, řádek 2: chybná cena"},
-        {"vydejka.txt", Consumption, Thousandths, "Soubor vydejka.txt, řádek 1: chybné množství"},
-        {"prijem01.txt", Receipt, Thousandths, "Soubor prijem01.txt, řádek 1: chybné množství"},
+        {"vydejka.txt", Consumption, Thousandths, "Soubor vydejka.txt, řádek 1: chybné množství", true},
+        {"prijem01.txt", Receipt, Thousandths, "Soubor prijem01.txt, řádek 1: chybné množství", true},
         {"bSorfaCSV price", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, true); }, Hundredths,
          "Soubor sklad.csv, řádek 2: chybná cena"},
         {"bSorfaCSV quantity", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, false); }, Hundredths,
@@ -172,13 +184,18 @@ TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
         {"12,50", 12.5},          {"12.50", 12.5},        {"1 234,50", 1234.5},        {"1\xA0" "234,50", 1234.5},
         {"1.234,50", 1234.5},     {"1,234.50", 1234.5},   {"-5", -5},                  {"5-", std::nullopt},
         {"12-5", std::nullopt},   {"0,1234", 0.1234},     {"1234567890123", std::nullopt},
-        {"", 0},                  {"12,50 K\xE8", 12.5},  {"1 2345", std::nullopt},
+        {"", 0},                  {"12,50 K\xE8", 12.5},  {"1 2345", std::nullopt},     {"0,004", 0.004},
+        {"0,0004", 0.0004},       {"0,0005", 0.0005},     {"-0,004", -0.004},
     };
     for (const tImportCase& import : imports) {
         for (const Figure& figure : figures) {
             SCOPED_TRACE(std::string(import.Name) + " <" + Cp1250ToUtf8(figure.Text) + ">");
             tOutcome outcome = import.Run(*this, figure.Text);
-            if (!figure.Value) {
+            std::optional<double> expected = figure.Value;
+            // A figure that rounds to nothing is refused rather than stored as 0.
+            if (expected && *expected != 0 && import.Round(*expected) == 0) expected.reset();
+            if (expected && figure.Text.empty() && import.NeedsFigure) expected.reset();
+            if (!expected) {
                 EXPECT_FALSE(outcome.Stored.has_value());
                 EXPECT_EQ(Cp1250ToUtf8(outcome.Refusal), import.Refusal);
                 continue;
@@ -340,6 +357,168 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
         tRows rows = import.Read(*this, text);
         EXPECT_TRUE(rows.Names.empty());
         EXPECT_NE(rows.Refusal.find(", řádek 2: neukončené uvozovky"_cp), std::string::npos) << Cp1250ToUtf8(rows.Refusal);
+    }
+}
+
+// The item numbers an import stored (for the layouts that number their items, those numbers),
+// or the refusal it showed.
+tRows StoredNumbers(const std::function<std::vector<std::string>()>& read) { return DeliveredRows(read); }
+
+std::vector<std::string> ItemNumbers(const std::vector<tStockItem>& items) {
+    std::vector<std::string> numbers;
+    for (const tStockItem& item : items) numbers.push_back(item.ItemNo.Get());
+    return numbers;
+}
+
+tRows TextImportNumbers(OutsideFiguresTest& test, const std::string& bytes, bool receipt) {
+    std::string refusal;
+    std::optional<std::vector<tIssueLine>> lines =
+        TextImportLines(test, receipt ? "prijem/prijem01.txt" : "vydejka/vydejka.txt", bytes, receipt, refusal);
+    if (!lines) return {{}, refusal};
+    std::vector<std::string> numbers;
+    for (const tIssueLine& line : *lines) numbers.push_back(line.ItemNo.Get());
+    return {numbers, ""};
+}
+
+// One delimited layout as the tests of its lines need it.
+struct tDelimitedLayout {
+    const char* Name;
+    const char* File;
+    std::string Heading;  // '' none
+    std::function<std::string(const std::string& item, const std::string& text)> Line;  // one data line
+    char Separator;
+    int TextField;            // a text field of the line and the width it goes into (0: none)
+    std::size_t TextWidth;
+    tRead Read;
+    const char* ShortRefusal;  // for a line of its first field only
+    bool ItemColumn = true;      // false: the items are numbered, not read
+    bool EightDigits = false;    // the delivered number gives way to a variant digit
+    bool NoItemSkipped = false;  // a line that names no item is left out, not refused
+};
+
+TEST_F(OutsideFiguresTest, EveryImportRefusesALineOutsideItsLayoutAndSkipsEmptyLines) {
+    const std::vector<std::string> frenchItems = {"000000401", "000000402", "123456789"};
+    const std::vector<tDelimitedLayout> layouts = {
+        {"price-list CSV", "c.csv", "CENIK;7;A;B;D", [](const std::string& item, const std::string&) { return "1;" + item + ";x;5"; }, ';', 0,
+         0,
+         [](OutsideFiguresTest&, const std::string& bytes) {
+             tParsedPriceCsv parsed = ParsePriceCsv(bytes, "c.csv", "");
+             std::vector<std::string> numbers;
+             for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
+                 tPriceListRow row{};
+                 std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
+                 numbers.push_back(row.ItemNo.Get());
+             }
+             return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
+         },
+         "chybí pole"},
+        {"bSorfaCSV", "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn",
+         [](const std::string& item, const std::string& text) { return item + ";N;;" + text + ";ks;12,50;;;2"; }, ';', 4, 20,
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             return StoredNumbers([] { return ItemNumbers(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {})); });
+         },
+         "chybí pole", true, false, true},
+        {"Import CSV", "sklad.csv", "cislo;nazev;mn;mj;cena;celkem",
+         [](const std::string& item, const std::string& text) { return item + ";" + text + ";1;ks;12,50;12,50"; }, ';', 2, 20,
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "sklad.csv", bytes);
+             std::optional<std::string> refusal;
+             return StoredNumbers([&] {
+                 // The delivered number, from the stored one shifted left and followed by its variant.
+                 std::vector<std::string> numbers;
+                 for (const tStockItem& item : ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal))
+                     numbers.push_back("0" + item.ItemNo.Get().substr(0, 8));
+                 return numbers;
+             });
+         },
+         "chybí pole", true, true, true},
+        {"QRD", "sklad.csv", "a;b;c",
+         [](const std::string&, const std::string& text) { return "D1;" + text + ";x;ks;12,50;;1;;;05.03.2024;;" + kQrdWarehouse; }, ';',
+         2, 20,
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("start") / "sklad.csv", bytes);
+             return StoredNumbers([] { return ItemNumbers(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {})); });
+         },
+         "chybí pole, další řádky by se nepřevzaly", false},
+        {"tavn.csv", "tavn.csv", "CENIK;7;A;B;D", [](const std::string& item, const std::string&) { return "00083;" + item + ";x;12,50"; },
+         ';', 0, 0,
+         [](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("data") / "tavn.csv", bytes);
+             return StoredNumbers([] {
+                 std::vector<std::string> numbers;
+                 for (const tPriceListRow& row : TavnierPriceRows(ReadTavnierFile(DataPath("tavn.csv")))) numbers.push_back(row.ItemNo.Get());
+                 return numbers;
+             });
+         },
+         "chybí pole"},
+        {"PolFranc.csv", "PolFranc.csv", "cislo;nazev", [](const std::string& item, const std::string& text) { return item + ";" + text; }, ';',
+         2, 26,
+         [&](OutsideFiguresTest& test, const std::string& bytes) {
+             WriteBytes(test.Folder("start") / "PolFranc.csv", bytes);
+             return StoredNumbers([&] {
+                 std::vector<tStockItem> items;
+                 for (const std::string& number : frenchItems) items.push_back(OutsideFiguresTest::Item("30093", number));
+                 SetFrenchNames(items, "PolFranc.csv");
+                 std::vector<std::string> numbers;
+                 for (const tStockItem& item : items)
+                     if (item.Name2.Get().starts_with("FR: ")) numbers.push_back(item.ItemNo.Get());
+                 return numbers;
+             });
+         },
+         "chybí pole"},
+        {"vydejka.txt", "vydejka.txt", "", [](const std::string& item, const std::string& text) { return "00001\t" + item + "\t" + text + "\t2"; },
+         '\t', 3, 5, [](OutsideFiguresTest& test, const std::string& bytes) { return TextImportNumbers(test, bytes, false); },
+         "chybný sklad"},
+        {"prijem01.txt", "prijem01.txt", "",
+         [](const std::string& item, const std::string& text) { return "00001\tDL1\t" + text + "\t" + item + "\t2\t"; }, '\t', 3, 20,
+         [](OutsideFiguresTest& test, const std::string& bytes) { return TextImportNumbers(test, bytes, true); }, "chybný sklad"},
+    };
+    struct Case {
+        std::string What;
+        std::vector<std::string> Lines;  // the data lines after the heading
+        std::vector<std::string> Stored;  // none: refused
+        std::string Refusal;              // for line 2 (line 1 without a heading)
+    };
+    for (const tDelimitedLayout& layout : layouts) {
+        auto line = [&](const std::string& item, const std::string& text = "T") { return layout.Line(item, text); };
+        const std::string good = line("401");
+        std::string foreign = good;
+        std::replace(foreign.begin(), foreign.end(), layout.Separator, ',');
+        std::vector<Case> cases = {
+            {"empty lines", {good, "", std::string(3, layout.Separator), "  ", line("402")}, {"000000401", "000000402"}, ""},
+            {"a line of its first field only", {good.substr(0, good.find(layout.Separator)), good}, {}, layout.ShortRefusal},
+            {"a line of another separator", {foreign, good}, {}, layout.ShortRefusal},
+        };
+        if (layout.TextField != 0) {
+            cases.push_back({"a text as wide as its field", {line("401", std::string(layout.TextWidth, 'x'))}, {"000000401"}, ""});
+            cases.push_back({"a text wider than its field", {line("401", std::string(layout.TextWidth + 1, 'x'))}, {},
+                             Cp1250ToUtf8(FieldTooLongText(layout.TextField, layout.TextWidth))});
+        }
+        if (layout.ItemColumn) {
+            for (const char* number : {"1234567890", "12A", "4.01", "-401"})
+                cases.push_back({std::string("item ") + number, {line(number), good}, {}, "chybné číslo položky"});
+            if (layout.NoItemSkipped) cases.push_back({"item 0", {line("0"), good}, {"000000401"}, ""});
+            else cases.push_back({"item 0", {line("0"), good}, {}, "chybné číslo položky"});
+            cases.push_back({"item  4 01 ", {line(" 4 01 ")}, {"000000401"}, ""});
+            cases.push_back({"item 123456789", {line("123456789")}, {"123456789"}, ""});
+            if (layout.EightDigits) cases.back() = {"item 123456789", {line("123456789")}, {}, "chybné číslo položky"};
+        }
+        for (Case& c : cases) {
+            SCOPED_TRACE(std::string(layout.Name) + ": " + c.What);
+            std::string text = layout.Heading.empty() ? "" : layout.Heading + "\r\n";
+            for (const std::string& data : c.Lines) text += data + "\r\n";
+            tRows rows = layout.Read(*this, Utf8ToCp1250(text));
+            if (!layout.ItemColumn)
+                for (std::size_t n = 0; n < c.Stored.size(); ++n) c.Stored[n] = PadStr(std::to_string(n + 1), "P", "0", 9);
+            EXPECT_EQ(rows.Names, c.Stored);
+            if (c.Refusal.empty()) {
+                EXPECT_EQ(rows.Refusal, "");
+                continue;
+            }
+            int lineNo = layout.Heading.empty() ? 1 : 2;
+            EXPECT_EQ(Cp1250ToUtf8(rows.Refusal), std::string("Soubor ") + layout.File + ", řádek " + std::to_string(lineNo) + ": " + c.Refusal);
+        }
     }
 }
 
