@@ -20,6 +20,7 @@
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/import_fields.h"
 #include "runtime/import_reading.h"
 #include "runtime/number_parse.h"
 #include "runtime/outside_names.h"
@@ -547,7 +548,9 @@ bool TfKonsig::IsDeliveryNoteIssued(const std::string& number) const {
     return !note.empty() && IssuedNotes.count(note) != 0;
 }
 
-// Fields 2 and 7 of the list's lines after its four headings.
+// Fields 2 and 7 of the list's lines after its four headings. A line needs field 2 at least: a
+// list saved with another separator is one field a line and would issue nothing unsaid. Field 7
+// may be missing; empty lines are skipped.
 void TfKonsig::ReadIssueList(const std::string& copy) {
     IssuedNotes.clear();
     tFormSoub csv;
@@ -555,10 +558,10 @@ void TfKonsig::ReadIssueList(const std::string& copy) {
     for (int n = 1; !csv.Eof; ++n) {
         ReadCsvLine(csv);
         if (!csv.LineFault.empty()) throw tRefused{LineRefusal(copy, n, csv.LineFault)};
-        if (n <= 4 || !csv.LineNotEmpty) continue;
+        if (n <= 4 || BlankCsvLine(csv)) continue;
+        if (csv.FieldIndex < 2) throw tRefused{LineRefusal(copy, n, MissingFieldsText())};
         for (int field : {2, 7})
-            if (csv.Fields[static_cast<std::size_t>(field)] != "***")
-                IssuedNotes.insert(RemoveSpaces(csv.Fields[static_cast<std::size_t>(field)]));
+            if (field <= csv.FieldIndex) IssuedNotes.insert(RemoveSpaces(csv.Fields[static_cast<std::size_t>(field)]));
     }
     CloseCsv(csv);
 }

@@ -280,7 +280,8 @@ void TFORM1::FirstActivation() {
         for (const tShellAction& recover : {r.RecoverInterruptedPosting, r.RecoverInterruptedAccounting,
                                             r.RecoverInterruptedClosing, r.RecoverInterruptedRestore,
                                             r.RecoverInterruptedToolbox, r.RecoverInterruptedPlanning,
-                                            r.RecoverInterruptedCodebooks, r.RecoverInterruptedItemMove})
+                                            r.RecoverInterruptedCodebooks, r.RecoverInterruptedItemMove,
+                                            r.RecoverInterruptedPriceLists})
             if (recover) RunHandler(recover);
         RemoveSortIndexLeftovers();
     }

@@ -2,6 +2,7 @@
 
 #include "shell/routine_table.h"
 #include "stock/dated_price_lists.h"
+#include "stock/price_list.h"
 #include "stock/price_list_imports.h"
 #include "stock/price_list_maintenance.h"
 #include "stock/price_list_print.h"
@@ -13,4 +14,5 @@ void InstallPriceListRoutines() {
     r.PrintPriceList = [] { PrintPriceList(); };
     r.ImportCsvPriceLists = ImportCsvPriceLists;
     r.ImportTavnierPriceList = ImportTavnierPriceList;
+    r.RecoverInterruptedPriceLists = RemovePriceListLeftovers;
 }

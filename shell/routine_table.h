@@ -32,6 +32,8 @@ struct tShellRoutines {
     tShellAction RecoverInterruptedItemMove;
     // The temporaries of the code lists' and the partner register's killed rewrites: at start-up.
     tShellAction RecoverInterruptedCodebooks;
+    // The temporaries of the price lists' killed rewrites (an import among them): at start-up.
+    tShellAction RecoverInterruptedPriceLists;
     // Forms whose making does work of its own (the calendar reads its marks once for the run):
     // made at start-up, in the program's order of forms, with the VAT calculator between them.
     tShellAction CreateCalendarForm, CreateWasteExportForm;

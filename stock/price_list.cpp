@@ -175,6 +175,8 @@ int WriteSortedPriceList(const std::string& path, const std::string& rows) {
     return error ? error : ReplacePriceListRows(path, sorted);
 }
 
+void RemovePriceListLeftovers() { RemoveLeftoversOfFreeFiles("skcn*.dta"); }
+
 tListSortResult SortPriceList(const std::string& path, bool keepShared) {
     std::string bytes;
     if (int error = ReadAllRows(path, bytes)) {

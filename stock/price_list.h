@@ -107,6 +107,11 @@ int ReplacePriceListRows(const std::string& path, const std::string& rows);
 // list at path, whose order file goes; the caller holds LockExclusive on the list. 0 or the
 // error number; on an error the list is unchanged.
 int WriteSortedPriceList(const std::string& path, const std::string& rows);
+// The temporaries that rewrites of the lists of the data folder (imports, sorts, repricings, the
+// toolbox's take-overs) left when they were killed before their renames: every such rewrite
+// holds its list alone while its temporary exists, so the start-up removes them wherever nobody
+// holds the list now, and leaves those of a list that another workstation holds.
+void RemovePriceListLeftovers();
 
 class tHostFile;
 // The live rows of warehouse + item (14 characters) in the open list file, ordered by from

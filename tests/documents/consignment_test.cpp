@@ -223,8 +223,9 @@ TEST_F(ConsignmentTest, NotesInThePartnersListAreIssuedAndTheStoreKeepsTheRest) 
     std::string storeBytes;
     for (const std::string& line : store) storeBytes += line + "\r\n";
     Outside("KONS/dl0105.txt", storeBytes);
-    // Four heading lines; 0000012 stands in field 7 only.
-    Outside("VYDEJ/vydej.csv", "h1\r\nh2\r\nh3\r\nh4\r\n\"x\";\"0000011\";\"\";\"\";\"\";\"\";\"\"\r\n"
+    // Four heading lines; 0000012 stands in field 7 only, 0000013 in the second of two fields; empty
+    // lines are skipped.
+    Outside("VYDEJ/vydej.csv", "h1\r\nh2\r\nh3\r\nh4\r\n\r\n;;\r\n\"x\";\"0000011\";\"\";\"\";\"\";\"\";\"\"\r\n"
                                "\"x\";\"\";\"\";\"\";\"\";\"\";\" 0000012 \"\r\n\"x\";\"0000013\"\r\n");
     Run("bVydejRun", {""});
 
@@ -249,6 +250,17 @@ TEST_F(ConsignmentTest, NotesInThePartnersListAreIssuedAndTheStoreKeepsTheRest) 
     EXPECT_FALSE(fs::exists(folder / "VYDEJ" / "vydej.csv"));
     EXPECT_EQ(Copies("KONS").at("dl0105.txt"), storeBytes);
     EXPECT_EQ(Copies("VYDEJ").size(), 1u);
+}
+
+// A list saved with another separator is one field a line: refused by its line rather than
+// issuing nothing unsaid.
+TEST_F(ConsignmentTest, AnIssueListLineWithoutItsNoteFieldRefusesTheRun) {
+    Outside("KONS/dl0105.txt", "*RUDEX\r\n" + Note("0000011", "05012026", "1234", "000100") + "\r\n");
+    Outside("VYDEJ/vydej.csv", "h1\r\nh2\r\nh3\r\nh4\r\n\r\n\"x\",\"0000011\",\"\"\r\n");
+    std::map<std::string, std::string> before = Files();
+    Run("bVydejRun", {});
+    EXPECT_EQ(Files(), before);
+    EXPECT_TRUE(Logged("Soubor vydej.csv, řádek 6: chybí pole"_cp)) << ::testing::PrintToString(log.Log);
 }
 
 TEST_F(ConsignmentTest, TheInvoicingListHasItsHeadingOnEveryPageAndConsumesItsFiles) {

@@ -55,6 +55,12 @@ TEST_F(PriceImportTest, EachFileIsImportedWholeOrRefusedWithItsLine) {
          "Soubor w.csv, řádek 3: chybný sklad", true},
         {"i.csv", "CENIK;010;A;B;C\r\n1;12a;2\r\n", "skcn010.dta", {"00001/000000001/0/99"},
          "řádek 2: chybné číslo položky", true},
+        // A line that leaves the first column empty is read by the columns the heading names; a
+        // line of another separator is refused, not read as a line without a price.
+        {"b2.csv", "CENIK;011;B;C;D\r\n;1;5;2,5\r\n", "skcn011.dta", {"00001/000000005/0/2.5"}, "Naimportováno   1 ceníků",
+         false},
+        {"sep.csv", "CENIK;010;A;B;C\r\n1;1;2\r\n1,2,3\r\n", "skcn010.dta", {"00001/000000001/0/99"},
+         "Soubor sep.csv, řádek 3: chybí pole", true},
         {"p.csv", "CENIK;010;A;B;C\r\n1;1;1.234,50\r\n", "skcn010.dta", {"00001/000000001/0/1234.5"}, "", false},
         {"p2.csv", "CENIK;010;A;B;C\r\n1;1;12-5\r\n", "skcn010.dta", {"00001/000000001/0/99"}, "řádek 2: chybná cena",
          true},

@@ -4,9 +4,15 @@
 #include "runtime/folders.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/host_file.h"
 #include "shell/stock_routines.h"
 #include "stock/price_list.h"
+#include "stock/price_list_imports.h"
 #include "stock_items.h"
+#include "tests/runtime/other_holder.h"
+#include "tests/runtime/workstations.h"
+
+#include <csignal>
 
 namespace {
 
@@ -75,6 +81,34 @@ TEST_F(PriceListMenusTest, TheImportLinesRun) {
     EXPECT_TRUE(LoggedPart("Naimportováno   1 ceníků"_cp));
     EXPECT_TRUE(LoggedPart("Soubor tavnier.csv nenalezen"_cp));
     EXPECT_EQ(ReadBytes(Data / "skcn020.dta").size(), sizeof(tPriceListRow));
+}
+
+// An import killed after writing its list's temporary, before the rename, leaves the list as it
+// was and the temporary beside it; the next start removes it, and keeps the temporaries of a
+// list another workstation holds: a rewrite of it may be under way there.
+TEST_F(PriceListMenusTest, TheStartRemovesTheTemporaryOfAKilledImport) {
+    WriteBytes(Data / "skcn013.dta", "old rows");
+    WriteBytes(Data / "a.csv", "CENIK;013;A;B;C\r\n100;1;3\r\n");
+    pid_t importer = StartWorkstation("02", [] {
+        SetReplacementHook([](const std::string& target) {
+            if (target.ends_with("skcn013.dta")) ::kill(::getpid(), SIGKILL);
+        });
+        ImportCsvPriceLists();
+    });
+    int status = 0;
+    ASSERT_EQ(::waitpid(importer, &status, 0), importer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(ReadBytes(Data / "skcn013.dta"), "old rows");
+    std::vector<std::string> left = ReplacementTemporaries(Root);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with("DATA/.ravoro-skcn013.dta-" + std::to_string(importer) + "-")) << left[0];
+    EXPECT_EQ(fs::file_size(Root / left[0]), sizeof(tPriceListRow));
+    const std::string held = "DATA/.ravoro-skcn014.dta-" + std::to_string(importer) + "-1.tmp";
+    WriteBytes(Root / held, "half");
+    tOtherHolder other("skcn014.dta");
+    ASSERT_TRUE(other.Held);
+    EXPECT_EQ(Run(), kExitNormal);
+    EXPECT_EQ(ReplacementTemporaries(Root), std::vector<std::string>{held});
 }
 
 }  // namespace
