@@ -421,7 +421,9 @@ std::string EachPartnerLine(const std::string& path, int headings, const std::fu
 }
 
 // Field n of the line read last; empty where the line does not reach it.
-std::string Column(const tFormSoub& csv, int n) { return n <= csv.FieldIndex ? csv.Fields[static_cast<std::size_t>(n)] : std::string(); }
+std::string PartnerColumn(const tFormSoub& csv, int n) {
+    return n <= csv.FieldIndex ? csv.Fields[static_cast<std::size_t>(n)] : std::string();
+}
 
 // Texts of one line into a partner's fields: the first that is longer than its field refuses
 // the line rather than lose its end.
@@ -450,7 +452,8 @@ void TfOrg::ImportOrlinaFile(const std::string& path) {
             Record = Template;
             Record.Adr1 = fields.Take<30>(TrimRightBlanks(column1.substr(0, first)), 1);
             if (first != std::string::npos) {
-                Record.Adr3 = fields.Take<30>(column1.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1), 1);
+                std::size_t length = second == std::string::npos ? std::string::npos : second - first - 1;
+                Record.Adr3 = fields.Take<30>(column1.substr(first + 1, length), 1);
                 std::string rest = second == std::string::npos ? "" : column1.substr(second + 1);
                 Record.Psc = Field<5>(rest.size() > 1 ? rest.substr(1, 5) : "");
                 Record.Adr4 = fields.Take<30>(rest.size() > 7 ? rest.substr(7) : "", 1);
@@ -487,7 +490,7 @@ void TfOrg::ImportQuarnFile(const std::string& path) {
         std::string refusal = EachPartnerLine(path, 1, [&](const tFormSoub& csv) {
             if (csv.FieldIndex < 2) return MissingFieldsText();
             std::array<std::string, 16> c;
-            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(Column(csv, i));
+            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(PartnerColumn(csv, i));
             tPartnerFields fields;
             Record = Template;
             Record.Ico = fields.Take<8>(c[7], 7);
