@@ -115,9 +115,8 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
         line.Indicator.Set("F");
         line.Reference.Set("100   ");
     } else {
-        std::string centre = TrimRightBlanks(fields[2]);
-        if (centre.size() > 5) return {parsed.Line, FieldTooLongText(3, 5)};
-        line.CostCentre.Set((centre + "00000").substr(0, 5));
+        if (TrimRightBlanks(fields[2]).size() > 5) return {parsed.Line, FieldTooLongText(3, 5)};
+        line.CostCentre.Set((fields[2] + "00000").substr(0, 5));
         line.OutsideDocNo.Set(Spaces(10));
         line.Text.Set(Spaces(20));
         line.Indicator.Set("B");
