@@ -460,7 +460,11 @@ void TfOrg::ImportQuarnFile(const std::string& path) {
         ReadCsvLine(csv);  // the column titles
         for (ReadCsvLine(csv); !csv.Eof; ReadCsvLine(csv)) {
             std::array<std::string, 16> c;
-            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(csv.Fields[static_cast<std::size_t>(i)]);
+            // The layout's code page is 852; a UTF-8 file the reader has converted already.
+            for (int i = 1; i <= 15; ++i) {
+                const std::string& field = csv.Fields[static_cast<std::size_t>(i)];
+                c[static_cast<std::size_t>(i)] = csv.Utf8 ? field : Latin2ToWin(field);
+            }
             Record = Template;
             Record.Ico = Field<8>(c[7]);
             Record.Dic = Field<16>(c[8]);

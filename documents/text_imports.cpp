@@ -59,9 +59,10 @@ std::optional<std::string> ItemNumber(const std::string& field) {
     return std::string(9 - digits.size(), '0') + digits;
 }
 
-// A quantity as every import reads a figure, rounded to three decimals; width 0 for none.
-std::optional<double> Quantity(const std::string& field, std::size_t width = 0) {
-    std::optional<double> quantity = ReadImportFigure(field, width);
+// A quantity as every import reads a figure of its file, rounded to three decimals; width 0 for
+// none.
+std::optional<double> Quantity(tFileFigures& figures, int line, const std::string& field, std::size_t width = 0) {
+    std::optional<double> quantity = figures.Read(field, line, width);
     if (!quantity) return std::nullopt;
     return RoundCurr3(Currency::FromDouble(*quantity)).ToDouble();
 }
@@ -91,16 +92,16 @@ struct tParsedLine {
     std::string Error;
 };
 
-tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date) {
+tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date, tFileFigures& figures, int n) {
     tParsedLine parsed{BlankImportLine(date), ""};
     if (text.size() < 6 || text[5] != '\t') return {parsed.Line, "chybný sklad"_cp};
     std::vector<std::string> fields = SplitTabs(text);
     if (fields.size() < (receipt ? 5u : 4u)) return {parsed.Line, "chybí pole"_cp};
     std::optional<std::string> item = ItemNumber(fields[receipt ? 3 : 1]);
     if (!item) return {parsed.Line, "chybné číslo položky"_cp};
-    std::optional<double> quantity =
-        receipt ? Quantity(fields[4]) : Quantity(ConsumptionQuantity(text), kConsumptionQuantityWidth);
-    if (!quantity) return {parsed.Line, "chybné množství"_cp};
+    std::optional<double> quantity = receipt ? Quantity(figures, n, fields[4])
+                                             : Quantity(figures, n, ConsumptionQuantity(text), kConsumptionQuantityWidth);
+    if (!quantity) return {parsed.Line, figures.Contradiction().empty() ? "chybné množství"_cp : figures.Contradiction()};
     tIssueLine& line = parsed.Line;
     std::string warehouse = text.substr(0, 5);
     line.Warehouse.Set(warehouse);
@@ -123,16 +124,17 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
     return parsed;
 }
 
-// The file's lines with a quantity, checked whole: nothing, after telling the user, when a line
-// is malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
+// The file's lines with a quantity, checked whole: nothing, with the refusal, when a line is
+// malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
 std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::vector<std::string>& texts,
-                                                       bool receipt, const std::string& date) {
+                                                       bool receipt, const std::string& date, tFileFigures& figures,
+                                                       std::string& refusal) {
     std::vector<tIssueLine> lines;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         if (IsBlankLine(texts[n])) continue;
-        tParsedLine parsed = ParseLine(texts[n], receipt, date);
+        tParsedLine parsed = ParseLine(texts[n], receipt, date, figures, static_cast<int>(n + 1));
         if (!parsed.Error.empty()) {
-            ShowWarning(LineRefusal(name, static_cast<int>(n + 1), parsed.Error));
+            refusal = LineRefusal(name, static_cast<int>(n + 1), parsed.Error);
             return std::nullopt;
         }
         if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);
@@ -154,7 +156,11 @@ std::optional<std::vector<tIssueLine>> ReadImportFile(const std::string& path, c
         ShowWarning(LineRefusal(name, text.BadLine, UnreadableCharText()));
         return std::nullopt;
     }
-    return ParseImportText(name, text.Lines, receipt, date);
+    std::string refusal;
+    std::optional<std::vector<tIssueLine>> lines = ReadFiguresOneWay(
+        [&](tFileFigures& figures) { return ParseImportText(name, text.Lines, receipt, date, figures, refusal); });
+    if (!lines) ShowWarning(refusal);
+    return lines;
 }
 
 void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {

@@ -76,9 +76,8 @@ std::string Column(const tCsvLine& line, int column) {
     return value == kNotReached ? std::string() : value;
 }
 
-}  // namespace
-
-tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
+tParsedPriceCsv ParsePriceLines(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse,
+                                tFileFigures& figures) {
     tParsedPriceCsv result;
     tCsvReader reader(bytes);
     tCsvLine line;
@@ -110,9 +109,10 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             result.HeaderFound = true;
             continue;
         }
-        std::optional<double> read = ReadImportFigure(Column(line, priceColumn));
+        std::optional<double> read = figures.Read(Column(line, priceColumn), line.Number);
         if (!read) {
-            result.Error = LineRefusal(fileName, line.Number, "chybná cena"_cp);
+            const std::string& contradiction = figures.Contradiction();
+            result.Error = LineRefusal(fileName, line.Number, contradiction.empty() ? "chybná cena"_cp : contradiction);
             return result;
         }
         double price = *read;
@@ -136,6 +136,12 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
     }
     return result;
+}
+
+}  // namespace
+
+tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return ParsePriceLines(bytes, fileName, fixedWarehouse, figures); });
 }
 
 namespace {

@@ -35,12 +35,13 @@ std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStoc
     return first;
 }
 
-// Every line of a CSV file that holds anything, the heading included, with its place.
+// Every line of a CSV file that holds anything, the heading included, with its place; its
+// figures read through figures when given.
 template <class Work>
-void EachCsvLine(const std::string& path, Work work) {
+void EachCsvLine(const std::string& path, Work work, tFileFigures* figures = nullptr) {
     tFormSoub csv;
     OpenCsv(csv, path);
-    tDeliveredLine line{path, 0};
+    tDeliveredLine line{path, 0, figures};
     while (!csv.Eof) {
         ReadCsvLine(csv);
         ++line.Number;
@@ -50,9 +51,7 @@ void EachCsvLine(const std::string& path, Work work) {
     CloseCsv(csv);
 }
 
-}  // namespace
-
-tTavnierFile ReadTavnierFile(const std::string& path) {
+tTavnierFile TavnierLines(const std::string& path, tFileFigures& figures) {
     tTavnierFile file;
     file.Path = path;
     EachCsvLine(path, [&](const tFormSoub& csv, const tDeliveredLine& line) {
@@ -65,10 +64,17 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
             return;
         }
         double price = line.Figure(Field(csv, file.PriceColumn), "chybná cena"_cp);
-        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price,
-                              file.PriceColumn > 0 ? ReadImportFigure(Field(csv, file.PriceColumn + 1)) : 0.0, line.Number});
-    });
+        std::optional<double> next = file.PriceColumn > 0 ? figures.Read(Field(csv, file.PriceColumn + 1), line.Number) : 0.0;
+        if (!figures.Contradiction().empty()) line.Refuse(figures.Contradiction());
+        file.Lines.push_back({NumberOf(Field(csv, file.ItemColumn)), price, next, line.Number});
+    }, &figures);
     return file;
+}
+
+}  // namespace
+
+tTavnierFile ReadTavnierFile(const std::string& path) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return TavnierLines(path, figures); });
 }
 
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {
