@@ -103,9 +103,10 @@ private:
 };
 
 // A file read with its figures one way: read(figures) reads it, every figure through figures, and
-// returns what it made of the file; it reads once more when a figure was misread. read changes
-// nothing outside what it returns, and its refusals stand as they are (each comes from a line that
-// the second reading would read alike).
+// returns what it made of the file; it reads once more when a figure was misread, so it keeps
+// what it makes in its result (a progress bar it moves starts again). A refusal of the first
+// reading stands: it comes from a line at or after the one that showed the point, or from one
+// the second reading would read alike.
 template <class Read>
 auto ReadFiguresOneWay(Read read) {
     tFileFigures figures;

@@ -249,8 +249,8 @@ void TakeColumnsInBytes(const std::string& file, std::string_view bytes, tImport
         std::string columns;
         for (std::size_t k = 0; k < std::size(kStockTextColumns) && kStockTextColumns[k] <= line.size(); ++k) {
             bool last = k + 1 == std::size(kStockTextColumns);
-            std::size_t from = kStockTextColumns[k] - 1, width = last ? std::string::npos : kStockTextColumns[k + 1] - 1 - from;
-            std::string column = line.substr(from, width);
+            std::size_t from = kStockTextColumns[k] - 1;
+            std::string column = line.substr(from, last ? std::string::npos : kStockTextColumns[k + 1] - 1 - from);
             std::size_t bytesWide = column.size();
             if (!Utf8LineToCp1250(column)) tDeliveredLine{file, static_cast<int>(n) + 1}.Refuse(UnreadableCharText());
             if (!last && from + bytesWide < line.size()) column.resize(bytesWide, ' ');

@@ -152,7 +152,7 @@ TEST(ImportReading, LinesOfEveryEndAndEncoding) {
         // UTF-8 only by chance: "MÍŠA" in code page 1250 pairs into U+034A, which it lacks
         {"M\xCD\x8A" "A\n", {"M\xCD\x8A" "A"}},
         {"M\xCD\x8A" "A\n\xC5\xA0roubek\n", {"M\xCD\x8A" "A", "\x8Aroubek"}, 1},  // one UTF-8 letter tells
-        {"a\n\xC5\xA0\xE2\n", {"a", "\xC5\xA0\xE2"}, 2},  // a sequence cut by the end
+        {"a\n\xC5\xA0\xE2\n", {"a", "\xC5\xA0\xE2"}, 2},  // a sequence its line's end breaks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Bytes);

@@ -103,7 +103,8 @@ TEST_F(ItemImportsTest, StockTextColumnsInCharactersOrBytesAndItsPoint) {
     // A line of the layout; the name padded to 24 by characters, or by bytes when given in UTF-8.
     auto line = [](const std::string& name, const std::string& price, bool bytes = false) {
         std::string padded = bytes ? name + std::string(24 - name.size(), ' ') : PadStr(name, "L", " ", 24);
-        return "ABC-1" + std::string(10, ' ') + padded + " ks " + PadStr("12.000", "P", " ", 14) + " " + PadStr(price, "P", " ", 11);
+        return "ABC-1" + std::string(10, ' ') + padded + " ks " + PadStr("12.000", "P", " ", 14) + " " +
+               PadStr(price, "P", " ", 11);
     };
     const std::string utf8 = "\xC5\xA0roubek \xC5\xBElut\xC3\xBD";  // "Šroubek žlutý", 16 bytes
     struct Case {
@@ -114,7 +115,8 @@ TEST_F(ItemImportsTest, StockTextColumnsInCharactersOrBytesAndItsPoint) {
         std::string Refusal = "";
     };
     const std::vector<Case> cases = {
-        {"UTF-8 padded by bytes", "Stav skladu\n" + line(utf8, "99.5", true) + "\n" + line("Pila", "2") + "\n" + line(utf8, "3", true) + "\n",
+        {"UTF-8 padded by bytes",
+         "Stav skladu\n" + line(utf8, "99.5", true) + "\n" + line("Pila", "2") + "\n" + line(utf8, "3", true) + "\n",
          {"\x8Aroubek \x9Elut\xFD", "Pila", "\x8Aroubek \x9Elut\xFD"}, {99.5, 2, 3}},
         {"UTF-8 padded by characters", Cp1250ToUtf8(line("\x8Aroubek \x9Elut\xFD", "99.5") + "\n" + line("Pila", "2") + "\n"),
          {"\x8Aroubek \x9Elut\xFD", "Pila"}, {99.5, 2}},

@@ -97,8 +97,8 @@ std::vector<double> EachItem(const std::vector<tStockItem>& items, bool price) {
 }
 
 tOutcome PriceListCsv(OutsideFiguresTest&, const tFigures& figures) {
-    tParsedPriceCsv parsed = ParsePriceCsv(
-        "CENIK;5;A;B;C\r\n" + Lines(figures, [](int n, const std::string& f) { return "1;" + std::to_string(n) + ";" + f; }), "c.csv", "");
+    auto line = [](int n, const std::string& f) { return "1;" + std::to_string(n) + ";" + f; };
+    tParsedPriceCsv parsed = ParsePriceCsv("CENIK;5;A;B;C\r\n" + Lines(figures, line), "c.csv", "");
     if (!parsed.Error.empty()) return {std::nullopt, parsed.Error};
     std::vector<tPriceListRow> rows(parsed.Rows.size() / sizeof(tPriceListRow));
     if (!rows.empty()) std::memcpy(rows.data(), parsed.Rows.data(), rows.size() * sizeof(tPriceListRow));
