@@ -106,7 +106,8 @@ tOutcome PriceListCsv(OutsideFiguresTest&, const tFigures& figures) {
 }
 
 // The text imports ask for their date and drive: both as offered.
-tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const tFigures& figures, const std::string& text, bool receipt) {
+tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const tFigures& figures, const std::string& text,
+                    bool receipt) {
     WriteBytes(test.Folder("H") / path, text);
     // A screen of its own: the Enter for a refusal stays unused when the import takes the line.
     test.Ui.reset();
@@ -117,17 +118,18 @@ tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const tFi
     test.Ui->Key(vkEnter);
     bool done = receipt ? ImportReceiptLinesFromText() : ImportIssueLinesFromText();
     if (!done) return {std::nullopt, test.Warning()};
-    return {ByItemNumber(figures, ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile)), &tIssueLine::Quantity), ""};
+    std::vector<tIssueLine> lines = ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile));
+    return {ByItemNumber(figures, lines, &tIssueLine::Quantity), ""};
 }
 
 tOutcome Consumption(OutsideFiguresTest& test, const tFigures& figures) {
-    return TextImport(test, "vydejka/vydejka.txt", figures,
-                      Lines(figures, [](int n, const std::string& f) { return "00001\t" + std::to_string(n) + "\t\t" + f; }), false);
+    auto line = [](int n, const std::string& f) { return "00001\t" + std::to_string(n) + "\t\t" + f; };
+    return TextImport(test, "vydejka/vydejka.txt", figures, Lines(figures, line), false);
 }
 
 tOutcome Receipt(OutsideFiguresTest& test, const tFigures& figures) {
-    return TextImport(test, "prijem/prijem01.txt", figures,
-                      Lines(figures, [](int n, const std::string& f) { return "00001\tDL1\tText\t" + std::to_string(n) + "\t" + f + "\t"; }), true);
+    auto line = [](int n, const std::string& f) { return "00001\tDL1\tText\t" + std::to_string(n) + "\t" + f + "\t"; };
+    return TextImport(test, "prijem/prijem01.txt", figures, Lines(figures, line), true);
 }
 
 tOutcome Sorfa(OutsideFiguresTest& test, const tFigures& figures, bool price) {
@@ -158,7 +160,8 @@ tOutcome Tavnier(OutsideFiguresTest& test, const tFigures& figures, bool price) 
     return Delivered([&] {
         tTavnierFile file = ReadTavnierFile(DataPath("tavn.csv"));
         std::vector<tStockItem> items;
-        for (std::size_t n = 1; n <= figures.size(); ++n) items.push_back(OutsideFiguresTest::Item("00083", PadStr(std::to_string(n), "P", "0", 9)));
+        for (std::size_t n = 1; n <= figures.size(); ++n)
+            items.push_back(OutsideFiguresTest::Item("00083", PadStr(std::to_string(n), "P", "0", 9)));
         SetTavnierLimits(items, file);
         std::vector<double> stored;
         for (const tStockItem& item : items) stored.push_back(static_cast<double>(price ? item.MaxQuantity : item.MinQuantity));
