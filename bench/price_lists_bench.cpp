@@ -33,7 +33,7 @@ constexpr int kListRows = 100'000;
 constexpr int kAppended = 1'000;
 
 std::filesystem::path gRoot;
-std::string gCsv, gSelection;
+std::string gCsv, gCsvShownLast, gSelection;
 
 std::string ItemNumber(int i) {
     char number[10];
@@ -48,7 +48,12 @@ void MakeCsv() {
     for (int i = 0; i < kCsvRows; ++i) {
         int item = static_cast<int>(random() % 900'000) + 1;
         gCsv += std::to_string(1 + item % 5) + ";" + std::to_string(item) + ";" + std::to_string(1 + item % 997) + ",50\r\n";
+        // Prices that read both ways until the last, which shows "." parting thousands: the
+        // import reads the file's figures a second time.
+        gCsvShownLast += std::to_string(1 + item % 5) + ";" + std::to_string(item) + ";" +
+                         (i + 1 < kCsvRows ? "1." + std::to_string(100 + item % 900) : "1.234,50") + "\r\n";
     }
+    gCsvShownLast = "CENIK;050;A;B;C\r\n" + gCsvShownLast;
     std::ofstream(gRoot / "plain.csv", std::ios::binary) << gCsv;
 }
 
@@ -99,6 +104,19 @@ void BM_ImportCsv(benchmark::State& state) {
     SetMessageSink(nullptr);
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsvReadTwice(benchmark::State& state) {
+    tRecordingMessages log;
+    SetMessageSink(&log);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::ofstream(gRoot / "DATA" / "a.csv", std::ios::binary) << gCsvShownLast;
+        state.ResumeTiming();
+        ImportCsvPriceLists();
+    }
+    SetMessageSink(nullptr);
+}
+BENCHMARK(BM_ImportCsvReadTwice)->Unit(benchmark::kMillisecond);
 
 // What a plain program does with the file: read it whole and cut it into fields.
 void BM_PlainCsvRead(benchmark::State& state) {

@@ -490,7 +490,11 @@ void TfOrg::ImportQuarnFile(const std::string& path) {
         std::string refusal = EachPartnerLine(path, 1, [&](const tFormSoub& csv) {
             if (csv.FieldIndex < 2) return MissingFieldsText();
             std::array<std::string, 16> c;
-            for (int i = 1; i <= 15; ++i) c[static_cast<std::size_t>(i)] = Latin2ToWin(PartnerColumn(csv, i));
+            // The layout's code page is 852; a UTF-8 file the reader has converted already.
+            for (int i = 1; i <= 15; ++i) {
+                const std::string field = PartnerColumn(csv, i);
+                c[static_cast<std::size_t>(i)] = csv.Utf8 ? field : Latin2ToWin(field);
+            }
             tPartnerFields fields;
             Record = Template;
             Record.Ico = fields.Take<8>(c[7], 7);

@@ -50,12 +50,13 @@ void DropEndOfText(std::vector<std::string>& lines) {
     }
 }
 
-// A quantity as every import reads a figure, rounded to three decimals; width 0 for none.
-// Nothing for a blank field, which a tab too many leaves where the quantity should stand, and for
-// a figure that rounds to nothing: the line would be left out for a 0 the file does not say.
-std::optional<double> Quantity(const std::string& field, std::size_t width = 0) {
+// A quantity as every import reads a figure of its file, rounded to three decimals; width 0 for
+// none. Nothing for a blank field, which a tab too many leaves where the quantity should stand,
+// and for a figure that rounds to nothing: the line would be left out for a 0 the file does not
+// say.
+std::optional<double> Quantity(tFileFigures& figures, int line, const std::string& field, std::size_t width = 0) {
     if (BlankText(field)) return std::nullopt;
-    std::optional<double> quantity = ReadImportFigure(field, width);
+    std::optional<double> quantity = figures.Read(field, line, width);
     if (!quantity) return std::nullopt;
     double rounded = RoundCurr3(Currency::FromDouble(*quantity)).ToDouble();
     if (RoundsToNothing(*quantity, rounded)) return std::nullopt;
@@ -87,7 +88,7 @@ struct tParsedLine {
     std::string Error;
 };
 
-tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date) {
+tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& date, tFileFigures& figures, int n) {
     tParsedLine parsed{BlankImportLine(date), ""};
     if (text.size() < 6 || text[5] != '\t') return {parsed.Line, BadWarehouseText()};
     std::vector<std::string> fields = SplitTabs(text);
@@ -97,9 +98,9 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
     // A receipt quantity counts only when a tab ends it; the line then counts as one of 0.
     const bool counted = !receipt || fields.size() >= 6;
     const std::string quantityText = receipt ? fields[4] : ConsumptionQuantity(text);
-    std::optional<double> quantity =
-        counted ? Quantity(quantityText, receipt ? 0 : kConsumptionQuantityWidth) : ReadImportFigure(quantityText);
-    if (!quantity) return {parsed.Line, BadQuantityText()};
+    std::optional<double> quantity = counted ? Quantity(figures, n, quantityText, receipt ? 0 : kConsumptionQuantityWidth)
+                                             : figures.Read(quantityText, n);
+    if (!quantity) return {parsed.Line, figures.Contradiction().empty() ? BadQuantityText() : figures.Contradiction()};
     tIssueLine& line = parsed.Line;
     std::string warehouse = text.substr(0, 5);
     line.Warehouse.Set(warehouse);
@@ -125,16 +126,17 @@ tParsedLine ParseLine(const std::string& text, bool receipt, const std::string& 
     return parsed;
 }
 
-// The file's lines with a quantity, checked whole: nothing, after telling the user, when a line
-// is malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
+// The file's lines with a quantity, checked whole: nothing, with the refusal, when a line is
+// malformed. receipt: the receipt layout (five fields), else the consumption layout (four).
 std::optional<std::vector<tIssueLine>> ParseImportText(const std::string& name, const std::vector<std::string>& texts,
-                                                       bool receipt, const std::string& date) {
+                                                       bool receipt, const std::string& date, tFileFigures& figures,
+                                                       std::string& refusal) {
     std::vector<tIssueLine> lines;
     for (std::size_t n = 0; n < texts.size(); ++n) {
         if (BlankFields(SplitTabs(texts[n]))) continue;
-        tParsedLine parsed = ParseLine(texts[n], receipt, date);
+        tParsedLine parsed = ParseLine(texts[n], receipt, date, figures, static_cast<int>(n + 1));
         if (!parsed.Error.empty()) {
-            ShowWarning(LineRefusal(name, static_cast<int>(n + 1), parsed.Error));
+            refusal = LineRefusal(name, static_cast<int>(n + 1), parsed.Error);
             return std::nullopt;
         }
         if (double(parsed.Line.Quantity) != 0) lines.push_back(parsed.Line);
@@ -156,7 +158,11 @@ std::optional<std::vector<tIssueLine>> ReadImportFile(const std::string& path, c
         ShowWarning(LineRefusal(name, text.BadLine, UnreadableCharText()));
         return std::nullopt;
     }
-    return ParseImportText(name, text.Lines, receipt, date);
+    std::string refusal;
+    std::optional<std::vector<tIssueLine>> lines = ReadFiguresOneWay(
+        [&](tFileFigures& figures) { return ParseImportText(name, text.Lines, receipt, date, figures, refusal); });
+    if (!lines) ShowWarning(refusal);
+    return lines;
 }
 
 void WriteLines(const char* file, const std::vector<tIssueLine>& lines) {

@@ -24,16 +24,18 @@ std::size_t SequenceLength(unsigned char c) {
     return 0;
 }
 
-// The character at text[at] and its length; 0 as length for a broken sequence (one cut at the
-// end of text counts when cutOk).
-char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length, bool cutOk) {
+// The character at text[at] and its length; 0 as length for a broken sequence (an overlong
+// form or a surrogate included), and 0 with cut set for a sequence that text ends inside.
+char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length, bool& cut) {
     auto c = static_cast<unsigned char>(text[at]);
+    cut = false;
     length = SequenceLength(c);
     if (length <= 1) return c;
     char32_t code = c & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
         if (at + k >= text.size()) {
-            if (!cutOk) length = 0;
+            cut = true;
+            length = 0;
             return 0;
         }
         auto next = static_cast<unsigned char>(text[at + k]);
@@ -43,6 +45,8 @@ char32_t DecodeAt(std::string_view text, std::size_t at, std::size_t& length, bo
         }
         code = (code << 6) | (next & 0x3F);
     }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) length = 0;
     return code;
 }
 
@@ -58,18 +62,9 @@ void TakeSign(std::string_view& text, bool& negative) {
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) text = TrimImportBlanks(text.substr(1));
 }
 
-// The decimal point of a figure: the last "," or "." when the other one comes only before it or
-// when it stands alone; npos when there is none (a repeated one parts thousands).
-std::size_t DecimalPoint(std::string_view text) {
-    std::size_t last = text.find_last_of(",.");
-    if (last == std::string_view::npos) return last;
-    char point = text[last];
-    if (text.find(point) != last) return std::string_view::npos;  // "1.234.567"
-    return last;
-}
-
-// The integer digits of a figure: digits alone, or groups parted by one separator each (a blank,
-// or the punctuation that is not the decimal point), three digits in every group after the first.
+// The integer digits of a figure whose decimal point (if any) is point: digits alone, or groups
+// parted by one separator each (a blank, or the punctuation that is not the point), three digits
+// in every group after the first and no 0 leading the first: nobody parts thousands after a 0.
 bool IntegerDigits(std::string_view text, char point, std::string& digits) {
     int group = 0;
     bool parted = false;
@@ -81,11 +76,61 @@ bool IntegerDigits(std::string_view text, char point, std::string& digits) {
         }
         bool separator = IsImportBlank(c) || ((c == '.' || c == ',') && c != point);
         if (!separator || group == 0 || (parted && group != 3) || (!parted && group > 3)) return false;
+        if (!parted && digits.front() == '0') return false;
         parted = true;
         group = 0;
     }
     return !parted || group == 3;
 }
+
+// A figure's text without its blanks, "Kč" and sign; false when it is wider than width.
+bool FigureCore(std::string_view& text, std::size_t width, bool& negative) {
+    while (!text.empty() && IsImportBlank(text.back())) text.remove_suffix(1);
+    if (width != 0 && text.size() > width) return false;
+    text = TrimImportBlanks(text);
+    if (text.size() >= kCrowns.size() && text.substr(text.size() - kCrowns.size()) == kCrowns)
+        text = TrimImportBlanks(text.substr(0, text.size() - kCrowns.size()));
+    TakeSign(text, negative);
+    return true;
+}
+
+// The figure's core read with point ("," or ".") as its decimal point: at most one of it, the
+// other punctuation parting thousands only.
+std::optional<double> ReadWithPoint(std::string_view text, char point) {
+    if (text.empty()) return 0.0;
+    std::size_t at = text.find(point);
+    if (at != std::string_view::npos && text.find(point, at + 1) != std::string_view::npos) return std::nullopt;
+    std::string_view fraction = at == std::string_view::npos ? std::string_view() : text.substr(at + 1);
+    std::string number;
+    if (!IntegerDigits(text.substr(0, at), point, number)) return std::nullopt;
+    for (char c : fraction)
+        if (!IsImportDigit(c)) return std::nullopt;
+    if (number.empty() && fraction.empty()) return std::nullopt;
+    number = (number.empty() ? "0" : number) + "." + std::string(fraction) + "0";
+    double value = 0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    if (!FitsFigures(value)) return std::nullopt;
+    return value;
+}
+
+// What a figure's core says of the decimal point: read with "," and with ".".
+struct tBothReadings {
+    std::optional<double> Comma, Point;
+    // The one point it reads with, 0 when it reads with both or neither.
+    char Shows() const { return Comma.has_value() == Point.has_value() ? 0 : Comma ? ',' : '.'; }
+};
+
+tBothReadings ReadBothWays(std::string_view core) { return {ReadWithPoint(core, ','), ReadWithPoint(core, '.')}; }
+
+std::optional<double> Signed(std::optional<double> value, bool negative) {
+    if (value && negative) *value = -*value;
+    return value;
+}
+
+// A figure that reads both ways read alone: its lone "," or "." is the decimal point.
+char AlonePointOf(std::string_view core) { return core.find(',') != std::string_view::npos ? ',' : '.'; }
+
+std::string PointName(char point) { return point == ',' ? "desetinná čárka"_cp : "desetinná tečka"_cp; }
 
 }  // namespace
 
@@ -95,17 +140,41 @@ std::string BadDateText() { return "chybné datum"_cp; }
 
 bool StartsWithUtf8Mark(std::string_view head) { return head.substr(0, kUtf8Mark.size()) == kUtf8Mark; }
 
-bool LooksUtf8(std::string_view head) {
-    if (StartsWithUtf8Mark(head)) return true;
-    bool beyondAscii = false;
-    for (std::size_t at = 0; at < head.size();) {
-        std::size_t length = 0;
-        DecodeAt(head, at, length, true);
-        if (length == 0) return false;
-        beyondAscii = beyondAscii || length > 1;
-        at += length;
+void tUtf8Judge::Feed(std::string_view bytes) {
+    if (Utf8) return;
+    if (Head.size() < kUtf8Mark.size()) {
+        Head.append(bytes.substr(0, kUtf8Mark.size() - Head.size()));
+        Utf8 = Head == kUtf8Mark;
     }
-    return beyondAscii;
+    if (!Cut.empty()) {
+        std::string joined = std::move(Cut) + std::string(bytes);
+        Cut.clear();
+        return Scan(joined);
+    }
+    Scan(bytes);
+}
+
+void tUtf8Judge::Scan(std::string_view text) {
+    for (std::size_t at = 0; at < text.size() && !Utf8; ++at) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) continue;
+        std::size_t length = 0;
+        bool cut = false;
+        char32_t code = DecodeAt(text, at, length, cut);
+        if (cut) {
+            Cut = std::string(text.substr(at));
+            return;
+        }
+        if (length == 0) continue;
+        // C1 controls are no text: they pair by chance as readily as anything else.
+        Utf8 = code >= 0xA0 && UnicodeToCp1250(code) >= 0;
+        at += length - 1;
+    }
+}
+
+bool LooksUtf8(std::string_view bytes) {
+    tUtf8Judge judge;
+    judge.Feed(bytes);
+    return judge.IsUtf8();
 }
 
 bool Utf8LineToCp1250(std::string& line) {
@@ -113,7 +182,8 @@ bool Utf8LineToCp1250(std::string& line) {
     converted.reserve(line.size());
     for (std::size_t at = 0; at < line.size();) {
         std::size_t length = 0;
-        char32_t code = DecodeAt(line, at, length, false);
+        bool cut = false;
+        char32_t code = DecodeAt(line, at, length, cut);
         int byte = length == 0 ? -1 : UnicodeToCp1250(code);
         if (byte < 0) return false;
         converted += static_cast<char>(byte);
@@ -137,10 +207,10 @@ std::vector<std::string> SplitImportLines(std::string_view bytes) {
 
 tImportLines ReadImportLines(std::string_view bytes) {
     tImportLines result;
-    bool utf8 = LooksUtf8(bytes);
+    result.Utf8 = LooksUtf8(bytes);
     if (StartsWithUtf8Mark(bytes)) bytes.remove_prefix(kUtf8Mark.size());
     result.Lines = SplitImportLines(bytes);
-    for (std::size_t n = 0; utf8 && n < result.Lines.size(); ++n)
+    for (std::size_t n = 0; result.Utf8 && n < result.Lines.size(); ++n)
         if (!Utf8LineToCp1250(result.Lines[n]) && result.BadLine == 0) result.BadLine = static_cast<int>(n) + 1;
     return result;
 }
@@ -173,26 +243,42 @@ bool SplitCsvLine(std::string_view line, char separator, std::vector<std::string
 }
 
 std::optional<double> ReadImportFigure(std::string_view text, std::size_t width) {
-    while (!text.empty() && IsImportBlank(text.back())) text.remove_suffix(1);
-    if (width != 0 && text.size() > width) return std::nullopt;
-    text = TrimImportBlanks(text);
-    if (text.size() >= kCrowns.size() && text.substr(text.size() - kCrowns.size()) == kCrowns)
-        text = TrimImportBlanks(text.substr(0, text.size() - kCrowns.size()));
     bool negative = false;
-    TakeSign(text, negative);
-    if (text.empty()) return 0.0;
-    std::size_t point = DecimalPoint(text);
-    std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    std::string number;
-    if (!IntegerDigits(text.substr(0, point), point == std::string_view::npos ? '\0' : text[point], number)) return std::nullopt;
-    for (char c : fraction)
-        if (!IsImportDigit(c)) return std::nullopt;
-    if (number.empty() && fraction.empty()) return std::nullopt;
-    number = (number.empty() ? "0" : number) + "." + std::string(fraction) + "0";
-    double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    if (!FitsFigures(value)) return std::nullopt;
-    return negative ? -value : value;
+    if (!FigureCore(text, width, negative)) return std::nullopt;
+    tBothReadings read = ReadBothWays(text);
+    char point = read.Shows() ? read.Shows() : AlonePointOf(text);
+    return Signed(point == ',' ? read.Comma : read.Point, negative);
+}
+
+void tFileFigures::Show(char point, int line) {
+    if (Point != 0) return;
+    Point = point;
+    ShownAt = line;
+    WrongBefore = (Point == ',' && AlonePoint) || (Point == '.' && AloneComma);
+}
+
+std::optional<double> tFileFigures::Read(std::string_view text, int line, std::size_t width) {
+    Fault.clear();
+    bool negative = false;
+    if (!FigureCore(text, width, negative)) return std::nullopt;
+    tBothReadings read = ReadBothWays(text);
+    char shows = read.Shows();
+    if (shows != 0) Show(shows, line);
+    if (Point != 0) {
+        if (shows != 0 && shows != Point)
+            Fault = PointName(shows) + ", na řádku "_cp + std::to_string(ShownAt) + " " + PointName(Point);
+        return Signed(Point == ',' ? read.Comma : read.Point, negative);
+    }
+    if (!read.Comma || !read.Point) return std::nullopt;  // no figure either way
+    if (*read.Comma == *read.Point) return Signed(read.Comma, negative);
+    char alone = AlonePointOf(text);
+    (alone == ',' ? AloneComma : AlonePoint) = true;
+    return Signed(alone == ',' ? read.Comma : read.Point, negative);
+}
+
+void tFileFigures::Again() {
+    AloneComma = AlonePoint = WrongBefore = false;
+    Fault.clear();
 }
 
 std::optional<std::string> ReadImportDate(std::string_view text) {

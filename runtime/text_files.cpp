@@ -75,12 +75,22 @@ void ReadRawLine(tFormSoub& f) {
     }
 }
 
-// The first bytes of the file tell whether it is UTF-8; a byte-order mark is passed over.
+// Whether the file is UTF-8 is judged from all of its bytes (tUtf8Judge), read ahead block by
+// block until the verdict stands; the lines are then read from the first byte, past a
+// byte-order mark.
 void DetectCsvEncoding(tFormSoub& f) {
+    tUtf8Judge judge;
+    if (f.Buffer.size() != kCsvBlock) f.Buffer.resize(kCsvBlock);
+    for (int64_t at = 0; !judge.Decided();) {
+        std::size_t got = 0;
+        if (int error = f.File.ReadAt(f.Buffer.data(), f.Buffer.size(), at, got)) throw tIoError(error, f.FileName);
+        if (got == 0) break;
+        judge.Feed(std::string_view(f.Buffer.data(), got));
+        at += static_cast<int64_t>(got);
+    }
+    f.Utf8 = judge.IsUtf8();
     if (!FillCsvBuffer(f)) return;
-    std::string_view head(f.Buffer.data() + f.BufferPos, f.BufferEnd - f.BufferPos);
-    f.Utf8 = LooksUtf8(head);
-    if (!StartsWithUtf8Mark(head)) return;
+    if (!StartsWithUtf8Mark(std::string_view(f.Buffer.data() + f.BufferPos, f.BufferEnd - f.BufferPos))) return;
     f.BufferPos += 3;
     f.BytesRead += 3;
 }

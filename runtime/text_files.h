@@ -13,12 +13,13 @@
 constexpr int kCsvFields = 399;
 
 // One open CSV file, read as every import reads a file another program wrote (import_reading.h):
-// CR LF, LF or CR ends a line, a UTF-8 file is converted to code page 1250 line by line, and the
-// fields are split by SplitCsvLine. Fields[1..399] hold the fields of the current line; a field
-// the line does not reach reads "***", an empty one between two separators reads "". A line with
-// more fields than 399 leaves its last field in field 399. LineFault tells why the current line
-// cannot be read as its writer meant (quotes that do not close, a character the code page
-// lacks), '' when it can: the import refuses such a line by name.
+// CR LF, LF or CR ends a line, a UTF-8 file (Utf8, judged from the whole file at opening) is
+// converted to code page 1250 line by line, and the fields are split by SplitCsvLine.
+// Fields[1..399] hold the fields of the current line; a field the line does not reach reads
+// "***", an empty one between two separators reads "". A line with more fields than 399 leaves
+// its last field in field 399. LineFault tells why the current line cannot be read as its writer
+// meant (quotes that do not close, a character the code page lacks), '' when it can: the import
+// refuses such a line by name.
 struct tFormSoub {
     tHostFile File;
     char Separator = ';';
@@ -35,7 +36,7 @@ struct tFormSoub {
     std::vector<char> Buffer;
     std::size_t BufferPos = 0, BufferEnd = 0;
     int FieldsFilled = 0;  // fields the last line wrote, so only those need "***" again
-    bool Utf8 = false;
+    bool Utf8 = false;          // the file is UTF-8: its fields are converted already
     bool SkipLineFeed = false;  // the last line ended with CR: an LF right after it belongs to it
     std::string Line;
     std::vector<std::string> Split;

@@ -77,9 +77,8 @@ std::string Column(const tCsvLine& line, int column) {
     return value == kNotReached ? std::string() : value;
 }
 
-}  // namespace
-
-tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
+tParsedPriceCsv ParsePriceLines(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse,
+                                tFileFigures& figures) {
     tParsedPriceCsv result;
     tCsvReader reader(bytes);
     tCsvLine line;
@@ -115,9 +114,10 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
             result.Error = LineRefusal(fileName, line.Number, MissingFieldsText());
             return result;
         }
-        std::optional<double> read = ReadImportFigure(Column(line, priceColumn));
+        std::optional<double> read = figures.Read(Column(line, priceColumn), line.Number);
         if (!read) {
-            result.Error = LineRefusal(fileName, line.Number, BadPriceText());
+            const std::string& contradiction = figures.Contradiction();
+            result.Error = LineRefusal(fileName, line.Number, contradiction.empty() ? BadPriceText() : contradiction);
             return result;
         }
         double price = *read;
@@ -141,6 +141,12 @@ tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileN
         result.Rows.append(reinterpret_cast<const char*>(&row), sizeof row);
     }
     return result;
+}
+
+}  // namespace
+
+tParsedPriceCsv ParsePriceCsv(const std::string& bytes, const std::string& fileName, const std::string& fixedWarehouse) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return ParsePriceLines(bytes, fileName, fixedWarehouse, figures); });
 }
 
 namespace {

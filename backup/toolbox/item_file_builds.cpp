@@ -14,6 +14,8 @@
 #include "runtime/text_files.h"
 #include "runtime/text_format.h"
 
+#include <algorithm>
+
 namespace {
 
 // The fields each layout needs on a data line that names an item: up to the last figure or key
@@ -26,7 +28,8 @@ constexpr int kSorfaFields = 9;     // the quantity
 // The CSV file open from its heading on; closed with the object.
 class tCsvInput {
 public:
-    tCsvInput(const std::string& file, const tBuildProgress& progress) : Line{file, 0}, Progress(progress) {
+    tCsvInput(const std::string& file, const tBuildProgress& progress, tFileFigures& figures)
+        : Line{file, 0, &figures}, Progress(progress) {
         OpenCsv(Csv, file);
         if (Progress.Opened) Progress.Opened(Csv.FileSize);
     }
@@ -124,8 +127,8 @@ std::string QrdWarehouse(const tCsvInput& in) {
 }
 
 void AddQrdFile(const std::string& file, const tStockItem& blank, const std::string& revenueAccount,
-                const tBuildProgress& progress, std::vector<tStockItem>& items) {
-    tCsvInput in(file, progress);
+                const tBuildProgress& progress, std::vector<tStockItem>& items, tFileFigures& figures) {
+    tCsvInput in(file, progress, figures);
     in.Next();  // the heading
     int number = 0;
     // The data end at a line of fewer than three fields, the heading's own when it has none.
@@ -179,19 +182,10 @@ void CheckStockTextGaps(const std::string& line, const tDeliveredLine& at) {
         if (filled(gap)) at.Refuse("text přesahuje pozice "_cp + columns);
 }
 
-}  // namespace
-
-std::vector<tStockItem> ItemsFromQrdFiles(const std::vector<std::string>& files, const tStockItem& blank,
-                                          const std::string& revenueAccount, const tBuildProgress& progress) {
+std::vector<tStockItem> VariantItems(const std::string& file, const tStockItem& blank, const tBuildProgress& progress,
+                                     std::optional<std::string>& refusal, tFileFigures& figures) {
     std::vector<tStockItem> items;
-    for (const std::string& file : files) AddQrdFile(file, blank, revenueAccount, progress, items);
-    return items;
-}
-
-std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStockItem& blank,
-                                            const tBuildProgress& progress, std::optional<std::string>& refusal) {
-    std::vector<tStockItem> items;
-    tCsvInput in(file, progress);
+    tCsvInput in(file, progress, figures);
     std::string previous;
     int variant = 0;
     in.EachDataLine([&] {
@@ -230,9 +224,10 @@ std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStoc
     return items;
 }
 
-std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockItem& blank, const tBuildProgress& progress) {
+std::vector<tStockItem> SorfaItems(const std::string& file, const tStockItem& blank, const tBuildProgress& progress,
+                                   tFileFigures& figures) {
     std::vector<tStockItem> items;
-    tCsvInput in(file, progress);
+    tCsvInput in(file, progress, figures);
     in.EachDataLine([&] {
         if (NamesNoItem(in.F(1))) return;
         in.Needs(kSorfaFields);
@@ -250,17 +245,82 @@ std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockI
     return items;
 }
 
-std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStockItem& blank) {
-    std::string bytes;
-    if (int error = ReadWholeFile(file, bytes)) throw tIoError(error, file);
-    tImportLines text = ReadImportLines(bytes);
-    if (text.BadLine != 0) tDeliveredLine{file, text.BadLine}.Refuse(UnreadableCharText());
+}  // namespace
+
+std::vector<tStockItem> ItemsFromQrdFiles(const std::vector<std::string>& files, const tStockItem& blank,
+                                          const std::string& revenueAccount, const tBuildProgress& progress) {
     std::vector<tStockItem> items;
-    tDeliveredLine at{file, 0};
-    for (const std::string& line : text.Lines) {
+    for (const std::string& file : files) {
+        std::vector<tStockItem> ofFile = ReadFiguresOneWay([&](tFileFigures& figures) {
+            std::vector<tStockItem> read;
+            AddQrdFile(file, blank, revenueAccount, progress, read, figures);
+            return read;
+        });
+        items.insert(items.end(), ofFile.begin(), ofFile.end());
+    }
+    return items;
+}
+
+std::vector<tStockItem> ItemsFromVariantCsv(const std::string& file, const tStockItem& blank,
+                                            const tBuildProgress& progress, std::optional<std::string>& refusal) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) {
+        refusal.reset();
+        return VariantItems(file, blank, progress, refusal, figures);
+    });
+}
+
+std::vector<tStockItem> ItemsFromSorfaCsv(const std::string& file, const tStockItem& blank, const tBuildProgress& progress) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return SorfaItems(file, blank, progress, figures); });
+}
+
+namespace {
+
+// Where the columns of stav.txt begin (positions from 1): designation, name, unit, quantity (its
+// point at 54), price, and what follows them.
+constexpr std::size_t kStockTextColumns[] = {1, 16, 41, 44, 59, 70};
+
+bool PointAt54(const std::string& line) { return line.size() >= 54 && line[53] == '.'; }
+
+// A UTF-8 stav.txt whose writer padded its columns by bytes, not by characters: a name with a
+// Czech letter is then longer in bytes than its converted text, and every column after it
+// shifts, column 54 holding no point. The file is taken so when more of its lines hold the point
+// of column 54 in bytes than in characters. Each column of such a line is then converted alone
+// and padded back to its width in bytes, so that the columns stand where the layout has them; a
+// column that parts a character refuses its line.
+void TakeColumnsInBytes(const std::string& file, std::string_view bytes, tImportLines& text) {
+    if (StartsWithUtf8Mark(bytes)) bytes.remove_prefix(3);
+    std::vector<std::string> raw = SplitImportLines(bytes);
+    if (std::count_if(raw.begin(), raw.end(), PointAt54) <= std::count_if(text.Lines.begin(), text.Lines.end(), PointAt54))
+        return;
+    for (std::size_t n = 0; n < raw.size(); ++n) {
+        const std::string& line = raw[n];
+        if (!PointAt54(line)) {
+            text.Lines[n] = line;  // no line of the stock, counted in bytes
+            continue;
+        }
+        std::string columns;
+        for (std::size_t k = 0; k < std::size(kStockTextColumns) && kStockTextColumns[k] <= line.size(); ++k) {
+            bool last = k + 1 == std::size(kStockTextColumns);
+            std::size_t from = kStockTextColumns[k] - 1;
+            std::string column = line.substr(from, last ? std::string::npos : kStockTextColumns[k + 1] - 1 - from);
+            std::size_t bytesWide = column.size();
+            if (!Utf8LineToCp1250(column)) tDeliveredLine{file, static_cast<int>(n) + 1}.Refuse(UnreadableCharText());
+            if (!last && from + bytesWide < line.size()) column.resize(bytesWide, ' ');
+            columns += column;
+        }
+        text.Lines[n] = columns;
+    }
+}
+
+std::vector<tStockItem> StockTextItems(const std::string& file, const std::vector<std::string>& lines,
+                                       const tStockItem& blank, tFileFigures& figures) {
+    std::vector<tStockItem> items;
+    tDeliveredLine at{file, 0, &figures};
+    for (const std::string& line : lines) {
         ++at.Number;
         if (line.size() < 54 || line[53] != '.') continue;
         CheckStockTextGaps(line, at);
+        figures.Show('.', at.Number);  // the point of the quantity in column 54
         tStockItem item = blank;
         item.Warehouse.Set("00091");
         item.ItemNo.Set(Number9(static_cast<int>(items.size()) + 1));
@@ -278,6 +338,17 @@ std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStock
         items.push_back(item);
     }
     return items;
+}
+
+}  // namespace
+
+std::vector<tStockItem> ItemsFromStockText(const std::string& file, const tStockItem& blank) {
+    std::string bytes;
+    if (int error = ReadWholeFile(file, bytes)) throw tIoError(error, file);
+    tImportLines text = ReadImportLines(bytes);
+    if (text.BadLine != 0) tDeliveredLine{file, text.BadLine}.Refuse(UnreadableCharText());
+    if (text.Utf8) TakeColumnsInBytes(file, bytes, text);
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return StockTextItems(file, text.Lines, blank, figures); });
 }
 
 int ReplaceItemFile(const std::string& path, const std::vector<tStockItem>& items) {

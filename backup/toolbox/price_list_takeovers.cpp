@@ -37,12 +37,12 @@ std::unordered_map<std::string, std::size_t> FirstOfKeys(const std::vector<tStoc
 }
 
 // Every line of a CSV file that holds anything but blanks and separators, the heading included,
-// with its place.
+// with its place; its figures read through figures when given.
 template <class Work>
-void EachCsvLine(const std::string& path, Work work) {
+void EachCsvLine(const std::string& path, Work work, tFileFigures* figures = nullptr) {
     tFormSoub csv;
     OpenCsv(csv, path);
-    tDeliveredLine line{path, 0};
+    tDeliveredLine line{path, 0, figures};
     while (!csv.Eof) {
         ReadCsvLine(csv);
         ++line.Number;
@@ -52,9 +52,7 @@ void EachCsvLine(const std::string& path, Work work) {
     CloseCsv(csv);
 }
 
-}  // namespace
-
-tTavnierFile ReadTavnierFile(const std::string& path) {
+tTavnierFile TavnierLines(const std::string& path, tFileFigures& figures) {
     tTavnierFile file;
     file.Path = path;
     EachCsvLine(path, [&](const tFormSoub& csv, const tDeliveredLine& line) {
@@ -72,14 +70,21 @@ tTavnierFile ReadTavnierFile(const std::string& path) {
         if (!Reaches(csv, std::max({file.WarehouseColumn, file.ItemColumn, file.PriceColumn}))) line.Refuse(MissingFieldsText());
         double price = line.Figure(Field(csv, file.PriceColumn), BadPriceText());
         const bool nextReached = Reaches(csv, file.PriceColumn + 1);
-        std::optional<double> next = nextReached ? ReadImportFigure(Field(csv, file.PriceColumn + 1)) : std::nullopt;
+        std::optional<double> next = nextReached ? figures.Read(Field(csv, file.PriceColumn + 1), line.Number) : std::nullopt;
+        if (!figures.Contradiction().empty()) line.Refuse(figures.Contradiction());
         // A line that names no item carries nothing as long as its figures are 0.
         const std::string& itemField = Field(csv, file.ItemColumn);
         std::optional<std::string> item = ImportItemNumber(itemField);
         if (!item && (!NamesNoItem(itemField) || price != 0 || (next && *next != 0))) line.Refuse(BadItemNumberText());
         file.Lines.push_back({item.value_or(std::string(9, '0')), price, next, !nextReached, line.Number});
-    });
+    }, &figures);
     return file;
+}
+
+}  // namespace
+
+tTavnierFile ReadTavnierFile(const std::string& path) {
+    return ReadFiguresOneWay([&](tFileFigures& figures) { return TavnierLines(path, figures); });
 }
 
 int SetTavnierLimits(std::vector<tStockItem>& items, const tTavnierFile& file) {

@@ -143,8 +143,8 @@ double RoundedHundredths(double value) { return RoundCurr2(Currency::FromDouble(
 void tDeliveredLine::Refuse(const std::string& what) const { throw tDeliveryRefused{LineRefusal(File, Number, what)}; }
 
 double tDeliveredLine::Figure(const std::string& text, const std::string& what) const {
-    std::optional<double> value = ReadImportFigure(text);
-    if (!value) Refuse(what);
+    std::optional<double> value = Figures ? Figures->Read(text, Number) : ReadImportFigure(text);
+    if (!value) Refuse(Figures && !Figures->Contradiction().empty() ? Figures->Contradiction() : what);
     return *value;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class tBackupCopies;
+class tFileFigures;
 
 // The amount rounded to hundredths through the fixed-point currency: x 10000 to whole
 // ten-thousandths, two decimals kept (RoundCurr2), back to a number.
@@ -21,13 +22,16 @@ double RoundedHundredths(double value);
 struct tDeliveryRefused {
     std::string Text;
 };
-// The line of a delivered file being read (File as the reader names it, Number from 1).
+// The line of a delivered file being read (File as the reader names it, Number from 1), and the
+// figures of that file when they are read one way (tFileFigures, ReadFiguresOneWay).
 struct tDeliveredLine {
     std::string File;
     int Number = 0;
+    tFileFigures* Figures = nullptr;
     [[noreturn]] void Refuse(const std::string& what) const;
-    // A number of the line as every import reads a figure (ReadImportFigure); else the line is
-    // refused with what (in code page 1250, "chybné množství").
+    // A number of the line as every import reads a figure (through Figures, else alone:
+    // ReadImportFigure); else the line is refused with what (in code page 1250, "chybné
+    // množství"), or with the words of a figure that contradicts its file.
     double Figure(const std::string& text, const std::string& what) const;
     // The same rounded to hundredths, as the item fields keep it; a figure that is not zero but
     // rounds to zero is refused with what too, not stored as 0.

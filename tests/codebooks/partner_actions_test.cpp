@@ -229,25 +229,31 @@ TEST_F(PartnerActionTest, MirdoConversionOverwritesRecordsByPosition) {
     EXPECT_EQ(TrimRightBlanks(OnFile(2).Adr1.Get()), "Firma 2");
 }
 
-// A last line without its line end is a partner like the others (it used to be left out).
-TEST_F(PartnerActionTest, QuarnImportTakesCp852AndAnUnendedLastLine) {
-    Partners(1);
-    std::string line = ";" + MapUpperHalf("Řeka s.r.o."_cp) + ";x;Polní 1;" + MapUpperHalf("Žatec"_cp) +
-                       ";438 01;12345678;CZ12345678;5;6;7;8;9;";
-    std::ofstream(folder / "q.csv", std::ios::binary) << "titles\r\n" << line << "\r\n" << line;
-    tHeadless ui;
-    TfOrg form;
-    form.OpenPartners("org.dta");
-    form.ImportQuarnFile((folder / "q.csv").string());
-    form.CloseList();
-    ASSERT_EQ(CountOnFile(), 3) << "the last line has no line end";
-    EXPECT_EQ(TrimRightBlanks(OnFile(3).Adr1.Get()), "Řeka s.r.o."_cp);
-    tPartner p = OnFile(2);
-    EXPECT_EQ(static_cast<int>(p.Number), 2);
-    EXPECT_EQ(TrimRightBlanks(p.Adr1.Get()), "Řeka s.r.o."_cp);
-    EXPECT_EQ(TrimRightBlanks(p.Adr4.Get()), "Žatec"_cp);
-    EXPECT_EQ(p.Psc.Get(), "43801");
-    EXPECT_EQ(TrimRightBlanks(p.Note1.Get()), "Tuny:5;KM:6;Hod:7;Voz:8;Obj:9");
+// The layout's code page 852, or UTF-8 converted once; a last line without its line end is a
+// partner like the others (it used to be left out).
+TEST_F(PartnerActionTest, QuarnImportTakesCp852OrUtf8AndAnUnendedLastLine) {
+    for (bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "852");
+        Partners(1);
+        auto coded = [&](const std::string& text) { return utf8 ? Cp1250ToUtf8(text) : MapUpperHalf(text); };
+        std::string line = ";" + coded("Lékárna Jiří"_cp) + ";x;" + coded("Polní 1"_cp) + ";" + coded("Žatec"_cp) +
+                           ";438 01;12345678;CZ12345678;5;6;7;8;9;";
+        std::ofstream(folder / "q.csv", std::ios::binary) << "titles\r\n" << line << "\r\n" << line;
+        tHeadless ui;
+        TfOrg form;
+        form.OpenPartners("org.dta");
+        form.ImportQuarnFile((folder / "q.csv").string());
+        form.CloseList();
+        ASSERT_EQ(CountOnFile(), 3) << "the last line has no line end";
+        EXPECT_EQ(TrimRightBlanks(OnFile(3).Adr1.Get()), "Lékárna Jiří"_cp);
+        tPartner p = OnFile(2);
+        EXPECT_EQ(static_cast<int>(p.Number), 2);
+        EXPECT_EQ(TrimRightBlanks(p.Adr1.Get()), "Lékárna Jiří"_cp);
+        EXPECT_EQ(TrimRightBlanks(p.Adr3.Get()), "Polní 1"_cp);
+        EXPECT_EQ(TrimRightBlanks(p.Adr4.Get()), "Žatec"_cp);
+        EXPECT_EQ(p.Psc.Get(), "43801");
+        EXPECT_EQ(TrimRightBlanks(p.Note1.Get()), "Tuny:5;KM:6;Hod:7;Voz:8;Obj:9");
+    }
 }
 
 // A line whose quotes do not close is refused by name before any partner is added: the file

@@ -332,6 +332,29 @@ TEST_F(ConsignmentTest, RefusedFilesChangeNothing) {
     }
 }
 
+// A note in code page 852 whose letters pair as UTF-8 does only by chance ("ěž" reads as U+0627)
+// is received; the same note in UTF-8, whose text columns would part its letters, is refused.
+TEST_F(ConsignmentTest, ANoteIsTakenForUtf8OnlyByLettersTheCodePageHolds) {
+    std::map<std::string, std::string> fixture = Files();
+    for (bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "852");
+        Outside("PRIJ/dl0117.txt", "*RUDEX\r\n" + Note("0000004", "17012026", "1234", "000250", "1AB 2345",
+                                                          utf8 ? "b\xC4\x9B\xC5\xBE" : "b\xD8\xA7") + "\r\n");
+        std::map<std::string, std::string> before = Files();
+        log.Log.clear();
+        Run("bPrijRun", {"12"});
+        if (utf8) {
+            EXPECT_EQ(Files(), before);
+            EXPECT_TRUE(Logged("Soubor D:\\PRIJ\\dl0117.txt je v kódování UTF-8, nelze převzít"_cp)) << ::testing::PrintToString(log.Log);
+        } else {
+            std::vector<tDocHeader> headers = Headers();
+            ASSERT_EQ(headers.size(), 2u) << ::testing::PrintToString(log.Log);
+            EXPECT_EQ(headers[1].Text.Get(), "1AB2345b\xEC\x9E" + std::string(10, ' '));
+        }
+        Restore(fixture);
+    }
+}
+
 TEST_F(ConsignmentTest, NamesAndLinksFromOutsideAreNamedAndLeftAlone) {
     fs::create_directories(folder / "DATA" / "sec");
     Outside("DATA/sec/secret.txt", "*RUDEX\r\n" + Note("0000004", "17012026", "1234", "000250") + "\r\n");

@@ -84,6 +84,8 @@ TEST_F(TextFilesTest, CsvLinesOfOtherProgramsReadAsWritten) {
         std::vector<bool> Faults;
     };
     const std::string cp = "Matice \xE8\xED\x9A"s;  // "Matice čís" in code page 1250
+    // ASCII up to a letter whose bytes the reader's first block of 64 KiB parts.
+    const std::string ascii(65532, 'a');
     std::vector<Case> cases = {
         {"a;1\rb;2\rc;3", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {false, false, false}},
         {"a;1\r\nb;2\nc;3\r", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {false, false, false}},
@@ -93,6 +95,9 @@ TEST_F(TextFilesTest, CsvLinesOfOtherProgramsReadAsWritten) {
         {"\xEF\xBB\xBF" "Matice \xC4\x8D\xC3\xAD\xC5\xA1;1\n", {{cp, "1"}}, {false}},
         {"Matice \xC4\x8D\xC3\xAD\xC5\xA1;1\nx \xE2\x9C\x93;2\n", {{cp, "1"}, {"x \xE2\x9C\x93", "2"}}, {false, true}},
         {cp + ";1\n", {{cp, "1"}}, {false}},
+        {ascii + ";0\n\xC5\xA0roubek \xC5\xBElut\xC3\xBD;1\n\xE4\xB8\xAD;2\n",
+         {{ascii, "0"}, {"\x8Aroubek \x9Elut\xFD", "1"}, {"\xE4\xB8\xAD", "2"}}, {false, false, true}},
+        {"M\xCD\x8A" "A;1\n", {{"M\xCD\x8A" "A", "1"}}, {false}},  // UTF-8 only by chance
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Bytes);

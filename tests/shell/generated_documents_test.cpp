@@ -594,7 +594,7 @@ protected:
 };
 
 TEST_F(TextImportsTest, TheConsumptionFileBecomesIssuesEachLineWithoutCentreADocumentOfItsOwn) {
-    Consumption("00001\t1\t\t2,5\r\n00001\t1\t\t0\r\n\r\n00002\t000000001\t00009\t-1.25   \tx\n00001\t1\t\t1\r\n\x1a");
+    Consumption("00001\t1\t\t2,5\r\n00001\t1\t\t0\r\n\r\n00002\t000000001\t00009\t-1,25   \tx\n00001\t1\t\t1\r\n\x1a");
     std::vector<tIssueLine> lines;
     Import("VYDBH").Do([&] { lines = Lines(); });  // at the generator's board
     GenerateAndView();

@@ -143,6 +143,55 @@ TEST_F(ItemImportsTest, StockTextRefusesAValueWiderThanItsColumn) {
     }
 }
 
+// A UTF-8 stav.txt is read in the columns its writer counted, characters or bytes (a name with a
+// Czech letter a byte longer than its text); the quantity's point in column 54 is the point of
+// every figure of the file.
+TEST_F(ItemImportsTest, StockTextColumnsInCharactersOrBytesAndItsPoint) {
+    // A line of the layout; the name padded to 24 by characters, or by bytes when given in UTF-8.
+    auto line = [](const std::string& name, const std::string& price, bool bytes = false) {
+        std::string padded = bytes ? name + std::string(24 - name.size(), ' ') : PadStr(name, "L", " ", 24);
+        return "ABC-1" + std::string(10, ' ') + padded + " ks " + PadStr("12.000", "P", " ", 14) + " " +
+               PadStr(price, "P", " ", 11);
+    };
+    const std::string utf8 = "\xC5\xA0roubek \xC5\xBElut\xC3\xBD";  // "Šroubek žlutý", 16 bytes
+    struct Case {
+        const char* What;
+        std::string Bytes;
+        std::vector<std::string> Names;  // cut to 20
+        std::vector<double> Prices;
+        std::string Refusal = "";
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8 padded by bytes",
+         "Stav skladu\n" + line(utf8, "99.5", true) + "\n" + line("Pila", "2") + "\n" + line(utf8, "3", true) + "\n",
+         {"\x8Aroubek \x9Elut\xFD", "Pila", "\x8Aroubek \x9Elut\xFD"}, {99.5, 2, 3}},
+        {"UTF-8 padded by characters", Cp1250ToUtf8(line("\x8Aroubek \x9Elut\xFD", "99.5") + "\n" + line("Pila", "2") + "\n"),
+         {"\x8Aroubek \x9Elut\xFD", "Pila"}, {99.5, 2}},
+        {"a thousands comma", line("Pila", "1,234.50") + "\r\n" + line("Pila", "1,250") + "\r\n", {"Pila", "Pila"}, {1234.5, 1250}},
+        {"a decimal comma", "Stav\r\n" + line("Pila", "99,50") + "\r\n", {}, {},
+         "Soubor stav.txt, řádek 2: desetinná čárka, na řádku 2 desetinná tečka"},
+        {"a character the columns part", line(utf8, "1", true).replace(39, 2, "\xC5\xA0") + "\n", {}, {},
+         "Soubor stav.txt, řádek 1: znak mimo kódovou stránku 1250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBytes(Data / "stav.txt", c.Bytes);
+        try {
+            std::vector<tStockItem> items = ItemsFromStockText(DataPath("stav.txt"), BlankStockItem(false));
+            EXPECT_EQ(c.Refusal, "");
+            ASSERT_EQ(items.size(), c.Names.size());
+            for (std::size_t n = 0; n < items.size(); ++n) {
+                EXPECT_EQ(items[n].Name1.Get(), PadStr(c.Names[n], "L", " ", 20)) << n;
+                EXPECT_EQ(items[n].Unit.Get(), "ks  ") << n;
+                EXPECT_EQ(static_cast<double>(items[n].Quantity), 12.0) << n;
+                EXPECT_EQ(static_cast<double>(items[n].Price), c.Prices[n]) << n;
+            }
+        } catch (const tDeliveryRefused& refused) {
+            EXPECT_EQ(Cp1250ToUtf8(refused.Text), c.Refusal);
+        }
+    }
+}
+
 TEST_F(ItemImportsTest, SorfaCsvKeepsTheDeliveredNumbers) {
     WriteBytes(Data / "sklad.csv", "h\n42;NOM;x;Pila;ks;10;;;4\n0;nic\n");
     std::vector<tStockItem> items = ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), kNoProgress);

@@ -23,9 +23,10 @@
 
 namespace {
 
-// What an import made of one figure: the number stored, or the refusal it showed.
+// What an import made of a file of figures, one a line: the number stored of each, or the
+// refusal it showed.
 struct tOutcome {
-    std::optional<double> Stored;
+    std::optional<std::vector<double>> Stored;
     std::string Refusal;
 };
 
@@ -60,7 +61,8 @@ public:
     std::unique_ptr<tHeadless> Ui;
 };
 
-using tImport = std::function<tOutcome(OutsideFiguresTest&, const std::string& figure)>;
+using tFigures = std::vector<std::string>;
+using tImport = std::function<tOutcome(OutsideFiguresTest&, const tFigures& figures)>;
 
 // The fields a QRD line has after its twelfth, up to its warehouse (field 21).
 const std::string kQrdWarehouse = ";;;;;;;;;1";
@@ -74,16 +76,38 @@ tOutcome Delivered(Build build) {
     }
 }
 
-double OnlyItem(const std::vector<tStockItem>& items, bool price) {
-    return items.empty() ? 0.0 : static_cast<double>(price ? items[0].Price : items[0].Quantity);
+// The lines of a file, one for each figure: line(n, figure) with n from 1.
+std::string Lines(const tFigures& figures, const std::function<std::string(int n, const std::string& figure)>& line) {
+    std::string text;
+    for (std::size_t n = 0; n < figures.size(); ++n) text += line(static_cast<int>(n) + 1, figures[n]) + "\r\n";
+    return text;
 }
 
-tOutcome PriceListCsv(OutsideFiguresTest&, const std::string& figure) {
-    tParsedPriceCsv parsed = ParsePriceCsv("CENIK;5;A;B;C\r\n1;7;" + figure + "\r\n", "c.csv", "");
+// The figure of each line from the records that line n made under item number n; 0 for a line
+// that made none.
+template <class Record>
+std::vector<double> ByItemNumber(const tFigures& figures, const std::vector<Record>& records, Real6 Record::*field) {
+    std::vector<double> stored(figures.size(), 0.0);
+    for (const Record& record : records) {
+        std::size_t n = static_cast<std::size_t>(std::stoi(record.ItemNo.Get()));
+        if (n >= 1 && n <= stored.size()) stored[n - 1] = static_cast<double>(record.*field);
+    }
+    return stored;
+}
+
+std::vector<double> EachItem(const std::vector<tStockItem>& items, bool price) {
+    std::vector<double> stored;
+    for (const tStockItem& item : items) stored.push_back(static_cast<double>(price ? item.Price : item.Quantity));
+    return stored;
+}
+
+tOutcome PriceListCsv(OutsideFiguresTest&, const tFigures& figures) {
+    auto line = [](int n, const std::string& f) { return "1;" + std::to_string(n) + ";" + f; };
+    tParsedPriceCsv parsed = ParsePriceCsv("CENIK;5;A;B;C\r\n" + Lines(figures, line), "c.csv", "");
     if (!parsed.Error.empty()) return {std::nullopt, parsed.Error};
-    tPriceListRow row{};
-    if (parsed.Rows.size() == sizeof row) std::memcpy(&row, parsed.Rows.data(), sizeof row);
-    return {parsed.Rows.empty() ? 0.0 : static_cast<double>(row.Price), ""};
+    std::vector<tPriceListRow> rows(parsed.Rows.size() / sizeof(tPriceListRow));
+    if (!rows.empty()) std::memcpy(rows.data(), parsed.Rows.data(), rows.size() * sizeof(tPriceListRow));
+    return {ByItemNumber(figures, rows, &tPriceListRow::Price), ""};
 }
 
 // The lines a text import wrote, or nothing and the refusal it showed. The text imports ask for
@@ -104,46 +128,58 @@ std::optional<std::vector<tIssueLine>> TextImportLines(OutsideFiguresTest& test,
     return ReadRecords<tIssueLine>(DataPath(receipt ? kIssueLineFile : kBreakdownLineFile));
 }
 
-tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const std::string& text, bool receipt) {
+tOutcome TextImport(OutsideFiguresTest& test, const std::string& path, const tFigures& figures, const std::string& text,
+                    bool receipt) {
     std::string refusal;
     std::optional<std::vector<tIssueLine>> lines = TextImportLines(test, path, text, receipt, refusal);
     if (!lines) return {std::nullopt, refusal};
-    return {lines->empty() ? 0.0 : static_cast<double>((*lines)[0].Quantity), ""};
+    return {ByItemNumber(figures, *lines, &tIssueLine::Quantity), ""};
 }
 
-tOutcome Consumption(OutsideFiguresTest& test, const std::string& figure) {
-    return TextImport(test, "vydejka/vydejka.txt", "00001\t1\t\t" + figure + "\r\n", false);
+tOutcome Consumption(OutsideFiguresTest& test, const tFigures& figures) {
+    auto line = [](int n, const std::string& f) { return "00001\t" + std::to_string(n) + "\t\t" + f; };
+    return TextImport(test, "vydejka/vydejka.txt", figures, Lines(figures, line), false);
 }
 
-tOutcome Receipt(OutsideFiguresTest& test, const std::string& figure) {
-    return TextImport(test, "prijem/prijem01.txt", "00001\tDL1\tText\t1\t" + figure + "\t\r\n", true);
+tOutcome Receipt(OutsideFiguresTest& test, const tFigures& figures) {
+    auto line = [](int n, const std::string& f) { return "00001\tDL1\tText\t" + std::to_string(n) + "\t" + f + "\t"; };
+    return TextImport(test, "prijem/prijem01.txt", figures, Lines(figures, line), true);
 }
 
-tOutcome Sorfa(OutsideFiguresTest& test, const std::string& figure, bool price) {
-    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn\r\n401;N;;Matice;ks;" +
-                                                 (price ? figure : "1") + ";;;" + (price ? "1" : figure) + "\r\n");
-    return Delivered([&] { return OnlyItem(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {}), price); });
+tOutcome Sorfa(OutsideFiguresTest& test, const tFigures& figures, bool price) {
+    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn\r\n" + Lines(figures, [&](int n, const std::string& f) {
+                                                      return "40" + std::to_string(n) + ";N;;Matice;ks;" + (price ? f : "1") + ";;;" + (price ? "1" : f);
+                                                  }));
+    return Delivered([&] { return EachItem(ItemsFromSorfaCsv(DataPath("sklad.csv"), BlankStockItem(false), {}), price); });
 }
 
-tOutcome Variant(OutsideFiguresTest& test, const std::string& figure) {
-    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nazev;mn;mj;cena;celkem\r\n5;Matice;1;ks;" + figure + ";1\r\n");
+tOutcome Variant(OutsideFiguresTest& test, const tFigures& figures) {
+    WriteBytes(test.Folder("data") / "sklad.csv", "cislo;nazev;mn;mj;cena;celkem\r\n" + Lines(figures, [](int n, const std::string& f) {
+                                                      return std::to_string(n) + ";Matice;1;ks;" + f + ";1";
+                                                  }));
     std::optional<std::string> refusal;
-    return Delivered([&] { return OnlyItem(ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal), true); });
+    return Delivered([&] { return EachItem(ItemsFromVariantCsv(DataPath("sklad.csv"), BlankStockItem(false), {}, refusal), true); });
 }
 
-tOutcome Qrd(OutsideFiguresTest& test, const std::string& figure) {
-    WriteBytes(test.Folder("start") / "sklad.csv", "a;b;c\r\nD1;Matice;x;ks;" + figure + ";;1;;;05.03.24;;" + kQrdWarehouse + "\r\n");
-    return Delivered([&] { return OnlyItem(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}), true); });
+tOutcome Qrd(OutsideFiguresTest& test, const tFigures& figures) {
+    WriteBytes(test.Folder("start") / "sklad.csv",
+               "a;b;c\r\n" + Lines(figures, [](int, const std::string& f) { return "D1;Matice;x;ks;" + f + ";;1;;;05.03.24;;" + kQrdWarehouse; }));
+    return Delivered([&] { return EachItem(ItemsFromQrdFiles({"sklad.csv"}, BlankStockItem(false), "112300", {}), true); });
 }
 
-tOutcome Tavnier(OutsideFiguresTest& test, const std::string& figure, bool price) {
-    WriteBytes(test.Folder("data") / "tavn.csv", "CENIK;7;A;B;C\r\n00083;42;" + (price ? figure : "1") + ";" +
-                                                (price ? "1" : figure) + "\r\n");
+tOutcome Tavnier(OutsideFiguresTest& test, const tFigures& figures, bool price) {
+    WriteBytes(test.Folder("data") / "tavn.csv", "CENIK;7;A;B;C\r\n" + Lines(figures, [&](int n, const std::string& f) {
+                                                     return "00083;" + std::to_string(n) + ";" + (price ? f : "1") + ";" + (price ? "1" : f);
+                                                 }));
     return Delivered([&] {
         tTavnierFile file = ReadTavnierFile(DataPath("tavn.csv"));
-        std::vector<tStockItem> items{OutsideFiguresTest::Item("00083", "000000042")};
+        std::vector<tStockItem> items;
+        for (std::size_t n = 1; n <= figures.size(); ++n)
+            items.push_back(OutsideFiguresTest::Item("00083", PadStr(std::to_string(n), "P", "0", 9)));
         SetTavnierLimits(items, file);
-        return static_cast<double>(price ? items[0].MaxQuantity : items[0].MinQuantity);
+        std::vector<double> stored;
+        for (const tStockItem& item : items) stored.push_back(static_cast<double>(price ? item.MaxQuantity : item.MinQuantity));
+        return stored;
     });
 }
 
@@ -151,7 +187,7 @@ struct tImportCase {
     const char* Name;
     tImport Run;
     std::function<double(double)> Round;  // as the import's field keeps a figure
-    const char* Refusal;                  // the line's words for a figure refused
+    const char* Refusal;                  // the line's words for a figure refused, its first figure's line named
     bool NeedsFigure = false;             // an empty field is refused, not read as 0
 };
 
@@ -160,22 +196,27 @@ double Hundredths(double x) { return static_cast<double>(Real6(RoundedHundredths
 double Thousandths(double x) { return static_cast<double>(Real6(RoundCurr3(Currency::FromDouble(x)).ToDouble())); }
 double AsIs(double x) { return static_cast<double>(Real6(x)); }
 
-TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
-    const std::vector<tImportCase> imports = {
+// Every import that reads figures, with the column it reads them from.
+std::vector<tImportCase> FigureImports() {
+    return {
         {"price-list CSV", PriceListCsv, AsIs, "Soubor c.csv, řádek 2: chybná cena"},
         {"vydejka.txt", Consumption, Thousandths, "Soubor vydejka.txt, řádek 1: chybné množství", true},
         {"prijem01.txt", Receipt, Thousandths, "Soubor prijem01.txt, řádek 1: chybné množství", true},
-        {"bSorfaCSV price", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, true); }, Hundredths,
+        {"bSorfaCSV price", [](OutsideFiguresTest& t, const tFigures& f) { return Sorfa(t, f, true); }, Hundredths,
          "Soubor sklad.csv, řádek 2: chybná cena"},
-        {"bSorfaCSV quantity", [](OutsideFiguresTest& t, const std::string& f) { return Sorfa(t, f, false); }, Hundredths,
+        {"bSorfaCSV quantity", [](OutsideFiguresTest& t, const tFigures& f) { return Sorfa(t, f, false); }, Hundredths,
          "Soubor sklad.csv, řádek 2: chybné množství"},
         {"Import CSV price", Variant, Hundredths, "Soubor sklad.csv, řádek 2: chybná cena"},
         {"QRD price", Qrd, Hundredths, "Soubor sklad.csv, řádek 2: chybná cena"},
-        {"tavn.csv price", [](OutsideFiguresTest& t, const std::string& f) { return Tavnier(t, f, true); }, AsIs,
+        {"tavn.csv price", [](OutsideFiguresTest& t, const tFigures& f) { return Tavnier(t, f, true); }, AsIs,
          "Soubor tavn.csv, řádek 2: chybná cena"},
-        {"tavn.csv minimum", [](OutsideFiguresTest& t, const std::string& f) { return Tavnier(t, f, false); }, AsIs,
+        {"tavn.csv minimum", [](OutsideFiguresTest& t, const tFigures& f) { return Tavnier(t, f, false); }, AsIs,
          "Soubor tavn.csv, řádek 2: chybné množství"},
     };
+}
+
+TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
+    const std::vector<tImportCase> imports = FigureImports();
     struct Figure {
         std::string Text;
         std::optional<double> Value;  // none: refused
@@ -190,7 +231,7 @@ TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
     for (const tImportCase& import : imports) {
         for (const Figure& figure : figures) {
             SCOPED_TRACE(std::string(import.Name) + " <" + Cp1250ToUtf8(figure.Text) + ">");
-            tOutcome outcome = import.Run(*this, figure.Text);
+            tOutcome outcome = import.Run(*this, {figure.Text});
             std::optional<double> expected = figure.Value;
             // A figure that rounds to nothing is refused rather than stored as 0.
             if (expected && *expected != 0 && import.Round(*expected) == 0) expected.reset();
@@ -201,7 +242,45 @@ TEST_F(OutsideFiguresTest, EveryImportStoresWhatTheFigureSaysOrRefusesItsLine) {
                 continue;
             }
             ASSERT_TRUE(outcome.Stored.has_value()) << Cp1250ToUtf8(outcome.Refusal);
-            EXPECT_DOUBLE_EQ(*outcome.Stored, import.Round(*figure.Value));
+            ASSERT_EQ(outcome.Stored->size(), 1u);
+            EXPECT_DOUBLE_EQ(outcome.Stored->front(), import.Round(*expected));
+        }
+    }
+}
+
+// The figures of a file are read one way: a figure that shows the decimal point ("1.234,50",
+// "1,250.00") sets it for every figure of the file, before it too, and a file whose figures show
+// both points is refused by the first line that contradicts another.
+TEST_F(OutsideFiguresTest, EveryImportReadsAFilesFiguresOneWay) {
+    struct File {
+        tFigures Figures;
+        std::vector<double> Values;  // none: refused by the second line, which contradicts the first
+    };
+    const std::vector<File> files = {
+        {{"1.234,50", "1.234", "12.345"}, {1234.5, 1234, 12345}},
+        {{"1,250", "1,250.00"}, {1250, 1250}},
+        {{"1,234", "1.234"}, {1.234, 1.234}},  // nothing shown: each read alone, as ever
+        {{"12,50", "3.5"}, {}},
+    };
+    for (const tImportCase& import : FigureImports()) {
+        // The line of the first figure, as the single figure's refusal names it.
+        const std::string refusal = import.Refusal;
+        const std::size_t at = refusal.find(", řádek ") + std::string(", řádek ").size();
+        const int first = std::stoi(refusal.substr(at));
+        for (const File& file : files) {
+            SCOPED_TRACE(std::string(import.Name) + " " + ::testing::PrintToString(file.Figures));
+            tOutcome outcome = import.Run(*this, file.Figures);
+            if (file.Values.empty()) {
+                EXPECT_FALSE(outcome.Stored.has_value());
+                EXPECT_EQ(Cp1250ToUtf8(outcome.Refusal), refusal.substr(0, at) + std::to_string(first + 1) +
+                                                             ": desetinná tečka, na řádku " + std::to_string(first) +
+                                                             " desetinná čárka");
+                continue;
+            }
+            ASSERT_TRUE(outcome.Stored.has_value()) << Cp1250ToUtf8(outcome.Refusal);
+            std::vector<double> expected;
+            for (double value : file.Values) expected.push_back(import.Round(value));
+            EXPECT_EQ(*outcome.Stored, expected);
         }
     }
 }
@@ -328,10 +407,17 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
         const char* Name;
         std::function<std::string(const std::string&)> Encode;
     };
+    // UTF-8 whose first 64 KiB are ASCII: blanks that no layout reads end the heading.
+    auto late = [](const std::string& text) {
+        std::string padded = text;
+        padded.insert(padded.find_first_of("\r\n"), std::string(70'000, ' '));
+        return padded;
+    };
     const std::vector<tCoding> codings = {
         {"1250", [](const std::string& text) { return text; }},
         {"UTF-8", [](const std::string& text) { return Cp1250ToUtf8(text); }},
         {"UTF-8 with its mark", [](const std::string& text) { return "\xEF\xBB\xBF" + Cp1250ToUtf8(text); }},
+        {"UTF-8 after 64 KiB", [&](const std::string& text) { return Cp1250ToUtf8(late(text)); }},
     };
     for (const tLineImport& import : imports) {
         std::vector<std::string> expected;
@@ -348,13 +434,29 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
                 else EXPECT_EQ(rows.Names.size(), names.size());
             }
         }
+        SCOPED_TRACE(import.Name);
+        auto text = [&](const std::vector<std::string>& names) {
+            std::string bytes;
+            for (const std::string& line : import.Layout(names)) bytes += line + "\r\n";
+            return bytes;
+        };
+        // Code page 1250 whose only letters pair as UTF-8 does ("MÍŠA": U+034A) stays in its code.
+        tRows chance = import.Read(*this, text({"Trubka", "M\xCD\x8A" "A"}));
+        EXPECT_EQ(chance.Refusal, "");
+        if (import.NamesKept) {
+            EXPECT_EQ(chance.Names, (std::vector<std::string>{"Trubka", "M\xCD\x8A" "A"}));
+        }
+        // A character the code page lacks, after 64 KiB of ASCII, is refused by its line.
+        std::string chinese = Cp1250ToUtf8(late(text({"Matice čís"_cp, "ZZZ"})));
+        chinese.replace(chinese.find("ZZZ"), 3, "\xE4\xB8\xAD");
+        tRows lacking = import.Read(*this, chinese);
+        EXPECT_TRUE(lacking.Names.empty());
+        EXPECT_NE(lacking.Refusal.find(", řádek 3: znak mimo kódovou stránku 1250"_cp), std::string::npos)
+            << Cp1250ToUtf8(lacking.Refusal);
         // A quoted field that does not close on its line is refused by that line, the rows after
         // it never read into it.
         if (std::string(import.Name) == "stav.txt") continue;
-        SCOPED_TRACE(import.Name);
-        std::string text;
-        for (const std::string& line : import.Layout({"\"Trubka 1/2", "Matice"})) text += line + "\r\n";
-        tRows rows = import.Read(*this, text);
+        tRows rows = import.Read(*this, text({"\"Trubka 1/2", "Matice"}));
         EXPECT_TRUE(rows.Names.empty());
         EXPECT_NE(rows.Refusal.find(", řádek 2: neukončené uvozovky"_cp), std::string::npos) << Cp1250ToUtf8(rows.Refusal);
     }
