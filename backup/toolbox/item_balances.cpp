@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/dates.h"
 #include "runtime/real6_rounding.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
@@ -88,6 +89,19 @@ void tItemBalance::SetValue(double value) {
     Assigned |= kValue;
 }
 
+void tItemBalance::SetLastDates(const CStr<6>& receipt, const CStr<6>& issue) {
+    LastReceipt = receipt;
+    LastIssue = issue;
+    Assigned |= kLastDates;
+}
+
+void tItemBalance::TakeLastDate(char movement, const CStr<6>& date) {
+    CStr<6>& last = movement == '1' ? LastReceipt : LastIssue;
+    if ((movement != '1' && movement != '2') || !LaterDate6(date.Get(), last.Get())) return;
+    last = date;
+    Assigned |= kLastDates;
+}
+
 void tItemBalances::Read(const std::string& itemFile) {
     File = itemFile;
     if (!Original.Read(itemFile, sizeof(tStockItem))) throw tIoError(kErrFileMissing, DataPath(itemFile));
@@ -109,6 +123,8 @@ void tItemBalances::Index(std::size_t i) {
     balance.Price = Real6At(record + offsetof(tStockItem, Price));
     balance.Value = Real6At(record + offsetof(tStockItem, Value));
     const auto& item = *reinterpret_cast<const tStockItem*>(record);
+    balance.LastReceipt = item.LastReceipt;
+    balance.LastIssue = item.LastIssue;
     Keys.Add(ItemKey(item.Warehouse, item.ItemNo));
 }
 
@@ -137,6 +153,10 @@ void tItemBalances::Write(tSink&& sink) {
                 PutReal6At(record + offsetof(tStockItem, Quantity), balance.Quantity);
             if (balance.Assigned & tItemBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
             if (balance.Assigned & tItemBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
+            if (balance.Assigned & tItemBalance::kLastDates) {
+                std::memcpy(record + offsetof(tStockItem, LastReceipt), &balance.LastReceipt, sizeof balance.LastReceipt);
+                std::memcpy(record + offsetof(tStockItem, LastIssue), &balance.LastIssue, sizeof balance.LastIssue);
+            }
         }
         sink(block.get(), count * sizeof(tStockItem));
     }
