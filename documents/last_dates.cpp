@@ -29,16 +29,20 @@ std::string KeyOf(const CStr<5>& warehouse, const CStr<9>& itemNo) {
     return key;
 }
 
-// The rows file whole; a missing one holds no rows.
-std::vector<tDocRow> ReadRows(const std::string& name) {
-    std::vector<tDocRow> rows;
+// A headers or rows file whole, a torn last record left out as every reader of them leaves it;
+// a missing file holds none.
+template <class tRecord>
+std::vector<tRecord> ReadRecords(const std::string& name) {
+    std::vector<tRecord> records;
     std::string path = DataPath(name);
-    if (FileLength(path) <= 0) return rows;
+    if (FileLength(path) <= 0) return records;
     std::size_t size = 0;
-    int error = ReadWholeRecords(path, rows, size);
+    int error = ReadWholeRecords(path, records, size);
     if (error != 0 && error != kErrRecordLength) throw tIoError(error, path);
-    return rows;
+    return records;
 }
+
+std::vector<tDocRow> ReadRows(const std::string& name) { return ReadRecords<tDocRow>(name); }
 
 // The rows of a header that lie in the rows file.
 template <class tVisit>
@@ -179,7 +183,7 @@ tPeriodFiles PastClosingFiles() {
 }
 
 tStandingDates ReadStandingDates(const tPeriodFiles& files, const std::set<std::string>& keys) {
-    std::vector<tDocHeader> headers = ReadDocHeaders(files.Headers);
+    std::vector<tDocHeader> headers = ReadRecords<tDocHeader>(files.Headers);
     std::vector<tDocRow> rows = ReadRows(files.Rows);
     return StandingDatesOf(files, keys, headers, rows);
 }

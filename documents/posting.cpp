@@ -1,7 +1,7 @@
 #include "documents/posting.h"
 
-#include "documents/posting_engine.h"
 #include "documents/last_dates.h"
+#include "documents/posting_engine.h"
 #include "framework/data_file.h"
 #include "platform/codepage.h"
 #include "platform/host_path.h"
