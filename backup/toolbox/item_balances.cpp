@@ -95,9 +95,22 @@ void tItemBalance::SetLastDates(const CStr<6>& receipt, const CStr<6>& issue) {
     Assigned |= kLastDates;
 }
 
+namespace {
+
+// LaterDate6 of two counted dates, without building texts for the whole ones: a rebuild asks it
+// for every row of the period.
+bool LaterCountedDate(const CStr<6>& date, const CStr<6>& other) {
+    if (date.Len < 6 || other.Len < 6) return LaterDate6(date.Get(), other.Get());
+    for (int at : {4, 2, 0})
+        if (int order = std::memcmp(date.Data + at, other.Data + at, 2)) return order > 0;
+    return false;
+}
+
+}  // namespace
+
 void tItemBalance::TakeLastDate(char movement, const CStr<6>& date) {
     CStr<6>& last = movement == '1' ? LastReceipt : LastIssue;
-    if ((movement != '1' && movement != '2') || !LaterDate6(date.Get(), last.Get())) return;
+    if ((movement != '1' && movement != '2') || !LaterCountedDate(date, last)) return;
     last = date;
     Assigned |= kLastDates;
 }
