@@ -63,7 +63,7 @@ bool ReadStateFile(const std::string& name, tWarehouseState& state) {
 void Carry(const std::string& archive, tStandingDates& standing) {
     if (archive.empty()) return;
     tHostFile file;
-    if (file.Open(DataPath(archive), O_RDONLY) != 0) return;
+    if (int error = file.Open(DataPath(archive), O_RDONLY)) throw tIoError(error, DataPath(archive));
     int total = static_cast<int>(std::max<int64_t>(file.Size(), 0) / kStockItemSize);
     tItemKeySearch search;
     for (auto& [key, dates] : standing.Items) {
@@ -132,8 +132,10 @@ void WriteStateLastDates(const std::string& stateFile, const tLastDates& dates) 
 }
 
 tLastDates CarriedStateDates(const std::string& carriedState) {
+    if (carriedState.empty() || FileLength(DataPath(carriedState)) <= 0) return {kNoStateDate, kNoStateDate};
+    // An archive that is there but cannot be read carries what nobody knows: nothing is guessed.
     tWarehouseState carried;
-    if (carriedState.empty() || !ReadStateFile(carriedState, carried)) return {kNoStateDate, kNoStateDate};
+    if (!ReadStateFile(carriedState, carried)) throw tIoError(kErrReadPastEnd, DataPath(carriedState));
     return {carried.LastReceiptDate.Get(), carried.LastIssueDate.Get()};
 }
 
