@@ -3,6 +3,7 @@
 #include "documents/document_copies.h"
 #include "documents/document_records.h"
 #include "documents/document_register.h"
+#include "documents/last_dates.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
 #include "framework/shell_state.h"
@@ -81,18 +82,21 @@ void ExcludeByDates(TfPVHS& form, int32_t lastRevaluation) {
     char direction = AskDirection();
     std::string from, to;
     if (direction == '\0' || !AskDates(from, to)) return;
-    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile);
+    std::vector<tDocHeader> headers = ReadDocHeaders(kDocHeaderFile), moved;
     for (int32_t recNo = lastRevaluation + 1; recNo <= static_cast<int32_t>(headers.size()); ++recNo) {
         std::string date = SwapDate6(headers[static_cast<std::size_t>(recNo - 1)].DocDate.Get());
         if (date < SwapDate6(from) || date > SwapDate6(to)) continue;
-        ChangeHeaderIndicator(kDocHeaderFile, recNo, [&](std::string& indicator) {
+        bool changed = ChangeHeaderIndicator(kDocHeaderFile, recNo, [&](std::string& indicator) {
             char to = Moved(indicator[0], direction);
             if (to == indicator[0]) return false;
             form.ExcludedCount += to == 'V' || to == 'X' ? 1 : -1;
             indicator[0] = to;
             return true;
         });
+        if (changed) moved.push_back(headers[static_cast<std::size_t>(recNo - 1)]);
     }
+    // Out of the closing or back in: the last dates of their items follow what stands.
+    SetLastDatesOfDocuments(OpenPeriodFiles(), moved);
 }
 
 // "U" when a document not yet handed to accounting has a debit account. Only that character of

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kInventoryWindowQuantityPicture = "#######.##-";
 constexpr int kCountedColumn = 6;  // the counted quantity: its list column and editor field
 
 int64_t RowOffset(int n) { return static_cast<int64_t>(n - 1) * static_cast<int64_t>(sizeof(tInventoryRow)); }
@@ -143,6 +142,7 @@ void TfSKIN::OpenInPlaceBox() {
     Edit1.MaxLength = static_cast<int>(counted.size());
     sgRol.PlaceOverCell(Edit1, kCountedColumn, sgRol.Row, Edit1.MaxLength);
     Edit1.SetText(counted);
+    InPlaceOpened = {counted, Record.CountedQuantity};
     KeyPreview = false;
     eHled.Visible = false;
     ScrollBarWasVisible = ScrollBar1.Visible;
@@ -177,7 +177,8 @@ void TfSKIN::SaveInPlace() {
         tRecordWriteLock lock(DataFilePath);
         tInventoryRow row;
         if (!ReadRow(InPlaceRow, row)) return;
-        double counted = StrToReal(Edit1.Text());
+        // The box shows the count with two places: confirmed as it opened, it keeps the count.
+        double counted = Edit1.Text() == InPlaceOpened.Text ? InPlaceOpened.Counted : StrToReal(Edit1.Text());
         row.CountedQuantity = counted;
         row.Difference = counted - double(row.BookQuantity);
         double difference = row.Difference, total = row.SubstitutionTotal;
@@ -241,11 +242,11 @@ void TfSKIN::SaveWithPartner() {
     else if (!refusal.empty()) ShowWarning(refusal);
 }
 
-double TfSKIN::FieldNumber(int field) { return StrToReal(FieldDescriptors.Field(field).Value); }
+// The figures the fields stand for, not their texts: a book quantity of three places shows with
+// two, and a difference from its text would leave the stock off the count by the rounding.
+double TfSKIN::FieldNumber(int field) { return FieldFigure(field, FieldDescriptors.Field(field).Value); }
 
-void TfSKIN::SetFieldNumber(int field, double value) {
-    FieldDescriptors.Field(field).Value = FormatPic(kInventoryWindowQuantityPicture, value);
-}
+void TfSKIN::SetFieldNumber(int field, double value) { FieldDescriptors.Field(field).Value = PutFieldFigure(field, value); }
 
 void TfSKIN::FieldExit(int field, std::string& text) {
     TfSoub::FieldExit(field, text);
@@ -257,7 +258,9 @@ void TfSKIN::FieldExit(int field, std::string& text) {
 
 void TfSKIN::QuantityExit(int field) {
     EditorToValues();
-    SetFieldNumber(7, RoundAmount2(FieldNumber(6) - FieldNumber(5)));
+    // Unrounded, as the box over the cell stores it: the issue made from it brings the stock to
+    // what was counted.
+    SetFieldNumber(7, FieldNumber(6) - FieldNumber(5));
     ValuesToEditor();
     double difference = FieldNumber(7);
     bool fails = SubstitutionFails(difference, FieldNumber(9));

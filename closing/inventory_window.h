@@ -45,6 +45,10 @@ private:
     std::unordered_map<std::string, int> RowByKey;  // first row of each warehouse + item number
     double SavedTotal = 0;                  // the edited row's total when the edit began
     int InPlaceRow = 0;                     // the row under Edit1
+    struct {
+        std::string Text;
+        double Counted = 0;
+    } InPlaceOpened;                        // what Edit1 opened on, and the count it showed
     bool ScrollBarWasVisible = false;
     std::optional<tStagedPartner> Partner;  // the substitution waiting for F2
 

@@ -4,6 +4,7 @@
 #include "documents/document_records.h"
 #include "runtime/file_switch.h"
 #include "documents/issue_line.h"
+#include "documents/last_dates.h"
 #include "documents/stock_copy.h"
 #include "framework/prompt_window.h"
 #include "framework/question_window.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -296,11 +298,39 @@ private:
             if (flags[0] == 'X') ExcludedTakenBack = true;
             flags[0] = flags[0] == 'X' ? 'U' : ' ';
             header.Indicator.Set(flags);
+            TakeBackDates(header, rows);
         }
         Staged[4]->Append(&header, sizeof header);
         KeptRows += header.RowCount;
         ++KeptDocs;
         return true;
+    }
+
+    // A document taken back into the next closing stands again: its receipts and issues move
+    // the last dates of their items and of the state on.
+    void TakeBackDates(const tDocHeader& header, const std::string& rows) {
+        if (!DocumentStands(header)) return;
+        std::string kind = header.MovementKind.Get(), date = header.DocDate.Get();
+        char documentMovement = 0;
+        for (std::size_t k = 0; k < rows.size() / sizeof(tDocRow); ++k) {
+            tDocRow row = RecordAt<tDocRow>(rows, k);
+            char movement = LastDateMovement(kind, row.Quantity);
+            if (movement == 0) continue;
+            documentMovement = movement;
+            TakenBackDates[header.Warehouse.Get() + row.ItemNo.Get()].Take(movement, date);
+        }
+        TakenBackState.Take(documentMovement, date);
+    }
+
+    void MoveLastDatesOn(tStockItem& item) const {
+        if (TakenBackDates.empty()) return;
+        auto found = TakenBackDates.find(item.Warehouse.Get() + item.ItemNo.Get());
+        if (found == TakenBackDates.end()) return;
+        tLastDates dates{item.LastReceipt.Get(), item.LastIssue.Get()};
+        dates.Take('1', found->second.Receipt);
+        dates.Take('2', found->second.Issue);
+        item.LastReceipt.Set(dates.Receipt);
+        item.LastIssue.Set(dates.Issue);
     }
 
     // Every item with its moved flag anew: "A" when it moves in a document kept in the open
@@ -319,6 +349,7 @@ private:
                 tStockItem item;
                 std::memcpy(static_cast<void*>(&item), bytes + k * kStockItemSize, sizeof item);
                 item.MovedFlag.Set(moved.Find(StockKey(item.Warehouse, item.ItemNo)) != 0 ? "A" : " ");
+                MoveLastDatesOn(item);
                 std::memcpy(bytes + k * kStockItemSize, &item, sizeof item);
             }
             Staged[6]->Append(bytes, size);
@@ -338,6 +369,11 @@ private:
             state.AccountingPending.Set(pending);
         }
         state.ClosingDate.Set("000000");
+        tLastDates dates{state.LastReceiptDate.Get(), state.LastIssueDate.Get()};
+        dates.Take('1', TakenBackState.Receipt);
+        dates.Take('2', TakenBackState.Issue);
+        state.LastReceiptDate.Set(dates.Receipt);
+        state.LastIssueDate.Set(dates.Issue);
         Staged[7]->Append(&state, sizeof state);
     }
 
@@ -350,6 +386,8 @@ private:
     std::vector<tStockKey> MovedItems;  // of the kept documents' rows, then the pending issues too
     int32_t ArchivedDocs = 0, ArchivedRows = 0, KeptDocs = 0, KeptRows = 0;
     bool Asked = false, TakeBack = false, ExcludedTakenBack = false;
+    std::map<std::string, tLastDates> TakenBackDates;  // by warehouse + item number
+    tLastDates TakenBackState;
 };
 
 }  // namespace

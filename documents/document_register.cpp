@@ -4,6 +4,7 @@
 #include "documents/document_copies.h"
 #include "documents/document_print.h"
 #include "documents/job_code_repair.h"
+#include "documents/last_dates.h"
 #include "documents/posting.h"
 #include "documents/past_closing_files.h"
 #include "documents/price_check.h"
@@ -331,6 +332,17 @@ void TfPVHS::EditRecord() {
     FieldState[kHeadWarehouse] = 1;
     if (issueInPast) FieldState[kHeadOutsideNo] = 1;
     CloseCodeLists();
+    FollowCorrectedDate();
+}
+
+// A posted header's date corrected (a year typed wrong put right): the last receipt or issue of
+// its items and of the state follow what stands, the old date no more among it.
+void TfPVHS::FollowCorrectedDate() {
+    std::string before = HeaderAsRead.DocDate.Get();
+    ReadRecord(CurrentRecord);
+    if (Header.DocDate.Get() == before || !DocumentStands(Header)) return;
+    SetLastDatesOfDocuments(Policy.PastClosing ? PastClosingFiles() : OpenPeriodFiles(), {Header});
+    if (!PastClosing()) ReloadState();
 }
 
 void TfPVHS::CheckHeaderField(int field, std::string& text) {
@@ -389,6 +401,8 @@ void TfPVHS::ToggleExclusion() {
             return true;
         });
         ExcludedCount += change;
+        // Out of the closing or back in: the document no longer stands, or stands again.
+        if (change != 0) SetLastDatesOfDocuments(OpenPeriodFiles(), {Header});
     } else {
         Messages().ShowWarning("Vyřazovat lze pouze doklady za posledním přeceněním"_cp);
     }
@@ -399,16 +413,26 @@ void TfPVHS::ToggleExclusion() {
 }
 
 void TfPVHS::ChangeMarkedFlags(const std::function<char(char)>& change) {
+    std::vector<tDocHeader> moved;  // out of the closing or back in
     for (int n = 1; n <= RecordCount; ++n) {
         if (!IsMarked(n)) continue;
         UnmarkRecord(n);
+        bool standingChanged = false;
         ChangeHeaderIndicator(RegisterFile, n, [&](std::string& indicator) {
             char to = change(indicator[0]);
             if (to == indicator[0]) return false;
+            auto excluded = [](char flag) { return flag == 'V' || flag == 'X'; };
+            standingChanged = excluded(to) != excluded(indicator[0]);
             indicator[0] = to;
             return true;
         });
+        tDocHeader header;
+        std::size_t got = 0;
+        if (standingChanged && DataFile.ReadAt(&header, sizeof header, static_cast<int64_t>(n - 1) * sizeof header, got) == 0 &&
+            got == sizeof header)
+            moved.push_back(header);
     }
+    if (!moved.empty()) SetLastDatesOfDocuments(Policy.PastClosing ? PastClosingFiles() : OpenPeriodFiles(), moved);
     MarkedCount = 0;
     ReopenDataFile();
     Redraw();

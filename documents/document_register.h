@@ -143,6 +143,7 @@ private:
     void RunPastClosingLoop(bool warehouseEditable, bool checkNumber,
                             const std::function<void(TfPVH& editor)>& prepare = {});
     void FinishPastClosingDocument();
+    void FollowCorrectedDate();
     // Exclusion mode's Space or Enter: the current document in or out of the closing.
     void ToggleExclusion();
     // The popup's flag entries: character 1 of the indicator of every marked document.

@@ -3,6 +3,7 @@
 #include "documents/document_browsers.h"
 #include "documents/document_records.h"
 #include "documents/exchange_run.h"
+#include "documents/last_dates.h"
 #include "runtime/file_switch.h"
 #include "documents/stock_copy.h"
 #include "framework/folder_pickers.h"
@@ -245,9 +246,11 @@ void AppendDocuments(const tExternalSet& set, std::vector<tStockItem>& items, tS
             if (!FitsFigures(quantity) || !FitsFigures(double(item.Price) * quantity))
                 throw tExternalImportRefused{RecordError("sk01r.dta", static_cast<std::size_t>(n) + 1, "chybné množství"_utf8)};
             item.Quantity = quantity;
-            // The other installation's documents come in its order, not by date.
-            if (kind == '1' && LaterDate6(header.DocDate.Get(), item.LastReceipt.Get())) item.LastReceipt = header.DocDate;
-            if (kind == '2' && LaterDate6(header.DocDate.Get(), item.LastIssue.Get())) item.LastIssue = header.DocDate;
+            // The other installation's documents come in its order, not by date; only those that
+            // stand, and their receipts and issues, move the last dates.
+            char movement = DocumentStands(header) ? LastDateMovement(header.MovementKind.Get(), row.Quantity) : 0;
+            if (movement == '1' && LaterDate6(header.DocDate.Get(), item.LastReceipt.Get())) item.LastReceipt = header.DocDate;
+            if (movement == '2' && LaterDate6(header.DocDate.Get(), item.LastIssue.Get())) item.LastIssue = header.DocDate;
             item.Value = RoundCurr2(Currency::FromDouble(double(item.Price) * quantity)).ToDouble();
         }
         headers.Append(&header, sizeof header);

@@ -3,6 +3,7 @@
 #include "documents/document_records.h"
 #include "runtime/file_switch.h"
 #include "documents/issue_line.h"
+#include "documents/last_dates.h"
 #include "documents/pipeline_keys.h"
 #include "documents/stock_copy.h"
 #include "documents/waiting_set_origin.h"
@@ -106,7 +107,8 @@ public:
         if (sign == 0.0) return true;
         Changed.push_back(recNo);
         CStr<6>& last = kind == '1' ? item.LastReceipt : item.LastIssue;
-        if (LaterDate6(date, last.Get())) last.Set(date);  // the latest, whatever the documents' order
+        // The latest, whatever the documents' order; a row that takes goods back is none.
+        if (LastDateMovement(row.MovementKind.Get(), row.Quantity) != 0 && LaterDate6(date, last.Get())) last.Set(date);
         item.Quantity = double(item.Quantity) + sign * double(row.Quantity);
         item.Value = double(item.Value) + sign * double(row.Amount);
         return true;

@@ -1,5 +1,6 @@
 #include "documents/past_closing_posting.h"
 
+#include "documents/last_dates.h"
 #include "documents/past_closing_files.h"
 #include "documents/posting_engine.h"
 #include "documents/stock_copy.h"
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -102,6 +104,15 @@ tPastPostOutcome PostUnderLock(tPastPostResult& result) {
     }
     WritePastState(AddDocument(state, header, classes, true));
     PostingHook(tPostingPoint::StateWritten, 0);
+    // Rows that take goods back (a storno's) leave the last dates of their items and of the
+    // state to what stands in the closing, its stornoed source no more among it.
+    std::set<std::string> takenBack;
+    for (int n : taken) {
+        const tEditRow& edit = edits[static_cast<std::size_t>(n - 1)];
+        if (KindClass(header.MovementKind.Get()) != '3' && LastDateMovement(header.MovementKind.Get(), edit.Quantity) == 0)
+            takenBack.insert(header.Warehouse.Get() + edit.ItemNo.Get());
+    }
+    if (!takenBack.empty()) SetLastDatesUnderPostingLock(PastClosingFiles(), takenBack);
     return tPastPostOutcome::Posted;
 }
 

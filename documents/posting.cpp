@@ -1,5 +1,6 @@
 #include "documents/posting.h"
 
+#include "documents/last_dates.h"
 #include "documents/posting_engine.h"
 #include "framework/data_file.h"
 #include "platform/codepage.h"
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -91,21 +93,23 @@ void ShowMissingItem(const std::string& warehouse, const std::string& item) {
 
 // The item's last receipt and issue dates are the latest ones: a back-dated document leaves
 // them, or the slow-moving list and the stock-taking's items to count would take an item
-// received yesterday for one untouched since the back date.
+// received yesterday for one untouched since the back date. A row that takes goods back is no
+// receipt or issue (documents/last_dates.h).
 
 tStockImage ApplyRow(const tDocRow& row, tStockImage image, const std::string& date, bool averagePrices) {
     double quantity = row.Quantity, amount = row.Amount;
+    bool moves = LastDateMovement(row.MovementKind.Get(), quantity) != 0;
     switch (KindClass(row.MovementKind.Get())) {
     case '1':
         image.Quantity = image.Quantity + quantity;
         image.Value = image.Value + amount;
         if (averagePrices) image.Price = row.Price;
-        if (LaterDate6(date, image.LastReceipt.Get())) image.LastReceipt.Set(date);
+        if (moves && LaterDate6(date, image.LastReceipt.Get())) image.LastReceipt.Set(date);
         break;
     case '2':
         image.Quantity = image.Quantity - quantity;
         image.Value = image.Value - amount;
-        if (LaterDate6(date, image.LastIssue.Get())) image.LastIssue.Set(date);
+        if (moves && LaterDate6(date, image.LastIssue.Get())) image.LastIssue.Set(date);
         break;
     case '3':
         image.Value = image.Value - amount;
@@ -266,6 +270,16 @@ namespace {
 
 bool SameState(const tWarehouseState& a, const tWarehouseState& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// Whether a row of the journal takes goods back: the document's items and the state then have
+// their last dates from what stands.
+bool TakesGoodsBack(const tJournal& journal) {
+    for (const tJournalRow& row : journal.Rows) {
+        std::string kind = row.Row.MovementKind.Get();
+        if ((KindClass(kind) == '1' || KindClass(kind) == '2') && LastDateMovement(kind, row.Row.Quantity) == 0) return true;
+    }
+    return false;
+}
+
 // sk02.dta brought to the journal's after image. When it is at neither image (the counts were
 // off, or someone stored counters meanwhile) the counts are taken from the files and the
 // document's counter quantities added once; the journal keeps the result, so a crash here
@@ -278,6 +292,12 @@ void CompleteState(const std::string& user, tJournal& journal) {
     if (!SameState(now, journal.Head.StateBefore)) {
         tWarehouseState rebuilt =
             AddDocument(now, journal.Head.Header, ClassQuantities(journal.Head.StateBefore, journal.Head.StateAfter), false);
+        // Dates the journal set from what stands are the ones to keep: moving on from now's
+        // would bring back the date a storno took away.
+        if (TakesGoodsBack(journal)) {
+            rebuilt.LastReceiptDate = journal.Head.StateAfter.LastReceiptDate;
+            rebuilt.LastIssueDate = journal.Head.StateAfter.LastIssueDate;
+        }
         rebuilt.RowCount = RecordsIn(kDocRowFile, sizeof(tDocRow));
         rebuilt.DocCount = RecordsIn(kDocHeaderFile, sizeof(tDocHeader));
         journal.Head.StateAfter = rebuilt;
@@ -581,6 +601,33 @@ void DeleteWorkFiles(const std::string& user) {
     DeleteFiles(DataPath(HeaderWorkFile(user)));
 }
 
+namespace {
+
+// A document whose rows take goods back (a storno's, a return) leaves the last dates of its
+// items and of the state to what stands: the storno's source is marked stornoed by now, and its
+// date must not stay the item's last. The document's own receipts and issues stand with it.
+// Nothing when no row takes goods back: a posting then only moves the dates on.
+std::optional<tStandingDates> DatesAfterTakingBack(const tDocHeader& header, const std::vector<tEditRow>& editRows,
+                                                   const std::vector<int>& taken, const std::vector<std::string>& keys) {
+    std::string kind = header.MovementKind.Get(), date = header.DocDate.Get();
+    char documentClass = KindClass(kind);
+    if (documentClass != '1' && documentClass != '2') return std::nullopt;
+    std::set<std::string> takenBack;
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        if (LastDateMovement(kind, editRows[static_cast<std::size_t>(taken[k] - 1)].Quantity) == 0) takenBack.insert(keys[k]);
+    if (takenBack.empty()) return std::nullopt;
+    tStandingDates standing = ReadStandingDates(OpenPeriodFiles(), takenBack);
+    for (std::size_t k = 0; k < taken.size(); ++k) {
+        char movement = LastDateMovement(kind, editRows[static_cast<std::size_t>(taken[k] - 1)].Quantity);
+        if (movement == 0) continue;
+        standing.State.Take(movement, date);
+        if (auto item = standing.Items.find(keys[k]); item != standing.Items.end()) item->second.Take(movement, date);
+    }
+    return standing;
+}
+
+}  // namespace
+
 tStockFiles::tStockFiles() {
     OpenRecFile(Items, kItemFile, "i", kStockItemSize);
     if (!Items.IsOpen()) throw tIoError(kErrFileMissing, kItemFile);
@@ -593,6 +640,7 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
                   const std::vector<tEditRow>& postedBefore) {
     std::vector<int> taken = RowsToTake(header, editRows);
     std::vector<std::string> keys = KeysOf(header, editRows, taken);
+    for (std::string& key : keys) key.resize(kStockKeyLength, ' ');
     std::vector<tStockItem> items;
     std::vector<int32_t> found = LocateItems(files.Items.File, keys, &items);
     if (!AllFound(found, keys)) return false;
@@ -601,6 +649,7 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
     bool averagePrices = state.Valuation.Get() == "A";
     bool counted = KindClass(header.MovementKind.Get()) == '1' || KindClass(header.MovementKind.Get()) == '2';
     std::array<double, 4> classes{};
+    std::optional<tStandingDates> standing = DatesAfterTakingBack(header, editRows, taken, keys);
     std::map<int32_t, tStockImage> latest;  // an item on several rows goes on from its last image
     journal = {};
     for (std::size_t k = 0; k < taken.size(); ++k) {
@@ -612,6 +661,10 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
         if (known == latest.end()) known = latest.emplace(found[k], StockImageOf(items[k])).first;
         row.Before = known->second;
         row.After = ApplyRow(row.Row, row.Before, date, averagePrices);
+        if (standing && standing->Items.contains(keys[k])) {
+            row.After.LastReceipt.Set(standing->Items[keys[k]].Receipt);
+            row.After.LastIssue.Set(standing->Items[keys[k]].Issue);
+        }
         known->second = row.After;
         if (counted) AddToClass(classes, edit);
         journal.Rows.push_back(row);
@@ -624,6 +677,10 @@ bool BuildJournal(tStockFiles& files, const tDocHeader& header, const std::vecto
     journal.Head.Header.RowCount = static_cast<uint16_t>(alreadyPosted + taken.size());
     journal.Head.StateBefore = state;
     journal.Head.StateAfter = AddDocument(state, journal.Head.Header, classes, false);
+    if (standing) {
+        journal.Head.StateAfter.LastReceiptDate.Set(standing->State.Receipt);
+        journal.Head.StateAfter.LastIssueDate.Set(standing->State.Issue);
+    }
     journal.Head.Done = ' ';
     journal.Head.StateRebuilt = ' ';
     return true;

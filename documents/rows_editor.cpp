@@ -46,6 +46,9 @@ double RowsEditorRound2(double x) { return RoundCurr2(Currency::FromDouble(x)).T
 // A quantity times a price: taken to four decimals, then rounded to two.
 double Times(double a, double b) { return RoundCurr2(RoundCurr4(Currency::FromDouble(a * b))).ToDouble(); }
 bool OppositeSigns(double a, double b) { return (a < 0 && b > 0) || (a > 0 && b < 0); }
+// The average price a typed receipt proposes is kept as a typed price would be, to the two
+// places it shows.
+double NewAveragePrice(double value, double quantity) { return RowsEditorRound2(std::fabs(value / quantity)); }
 
 // Character 3 of the item's group counts the row into one of four counters, when the group
 // begins with two blanks: "  1" counts into 1, "121" into none.
@@ -251,11 +254,12 @@ std::string TfPVR::BoxText(int field) const { return FieldBoxText(*this, field);
 
 void TfPVR::SetBox(int field, const std::string& text) { SetFieldBox(*this, field, text); }
 
-double TfPVR::Number(int field) const { return StrToReal(BoxText(field)); }
+// A row the copy or the storno prepared holds the item's whole stock and an unrounded average
+// price: what is computed from its fields takes their figures, not the texts they show, and
+// what is computed is kept whole.
+double TfPVR::Number(int field) const { return FieldFigure(field, BoxText(field)); }
 
-void TfPVR::SetNumber(int field, double value) {
-    SetBox(field, FormatPic(FieldDescriptors.Field(field).Picture, value));
-}
+void TfPVR::SetNumber(int field, double value) { SetBox(field, PutFieldFigure(field, value)); }
 
 void TfPVR::Refuse(int field, const std::string& message) {
     Messages().ShowWarning(message);
@@ -448,7 +452,7 @@ void TfPVR::ComputeAmount() {
             amount = Times(quantity, price);
         } else if (IsNonZero(amount) || IsNonZero(quantity)) {
             if (RowsEditorRound2(StockQuantity + quantity) != 0) {
-                SetNumber(kRowPrice, std::fabs((StockValue + amount) / (StockQuantity + quantity)));
+                SetNumber(kRowPrice, NewAveragePrice(StockValue + amount, StockQuantity + quantity));
             } else {
                 SetNumber(kRowPrice, StockPrice);
                 amount = -StockValue;
@@ -460,7 +464,7 @@ void TfPVR::ComputeAmount() {
 }
 
 void TfPVR::CheckQuantity(const std::string& text) {
-    double quantity = StrToReal(text);
+    double quantity = FieldFigure(kRowQuantity, text);
     bool withItem = BoxText(kRowItem) != kNoItem;
     if (std::fabs(quantity) > kMaxQuantity) return Refuse(kRowQuantity, "Příliš velké množství"_cp);
     if (Kind() == '1') {
@@ -490,7 +494,7 @@ void TfPVR::CheckQuantity(const std::string& text) {
 }
 
 void TfPVR::CheckPrice(const std::string& text) {
-    double price = StrToReal(text), quantity = Number(kRowQuantity);
+    double price = FieldFigure(kRowPrice, text), quantity = Number(kRowQuantity);
     if (Kind() == '1') {
         SetNumber(kRowAmount, Times(StockPrice, quantity));
         SetNumber(kRowDeviation, RowsEditorRound2(RoundCurr4(Currency::FromDouble(quantity * price - StockPrice * quantity)).ToDouble()));
@@ -507,7 +511,7 @@ void TfPVR::CheckPrice(const std::string& text) {
 }
 
 void TfPVR::CheckAmount(std::string& text) {
-    double amount = StrToReal(text), quantity = Number(kRowQuantity);
+    double amount = FieldFigure(kRowAmount, text), quantity = Number(kRowQuantity);
     if (RowsEditorRound2(StockQuantity + quantity) < 0.01) amount = -StockValue;
     SetNumber(kRowAmount, amount);
     text = BoxText(kRowAmount);
@@ -515,7 +519,7 @@ void TfPVR::CheckAmount(std::string& text) {
     if (std::fabs(amount) > kMaxRowAmount) return Refuse(kRowAmount, "Příliš velká částka na řádku"_cp);
     if (IsNonZero(amount) || IsNonZero(quantity)) {
         double price = RowsEditorRound2(StockQuantity + quantity) != 0
-                           ? std::fabs((StockValue + amount) / (StockQuantity + quantity))
+                           ? NewAveragePrice(StockValue + amount, StockQuantity + quantity)
                            : StockPrice;
         SetNumber(kRowPrice, price);
     }

@@ -410,3 +410,59 @@ void UnpackDisplayRecord(const tFieldList& fields, std::span<const uint8_t> reco
         if (IsTextType(field.TypeCode) && text.size() < field.Width) text.append(field.Width - text.size(), ' ');
     });
 }
+
+namespace {
+
+std::size_t FieldOffset(const tFieldList& fields, int n) {
+    std::size_t at = 0;
+    WalkRecord(fields, [&](int i, const tFieldDescriptor&, std::size_t offset) {
+        if (i == n) at = offset;
+    });
+    return at;
+}
+
+double StoredFigure(const tFieldDescriptor& field, const uint8_t* at) {
+    switch (field.TypeCode) {
+        case ftByte: return GetLe<uint8_t>(at);
+        case ftInteger: case ftLongint: return GetLe<int32_t>(at);
+        case ftReal: return GetLe<Real6>(at).ToDouble();
+        case ftWord: return GetLe<uint16_t>(at);
+        case ftDouble: return GetLe<double>(at);
+        case ftCurrency: return static_cast<double>(GetLe<int64_t>(at)) / Currency::kScale;
+        default: return 0;
+    }
+}
+
+void PutStoredFigure(const tFieldDescriptor& field, uint8_t* at, double figure) {
+    switch (field.TypeCode) {
+        case ftByte: PutLe<uint8_t>(at, static_cast<uint8_t>(std::lround(figure))); break;
+        case ftInteger: case ftLongint: PutLe<int32_t>(at, static_cast<int32_t>(std::lround(figure))); break;
+        case ftReal: PutLe<Real6>(at, Real6(figure)); break;
+        case ftWord: PutLe<uint16_t>(at, static_cast<uint16_t>(std::lround(figure))); break;
+        case ftDouble: PutLe<double>(at, figure); break;
+        case ftCurrency: PutLe<int64_t>(at, Currency::FromDouble(figure).Raw); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+double FieldFigure(const tFieldList& fields, int n, std::span<const uint8_t> record, std::string_view text) {
+    RequireRoom(fields, record.size());
+    const tFieldDescriptor& field = fields.Field(n);
+    if (!IsNumericField(field)) return TypedNumber(field, text);
+    tFieldDescriptor typed = field;
+    typed.Value = std::string(text);
+    const uint8_t* at = record.data() + FieldOffset(fields, n);
+    return ShowsStoredBytes(typed, at) ? StoredFigure(field, at) : TypedNumber(field, text);
+}
+
+std::string PutFieldFigure(const tFieldList& fields, int n, std::span<uint8_t> record, double figure) {
+    RequireRoom(fields, record.size());
+    const tFieldDescriptor& field = fields.Field(n);
+    uint8_t* at = record.data() + FieldOffset(fields, n);
+    PutStoredFigure(field, at, figure);
+    std::string shown;
+    UnpackField(field, at, shown);
+    return shown;
+}

@@ -129,3 +129,15 @@ void UnpackRecord(tFieldList& fields, std::span<const uint8_t> record);
 // visible row of a list on every redraw.
 void UnpackDisplayRecord(const tFieldList& fields, std::span<const uint8_t> record,
                          std::vector<std::string>& columnText);
+
+// What a window computes from other fields of a record being edited takes their figures, never
+// their rounded texts: a quantity of three places shown with two, or an average price a storno
+// left unrounded, would otherwise give a difference or an amount that the stored figures do not.
+// FieldFigure is numeric field n's figure while its box shows text: the record's own (its bytes
+// at the field's place) when text is the one those bytes show, as PackRecord keeps them, else
+// the number text reads.
+double FieldFigure(const tFieldList& fields, int n, std::span<const uint8_t> record, std::string_view text);
+// A figure computed for numeric field n, put whole into the record's bytes at the field's place.
+// Returns the text the picture shows it in: shown and kept as the field's value, it lets the save
+// keep the whole figure for as long as nobody types over it.
+std::string PutFieldFigure(const tFieldList& fields, int n, std::span<uint8_t> record, double figure);

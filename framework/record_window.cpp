@@ -317,6 +317,17 @@ void TfSoub::PackRecord() {
                  EditingExisting);
 }
 
+double TfSoub::FieldFigure(int n, const std::string& text) const {
+    if (!EditingExisting) return TypedNumber(FieldDescriptors.Field(n), text);
+    return ::FieldFigure(FieldDescriptors, n, std::span<const uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)),
+                         text);
+}
+
+std::string TfSoub::PutFieldFigure(int n, double figure) {
+    return ::PutFieldFigure(FieldDescriptors, n, std::span<uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)),
+                            figure);
+}
+
 void TfSoub::UnpackRecord() {
     ::UnpackRecord(FieldDescriptors, std::span<const uint8_t>(MainBuffer, static_cast<std::size_t>(RecordLength)));
 }

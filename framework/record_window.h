@@ -129,6 +129,11 @@ public:
     virtual void StoreRecord(int n);
     void PackRecord();
     void UnpackRecord();
+    // Figures of the record being edited (framework/field_declarations.h): numeric field n's
+    // while its box shows text (a record being made has none of its own: its text is read), and a
+    // computed one kept whole in the record, returned as its shown text.
+    double FieldFigure(int n, const std::string& text) const;
+    std::string PutFieldFigure(int n, double figure);
 
     // Key searches by RecordKey over the list positions: found > 0, else minus the last
     // position examined. SearchKey confirms a miss over the whole list; FindRecord searches

@@ -260,8 +260,9 @@ void TfRMR::CheckItem() {
 }
 
 void TfRMR::CheckNorm(const std::string& text) {
-    double unitPrice = StrToReal(FieldBoxText(*this, kNormRowsUnitPrice));
-    SetFieldBox(*this, kNormRowsTotal, FormatPic(FieldDescriptors.Field(kNormRowsTotal).Picture, unitPrice * StrToReal(text) / 100));
+    // From the figures, as the look-up prices a row: the unit price is the item's of four places.
+    double unitPrice = FieldFigure(kNormRowsUnitPrice, FieldBoxText(*this, kNormRowsUnitPrice));
+    SetFieldBox(*this, kNormRowsTotal, PutFieldFigure(kNormRowsTotal, unitPrice * FieldFigure(kNormRowsNormField, text) / 100));
     CountRows();
     if (TrimRightBlanks(FieldBoxText(*this, kNormRowsType)) != "P") CloseItemCard();
 }

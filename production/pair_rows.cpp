@@ -87,11 +87,11 @@ std::string TfPairRows::EditedBytes() {
     return std::string(reinterpret_cast<const char*>(MainBuffer), static_cast<std::size_t>(RecordLength));
 }
 
+// The row shown becomes the record being edited: the figures a look-up put into it (a price of
+// four places shown with two) are what the row's computed fields take and what its save keeps.
 void TfPairRows::ShowBytes(const std::string& row) {
-    std::string saved(reinterpret_cast<const char*>(MainBuffer), static_cast<std::size_t>(RecordLength));
     std::copy(row.begin(), row.end(), MainBuffer);
     UnpackRecord();
-    std::copy(saved.begin(), saved.end(), MainBuffer);
     if (!EditorControls.empty()) ValuesToEditor();
 }
 

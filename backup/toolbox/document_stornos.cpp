@@ -5,6 +5,7 @@
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_browsers.h"
 #include "documents/document_records.h"
+#include "documents/last_dates.h"
 #include "runtime/file_switch.h"
 #include "framework/data_file.h"
 #include "framework/prompt_window.h"
@@ -23,6 +24,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
+#include <span>
 
 namespace {
 
@@ -139,6 +142,30 @@ struct tStornoFiles {
         for (int32_t n : documents)
             if (Holds(n)) takeBack.Document(Headers.At<tDocHeader>(static_cast<std::size_t>(n - 1)), Rows);
         takeBack.Totals();
+    }
+    // The stock keys of the documents' rows.
+    std::set<std::string> ItemsOf(const std::vector<int32_t>& documents) const {
+        std::set<std::string> keys;
+        for (int32_t n : documents) {
+            if (!Holds(n)) continue;
+            const tDocHeader& header = Headers.At<tDocHeader>(static_cast<std::size_t>(n - 1));
+            tRowRange range = HeaderRowRange(header, static_cast<int32_t>(Rows.Count<tDocRow>()));
+            for (int32_t r = range.First; r <= range.Last; ++r)
+                keys.insert(header.Warehouse.Get() + Rows.At<tDocRow>(static_cast<std::size_t>(r - 1)).ItemNo.Get());
+        }
+        return keys;
+    }
+    // Documents emptied stand no more: the last receipt and issue of their items come from what
+    // stands, with the items' figures; the state's are returned.
+    tLastDates FollowWhatStands(const std::set<std::string>& keys) {
+        std::span<const tDocHeader> headers(reinterpret_cast<const tDocHeader*>(Headers.Content().data()),
+                                            Headers.Count<tDocHeader>());
+        std::span<const tDocRow> rows(reinterpret_cast<const tDocRow*>(Rows.Content().data()), Rows.Count<tDocRow>());
+        tStandingDates standing = StandingDatesOf(OpenPeriodFiles(), keys, headers, rows);
+        for (const auto& [key, dates] : standing.Items)
+            if (tItemBalance* item = Items.Find(key.substr(0, 5), key.substr(5)))
+                item->SetLastDates(CStr<6>(dates.Receipt), CStr<6>(dates.Issue));
+        return standing.State;
     }
     // The header emptied in the file's bytes: its rows stay in the rows file, referred to by none.
     void Empty(int32_t n) {
@@ -257,13 +284,16 @@ bool StornoMarked(const std::vector<int32_t>& documents) {
     tStornoFiles files;
     tTakeBack takeBack(files.Items, true);
     files.TakeBack(takeBack, documents);
+    std::set<std::string> taken = files.ItemsOf(documents);
     for (int32_t n : documents)
         if (files.Holds(n)) files.Empty(n);
+    tLastDates state = files.FollowWhatStands(taken);
     tFileSwitch change(kToolboxSwitch);
     std::string_view items = files.Items.Content(), headers = files.Headers.Content();
     change.Stage(kItemFile).Append(items.data(), items.size());
     change.Stage(kDocHeaderFile).Append(headers.data(), headers.size());
     change.Commit();
+    WriteStateLastDates(kWarehouseStateFile, state);
     if (files.Headers.Count<tDocHeader>() == 0) return false;
     WriteReport(takeBack.Lines, true);
     return true;

@@ -2,8 +2,10 @@
 // Stornos of posted documents: documents of the open period taken back out of the stock items,
 // the reverse of their posting, always at the stock-price arithmetic, with the report "sk03" of
 // the price differences met. bStorno takes every document from a date on; Button1 the marked
-// documents, which it then empties (row count 0); Button19 the marked documents, recreating
-// items that no longer exist from the item file sk03.072.
+// documents, which it then empties (row count 0), so that they stand no more and their items'
+// last receipt and issue, and the state's, come from what stands (documents/last_dates.h);
+// Button19 the marked documents, recreating items that no longer exist from the item file
+// sk03.072.
 #include <cstdint>
 #include <string>
 #include <vector>

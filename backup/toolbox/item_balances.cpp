@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
+#include "runtime/dates.h"
 #include "runtime/real6_rounding.h"
 #include "runtime/record_file.h"
 #include "runtime/text_format.h"
@@ -88,6 +89,32 @@ void tItemBalance::SetValue(double value) {
     Assigned |= kValue;
 }
 
+void tItemBalance::SetLastDates(const CStr<6>& receipt, const CStr<6>& issue) {
+    LastReceipt = receipt;
+    LastIssue = issue;
+    Assigned |= kLastDates;
+}
+
+namespace {
+
+// LaterDate6 of two counted dates, without building texts for the whole ones: a rebuild asks it
+// for every row of the period.
+bool LaterCountedDate(const CStr<6>& date, const CStr<6>& other) {
+    if (date.Len < 6 || other.Len < 6) return LaterDate6(date.Get(), other.Get());
+    for (int at : {4, 2, 0})
+        if (int order = std::memcmp(date.Data + at, other.Data + at, 2)) return order > 0;
+    return false;
+}
+
+}  // namespace
+
+void tItemBalance::TakeLastDate(char movement, const CStr<6>& date) {
+    CStr<6>& last = movement == '1' ? LastReceipt : LastIssue;
+    if ((movement != '1' && movement != '2') || !LaterCountedDate(date, last)) return;
+    last = date;
+    Assigned |= kLastDates;
+}
+
 void tItemBalances::Read(const std::string& itemFile) {
     File = itemFile;
     if (!Original.Read(itemFile, sizeof(tStockItem))) throw tIoError(kErrFileMissing, DataPath(itemFile));
@@ -109,6 +136,8 @@ void tItemBalances::Index(std::size_t i) {
     balance.Price = Real6At(record + offsetof(tStockItem, Price));
     balance.Value = Real6At(record + offsetof(tStockItem, Value));
     const auto& item = *reinterpret_cast<const tStockItem*>(record);
+    balance.LastReceipt = item.LastReceipt;
+    balance.LastIssue = item.LastIssue;
     Keys.Add(ItemKey(item.Warehouse, item.ItemNo));
 }
 
@@ -137,6 +166,10 @@ void tItemBalances::Write(tSink&& sink) {
                 PutReal6At(record + offsetof(tStockItem, Quantity), balance.Quantity);
             if (balance.Assigned & tItemBalance::kPrice) PutReal6At(record + offsetof(tStockItem, Price), balance.Price);
             if (balance.Assigned & tItemBalance::kValue) PutReal6At(record + offsetof(tStockItem, Value), balance.Value);
+            if (balance.Assigned & tItemBalance::kLastDates) {
+                std::memcpy(record + offsetof(tStockItem, LastReceipt), &balance.LastReceipt, sizeof balance.LastReceipt);
+                std::memcpy(record + offsetof(tStockItem, LastIssue), &balance.LastIssue, sizeof balance.LastIssue);
+            }
         }
         sink(block.get(), count * sizeof(tStockItem));
     }

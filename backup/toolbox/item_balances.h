@@ -1,6 +1,6 @@
 #pragma once
 // sk03.dta held in memory for the actions that post documents into the items again or take them
-// back: every record's quantity, stock price and value as the file holds them, found by
+// back: every record's quantity, stock price, value and last receipt and issue as the file holds them, found by
 // warehouse and item number, and the file written back whole. Each figure is kept as a Real6
 // after every change, as an item stored row by row would hold it; only the figures an action
 // assigned are written back, so every other byte of the file stays as it was.
@@ -52,11 +52,16 @@ double RoundedStored(double value);
 
 struct tItemBalance {
     double Quantity = 0, Price = 0, Value = 0;
+    CStr<6> LastReceipt, LastIssue;  // DDMMYY as the record holds them
     void SetQuantity(double value);
     void SetPrice(double value);
     void SetValue(double value);
+    // The last receipt and issue set, or the one of a receipt ('1') or an issue ('2') moved on
+    // to a later date (documents/last_dates.h).
+    void SetLastDates(const CStr<6>& receipt, const CStr<6>& issue);
+    void TakeLastDate(char movement, const CStr<6>& date);
 
-    enum : uint8_t { kQuantity = 1, kPrice = 2, kValue = 4 };
+    enum : uint8_t { kQuantity = 1, kPrice = 2, kValue = 4, kLastDates = 8 };
     uint8_t Assigned = 0;
 };
 

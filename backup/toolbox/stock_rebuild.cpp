@@ -4,6 +4,7 @@
 #include "backup/toolbox/toolbox_kit.h"
 #include "backup/toolbox/toolbox_window.h"
 #include "documents/document_records.h"
+#include "documents/last_dates.h"
 #include "runtime/file_switch.h"
 #include "framework/prompt_window.h"
 #include "framework/report_output.h"
@@ -32,11 +33,14 @@ constexpr const char* kStockRebuildItemFile = "sk03.dta";
 constexpr const char* kStockRebuildReport = "sk03";
 constexpr int kStockRebuildReportWidth = 100;
 
+// The last receipt and issue start from none, as the balances from zero: the archive and the
+// documents that stand give them again.
 void ZeroBalances(tItemBalances& items, bool averagePrices) {
     for (tItemBalance& balance : items.All()) {
         balance.SetQuantity(0);
         if (averagePrices) balance.SetPrice(0);
         balance.SetValue(0);
+        balance.SetLastDates(CStr<6>(), CStr<6>());
     }
 }
 
@@ -52,6 +56,7 @@ void LoadOpeningBalances(tItemBalances& items, const std::string& archive) {
         balance->SetQuantity(record.Quantity);
         balance->SetValue(record.Value);
         balance->SetPrice(record.Price);
+        balance->SetLastDates(record.LastReceipt, record.LastIssue);
     }
 }
 
@@ -71,10 +76,12 @@ public:
             if (range.Clipped && FirstOutside == 0) FirstOutside = static_cast<int32_t>(h + 1);
             CStr<5> warehouse = header.Warehouse;
             char kind = KindClass(header.MovementKind.Get());
+            bool stands = DocumentStands(header);
+            if (stands) StandingState.Take(DocumentMovement(header, range), header.DocDate.Get());
             for (int32_t n = range.First; n <= range.Last; ++n) {
                 const tDocRow& row = Rows.At<tDocRow>(static_cast<std::size_t>(n - 1));
                 tVisit& visit = visits.Batch[visits.Count++];
-                visit = {&header, &row, n - header.FirstRow, kind, ItemKey(warehouse, row.ItemNo), nullptr};
+                visit = {&header, &row, n - header.FirstRow, kind, stands, ItemKey(warehouse, row.ItemNo), nullptr};
                 items.Prefetch(visit.Key);
                 if (visits.Count == visits.Batch.size()) Post(items, visits);
             }
@@ -101,6 +108,7 @@ public:
     }
 
     int32_t FirstOutside = 0;  // the first header whose rows run past the rows file (from 1)
+    tLastDates StandingState;  // the state's last dates from the standing documents alone
 
 private:
     // A line of the report as its figures: a row whose item is missing, or a price difference
@@ -112,6 +120,16 @@ private:
         bool Found;
         double StockPrice;
     };
+
+    // The movement of a standing document for the state's last dates: one of its rows that is a
+    // receipt or an issue.
+    char DocumentMovement(const tDocHeader& header, const tRowRange& range) const {
+        char kind = KindClass(header.MovementKind.Get());
+        for (int32_t n = range.First; n <= range.Last; ++n)
+            if (char movement = LastDateMovement(kind, Real6Value(Rows.At<tDocRow>(static_cast<std::size_t>(n - 1)).Quantity)))
+                return movement;
+        return 0;
+    }
 
     static double Difference(double rowPrice, double stockPrice, const tDocRow& row) {
         return (rowPrice - stockPrice) * Real6Value(row.Quantity);
@@ -142,6 +160,7 @@ private:
         const tDocRow* Row;
         int32_t RowInDocument;  // from 1
         char Kind;
+        bool Stands;            // the document's receipts and issues move the last dates
         tItemKeyIndex::tKey Key;
         tItemBalance* Item;
     };
@@ -168,6 +187,7 @@ private:
         }
         tPosted posted{*visit.Header, row, visit.RowInDocument, *visit.Item, Real6Value(row.Quantity),
                        Real6Value(row.Price)};
+        if (visit.Stands) visit.Item->TakeLastDate(LastDateMovement(visit.Kind, posted.Quantity), visit.Header->DocDate);
         if (AveragePrices) PostAtAveragePrices(visit.Kind, posted);
         else PostAtStockPrices(visit.Kind, posted);
     }
@@ -278,6 +298,14 @@ std::optional<bool> RebuildStock(const tRebuildPlan& plan, tToolboxGuard* guard)
     bool replaced = items.Replace(kRebuildStaged, kRebuildCommitted,
                                   [guard] { return guard == nullptr || guard->SecureBackup(); });
     if (!replaced) return std::nullopt;
+    // The whole rebuild gives the state its last receipt and issue as it gives the items theirs:
+    // from the closing before and the documents that stand.
+    if (plan.Zero && plan.Repost) {
+        tLastDates state = CarriedStateDates(plan.Archive.empty() ? "" : "sk02." + plan.Archive.substr(5));
+        state.Take('1', repost.StandingState.Receipt);
+        state.Take('2', repost.StandingState.Issue);
+        WriteStateLastDates(kWarehouseStateFile, state);
+    }
     if (reported) WriteReport(repost.FinishTexts());
     if (repost.FirstOutside != 0) ShowRowsOutside({kDocHeaderFile, repost.FirstOutside});
     return reported;

@@ -1,7 +1,10 @@
 #pragma once
 // The stock rebuild: every item's quantity, stock price and value recomputed from the previous
-// closing's item archive (the opening balances) and the posted documents of the open period.
-// Nothing else of the items changes, and the documents and the warehouse state are only read.
+// closing's item archive (the opening balances) and the posted documents of the open period, and
+// its last receipt and issue with them from what stands (documents/last_dates.h): none when the
+// balances are zeroed, the archive's with the opening balances, moved on by the reposted
+// documents that stand. Nothing else of the items changes; the documents are only read, and of
+// the warehouse state the whole rebuild (zeroed, opened and reposted) sets the two last dates.
 //
 // The steps work on sk03.dta read whole into memory and write it back whole in one replacement,
 // so a rebuild that is cut off leaves the items as they were, and a million rows take seconds.

@@ -231,3 +231,27 @@ TEST_F(InventoryAtTheScreenEdgeTest, AShortageInTheCutDifferenceColumnKeepsItsSi
 }
 
 }  // namespace
+
+// A book quantity of three places shows with two: the difference to a count comes from the
+// stored figure, in the editor and in the box over the cell, so that the issue made from it
+// brings the stock to what was counted.
+TEST_F(InventoryWindowTest, TheDifferenceToACountComesFromTheStoredBookQuantity) {
+    Ui().Key(vkEscape);
+    WriteRows({InventoryRow("00001", "000000001", "A", 10.125, 10.125)});
+    Entry(2);
+    // The box confirmed as it opened keeps the count it showed.
+    Ui().Key(vkEnter).Key(vkEnter).Do([&] {
+        EXPECT_EQ(double(Rows()[0].CountedQuantity), 10.125);
+        EXPECT_EQ(double(Rows()[0].Difference), 0.0);
+    });
+    Ui().Key(vkSpace).Text("12").Key(vkF2).Do([&] {
+        EXPECT_EQ(double(Rows()[0].CountedQuantity), 12.0);
+        EXPECT_EQ(double(Rows()[0].BookQuantity), 10.125);
+        EXPECT_EQ(double(Rows()[0].Difference), 1.875);
+    });
+    Ui().Key(vkEnter).Text("13").Key(vkEnter).Do([&] {
+        EXPECT_EQ(double(Rows()[0].CountedQuantity), 13.0);
+        EXPECT_EQ(double(Rows()[0].Difference), 2.875);
+    });
+    Finish();
+}

@@ -142,6 +142,11 @@ TEST_F(PastClosingDocumentsTest, AReceiptAddedByF4GoesIntoTheCopiesOnly) {
 
 // F8 twice on receipt PR0007: the second storno is warned about and built all the same.
 TEST_F(PastClosingDocumentsTest, AStornoTwiceWarnsAndPostsBoth) {
+    // The closing's items of warehouse 00001 were received last by PR0007.
+    std::vector<tStockItem> archived = RecordsOf<tStockItem>(ReadBytes("skn3.005"));
+    for (tStockItem& item : archived)
+        if (item.Warehouse.Get() == "00001") item.LastReceipt.Set("100624");
+    WriteBytes("skn3.005", BytesOf(archived));
     tHeadless ui(132, 43);
     SetMessageSink(&log);
     StartAt15January(ui);
@@ -173,6 +178,10 @@ TEST_F(PastClosingDocumentsTest, AStornoTwiceWarnsAndPostsBoth) {
     EXPECT_DOUBLE_EQ(WorkItem("00001", "000000123").Value, 75);
     EXPECT_DOUBLE_EQ(WorkItem("00001", "000000456").Quantity, -4);
     EXPECT_EQ(WorkState().LastReceiptNo.Get(), "PR0009");
+    // PR0007 stornoed stands no more, and the closing holds no other receipt of its items.
+    EXPECT_EQ(WorkItem("00001", "000000123").LastReceipt.Get(), "      ");
+    EXPECT_EQ(WorkItem("00001", "000000456").LastReceipt.Get(), "      ");
+    EXPECT_EQ(WorkItem("00001", "000000456").LastIssue.Get(), "200624");
 }
 
 // F6 on the transfer issue as a receipt "150", and F7 on it, prepared in the copies.

@@ -404,3 +404,51 @@ TEST_F(RowsEditorTest, ACodeEntryRowIsSavedAsAnyRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row a copy prepared holds figures with more places than its boxes show (a generated issue's
+// quantity, a receipt's price of four places). Passed field by field without a change, the row
+// computes its amount and deviation from those figures and keeps them.
+TEST_F(RowsEditorTest, APassedRowComputesFromItsStoredFigures) {
+    struct Case {
+        std::string Name, Kind;
+        tEditRow Row;
+        int Fields;  // the kind's fields the editor passes
+        double Amount, Deviation;
+    };
+    tEditRow issue = TestEditRow("000000123", 4.0004, 12.5, 50.01);
+    tEditRow receipt = TestEditRow("000000123", 10, 10.1234, 125);
+    receipt.PriceDeviation = -23.77;
+    const std::vector<Case> cases = {
+        {"an issue's quantity of four places", "201", issue, 2, 50.01, 0},
+        {"a receipt's price of four places", "101", receipt, 3, 125, -23.77},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        log.Log.clear();
+        tDocHeader header = Document(c.Kind, c.Kind == "201" ? "00003" : "00001");
+        header.RowCount = 1;
+        WriteBytes(HeaderWorkFile("01"), BytesOf(header));
+        WriteEditRows({c.Row});
+        DeleteFiles(DataPath("skmon.dta"));
+        tHeadless ui;
+        SetMessageSink(&log);
+        IntoRows(ui).Key(vkEnter);
+        for (int k = 0; k < c.Fields; ++k) ui.Key(vkDown);
+        ui.Key(vkEscape);
+        TfPVH& form = fPVH();
+        ASSERT_TRUE(form.OpenHeader());
+        form.EditHeader();
+        form.CloseList();
+        EXPECT_TRUE(ui.ScriptDone());
+        EXPECT_EQ(Warnings(), "");
+        tEditRow row = ReadEditRows()[0];
+        EXPECT_EQ(double(row.Quantity), double(c.Row.Quantity));
+        EXPECT_EQ(double(row.Price), double(c.Row.Price));
+        EXPECT_EQ(double(row.Amount), double(Real6(c.Amount)));
+        EXPECT_EQ(double(row.PriceDeviation), double(Real6(c.Deviation)));
+    }
+}
+
+}  // namespace

@@ -86,6 +86,23 @@ TEST_F(NormRegisterTest, ARefusedNormLeavesTheRowsTotalPrice) {
     EXPECT_EQ(Warnings(), std::vector<std::string>{});
 }
 
+// A price of four places shows with two: the row's total and the norm's cost are worked out
+// from the item's whole price, as the rows of a norm brought into the editor are.
+TEST_F(NormRegisterTest, ARowIsPricedFromTheItemsWholePrice) {
+    WriteItems({Item("000000001", "Mouka", 12.3456), Item("000000100", "Chléb"_cp, 30)});
+    ui->Key(vkF4);
+    Type(*ui, "00001").Key(vkTab);
+    Type(*ui, "000000100").Key(vkF2);
+    TypeRow(" ", "000000001", "200");
+    std::string label;
+    ui->Do([&] { label = fRMR().Label1.Caption; });
+    ui->Key(vkEscape).Key(vkEnter).Key(vkEscape);
+    Run();
+    EXPECT_TRUE(ui->ScriptDone()) << ui->Dump();
+    EXPECT_EQ(label, " Poč. řádků:   1   Náklady na jeden výrobek:       24.6912  CZK"_cp);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
 // The key of an existing norm typed into a new one edits that norm: saved in place, no second
 // header, its rows replaced by a new block at the end.
 TEST_F(NormRegisterTest, TypingAnExistingKeyEditsThatNorm) {

@@ -124,6 +124,12 @@ TEST_F(StockClosingRunTest, TakingTheExcludedDocumentsBackMarksAccountingPending
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk01h.dta"), keptHeaders));
     EXPECT_TRUE(SameBytes(ReadBytes(Data / "sk01r.dta"), keptRows));
     EXPECT_EQ(State("sk02.dta").AccountingPending.Get(), "U ");
+    // Taken back in, they stand again: the receipt PR0042 and the issue VY0013 are their items'
+    // last (the documents of the period bore none).
+    std::vector<tStockItem> items = Records<tStockItem>(ReadBytes(Data / "sk03.dta"));
+    EXPECT_EQ(items.at(1).LastReceipt.Get(), "200124");
+    EXPECT_EQ(items.at(2).LastIssue.Get(), "200124");
+    EXPECT_EQ(items.at(2).LastReceipt.Get(), "      ");
 }
 
 TEST_F(StockClosingRunTest, Closing999IsFollowedBy001) {

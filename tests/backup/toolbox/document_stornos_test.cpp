@@ -78,6 +78,9 @@ TEST_F(DocumentStornosTest, MarkedDocumentsAreTakenBackAndEmptied) {
     EXPECT_EQ(double(first.Quantity), 13);
     EXPECT_EQ(double(first.Value), 91);
     EXPECT_EQ(Line("000000001"), "");
+    // The emptied receipt stands no more: the item's last receipt and the state's are the other's.
+    EXPECT_EQ(first.LastReceipt.Get(), "301109");
+    EXPECT_EQ(Records<tWarehouseState>(ReadBytes(Data / "sk02.dta")).at(0).LastReceiptDate.Get(), "301109");
     // A revaluation: an item of quantity 0 keeps its price and has no value; the whole header
     // amount goes to each of the document's items.
     EXPECT_EQ(double(ItemNow("000000003").Price), 2);

@@ -53,7 +53,25 @@ protected:
             EXPECT_EQ(double(item.Value), double(Real6(b.Value))) << b.ItemNo;
         }
     }
-    // Every byte but quantity, price and value as it was.
+    // The last receipt and issue from what stands: the archive's, moved on by the receipts and
+    // issues of the documents that stand (the excluded PR0002 does not), none for an item the
+    // archive lacks; the state's likewise.
+    void ExpectLastDates() {
+        struct tDates {
+            const char* ItemNo;
+            std::string Receipt, Issue;
+        };
+        for (const tDates& d : {tDates{"000000001", "011209", "      "}, tDates{"000000002", "011209", "031209"},
+                                tDates{"000000006", "011209", "      "}, tDates{"000000008", "011209", ""}}) {
+            tStockItem item = ItemNow(d.ItemNo);
+            EXPECT_EQ(item.LastReceipt.Get(), d.Receipt) << d.ItemNo;
+            EXPECT_EQ(item.LastIssue.Get(), d.Issue) << d.ItemNo;
+        }
+        tWarehouseState state = Records<tWarehouseState>(ReadBytes(Data / "sk02.dta")).at(0);
+        EXPECT_EQ(state.LastReceiptDate.Get(), "011209");
+        EXPECT_EQ(state.LastIssueDate.Get(), "031209");
+    }
+    // Every byte but quantity, price, value and the last dates as it was.
     void ExpectOnlyBalancesChanged(const std::vector<tStockItem>& before) {
         std::vector<tStockItem> after = ItemsNow();
         ASSERT_EQ(after.size(), before.size());
@@ -62,6 +80,8 @@ protected:
             is.Quantity = was.Quantity;
             is.Price = was.Price;
             is.Value = was.Value;
+            is.LastReceipt = was.LastReceipt;
+            is.LastIssue = was.LastIssue;
             EXPECT_TRUE(SameBytes(Bytes(std::vector<tStockItem>{is}), Bytes(std::vector<tStockItem>{was}))) << i;
         }
     }
@@ -86,6 +106,7 @@ TEST_F(StockRebuildTest, AllInOneAtStockPrices) {
         {"000000008", 1, 2, 2},           // not archived: from zero
     });
     ExpectOnlyBalancesChanged(before);
+    ExpectLastDates();
     std::string report = Report();
     EXPECT_EQ(report.find("PR0002/"), std::string::npos) << "a line for a receipt";
     EXPECT_NE(report.find("00100 000000099"), std::string::npos);
