@@ -44,9 +44,7 @@ int64_t gAnsweredAt = 0;
 bool gRecovering = false;  // a new connection takes the locks back
 std::thread::id gSpeaker;  // the thread that speaks to the server
 tLockExchangeHook gExchangeHook;
-// A request is under way: the writes of the waiting window inside it ask nothing, and no other
-// request may start (the timers are held meanwhile).
-bool gExchanging = false;
+bool gExchanging = false;  // see tExchangeScope
 // The user left the wait for the reply of the request just made (Esc): the work that waited ends.
 bool gReplyWaitLeft = false;
 
@@ -54,6 +52,24 @@ int64_t LeaseClockMs() { return TheClock().SinceBootMs(); }
 
 // Within the lease the server still holds what it held at its last answer.
 bool LeaseRuns() { return LeaseClockMs() - gAnsweredAt < gLockServerLeaseMs; }
+
+// The connection in use, from a request's sending to its reply (or a new connection's recovery):
+// nothing else may speak to the server meanwhile. A second request would go out while the first
+// waits, and the server, which cannot tell where one ends, would answer only one of them. The
+// timers that the waiting window's loop would run are held back; its own writes ask nothing.
+class tExchangeScope {
+public:
+    tExchangeScope() {
+        if (gExchanging) throw std::logic_error("a lock-server request inside another");
+        gExchanging = true;
+    }
+    ~tExchangeScope() { gExchanging = false; }
+    tExchangeScope(const tExchangeScope&) = delete;
+    tExchangeScope& operator=(const tExchangeScope&) = delete;
+
+private:
+    tTimerHold Hold;
+};
 
 void CloseConnection() {
     if (gSocket >= 0) ::close(gSocket);
@@ -360,7 +376,7 @@ int ConnectLockServer() {
     // A second call while connected (the backup console's) keeps the connection: a new one would
     // drop the locks the first holds.
     if (gLockServerAddress.empty() || gSocket >= 0) return 0;
-    tTimerHold hold;  // a recovery's requests wait for their replies too
+    tExchangeScope exchange;  // a recovery's requests wait for their replies too
     if (!EnsureConnection()) {
         Messages().ShowMessage("Server ORVENA není spuštěn, obraťte se na správce sítě."_cp);
         return 99;
@@ -382,16 +398,9 @@ void DisconnectLockServer() {
 
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
-    // A second request now would go out while the first waits for its reply, and the server,
-    // which cannot tell where one ends, would answer only one of them.
-    if (gExchanging) throw std::logic_error("a lock-server request inside another");
+    tExchangeScope exchange;
     gKeepAliveOn = false;
-    gExchanging = true;
     gReplyWaitLeft = false;
-    tTimerHold hold;
-    struct tDone {
-        ~tDone() { gExchanging = false; }
-    } done;
     tHeldLock lock{folder, name, mode, user};
     // A request whose connection broke is sent once more, after the recovery has cleared its name.
     for (int attempt = 0; attempt < 2; ++attempt) {
