@@ -223,9 +223,8 @@ bool tLockServer::Serve(int fd, tConnection& connection, int64_t now) {
         text = {};
         answered = true;
     }
-    // The rest of a request on its way: kept, moved to the front of its buffer.
-    std::string rest(text);
-    connection.Request = std::move(rest);
+    // What is left begins a request still on its way (a copy first: it may lie in the buffer).
+    connection.Request = std::string(text);
     if (!answered) return true;
     if (connection.Replies.size() > kMaxUnreadReplies) return false;
     return Flush(fd, connection);

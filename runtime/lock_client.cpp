@@ -9,6 +9,7 @@
 #include "runtime/workstation_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <netdb.h>
@@ -42,7 +43,8 @@ int64_t gKeepAliveDue = 0;
 // measured against the server's grace, which counts a suspended machine's sleep too.
 int64_t gAnsweredAt = 0;
 bool gRecovering = false;  // a new connection takes the locks back
-std::thread::id gSpeaker;  // the thread that speaks to the server
+// The thread that speaks to the server; the only one that touches the client's other state.
+std::atomic<std::thread::id> gSpeaker;
 tLockExchangeHook gExchangeHook;
 bool gExchanging = false;  // see tExchangeScope
 // The user left the wait for the reply of the request just made (Esc): the work that waited ends.
@@ -316,7 +318,7 @@ bool EnsureConnection() {
     if (gSocket >= 0 && !DiscardUnreadInput()) LoseConnection();
     if (gSocket >= 0) return true;
     if (!OpenConnection()) return false;
-    gSpeaker = std::this_thread::get_id();
+    gSpeaker.store(std::this_thread::get_id(), std::memory_order_relaxed);
     if (gRecoveryDue && !Recover()) {
         CloseConnection();
         return false;
@@ -473,9 +475,9 @@ std::string LockServerPlace() {
 
 int LockServerWriteCheck() {
     static bool checking = false;  // the waiting window's own writes
-    if (gLockServerAddress.empty() || (gHeld.empty() && gLost.empty()) || checking || gExchanging ||
-        std::this_thread::get_id() != gSpeaker)
-        return 0;
+    // Another thread's write is told apart first: what follows is the speaking thread's state.
+    if (gLockServerAddress.empty() || std::this_thread::get_id() != gSpeaker.load(std::memory_order_relaxed)) return 0;
+    if ((gHeld.empty() && gLost.empty()) || checking || gExchanging) return 0;
     if (!gLost.empty()) return kErrLockViolation;
     // Within the lease, on a connection the server has not closed, the server holds the locks.
     if (LeaseRuns() && gSocket >= 0 && DiscardUnreadInput()) return 0;

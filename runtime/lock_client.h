@@ -10,13 +10,13 @@
 // back, which the server grants only where nobody else can have had the lock since:
 //   "Vrat"  the entry the ended connection left, which the server keeps for its grace after the
 //           end (a later life of the server has no such entry);
-//   "Obnov" that entry, or in the grace after the server's start the holder's word. The word is
-//           given only within gLockServerLeaseMs of the last answer the server gave while it
-//           held the locks (counted from that request's sending, on a clock that also counts a
-//           suspended machine's sleep). No server's life can have granted the lock to another
-//           before the grace after that answer had passed, and the life that takes the word
-//           started within the lease of it, so with every server's grace longer than the lease
-//           none did.
+//   "Obnov" that entry, or in the grace after the server's start the holder's word. The client
+//           gives its word only within gLockServerLeaseMs of the last answer the server gave
+//           while it held the locks (counted from that request's sending, on a clock that also
+//           counts a suspended machine's sleep): no life of the server can have given the lock
+//           to another before its grace had passed since that answer, and the life that takes
+//           the word started within the lease of it; every server's grace being longer than the
+//           lease, none did.
 // A request that got no reply is no lock: where the server kept an entry of it for this
 // workstation, it is taken back with "Vrat" and let go, never on the word. A lock whose reclaim
 // is refused is lost: the run under it is interrupted as by a crash, and nothing more is written
