@@ -39,9 +39,10 @@ public:
         EXPECT_EQ(::read(Done, &Port, sizeof Port), static_cast<ssize_t>(sizeof Port));
     }
     ~tCutProxy() {
+        ::kill(Pid, SIGKILL);  // a workstation forked since may hold its pipe open
+        ::waitpid(Pid, nullptr, 0);
         ::close(Control);
         ::close(Done);
-        ::waitpid(Pid, nullptr, 0);
     }
     tCutProxy(const tCutProxy&) = delete;
     tCutProxy& operator=(const tCutProxy&) = delete;
@@ -94,7 +95,7 @@ private:
             if (::poll(items.data(), items.size(), -1) <= 0) continue;
             if (items[0].revents) {
                 char command = 0;
-                if (::read(3, &command, 1) != 1) break;  // the test ended
+                if (::read(3, &command, 1) != 1) break;
                 cut = command == 'c';
                 if (cut) closeAll();
                 [[maybe_unused]] ssize_t n = ::write(4, &command, 1);

@@ -48,7 +48,7 @@ public:
             ::dup2(readyAbove, 4);
             ::close_range(5, ~0U, 0);
             int64_t grace = 0;
-            if (::read(3, &grace, sizeof grace) != sizeof grace) ::_exit(0);  // discarded
+            if (::read(3, &grace, sizeof grace) != sizeof grace) ::_exit(0);
             tLockServer server({Address, Port, Release, grace});
             int bound = server.Listen().empty() ? server.Port() : -1;
             [[maybe_unused]] ssize_t n = ::write(4, &bound, sizeof bound);
@@ -99,9 +99,10 @@ private:
     }
     void Discard() {
         if (Next.Pid <= 0) return;
-        ::close(Next.Go);  // it ends without listening
-        ::close(Next.Ready);
+        ::kill(Next.Pid, SIGKILL);  // a workstation forked since may hold its pipe open
         ::waitpid(Next.Pid, nullptr, 0);
+        ::close(Next.Go);
+        ::close(Next.Ready);
         Next = {};
     }
 
