@@ -260,8 +260,8 @@ TEST_F(PostingRestartTest, AClerkOutOfTouchPastTheGraceLosesItsPostingToTheOneWh
             bool stopped = false;
             // The state read, the journal about to be built: its rows' file is locked next.
             SetLockExchangeHook([&](const std::string& request, bool replied) {
-                if (stopped || replied || request.rfind("Zamkni", 0) != 0 || request.find(">SK01R.DTA") == std::string::npos)
-                    return;
+                bool rowsLock = request.rfind("Zamkni", 0) == 0 && request.find(">SK01R.DTA") != std::string::npos;
+                if (stopped || replied || !rowsLock) return;
                 stopped = true;
                 held.Raise();
                 go.Wait(30000);

@@ -21,6 +21,8 @@
 
 namespace {
 
+using ::testing::PrintToString;
+
 // The server's grace, and the workstations' lease below it.
 constexpr int64_t kReclaimGraceMs = 450;
 constexpr int kReclaimLeaseMs = 250;
@@ -188,7 +190,7 @@ TEST_F(LockReclaimTest, ALockIsTakenBackOnlyWhereNobodyElseCanHaveHadIt) {
         EXPECT_EQ(Ask(other, PostingLockRequest("IfVolny", "p", "03")), c.holderBefore);
         UnlockFile(kPostingLock);  // where it was lost, sent to nobody
         EXPECT_EQ(Write(), 0) << "the run let its lock go";
-        EXPECT_EQ(Log.Log.size(), c.keeps ? 0u : 1u) << "the lost lock told once: " << ::testing::PrintToString(Log.Log);
+        EXPECT_EQ(Log.Log.size(), c.keeps ? 0u : 1u) << "the lost lock told once: " << PrintToString(Log.Log);
         if (waiter > 0) {
             EXPECT_EQ(ExitStatusOf(waiter, 20000), 0) << "workstation 02 had the lock after 01";
         }
