@@ -159,7 +159,8 @@ TEST_F(LockReclaimTest, ALockIsTakenBackOnlyWhereNobodyElseCanHaveHadIt) {
          [&] {
              server.Pause();
              start.Raise();
-             ASSERT_TRUE(sending.Wait(20000));
+             bool sent = sending.Wait(20000);
+             EXPECT_TRUE(sent) << "workstation 02 asked for the lock";
              PauseMs(20);  // the request on its way
              server.Restart();
              server.Pause();  // 02's recovery waits in the new server, before 01's
