@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -24,9 +24,12 @@ constexpr std::size_t kMaxUnreadReplies = 4096;
 // With no descriptor free and no connection to drop, accepting waits this long.
 constexpr int64_t kAcceptPauseMs = 100;
 
+// The grace and the kept entries count the time the machine slept suspended too: they are
+// weighed against the workstations' leases, which run on in real time.
 int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 bool Watch(int epoll, int fd, uint32_t events, int operation = EPOLL_CTL_ADD) {
@@ -207,19 +210,22 @@ bool tLockServer::Serve(int fd, tConnection& connection, int64_t now) {
     if (n == 0) return false;
     connection.LastActive = now;
     // A request nearly always comes in one read: it is parsed where it lies, without a copy.
+    // A read may also bring more than one, each answered in turn.
     std::string_view text(buffer, static_cast<std::size_t>(n));
     if (!connection.Request.empty()) text = connection.Request.append(text);
-    std::string reply;
-    if (auto request = ParseLockRequest(text)) {
-        reply = Table.Handle(*request, fd, now < GraceUntil);
-    } else if (text.size() > kMaxRequest) {
-        reply = "ERR";
-    } else {
-        if (connection.Request.empty()) connection.Request.assign(text);
-        return true;  // the rest of the request is on its way
+    bool answered = false;
+    for (std::size_t length; (length = WholeRequestLength(text)) != 0; text.remove_prefix(length)) {
+        connection.Replies += Table.Handle(*ParseLockRequest(text.substr(0, length)), fd, now < GraceUntil);
+        answered = true;
     }
-    connection.Request.clear();
-    connection.Replies += reply;
+    if (text.size() > kMaxRequest) {
+        connection.Replies += "ERR";
+        text = {};
+        answered = true;
+    }
+    // What is left begins a request still on its way (a copy first: it may lie in the buffer).
+    connection.Request = std::string(text);
+    if (!answered) return true;
     if (connection.Replies.size() > kMaxUnreadReplies) return false;
     return Flush(fd, connection);
 }

@@ -34,6 +34,15 @@ std::optional<tLockRequest> ParseLockRequest(std::string_view text) {
     return request;
 }
 
+std::size_t WholeRequestLength(std::string_view text) {
+    if (text.substr(0, kKeepAlive.size()) == kKeepAlive) return kKeepAlive.size();
+    // A "$" whose user is not whole yet ends nothing yet, nor does any later one.
+    for (std::size_t dollar = text.find('$'); dollar != std::string_view::npos && dollar + kUser < text.size();
+         dollar = text.find('$', dollar + 1))
+        if (ParseLockRequest(text.substr(0, dollar + 1 + kUser))) return dollar + 1 + kUser;
+    return 0;
+}
+
 std::string tLockTable::HolderText(const tEntry& entry) {
     return std::string(1, entry.Mode) + " " + entry.User.substr(0, 2);
 }
@@ -45,6 +54,7 @@ const tLockTable::tEntry* tLockTable::OtherHolder(const tLockRequest& request) c
 }
 
 std::string tLockTable::Handle(const tLockRequest& request, int connection, bool inGrace) {
+    if (request.Command == "Vrat") return Reclaim(request, connection, false);
     if (request.Command == "Obnov") return Reclaim(request, connection, inGrace);
     if (inGrace && (request.Command == "Zamkni" || request.Command == "Premkni")) return std::string(kGraceRefusal);
     if (request.Command == "Zamkni") return Lock(request, connection);
@@ -88,9 +98,9 @@ std::string tLockTable::Exclusive(const tLockRequest& request, int connection) {
     return "OK";
 }
 
-// The entry its ended connection left, or in the grace a free name: nobody else can have had
-// it since. Anything else may have been another's meanwhile.
-std::string tLockTable::Reclaim(const tLockRequest& request, int connection, bool inGrace) {
+// The entry its ended connection left, or on the word in the start grace a free name: nobody
+// else can have had it since. Anything else may have been another's meanwhile.
+std::string tLockTable::Reclaim(const tLockRequest& request, int connection, bool onWord) {
     char mode = request.Mode == "W" ? 'W' : 'R';
     // A shared reclaim takes an exclusive entry back as shared: an exclusive turn whose reply
     // never came is undone, as its workstation knows nothing of it.
@@ -102,7 +112,7 @@ std::string tLockTable::Reclaim(const tLockRequest& request, int connection, boo
             entry.KeptUntil = 0;
             return "OK";
         }
-    if (!inGrace) return std::string(kReclaimRefusal);
+    if (!onWord) return std::string(kReclaimRefusal);
     for (const tEntry& entry : Items)
         if (Same(entry, request) && (mode == 'W' || entry.Mode == 'W')) return std::string(kReclaimRefusal);
     Items.push_back({request.Folder, request.Name, request.User, mode, connection});

@@ -4,12 +4,18 @@
 // (the keep-alive is "Client<Vata>#$"). Replies are free text; "OK" grants.
 //
 // A lock is never held by two workstations, also when the server restarts or a connection is
-// lost: "Obnov" (mode "R" or "W") takes back a lock its workstation held on a connection that
-// ended, and nothing else. After the server's start, in its grace period, it grants only such
-// reclaims (the workstations' own word, as nobody else can have had the lock since the start);
-// and the entries of an ended connection wait the grace for their holder's reclaim before they
-// go (or for ever, where the server keeps them). A reclaim that comes too late is refused: its
-// workstation treats the run under the lock as interrupted.
+// lost. The entries of an ended connection wait the grace for their holder's reclaim before they
+// go (or for ever, where the server keeps them): "Vrat" (mode "R" or "W") takes such an entry of
+// its user back, and nothing else. "Obnov" does that too, or in the grace after the server's
+// start, when no other lock is granted, it takes the workstation's word that it held the lock:
+// a workstation asks so only within its lease of the last answer of a server that held the lock,
+// which no server's life can have given to another before the grace after that answer had
+// passed (see runtime/lock_client.h). A reclaim that comes too late is refused: its workstation
+// treats the run under the lock as interrupted.
+//
+// Requests come without a terminator, one after another on a connection; one ends with the four
+// bytes of its user after the first "$" that makes the text before a whole request (a folder
+// holds no ">", which no Windows name may, so no folder ends one early).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +29,8 @@ struct tLockRequest {
 // Parsed from the right (user, "$", a mode of 0 or 1 byte, "#", the name, ">"), so a folder
 // holding "<", ">", "#" or "$" stays whole. Empty when the text is not (yet) a whole request.
 std::optional<tLockRequest> ParseLockRequest(std::string_view text);
+// The length of the first whole request the text begins with; 0 when none is whole yet.
+std::size_t WholeRequestLength(std::string_view text);
 
 // The name of an "Odemkni" that releases every entry of its user in its folder whose connection
 // ended: sent by a workstation that finds, by its session byte, that the user's workstations
@@ -67,7 +75,7 @@ private:
     std::string Lock(const tLockRequest& request, int connection);
     std::string Unlock(const tLockRequest& request);
     std::string Exclusive(const tLockRequest& request, int connection);
-    std::string Reclaim(const tLockRequest& request, int connection, bool inGrace);
+    std::string Reclaim(const tLockRequest& request, int connection, bool onWord);
 
     std::vector<tEntry> Items;
 };

@@ -3,7 +3,8 @@
 // otherwise; port 0 takes a free port. The listening address is printed on the first line.
 // A workstation's locks go when its connection ends, unless --keep-locks-on-disconnect is
 // given (--release-on-disconnect, the default, is still accepted). For the grace after a start
-// or a lost connection, the workstations take back the locks they held, and only they.
+// or a lost connection, the workstations take back the locks they held, and only they; the
+// grace is longer than the workstations' lease (see runtime/lock_client.h), or none.
 #include "lockserver/lock_server.h"
 
 #include <csignal>
@@ -14,6 +15,7 @@
 namespace {
 
 tLockServer* gServer = nullptr;
+constexpr long kLeaseSeconds = 10;  // the workstations' (gLockServerLeaseMs)
 
 void OnSignal(int) {
     if (gServer) gServer->Stop();
@@ -25,7 +27,8 @@ constexpr const char* kUsage =
     "  --port P                     the TCP port (5050); 0 takes a free one\n"
     "  --keep-locks-on-disconnect   a workstation's locks stay when its connection ends\n"
     "  --grace-seconds S            after the start and after a lost connection, the time (30 s)\n"
-    "                               in which the workstations take back the locks they held\n";
+    "                               in which the workstations take back the locks they held:\n"
+    "                               0, or longer than the workstations' lease of 10 s\n";
 
 int Usage() {
     std::fputs(kUsage, stderr);
@@ -52,7 +55,10 @@ int main(int argc, char** argv) {
         } else if (argument == "--grace-seconds" && i + 1 < argc) {
             char* end = nullptr;
             long seconds = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || seconds < 0 || seconds > 3600) return Usage();
+            // Not longer than the workstations' lease, a grace could let a workstation take back
+            // on its word a lock that another had after an earlier restart.
+            if (*end != '\0' || seconds < 0 || (seconds > 0 && seconds <= kLeaseSeconds) || seconds > 3600)
+                return Usage();
             options.GraceMs = seconds * 1000;
         } else if (argument == "--release-on-disconnect") {
             options.ReleaseOnDisconnect = true;

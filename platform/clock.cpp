@@ -45,6 +45,12 @@ int64_t tRealClock::MonotonicMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int64_t tRealClock::SinceBootMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 void tRealClock::SleepMs(int64_t milliseconds) {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -57,6 +63,8 @@ void tRealClock::SleepUs(int64_t microseconds) {
 tVirtualClock::tVirtualClock(tDateTime start) : StartEpochMs(ToEpochMs(start)) {}
 
 tDateTime tVirtualClock::Now() { return FromEpochMs(StartEpochMs + ElapsedMs, false); }
+
+int64_t tVirtualClock::SinceBootMs() { return gRealClock.SinceBootMs() + SuspendedMs; }
 
 void tVirtualClock::Advance(int64_t milliseconds) {
     if (milliseconds < 0) milliseconds = 0;

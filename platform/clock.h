@@ -1,6 +1,7 @@
 #pragma once
 // Every wait and timer of the program reads time through the Clock, so that tests run the
 // same waits on virtual time in microseconds of real time.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -14,6 +15,10 @@ public:
     virtual ~tClock() = default;
     virtual tDateTime Now() = 0;              // local date and time of day
     virtual int64_t MonotonicMs() = 0;        // never goes back; for deadlines and timers
+    // Never goes back and counts the time the machine slept suspended too: for a time that
+    // another machine measures as well (the lock server's grace against the workstation's
+    // lease), where a laptop closed and opened again has missed all that passed meanwhile.
+    virtual int64_t SinceBootMs() = 0;
     virtual void SleepMs(int64_t milliseconds) = 0;
     virtual void SleepUs(int64_t microseconds) = 0;  // for waits on work of a few microseconds
     // How long a wait for outside input (a socket) may block in real time before it asks the
@@ -26,6 +31,7 @@ class tRealClock : public tClock {
 public:
     tDateTime Now() override;
     int64_t MonotonicMs() override;
+    int64_t SinceBootMs() override;
     void SleepMs(int64_t milliseconds) override;
     void SleepUs(int64_t microseconds) override;
     int64_t RealWaitSliceMs(int64_t wantedMs) override { return wantedMs; }
@@ -38,12 +44,17 @@ public:
     explicit tVirtualClock(tDateTime start = {2026, 1, 1, 8, 0, 0, 0});
     tDateTime Now() override;
     int64_t MonotonicMs() override { return ElapsedMs; }
+    // The machine's real time, moved on by Suspend: what it is compared with runs in another
+    // process (a lock server), in real time, and a workstation stopped in a test must see it pass.
+    int64_t SinceBootMs() override;
     void SleepMs(int64_t milliseconds) override { Advance(milliseconds); }
     // Sleeps in real time too; the virtual time moves once whole milliseconds add up.
     void SleepUs(int64_t microseconds) override;
     int64_t RealWaitSliceMs(int64_t wantedMs) override { return wantedMs < 1 ? wantedMs : 1; }
     void Advance(int64_t milliseconds);
     void SetNow(tDateTime now);
+    // The machine slept suspended this long: only SinceBootMs moves.
+    void Suspend(int64_t milliseconds) { SuspendedMs += std::max<int64_t>(0, milliseconds); }
 
     std::function<void(int64_t elapsedMs)> OnAdvance;
 
@@ -51,6 +62,7 @@ private:
     int64_t StartEpochMs;
     int64_t ElapsedMs = 0;
     int64_t PendingUs = 0;
+    int64_t SuspendedMs = 0;
 };
 
 tClock& TheClock();

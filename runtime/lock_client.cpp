@@ -4,15 +4,17 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "platform/ui/timer.h"
 #include "runtime/wait_window.h"
 #include "runtime/workstation_session.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -36,19 +38,40 @@ int gSocket = -1;
 bool gKeepAliveOn = false;
 bool gRecoveryDue = false;  // the connection was lost while the server held something of ours
 int64_t gKeepAliveDue = 0;
-// When the server last answered on the connection (the request's sending), on the steady clock
-// of this machine: the lease is measured against the server's grace in real time, whatever
-// clock the waits run on.
+// The lease: the sending of the last request the server answered while it held every lock of
+// gHeld (a recovery's own requests come before that), in real time since the boot: it is
+// measured against the server's grace, which counts a suspended machine's sleep too.
 int64_t gAnsweredAt = 0;
-std::thread::id gSpeaker;  // the thread that speaks to the server
+bool gRecovering = false;  // a new connection takes the locks back
+// The thread that speaks to the server; the only one that touches the client's other state.
+std::atomic<std::thread::id> gSpeaker;
 tLockExchangeHook gExchangeHook;
-// A request is under way: the timers and writes of the waiting window inside it ask nothing.
-bool gExchanging = false;
+bool gExchanging = false;  // see tExchangeScope
+// The user left the wait for the reply of the request just made (Esc): the work that waited ends.
+bool gReplyWaitLeft = false;
 
-int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+int64_t LeaseClockMs() { return TheClock().SinceBootMs(); }
+
+// Within the lease the server still holds what it held at its last answer.
+bool LeaseRuns() { return LeaseClockMs() - gAnsweredAt < gLockServerLeaseMs; }
+
+// The connection in use, from a request's sending to its reply (or a new connection's recovery):
+// nothing else may speak to the server meanwhile. A second request would go out while the first
+// waits, and the server, which cannot tell where one ends, would answer only one of them. The
+// timers that the waiting window's loop would run are held back; its own writes ask nothing.
+class tExchangeScope {
+public:
+    tExchangeScope() {
+        if (gExchanging) throw std::logic_error("a lock-server request inside another");
+        gExchanging = true;
+    }
+    ~tExchangeScope() { gExchanging = false; }
+    tExchangeScope(const tExchangeScope&) = delete;
+    tExchangeScope& operator=(const tExchangeScope&) = delete;
+
+private:
+    tTimerHold Hold;
+};
 
 void CloseConnection() {
     if (gSocket >= 0) ::close(gSocket);
@@ -138,7 +161,8 @@ enum class tOutcome {
 // The reply: at least the two bytes that tell "OK" from a refusal, then whatever else has
 // arrived by then, at most 255 bytes. The server answers every request, so a reply later than
 // the deadline is still awaited on this connection, in the waiting window: sending the request
-// again on a new connection could take a lock twice or drop one the workstation holds.
+// again on a new connection could take a lock twice or drop one the workstation holds. The
+// user may leave that wait (Esc, or a right click and yes): the request's fate is then unknown.
 tOutcome ReceiveReply() {
     std::string reply;
     int64_t deadline = TheClock().MonotonicMs() + gLockServerReplyTimeoutMs;
@@ -146,7 +170,11 @@ tOutcome ReceiveReply() {
     while (reply.size() < 2) {
         if (!WaitReady(gSocket, POLLIN, deadline)) {
             ShowTimedMessage("Server ORVENA neodpovídá, čekám na odpověď"_cp, 1000, tWaitEscape::IgnoreProtection);
-            if (FileLocksIgnored() || WaitGivenUp()) return tOutcome::GivenUp;
+            if (FileLocksIgnored()) return tOutcome::GivenUp;
+            if (gWaitLeft) {
+                gReplyWaitLeft = true;
+                return tOutcome::GivenUp;
+            }
             deadline = TheClock().MonotonicMs() + 1000;
             continue;
         }
@@ -162,10 +190,13 @@ tOutcome ReceiveReply() {
 }
 
 tOutcome Exchange(const std::string& text) {
-    int64_t sentAt = SteadyMs();
+    if (gExchangeHook) gExchangeHook(text, false);
+    int64_t sentAt = LeaseClockMs();
     if (!SendAll(text)) return tOutcome::Lost;
     tOutcome outcome = ReceiveReply();
-    if (outcome == tOutcome::Replied) gAnsweredAt = sentAt;
+    if (outcome != tOutcome::Replied) return outcome;
+    if (!gRecovering) gAnsweredAt = sentAt;
+    if (gExchangeHook) gExchangeHook(text, true);
     return outcome;
 }
 
@@ -241,18 +272,25 @@ void LoseLocks(const std::vector<tHeldLock>& lost) {
 }
 
 // On a new connection, before anything else: the locks the workstation held are taken back
-// where the server can vouch that nobody had them meanwhile; the others are lost. A request
-// that got no reply may have left an entry of its own: where the server still has it for this
-// workstation it is taken back and let go. False when the connection failed meanwhile: the next
-// request starts again.
+// where the server can vouch that nobody had them meanwhile; the others are lost. Each asks for
+// the holder's word only while the lease runs, at its own sending: a server that started later
+// may follow one that gave the lock to another after its grace. A request that got no reply may
+// have left an entry of its own: where the server still has it for this workstation it is taken
+// back and let go; on the word, it could take a name that a holder is about to take back. False
+// when the connection failed meanwhile: the next request starts again.
 bool Recover() {
+    gRecovering = true;
+    struct tDone {
+        ~tDone() { gRecovering = false; }
+    } done;
     std::vector<tHeldLock> lost;
     for (const tHeldLock& lock : gHeld) {
-        if (!Replied(LockRequestText("Obnov", lock.Folder, lock.Name, ReclaimMode(lock.Mode), lock.User))) return false;
+        const char* reclaim = LeaseRuns() ? "Obnov" : "Vrat";
+        if (!Replied(LockRequestText(reclaim, lock.Folder, lock.Name, ReclaimMode(lock.Mode), lock.User))) return false;
         if (!StartsWithOk(gLockServerReply)) lost.push_back(lock);
     }
     for (const tHeldLock& name : gUnknown) {
-        if (!Granted("Obnov", name, "R")) continue;
+        if (!Granted("Vrat", name, "R")) continue;
         if (!Replied(LockRequestText("Odemkni", name.Folder, name.Name, "p", name.User))) return false;
     }
     gUnknown.clear();
@@ -280,7 +318,7 @@ bool EnsureConnection() {
     if (gSocket >= 0 && !DiscardUnreadInput()) LoseConnection();
     if (gSocket >= 0) return true;
     if (!OpenConnection()) return false;
-    gSpeaker = std::this_thread::get_id();
+    gSpeaker.store(std::this_thread::get_id(), std::memory_order_relaxed);
     if (gRecoveryDue && !Recover()) {
         CloseConnection();
         return false;
@@ -314,8 +352,8 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
             // The user stopped waiting for a server that does not answer: no lock, as with a
             // blocked share table.
             if (gLockServerReply == kNoReply && FileLocksIgnored()) return;
-            // Nobody can answer: the lock is not had, and an unlock is left to the server.
-            if (gLockServerReply == kNoReply && WaitGivenUp()) {
+            // Left, or nobody can answer: the lock is not had, and an unlock is left to the server.
+            if (gLockServerReply == kNoReply && (gReplyWaitLeft || WaitGivenUp())) {
                 if (command == "Zamkni") throw tWaitLeft{NoServerText()};
                 return;
             }
@@ -340,6 +378,7 @@ int ConnectLockServer() {
     // A second call while connected (the backup console's) keeps the connection: a new one would
     // drop the locks the first holds.
     if (gLockServerAddress.empty() || gSocket >= 0) return 0;
+    tExchangeScope exchange;  // a recovery's requests wait for their replies too
     if (!EnsureConnection()) {
         Messages().ShowMessage("Server ORVENA není spuštěn, obraťte se na správce sítě."_cp);
         return 99;
@@ -361,11 +400,9 @@ void DisconnectLockServer() {
 
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
                        const std::string& mode, const std::string& user) {
+    tExchangeScope exchange;
     gKeepAliveOn = false;
-    gExchanging = true;
-    struct tDone {
-        ~tDone() { gExchanging = false; }
-    } done;
+    gReplyWaitLeft = false;
     tHeldLock lock{folder, name, mode, user};
     // A request whose connection broke is sent once more, after the recovery has cleared its name.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -377,10 +414,7 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
             gLockServerReply = "OK";
             return;
         }
-        std::string text = LockRequestText(command, folder, name, mode, user);
-        if (gExchangeHook) gExchangeHook(text, false);
-        tOutcome outcome = Exchange(text);
-        if (outcome == tOutcome::Replied && gExchangeHook) gExchangeHook(text, true);
+        tOutcome outcome = Exchange(LockRequestText(command, folder, name, mode, user));
         if (outcome == tOutcome::Replied) return Record(command, lock);
         RecordUnknown(command, lock);
         LoseConnection();
@@ -392,7 +426,7 @@ void LockServerRequest(const std::string& command, const std::string& folder, co
 // at a window) finds a restarted server within the grace and takes its locks back.
 void LockServerTimer() {
     if (gLockServerAddress.empty() || gExchanging) return;
-    bool renew = !gHeld.empty() && SteadyMs() - gAnsweredAt >= gLockServerLeaseMs / 2;
+    bool renew = !gHeld.empty() && LeaseClockMs() - gAnsweredAt >= gLockServerLeaseMs / 2;
     if (!renew && (!gKeepAliveOn || TheClock().MonotonicMs() < gKeepAliveDue)) return;
     LockServerRequest("Client", "Vata", "", "", "");
 }
@@ -412,6 +446,7 @@ std::string ServerLockHolder(const std::string& folder, const std::string& name,
     for (;;) {
         LockServerRequest("IfVolny", folder, name, "p", user);
         if (gLockServerReply != kNoReply) break;
+        if (gReplyWaitLeft) throw tWaitLeft{NoServerText()};
         ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
         if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{NoServerText()};
     }
@@ -440,12 +475,12 @@ std::string LockServerPlace() {
 
 int LockServerWriteCheck() {
     static bool checking = false;  // the waiting window's own writes
-    if (gLockServerAddress.empty() || (gHeld.empty() && gLost.empty()) || checking || gExchanging ||
-        std::this_thread::get_id() != gSpeaker)
-        return 0;
+    // Another thread's write is told apart first: what follows is the speaking thread's state.
+    if (gLockServerAddress.empty() || std::this_thread::get_id() != gSpeaker.load(std::memory_order_relaxed)) return 0;
+    if ((gHeld.empty() && gLost.empty()) || checking || gExchanging) return 0;
     if (!gLost.empty()) return kErrLockViolation;
     // Within the lease, on a connection the server has not closed, the server holds the locks.
-    if (SteadyMs() - gAnsweredAt < gLockServerLeaseMs && gSocket >= 0 && DiscardUnreadInput()) return 0;
+    if (LeaseRuns() && gSocket >= 0 && DiscardUnreadInput()) return 0;
     checking = true;
     struct tDone {
         ~tDone() { checking = false; }
@@ -455,8 +490,12 @@ int LockServerWriteCheck() {
         LockServerRequest("Client", "Vata", "", "", "");
         if (!gLost.empty()) return kErrLockViolation;
         if (StartsWithOk(gLockServerReply)) return 0;
-        ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
-        if (!gWaitLeft && !gIgnoreFileLocks) continue;
+        bool left = gReplyWaitLeft;  // the wait for the keep-alive's reply
+        if (!left) {
+            ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
+            left = gWaitLeft || gIgnoreFileLocks;
+        }
+        if (!left) continue;
         // Left: the locks cannot be vouched for any more.
         LoseLocks(std::vector<tHeldLock>(gHeld));
         return kErrLockViolation;

@@ -5,17 +5,29 @@
 // reply is awaited on its own connection (in the waiting window, which the user may end), and
 // unread input is dropped before each request.
 //
-// A lock is never held by two workstations, also across a server restart or a lost connection.
+// A lock is never held by two workstations, also across server restarts and lost connections.
 // The client keeps the list of locks the server granted it; a new connection first takes them
-// back ("Obnov"), which the server grants only where nobody else can have had the lock since:
-// the entry the ended connection left, which the server keeps for its grace, or, in the grace
-// after the server's start, the holder's word. A lock whose reclaim is refused is lost: the run
-// under it is interrupted as by a crash, and nothing more is written until the run has let its
-// locks go (every write of the program asks LockServerWriteCheck first; its files' recovery is
-// the crash recovery of the next run). A write comes within gLockServerLeaseMs of the server's
-// last answer, or only after a keep-alive answered on a connection that holds the locks: the
-// server's grace is longer than the lease, so nobody can have been granted a lock of this
-// workstation before it finds the connection gone.
+// back, which the server grants only where nobody else can have had the lock since:
+//   "Vrat"  the entry the ended connection left, which the server keeps for its grace after the
+//           end (a later life of the server has no such entry);
+//   "Obnov" that entry, or in the grace after the server's start the holder's word. The client
+//           gives its word only within gLockServerLeaseMs of the last answer the server gave
+//           while it held the locks (counted from that request's sending, on a clock that also
+//           counts a suspended machine's sleep): no life of the server can have given the lock
+//           to another before its grace had passed since that answer, and the life that takes
+//           the word started within the lease of it; every server's grace being longer than the
+//           lease, none did.
+// A request that got no reply is no lock: where the server kept an entry of it for this
+// workstation, it is taken back with "Vrat" and let go, never on the word. A lock whose reclaim
+// is refused is lost: the run under it is interrupted as by a crash, and nothing more is written
+// until the run has let its locks go (every write of the program asks LockServerWriteCheck
+// first; its files' recovery is the crash recovery of the next run). A write comes within the
+// lease of the server's last answer, or only after a keep-alive answered on a connection that
+// holds the locks.
+//
+// One request at a time: while a request waits for its reply (in the waiting window, whose loop
+// would run the program's timers), the timers are held back, so what a timer wants of the server
+// comes after the reply.
 #include <functional>
 #include <string>
 
@@ -23,8 +35,9 @@ extern std::string gLockServerAddress;  // host of the lock server; '' keeps the
 extern int gLockServerPort;             // 5050
 extern int gLockServerReplyTimeoutMs;   // how long a reply is awaited before the waiting window shows
 extern int gLockServerConnectTimeoutMs;
-// A write without asking the server again comes at most this long after its last answer; kept
-// well below the server's grace (its default 30 s).
+// A write without asking the server again comes at most this long after its last answer, and a
+// reclaim on the workstation's word only as long; kept well below every server's grace (its
+// default 30 s), as the time between the check and the write must fit in the difference.
 extern int gLockServerLeaseMs;
 extern std::string gLockServerReply;    // the last reply, at most 255 bytes, or "ERR 50"
 
@@ -61,7 +74,7 @@ int LockServerWriteCheck();
 std::string LockServerPlace();
 
 // For tests that stop the server at a given point of a run: called with each request text just
-// before it is sent (replied false) and again once its reply has come (replied true). An empty
-// function removes it.
+// before it is sent (replied false) and again once its reply has come (replied true), the
+// reclaims of a new connection's recovery included. An empty function removes it.
 using tLockExchangeHook = std::function<void(const std::string& request, bool replied)>;
 void SetLockExchangeHook(tLockExchangeHook hook);

@@ -33,6 +33,7 @@ TfErr::TfErr() : tForm("fErr") {
     Label1.Font.Color = clYellow;
     Label1.SetBounds(kTextLeft, kTextTop, 0, 16);
     Timer1.OnTimer = [this](tTimer&) { Timer1Timer(); };
+    Timer1.ServesWaits = true;  // a wait for the lock server's reply shows in this window
     OnMouseDown = [this](tControl&, tMouseButton button, tShiftState, int, int) { FormMouseDown(button); };
     OnKeyDown = [this](tControl&, uint16_t& key, tShiftState) { FormKeyDown(key); };
     OnActivate = [this](tForm&) { FormActivate(); };

@@ -3,6 +3,16 @@
 #include "platform/clock.h"
 #include "platform/ui/application.h"
 
+namespace {
+
+int gHolds = 0;
+
+}  // namespace
+
+tTimerHold::tTimerHold() { ++gHolds; }
+
+tTimerHold::~tTimerHold() { --gHolds; }
+
 tTimer::tTimer(int intervalMs, bool enabled) : IntervalMs(intervalMs), IsEnabled(enabled) {
     Restart();
     Application().TimerCreated(this);
@@ -24,7 +34,7 @@ void tTimer::SetInterval(int intervalMs) {
 void tTimer::Restart() { Due = TheClock().MonotonicMs() + IntervalMs; }
 
 int64_t tTimer::DueMs() const {
-    if (!IsEnabled || IntervalMs <= 0 || Running || !OnTimer) return -1;
+    if (!IsEnabled || IntervalMs <= 0 || Running || !OnTimer || (gHolds > 0 && !ServesWaits)) return -1;
     return Due;
 }
 

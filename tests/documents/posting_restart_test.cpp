@@ -2,13 +2,18 @@
 // administrator or a service manager restarts it), at each lock request and each reply of a
 // posting, with a second workstation posting in between: no lock is held by two workstations,
 // so the stock equals the rows, every number comes once and in order, the server is left
-// holding nothing, and nobody is told of a crash that did not happen.
+// holding nothing, and nobody is told of a crash that did not happen. A clerk that has been out
+// of touch longer than its lease while another posted (two restarts, or a broken line and a
+// restart) loses its posting lock instead of taking it back.
 #include "documents/posting.h"
 
+#include "documents/entry_recovery.h"
+#include "documents/posting_engine.h"
 #include "documents_fixture.h"
 #include "platform/codepage.h"
-#include "lockserver/lock_server.h"
 #include "runtime/lock_client.h"
+#include "tests/lockserver/cut_proxy.h"
+#include "tests/lockserver/restartable_server.h"
 #include "tests/lockserver/server_connection.h"
 
 #include <gtest/gtest.h>
@@ -16,50 +21,16 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
+#include <thread>
 
 namespace {
 
-constexpr int64_t kGraceMs = 400;  // the server's; the clerks' lease is well below it
-
-// The lock server in a process of its own, on the port given (0: a free one).
-class tServerProcess {
-public:
-    explicit tServerProcess(int port) {
-        int fds[2];
-        EXPECT_EQ(::pipe(fds), 0);
-        Pid = ::fork();
-        if (Pid == 0) {
-            ::close(fds[0]);
-            tLockServer server({"127.0.0.1", port, true, kGraceMs});
-            int bound = server.Listen().empty() ? server.Port() : -1;
-            [[maybe_unused]] ssize_t n = ::write(fds[1], &bound, sizeof bound);
-            ::close(fds[1]);
-            if (bound > 0) server.Run();
-            ::_exit(0);
-        }
-        ::close(fds[1]);
-        EXPECT_EQ(::read(fds[0], &Port, sizeof Port), static_cast<ssize_t>(sizeof Port));
-        ::close(fds[0]);
-    }
-    ~tServerProcess() { Kill(); }
-    tServerProcess(const tServerProcess&) = delete;
-    tServerProcess& operator=(tServerProcess&& other) noexcept {
-        Kill();
-        std::swap(Pid, other.Pid);
-        Port = other.Port;
-        return *this;
-    }
-    void Kill() {
-        if (Pid <= 0) return;
-        ::kill(Pid, SIGKILL);
-        ::waitpid(Pid, nullptr, 0);
-        Pid = -1;
-    }
-
-    pid_t Pid = -1;
-    int Port = -1;
-};
+// The server's grace, and the clerks' lease just below it: a clerk stopped across one restart,
+// its work since the server's last answer included, takes its locks back.
+constexpr int64_t kGraceMs = 400;
+constexpr int kLeaseMs = 380;
 
 int ExitOf(pid_t pid) {
     int status = 0;
@@ -86,7 +57,7 @@ protected:
     void SetUp() override {
         tPostingTest::SetUp();
         gLockServerAddress = "127.0.0.1";
-        gLockServerLeaseMs = 100;
+        gLockServerLeaseMs = kLeaseMs;
     }
     void TearDown() override {
         SetLockExchangeHook({});
@@ -129,29 +100,34 @@ protected:
         ::close(fd);
     }
 
-    // The server killed and started again on its port, with clerk 02 posting: ready before the
-    // restart, it asks the new server for a lock, and only then clerk 01 goes on (the grace
-    // covers the restart and one request). Clerk 02's process is the result.
-    pid_t RestartWithClerk02Between(tServerProcess& server, const tSignal& go) {
-        tSignal restarted, asked;
-        pid_t second = StartWorkstation("02", [this, &restarted, &asked] {
-            restarted.Wait(20000);
+    // Clerk 02, started before clerk 01 stops (a fresh process's first steps are slow): once
+    // the server has restarted, it posts, and tells when the new server answered its first
+    // lock request.
+    struct tClerk02 {
+        tSignal Restarted, Asked;
+        pid_t Pid = -1;
+    };
+    void StartClerk02(tClerk02& clerk) {
+        clerk.Pid = StartWorkstation("02", [this, &clerk] {
+            LockHolder(PostingLockPath());
+            clerk.Restarted.Wait(30000);
             bool told = false;
             SetLockExchangeHook([&](const std::string& request, bool replied) {
                 if (told || !replied || request.rfind("Zamkni", 0) != 0) return;
                 told = true;
-                asked.Raise();
+                clerk.Asked.Raise();
             });
             return PostsIt(log);
         });
-        int port = server.Port;
-        server.Kill();
-        server = tServerProcess(port);
-        EXPECT_EQ(server.Port, port);
-        restarted.Raise();
-        EXPECT_TRUE(asked.Wait(20000));
+    }
+
+    // The server killed and started again on its port: clerk 02 asks the new server for a lock,
+    // and only then clerk 01 goes on (the grace covers the restart and one request).
+    void RestartWithClerk02Between(tRestartableServer& server, tClerk02& clerk, const tSignal& go) {
+        server.Restart();
+        clerk.Restarted.Raise();
+        EXPECT_TRUE(clerk.Asked.Wait(20000));
         go.Raise();
-        return second;
     }
 
     void ExpectBothPosted(const std::vector<tStockItem>& before) {
@@ -178,7 +154,7 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
     std::map<std::string, std::string> files = FolderFiles(folder / "DATA");
     std::vector<tStockItem> before = ReadItems();
     const std::string requestLog = (folder / "requests.txt").string();
-    tServerProcess server(0);
+    tRestartableServer server(0, kGraceMs);
     const int port = server.Port;
     gLockServerPort = port;
     auto clerk = [&](int stopAt, const tSignal* atPoint, const tSignal* go) {
@@ -198,6 +174,9 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
         SCOPED_TRACE("the server restarted at exchange point " + std::to_string(stopAt));
         RestoreFolder(folder / "DATA", files);
         tSignal atPoint, go;
+        server.Prepare();
+        tClerk02 second;
+        StartClerk02(second);
         pid_t first = StartWorkstation("01", clerk(stopAt, &atPoint, &go));
         bool reached = false;
         for (int waited = 0; waited < 30000 && !reached; waited += 10) {
@@ -210,13 +189,15 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
             }
         }
         if (!reached) {
+            ::kill(second.Pid, SIGKILL);
+            ::waitpid(second.Pid, nullptr, 0);
             ASSERT_EQ(first, -1) << "clerk 01 neither stopped nor ended";
             break;  // every point of the posting had its restart
         }
         ++trials;
-        pid_t second = RestartWithClerk02Between(server, go);
+        RestartWithClerk02Between(server, second, go);
         EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-        EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
+        EXPECT_EQ(ExitOf(second.Pid), 0) << "clerk 02";
         ExpectBothPosted(before);
         std::ifstream log(requestLog);
         std::set<std::string> requests;
@@ -232,8 +213,11 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
 TEST_F(PostingRestartTest, AClerkWaitingThroughARestartIsToldOfNoCrash) {
     WriteTwoIssues();
     std::vector<tStockItem> before = ReadItems();
-    tServerProcess server(0);
+    tRestartableServer server(0, kGraceMs);
     gLockServerPort = server.Port;
+    server.Prepare();
+    tClerk02 second;
+    StartClerk02(second);
     tSignal held, go;
     pid_t first = StartWorkstation("01", [&] {
         SetPostingHook([&](tPostingPoint at, int row) {
@@ -244,10 +228,63 @@ TEST_F(PostingRestartTest, AClerkWaitingThroughARestartIsToldOfNoCrash) {
         return PostsIt(log);
     });
     ASSERT_TRUE(held.Wait(20000));
-    pid_t second = RestartWithClerk02Between(server, go);
+    RestartWithClerk02Between(server, second, go);
     EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-    EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
+    EXPECT_EQ(ExitOf(second.Pid), 0) << "clerk 02";
     ExpectBothPosted(before);
+}
+
+// Clerk 01 holds the posting lock and has read the warehouse state when it falls out of touch
+// with the server (a process stopped, a line broken) for longer than the grace: the server's
+// grace passes, clerk 02 posts VY0001, and the server restarts. Clerk 01's word that it held the
+// lock is then no good: it loses the lock, writes nothing, and its next run posts VY0002.
+TEST_F(PostingRestartTest, AClerkOutOfTouchPastTheGraceLosesItsPostingToTheOneWhoPostedMeanwhile) {
+    struct Case {
+        std::string name;
+        bool cut;  // its line broken, the server living on; else the server restarted twice
+    };
+    WriteTwoIssues();
+    std::map<std::string, std::string> files = FolderFiles(folder / "DATA");
+    std::vector<tStockItem> before = ReadItems();
+    for (const Case& c : std::vector<Case>{{"two restarts", false}, {"a broken line, then a restart", true}}) {
+        SCOPED_TRACE(c.name);
+        RestoreFolder(folder / "DATA", files);
+        tRestartableServer server(0, kGraceMs);
+        gLockServerPort = server.Port;
+        std::unique_ptr<tCutProxy> line;
+        if (c.cut) line = std::make_unique<tCutProxy>(server.Port);
+        int firstPort = c.cut ? line->Port : server.Port;
+        tSignal held, go;
+        pid_t first = StartWorkstation("01", [&] {
+            gLockServerPort = firstPort;
+            bool stopped = false;
+            // The state read, the journal about to be built: its rows' file is locked next.
+            SetLockExchangeHook([&](const std::string& request, bool replied) {
+                bool rowsLock = request.rfind("Zamkni", 0) == 0 && request.find(">SK01R.DTA") != std::string::npos;
+                if (stopped || replied || !rowsLock) return;
+                stopped = true;
+                held.Raise();
+                go.Wait(30000);
+            });
+            tNumberSnapshot snapshot{"PR0041", "000000"};
+            return PostDocument(snapshot).Outcome == tPostOutcome::Failed;
+        });
+        ASSERT_TRUE(held.Wait(20000));
+        if (c.cut) line->Cut();
+        else server.Restart();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kGraceMs + 100));
+        EXPECT_EQ(ExitStatusOf(StartWorkstation("02", [this] { return PostsIt(log); })), 0) << "clerk 02";
+        server.Restart();
+        if (c.cut) line->Mend();
+        go.Raise();
+        EXPECT_EQ(ExitOf(first), 0) << "clerk 01 lost its posting";
+        EXPECT_EQ(ExitStatusOf(StartWorkstation(
+                      "01", [this] { return RecoverAtEntry() == tEntryRecovery::Nothing && PostsIt(log); })),
+                  0)
+            << "clerk 01's next run";
+        ExpectBothPosted(before);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace

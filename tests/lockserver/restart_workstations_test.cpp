@@ -2,42 +2,20 @@
 // port at each lock request and each reply of a workstation's run (its keep-alives aside), with
 // another workstation's run in between: a lock is never held by two workstations, so no update made under one is
 // lost, and the server is left holding nothing.
-#include "lockserver/lock_server.h"
 #include "runtime/lock_client.h"
 #include "runtime/locks.h"
 #include "server_connection.h"
+#include "restartable_server.h"
 #include "tests/runtime/workstations.h"
 
-#include <csignal>
 #include <functional>
 
 namespace {
 
-constexpr int64_t kGraceMs = 300;
-
-// The lock server in a process of its own, on the port given (0: a free one).
-pid_t StartServer(int& port) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        tLockServer server({"127.0.0.1", port, true, kGraceMs});
-        int bound = server.Listen().empty() ? server.Port() : -1;
-        [[maybe_unused]] ssize_t n = ::write(fds[1], &bound, sizeof bound);
-        if (bound > 0) server.Run();
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    EXPECT_EQ(::read(fds[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
-    ::close(fds[0]);
-    return pid;
-}
-
-void StopServer(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-}
+// The server's grace, and the workstations' lease just below it: a workstation stopped across a
+// restart, its work since the server's last answer included, takes its locks back.
+constexpr int64_t kGraceMs = 400;
+constexpr int kLeaseMs = 380;
 
 // Two increments of COUNTER.DTA, each read and written under one exclusive lock; between
 // runs between the first read and its write.
@@ -61,7 +39,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         gLockServerAddress = "127.0.0.1";
-        gLockServerLeaseMs = 80;
+        gLockServerLeaseMs = kLeaseMs;
     }
     void TearDown() override {
         RuntimeTest::TearDown();
@@ -73,8 +51,8 @@ protected:
 };
 
 TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
-    int port = 0;
-    pid_t server = StartServer(port);
+    tRestartableServer server(0, kGraceMs);
+    const int port = server.Port;
     gLockServerPort = port;
     int trials = 0;
     // -1: between the first read and its write, where no request tells of the restart.
@@ -82,6 +60,20 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
         SCOPED_TRACE("the server restarted at exchange point " + std::to_string(stopAt));
         WriteBytes(Data / "COUNTER.DTA", std::string(4, '\0'));
         tSignal atPoint, go, restarted, asked;
+        server.Prepare();
+        // Workstation 02, ready before the restart, asks the new server for a lock before 01
+        // goes on.
+        pid_t second = StartWorkstation("02", [&] {
+            LockHolder(DataPath("COUNTER.DTA"));  // a fresh process's first steps are slow
+            restarted.Wait(30000);
+            bool told = false;
+            SetLockExchangeHook([&](const std::string& request, bool replied) {
+                if (told || !replied || request.rfind("Zamkni", 0) != 0) return;
+                told = true;
+                asked.Raise();
+            });
+            Increments();
+        });
         pid_t first = StartWorkstation("01", [&] {
             int point = 0;
             SetLockExchangeHook([&](const std::string& request, bool) {
@@ -100,27 +92,16 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
             reached = atPoint.Wait(10);
             if (!reached && ::waitpid(first, nullptr, WNOHANG) == first) break;
         }
-        if (!reached) break;  // every point of the run had its restart
+        if (!reached) {  // every point of the run had its restart
+            ::kill(second, SIGKILL);
+            ::waitpid(second, nullptr, 0);
+            break;
+        }
         ++trials;
-        // Workstation 02, ready before the restart, asks the new server for a lock before 01
-        // goes on.
-        pid_t second = StartWorkstation("02", [&] {
-            restarted.Wait(20000);
-            bool told = false;
-            SetLockExchangeHook([&](const std::string& request, bool replied) {
-                if (told || !replied || request.rfind("Zamkni", 0) != 0) return;
-                told = true;
-                asked.Raise();
-            });
-            Increments();
-        });
-        StopServer(server);
-        int again = port;
-        server = StartServer(again);
-        ASSERT_EQ(again, port);
+        server.Restart();
         restarted.Raise();
         EXPECT_TRUE(asked.Wait(20000));
-        ::usleep(50000);  // time for 02 to read and write, were it let in; well within the grace
+        ::usleep(20000);  // time for 02 to read and write, were it let in; well within the grace
         go.Raise();
         EXPECT_EQ(ExitStatusOf(first), 0);
         EXPECT_EQ(ExitStatusOf(second), 0);
@@ -131,7 +112,6 @@ TEST_F(RestartWorkstationsTest, ARestartAtEveryRequestAndReplyLosesNoUpdate) {
         ::close(fd);
         if (HasFailure()) break;
     }
-    StopServer(server);
     EXPECT_GT(trials, 5);
 }
 

@@ -1,10 +1,16 @@
 #include "runtime/lock_client.h"
 
+#include "platform/io_error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/headless.h"
+#include "platform/ui/timer.h"
+#include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime_fixture.h"
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <fcntl.h>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -188,8 +194,8 @@ TEST_F(LockClientTest, AnEndedWaitLeavesNoLockBehindAndNoReplyForTheNextRequest)
     const std::vector<std::string> expected = {
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
         // On the new connection, before anything else: what the server may still have of it for
-        // this workstation is taken back and let go.
-        "Obnov<D:\\DATA\\>SK03.DTA    #R$01  ",
+        // this workstation is taken back and let go, never on the workstation's word.
+        "Vrat<D:\\DATA\\>SK03.DTA    #R$01  ",
         "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",
         "IfVolny<D:\\DATA\\>SK01H.DTA   #p$01  ",
     };
@@ -238,7 +244,8 @@ TEST_F(LockClientTest, RefusalsAreRetriedWithAMessageEveryFiftyOne) {
 
 // The connection breaks before the reply: whatever the server did with the request, the new
 // connection first clears the name (an entry the server kept for this workstation is taken
-// back and let go), then sends the request again.
+// back and let go; a request without a reply is no lock to take back on the word), then sends
+// the request again.
 TEST_F(LockClientTest, AClosedConnectionIsReopenedAndTheRequestSentAgainAfterAClear) {
     FakeServer server([](int fd, int number, const std::string&) {
         if (number == 0) {
@@ -252,7 +259,7 @@ TEST_F(LockClientTest, AClosedConnectionIsReopenedAndTheRequestSentAgainAfterACl
     LockFile("D:\\DATA\\SK03.DTA", "W");
     const std::vector<std::string> expected = {
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
-        "Obnov<D:\\DATA\\>SK03.DTA    #R$01  ",
+        "Vrat<D:\\DATA\\>SK03.DTA    #R$01  ",
         "Odemkni<D:\\DATA\\>SK03.DTA    #p$01  ",
         "Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ",
     };
@@ -284,6 +291,78 @@ TEST_F(LockClientTest, TheKeepAliveGoesOnceTenSecondsAfterConnecting) {
     clock.Advance(20000);
     LockServerTimer();
     EXPECT_EQ(server.Requests(), std::vector<std::string>{"Client<Vata>#$"});
+}
+
+// A machine suspended (a laptop closed) while its workstation held a lock slept through the
+// lease: the server may have let the lock go meanwhile, so the next write asks it first.
+TEST_F(LockClientTest, TheTimeASuspendedMachineSleptCountsAgainstTheLease) {
+    FakeServer server([](int fd, int, const std::string&) { FakeServer::Send(fd, "OK"); });
+    Use(server);
+    tVirtualClock clock;
+    tScopedClock scoped(clock);
+    const std::string file = (Start / "written.tmp").string();
+    auto write = [&] {
+        tHostFile f;
+        EXPECT_EQ(f.OpenHost(file, O_RDWR | O_CREAT), 0);
+        return f.WriteAt("x", 1, 0);
+    };
+    ASSERT_EQ(ConnectLockServer(), 0);
+    LockFile("D:\\DATA\\SK03.DTA", "W");
+    EXPECT_EQ(write(), 0);
+    EXPECT_EQ(server.Requests().size(), 1u) << "within the lease the write asks nothing";
+    clock.Suspend(gLockServerLeaseMs);
+    EXPECT_EQ(write(), 0);
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"Zamkni<D:\\DATA\\>SK03.DTA    #W$01  ", "Client<Vata>#$"}));
+}
+
+// A request waits for a late reply in the waiting window, whose loop runs the program's timers:
+// what a timer wants of the server (the backup console's start check) comes after the reply,
+// never as a second request on the connection while the first waits.
+TEST_F(LockClientTest, WhatATimerAsksOfTheServerWaitsUntilTheReplyIsIn) {
+    gLockServerReplyTimeoutMs = 100;
+    std::atomic<bool> release{false}, overlapped{false};
+    FakeServer server([&](int fd, int number, const std::string&) {
+        if (number == 0) {
+            while (!release) std::this_thread::sleep_for(1ms);
+            pollfd item{fd, POLLIN, 0};
+            overlapped = ::poll(&item, 1, 0) > 0;  // another request came meanwhile
+        }
+        FakeServer::Send(fd, "OK");
+    });
+    Use(server);
+    tHeadless ui;
+    std::string holder = "(not asked)";
+    tTimer console(10, true);
+    console.OnTimer = [&](tTimer& timer) {
+        timer.SetEnabled(false);
+        holder = LockHolder("D:\\DATA\\KOPIE");
+    };
+    ui.Wait(200).Do([&] { release = true; }).Wait(2000);
+    LockFile("D:\\DATA\\SK02.DTA", "");
+    EXPECT_EQ(holder, "(not asked)");
+    Application().ProcessMessages();  // the timer's turn
+    EXPECT_FALSE(overlapped);
+    EXPECT_EQ(holder, "");
+    const std::vector<std::string> expected = {"Zamkni<D:\\DATA\\>SK02.DTA    #$01  ",
+                                               "IfVolny<D:\\DATA\\>KOPIE       #p$01  "};
+    EXPECT_EQ(server.Requests(), expected);
+}
+
+// Esc leaves the wait for a reply that does not come, also for a lock that no right click lets
+// the user skip: the work that waited ends without the lock, and says which server failed it.
+TEST_F(LockClientTest, EscLeavesTheWaitForAReply) {
+    gLockServerReplyTimeoutMs = 100;
+    FakeServer server([](int, int, const std::string&) {});
+    Use(server);
+    tHeadless ui;
+    ui.Wait(300).Key(vkEscape);
+    try {
+        tUnskippableLock posting("D:\\DATA\\ZAPIS P-V");
+        ADD_FAILURE() << "the lock was had";
+    } catch (const tWaitLeft& left) {
+        EXPECT_EQ(left.Text, "Server ORVENA "_cp + LockServerPlace() + " neodpovídá"_cp);
+    }
+    EXPECT_TRUE(ui.ScriptDone());
 }
 
 }  // namespace
