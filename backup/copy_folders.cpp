@@ -154,11 +154,12 @@ int LastCopyNumber(const std::string& copyRoot) {
     int number = StrToInt0(ReadFirstLine(copyRoot + "CISLO.TXT"));
     bool counted = number >= 1 && number <= kCopySlots;
     std::string hostRoot = MapHostPath(copyRoot);
-    std::optional<int64_t> made = counted ? CopyMadeNs(hostRoot, number) : std::nullopt;
-    if (made) {
+    if (counted) {
         // A counter behind the ring (its new number lost in a power cut after the swap): the
-        // copies after its own that are newer still are followed to the newest.
-        for (int step = 1; step < kCopySlots; ++step) {
+        // copies after its own that are newer still are followed to the newest. One whose copy
+        // was deleted goes on from its number.
+        std::optional<int64_t> made = CopyMadeNs(hostRoot, number);
+        for (int step = 1; made && step < kCopySlots; ++step) {
             std::optional<int64_t> after = CopyMadeNs(hostRoot, NextSlot(number));
             if (!after || *after <= *made) break;
             number = NextSlot(number);
@@ -166,7 +167,7 @@ int LastCopyNumber(const std::string& copyRoot) {
         }
         return number;
     }
-    // No counter to go by, or one naming no copy: the newest copy of the ring is the last.
+    // No counter to go by: the newest copy of the ring is the last.
     int newest = 0;
     int64_t newestNs = 0;
     for (int n = 1; n <= kCopySlots; ++n) {
@@ -176,7 +177,7 @@ int LastCopyNumber(const std::string& copyRoot) {
             newestNs = *copy;
         }
     }
-    return newest != 0 ? newest : counted ? number : 0;
+    return newest;
 }
 
 int64_t FreeBytes(const std::string& hostFolder) {

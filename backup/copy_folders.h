@@ -22,8 +22,8 @@ std::string CopyRoot(char drive, const std::string& subpath, const std::string& 
 std::string CopyFolderName(int number);  // "kopie.007"
 // The copy last made: the number CISLO.TXT holds, unless the copies themselves (the times of
 // their markers) show it behind the ring, as a power cut after a copy's swap leaves it; without
-// a number of a slot (1 to 20) there, or with one of a slot that holds no copy, the newest copy.
-// 0 when there is neither number nor copy, so that no copy lands outside the ring.
+// a number of a slot (1 to 20) there, the newest copy. 0 when there is neither number nor copy,
+// so that no copy lands outside the ring.
 int LastCopyNumber(const std::string& copyRoot);
 // The data folder's host path, without a slash at its end.
 std::string HostDataFolder();
