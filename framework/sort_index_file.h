@@ -12,10 +12,11 @@
 // the highest record its entries name (the entries then being distinct), and the record file it
 // was checked against. The stamp is written by those who know the index sound: the rebuild that
 // writes it whole, an append to a stamped index, and the item register's leave after a whole
-// check; each syncs the index first, so that a power cut never leaves a stamp over entries that
-// did not reach the disk. Any other write changes the index's time or size and so voids the
-// stamp: the next opening reads the index whole again. A file system without extended
-// attributes keeps no stamp, and every opening reads the index whole.
+// check. None lets a power cut leave a stamp over entries that did not reach the disk: the
+// append and the leave sync the index before they stamp it, and the rebuild stamps its new
+// index before the sync that precedes its rename. Any other write changes the index's time or
+// size and so voids the stamp: the next opening reads the index whole again. A file system
+// without extended attributes keeps no stamp, and every opening reads the index whole.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,7 +50,6 @@ struct tIndexStamp {
     int32_t MaxRecord = 0;
     uint64_t DataInode = 0;
     int64_t DataBirthNs = 0;
-    bool operator==(const tIndexStamp&) const = default;
 };
 
 class tSortIndexFile {

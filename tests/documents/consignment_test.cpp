@@ -272,15 +272,17 @@ TEST_F(ConsignmentTest, APowerCutInTheInvoicingLeavesEachNoteInItsFileOrInTheRep
     InstallReportFiles();
     Outside("FAKT/dl0105.txt", "*RUDEX\r\n" + Note("0000011", "05012026", "1234", "000100") + "\r\n");
     Outside("FAKT/dl0106.txt", "*RUDEX\r\n" + Note("0000013", "07012026", "1234", "000050") + "\r\n");
+    const std::vector<std::pair<std::string, std::string>> notes = {{"dl0105.txt", "0000011"},
+                                                                     {"dl0106.txt", "0000013"}};
     int trials = 0;
     for (const fs::path& kept : {fs::path(), folder / "FAKT"}) {
         SCOPED_TRACE(kept.empty() ? "nothing written back early" : "the removals written back early");
         trials += SweepPowerCuts(
-            folder, {}, [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, kept, {}}, [&] { Run("bFaktRun", {}); }); },
+            folder, {},
+            [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, kept, {}}, [&] { Run("bFaktRun", {}); }); },
             [&](int) {
                 std::string report = fs::exists(folder / "Rudex.TXT") ? OutsideBytes("Rudex.TXT") : "";
-                for (const auto& [file, note] : std::vector<std::pair<std::string, std::string>>{{"dl0105.txt", "0000011"},
-                                                                                                 {"dl0106.txt", "0000013"}})
+                for (const auto& [file, note] : notes)
                     EXPECT_TRUE(fs::exists(folder / "FAKT" / file) || report.find("   " + note + "  ") != std::string::npos)
                         << note << " in neither place";
             });
