@@ -247,7 +247,7 @@ void TfGlobKop::ListCopies() {
         ListBox1.Add(CopyLine(static_cast<int>(i + 1), folders[i], hostRoot + "/" + folders[i]));
         if (folders[i].substr(6) == last) ListBox1.ItemIndex = static_cast<int>(i);
     }
-    Label3.Caption = " Poslední platná kopie byla "_cp + ReadFirstLine(Root + "CISLO.TXT") +
+    Label3.Caption = " Poslední platná kopie byla "_cp + (last != "000" ? last : ReadFirstLine(Root + "CISLO.TXT")) +
                      "   Enter - Obnova dat  F8 - výmaz kopie"_cp;
 }
 

@@ -137,9 +137,47 @@ std::string CopyRoot(char drive, const std::string& subpath, const std::string& 
 
 std::string CopyFolderName(int number) { return "kopie." + PadStr(std::to_string(number), "P", "0", 3); }
 
+namespace {
+// When the copy of slot n was made: the time its marker was written, the copy's last step
+// before its swap; none for a slot without a marker (no copy, or a folder of something else).
+std::optional<int64_t> CopyMadeNs(const std::string& hostRoot, int n) {
+    struct stat info {};
+    std::string marker = hostRoot + "/" + CopyFolderName(n) + "/" + kMarkerName;
+    if (::stat(marker.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+int NextSlot(int n) { return n % kCopySlots + 1; }
+}  // namespace
+
 int LastCopyNumber(const std::string& copyRoot) {
     int number = StrToInt0(ReadFirstLine(copyRoot + "CISLO.TXT"));
-    return number >= 0 && number <= kCopySlots ? number : 0;
+    bool counted = number >= 1 && number <= kCopySlots;
+    std::string hostRoot = MapHostPath(copyRoot);
+    if (counted) {
+        // A counter behind the ring (its new number lost in a power cut after the swap): the
+        // copies after its own that are newer still are followed to the newest. One whose copy
+        // was deleted goes on from its number.
+        std::optional<int64_t> made = CopyMadeNs(hostRoot, number);
+        for (int step = 1; made && step < kCopySlots; ++step) {
+            std::optional<int64_t> after = CopyMadeNs(hostRoot, NextSlot(number));
+            if (!after || *after <= *made) break;
+            number = NextSlot(number);
+            made = after;
+        }
+        return number;
+    }
+    // No counter to go by: the newest copy of the ring is the last.
+    int newest = 0;
+    int64_t newestNs = 0;
+    for (int n = 1; n <= kCopySlots; ++n) {
+        std::optional<int64_t> copy = CopyMadeNs(hostRoot, n);
+        if (copy && (newest == 0 || *copy > newestNs)) {
+            newest = n;
+            newestNs = *copy;
+        }
+    }
+    return newest;
 }
 
 int64_t FreeBytes(const std::string& hostFolder) {

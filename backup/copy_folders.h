@@ -20,8 +20,10 @@ enum tCopyStep { kCopyFilled = 1, kCopySwapped = 2, kCopyBeforeNumber = 3 };
 std::string DataSubpath(const std::string& dataFolder);
 std::string CopyRoot(char drive, const std::string& subpath, const std::string& code);
 std::string CopyFolderName(int number);  // "kopie.007"
-// The number CISLO.TXT holds; 0 when it is missing or empty, or holds anything but a number of
-// a slot (0 to 20), so that no copy lands outside the ring.
+// The copy last made: the number CISLO.TXT holds, unless the copies themselves (the times of
+// their markers) show it behind the ring, as a power cut after a copy's swap leaves it; without
+// a number of a slot (1 to 20) there, the newest copy. 0 when there is neither number nor copy,
+// so that no copy lands outside the ring.
 int LastCopyNumber(const std::string& copyRoot);
 // The data folder's host path, without a slash at its end.
 std::string HostDataFolder();

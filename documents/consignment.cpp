@@ -137,6 +137,18 @@ std::vector<std::string> UsableFiles(const tKonsigFolder& folder) {
 
 void RemoveOutside(const std::string& path) { RemoveHostName(MapHostPath(path)); }
 
+// The report's text and its CSV side file, where there is one, durable with their names; 0 or
+// the error number.
+int SyncReport(const std::string& name) {
+    for (const std::string& file : {name + ".TXT", "XLS\\" + name + ".CSV"}) {
+        if (FileLength(file) < 0) continue;
+        std::string host = MapHostPath(file);
+        if (int error = SyncHostFile(host)) return error;
+        if (int error = SyncHostFolder(HostFolderOf(host))) return error;
+    }
+    return 0;
+}
+
 std::string DatedFolder(const std::string& folder) {
     std::string dated = folder + TimeStamp() + "\\";
     MakeDirPath(dated);
@@ -625,8 +637,16 @@ void TfKonsig::bFaktRunClick() {
     }
     list.Total();
     CloseReport();
-    // Consumed only once the report holds them.
-    for (const std::string& path : consumed) RemoveOutside(path);
+    // Consumed only once the report holds them on the disk: a power cut after the removal must
+    // find them there. A report that cannot be made durable keeps them for the next run.
+    if (!consumed.empty()) {
+        if (int error = SyncReport("Rudex")) {
+            ShowWarning("Uz: " + gUserCode + " pise soubor: Rudex.TXT err " + std::to_string(error));
+        } else {
+            for (const std::string& path : consumed) RemoveOutside(path);
+            SyncHostFolder(MapHostPath(Fakturaci.Folder));
+        }
+    }
     ShowReport("Rudex");
     ListAll();
 }

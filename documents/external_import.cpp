@@ -121,14 +121,24 @@ class tClaim {
 public:
     explicit tClaim(const std::string& folder) : Folder(folder) {}
     void Take() {
-        if (Exists(Imp("h")) || Exists(Imp("r"))) return;
-        for (const char* side : {"h", "r"}) {
-            if (!Exists(Dta(side))) continue;
-            if (!RegularOutsideFile(Dta(side)))
-                throw tExternalImportRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
-            std::string from = MapHostPath(Dta(side)), to = MapHostPath(Imp(side));
-            if (RenameHostName(from, to) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
+        bool headers = Exists(Imp("h")), rows = Exists(Imp("r"));
+        bool renamed = false;
+        if (headers != rows) {
+            // A claim cut off between its renames, or one of them lost in a power cut: the side
+            // still under its name goes with the claimed one. Not when the claimed side's name
+            // holds a file again: a new set has come, and which set the other file is of is
+            // unknown.
+            const char* claimed = headers ? "h" : "r";
+            const char* left = headers ? "r" : "h";
+            renamed = Exists(Dta(left)) && !Exists(Dta(claimed)) && Claim({left});
+        } else if (!headers) {
+            std::vector<std::string> sides;
+            for (const char* side : {"h", "r"})
+                if (Exists(Dta(side))) sides.push_back(side);
+            renamed = Claim(sides);
         }
+        // The renames on the disk together, as far as a sync of their folder can make them.
+        if (renamed) SyncHostFolder(MapHostPath(Folder));
     }
     // The claimed files back under their names, but never over a file that arrived meanwhile.
     void GiveBack() {
@@ -142,6 +152,17 @@ public:
     std::string Dta(const std::string& side) const { return Folder + "sk01" + side + ".dta"; }
 
 private:
+    // The sides renamed, each checked first: a refused one leaves no half claim.
+    bool Claim(const std::vector<std::string>& sides) {
+        for (const std::string& side : sides)
+            if (!RegularOutsideFile(Dta(side)))
+                throw tExternalImportRefused{"Soubor "_cp + Folder + "sk01" + side + ".dta není obyčejný soubor -> nelze provést"_cp};
+        for (const std::string& side : sides) {
+            std::string from = MapHostPath(Dta(side)), to = MapHostPath(Imp(side));
+            if (RenameHostName(from, to) != 0) throw tIoError(ErrorNumberOfLastCall(from), Dta(side));
+        }
+        return !sides.empty();
+    }
     std::string Folder;
 };
 

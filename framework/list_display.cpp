@@ -475,7 +475,8 @@ void TfRol::AppendSortIndexEntries() {
     if (SortIndexState[0] <= 0) return;
     for (std::size_t k = 1; k <= 4; ++k) {
         if (SortIndexState[k] <= 0 || !SortIndexFiles[k].IsOpen()) continue;
-        SortIndexFiles[k].Append({RecordCount, RecordCount});
-        ++SortIndexState[k];
+        // An index short of records before this one takes none: the record then shows after
+        // the index's end with the others it lacks.
+        if (SortIndexFiles[k].Append({RecordCount, RecordCount})) ++SortIndexState[k];
     }
 }

@@ -247,8 +247,9 @@ protected:
     // Entry p of sort index k, when the index is open and covers p.
     std::optional<tSortIndexEntry> IndexEntry(int k, int p) const;
     // While a sort index is in use, every open index gets the entry (RecordCount, RecordCount),
-    // so the record just appended stays reachable. Called under the lock of the append, as
-    // another workstation's entry would take the same place in the index.
+    // so the record just appended stays reachable; but for one that lacks records before it
+    // (tSortIndexFile::Append). Called under the lock of the append, as another workstation's
+    // entry would take the same place in the index.
     void AppendSortIndexEntries();
     // The record shown at position p of sort index k (p itself when the index does not cover p
     // or its entry names no record of the list, so a damaged index cannot break the list).

@@ -222,22 +222,24 @@ void TfSK::SortByColumn(int column) {
     }
 }
 
-// Through the bar-code index, where it has the code: a hit is read back from the file, so an
-// index of another order can only miss.
-int TfSK::FindCodeThroughIndex(const std::string& code) {
+// Through the bar-code index, where its entries name exactly the first records: those are
+// searched through it, the ones appended after its end one by one, so the answer is the file's
+// without a read of it. A hit is read back from the file. False when the index cannot tell.
+bool TfSK::FindCodeThroughIndex(const std::string& code, int& record) {
     int entries = SortIndexState[4];
-    if (entries < 1) return 0;
-    int p = FindKey(code, 1, entries, 0, [this](int q) {
+    if (entries < 1 || entries > RecordCount || !SortIndexFiles[4].NamesFirstRecords()) return false;
+    int p = FindKey(code, 1, entries, RecordCount - entries, [this](int q) {
         tStockItem item;
         std::size_t got = 0;
         DataFile.ReadAt(&item, sizeof item, static_cast<int64_t>(IndexRecord(4, q) - 1) * kStockItemSize, got);
         return got == sizeof item ? BarCodeSortForm(Padded(item.BarCode)) : std::string();
     });
-    return p < 1 ? 0 : IndexRecord(4, p);
+    record = p < 1 ? 0 : IndexRecord(4, p);
+    return true;
 }
 
-// The first record of the file with the code: an index that a crash left short or missing, or
-// items appended since it was made, must not hide a scanned item.
+// The first record of the file with the code: an index that a crash left missing or out of
+// step with its file must not hide a scanned item.
 int TfSK::FindCodeInFile(const std::string& code) {
     constexpr int kBlock = 256;
     std::vector<uint8_t> block(static_cast<std::size_t>(kBlock) * kStockItemSize);
@@ -257,10 +259,7 @@ int TfSK::FindCodeInFile(const std::string& code) {
 void TfSK::FindByCode() {
     std::string code = BarCodeSortForm(CodeText);
     int record = 0;
-    if (code != std::string(16, ' ')) {
-        record = FindCodeThroughIndex(code);
-        if (record < 1) record = FindCodeInFile(code);
-    }
+    if (code != std::string(16, ' ') && !FindCodeThroughIndex(code, record)) record = FindCodeInFile(code);
     if (record < 1) {
         BeepInfo();
         return;

@@ -153,11 +153,12 @@ private:
     void RenumberItem();
     std::vector<int> RecordsOfWarehouse(const std::string& warehouse);
     bool BuildSortIndexes();
-    int FindCodeThroughIndex(const std::string& code);
+    bool FindCodeThroughIndex(const std::string& code, int& record);
     int FindCodeInFile(const std::string& code);
     // At the user's leave of the register: the four indexes built again when one is missing or
-    // does not fit the file (OpenSortIndexes leaves it unused). A lookup through the register
-    // from another window builds nothing shared.
+    // does not fit the file (OpenSortIndexes leaves it unused), else those the opening had to
+    // read whole stamped. A lookup through the register from another window writes nothing
+    // shared.
     void RebuildUnfitIndexes();
     bool ApplySlot(const tMovementSlot& slot, int sign);
     void SyncItems();

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -69,9 +70,9 @@ uint32_t GetBigEndian(const uint8_t* at) {
            (static_cast<uint32_t>(at[2]) << 8) | at[3];
 }
 
-// The keys of all four indexes, read in one pass over the sorted file.
+// The keys of the indexes whose key sets are given room (all four for a rebuild), read in one
+// pass over the file.
 int ReadIndexKeys(const tHostFile& file, int records, std::vector<std::vector<uint8_t>>& keys) {
-    for (auto& k : keys) k.resize(static_cast<std::size_t>(records) * kIndexRecord);
     std::vector<uint8_t> block(static_cast<std::size_t>(kReadBlock) * kStockItemSize);
     for (int first = 0; first < records; first += kReadBlock) {
         int count = std::min(kReadBlock, records - first);
@@ -83,6 +84,7 @@ int ReadIndexKeys(const tHostFile& file, int records, std::vector<std::vector<ui
         for (int i = 0; i < count; ++i) {
             tStockItem item = StockItemFromBytes(block.data() + static_cast<std::size_t>(i) * kStockItemSize);
             for (int k = 1; k <= 4; ++k) {
+                if (keys[static_cast<std::size_t>(k - 1)].empty()) continue;
                 uint8_t* at = keys[static_cast<std::size_t>(k - 1)].data() +
                               static_cast<std::size_t>(first + i) * kIndexRecord;
                 std::memcpy(at, IndexKey(item, k).data(), kIndexKey);
@@ -119,8 +121,9 @@ std::optional<std::vector<tSortIndexEntry>> SortedEntries(const std::vector<uint
     return entries;
 }
 
-// Sorts one key set and writes the index file; 0 or the error code.
-int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string& path) {
+// Sorts one key set and writes the index file of the records of data, stamped as whole; 0 or
+// the error code.
+int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string& path, const tHostFile& data) {
     int status = 0;
     std::optional<std::vector<tSortIndexEntry>> entries = SortedEntries(keys, records, status);
     if (!entries) return status;
@@ -132,17 +135,73 @@ int WriteIndex(const std::vector<uint8_t>& keys, int records, const std::string&
     tReplacementFile out;
     if (int error = out.Create(path)) return error;
     if (int error = out.Append(bytes.data(), bytes.size())) return error;
+    if (int error = out.Flush()) return error;
+    StampSortIndex(out.File(), data, records);
     return out.Commit();
+}
+
+// The item of record n (from 1) of the file; false when it cannot be read whole.
+bool ReadItem(const tHostFile& file, int n, tStockItem& item) {
+    std::size_t got = 0;
+    return file.ReadAt(&item, sizeof item, static_cast<int64_t>(n - 1) * kStockItemSize, got) == 0 &&
+           got == sizeof item;
+}
+
+// The records appended after the end of the window's index k, placed into its order by their
+// keys for the window alone: a binary search of the index for each, whose entries name exactly
+// the records before them, so that only the appended records are read whole. Equal keys keep
+// file order, as in the rebuild. False when a record cannot be read.
+bool MergeAppendedItems(TfSoub& window, const tHostFile& file, int k) {
+    tSortIndexFile& index = window.SortIndexFiles[static_cast<std::size_t>(k)];
+    int base = window.SortIndexState[static_cast<std::size_t>(k)];
+    int records = window.RecordCount;
+    std::vector<uint8_t> appended(static_cast<std::size_t>(records - base) * kStockItemSize);
+    std::size_t got = 0;
+    if (file.ReadAt(appended.data(), appended.size(), static_cast<int64_t>(base) * kStockItemSize, got) != 0 ||
+        got != appended.size())
+        return false;
+    bool read = true;
+    // The first steps of every search probe the same entries.
+    std::unordered_map<int, std::string> probed;
+    auto keyAt = [&](int position) {
+        auto known = probed.find(position);
+        if (known != probed.end()) return known->second;
+        tStockItem item;
+        if (!ReadItem(file, index.Entry(position).Record, item)) read = false;
+        return probed[position] = read ? IndexKey(item, k) : std::string();
+    };
+    std::vector<std::pair<std::string, tMergedRecord>> placed;
+    for (int r = base + 1; read && r <= records; ++r) {
+        tStockItem item = StockItemFromBytes(appended.data() + static_cast<std::size_t>(r - base - 1) * kStockItemSize);
+        std::string key = IndexKey(item, k);
+        int lo = 0, hi = base;  // the entries whose keys are not above the key: 0 .. lo
+        while (read && lo < hi) {
+            int mid = lo + (hi - lo) / 2;
+            if (keyAt(mid + 1) <= key) lo = mid + 1;
+            else hi = mid;
+        }
+        placed.push_back({key, {lo, r}});
+    }
+    if (!read) return false;
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+        return a.second.After != b.second.After ? a.second.After < b.second.After : a.first < b.first;
+    });
+    std::vector<tMergedRecord> merged;
+    for (const auto& [key, record] : placed) merged.push_back(record);
+    index.MergeRecords(std::move(merged));
+    window.SortIndexState[static_cast<std::size_t>(k)] = records;
+    return true;
 }
 }  // namespace
 
 bool TfSK::BuildSortIndexes() {
     std::vector<std::vector<uint8_t>> keys(4);
     int records = RecordCount;
+    for (auto& set : keys) set.resize(static_cast<std::size_t>(records) * kIndexRecord);
     int error = ReadIndexKeys(DataFile, records, keys);
     for (int k = 1; error == 0 && k <= 4; ++k) {
         std::string path = SortIndexPath(k);
-        error = WriteIndex(keys[static_cast<std::size_t>(k - 1)], records, path);
+        error = WriteIndex(keys[static_cast<std::size_t>(k - 1)], records, path, DataFile);
     }
     if (error) Messages().ShowMessage("Havárie - chyba "_cp + std::to_string(error) + " při třízení"_cp);
     return error == 0;
@@ -197,16 +256,27 @@ bool TfSK::SortItemFile() {
     return true;
 }
 
+// Index k of the file's records made from the file: its one key set read and sorted.
 std::optional<std::vector<tSortIndexEntry>> ItemIndexFromFile(const tHostFile& file, int records, int k) {
     std::vector<std::vector<uint8_t>> keys(4);
+    keys[static_cast<std::size_t>(k - 1)].resize(static_cast<std::size_t>(records) * kIndexRecord);
     int status = ReadIndexKeys(file, records, keys);
     if (status != 0) return std::nullopt;
     return SortedEntries(keys[static_cast<std::size_t>(k - 1)], records, status);
 }
 
 bool UseItemIndexFromFile(TfSoub& window, const tHostFile& file, int k) {
-    if (window.SortIndexState[static_cast<std::size_t>(k)] == window.RecordCount) return window.RecordCount > 0;
+    const tSortIndexFile& index = window.SortIndexFiles[static_cast<std::size_t>(k)];
+    int indexed = window.SortIndexState[static_cast<std::size_t>(k)];
+    if (indexed == window.RecordCount) return window.RecordCount > 0;
     if (window.RecordCount < 1) return false;
+    // Short of what others appended since its sort: those records merged into its order, while
+    // they are few enough that their searches cost less than a sort of the whole file.
+    int appended = window.RecordCount - indexed;
+    bool few = appended <= 256 || static_cast<int64_t>(appended) * 64 <= indexed;
+    if (indexed > 0 && appended > 0 && few && index.IsFileAlone() && index.NamesFirstRecords() &&
+        MergeAppendedItems(window, file, k))
+        return true;
     std::optional<std::vector<tSortIndexEntry>> entries = ItemIndexFromFile(file, window.RecordCount, k);
     if (!entries) return false;
     window.SortIndexFiles[static_cast<std::size_t>(k)].OpenPrivate(std::move(*entries));
@@ -228,4 +298,7 @@ void TfSK::RebuildUnfitIndexes() {
         BuildSortIndexes();
         return;
     }
+    // Those the opening had to read whole (written by another program, or appended to by a
+    // workstation killed before its stamp) are stamped, so that the next openings need not.
+    for (std::size_t k = 1; k <= 4; ++k) SortIndexFiles[k].StampChecked();
 }

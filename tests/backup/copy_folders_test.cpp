@@ -56,6 +56,35 @@ TEST_F(CopyFoldersTest, TheNumberGoesRoundTheTwentySlots) {
     }
 }
 
+// A full ring made in the order of slots 8 .. 20, 1 .. 7 (7 the newest, 8 the oldest): whatever
+// became of CISLO.TXT, the next copy replaces the oldest one, never the newest.
+TEST_F(CopyFoldersTest, TheRingWithoutItsCounterReplacesItsOldestCopy) {
+    struct Case {
+        const char* What;
+        const char* Cislo;  // nullptr: no CISLO.TXT
+    };
+    for (const Case& c : std::vector<Case>{{"as the last copy left it", "007\r\n"},
+                                           {"its last number lost in a power cut", "006\r\n"},
+                                           {"the last two numbers lost", "005\r\n"},
+                                           {"lost", nullptr},
+                                           {"damaged", "7x\r\n"}}) {
+        SCOPED_TRACE(c.What);
+        fs::remove_all(CopyRootHost());
+        for (int k = 0; k < kCopySlots; ++k) {
+            fs::path slot = CopyRootHost() / CopyFolderName((7 + k) % kCopySlots + 1);
+            fs::create_directories(slot);
+            WriteBytes(slot / "sk03.dta", "old copy");
+            WriteBytes(slot / kMarkerName, "0042 P ORVENA\r\n");
+            SetMtime(slot / kMarkerName, 1700000000 + 3600 * k);
+        }
+        if (c.Cislo) WriteBytes(CopyRootHost() / "CISLO.TXT", c.Cislo);
+        CopyNow();
+        EXPECT_EQ(ReadBytes(CopyRootHost() / "kopie.007" / "sk03.dta"), "old copy");
+        EXPECT_EQ(ReadBytes(CopyRootHost() / "kopie.008" / "sk03.dta"), ReadBytes(Data / "sk03.dta"));
+        EXPECT_EQ(ReadBytes(CopyRootHost() / "CISLO.TXT"), "008\r\n");
+    }
+}
+
 TEST_F(CopyFoldersTest, AFullDiskLeavesTheOldSlotAndNoTemporary) {
     fs::create_directories(CopyRootHost() / "kopie.005");
     WriteBytes(CopyRootHost() / "CISLO.TXT", "004\r\n");

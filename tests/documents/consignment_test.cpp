@@ -278,6 +278,30 @@ TEST_F(ConsignmentTest, TheInvoicingListHasItsHeadingOnEveryPageAndConsumesItsFi
     EXPECT_EQ(Copies("FAKT").size(), 2u);
 }
 
+// A power cut anywhere in the invoicing run, also with the folder's removals written back early,
+// leaves each note in its file or in the report on the disk.
+TEST_F(ConsignmentTest, APowerCutInTheInvoicingLeavesEachNoteInItsFileOrInTheReport) {
+    InstallReportFiles();
+    Outside("FAKT/dl0105.txt", "*RUDEX\r\n" + Note("0000011", "05012026", "1234", "000100") + "\r\n");
+    Outside("FAKT/dl0106.txt", "*RUDEX\r\n" + Note("0000013", "07012026", "1234", "000050") + "\r\n");
+    const std::vector<std::pair<std::string, std::string>> notes = {{"dl0105.txt", "0000011"},
+                                                                     {"dl0106.txt", "0000013"}};
+    int trials = 0;
+    for (const fs::path& kept : {fs::path(), folder / "FAKT"}) {
+        SCOPED_TRACE(kept.empty() ? "nothing written back early" : "the removals written back early");
+        trials += SweepPowerCuts(
+            folder, {},
+            [&](int cut) { return RunWithPowerCut("01", {{folder}, cut, kept, {}}, [&] { Run("bFaktRun", {}); }); },
+            [&](int) {
+                std::string report = fs::exists(folder / "Rudex.TXT") ? OutsideBytes("Rudex.TXT") : "";
+                for (const auto& [file, note] : notes)
+                    EXPECT_TRUE(fs::exists(folder / "FAKT" / file) || report.find("   " + note + "  ") != std::string::npos)
+                        << note << " in neither place";
+            });
+    }
+    RecordProperty("trials", trials);
+}
+
 TEST_F(ConsignmentTest, RefusedFilesChangeNothing) {
     std::string good = "*RUDEX\r\n" + Note("0000004", "17012026", "1234", "000250") + "\r\n";
     Outside("PRIJ/dl0117.txt", good);

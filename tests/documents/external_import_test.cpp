@@ -295,6 +295,22 @@ TEST_F(ExternalImportTest, AKilledImportLeavesTheDataBeforeOrAfterAndImportsOnce
     }
 }
 
+// A claim cut between its two renames, or with one of them lost in a power cut, is finished by
+// the next import, which takes the documents over as a whole claim would.
+TEST_F(ExternalImportTest, AHalfClaimIsFinishedByTheNextImport) {
+    std::map<std::string, std::string> fixture = Files();
+    ASSERT_EQ(ImportIn({}, {}), 0);
+    std::map<std::string, std::string> after = Files();
+    for (const char* claimed : {"h", "r"}) {
+        SCOPED_TRACE(std::string("sk01") + claimed + " claimed alone");
+        Restore(fixture);
+        std::string name = std::string("sk01") + claimed;
+        fs::rename(folder / "EXCH" / (name + ".dta"), folder / "EXCH" / (name + ".imp"));
+        EXPECT_EQ(ImportIn({}, {}), 0) << "the import refused";
+        EXPECT_EQ(Files(), after);
+    }
+}
+
 // Document entry started on another workstation while the import is held, before its switch or
 // in the middle of it, waits for the warehouses in the waiting window and then opens the
 // register with the imported documents. Its first wait blocks in real time until the import has

@@ -464,6 +464,27 @@ TEST_F(RecordWindowTest, SortIndexFilesOpenWithTheFileAndFollowAnAppend) {
     form.CloseList();
 }
 
+// Browsing through an index that lacks a record another workstation appended, a new record takes
+// no entry: after the index's end both show in file order, each once, and the index file stays.
+TEST_F(RecordWindowTest, AnAppendThroughAnIndexShortOfAnotherRecordShowsEveryRecordOnce) {
+    WriteRecords({TestRecord("00001", "A", 1), TestRecord("00002", "B", 2), TestRecord("00003", "C", 3)});
+    WriteBytes("TEST.DT1", IndexBytes({2, 1}));
+    tHeadless ui;
+    TfTestForm form;
+    form.WithIndexes = true;
+    form.Open("TEST.DTA", -1, true, 1);
+    std::vector<int> records;
+    ui.Key(vkF1, ssAlt).Key(vkF4);
+    Type(ui, "7").Key(vkF2).Do([&] {
+        for (int p = 1; p <= form.RecordCount; ++p) records.push_back(form.RowToRecord(p));
+    });
+    ui.Key(vkEscape);
+    form.ShowModal();
+    EXPECT_EQ(records, (std::vector<int>{2, 1, 3, 4}));
+    EXPECT_EQ(ReadBytes("TEST.DT1"), IndexBytes({2, 1}));
+    form.CloseList();
+}
+
 // An index out of step with its file (what a crash between the two leaves) would show rows of
 // no record or a record twice: the window does not use it. One that misses records appended
 // since it was made shows them after its end.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -150,6 +151,46 @@ TEST_F(ItemIndexFitTest, AnIndexThatDoesNotFitItsFileIsUsedByNoLookupAndTheLeave
             EXPECT_EQ(*records.rbegin(), static_cast<int32_t>(onFile.size()));
         }
     }
+}
+
+// Items other workstations appended since the sort (before the first name, between two, equal
+// to one and after the last) are placed into the name order of Alt+F1 by the register alone;
+// the list keeps its record through every change of order, a scanned code finds each item, and
+// the shared indexes stay as the sort left them.
+TEST_F(ItemIndexFitTest, ItemsAppendedSinceTheSortTakeTheirPlacesInTheOrder) {
+    WriteItems(Sorted);
+    Leave();
+    std::map<std::string, std::string> indexes;
+    for (char k : std::string("1234")) indexes[std::string("sk03.dt") + k] = ReadBytes(std::string("sk03.dt") + k);
+    std::string appended;
+    for (const tStockItem& item : {CodedItem("000000006", "Zavlačka"_cp, "8590000000066"),
+                                   CodedItem("000000007", "Aaa nova", "8590000000073"),
+                                   CodedItem("000000008", "Matice M6", "8590000000080"),
+                                   CodedItem("000000009", "Lepidlo", "8590000000097")})
+        appended += ItemBytes(item);
+    WriteBytes("sk03.dta", ReadBytes("sk03.dta") + appended);
+    SetJob("SK03", "    4");
+    std::vector<tStockItem> onFile = ReadItems();
+    tHeadless ui;
+    TfSK& form = fSK();
+    form.OpenItemRegister();
+    for (int record = 1; record <= form.RecordCount; ++record) {
+        SCOPED_TRACE("standing on record " + std::to_string(record));
+        form.GoToRecord(record, 0);
+        form.UseSortIndex1(0);
+        EXPECT_EQ(NameOrderFault(form, onFile), "");
+        EXPECT_EQ(form.RowToRecord(form.CurrentRecord), record) << "Alt+F1 keeps the record";
+        form.UseSortIndex2(0);
+        EXPECT_EQ(form.RowToRecord(form.CurrentRecord), record) << "Alt+F2 keeps the record";
+        form.UseSortIndex1(0);
+        EXPECT_EQ(form.RowToRecord(form.CurrentRecord), record) << "back to Alt+F1";
+        form.UseNaturalOrder(0);
+        EXPECT_EQ(form.CurrentRecord, record) << "Alt+F10 keeps the record";
+    }
+    form.UseSortIndex1(0);
+    EXPECT_EQ(CodeFault(form, onFile), "");
+    form.CloseList();
+    for (const auto& [name, bytes] : indexes) EXPECT_EQ(ReadBytes(name), bytes) << name;
 }
 
 }  // namespace
