@@ -61,7 +61,7 @@ public:
     int Port = -1;
 };
 
-int ExitOf(pid_t pid) {
+int RestartExitOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -215,8 +215,8 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
         }
         ++trials;
         pid_t second = RestartWithClerk02Between(server, go);
-        EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-        EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
+        EXPECT_EQ(RestartExitOf(first), 0) << "clerk 01";
+        EXPECT_EQ(RestartExitOf(second), 0) << "clerk 02";
         ExpectBothPosted(before);
         std::ifstream log(requestLog);
         std::set<std::string> requests;
@@ -245,8 +245,8 @@ TEST_F(PostingRestartTest, AClerkWaitingThroughARestartIsToldOfNoCrash) {
     });
     ASSERT_TRUE(held.Wait(20000));
     pid_t second = RestartWithClerk02Between(server, go);
-    EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-    EXPECT_EQ(ExitOf(second), 0) << "clerk 02";
+    EXPECT_EQ(RestartExitOf(first), 0) << "clerk 01";
+    EXPECT_EQ(RestartExitOf(second), 0) << "clerk 02";
     ExpectBothPosted(before);
 }
 
