@@ -132,7 +132,7 @@ std::string IdentityOf(const std::string& host) {
 // A consumed source ("C", path, the rest's temporary or '', device, inode, size read, birth
 // time): what the run read goes, what was added to the file since stays behind the rest. The
 // run's own commit holds the source's lock; a recovery takes it before the record's hold
-// (tConsumedSourceLocks). A record without the birth time compares device and inode only.
+// (tSourceLocks). A record without the birth time compares device and inode only.
 void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set<std::string>& changedIn) {
     const std::string &path = f[1], &temp = f[2];
     if (recovering) RemoveReplacementLeftovers(path);  // of this step, cut off in an earlier recovery
@@ -236,8 +236,15 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
 
 // The record's lines between its head and its end; false when there is no whole record.
 bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
-    std::string bytes;
-    if (ReadWholeFile(DataPath(RecordName(name)), bytes) != 0) return false;
+    // Read at its length: a record is small, and read at every lock while its switch waits.
+    tHostFile file;
+    if (file.Open(DataPath(RecordName(name)), O_RDONLY) != 0) return false;
+    int64_t size = file.Size();
+    if (size <= 0) return false;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    if (file.ReadAt(bytes.data(), bytes.size(), 0, got) != 0) return false;
+    bytes.resize(got);
     lines.clear();
     std::size_t at = 0;
     for (std::size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1)
@@ -329,29 +336,26 @@ int WriteHeldRecord(const std::string& name, const std::string& bytes, tRecordHo
     return error != 0 ? error : file.Commit();
 }
 
-// The sources a record consumes, locked before its hold is taken: a wait for another
-// workstation or the lock server never comes while a whole-file lock is held.
-class tConsumedSourceLocks {
+// The sources a record consumes (its "C" lines).
+std::vector<std::string> ConsumedSources(const std::vector<std::string>& lines) {
+    std::vector<std::string> paths;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] == "C" && f.size() >= 6) paths.push_back(f[1]);
+    }
+    return paths;
+}
+
+// The sources' locks, taken before the record's hold: no wait for another workstation or the
+// lock server comes while a whole-file lock is held.
+class tSourceLocks {
 public:
-    explicit tConsumedSourceLocks(const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            std::vector<std::string> f = Fields(line);
-            if (f[0] == "C" && f.size() >= 6) Paths.push_back(f[1]);
-        }
+    explicit tSourceLocks(std::vector<std::string> paths) : Paths(std::move(paths)) {
         for (const std::string& path : Paths) Held.push_back(std::make_unique<tFileLock>(path, "W"));
     }
-    bool SameAs(const std::vector<std::string>& lines) const { return tConsumedSourceLocks::PathsOf(lines) == Paths; }
+    const std::vector<std::string> Paths;
 
 private:
-    static std::vector<std::string> PathsOf(const std::vector<std::string>& lines) {
-        std::vector<std::string> paths;
-        for (const std::string& line : lines) {
-            std::vector<std::string> f = Fields(line);
-            if (f[0] == "C" && f.size() >= 6) paths.push_back(f[1]);
-        }
-        return paths;
-    }
-    std::vector<std::string> Paths;
     std::vector<std::unique_ptr<tFileLock>> Held;
 };
 
@@ -361,18 +365,17 @@ bool FinishCommitted(const std::string& name) {
     tFinishing finishing;
     std::vector<std::string> lines;
     if (HeldHere().count(name)) {
-        // A recovery inside this process's own commit: it holds the record already.
+        // A recovery inside this process's own commit, which holds the record and the sources.
         if (!ReadRecord(name, lines)) return false;
-        tConsumedSourceLocks sources(lines);
         FinishRecord(name, lines, true);
         return true;
     }
     for (;;) {
         if (!ReadRecord(name, lines)) return false;
-        tConsumedSourceLocks sources(lines);
+        tSourceLocks sources(ConsumedSources(lines));
         tRecordHold hold;
         if (!hold.Take(name) || !ReadRecord(name, lines)) return false;
-        if (!sources.SameAs(lines)) continue;  // a new run's record since: its sources
+        if (ConsumedSources(lines) != sources.Paths) continue;  // a new run's record since
         FinishRecord(name, lines, true);
         return true;
     }
@@ -380,13 +383,42 @@ bool FinishCommitted(const std::string& name) {
 
 // ---- The files a committed switch names ----
 
+// The data folder's host path, with its "/": mapped again only when the data folder or the drive
+// table changed, or the folder could not be read under it. Asked at every lock.
+class tHostDataFolder {
+public:
+    const std::string& Path() {
+        std::string program = DataPath("");
+        if (program != Program || Version != DriveTableVersion()) Map(program);
+        return Host;
+    }
+    void Forget() { Program.clear(); }
+
+private:
+    void Map(const std::string& program) {
+        Program = program;
+        Version = DriveTableVersion();
+        Host = MapHostPath(program);
+        if (!Host.empty() && Host.back() != '/') Host += '/';
+    }
+    std::string Program, Host;
+    int Version = 0;
+};
+
+tHostDataFolder& HostDataFolder() {
+    static tHostDataFolder folder;
+    return folder;
+}
+
 // The names of the switches whose records lie in the data folder, as the remembered names of
 // the folder tell them: no folder is read while they hold.
 std::vector<std::string> RecordedSwitches() {
-    std::string folder = MapHostPath(DataPath(""));
-    if (!folder.empty() && folder.back() != '/') folder += '/';
     std::vector<std::string> switches;
-    tHostFolderNames names = HostFolderNames(folder, "~");
+    tHostFolderNames names = HostFolderNames(HostDataFolder().Path(), "~");
+    if (!names) {
+        HostDataFolder().Forget();
+        names = HostFolderNames(HostDataFolder().Path(), "~");
+    }
     if (!names) return switches;
     for (const std::string& host : *names) {
         if (host.size() <= 5) continue;
@@ -400,13 +432,18 @@ std::vector<std::string> RecordedSwitches() {
     return switches;
 }
 
-// Two program paths of one file: the same host path, blind to the case of its letters.
-bool SameFile(const std::string& a, const std::string& b) {
-    std::string x = MapHostPath(a), y = MapHostPath(b);
+bool SameBlindToCase(const std::string& x, const std::string& y) {
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
     return true;
+}
+
+// Two program paths of one file: the same name, and the same host path, blind to the case of
+// their letters. The names first: most differ, and their folders need not be mapped.
+bool SameFile(const std::string& a, const std::string& b) {
+    return UpperCz(a.substr(FolderOf(a).size())) == UpperCz(b.substr(FolderOf(b).size())) &&
+           SameBlindToCase(MapHostPath(a), MapHostPath(b));
 }
 
 // The whole-store locks: the warehouse, production planning and material sheets. Work under one
@@ -416,13 +453,23 @@ bool IsWholeStoreLock(const std::string& name) {
     return upper == "SKXXX.DTA" || upper == "RMXXX.DTA" || upper == "MLXXX.DTA";
 }
 
+// Whether the tail is files and data keys only, which a finish does alone under the hold. A
+// tail that runs actions or consumes another program's file needs the locks of its run, which
+// the runs of those switches take in the checks of the store lock (AddStoreLockCheck).
+bool FilesOnly(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.starts_with("A\t") || line.starts_with("C\t")) return false;
+    return true;
+}
+
 // Whether the record's renames, removals or deletions name the file of the lock: path itself,
-// or the data file whose appends and edits a "+" name guards.
+// or the data file whose appends and edits a "+" name guards. A whole-store lock names every
+// file of a switch whose tail is files only.
 bool RecordNames(const std::vector<std::string>& lines, const std::string& lockPath) {
     std::size_t cut = lockPath.find_last_of('\\');
     std::string folder = cut == std::string::npos ? std::string() : lockPath.substr(0, cut + 1);
     std::string file = lockPath.substr(folder.size());
-    if (IsWholeStoreLock(file)) return true;
+    if (IsWholeStoreLock(file)) return FilesOnly(lines);
     if (!file.empty() && file[0] == '+') file.erase(0, 1);
     if (file.empty()) return false;
     std::string path = folder + file;

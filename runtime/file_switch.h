@@ -158,14 +158,16 @@ bool SwitchLeftovers(const std::string& name);
 bool RecoverFileSwitch(const std::string& name);
 
 // For the lock layer, once a lock on the file of lockPath is held (a "+" name stands for its data
-// file; a whole-store lock, "SKxxx.DTA", for every file): whether a committed switch that this
-// process does not hold names the file among its renames, removals or deletions. Cheap while no
-// switch is committed: a look at the remembered names of the data folder.
+// file): whether a committed switch that this process does not hold names the file among its
+// renames, removals or deletions, and names no action of its tail that is not registered here.
+// A whole-store lock ("SKxxx.DTA") names every switch whose tail is files and data keys only;
+// the runs of the others finish them in the checks of the store lock. Cheap while no switch is
+// committed: a look at the remembered names of the data folder.
 bool CommittedSwitchNames(const std::string& lockPath);
 // Finishes each of those switches, waiting for the hold while its run or another workstation
-// finishes it; an I/O error is shown and leaves that switch for the next. The caller holds no
-// lock on the file meanwhile, or the finish, which may take it, would wait for the caller. True
-// when one was finished here.
+// finishes it; an I/O error is shown and leaves that switch for the next. LockFile lets the
+// caller's lock go meanwhile, since a tail step may lock the file. True when one was finished
+// here.
 bool FinishSwitchesNaming(const std::string& lockPath);
 
 // A switch may replace files outside the data folder (an exchange folder's); their temporaries

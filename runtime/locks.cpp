@@ -489,7 +489,13 @@ bool LockExclusive(const std::string& path) {
     if (!TakeExclusive(path)) return false;
     // Finished while the caller holds the file: its lock was turned exclusive, not taken afresh,
     // and cannot be let go and taken back.
-    if (!gStoreChecksRunning && CommittedSwitchNames(path)) FinishSwitchesNaming(path);
+    if (gStoreChecksRunning || !CommittedSwitchNames(path)) return true;
+    try {
+        FinishSwitchesNaming(path);
+    } catch (...) {
+        UnlockFile(path);  // a wait left: nothing held, as with LockFile
+        throw;
+    }
     return true;
 }
 

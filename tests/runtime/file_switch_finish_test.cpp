@@ -63,9 +63,10 @@ protected:
         if (file.WriteAt(record.data(), record.size(), file.Size()) != 0) throw std::runtime_error("write");
     }
 
-    // Whatever workstation 01 finds at its next start: every switch finished, nothing left.
+    // The run's restart, here in the test's process (it locks nothing): every switch finished,
+    // nothing left.
     void ExpectRestartKeeps(const std::string& a) {
-        ASSERT_EQ(ExitStatusOf(StartWorkstation("01", [] { RecoverFileSwitch(kCutSwitch); })), 0);
+        RecoverFileSwitch(kCutSwitch);
         EXPECT_EQ(ReadBytes("a.dta"), a);
         EXPECT_EQ(ReadBytes("b.dta"), kNewB);
         EXPECT_EQ(GetJobParamIn(DataPath(""), "TSKEY"), "done");
