@@ -31,12 +31,12 @@
 //
 // A committed switch is finished before anybody uses its files again, whichever workstation's
 // run it was: the lock layer asks CommittedSwitchNames each time a lock is taken, and the first
-// workstation to lock a file that a committed record names (or the whole store) finishes the
-// switch first. Its record carries a whole-file lock of its own, the hold, from before the
-// record gets its name to its removal: whoever finishes a switch, the run itself, a recovery or
-// another workstation's lock, holds it, so one switch is finished by one at a time and never
-// while its run still finishes it; a crashed run's hold goes with its process. The tail's steps
-// wait for no other workstation under the hold, but for the sources a recovery locks first.
+// workstation to lock a file that a committed record names finishes the switch first. Its
+// record carries a whole-file lock of its own, the hold, from before the record gets its name
+// to its removal: whoever finishes a switch, the run itself, a recovery or another workstation's
+// lock, holds it, so one switch is finished by one at a time and never while its run still
+// finishes it; a crashed run's hold goes with its process. A recovery locks the sources a tail
+// consumes before it takes the hold, so that it never waits for them while it holds it.
 #include <functional>
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "platform/host_path.h"
 #include "tests/framework/data_folder_fixture.h"
 #include "tests/runtime/workstations.h"
 
@@ -15,12 +16,14 @@
 
 #include <fcntl.h>
 
+#include <fstream>
 #include <functional>
 #include <optional>
 
 namespace {
 
-// The cut-off run replaces b.dta and then a.dta, four-byte records, and sets a data key.
+// The cut-off run replaces b.dta and then a.dta, four-byte records, and sets a data key; its
+// tail may also run an action, which leaves a mark each time it runs.
 constexpr const char* kCutSwitch = "TS";
 const std::string kNewA = "NEW1NEW2";
 const std::string kNewB = "oldbmore";
@@ -31,27 +34,32 @@ protected:
         tDataFolderTest::SetUp();
         WriteBytes("a.dta", "OLD1");
         WriteBytes("b.dta", "oldb");
+        RegisterSwitchAction("TSMARK", [](const std::string& mark) {
+            std::ofstream(MapHostPath(DataPath("mark.txt")), std::ios::app) << mark;
+        });
     }
     void TearDown() override {
         SetFileSwitchHook({});
+        RegisterSwitchAction("TSMARK", {});
         tDataFolderTest::TearDown();
     }
 
-    static void CutRun() {
+    static void CutRun(bool action = false) {
         tFileSwitch run(kCutSwitch);
         run.StageCopy("b.dta").Append("more");
         run.Stage("a.dta").Append(kNewA);
         run.SetDataKeyAfter("TSKEY", "done");
+        if (action) run.RunAfter("TSMARK", "M");
         run.Commit();
     }
 
     // Workstation 01's run, ended at the point as a crash ends it.
-    static void CutAt(tSwitchPoint point, int index) {
+    static void CutAt(tSwitchPoint point, int index, bool action = false) {
         ASSERT_EQ(ExitStatusOf(StartWorkstation("01", [=] {
                       SetFileSwitchHook([=](tSwitchPoint at, int atIndex) {
                           if (at == point && atIndex == index) ::_exit(kCrashedExit);
                       });
-                      CutRun();
+                      CutRun(action);
                   })),
                   kCrashedExit);
     }
@@ -81,10 +89,12 @@ TEST_F(FileSwitchFinishTest, EveryWayOfLockingANamedFileFinishesTheSwitchFirst) 
     struct Case {
         const char* Way;
         std::function<void()> Lock;  // takes the lock that guards the append, and keeps it
+        bool Action = false;         // the run's tail runs an action
     };
     const std::string a = DataPath("a.dta"), append = DataPath("+a.dta"), store = DataPath("SKxxx.DTA");
     const std::vector<Case> ways{
         {"shared, as a register or a read opens it", [=] { LockFile(a, ""); }},
+        {"shared, the run's tail with an action", [=] { LockFile(a, ""); }, true},
         {"exclusive, as an update opens it", [=] { LockFile(a, "W"); }},
         {"the append lock alone", [=] { LockFile(append, "W"); }},
         {"taken at once with another", [=] {
@@ -108,6 +118,7 @@ TEST_F(FileSwitchFinishTest, EveryWayOfLockingANamedFileFinishesTheSwitchFirst) 
             SCOPED_TRACE(std::string(ways[w].Way) + ", cut " + std::to_string(static_cast<int>(cuts[c].Point)));
             WriteBytes("a.dta", "OLD1");
             WriteBytes("b.dta", "oldb");
+            std::filesystem::remove(Data("mark.txt"));
             SetJobParamIn(DataPath(""), "TSKEY", "");
             tSignal cut;
             pid_t running = StartWorkstation("02", [&] {
@@ -116,10 +127,13 @@ TEST_F(FileSwitchFinishTest, EveryWayOfLockingANamedFileFinishesTheSwitchFirst) 
                 AppendToA("B2B2");
                 return true;
             });
-            CutAt(cuts[c].Point, cuts[c].Index);
+            CutAt(cuts[c].Point, cuts[c].Index, ways[w].Action);
             cut.Raise();
             ASSERT_EQ(ExitStatusOf(running), 0);
             ExpectRestartKeeps(kNewA + "B2B2");
+            if (ways[w].Action) {
+                EXPECT_EQ(ReadBytes("mark.txt"), "M") << "the action ran once";
+            }
         }
     }
 }
