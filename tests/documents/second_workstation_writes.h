@@ -3,10 +3,13 @@
 // entered and posted as document entry does it, and a new item appended in the item register,
 // each through the locks of the real routines.
 #include "documents/posting.h"
+#include "platform/host_path.h"
 #include "stock/item_register.h"
 #include "tests/documents/documents_fixture.h"
 
+#include <fstream>
 #include <stdexcept>
+#include <vector>
 
 // The user's receipt of quantity × item at price, its row registered in the movement monitor
 // and the item as the rows editor registers it, then posted.

@@ -18,7 +18,7 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
+#include <stdexcept>
 
 namespace {
 
