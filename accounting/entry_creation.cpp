@@ -309,7 +309,11 @@ void CreateAccountingEntries() {
     }
 }
 
-void InstallCreationRecovery() { AddStoreLockCheck("accounting entries", CompleteCreationUnderStoreLock); }
+void InstallCreationRecovery() {
+    // Its tail's actions at once: a lock of any file the switch names may finish it here.
+    RegisterCreationActions();
+    AddStoreLockCheck("accounting entries", CompleteCreationUnderStoreLock);
+}
 
 void RecoverInterruptedCreation() {
     if (!SwitchLeftovers(kCreationSwitch)) return;

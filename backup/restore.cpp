@@ -361,4 +361,8 @@ void RemoveUnpackLeftoversOfFreeStore() {
     }
 }
 
-void InstallRestoreRecovery() { AddStoreLockCheck("restore", CompleteRestoreUnderStoreLock); }
+void InstallRestoreRecovery() {
+    // Its tail's actions at once: a lock of any file the switch names may finish it here.
+    RegisterRestoreActions();
+    AddStoreLockCheck("restore", CompleteRestoreUnderStoreLock);
+}

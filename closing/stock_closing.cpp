@@ -190,7 +190,11 @@ void RunStockClosing(const std::function<void()>& printArchiveListing) {
     ShowWarning("Nezapomeňte vytisknout a založit sestavy: SK15, SK41 a SK42"_cp);
 }
 
-void InstallClosingRecovery() { AddStoreLockCheck("closing", CompleteClosingUnderStoreLock); }
+void InstallClosingRecovery() {
+    // Its tail's actions at once: a lock of any file the switch names may finish it here.
+    RegisterClosingActions();
+    AddStoreLockCheck("closing", CompleteClosingUnderStoreLock);
+}
 
 void RecoverInterruptedClosing() {
     if (!SwitchLeftovers(kClosingSwitch)) return;

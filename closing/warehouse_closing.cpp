@@ -48,18 +48,6 @@ std::string& TailClosing() {
     return closing;
 }
 
-// The tail names its protocol line; a recovery in a new process finds it registered as well.
-void RegisterClosingActions() {
-    static const bool registered = [] {
-        RegisterSwitchAction(kTailAction, [](const std::string& numbers) {
-            TailClosing() = numbers.substr(0, 3);
-            WriteProtocol("Nové číslo skladové uzávěrky: "_cp + numbers.substr(3));
-        });
-        return true;
-    }();
-    (void)registered;
-}
-
 std::string BlanksAsZeros(std::string number) {
     number.resize(3, ' ');
     for (char& c : number)
@@ -391,6 +379,18 @@ private:
 };
 
 }  // namespace
+
+// The tail names its protocol line; a recovery in a new process finds it registered as well.
+void RegisterClosingActions() {
+    static const bool registered = [] {
+        RegisterSwitchAction(kTailAction, [](const std::string& numbers) {
+            TailClosing() = numbers.substr(0, 3);
+            WriteProtocol("Nové číslo skladové uzávěrky: "_cp + numbers.substr(3));
+        });
+        return true;
+    }();
+    (void)registered;
+}
 
 std::string NextClosingNumber(const std::string& closingNo) {
     int next = StrToInt0(closingNo) + 1;

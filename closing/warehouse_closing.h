@@ -46,6 +46,9 @@ bool RunWarehouseClosing();
 // temporaries are removed.
 bool CompleteInterruptedClosing();  // true when a committed closing was finished
 
+// The action the closing's tail names, registered before any switch or recovery runs.
+void RegisterClosingActions();
+
 // The next closing number after NNN: "999" is followed by "001".
 std::string NextClosingNumber(const std::string& closingNo);
 

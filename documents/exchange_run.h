@@ -8,8 +8,9 @@
 //   2. every input checked before anything is written;
 //   3. every changed file, own and outside, built as a temporary beside it;
 //   4. the file switch (runtime/file_switch.h) named kExchangeSwitch: renames, then the
-//      deletions of the consumed inputs. A crash after its commit is finished by
-//      RecoverExchangeRun at the next start or document entry; one before it changes nothing.
+//      deletions of the consumed inputs. A crash after its commit is finished by the first
+//      workstation that locks one of its files, at the latest by RecoverExchangeRun at the next
+//      start or document entry; one before it changes nothing.
 // Outside parties fill the exchange folders: their files are read with O_NOFOLLOW, and a name
 // is used only when it is the plain name of a regular file.
 #include "runtime/locks.h"

@@ -479,6 +479,10 @@ void RecoverGeneratedPosting() {
     }
 }
 
-void InstallPostingRecovery() { AddStoreLockCheck("generated posting", CompletePostingUnderStoreLock); }
+void InstallPostingRecovery() {
+    // Its tail's actions at once: a lock of any file the switch names may finish it here.
+    RegisterPostingActions();
+    AddStoreLockCheck("generated posting", CompletePostingUnderStoreLock);
+}
 
 void SetMarkRequestsProduced(tMarkRequestsProduced mark) { MarkRequests() = std::move(mark); }

@@ -7,6 +7,10 @@
 #include "runtime/host_file.h"
 #include "runtime/locks.h"
 #include "runtime/master_job.h"
+#include "runtime/outside_names.h"
+#include "runtime/text_format.h"
+#include "runtime/users.h"
+#include "platform/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -126,15 +131,11 @@ std::string IdentityOf(const std::string& host) {
 
 // A consumed source ("C", path, the rest's temporary or '', device, inode, size read, birth
 // time): what the run read goes, what was added to the file since stays behind the rest. The
-// run's own commit holds the source's lock; a recovery takes it. A record without the birth time
-// compares device and inode only.
+// run's own commit holds the source's lock; a recovery takes it before the record's hold
+// (tSourceLocks). A record without the birth time compares device and inode only.
 void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set<std::string>& changedIn) {
     const std::string &path = f[1], &temp = f[2];
-    std::optional<tFileLock> lock;
-    if (recovering) {
-        lock.emplace(path, "W");
-        RemoveReplacementLeftovers(path);  // of this step, cut off in an earlier recovery
-    }
+    if (recovering) RemoveReplacementLeftovers(path);  // of this step, cut off in an earlier recovery
     std::string host = MapHostPath(path);
     struct stat info {};
     bool there = ::stat(host.c_str(), &info) == 0;
@@ -172,11 +173,27 @@ void FinishConsumed(const std::vector<std::string>& f, bool recovering, std::set
     RemoveHostName(tempHost);
 }
 
+// Set while this process finishes a switch, its own or one left behind: the locks its tail
+// takes look for no other switch to finish, which would nest one finish in another.
+bool gFinishingSwitch = false;
+
+class tFinishing {
+public:
+    tFinishing() : Outer(gFinishingSwitch) { gFinishingSwitch = true; }
+    ~tFinishing() { gFinishingSwitch = Outer; }
+    tFinishing(const tFinishing&) = delete;
+    tFinishing& operator=(const tFinishing&) = delete;
+
+private:
+    bool Outer;
+};
+
 // Steps 3 to 5 from the record's lines; a rename whose temporary is gone was made before. The
 // renames and the tail's removals are made durable by one sync of each folder they changed,
 // before the record goes: until then a recovery after a power loss finds the record and makes
 // whatever was lost again.
 void FinishRecord(const std::string& name, const std::vector<std::string>& lines, bool recovering) {
+    tFinishing finishing;
     int renames = 0;
     std::set<std::string> changedIn{DataPath("")};
     std::deque<tHeldContent> replaced;
@@ -219,8 +236,15 @@ void FinishRecord(const std::string& name, const std::vector<std::string>& lines
 
 // The record's lines between its head and its end; false when there is no whole record.
 bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
-    std::string bytes;
-    if (ReadWholeFile(DataPath(RecordName(name)), bytes) != 0) return false;
+    // Read at its length: a record is small, and read at every lock while its switch waits.
+    tHostFile file;
+    if (file.Open(DataPath(RecordName(name)), O_RDONLY) != 0) return false;
+    int64_t size = file.Size();
+    if (size <= 0) return false;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t got = 0;
+    if (file.ReadAt(bytes.data(), bytes.size(), 0, got) != 0) return false;
+    bytes.resize(got);
     lines.clear();
     std::size_t at = 0;
     for (std::size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1)
@@ -229,6 +253,260 @@ bool ReadRecord(const std::string& name, std::vector<std::string>& lines) {
     lines.erase(lines.begin());
     lines.pop_back();
     return true;
+}
+
+// ---- Who finishes a committed switch ----
+// Its record carries a whole-file lock, the hold: the run takes it on the record's temporary
+// before that gets the record's name and keeps it until the record is removed, and whoever else
+// finishes the switch takes it before reading the record. So no two finish one switch at once,
+// none touches a switch whose run is still finishing it, and the hold of a run that crashed goes
+// with its process. A lock of the open file description, so that a recovery in this very process
+// does not wait for itself: the records this process holds are known here.
+
+std::set<std::string>& HeldHere() {
+    static std::set<std::string> held;
+    return held;
+}
+
+std::string HostRecordPath(const std::string& name) { return MapHostPath(DataPath(RecordName(name))); }
+
+// Whether the open file still bears the name: a record removed, or replaced by a new run's, is
+// not the one held.
+bool StillNamed(const tHostFile& file, const std::string& host) {
+    struct stat open {}, named {};
+    return ::fstat(file.Descriptor(), &open) == 0 && ::stat(host.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+class tRecordHold {
+public:
+    tRecordHold() = default;
+    ~tRecordHold() { Release(); }
+    tRecordHold(const tRecordHold&) = delete;
+    tRecordHold& operator=(const tRecordHold&) = delete;
+
+    // The record of the switch as it stands, waited for while another holds it; false when
+    // there is none (a run or a recovery removed it meanwhile).
+    bool Take(const std::string& name) {
+        std::string host = HostRecordPath(name);
+        for (;;) {
+            tHostFile file;
+            int error = file.OpenHost(host, O_RDWR);
+            if (error == kErrFileMissing) return false;
+            Raise(error, RecordName(name));
+            Raise(file.WaitLock(), RecordName(name));
+            if (!StillNamed(file, host)) continue;
+            Keep(name, std::move(file));
+            return true;
+        }
+    }
+
+    // The temporary that is to become the run's record: nobody else knows it yet.
+    int TakeNew(const std::string& name, const std::string& tempHost) {
+        tHostFile file;
+        int error = file.OpenHost(tempHost, O_RDWR);
+        if (error == 0) error = file.TryLock();
+        if (error == 0) Keep(name, std::move(file));
+        return error;
+    }
+
+    void Release() {
+        if (!File.IsOpen()) return;
+        File.Close();
+        HeldHere().erase(Name);
+    }
+
+private:
+    void Keep(const std::string& name, tHostFile file) {
+        File = std::move(file);
+        Name = name;
+        HeldHere().insert(Name);
+    }
+
+    tHostFile File;
+    std::string Name;
+};
+
+// The record written whole under its hold, then renamed into place.
+int WriteHeldRecord(const std::string& name, const std::string& bytes, tRecordHold& hold) {
+    tReplacementFile file;
+    int error = file.Create(DataPath(RecordName(name)));
+    if (error == 0) error = hold.TakeNew(name, file.File().HostPath());
+    if (error == 0) error = file.Append(bytes);
+    return error != 0 ? error : file.Commit();
+}
+
+// The sources a record consumes (its "C" lines).
+std::vector<std::string> ConsumedSources(const std::vector<std::string>& lines) {
+    std::vector<std::string> paths;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] == "C" && f.size() >= 6) paths.push_back(f[1]);
+    }
+    return paths;
+}
+
+// The sources' locks, taken before the record's hold: no wait for another workstation or the
+// lock server comes while a whole-file lock is held.
+class tSourceLocks {
+public:
+    explicit tSourceLocks(std::vector<std::string> paths) : Paths(std::move(paths)) {
+        for (const std::string& path : Paths) Held.push_back(std::make_unique<tFileLock>(path, "W"));
+    }
+    const std::vector<std::string> Paths;
+
+private:
+    std::vector<std::unique_ptr<tFileLock>> Held;
+};
+
+// A committed switch finished under its hold, as a recovery finishes it. False when there is
+// no whole record to finish, or the run or another workstation finished it meanwhile.
+bool FinishCommitted(const std::string& name) {
+    tFinishing finishing;
+    std::vector<std::string> lines;
+    if (HeldHere().count(name)) {
+        // A recovery inside this process's own commit, which holds the record and the sources.
+        if (!ReadRecord(name, lines)) return false;
+        FinishRecord(name, lines, true);
+        return true;
+    }
+    for (;;) {
+        if (!ReadRecord(name, lines)) return false;
+        tSourceLocks sources(ConsumedSources(lines));
+        tRecordHold hold;
+        if (!hold.Take(name) || !ReadRecord(name, lines)) return false;
+        if (ConsumedSources(lines) != sources.Paths) continue;  // a new run's record since
+        FinishRecord(name, lines, true);
+        return true;
+    }
+}
+
+// ---- The files a committed switch names ----
+
+// The data folder's host path, with its "/": mapped again only when the data folder or the drive
+// table changed, or the folder could not be read under it. Asked at every lock.
+class tHostDataFolder {
+public:
+    const std::string& Path() {
+        std::string program = DataPath("");
+        if (program != Program || Version != DriveTableVersion()) Map(program);
+        return Host;
+    }
+    void Forget() { Program.clear(); }
+
+private:
+    void Map(const std::string& program) {
+        Program = program;
+        Version = DriveTableVersion();
+        Host = MapHostPath(program);
+        if (!Host.empty() && Host.back() != '/') Host += '/';
+    }
+    std::string Program, Host;
+    int Version = 0;
+};
+
+tHostDataFolder& HostDataFolder() {
+    static tHostDataFolder folder;
+    return folder;
+}
+
+// The names of the switches whose records lie in the data folder, as the remembered names of
+// the folder tell them: no folder is read while they hold.
+std::vector<std::string> RecordedSwitches() {
+    std::vector<std::string> switches;
+    tHostFolderNames names = HostFolderNames(HostDataFolder().Path(), "~");
+    if (!names) {
+        HostDataFolder().Forget();
+        names = HostFolderNames(HostDataFolder().Path(), "~");
+    }
+    if (!names) return switches;
+    for (const std::string& host : *names) {
+        if (host.size() <= 5) continue;
+        std::string end = host.substr(host.size() - 4);
+        for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (end != ".swr") continue;
+        std::string name;
+        if (!NameInCodePage(host.substr(1, host.size() - 5), name) || name.empty()) continue;
+        switches.push_back(name);
+    }
+    return switches;
+}
+
+bool SameBlindToCase(const std::string& x, const std::string& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(x[i])) != std::tolower(static_cast<unsigned char>(y[i]))) return false;
+    return true;
+}
+
+// Two program paths of one file: the same name, and the same host path, blind to the case of
+// their letters. The names first: most differ, and their folders need not be mapped.
+bool SameFile(const std::string& a, const std::string& b) {
+    return UpperCz(a.substr(FolderOf(a).size())) == UpperCz(b.substr(FolderOf(b).size())) &&
+           SameBlindToCase(MapHostPath(a), MapHostPath(b));
+}
+
+// The whole-store locks: the warehouse, production planning and material sheets. Work under one
+// of them reads and writes any file of the store without a lock of the file's own.
+bool IsWholeStoreLock(const std::string& name) {
+    std::string upper = UpperCz(name);
+    return upper == "SKXXX.DTA" || upper == "RMXXX.DTA" || upper == "MLXXX.DTA";
+}
+
+// Whether the tail is files and data keys only, which a finish does alone under the hold. A
+// tail that runs actions or consumes another program's file needs the locks of its run, which
+// the runs of those switches take in the checks of the store lock (AddStoreLockCheck).
+bool FilesOnly(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.starts_with("A\t") || line.starts_with("C\t")) return false;
+    return true;
+}
+
+// Whether the record's renames, removals or deletions name the file of the lock: path itself,
+// or the data file whose appends and edits a "+" name guards. A whole-store lock names every
+// file of a switch whose tail is files only.
+bool RecordNames(const std::vector<std::string>& lines, const std::string& lockPath) {
+    std::size_t cut = lockPath.find_last_of('\\');
+    std::string folder = cut == std::string::npos ? std::string() : lockPath.substr(0, cut + 1);
+    std::string file = lockPath.substr(folder.size());
+    if (IsWholeStoreLock(file)) return FilesOnly(lines);
+    if (!file.empty() && file[0] == '+') file.erase(0, 1);
+    if (file.empty()) return false;
+    std::string path = folder + file;
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] == "R" && f.size() == 3 && SameFile(f[2], path)) return true;
+        if (f[0] == "U" && f.size() == 2 && SameFile(f[1], path)) return true;
+        if (f[0] == "D" && f.size() == 2 && SameFile(FolderOf(f[1]) + file, path) &&
+            MaskMatches(UpperCz(f[1].substr(FolderOf(f[1]).size())), UpperCz(file)))
+            return true;
+    }
+    return false;
+}
+
+// Whether every action the record's tail names is registered here: one that is not would be
+// skipped, and the tail's work lost with the record.
+bool ActionsKnown(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::vector<std::string> f = Fields(line);
+        if (f[0] != "A" || f.size() != 3) continue;
+        auto action = Actions().find(f[1]);
+        if (action == Actions().end() || !action->second) return false;
+    }
+    return true;
+}
+
+// The committed switches, not this process's own, that name the file of the lock and that this
+// process can finish.
+std::vector<std::string> SwitchesNaming(const std::string& lockPath) {
+    std::vector<std::string> found;
+    if (gFinishingSwitch) return found;
+    for (const std::string& name : RecordedSwitches()) {
+        if (HeldHere().count(name)) continue;
+        std::vector<std::string> lines;
+        if (ReadRecord(name, lines) && ActionsKnown(lines) && RecordNames(lines, lockPath)) found.push_back(name);
+    }
+    return found;
 }
 
 }  // namespace
@@ -558,7 +836,8 @@ void tFileSwitch::Commit() {
     std::string record = std::string(kRecordHead) + "\n";
     for (const std::string& line : lines) record += line + "\n";
     record += std::string(kRecordEnd) + "\n";
-    int error = WriteFileAtomically(DataPath(RecordName(Name)), record);
+    tRecordHold hold;
+    int error = WriteHeldRecord(Name, record, hold);
     // A failed sync of the folder comes after the rename: the record is in place, the run
     // committed, and its temporaries must stay for the recovery.
     std::vector<std::string> written;
@@ -579,13 +858,27 @@ bool SwitchLeftovers(const std::string& name) {
 }
 
 bool RecoverFileSwitch(const std::string& name) {
+    bool committed = FinishCommitted(name);
     std::vector<std::string> lines;
-    bool committed = ReadRecord(name, lines);
-    if (committed) FinishRecord(name, lines, true);
-    else DeleteFiles(DataPath(RecordName(name)));
+    // A record that is not whole was never committed: its run wrote it whole or not at all.
+    if (!committed && !ReadRecord(name, lines)) DeleteFiles(DataPath(RecordName(name)));
     RemoveTemporaries(name);
     RemoveReplacementLeftovers(DataPath(RecordName(name)));
     return committed;
+}
+
+bool CommittedSwitchNames(const std::string& lockPath) { return !SwitchesNaming(lockPath).empty(); }
+
+bool FinishSwitchesNaming(const std::string& lockPath) {
+    bool finished = false;
+    for (const std::string& name : SwitchesNaming(lockPath)) {
+        try {
+            finished = FinishCommitted(name) || finished;
+        } catch (const tIoError& error) {
+            Messages().ShowWarning(WriteErrorText(error));
+        }
+    }
+    return finished;
 }
 
 void RemoveSwitchTemporariesIn(const std::string& name, const std::string& folder) { RemoveTemporaries(name, folder); }

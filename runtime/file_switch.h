@@ -25,9 +25,18 @@
 // run's thread, as the direct write or copy would have raised it, at the latest when the run
 // catches up or commits.
 //
-// The switch takes no lock itself. The run holds the locks that keep every other writer of its
-// files out, and a recovery must take the same ones before RecoverFileSwitch: it removes
+// The switch takes no named lock itself. The run holds the locks that keep every other writer of
+// its files out, and a recovery must take the same ones before RecoverFileSwitch: it removes
 // temporaries, which would be a running switch's.
+//
+// A committed switch is finished before anybody uses its files again, whichever workstation's
+// run it was: the lock layer asks CommittedSwitchNames each time a lock is taken, and the first
+// workstation to lock a file that a committed record names finishes the switch first. Its
+// record carries a whole-file lock of its own, the hold, from before the record gets its name
+// to its removal: whoever finishes a switch, the run itself, a recovery or another workstation's
+// lock, holds it, so one switch is finished by one at a time and never while its run still
+// finishes it; a crashed run's hold goes with its process. A recovery locks the sources a tail
+// consumes before it takes the hold, so that it never waits for them while it holds it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,9 +153,22 @@ void RegisterSwitchAction(const std::string& name, tSwitchAction action);
 // crashed, or one runs now on another workstation. Cheap: no lock, a folder listing.
 bool SwitchLeftovers(const std::string& name);
 // Under the locks of the run: a committed switch is finished (remaining renames, the whole
-// tail, the record removed); temporaries without a record are removed. True when a committed
-// switch was finished.
+// tail, the record removed) under its hold; temporaries without a record are removed. True when
+// a committed switch was finished here.
 bool RecoverFileSwitch(const std::string& name);
+
+// For the lock layer, once a lock on the file of lockPath is held (a "+" name stands for its data
+// file): whether a committed switch that this process does not hold names the file among its
+// renames, removals or deletions, and names no action of its tail that is not registered here.
+// A whole-store lock ("SKxxx.DTA") names every switch whose tail is files and data keys only;
+// the runs of the others finish them in the checks of the store lock. Cheap while no switch is
+// committed: a look at the remembered names of the data folder.
+bool CommittedSwitchNames(const std::string& lockPath);
+// Finishes each of those switches, waiting for the hold while its run or another workstation
+// finishes it; an I/O error is shown and leaves that switch for the next. LockFile lets the
+// caller's lock go meanwhile, since a tail step may lock the file. True when one was finished
+// here.
+bool FinishSwitchesNaming(const std::string& lockPath);
 
 // A switch may replace files outside the data folder (an exchange folder's); their temporaries
 // lie beside them, and a run that crashed before its commit leaves them there. The run's owner

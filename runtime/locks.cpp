@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/io_error.h"
 #include "platform/messages.h"
+#include "runtime/file_switch.h"
 #include "runtime/folders.h"
 #include "runtime/host_file.h"
 #include "runtime/lock_client.h"
@@ -243,23 +244,48 @@ void LockFileToTheEnd(const std::string& path, const std::string& mode) {
     }
 }
 
-void LockFile(const std::string& path, const std::string& mode) {
-    TakeLock(path, mode);
-    static bool checking = false;
-    if (checking || StoreLockChecks().empty() || !IsStoreLock(path)) return;
-    checking = true;
+namespace {
+
+// Set while the checks of the store lock run: they finish their own runs' switches under their
+// own locks, and the locks they take meanwhile leave every switch to them.
+bool gStoreChecksRunning = false;
+
+void RunStoreLockChecks(const std::string& path, const std::string& mode) {
+    if (StoreLockChecks().empty() || !IsStoreLock(path)) return;
+    gStoreChecksRunning = true;
     try {
         // A copy: a check may add another.
         std::vector<tNamedCheck> checks = StoreLockChecks();
         for (const tNamedCheck& check : checks)
             if (check.Check) check.Check(path, mode);
     } catch (...) {
-        checking = false;
+        gStoreChecksRunning = false;
         // A caller whose lock raises holds nothing: it has no owner to let it go.
         UnlockFile(path);
         throw;
     }
-    checking = false;
+    gStoreChecksRunning = false;
+}
+
+// A switch committed by a run that was cut off is finished before the caller reads or writes
+// a file it names, by whichever workstation locks the file first. The caller's lock is let go
+// meanwhile, as a tail step may lock the file, and taken again after.
+void FinishSwitchesFirst(const std::string& path, const std::string& mode) {
+    while (!gStoreChecksRunning && CommittedSwitchNames(path)) {
+        UnlockFile(path);
+        bool finished = FinishSwitchesNaming(path);
+        TakeLock(path, mode);
+        if (!finished) return;  // one that cannot be finished now was told; the caller goes on
+    }
+}
+
+}  // namespace
+
+void LockFile(const std::string& path, const std::string& mode) {
+    TakeLock(path, mode);
+    if (gStoreChecksRunning) return;
+    RunStoreLockChecks(path, mode);
+    FinishSwitchesFirst(path, mode);
 }
 
 namespace {
@@ -350,9 +376,7 @@ bool SameTableTargets(const std::vector<std::string>& paths, std::vector<tLockTa
     return true;
 }
 
-}  // namespace
-
-bool LockFilesAtOnce(const std::vector<std::string>& paths) {
+bool TakeFilesAtOnce(const std::vector<std::string>& paths) {
     std::vector<tLockTarget> targets;
     if (!SameTableTargets(paths, targets)) return false;
     JoinSession(targets.front());
@@ -367,6 +391,19 @@ bool LockFilesAtOnce(const std::vector<std::string>& paths) {
     }
     if (WriteShareTable(table) != 0) return false;
     CloseTable(table, "zamkni end ");
+    return true;
+}
+
+}  // namespace
+
+bool LockFilesAtOnce(const std::vector<std::string>& paths) {
+    if (!TakeFilesAtOnce(paths)) return false;
+    // A switch to finish first: the caller takes them one by one, and LockFile finishes it.
+    for (const std::string& path : paths)
+        if (CommittedSwitchNames(path)) {
+            UnlockFiles(paths);
+            return false;
+        }
     return true;
 }
 
@@ -411,7 +448,9 @@ std::string LockHolder(const std::string& path) {
     return holder;
 }
 
-bool LockExclusive(const std::string& path) {
+namespace {
+
+bool TakeExclusive(const std::string& path) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return true;
     // The entry taken here must not look like a gone workstation's to the others.
@@ -442,6 +481,22 @@ bool LockExclusive(const std::string& path) {
     if (result)
         for (const tShareEntry& entry : freed) NoteStaleLock(EntryName(entry), std::string(1, entry.Mode), EntryUser(entry));
     return result;
+}
+
+}  // namespace
+
+bool LockExclusive(const std::string& path) {
+    if (!TakeExclusive(path)) return false;
+    // Finished while the caller holds the file: its lock was turned exclusive, not taken afresh,
+    // and cannot be let go and taken back.
+    if (gStoreChecksRunning || !CommittedSwitchNames(path)) return true;
+    try {
+        FinishSwitchesNaming(path);
+    } catch (...) {
+        UnlockFile(path);  // a wait left: nothing held, as with LockFile
+        throw;
+    }
+    return true;
 }
 
 tUnskippableLock::tUnskippableLock(const std::string& path) : Path(path) {

@@ -13,7 +13,9 @@ extern std::string gLockFolder;
 // Waits until the lock is held: mode '' or "R" shared, "W" exclusive. Returns without a lock
 // when locking is off for the path or the user chose to ignore a blocked share table. A wait that
 // the user leaves (Esc; a right click and yes where another workstation holds the file or the
-// table is full) raises tWaitLeft, nothing held.
+// table is full) raises tWaitLeft, nothing held. A switch of files that a run committed and did
+// not finish (runtime/file_switch.h) is finished first when it names the file, here and in
+// LockExclusive; LockFilesAtOnce then takes nothing and leaves it to LockFile.
 void LockFile(const std::string& path, const std::string& mode);
 // LockFile where nothing can end any more (a lock taken back on a way out, in a destructor):
 // leaving the wait only shortens one showing of the waiting window, and the wait goes on. Where

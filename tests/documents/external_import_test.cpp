@@ -7,10 +7,12 @@
 #include "runtime/file_switch.h"
 #include "documents_fixture.h"
 #include "exchange_kill_hooks.h"
+#include "second_workstation_writes.h"
 #include "platform/ui/application.h"
 #include "platform/ui/headless.h"
 #include "runtime/params.h"
 #include "runtime/wait_window.h"
+#include "stock/item_archive.h"
 #include "tests/runtime/other_holder.h"
 #include "tests/stream_bytes.h"
 #include "tests/wrong_length.h"
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -366,6 +369,42 @@ TEST_F(ExternalImportTest, DocumentEntryStartedDuringTheImportWaitsAndSeesTheImp
         importGone.Raise();
         EXPECT_EQ(ExitStatusOf(entry, kRealMs), 0);
         EXPECT_EQ(ReadBytes(kDocHeaderFile).size(), 5 * sizeof(tDocHeader));
+    }
+}
+
+// An import killed after its commit while a workstation that was running before it adds an item
+// in the register and moves one to the archive: that workstation finds the import finished, and
+// after the import's restart its new item is there and its archived item live only in the
+// archive, next to everything the import brought, each once.
+TEST_F(ExternalImportTest, AnotherWorkstationsItemsOutliveAKilledImportsRestart) {
+    ownItems.push_back(Item("000000007", "Dobrá", 0, 1));
+    WriteItems(ownItems);
+    std::map<std::string, std::string> fixture = Files();
+    // The headers and rows are renamed first, the items third.
+    for (int renamed : {-1, 1}) {
+        SCOPED_TRACE(renamed);
+        Restore(fixture);
+        tSignal importCut;
+        pid_t second = StartWorkstation("02", [&] {
+            if (!importCut.Wait(20000)) return false;
+            AppendItemInRegister(Item("000000555", "Nová", 1, 1));
+            tHeadless ui;
+            for (int key : {vkHome, vkInsert, vkInsert, vkInsert, vkInsert, vkInsert, vkEscape}) ui.Key(key);
+            MoveItemsToArchive();
+            return ui.ScriptDone();
+        });
+        std::pair<tSwitchPoint, int> cut{renamed < 0 ? tSwitchPoint::Committed : tSwitchPoint::Renamed, std::max(renamed, 0)};
+        ASSERT_EQ(ImportIn({}, cut), kCrashedExit);
+        importCut.Raise();
+        ASSERT_EQ(ExitStatusOf(second), 0);
+        ASSERT_EQ(ExitStatusOf(StartWorkstation("01", [] { RecoverExchangeRun(); })), 0);
+        std::multiset<std::string> items, archived;
+        for (const tStockItem& item : ReadItems())
+            if (item.MovedFlag.Get() != "Z") items.insert(item.ItemNo.Get());
+        for (const tStockItem& item : ReadItems("sk04.dta")) archived.insert(item.ItemNo.Get());
+        EXPECT_EQ(items, (std::multiset<std::string>{"000000001", "000000002", "000000003", "000000555"}));
+        EXPECT_EQ(archived, (std::multiset<std::string>{"000000007"}));
+        EXPECT_EQ(Headers().size(), ownHeaders.size() + 3) << "the import's documents, once";
     }
 }
 

@@ -32,7 +32,7 @@ namespace {
 constexpr int64_t kGraceMs = 400;
 constexpr int kLeaseMs = 380;
 
-int ExitOf(pid_t pid) {
+int RestartExitOf(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -196,8 +196,8 @@ TEST_F(PostingRestartTest, ARestartAtEveryRequestAndReplyLetsNobodyIntoAnotherOn
         }
         ++trials;
         RestartWithClerk02Between(server, second, go);
-        EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-        EXPECT_EQ(ExitOf(second.Pid), 0) << "clerk 02";
+        EXPECT_EQ(RestartExitOf(first), 0) << "clerk 01";
+        EXPECT_EQ(RestartExitOf(second.Pid), 0) << "clerk 02";
         ExpectBothPosted(before);
         std::ifstream log(requestLog);
         std::set<std::string> requests;
@@ -229,8 +229,8 @@ TEST_F(PostingRestartTest, AClerkWaitingThroughARestartIsToldOfNoCrash) {
     });
     ASSERT_TRUE(held.Wait(20000));
     RestartWithClerk02Between(server, second, go);
-    EXPECT_EQ(ExitOf(first), 0) << "clerk 01";
-    EXPECT_EQ(ExitOf(second.Pid), 0) << "clerk 02";
+    EXPECT_EQ(RestartExitOf(first), 0) << "clerk 01";
+    EXPECT_EQ(RestartExitOf(second.Pid), 0) << "clerk 02";
     ExpectBothPosted(before);
 }
 
@@ -277,7 +277,7 @@ TEST_F(PostingRestartTest, AClerkOutOfTouchPastTheGraceLosesItsPostingToTheOneWh
         server.Restart();
         if (c.cut) line->Mend();
         go.Raise();
-        EXPECT_EQ(ExitOf(first), 0) << "clerk 01 lost its posting";
+        EXPECT_EQ(RestartExitOf(first), 0) << "clerk 01 lost its posting";
         EXPECT_EQ(ExitStatusOf(StartWorkstation(
                       "01", [this] { return RecoverAtEntry() == tEntryRecovery::Nothing && PostsIt(log); })),
                   0)

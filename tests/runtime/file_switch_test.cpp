@@ -79,6 +79,9 @@ protected:
 
 TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
     std::map<std::string, std::string> before = DataFiles();
+    // Those of tests before, whose folders are gone (the lock sessions a process keeps open).
+    WaitForBackgroundReleases();
+    int othersOnDeleted = DescriptorsOnDeletedFiles();
     Run();
     std::map<std::string, std::string> after = DataFiles();
     EXPECT_EQ(after["a.dta"], "new a, longer than the old one");
@@ -91,7 +94,7 @@ TEST_F(FileSwitchTest, ACommitReplacesEveryFileAndRunsTheTail) {
     EXPECT_FALSE(RecoverFileSwitch("TS"));
     EXPECT_EQ(DataFiles(), after);
     WaitForBackgroundReleases();
-    EXPECT_EQ(DescriptorsOnDeletedFiles(), 0) << "the replaced files are let go once released";
+    EXPECT_EQ(DescriptorsOnDeletedFiles(), othersOnDeleted) << "the replaced files are let go once released";
 }
 
 TEST_F(FileSwitchTest, AnUncommittedSwitchLeavesTheFilesAndNoTemporary) {
