@@ -34,8 +34,8 @@ std::string BadPriceText() { return "chybná cena"_cp; }
 
 std::string FieldTooLongText(int field, std::size_t width) {
     // Czech counts 2 to 4 in the nominative plural, 5 and more in the genitive.
-    const char* characters = width >= 2 && width <= 4 ? " znaky" : " znaků";
-    return "pole "_cp + std::to_string(field) + " delší než "_cp + std::to_string(width) + Utf8ToCp1250(characters);
+    const std::string characters = width >= 2 && width <= 4 ? " znaky"_cp : " znaků"_cp;
+    return "pole "_cp + std::to_string(field) + " delší než "_cp + std::to_string(width) + characters;
 }
 
 std::optional<std::string> ImportItemNumber(std::string_view field) {
