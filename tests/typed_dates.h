@@ -1,7 +1,7 @@
 #pragma once
-// The forms a clerk types one date in at a date prompt, for the tables of the prompts: every form
-// reads as 1 February 2027. The last form types a day that does not exist first: the prompt
-// refuses it and keeps its text selected, so the date typed next takes its place.
+// The forms a clerk types one date in at a date prompt, for the tables of the prompts. The last
+// form types a day that does not exist first: the prompt refuses it, and the date typed next
+// takes its place, over the refused text selected.
 #include "platform/codepage.h"
 #include "platform/ui/headless.h"
 
@@ -13,14 +13,22 @@ struct tTypedDateForm {
     std::string Refused;  // typed and refused before it; '' when none
 };
 
-inline const std::vector<tTypedDateForm>& TypedDateForms() {
-    static const std::vector<tTypedDateForm> forms = {{"1.2.27", ""},     {"01.02.27", ""},   {"010227", ""},
-                                                      {"01.02.2027", ""}, {"01022027", ""}, {"1.2.27", "31.04.27"}};
-    return forms;
-}
-
-// The date every form stands for, as the records keep it.
+// The date the tables type unless their data ask for another, as the records keep it.
 inline constexpr const char* kTypedFormsDate = "010227";
+
+// The forms of a date DDMMYY of the 2000s: D.M.YY, DD.MM.YY, DDMMYY, DD.MM.YYYY, DDMMYYYY, and
+// D.M.YY after 31.04.YY.
+inline std::vector<tTypedDateForm> TypedDateForms(const std::string& ddmmyy = kTypedFormsDate) {
+    std::string d = ddmmyy.substr(0, 2), m = ddmmyy.substr(2, 2), y = ddmmyy.substr(4, 2);
+    auto shortened = [](const std::string& two) { return two[0] == '0' ? two.substr(1) : two; };
+    std::string brief = shortened(d) + "." + shortened(m) + "." + y;
+    return {{brief, ""},
+            {d + "." + m + "." + y, ""},
+            {ddmmyy, ""},
+            {d + "." + m + ".20" + y, ""},
+            {d + m + "20" + y, ""},
+            {brief, "31.04." + y}};
+}
 
 // The prompt's refusal of the form's first date, as its warning reads.
 inline std::string TypedDateRefusal(const tTypedDateForm& form) { return "Chybné datum: "_cp + form.Refused; }
