@@ -108,6 +108,36 @@ TEST_F(TypedReportDatesTest, TheStockOutlookTakesItsIntervalAsTyped) {
     }
 }
 
+// The documents' listing of the open period, its dates one day typed in both: the document of
+// that day alone. A date that is none is refused by the listing's own message and the criteria
+// asked again.
+TEST_F(TypedReportDatesTest, TheDocumentListingTakesTheDaysTyped) {
+    for (const tTypedDateForm& form : TypedDateForms("100125")) {
+        SCOPED_TRACE(form.Refused + " " + form.Text);
+        UseFolder();
+        gCurrentClosingNo = gSelectedClosingNo = "007";
+        TakeLine("PREHLPV", 2);
+        for (int i = 0; i < 7; ++i) Ui().Key(vkUp);
+        Ui().Key('Z', ssCtrl);
+        for (int i = 0; i < 7; ++i) Ui().Key(vkDown);
+        Ui().Key('K', ssCtrl).Key(vkEscape);
+        auto dates = [&](const std::string& from) {
+            Ui().Key(vkDown).Key(vkDown).Key('A', ssCtrl).Text(from).Key(vkDown).Key('A', ssCtrl).Text(form.Text);
+            Ui().Key(vkDown).Key('A', ssCtrl).Text("S").Key(vkEnter);
+        };
+        if (!form.Refused.empty()) dates(form.Refused);
+        dates(form.Text);
+        Ui().Key(vkEscape);  // the viewer
+        LeaveAndRun();
+        std::string text = ReportText("SK15A");
+        EXPECT_NE(text.find("VY0002"), std::string::npos) << text;
+        for (const char* other : {"PR0001", "VY0001", "PC0001", "VY0003", "PR0003"})
+            EXPECT_EQ(text.find(other), std::string::npos) << other;
+        EXPECT_EQ(Said("Chybný datum"_cp), !form.Refused.empty());
+        Again();
+    }
+}
+
 using TypedSelectionDatesTest = DocumentSelectionTest;
 
 // The bounds of the document selection, one day typed in both: the one document of that day.
