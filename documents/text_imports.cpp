@@ -183,9 +183,9 @@ bool AskDrive(std::string& drive) {
 }
 
 // The date of the lines as DDMMYY, asked with today's: false on Esc.
-bool AskDate(const std::string& label, tDateCheck need, std::string& date) {
+bool AskDate(const std::string& label, tDateCheck check, std::string& date) {
     std::string answer = WorkDate();
-    if (!PromptDate(30, 10, label, answer, need)) return false;
+    if (!PromptDate(30, 10, label, answer, check)) return false;
     date = TypedDate6(answer);
     return true;
 }
@@ -214,7 +214,8 @@ bool ImportIssueLinesFromText() {
 bool ImportReceiptLinesFromText() {
     std::string date;
     if (!AskDate(" Zadejte datum pro příjemky: "_cp, tDateCheck::MayBeEmpty, date)) return false;
-    // No date is the zero date, whose marker form gives the first document the working date.
+    // The tens of the year 0 are kept as the letter O; no date is the zero date, whose form
+    // "0000O0" gives the first document the working date.
     if (TrimRightBlanks(date).empty()) date = "000000";
     if (date[4] == '0') date[4] = 'O';
     std::vector<tIssueLine> lines;

@@ -214,17 +214,30 @@ TEST_F(tPromptTest, ARefusedDateIsRetypedAndANeededOneIsAskedFor) {
 }
 
 // A date box offered a six-character date holds a date typed with a four-digit year whole,
-// the day beside the year, in the window on the smallest screen.
+// the day beside the year, in the window on the smallest screen. Where the window has no room
+// for the wider box, the box keeps its width, the captions stay whole, and the typing scrolls
+// the box with the year in sight.
 TEST_F(tPromptTest, ANarrowDateBoxShowsAFourDigitYearWithItsDay) {
     std::string none = " ";
     ui.Resize(80, 24).Key(vkEscape);  // the screen takes its size in a first prompt's loop
     PromptText(1, 1, "x", none);
-    ui.Text("01.01.2027").Do([&] {
-        tRect box = ui.CellsOf("Edit1");
-        EXPECT_EQ(ui.Row(box.Y).substr(static_cast<std::size_t>(box.X), 10), "01.01.2027") << ui.Dump();
-        EXPECT_LE(box.X + box.W, 80);
-    }).Key(vkF2);
+    auto shownIn = [&](const char* box) {
+        tRect cells = ui.CellsOf(box);
+        EXPECT_LE(cells.X + cells.W, 80);
+        return ui.Row(cells.Y).substr(static_cast<std::size_t>(cells.X), static_cast<std::size_t>(cells.W));
+    };
+    ui.Text("01.01.2027").Do([&] { EXPECT_EQ(shownIn("Edit1").substr(0, 10), "01.01.2027") << ui.Dump(); }).Key(vkF2);
     EXPECT_TRUE(PromptFields(35, 12, NoDialogCallback, "Zadejte hranice datumu pro výběr"_cp,
                              {"Datum [DDMMRR]  od", "000000", "Datum [DDMMRR]  do", "311219"}, {1, 2}));
     EXPECT_EQ(gAnswers[0], "01.01.2027");
+
+    const std::string caption = " Datum, od kterého tisknout                        [DDMMRR]"_cp;
+    ui.Key(vkDown).Text("01.01.2027").Do([&] {
+        EXPECT_NE(shownIn("Edit2").find("2027"), std::string::npos) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains(caption)) << ui.Dump();
+    }).Key(vkF2);
+    EXPECT_TRUE(PromptFields(25, 12, NoDialogCallback, "Zadejte kriteria pro výběr dokladů"_cp,
+                             {" Druh pohybu Příjemky = 1**  Výdejky = 2**  Přecenění = 3**"_cp, "***", caption, "      "},
+                             {2}));
+    EXPECT_EQ(gAnswers[1], "01.01.2027");
 }
