@@ -50,11 +50,11 @@ char AskDirection() {
     }
 }
 
-// A date typed as DDMMRR, normalised to DDMMYY; false after Esc.
+// A date typed in any form the date reader takes, as DDMMYY; false after Esc.
 bool AskDate(const std::string& question, std::string& date) {
     std::string answer = UnformatDate(WorkDate());
-    if (!PromptDate(20, 10, question, answer)) return false;
-    date = ParseDate(answer);
+    if (!PromptDate(20, 10, question, answer, tDateCheck::Needed)) return false;
+    date = TypedDate6(answer);
     return true;
 }
 

@@ -20,12 +20,10 @@ bool AskCardInterval(std::string& from, std::string& to) {
         if (!PromptFields(30, 10, NoDialogCallback, "Datum Příjmu-Výdeje"_cp,
                           {"Výběr od [DD.MM.RR]"_cp, FormatDate6(storedFrom), "        do [DD.MM.RR]",
                            FormatDate6(storedTo)},
-                          {1, 2}))
+                          {{1, tDateCheck::Needed}, {2, tDateCheck::Needed}}))
             return false;
-        std::string a = ParseDate(gAnswers[0]), b = ParseDate(gAnswers[1]);
-        if (a.size() == 8) a = Date8To6(a);
-        if (b.size() == 8) b = Date8To6(b);
-        if (IsBadDate(a) || IsBadDate(b) || TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty()) continue;
+        std::string a = TypedDate6(gAnswers[0]), b = TypedDate6(gAnswers[1]);
+        if (TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty()) continue;
         SetReg(kSkladPar, "Karty od", a);
         SetReg(kSkladPar, "Karty do", b);
         from = SwapDate6(a);

@@ -163,7 +163,7 @@ void PrintInventoryList() {
     if (!items.Make()) return;
     OpenCostCentres();
     OpenReport("SKINV", kWidth);
-    tInventoryList list(reportDate.substr(0, 8), priceLabel, onlyDifferences);
+    tInventoryList list(HeadingDate(reportDate), priceLabel, onlyDifferences);
     for (const tInventoryRow& row : rows) list.Row(row, items);
     list.End();
     items.Close();

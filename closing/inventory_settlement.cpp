@@ -23,13 +23,13 @@ struct tSettlementRun {
     std::string Date;        // DDMMYY
 };
 
-// The date is asked again until it is a real one: the documents carry it.
+// The documents carry the date: the prompt takes none but a real one, and Esc keeps today's.
 std::string AskSettlementDate() {
     while (true) {
         std::string answer = WorkDate();
-        PromptDate(35, 12, " Zadejte datum pro výdejky z inventury "_cp, answer);
-        std::string date = ParseDate(answer);
-        if (!TrimRightBlanks(date).empty() && !IsBadDate(date)) return date;
+        PromptDate(35, 12, " Zadejte datum pro výdejky z inventury "_cp, answer, tDateCheck::Needed);
+        std::string date = TypedDate6(answer);
+        if (!TrimRightBlanks(date).empty()) return date;
     }
 }
 

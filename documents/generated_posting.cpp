@@ -191,8 +191,8 @@ void ShowItemsMissing() {
 bool AskPostingDate(std::string& date) {
     for (;;) {
         std::string text = WorkDate();
-        if (!PromptDate(20, 10, " Zadejte datum pro výdejky [DD.MM.RR] "_cp, text)) return false;
-        date = ParseDate(text);
+        if (!PromptDate(20, 10, " Zadejte datum pro výdejky [DD.MM.RR] "_cp, text, tDateCheck::Needed)) return false;
+        date = TypedDate6(text);
         if (date != Spaces(6)) return true;
         ShowWarning("Chybný datum"_cp);
     }

@@ -68,13 +68,16 @@ std::string DottedDate(const std::string& yymmdd) {
     return d.substr(0, 2) + "." + d.substr(2, 2) + "." + d.substr(4, 2);
 }
 
-// The window from the user: false on Esc.
+// The window from the user: false on Esc. A window from no date (the zero date offered) starts
+// before every sale; its end needs a date.
 bool AskDateWindow(tDateWindow& window) {
     if (!PromptFields(35, 12, NoDialogCallback, "Zadejte hranice datumu pro výběr"_cp,
-                      {"Datum [DDMMRR]  od", "000000", "Datum [DDMMRR]  do", "311219"}))
+                      {"Datum [DDMMRR]  od", "000000", "Datum [DDMMRR]  do", "311219"},
+                      {1, {2, tDateCheck::Needed}}))
         return false;
-    window.From = SwapDate6(gAnswers[0].substr(0, 6));
-    window.To = SwapDate6(gAnswers[1].substr(0, 6));
+    std::string from = TypedDate6(gAnswers[0]);
+    window.From = TrimRightBlanks(from).empty() ? "000000" : SwapDate6(from);
+    window.To = SwapDate6(TypedDate6(gAnswers[1]));
     return true;
 }
 

@@ -190,19 +190,19 @@ bool AskDrive(std::string& drive) {
     }
 }
 
-// The issue date (DDMMYY through ParseDate) or the receipt date (DDMMYY as typed), asked
-// with today's: false on Esc.
-bool AskDate(const std::string& label, std::string& answer) {
-    answer = WorkDate();
-    return PromptDate(30, 10, label, answer);
+// The date of the lines as DDMMYY, asked with today's: false on Esc.
+bool AskDate(const std::string& label, tDateCheck check, std::string& date) {
+    std::string answer = WorkDate();
+    if (!PromptDate(30, 10, label, answer, check)) return false;
+    date = TypedDate6(answer);
+    return true;
 }
 
 }  // namespace
 
 bool ImportIssueLinesFromText() {
-    std::string answer, drive;
-    if (!AskDate(" Zadejte datum pro výdejky: "_cp, answer)) return false;
-    std::string date = ParseDate(answer);
+    std::string date, drive;
+    if (!AskDate(" Zadejte datum pro výdejky: "_cp, tDateCheck::Needed, date)) return false;
     if (!AskDrive(drive)) return false;
     std::optional<std::vector<tIssueLine>> lines =
         ReadImportFile(drive + ":\\vydejka\\vydejka.txt", "vydejka.txt", false, date);
@@ -220,10 +220,12 @@ bool ImportIssueLinesFromText() {
 }
 
 bool ImportReceiptLinesFromText() {
-    std::string answer;
-    if (!AskDate(" Zadejte datum pro příjemky: "_cp, answer)) return false;
-    std::string date = UnformatDate(answer);
-    if (date.size() > 4 && date[4] == '0') date[4] = 'O';
+    std::string date;
+    if (!AskDate(" Zadejte datum pro příjemky: "_cp, tDateCheck::MayBeEmpty, date)) return false;
+    // The tens of the year 0 are kept as the letter O; no date is the zero date, whose form
+    // "0000O0" gives the first document the working date.
+    if (TrimRightBlanks(date).empty()) date = "000000";
+    if (date[4] == '0') date[4] = 'O';
     std::vector<tIssueLine> lines;
     for (int n = 1; n <= 99; ++n) {
         std::string name = "prijem" + FormatPicD("@@", n) + ".txt";

@@ -349,11 +349,13 @@ void TfSoub::MarkLeft(int field) {
     if (field >= 1 && At(field) < FieldLeft.size()) FieldLeft[At(field)] = true;
 }
 
+// The message comes before the focus: the focus selects the field's text once the editor is
+// active again, so that what the user types next replaces the refused value.
 bool TfSoub::StaysOnWrongField(int field) {
     if (!FieldRefused(field)) return false;
     EditorFieldIndex = field;
-    FocusField(field);
     if (FieldUnfit[At(field)]) ShowWrongField(field);
+    FocusField(field);
     return true;
 }
 
@@ -416,8 +418,8 @@ void TfSoub::EditorMouseDown(tEdit& box, tMouseButton button) {
     ShowInBox(field, EditorText);
     MarkLeft(field);
     if (FieldRefused(field)) {
-        FocusField(field);
         if (FieldUnfit[At(field)]) ShowWrongField(field);
+        FocusField(field);
         return;
     }
     EditorFieldIndex = box.Tag;

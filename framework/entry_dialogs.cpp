@@ -55,11 +55,12 @@ bool AskDateRange(const std::string& file, const std::string& caption, std::stri
     from = stored("_Od");
     to = stored("_Do");
     auto shown = [](const std::string& ymd) { return FormatDate6(SwapDate6(ymd.substr(0, 6))); };
+    // With no first date the range starts before every date; it needs a last one.
     if (!PromptFields(20, 10, NoDialogCallback, caption, {" Datum od: ", shown(from), " Datum do: ", shown(to)},
-                      {1, 2}))
+                      {1, {2, tDateCheck::Needed}}))
         return false;
-    from = SwapDate6(ParseDate(gAnswers[0]));
-    to = SwapDate6(ParseDate(gAnswers[1]));
+    from = SwapDate6(TypedDate6(gAnswers[0]));
+    to = SwapDate6(TypedDate6(gAnswers[1]));
     SetReg(file, caption + "_Od", from);
     SetReg(file, caption + "_Do", to);
     return true;

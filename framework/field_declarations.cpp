@@ -342,7 +342,8 @@ std::size_t TextWidth(const tFieldDescriptor& field) {
 }
 
 void ShowWrongValue(const tFieldDescriptor& field) {
-    Messages().ShowMessage("Údaj "_cp + field.Caption + " je chybný"_cp);
+    // Captions are padded to line their boxes up; the message names the field by its words.
+    Messages().ShowMessage("Údaj "_cp + TrimLeftBlanks(TrimRightBlanks(field.Caption)) + " je chybný"_cp);
 }
 
 std::size_t PackedFieldSize(const tFieldDescriptor& field) {

@@ -2,6 +2,7 @@
 
 #include "framework/common_dialogs.h"
 #include "framework/desk_calculator.h"
+#include "framework/field_declarations.h"
 #include "framework/help_calls.h"
 #include "framework/window_places.h"
 #include "platform/codepage.h"
@@ -85,16 +86,26 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
     std::copy(pairs.begin(), pairs.end(), slots.begin());
     auto label = [&](int i) -> const std::string& { return slots[static_cast<std::size_t>(2 * i - 2)]; };
     auto value = [&](int i) -> const std::string& { return slots[static_cast<std::size_t>(2 * i - 1)]; };
+    // A date box holds DD.MM.RRRR whole, however short the date offered, where the window has
+    // room for it on this screen: a four-digit year typed into it stays in sight with its day.
+    // Where it has not, the box keeps its width and scrolls with the typing, the year in sight.
+    auto boxChars = [&](int i, bool widenDates) {
+        int chars = PromptWindowLength(value(i));
+        return widenDates && IsDateField(i) && chars > 0 ? std::max(chars, static_cast<int>(kTypedDateWidth)) : chars;
+    };
 
-    int l1 = 0, v1 = 0, l2 = 0, v2 = 0;
+    int l1 = 0, v1 = 0, l2 = 0, v2 = 0, v1Kept = 0;
     for (int i = 1; i <= kAnswerCount; ++i) {
         int& l = i <= kColumnFields ? l1 : l2;
         int& v = i <= kColumnFields ? v1 : v2;
         // A caption's closing blanks are no part of its column: the box stands a cell after its
         // last letter, which keeps the prompt of long captions within the smallest screen.
         l = std::max(l, PromptWindowLength(TrimRightBlanks(label(i))));
-        v = std::max(v, PromptWindowLength(value(i)));
+        v = std::max(v, boxChars(i, true));
+        if (i <= kColumnFields) v1Kept = std::max(v1Kept, boxChars(i, false));
     }
+    const bool widenDates = v1 == v1Kept || FoldedCaptionCells(l1, v1, l2 > 0) == 0;
+    if (!widenDates) v1 = v1Kept;
     const int foldCells = FoldedCaptionCells(l1, v1, l2 > 0);
     auto captionLines = [&](int i) {
         if (foldCells == 0 || i > kColumnFields) return std::vector<std::string>{label(i)};
@@ -142,7 +153,7 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
         box.SetText(value(i));
         box.AutoSelect = true;  // the value offered is replaced by what is typed
         box.SetBounds(left ? leftBoxes : labelLeft + static_cast<int>(s * (l2 + 1) * cw), top,
-                      static_cast<int>(s * (PromptWindowLength(value(i)) + 3) * cw), height);
+                      static_cast<int>(s * (boxChars(i, widenDates) + 3) * cw), height);
         box.Tag = i;
         box.TabOrder = i - 1;
         box.OnKeyDown = [this](tControl& sender, uint16_t& key, tShiftState shift) {
@@ -158,13 +169,26 @@ void TfDotazy::Build(const std::vector<std::string>& pairs) {
     else FocusControl(&F2Klapka);
 }
 
+bool TfDotazy::IsDateField(int field) const {
+    return std::any_of(DateFields.begin(), DateFields.end(), [field](const tDateField& f) { return f.Field == field; });
+}
+
 void TfDotazy::Accept() {
-    for (int field : DateFields) {
-        tEdit* box = field >= 1 && field <= kAnswerCount ? ValueBoxes[static_cast<std::size_t>(field)] : nullptr;
+    for (const tDateField& field : DateFields) {
+        tEdit* box = field.Field >= 1 && field.Field <= kAnswerCount ? ValueBoxes[static_cast<std::size_t>(field.Field)]
+                                                                     : nullptr;
+        if (!box || !box->Visible || field.Check == tDateCheck::ByCaller) continue;
         std::string date;
-        if (!box || ReadTypedDate(box->Text(), date) != tTypedDate::Invalid) continue;
-        Messages().ShowWarning("Chybné datum: "_cp + TrimRightBlanks(box->Text()));
+        tTypedDate read = ReadTypedDate6(box->Text(), date);
+        if (read == tTypedDate::Invalid) {
+            Messages().ShowWarning("Chybné datum: "_cp + TrimRightBlanks(box->Text()));
+        } else if (read == tTypedDate::Empty && field.Check == tDateCheck::Needed) {
+            Messages().ShowWarning("Zadejte datum"_cp);
+        } else {
+            continue;
+        }
         box->SetFocus();
+        box->SelectAll();
         return;
     }
     gPromptAccepted = true;
@@ -240,7 +264,7 @@ TfDotazy& fDotazy() {
 void ShowWarning(const std::string& text) { Messages().ShowWarning(text); }
 
 bool PromptFields(int column, int row, const tDialogCallback& callback, const std::string& caption,
-                  const std::vector<std::string>& pairs, const std::vector<int>& dateFields) {
+                  const std::vector<std::string>& pairs, const std::vector<tDateField>& dateFields) {
     TfDotazy& dotazy = fDotazy();
     gPromptAccepted = false;
     dotazy.DateFields = dateFields;
@@ -267,8 +291,8 @@ bool PromptText(int column, int row, const std::string& label, std::string& text
     return true;
 }
 
-bool PromptDate(int column, int row, const std::string& label, std::string& text) {
-    if (!PromptFields(column, row, NoDialogCallback, "", {label, text}, {1})) return false;
+bool PromptDate(int column, int row, const std::string& label, std::string& text, tDateCheck check) {
+    if (!PromptFields(column, row, NoDialogCallback, "", {label, text}, {{1, check}})) return false;
     text = gAnswers[0];
     return true;
 }

@@ -45,13 +45,14 @@ bool AskCriteria(tReceiptCriteria& c) {
                        " Středisko            XXXXX nebo 00000 -> všechna střediska"_cp, c.Centre,
                        " Druh pohybu                                Příjemky = 1** "_cp, c.Kind,
                        " Datum OD             DDMMRR                               "_cp, c.From,
-                       " Datum DO             DDMMRR                               "_cp, c.To}))
+                       " Datum DO             DDMMRR                               "_cp, c.To},
+                      {4, 5}))
         return false;
     c.Warehouse = ZeroFilledCode(gAnswers[0], 5);
     c.Centre = ZeroFilledCode(gAnswers[1], 5);
     c.Kind = ZeroFilledCode(gAnswers[2], 3);
-    c.From = LetterForm(gAnswers[3]);
-    c.To = LetterForm(gAnswers[4]);
+    c.From = LetterForm(TypedDate6(gAnswers[3]));
+    c.To = LetterForm(TypedDate6(gAnswers[4]));
     return true;
 }
 

@@ -220,8 +220,8 @@ bool AskSpan(tPlanSelection& selection) {
         if (!answered) return false;
         std::string last = AskDay(" Zadejte datum zadání do výroby [DD.MM.RR], DO kterého vytvářet plány "_cp, today, answered);
         if (!answered) return false;
-        selection.First = SwapDate6(ParseDate(first));
-        selection.Last = SwapDate6(ParseDate(last));
+        selection.First = SwapDate6(TypedDate6(first));
+        selection.Last = SwapDate6(TypedDate6(last));
         if (Blank(selection.First) || Blank(selection.Last)) {
             ShowWarning("Chybný datum "_cp + (Blank(selection.First) ? first : last) + " (DD.MM.RR)");
             continue;

@@ -314,6 +314,32 @@ tTypedDate ReadTypedDate(std::string_view text, std::string& ddmmyyyy) {
     return tTypedDate::Valid;
 }
 
+tTypedDate ReadTypedDate6(std::string_view text, std::string& ddmmyy) {
+    ddmmyy = kBlankDate6;
+    std::string date;
+    tTypedDate read = ReadTypedDate(text, date);
+    if (read != tTypedDate::Valid) return read;
+    int year = StrToInt0(Copy(date, 5, 4));
+    if (year < 2000 || year > 2099) {
+        gDateError = true;
+        return tTypedDate::Invalid;
+    }
+    ddmmyy = Date8To6(date);
+    return tTypedDate::Valid;
+}
+
+std::string TypedDate6(std::string_view text) {
+    std::string ddmmyy;
+    ReadTypedDate6(text, ddmmyy);
+    return ddmmyy;
+}
+
+std::string HeadingDate(std::string_view typed) {
+    std::string date = TrimRightBlanks(typed);
+    if (date.size() < 8) date.resize(8, ' ');
+    return date;
+}
+
 std::string ParseTime(std::string_view text) {
     std::string result = "000000";
     if (text.empty()) return result;

@@ -67,3 +67,13 @@ std::string ParseTime(std::string_view text);         // "9:07" gives 090700
 // day the month does not have. Sets gDateError as IsBadDate does.
 enum class tTypedDate { Empty, Valid, Invalid };
 tTypedDate ReadTypedDate(std::string_view text, std::string& ddmmyyyy);
+// The same date as the records keep it, DDMMYY. A year the two digits cannot keep (before 2000
+// or after 2099: they count in the 2000s) is Invalid, as a six-digit date field refuses it;
+// Empty and Invalid give six blanks.
+tTypedDate ReadTypedDate6(std::string_view text, std::string& ddmmyy);
+// The DDMMYY of a date a prompt has taken (valid or empty); six blanks for an empty one.
+std::string TypedDate6(std::string_view text);
+
+// The date typed for a report heading is free text, printed whole: only its closing blanks go,
+// and a short one is filled to the eight characters of DD.MM.YY the heading's columns count on.
+std::string HeadingDate(std::string_view typed);

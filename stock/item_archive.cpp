@@ -199,7 +199,7 @@ void ShowLivingStock() {
     std::string typed = "1.1.2010  ";
     std::string date = typed;
     if (PromptDate(10, 10, "Datum pohybu od (DD.MM.RRRR)", typed)) date = typed;
-    std::string cutOff = SwapDate6(ParseDate(date));
+    std::string cutOff = SwapDate6(TypedDate6(date));
     std::string bytes;
     if (int error = ReadWholeFile(DataPath("sk03.dta"), bytes)) {
         Messages().ShowMessage("Chyba "_cp + std::to_string(error) + " sk03.dta");

@@ -108,10 +108,12 @@ void AskCriteria(tListingCriteria& c) {
                       " Druh pohybu Příjemky = 1**  Výdejky = 2**  Přecenění = 3**"_cp, answers[1],
                       " Datum, od kterého tisknout                        [DDMMRR]"_cp, answers[2],
                       " Datum, do kterého tisknout                        [DDMMRR]"_cp, answers[3],
-                      " S->Tisk pouze seznamu dokladů, Mezera->tisk dokladů           "_cp, answers[4]});
+                      " S->Tisk pouze seznamu dokladů, Mezera->tisk dokladů           "_cp, answers[4]},
+                     {{3, tDateCheck::ByCaller}, {4, tDateCheck::ByCaller}});
         for (std::size_t i = 0; i < answers.size(); ++i) answers[i] = gAnswers[i];
-        std::string from = ParseDate(answers[2]), to = ParseDate(answers[3]);
-        bool fromBlank = TrimRightBlanks(answers[2]).empty(), toBlank = TrimRightBlanks(answers[3]).empty();
+        std::string from, to;
+        bool fromBlank = ReadTypedDate6(answers[2], from) == tTypedDate::Empty;
+        bool toBlank = ReadTypedDate6(answers[3], to) == tTypedDate::Empty;
         if ((!fromBlank && TrimRightBlanks(from).empty()) || (!toBlank && TrimRightBlanks(to).empty())) {
             ShowWarning("Chybný datum"_cp);
             continue;

@@ -47,7 +47,7 @@ public:
     void AskWithoutExcluded() {
         std::string date = WorkDate();
         PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
-        Date = (date + Spaces(8)).substr(0, 8);
+        Date = HeadingDate(date);
         Zeros = AskYesNo(35, 12, "Tisknout nulové položky"_cp);
         PageOnChange = AskYesNo(35, 12, " Stránkovat při změně skladu"_cp);
         Label = StockPriceLabel(" Skl.", "Prům."_cp);
@@ -60,7 +60,7 @@ public:
         if (kind == ' ') {
             std::string date = WorkDate();
             PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
-            Date = (date + Spaces(8)).substr(0, 8);
+            Date = HeadingDate(date);
         } else {
             Date = FormatDate6(SwapDate6(gSheetSource.substr(1, 6)));
             ItemFile = kIntervalStatesFile;

@@ -42,7 +42,7 @@ struct tCountSheetAnswers {
     bool Recap = false;        // the recapitulation per unit
     bool PageOnChange = false;
     bool States = false;       // the grouped sheet prints the book state
-    std::string Date;          // of the heading, 8 characters
+    std::string Date;          // of the heading, as typed, at least 8 characters
 };
 
 tCountSheetAnswers AskCountSheetQuestions(bool recap, bool states = false) {
@@ -56,7 +56,7 @@ tCountSheetAnswers AskCountSheetQuestions(bool recap, bool states = false) {
     if (states) a.States = AskYesNo(35, 12, " Tisk stavů položek skladu"_cp);
     std::string date = WorkDate();
     PromptText(35, 12, "Zadejte datum do hlavičky sestavy"_cp, date);
-    a.Date = (date + Spaces(8)).substr(0, 8);
+    a.Date = HeadingDate(date);
     return a;
 }
 

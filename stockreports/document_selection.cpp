@@ -63,9 +63,7 @@ std::string StoredDate(const std::string& yymmdd) { return yymmdd.empty() ? Spac
 
 // A typed bound: DDMMYY, blanks for an empty answer; false for a date that is not one.
 bool TypedDate(const std::string& answer, std::string& date) {
-    date = ParseDate(answer);
-    bool blankAnswer = TrimRightBlanks(answer).empty();
-    return blankAnswer || !TrimRightBlanks(date).empty();
+    return ReadTypedDate6(answer, date) != tTypedDate::Invalid;
 }
 
 // The closing after this one; none after 999, so a range never wraps.
@@ -195,7 +193,8 @@ void TfPVVK::AskAmountAndDates() {
     for (;;) {
         PromptFields(35, 12, NoDialogCallback, "Zadejte hranice hodnot pro výběr"_cp,
                      {"     Částka od"_cp, answers[0], "     Částka do"_cp, answers[1], "     Datum  od", answers[2],
-                      "     Datum  do", answers[3]});
+                      "     Datum  do", answers[3]},
+                     {{3, tDateCheck::ByCaller}, {4, tDateCheck::ByCaller}});
         for (std::size_t i = 0; i < answers.size(); ++i) answers[i] = gAnswers[i];
         std::string a, b;
         if (TypedDate(answers[2], a) && TypedDate(answers[3], b)) {

@@ -137,7 +137,7 @@ void ExportInventoryListText() {
     std::string mask = "*****";
     if (!PromptText(35, 12, "Číslo vybíraného skladu"_cp, mask)) return;
     mask = WarehouseKey(mask);
-    std::string cutOff = SwapDate6(ParseDate(date));
+    std::string cutOff = SwapDate6(TypedDate6(date));
 
     tRecFile file;
     OpenRecFile(file, "sk03.dta", "I", kStockItemSize);

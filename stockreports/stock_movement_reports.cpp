@@ -20,8 +20,6 @@ constexpr const char* kStockMovementReportsPricePicture = "#######.##-";
 
 std::string ClosingLine(int blanks) { return Spaces(blanks) + "Číslo uzávěrky:"_cp + gSelectedClosingNo; }
 
-std::string DatePart(const std::string& date) { return date.substr(0, std::min<std::size_t>(date.size(), 6)); }
-
 // SK55: items without a receipt, an issue or both since a date, of at least a value.
 class tSlowMovingStock : public tItemReport {
 public:
@@ -201,12 +199,13 @@ private:
     void NoneListed() override { Finish(); }
 };
 
+// The cut-off as YYMMDD; a date that is none, or none at all, is asked again.
 std::string AskCutOff() {
     for (;;) {
         PromptFields(35, 12, NoDialogCallback, "Zadejte datum, do kterého vybírat skl.položky bez pohybu"_cp,
-                     {"                              DDMMRR", UnformatDate(WorkDate())});
-        std::string date = DatePart(gAnswers[0]);
-        if (!IsBadDate(date)) return SwapDate6(date);
+                     {"                              DDMMRR", UnformatDate(WorkDate())}, {{1, tDateCheck::ByCaller}});
+        std::string date;
+        if (ReadTypedDate6(gAnswers[0], date) == tTypedDate::Valid) return SwapDate6(date);
         ShowWarning("Chybný datum"_cp);
     }
 }

@@ -300,11 +300,12 @@ std::vector<std::string> TfVize::MarkedPeriods() {
 bool TfVize::AskInterval(std::string& from, std::string& to) {
     std::vector<std::string> answers{"1.1.10", WorkDate() + "  "};
     for (;;) {
-        if (!PromptFields(10, 10, NoDialogCallback, "Nastav interval", {"Od", answers[0], "Do", answers[1]}))
+        if (!PromptFields(10, 10, NoDialogCallback, "Nastav interval", {"Od", answers[0], "Do", answers[1]},
+                          {{1, tDateCheck::ByCaller}, {2, tDateCheck::ByCaller}}))
             return false;
         answers = {gAnswers[0], gAnswers[1]};
-        std::string a = ParseDate(answers[0]), b = ParseDate(answers[1]);
-        if (TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty() || IsBadDate(a) || IsBadDate(b)) {
+        std::string a = TypedDate6(answers[0]), b = TypedDate6(answers[1]);
+        if (TrimRightBlanks(a).empty() || TrimRightBlanks(b).empty()) {
             ShowWarning("Chybný datum"_cp);
             continue;
         }

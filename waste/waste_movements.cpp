@@ -107,11 +107,12 @@ private:
 
 bool tWasteMovementsRun::AskDateWindow() {
     std::string blank(6, ' ');
-    if (!PromptFields(10, 5, NoDialogCallback, "Výběr dokladů podle datumu"_cp, {"Od DDMMRR   ", blank, "Do DDMMRR   ", blank}))
+    if (!PromptFields(10, 5, NoDialogCallback, "Výběr dokladů podle datumu"_cp, {"Od DDMMRR   ", blank, "Do DDMMRR   ", blank},
+                      {1, 2}))
         return false;
     auto yearFirst = [](const std::string& typed) {
-        std::string date = RemoveSpaces(typed);
-        return date.empty() ? date : SwapDate6(date);
+        std::string date = TypedDate6(typed);
+        return TrimRightBlanks(date).empty() ? std::string() : SwapDate6(date);
     };
     From = yearFirst(gAnswers[0]);
     To = yearFirst(gAnswers[1]);

@@ -254,9 +254,8 @@ private:
 }  // namespace
 
 bool StornoDate(const std::string& typed, std::string& ddmmyy) {
-    ddmmyy = ParseDate(typed);
     bool letters = std::any_of(typed.begin(), typed.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
-    return !letters && TrimRightBlanks(ddmmyy).size() == 6 && !IsBadDate(ddmmyy);
+    return ReadTypedDate6(typed, ddmmyy) == tTypedDate::Valid && !letters;
 }
 
 std::vector<int32_t> DocumentsFromDate(const std::string& ddmmyy) {

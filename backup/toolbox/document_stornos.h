@@ -19,8 +19,8 @@ enum tStornoStep {
     kStornoCommitted,
 };
 
-// A typed date of bStorno ("01.12.09", "1.12.09", "011209") as DDMMYY; false for text that is no
-// date (letters for digits included).
+// A typed date of bStorno ("01.12.09", "1.12.09", "011209", "01.12.2009") as DDMMYY; false for
+// text that is no date (letters for digits included) and for none.
 bool StornoDate(const std::string& typed, std::string& ddmmyy);
 // The documents with rows dated on or after the day (DDMMYY), by their header record numbers
 // (from 1), the last first.

@@ -91,7 +91,7 @@ TEST_F(JournalFieldsTest, AnAmountPastTheBillionKeepsItsDigitsAndATypedOneIsRefu
     Ui().Key('A', ssCtrl).Text("12345678901").Key(vkF2).Do([&] { EXPECT_TRUE(Wrong(11)); });
     Ui().Key(vkF2).Do([&] { EXPECT_TRUE(Wrong(11)) << "the amount was not cut to one that fits"; }).Key(vkEscape);
     Show();
-    EXPECT_TRUE(Logged("message: "s + "Údaj >       Částka  je chybný"_cp));
+    EXPECT_TRUE(Logged("message: "s + "Údaj >       Částka je chybný"_cp));
     std::vector<tJournalEntry> saved = Journal();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(TrimRightBlanks(saved[0].Text.Get()), "Jiný text"_cp);

@@ -138,7 +138,7 @@ TEST_F(HeaderEditorTest, TheDateTakesEveryTypedFormAndRefusesADateThatDoesNotExi
             ui.Do([&] {
                 EXPECT_EQ(ui.FocusedControlName(), "Edit" + std::to_string(kHeadDate));
                 EXPECT_EQ(fPVH().EditorControls[kHeadDate].Edit->Text(), c.typed) << "not the working date";
-                EXPECT_NE(std::find(log.Log.begin(), log.Log.end(), "message: "_cp + "Údaj Datum  je chybný"_cp), log.Log.end())
+                EXPECT_NE(std::find(log.Log.begin(), log.Log.end(), "message: "_cp + "Údaj Datum je chybný"_cp), log.Log.end())
                     << ::testing::PrintToString(log.Log);
             });
             Type(ui, "20.01.24").Key(vkTab);

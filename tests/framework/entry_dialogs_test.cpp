@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 #include "platform/codepage.h"
 #include "runtime/params.h"
+#include "tests/typed_dates.h"
 
 using tEntryDialogsTest = tDialogTest;
 
@@ -53,6 +54,28 @@ TEST_F(tEntryDialogsTest, DateRangeIsStoredUnderTheCaption) {
     AskDateRange("uc.par", "Interval", from, to);
     EXPECT_EQ(from, "190501    ") << "cancelled: what the file held";
     EXPECT_EQ(GetReg("uc.par", "Interval_Od"), "190501");
+}
+
+// Each form a clerk types the dates in; with no first date the range starts before every date,
+// and the last date is asked for.
+TEST_F(tEntryDialogsTest, DateRangeTakesEveryTypedForm) {
+    for (const tTypedDateForm& form : TypedDateForms()) {
+        SCOPED_TRACE(form.Refused + " " + form.Text);
+        ui.Log.clear();
+        ui.Key('A', ssCtrl).Text(form.Text).Key(vkDown);
+        TypeDateForm(ui, form, vkF2);
+        std::string from, to;
+        ASSERT_TRUE(AskDateRange("uc.par", "Interval", from, to));
+        EXPECT_EQ(from + "-" + to, "270201-270201");
+        EXPECT_EQ(std::find(ui.Log.begin(), ui.Log.end(), "warning: " + TypedDateRefusal(form)) != ui.Log.end(),
+                  !form.Refused.empty());
+    }
+    ui.Key(vkDelete).Key(vkDown).Key(vkDelete).Key(vkF2).Key(vkEnter).Text("31.12.27").Key(vkF2);
+    std::string from, to;
+    ASSERT_TRUE(AskDateRange("uc.par", "Interval", from, to));
+    EXPECT_EQ(from + "-" + to, "      -271231");
+    EXPECT_NE(std::find(ui.Log.begin(), ui.Log.end(), "warning: " + "Zadejte datum"_cp), ui.Log.end());
+    EXPECT_TRUE(ui.ScriptDone());
 }
 
 }  // namespace

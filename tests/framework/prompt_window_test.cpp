@@ -152,7 +152,8 @@ TEST_F(tPromptTest, ALongCaptionFoldsOnTheSmallestScreen) {
 
 
 // A date field takes every form the date reader knows, a four-digit year among them; a date
-// that does not exist is refused at F2 with the focus kept on it, and nothing is taken.
+// that does not exist, or one of a year six digits cannot keep, is refused at F2 with the focus
+// kept on it, and nothing is taken.
 TEST_F(tPromptTest, ADateFieldTakesEveryTypedFormAndRefusesADayThatDoesNotExist) {
     struct Case {
         std::string typed;
@@ -164,7 +165,8 @@ TEST_F(tPromptTest, ADateFieldTakesEveryTypedFormAndRefusesADayThatDoesNotExist)
                                            {"", true},
                                            {"29.02.27", false},
                                            {"31.04.27", false},
-                                           {"1.2.20266", false}}) {
+                                           {"1.2.20266", false},
+                                           {"31.12.1999", false}}) {  // two digits would keep 2099
         SCOPED_TRACE(c.typed);
         ui.Log.clear();
         std::string text(8, ' ');
@@ -180,4 +182,62 @@ TEST_F(tPromptTest, ADateFieldTakesEveryTypedFormAndRefusesADayThatDoesNotExist)
             EXPECT_EQ(text, c.typed.empty() ? std::string(8, ' ') : c.typed);
         }
     }
+}
+
+// A refused date is selected, so the date typed next replaces it; a needed date left empty is
+// refused with a word and the focus on it, where one that may be empty is taken. A date the
+// caller checks itself is taken as typed.
+TEST_F(tPromptTest, ARefusedDateIsRetypedAndANeededOneIsAskedFor) {
+    ui.Text("31.04.27").Key(vkF2).Key(vkEnter).Text("20.12.2026").Key(vkF2);
+    std::string text = "15.01.27";
+    EXPECT_TRUE(PromptDate(1, 1, "Datum", text));
+    EXPECT_EQ(text, "20.12.2026");
+
+    struct Case {
+        tDateCheck check;
+        std::string typed;
+        bool taken;
+    };
+    for (const Case& c : {Case{tDateCheck::MayBeEmpty, "", true}, Case{tDateCheck::Needed, "", false},
+                          Case{tDateCheck::ByCaller, "31.04.27", true}}) {
+        SCOPED_TRACE(c.typed + (c.taken ? " taken" : " refused"));
+        ui.Log.clear();
+        ui.Key(vkDown).Key(vkDelete).Text(c.typed).Key(vkF2);
+        if (!c.taken) {
+            ui.Key(vkEnter).Do([&] { EXPECT_EQ(ui.FocusedControlName(), "Edit2"); }).Text("1.2.27").Key(vkF2);
+        }
+        EXPECT_TRUE(PromptFields(1, 1, NoDialogCallback, "Interval", {"Od", "1.1.27", "Do", "1"}, {1, {2, c.check}}));
+        EXPECT_EQ(gAnswers[1], c.taken ? c.typed : "1.2.27");
+        EXPECT_EQ(Logged(ui, "warning: " + "Zadejte datum"_cp), !c.taken);
+    }
+    EXPECT_TRUE(ui.ScriptDone());
+}
+
+// A date box offered a six-character date holds a date typed with a four-digit year whole,
+// the day beside the year, in the window on the smallest screen. Where the window has no room
+// for the wider box, the box keeps its width, the captions stay whole, and the typing scrolls
+// the box with the year in sight.
+TEST_F(tPromptTest, ANarrowDateBoxShowsAFourDigitYearWithItsDay) {
+    std::string none = " ";
+    ui.Resize(80, 24).Key(vkEscape);  // the screen takes its size in a first prompt's loop
+    PromptText(1, 1, "x", none);
+    auto shownIn = [&](const char* box) {
+        tRect cells = ui.CellsOf(box);
+        EXPECT_LE(cells.X + cells.W, 80);
+        return ui.Row(cells.Y).substr(static_cast<std::size_t>(cells.X), static_cast<std::size_t>(cells.W));
+    };
+    ui.Text("01.01.2027").Do([&] { EXPECT_EQ(shownIn("Edit1").substr(0, 10), "01.01.2027") << ui.Dump(); }).Key(vkF2);
+    EXPECT_TRUE(PromptFields(35, 12, NoDialogCallback, "Zadejte hranice datumu pro výběr"_cp,
+                             {"Datum [DDMMRR]  od", "000000", "Datum [DDMMRR]  do", "311219"}, {1, 2}));
+    EXPECT_EQ(gAnswers[0], "01.01.2027");
+
+    const std::string caption = " Datum, od kterého tisknout                        [DDMMRR]"_cp;
+    ui.Key(vkDown).Text("01.01.2027").Do([&] {
+        EXPECT_NE(shownIn("Edit2").find("2027"), std::string::npos) << ui.Dump();
+        EXPECT_TRUE(ui.ScreenContains(caption)) << ui.Dump();
+    }).Key(vkF2);
+    EXPECT_TRUE(PromptFields(25, 12, NoDialogCallback, "Zadejte kriteria pro výběr dokladů"_cp,
+                             {" Druh pohybu Příjemky = 1**  Výdejky = 2**  Přecenění = 3**"_cp, "***", caption, "      "},
+                             {2}));
+    EXPECT_EQ(gAnswers[1], "01.01.2027");
 }

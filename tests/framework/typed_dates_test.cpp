@@ -111,7 +111,8 @@ class DateFieldsTest : public tDataFolderTest {
 protected:
     // What a case expects, or "" when the date is refused.
     static std::string Expected(const tDateField& f, const tTyped& t) { return f.LongYear ? t.LongDate : t.Date; }
-    static std::string Refusal() { return "Údaj Datum  je chybný"_cp; }
+    // The caption "Datum " is named without its padding blank.
+    static std::string Refusal() { return "Údaj Datum je chybný"_cp; }
 };
 
 TEST_F(DateFieldsTest, ARecordEditorTakesEveryTypedFormAndRefusesADateItCannotStore) {
@@ -184,6 +185,46 @@ TEST_F(DateFieldsTest, AParameterWindowTakesEveryTypedFormAndRefusesADateItCanno
             EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
             const std::string after(okno.Values.begin(), okno.Values.begin() + static_cast<std::ptrdiff_t>(held.size()));
             EXPECT_EQ(after, expected.empty() ? held : f.Stored(expected) + kCode);
+        }
+    }
+}
+
+// After a refusal the refused text is selected: the date typed next replaces it rather than
+// joining it ("31.04.2720.12.2026"), whether the field was left with Tab or F2.
+TEST_F(DateFieldsTest, TheDateTypedAfterARefusalReplacesTheRefusedOne) {
+    const tDateField& f = kFields[1];  // "d", eight characters
+    const std::string held = f.Stored(kHeld) + kCode;
+    for (uint16_t leave : {uint16_t(vkTab), uint16_t(vkF2)}) {
+        SCOPED_TRACE(leave == vkTab ? "Tab" : "F2");
+        {
+            WriteBytes("DAT.DTA", held);
+            TfDateForm form;
+            form.Open(f.Spec, f.Initial, static_cast<int>(held.size()));
+            tHeadless ui(80, 24);
+            ui.Key(vkSpace);
+            Type(ui, "31.04.27").Key(leave).Key(vkEnter).Text("20.12.2026").Do([&] {
+                EXPECT_EQ(form.EditorControls[1].Edit->Text(), "20.12.2026");
+            });
+            ui.Key(vkF2).Key(vkEscape);
+            form.ShowModal();
+            form.CloseList();
+            EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
+            EXPECT_EQ(ReadBytes("DAT.DTA"), f.Stored("20122026") + kCode) << "record editor";
+        }
+        {
+            TfDateOkno okno;
+            std::copy(held.begin(), held.end(), okno.Values.begin());
+            okno.Build(f.Spec, f.Initial);
+            tHeadless ui(80, 24);
+            Type(ui, "31.04.27").Key(leave).Key(vkEnter).Text("20.12.2026").Do([&] {
+                EXPECT_EQ(okno.Edits[1]->Text(), "20.12.2026");
+            });
+            ui.Key(vkF2);
+            okno.ShowModal();
+            okno.ReleaseOknoWindow();
+            EXPECT_TRUE(ui.ScriptDone()) << ui.Dump();
+            const std::string after(okno.Values.begin(), okno.Values.begin() + static_cast<std::ptrdiff_t>(held.size()));
+            EXPECT_EQ(after, f.Stored("20122026") + kCode) << "parameter window";
         }
     }
 }

@@ -88,6 +88,34 @@ TEST(DateInput, ParseDateForms) {
     EXPECT_EQ(ParseDottedDate8(""), "");
 }
 
+// A typed date as a record keeps it: every form a clerk types, or refused when it is none or its
+// year is one two digits cannot keep; an empty and a zero date are no date.
+TEST(DateInput, TypedDatesAsSixDigits) {
+    struct Case {
+        const char* text;
+        tTypedDate read;
+        std::string date;
+    };
+    const std::vector<Case> cases = {
+        {"1.2.27", tTypedDate::Valid, "010227"},      {"01.02.27", tTypedDate::Valid, "010227"},
+        {"010227", tTypedDate::Valid, "010227"},      {"01.02.2027", tTypedDate::Valid, "010227"},
+        {"01022027", tTypedDate::Valid, "010227"},    {"31.12.2099", tTypedDate::Valid, "311299"},
+        {"31.04.27", tTypedDate::Invalid, kBlank6},   {"31.12.1999", tTypedDate::Invalid, kBlank6},
+        {"01.01.2100", tTypedDate::Invalid, kBlank6}, {"1.2.20266", tTypedDate::Invalid, kBlank6},
+        {"", tTypedDate::Empty, kBlank6},             {"00.00.00", tTypedDate::Empty, kBlank6},
+    };
+    for (const auto& c : cases) {
+        std::string date = "x";
+        EXPECT_EQ(ReadTypedDate6(c.text, date), c.read) << '"' << c.text << '"';
+        EXPECT_EQ(date, c.date) << '"' << c.text << '"';
+        EXPECT_EQ(TypedDate6(c.text), c.date) << '"' << c.text << '"';
+        EXPECT_EQ(gDateError, c.read == tTypedDate::Invalid) << '"' << c.text << '"';
+    }
+    // A heading's date is free text: whole, filled to eight characters.
+    EXPECT_EQ(HeadingDate("31.12.2026  "), "31.12.2026");
+    EXPECT_EQ(HeadingDate("1.1.27"), "1.1.27  ");
+}
+
 TEST(DateInput, ParseTimeForms) {
     struct Case {
         const char* text;

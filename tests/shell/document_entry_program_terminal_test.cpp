@@ -91,7 +91,7 @@ TEST_F(ReceiptInTerminalTest, ADateThatDoesNotExistIsRefusedAndAFourDigitYearIsP
     tmux.Send({"-l", "29.02.27"});
     ASSERT_TRUE(tmux.WaitFor("29.02.27")) << tmux.Screen();
     tmux.Send({"Tab"});
-    ASSERT_TRUE(tmux.WaitFor("Údaj Datum  je chybný")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Údaj Datum je chybný")) << tmux.Screen();
     tmux.Send({"Enter"});
     ASSERT_TRUE(tmux.WaitFor("je chybný", false)) << tmux.Screen();
     EXPECT_TRUE(tmux.WaitFor("29.02.27")) << "the refused date stays as typed: " << tmux.Screen();

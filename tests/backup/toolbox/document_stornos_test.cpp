@@ -41,8 +41,12 @@ TEST_F(DocumentStornosTest, TypedDates) {
     for (const Case& c : std::vector<Case>{{"01.12.09", true, "011209"},
                                            {"1.12.09", true, "011209"},
                                            {"011209", true, "011209"},
+                                           {"01.12.2009", true, "011209"},
+                                           {"01122009", true, "011209"},
                                            {"3l.12.09", false, ""},  // a letter for a digit
                                            {"32.12.09", false, ""},
+                                           {"1.12.20099", false, ""},  // a digit the year cannot hold
+                                           {"01.12.1999", false, ""},  // six digits would make it 2099
                                            {"", false, ""}}) {
         std::string date;
         EXPECT_EQ(StornoDate(c.Typed, date), c.Accepted) << c.Typed;
