@@ -49,7 +49,7 @@ std::string DataFolderHost(const fs::path& current) {
         std::string Program, Current, Host;
         int Version = -1;
     };
-    static tKnown known;
+    thread_local tKnown known;
     std::string program = DataPath("");
     if (program != known.Program || current.string() != known.Current || DriveTableVersion() != known.Version) {
         known = {program, current.string(), AbsoluteNormal(MapHostPath(program), current), DriveTableVersion()};
@@ -78,7 +78,10 @@ bool IsWorkstationOwnFile(const std::string& hostPath) {
     if (!Within(path, start)) return false;
     // Without a data folder of their own the data files lie in the start folder itself.
     if (DataPath("").empty()) return false;
-    return !Within(path, DataFolderHost(current));
+    // A data folder in the start folder (or the start folder itself) is the firm's; a start
+    // folder in the data folder is the workstation's all the same.
+    std::string data = DataFolderHost(current);
+    return !(data.size() >= start.size() && Within(path, data));
 }
 
 tSharedLockMark& tSharedLockMark::operator=(tSharedLockMark&& other) noexcept {

@@ -18,9 +18,9 @@
 #include <string>
 
 // Whether a host file is one of the workstation's own: in its start folder (the process's
-// current folder) or below it, but not in the data folder, which may lie there too. The
-// program takes no named lock on them, so a lost lock or a silent server never stops their
-// writes (window places, last answers, the batch run's work files).
+// current folder) or below it, but not in a data folder that lies there too (or is the start
+// folder itself). The program takes no named lock on them, so a lost lock or a silent server
+// never stops their writes (window places, last answers, the batch run's work files).
 bool IsWorkstationOwnFile(const std::string& hostPath);
 
 // Marks, while it lives, one whole-file lock of a shared file that this thread holds; moves

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(LostLockTest, ALostLockIsToldOnceAndTheWorkstationsOwnFilesAreWrittenWhateverTheServerDoes) {
     const std::string own = "par\\okna2.par";
-    for (bool lost : {true, false}) {
+    for (bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "the server restarted without a grace" : "the server silent");
         Log.Log.clear();
         tPausableServer server;
