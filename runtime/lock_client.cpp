@@ -5,7 +5,6 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "runtime/lost_lock.h"
-#include "runtime/text_format.h"
 #include "runtime/wait_window.h"
 #include "runtime/workstation_session.h"
 

@@ -24,18 +24,25 @@ struct tWholeFileCase {
 
 std::vector<tWholeFileCase> WholeFileCases() {
     return {
-        {"master.job", "/master.job", [](const std::string& code) { SetJobParamIn(DataPath(""), "K" + code, "v" + code); },
-         [](const fs::path&, const std::string& code) { return GetJobParamIn(DataPath(""), "K" + code) == "v" + code; }},
+        {"master.job", "/master.job",
+         [](const std::string& code) { SetJobParamIn(DataPath(""), "K" + code, "v" + code); },
+         [](const fs::path&, const std::string& code) {
+             return GetJobParamIn(DataPath(""), "K" + code) == "v" + code;
+         }},
         {"PROTOKOL.PRT", "/PROTOKOL.PRT", [](const std::string& code) { WriteProtocol("Radek " + code); },
          [](const fs::path& data, const std::string& code) {
              return ReadBytes(data / "PROTOKOL.PRT").find("Radek " + code) != std::string::npos;
          }},
-        {"a parameter file", "/sys.par", [](const std::string& code) { SetReg(DataPath("sys.par"), "K" + code, "v" + code); },
-         [](const fs::path&, const std::string& code) { return GetReg(DataPath("sys.par"), "K" + code) == "v" + code; }},
+        {"a parameter file", "/sys.par",
+         [](const std::string& code) { SetReg(DataPath("sys.par"), "K" + code, "v" + code); },
+         [](const fs::path&, const std::string& code) {
+             return GetReg(DataPath("sys.par"), "K" + code) == "v" + code;
+         }},
         {"the creation lock", "/DATA",
          [](const std::string& code) {
              tHostFile file;
-             if (file.Open(DataPath("NOVY" + code + ".DTA"), O_RDWR | O_CREAT | O_TRUNC) != 0) throw std::runtime_error("open");
+             if (file.Open(DataPath("NOVY" + code + ".DTA"), O_RDWR | O_CREAT | O_TRUNC) != 0)
+                 throw std::runtime_error("not created");
          },
          [](const fs::path& data, const std::string& code) { return fs::exists(data / ("NOVY" + code + ".DTA")); }},
     };
@@ -152,7 +159,8 @@ TEST_F(WholeFileLocksTest, AnotherWorkstationsWholeFileLockIsAwaitedInTheWindowI
             try {
                 c.Write("02");
             } catch (const tWaitLeft& left) {
-                EXPECT_NE(left.Text.find(c.HostEnd == "/DATA" ? "DATA" : c.HostEnd.substr(1)), std::string::npos) << left.Text;
+                std::string named = c.HostEnd.substr(1);
+                EXPECT_NE(left.Text.find(named), std::string::npos) << left.Text;
                 EXPECT_EQ(left.Text.find(Root.string()), std::string::npos) << left.Text;
                 EXPECT_EQ(TimedMessages(answers), 2);
                 return !::testing::Test::HasFailure();

@@ -149,7 +149,7 @@ TEST_F(ShutdownTest, ALostLockIsToldOnceAndEndsTheProgram) {
     std::string told = tmux.Screen();
     EXPECT_NE(told.find("TEST.DTA"), std::string::npos) << told;
     EXPECT_NE(told.find("RAVORO se ukončí"), std::string::npos) << told;
-    EXPECT_EQ(told.find("err"), std::string::npos) << told;
+    for (const char* cascade : {"Setreg", "Chyba"}) EXPECT_EQ(told.find(cascade), std::string::npos) << told;
     tmux.Send({"Enter"});
     EXPECT_EQ(Status(), 6) << tmux.Screen();
     std::string places = ReadBytes(Demo / "start" / "par" / "okna2.par");
