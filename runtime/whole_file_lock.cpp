@@ -116,7 +116,7 @@ int TakeWholeFileLock(const tWholeFileLock& lock, bool waitForOthers, tSharedLoc
         int error = waitForOthers ? AttemptUntilFree(lock) : lock.Attempt();
         if (error != 0) return error;
         if (!shared) return 0;
-        if (!renew || LockServerWriteCheck(LeaseRoomMs(), false) != kErrLeaseLapsed) {
+        if (!renew || LockServerWriteCheck(0, false) != kErrLeaseLapsed) {
             mark.Mark();
             if (gLockHook) gLockHook(lock.HostPath);
             return 0;
