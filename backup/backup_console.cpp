@@ -230,11 +230,19 @@ void TfKopie::TestSchedule() {
     if (!Label1.Caption.empty()) Label1.Caption = Label1.Caption.substr(1) + Label1.Caption[0];
     // The console's guard holds for the schedule too: a read-only workstation starts no copy,
     // nor one while the suite copies (a copy of ours elsewhere keeps the copy's turn itself).
-    if (ReadOnlyUser() || SuiteCopyRuns() || !ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime)) {
+    bool due = ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime);
+    if (ReadOnlyUser() || SuiteCopyRuns() || (!due && !CopyPostponed)) {
         Timer2.SetEnabled(true);
         return;
     }
-    fZab().spustKopii();
+    // A copy the lock server kept from beginning (silent, or taking back its workstations'
+    // locks after its start) is asked for again each minute, quietly, until it can begin.
+    if (due || CopyTurnAnswered()) {
+        bool postponedNow = fZab().spustKopii();
+        if (postponedNow && !CopyPostponed)
+            WriteProtocol("Plánovaná kopie začne, až to server ORVENA dovolí"_cp);
+        CopyPostponed = postponedNow;
+    }
     Timer4.SetEnabled(true);
 }
 

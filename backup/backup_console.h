@@ -4,7 +4,8 @@
 // enables. It is made at start-up and its timers run from then on, whether or not it
 // is ever shown: the start-up check after a second, the watch of the session's process number
 // every 10 seconds (its misses counted with the main form's watch) and, from the 60th second,
-// the test of the backup schedule every second.
+// the test of the backup schedule every second. A scheduled copy that the lock server kept from
+// beginning is tried again each minute until it begins.
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
@@ -39,6 +40,7 @@ private:
     void RestoreData(const std::string& code);
     void EnableHiddenTools();
     void ChooseArchiver(bool wide);
+    bool CopyPostponed = false;  // the scheduled copy waits for the lock server
 };
 TfKopie& fKopie();
 // Made at start-up: its timers start with it.

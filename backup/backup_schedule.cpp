@@ -82,11 +82,11 @@ void TfZab::Save() {
     Close();
 }
 
-void TfZab::spustKopii() {
+bool TfZab::spustKopii() {
     std::string period = gCashBookMode ? "  " : GetJobParamIn(DataPath(""), "UCDAT");
     std::string year = gCashBookMode ? "  " : GetJobParamIn(DataPath(""), "UCROK");
     WriteCoverNote(period, year);
-    StartCopy("ORVENA", "out", ScheduledDrive, false, "");
+    return StartCopy("ORVENA", "out", ScheduledDrive, false, "") == tCopyStart::ServerAway;
 }
 
 bool ScheduleDue(const std::string& days, const std::string& time) {

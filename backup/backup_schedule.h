@@ -29,7 +29,9 @@ public:
     std::function<void(const std::string& time)> OnSaved;
 
     void nabij();      // loads the schedule
-    void spustKopii(); // the cover note written, the copy started
+    // The cover note written, the copy started; true when it did not begin as the lock server
+    // gives no locks now (it is to be made once the server gives them).
+    bool spustKopii();
 
 private:
     void Save();

@@ -15,7 +15,9 @@
 #include "platform/messages.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
+#include "runtime/lock_client.h"
 #include "runtime/locks.h"
+#include "runtime/lost_lock.h"
 #include "runtime/master_job.h"
 #include "runtime/protocol.h"
 #include "runtime/text_format.h"
@@ -40,10 +42,16 @@ char DriveOf(const std::string& drive) {
 }
 
 // The one copy of the data folder at a time, whichever workstation starts it: a second one
-// would build into the same slot.
+// would build into the same slot. A copy whose turn is lost on the way (the lock server could
+// not give it back) is no posting that a next start completes: it is built beside its slot
+// and never put in it, and its leftovers go with the next copy.
 class tCopyTurn {
 public:
-    tCopyTurn() : Path(DataPath(kCopyLock)), Taken(LockExclusive(Path)) {}
+    tCopyTurn() : Path(DataPath(kCopyLock)) {
+        SetLostLockOutcome(kCopyLock, "kopie dat se přerušuje a nevznikne, dosavadní kopie zůstávají; RAVORO se "
+                                      "ukončí, kopii pak spusťte znovu"_cp);
+        Taken = LockExclusive(Path);
+    }
     ~tCopyTurn() {
         if (Taken) UnlockFile(Path);
     }
@@ -53,8 +61,21 @@ public:
 
 private:
     std::string Path;
-    bool Taken;
+    bool Taken = false;
 };
+
+// The protocol's words for a copy that did not begin.
+std::string NotBegunText(tServerRefusal refusal) {
+    switch (refusal) {
+    case tServerRefusal::NoAnswer:
+        return "Kopie nezačala: server ORVENA neodpovídá"_cp;
+    case tServerRefusal::Restarting:
+        return "Kopie nezačala: server ORVENA po startu vrací zámky"_cp;
+    case tServerRefusal::Holder:
+        break;
+    }
+    return "Kopie nezačala, kopii dělá jiné pracoviště"_cp;
+}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string text;
@@ -99,12 +120,8 @@ void CopySetToVolumes(const std::string& code, char drive, const std::string& fo
     ReportCopy(run.Counter == 0 ? "000" : PadStr(std::to_string(run.Counter), "P", "0", 3), archiverFailed, dropped);
 }
 
-void CopyFileSet(const std::string& code, char drive, bool compress, const std::string& folder) {
-    tCopyTurn turn;
-    if (!turn.Held()) {
-        WriteProtocol("Kopie nezačala, kopii dělá jiné pracoviště"_cp);
-        return;
-    }
+// The copy itself, its turn held.
+void CopyWithTurn(const std::string& code, char drive, bool compress, const std::string& folder) {
     RemovePackLeftovers();
     // A posting writes sk01h, sk01r, sk02 and sk03 under this lock: none is torn across the copy.
     tFileLock posting(DataPath(kPostingLock), "R");
@@ -135,6 +152,17 @@ void CopyFileSet(const std::string& code, char drive, bool compress, const std::
     }
     tFolderCopyResult result = CopyToFolder(root, code, entries, compress);
     if (result.Made) ReportCopy(result.Number, result.ArchiverFailed, dropped);
+}
+
+tCopyStart CopyFileSet(const std::string& code, char drive, bool compress, const std::string& folder) {
+    tCopyTurn turn;
+    if (!turn.Held()) {
+        tServerRefusal refusal = LockServerRefusal();
+        WriteProtocol(NotBegunText(refusal));
+        return refusal == tServerRefusal::Holder ? tCopyStart::Ran : tCopyStart::ServerAway;
+    }
+    CopyWithTurn(code, drive, compress, folder);
+    return tCopyStart::Ran;
 }
 
 std::string CopyLine(int index, const std::string& folder, const std::string& hostFolder) {
@@ -279,25 +307,32 @@ void TfGlobKop::DeleteSelectedCopy() {
     ListCopies();
 }
 
-void StartCopy(const std::string& code, const std::string& direction, const std::string& drive, bool compress,
-               const std::string& folder) {
+tCopyStart StartCopy(const std::string& code, const std::string& direction, const std::string& drive, bool compress,
+                     const std::string& folder) {
     char letter = DriveOf(drive);
     std::string setCode = UpperCz(code);
     WriteProtocol("KOPIE START " + code + " " + direction + " " + drive);
     if (!IsSetCode(setCode)) {
         ShowWarning("Neplatný kód kopie "_cp + code);
-        return;
+        return tCopyStart::Ran;
     }
     TfGlobKop& form = fGlobKop();
     form.SetCode = setCode;
     form.Drive = letter;
     form.LabelID.Caption = "Kopie dat ORVENA "_cp + setCode;
+    tCopyStart start = tCopyStart::Ran;
     try {
-        CopyFileSet(setCode, letter, compress, folder);
+        start = CopyFileSet(setCode, letter, compress, folder);
     } catch (const tIoError& error) {
         ShowWarning("Kopírování skončilo chybou "_cp + IntToStrW(error.Code, 5));
     }
     WriteProtocol("KOPIE STOP ");
+    return start;
+}
+
+bool CopyTurnAnswered() {
+    tCopyTurn turn;
+    return turn.Held() || LockServerRefusal() == tServerRefusal::Holder;
 }
 
 void StartRestore(const std::string& code, const std::string& drive) {

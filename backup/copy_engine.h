@@ -30,10 +30,17 @@ private:
 };
 TfGlobKop& fGlobKop();
 
+// How a copy's start went: it ran (made, or ended as it said), or it did not begin as the lock
+// server gives no locks now (it does not answer, or it takes back its workstations' locks after
+// its start): the protocol says which, and the copy is to be made once the server gives them.
+enum class tCopyStart { Ran, ServerAway };
 // A copy of the set to the drive's copy root. The drive '' takes master.job DISK2GO ("C" when
 // empty). A folder or the drives A and B ask for volumes.
-void StartCopy(const std::string& code, const std::string& direction, const std::string& drive, bool compress,
-               const std::string& folder);
+tCopyStart StartCopy(const std::string& code, const std::string& direction, const std::string& drive, bool compress,
+                     const std::string& folder);
+// Whether a copy may begin now as far as the lock server is concerned: its turn is had (and let
+// go at once) or held by another workstation; false while the server gives no locks.
+bool CopyTurnAnswered();
 // The restore of a copy of the set from the drive's copy root, or from another year's.
 void StartRestore(const std::string& code, const std::string& drive);
 

@@ -727,6 +727,7 @@ tPostResult CompleteJournal(const std::string& user, tStockFiles& files, tJourna
 
 void ShowPostingError(const std::exception& error) {
     const auto* io = dynamic_cast<const tIoError*>(&error);
+    if (io && io->Code == kErrLockViolation) return Messages().ShowWarning(LostLockErrorText(io->what()));
     std::string code = io ? IntToStrW(io->Code, 3) + " " : std::string();
     Messages().ShowWarning("Chyba "_cp + code + "při zápisu dokladu: "_cp + error.what());
 }

@@ -74,22 +74,30 @@ void TfProtokol::DeleteRecord(int position) {
 
 // Keeps the records from firstKept on. The protocol stays locked from the copy to the
 // replacement, so what other workstations append meanwhile waits and then goes to the new file.
+// A cut refused for a lock-server lease that ran out under the lock (where nothing may wait)
+// is made again once the lease is renewed, from the protocol as it stands then.
 void TfProtokol::CutProtocol(int firstKept) {
+    int error = kErrLeaseLapsed;
+    while (error == kErrLeaseLapsed) error = CopyKeptRecords(firstKept);
+    if (error != 0) throw tIoError(error, DataFilePath);
+}
+
+int TfProtokol::CopyKeptRecords(int firstKept) {
     tHostFile protocol;
-    if (int error = LockProtocolFile(protocol)) throw tIoError(error, DataFilePath);
+    if (int error = LockProtocolFile(protocol)) return error;
     tReplacementFile kept;
-    if (int error = kept.CreateForHost(protocol.HostPath())) throw tIoError(error, DataFilePath);
+    if (int error = kept.CreateForHost(protocol.HostPath())) return error;
     std::vector<char> block(kProtocolRecordBytes * 1024);
     int64_t end = protocol.Size() / kProtocolRecordBytes * kProtocolRecordBytes;
     for (int64_t offset = static_cast<int64_t>(firstKept - 1) * kProtocolRecordBytes; offset < end;) {
         std::size_t want = static_cast<std::size_t>(std::min<int64_t>(static_cast<int64_t>(block.size()), end - offset));
         std::size_t got = 0;
-        if (int error = protocol.ReadAt(block.data(), want, offset, got)) throw tIoError(error, DataFilePath);
+        if (int error = protocol.ReadAt(block.data(), want, offset, got)) return error;
         if (got == 0) break;
-        if (int error = kept.Append(block.data(), got)) throw tIoError(error, DataFilePath);
+        if (int error = kept.Append(block.data(), got)) return error;
         offset += static_cast<int64_t>(got);
     }
-    if (int error = kept.Commit()) throw tIoError(error, DataFilePath);
+    return kept.Commit();
 }
 
 void TfProtokol::PrintList(int position) {

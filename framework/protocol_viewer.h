@@ -27,6 +27,7 @@ private:
 
     int PhysicalRecord(int position) { return OrderToRecord(RowToRecord(position)); }
     void CutProtocol(int firstKept);
+    int CopyKeptRecords(int firstKept);  // one attempt of the cut: 0 or the error number
     std::string ProtocolLine(int record);
 };
 

@@ -23,7 +23,16 @@ std::string IoErrorText(const tIoError& error) {
         std::string path = error.what();
         return "Chybná délka souboru "_cp + path.substr(path.find_last_of("\\:") + 1);
     }
+    if (error.Code == kErrLockViolation) return LostLockErrorText(error.what());
     return "Chyba " + std::to_string(error.Code) + " " + error.what();
+}
+
+std::string LostLockErrorText(const std::string& path) {
+    // The file's own name, never a host folder: the lock's message named what was lost.
+    std::string name = path.substr(path.find_last_of("\\/:") + 1);
+    if (path.find('/') != std::string::npos) name = Utf8ToCp1250(name);  // a host path's name
+    return "Chyba 33: zámek, pod kterým se zapisovalo, byl ztracen, "_cp + (name.empty() ? "soubor" : name) +
+           " se nezapsal"_cp;
 }
 
 int ErrorNumberFromErrno(int error, const std::string& hostPath) {
@@ -43,6 +52,8 @@ int ErrorNumberFromErrno(int error, const std::string& hostPath) {
         return kErrSharingViolation;
     case ENOLCK:
         return kErrLockViolation;
+    case ETIME:  // set by the host-file layer alone, for kErrLeaseLapsed; no file call gives it
+        return kErrLeaseLapsed;
     case ENOSPC:
     case EFBIG:
     case EIO:

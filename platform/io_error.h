@@ -15,6 +15,10 @@ enum : int {
     kErrReadPastEnd = 100,
     kErrWriteFailure = 101,
     kErrRecordLength = 1003,
+    // Never shown: a write under a shared file's whole-file lock whose lock-server lease could be
+    // vouched for only by asking the server, which nobody does while holding such a lock (every
+    // other workstation would wait too). The work lets the lock go and runs again from its read.
+    kErrLeaseLapsed = 1033,
 };
 
 class tIoError : public std::runtime_error {
@@ -27,6 +31,9 @@ public:
 // "Chybná délka souboru <name>" for a record file of a wrong length, which no number explains
 // (what is its name or program path).
 std::string IoErrorText(const tIoError& error);
+// Error 33, a write refused as the lock it was made under was lost: says so and names the file
+// by its name alone (path a program or host path).
+std::string LostLockErrorText(const std::string& path);
 
 // Maps an errno to the program's error number. With the host path of the failed call,
 // a missing parent folder gives 3 rather than 2.

@@ -1,10 +1,11 @@
 #include "runtime/host_file.h"
 
+#include "platform/codepage.h"
 #include "platform/host_path.h"
 #include "platform/io_error.h"
 #include "runtime/background_writer.h"
-#include "runtime/lock_client.h"
 #include "runtime/whole_file.h"
+#include "runtime/whole_file_lock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -53,22 +54,37 @@ int SyncHostFolder(const std::string& hostFolder) {
 int SyncHostFile(const std::string& hostPath) { return SyncOpened(tSyncKind::File, hostPath, 0); }
 
 // A name changed under a lock this workstation lost is another's to change.
-bool LockStillOurs() {
-    if (LockServerWriteCheck() == 0) return true;
-    errno = ENOLCK;
+bool LockStillOurs(const std::string& hostPath) {
+    int check = CheckWriteOf(hostPath);
+    if (check == 0) return true;
+    errno = check == kErrLeaseLapsed ? ETIME : ENOLCK;
     return false;
 }
 
 int RemoveHostName(const std::string& hostPath) {
-    if (!LockStillOurs()) return -1;
+    if (!LockStillOurs(hostPath)) return -1;
     tOwnNameChange change(hostPath);
     if (::unlink(hostPath.c_str()) != 0) return -1;
     change.Note(hostPath, false);
     return 0;
 }
 
+namespace {
+
+// A replacement's own temporary: nobody else knows its name, so its removal is guarded by no
+// lock, also where the lock server's lease could not be vouched for (a replacement refused
+// under a whole-file lock) or a lock was lost.
+int RemoveOwnTemporary(const std::string& hostPath) {
+    tOwnNameChange change(hostPath);
+    if (::unlink(hostPath.c_str()) != 0) return -1;
+    change.Note(hostPath, false);
+    return 0;
+}
+
+}  // namespace
+
 int RenameHostName(const std::string& fromHost, const std::string& toHost) {
-    if (!LockStillOurs()) return -1;
+    if (!LockStillOurs(fromHost) || !LockStillOurs(toHost)) return -1;
     tOwnNameChange from(fromHost);
     std::optional<tOwnNameChange> to;
     if (HostFolderOf(toHost) != HostFolderOf(fromHost)) to.emplace(toHost);
@@ -83,13 +99,14 @@ int SyncHostFileSystem(int fd, const std::string& hostPath) {
 }
 
 tHostFile::tHostFile(tHostFile&& other) noexcept
-    : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)) {}
+    : Fd(std::exchange(other.Fd, -1)), Host(std::move(other.Host)), LockMark(std::move(other.LockMark)) {}
 
 tHostFile& tHostFile::operator=(tHostFile&& other) noexcept {
     if (this != &other) {
         Close();
         Fd = std::exchange(other.Fd, -1);
         Host = std::move(other.Host);
+        LockMark = std::move(other.LockMark);
     }
     return *this;
 }
@@ -99,17 +116,41 @@ namespace {
 // The buffer of a copy the kernel does not make itself.
 constexpr std::size_t kCopyBlock = 1 << 20;
 
+// The last name of a host path, as the program shows it: no host folder in a message.
+std::string ShownName(const std::string& hostPath) {
+    std::string path = hostPath;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return Utf8ToCp1250(path.substr(path.find_last_of('/') + 1));
+}
+
+int FlockAttempt(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? kErrSharingViolation : ErrorNumberOfLastCall();
+    }
+    return 0;
+}
+
 // Holds, while it lives, the right to create files in one folder: a lock on the folder itself,
 // so no file of ours lies in it. Two workstations creating one new file under two spellings
 // (NEWN.DTA, newn.dta) would otherwise both find no file and create two; under this lock the
-// second finds the first one's file. A file system without folder locks creates unguarded.
+// second finds the first one's file. A file system without folder locks creates unguarded. It
+// is a shared whole-file lock (whole_file_lock.h): another's is waited for in the window.
 class tCreationLock {
 public:
     explicit tCreationLock(const std::string& hostPath) {
         std::string folder = HostFolderOf(hostPath);
         Fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (Fd < 0) return;
-        while (::flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+        tWholeFileLock lock{folder.empty() ? "." : folder, [this] { return FlockAttempt(Fd); },
+                            [this] { ::flock(Fd, LOCK_UN); },
+                            "Ve složce "_cp + ShownName(folder.empty() ? "." : folder) +
+                                " zakládá soubor jiné pracoviště, čekám na uvolnění"_cp};
+        try {
+            TakeWholeFileLock(lock, true, Mark);
+        } catch (...) {
+            ::close(Fd);
+            throw;
         }
     }
     ~tCreationLock() {
@@ -120,6 +161,7 @@ public:
 
 private:
     int Fd = -1;
+    tSharedLockMark Mark;
 };
 
 bool Exists(const std::string& hostPath) {
@@ -137,14 +179,18 @@ int tHostFile::Open(const std::string& programPath, int flags, unsigned mode) {
     } else if (int error = OpenHost(host, flags & ~O_CREAT, mode); error != kErrFileMissing) {
         return error;  // most files opened for creation are there already: opened in one call
     }
-    tCreationLock creating(host);
-    // Another workstation may have created it meanwhile, under another spelling.
-    return OpenHost(MapHostPath(programPath), flags, mode);
+    for (;;) {
+        tCreationLock creating(host);
+        // Another workstation may have created it meanwhile, under another spelling.
+        int error = OpenHost(MapHostPath(programPath), flags, mode);
+        // A truncation under the lock whose lease ran out: the lease is renewed outside it.
+        if (error != kErrLeaseLapsed) return error;
+    }
 }
 
 int tHostFile::OpenHost(const std::string& hostPath, int flags, unsigned mode) {
     if (flags & O_TRUNC)
-        if (int lost = LockServerWriteCheck()) return lost;
+        if (int lost = CheckWriteOf(hostPath)) return lost;
     Close();
     Host = hostPath;
     std::optional<tOwnNameChange> creating;
@@ -164,6 +210,7 @@ int tHostFile::OpenHost(const std::string& hostPath, int flags, unsigned mode) {
 }
 
 int tHostFile::Close() {
+    LockMark.Clear();
     if (Fd < 0) return 0;
     int fd = std::exchange(Fd, -1);
     return ::close(fd) == 0 ? 0 : ErrorNumberOfLastCall();
@@ -191,7 +238,7 @@ int tHostFile::ReadAt(void* buffer, std::size_t size, int64_t offset, std::size_
 }
 
 int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) const {
-    if (int lost = LockServerWriteCheck()) return lost;
+    if (int lost = CheckWriteOf(Host)) return lost;
     auto bytes = static_cast<const char*>(buffer);
     std::size_t done = 0;
     while (done < size) {
@@ -208,7 +255,7 @@ int tHostFile::WriteAt(const void* buffer, std::size_t size, int64_t offset) con
 
 int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size, int64_t to, int64_t& copied) const {
     copied = 0;
-    if (int lost = LockServerWriteCheck()) return lost;
+    if (int lost = CheckWriteOf(Host)) return lost;
     while (copied < size) {
         loff_t in = from + copied, out = to + copied;
         ssize_t n = ::copy_file_range(source.Fd, &in, Fd, &out, static_cast<std::size_t>(size - copied), 0);
@@ -234,7 +281,7 @@ int tHostFile::CopyRangeFrom(const tHostFile& source, int64_t from, int64_t size
 }
 
 int tHostFile::Truncate(int64_t size) const {
-    if (int lost = LockServerWriteCheck()) return lost;
+    if (int lost = CheckWriteOf(Host)) return lost;
     return ::ftruncate(Fd, size) == 0 ? 0 : ErrorNumberOfLastCall();
 }
 
@@ -247,11 +294,11 @@ void tHostFile::StartWriteBack(int64_t offset, int64_t size) const {
 
 namespace {
 
-int SetWholeFileLock(int fd, int command) {
+int SetWholeFileLock(int fd, short type) {
     struct flock lock {};
-    lock.l_type = F_WRLCK;
+    lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    while (::fcntl(fd, command, &lock) != 0) {
+    while (::fcntl(fd, F_OFD_SETLK, &lock) != 0) {
         if (errno == EINTR) continue;
         return errno == EAGAIN || errno == EACCES ? kErrSharingViolation : ErrorNumberOfLastCall();
     }
@@ -260,9 +307,16 @@ int SetWholeFileLock(int fd, int command) {
 
 }  // namespace
 
-int tHostFile::TryLock() const { return SetWholeFileLock(Fd, F_OFD_SETLK); }
+int tHostFile::TakeLock(bool waitForOthers) {
+    tWholeFileLock lock{Host, [this] { return SetWholeFileLock(Fd, F_WRLCK); },
+                        [this] { SetWholeFileLock(Fd, F_UNLCK); },
+                        "Soubor "_cp + ShownName(Host) + " právě zapisuje jiné pracoviště, čekám na uvolnění"_cp};
+    return TakeWholeFileLock(lock, waitForOthers, LockMark);
+}
 
-int tHostFile::WaitLock() const { return SetWholeFileLock(Fd, F_OFD_SETLKW); }
+int tHostFile::TryLock() { return TakeLock(false); }
+
+int tHostFile::WaitLock() { return TakeLock(true); }
 
 namespace {
 
@@ -416,7 +470,7 @@ int tReplacementFile::PutInPlace(bool sync) {
     if (error == 0 && ReplacementHook()) ReplacementHook()(TargetHost);
     if (error == 0 && RenameHostName(tempHost, TargetHost) != 0) error = ErrorNumberOfLastCall(TargetHost);
     if (error != 0) {
-        RemoveHostName(tempHost);
+        RemoveOwnTemporary(tempHost);
         return error;
     }
     return sync ? SyncHostFolder(HostFolderOf(TargetHost)) : 0;
@@ -429,7 +483,7 @@ void tReplacementFile::Discard() {
     if (!Temp.IsOpen()) return;
     std::string tempHost = Temp.HostPath();
     Temp.Close();
-    RemoveHostName(tempHost);
+    RemoveOwnTemporary(tempHost);
 }
 
 int WriteFileAtomically(const std::string& programPath, const std::string& bytes) {

@@ -2,6 +2,8 @@
 // One open host file, owned: the descriptor closes with the object. Opens take program paths
 // (Windows-style, code page 1250) and return the program's error numbers, so the callers can
 // show and test them as the suite does.
+#include "runtime/whole_file_lock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -44,14 +46,19 @@ public:
     void StartWriteBack(int64_t offset, int64_t size) const;
 
     // Exclusive use between workstations: a write lock on the whole file, held by this open
-    // file description, so two opens in one process exclude each other and the lock dies with
-    // a crashed process. TryLock gives 0 or 32; WaitLock blocks until it is free.
-    int TryLock() const;
-    int WaitLock() const;
+    // file description until the close, so two opens in one process exclude each other and the
+    // lock dies with a crashed process. Taken as whole_file_lock.h says: nothing waits while it
+    // is held. TryLock gives 0 or 32 at once; WaitLock waits as for any lock, in the waiting
+    // window after the reply time (left: tWaitLeft). Both give 33 where the lock server's locks
+    // were lost meanwhile.
+    int TryLock();
+    int WaitLock();
 
 private:
+    int TakeLock(bool waitForOthers);
     int Fd = -1;
     std::string Host;
+    tSharedLockMark LockMark;
 };
 
 int ErrorNumberOfLastCall(const std::string& hostPath = {});  // errno as the program's number

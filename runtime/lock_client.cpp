@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "platform/messages.h"
 #include "platform/ui/timer.h"
+#include "runtime/lost_lock.h"
 #include "runtime/wait_window.h"
 #include "runtime/workstation_session.h"
 
@@ -33,6 +34,9 @@ constexpr std::size_t kMaxReply = 255;
 constexpr int kRequestsBetweenMessages = 51;
 constexpr int64_t kKeepAliveMs = 10000;
 const char* const kNoReply = "ERR 50";
+// What our server answers a lock request in the grace after its start (lockserver/lock_table.h):
+// only the locks its workstations take back are granted then.
+const char* const kRestartRefusal = "Server ORVENA obnovuje zamky";
 
 int gSocket = -1;
 bool gKeepAliveOn = false;
@@ -49,6 +53,7 @@ tLockExchangeHook gExchangeHook;
 bool gExchanging = false;  // see tExchangeScope
 // The user left the wait for the reply of the request just made (Esc): the work that waited ends.
 bool gReplyWaitLeft = false;
+bool gLostTold = false;  // the message of a lost lock was shown: the program is ending
 
 int64_t LeaseClockMs() { return TheClock().SinceBootMs(); }
 
@@ -265,10 +270,10 @@ void LoseLocks(const std::vector<tHeldLock>& lost) {
         DropFirstHeld(lock);
         gLost.push_back(lock);
     }
-    std::string names;
-    for (const tHeldLock& lock : lost) names += (names.empty() ? "" : ", ") + lock.Folder + lock.Name;
-    Messages().ShowWarning("Spojení se serverem ORVENA "_cp + LockServerPlace() + " bylo přerušeno a zámek "_cp + names +
-                           " mezitím mohlo dostat jiné pracoviště: práce se přerušuje, dokončí se jako po havárii"_cp);
+    std::vector<std::string> paths;
+    for (const tHeldLock& lock : lost) paths.push_back(lock.Folder + lock.Name);
+    Messages().ShowWarning(LostLockMessage(LockServerPlace(), paths));
+    gLostTold = true;
 }
 
 // On a new connection, before anything else: the locks the workstation held are taken back
@@ -342,6 +347,21 @@ bool ReleaseStaleHolder(const std::string& folder, const std::string& name) {
 
 std::string NoServerText() { return "Server ORVENA "_cp + LockServerPlace() + " neodpovídá"_cp; }
 
+bool RestartRefusal() { return gLockServerReply.rfind(kRestartRefusal, 0) == 0; }
+
+std::string RestartText() {
+    return "Server ORVENA "_cp + LockServerPlace() +
+           " po svém startu vrací pracovištím jejich zámky a nové přidělí až potom (při výchozím nastavení "
+           "serveru nejvýše 30 s)"_cp;
+}
+
+// The words of a wait for the last refusal: who holds the lock, or why the server gives none.
+std::string LockWaitText() {
+    if (gLockServerReply == kNoReply) return NoServerText();
+    if (RestartRefusal()) return RestartText() + ", čekám"_cp;
+    return "Soubor je stále obsazený "_cp + gLockServerReply;
+}
+
 void RequestUntilOk(const std::string& command, const std::string& folder, const std::string& name,
                     const std::string& mode, const std::string& user) {
     for (;;) {
@@ -360,7 +380,7 @@ void RequestUntilOk(const std::string& command, const std::string& folder, const
         }
         // A lock may be left waiting for; an unlock is waited for to its end, where somebody can
         // answer. A server that does not answer holds nothing: the wait says so, and where.
-        std::string wait = gLockServerReply == kNoReply ? NoServerText() : "Soubor je stále obsazený "_cp + gLockServerReply;
+        std::string wait = LockWaitText();
         if (command == "Zamkni") ShowLockWait(wait, 2000);
         else ShowTimedMessage(wait, 2000);
         if (WaitGivenUp()) return;
@@ -396,6 +416,7 @@ void DisconnectLockServer() {
     gUnknown.clear();
     gLost.clear();
     gRecoveryDue = false;
+    gLostTold = false;
 }
 
 void LockServerRequest(const std::string& command, const std::string& folder, const std::string& name,
@@ -473,14 +494,15 @@ std::string LockServerPlace() {
     return host + ":" + std::to_string(gLockServerPort);
 }
 
-int LockServerWriteCheck() {
+int LockServerWriteCheck(int leaseLeftMs, bool mayAsk) {
     static bool checking = false;  // the waiting window's own writes
     // Another thread's write is told apart first: what follows is the speaking thread's state.
     if (gLockServerAddress.empty() || std::this_thread::get_id() != gSpeaker.load(std::memory_order_relaxed)) return 0;
     if ((gHeld.empty() && gLost.empty()) || checking || gExchanging) return 0;
     if (!gLost.empty()) return kErrLockViolation;
     // Within the lease, on a connection the server has not closed, the server holds the locks.
-    if (LeaseRuns() && gSocket >= 0 && DiscardUnreadInput()) return 0;
+    if (LeaseClockMs() - gAnsweredAt < gLockServerLeaseMs - leaseLeftMs && gSocket >= 0 && DiscardUnreadInput()) return 0;
+    if (!mayAsk) return kErrLeaseLapsed;
     checking = true;
     struct tDone {
         ~tDone() { checking = false; }
@@ -500,4 +522,12 @@ int LockServerWriteCheck() {
         LoseLocks(std::vector<tHeldLock>(gHeld));
         return kErrLockViolation;
     }
+}
+
+bool LockServerLocksLost() { return gLostTold; }
+
+tServerRefusal LockServerRefusal() {
+    if (gLockServerAddress.empty()) return tServerRefusal::Holder;
+    if (gLockServerReply == kNoReply) return tServerRefusal::NoAnswer;
+    return RestartRefusal() ? tServerRefusal::Restarting : tServerRefusal::Holder;
 }

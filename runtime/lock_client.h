@@ -69,7 +69,11 @@ void ServerReleaseGoneWorkstations(const std::string& folder, const std::string&
 // once one of them is lost, after the message, until the run has let them all go. Writes on
 // other threads than the one that speaks to the server are the work of that thread's run and
 // pass. May wait for the server in the waiting window.
-int LockServerWriteCheck();
+// leaseLeftMs: the lease must still have that long to run, or it is renewed now (before a
+// shared file's whole-file lock, so that the writes under it need not ask). mayAsk false: the
+// server is never asked (under such a lock, where nothing may wait); a lease that would need
+// it gives kErrLeaseLapsed.
+int LockServerWriteCheck(int leaseLeftMs = 0, bool mayAsk = true);
 // The server's address as the user is told it ("10.0.0.5:5050").
 std::string LockServerPlace();
 
@@ -78,3 +82,12 @@ std::string LockServerPlace();
 // reclaims of a new connection's recovery included. An empty function removes it.
 using tLockExchangeHook = std::function<void(const std::string& request, bool replied)>;
 void SetLockExchangeHook(tLockExchangeHook hook);
+
+// Once the user has been told that a lock was lost (the one message), until the end of the
+// connection: the run under the lock is over, and the program ends at its next wait for input.
+bool LockServerLocksLost();
+// Why the server refused the last request: another workstation holds the lock, or the server
+// gives none now: it did not answer, or it is in the grace after its start, where it gives only
+// the locks its workstations take back.
+enum class tServerRefusal { Holder, NoAnswer, Restarting };
+tServerRefusal LockServerRefusal();

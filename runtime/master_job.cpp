@@ -101,31 +101,37 @@ void ReadTable(const std::string& file, tJobTable& table) {
 }
 
 // One read-modify-write of a master.job. The whole-file lock keeps two of our workstations
-// from losing each other's change; the suite's other programs do not take it.
+// from losing each other's change; the suite's other programs do not take it. Nothing under it
+// waits (whole_file_lock.h): a write refused for a lease that ran out under it is made again
+// from a new read, after the lock was let go.
 int UpdateTable(const std::string& file, tJobTable& table, const std::string& key, const std::string& value,
                 bool reportBusy) {
-    tHostFile job;
-    // Opened without truncation, so a workstation that creates the file at the same moment
-    // cannot wipe what another one just stored.
-    int error = job.Open(file, O_RDWR | O_CREAT);
-    if (error == kErrSharingViolation && reportBusy)
-        Messages().ShowMessage(UserPrefix() + "Soub: " + "Master.job" + " err " + IntToStrW(error, 6));
-    if (error != 0) return error;
-    job.WaitLock();
-    table.fill(0);
-    std::size_t got = 0;
-    if ((error = job.ReadAt(table.data(), table.size(), 0, got)) != 0) return error;
-    bool created = got == 0;
-    tJobTable before = table;
-    if (!Store(table, CutTo8(key), ValueToStore(value)) && !created) return 0;
-    if ((error = job.WriteAt(table.data(), table.size(), 0)) != 0) {
-        // A write cut short (a full disk) must not leave part of the new table, a key the caller
-        // is told was not stored among it: the bytes read go back, which needs no room.
-        job.WriteAt(before.data(), got, 0);
-        job.Truncate(static_cast<int64_t>(got));
-        table = before;
+    for (;;) {
+        tHostFile job;
+        // Opened without truncation, so a workstation that creates the file at the same moment
+        // cannot wipe what another one just stored.
+        int error = job.Open(file, O_RDWR | O_CREAT);
+        if (error == kErrSharingViolation && reportBusy)
+            Messages().ShowMessage(UserPrefix() + "Soub: " + "Master.job" + " err " + IntToStrW(error, 6));
+        if (error != 0) return error;
+        job.WaitLock();  // a file system without locks is written unguarded, a lost lock refuses the write
+        table.fill(0);
+        std::size_t got = 0;
+        if ((error = job.ReadAt(table.data(), table.size(), 0, got)) != 0) return error;
+        bool created = got == 0;
+        tJobTable before = table;
+        if (!Store(table, CutTo8(key), ValueToStore(value)) && !created) return 0;
+        error = job.WriteAt(table.data(), table.size(), 0);
+        if (error == kErrLeaseLapsed) continue;  // nothing was written
+        if (error != 0) {
+            // A write cut short (a full disk) must not leave part of the new table, a key the
+            // caller is told was not stored among it: the bytes read go back, which needs no room.
+            job.WriteAt(before.data(), got, 0);
+            job.Truncate(static_cast<int64_t>(got));
+            table = before;
+        }
+        return error;
     }
-    return error;
 }
 
 }  // namespace

@@ -97,35 +97,47 @@ int ReadOpenFile(const tHostFile& file, std::string& content) {
     return error;
 }
 
-void Compact(const std::string& file) {
-    tHostFile target;
-    int error = OpenForChange(file, target, false);
-    if (error == kErrFileMissing) {
-        tHostFile created;
-        created.Open(file, O_WRONLY | O_CREAT);
-        return;
-    }
-    // A file this workstation may not write is left as it is: a new one in its place would be.
-    if (error == kErrAccessDenied) return;
+// The file's lines without the blank ones, rewritten whole under its lock. 0, or the error of
+// the rewrite; where nothing is rewritten (a missing or empty file, one that may not be written
+// or cannot be read, shown after the lock) 0 too.
+int RewriteWithoutBlanks(const std::string& file) {
     std::string content;
-    if (error == 0) error = ReadOpenFile(target, content);
-    if (error != 0) {
-        Messages().ShowMessage(UserPrefix() + "SetReg: " + file + " " + " err " + IntToStrW(error, 6));
-        return;
+    int error = 0;
+    {
+        tHostFile target;
+        error = OpenForChange(file, target, false);
+        if (error == kErrFileMissing) {
+            tHostFile created;
+            created.Open(file, O_WRONLY | O_CREAT);
+            return 0;
+        }
+        // A file this workstation may not write is left as it is: a new one in its place would be.
+        if (error == kErrAccessDenied) return 0;
+        if (error == 0) error = ReadOpenFile(target, content);
+        if (error == 0) {
+            std::string kept;
+            std::size_t count = 0;
+            for (const tLine& line : SplitLines(content, SIZE_MAX)) {
+                if (IsBlank(line.Text) || count >= kMaxLines) continue;
+                kept += line.Text + "\r\n";
+                ++count;
+            }
+            return count == 0 ? 0 : WriteFileAtomically(file, kept);
+        }
     }
-    std::string kept;
-    std::size_t count = 0;
-    for (const tLine& line : SplitLines(content, SIZE_MAX)) {
-        if (IsBlank(line.Text) || count >= kMaxLines) continue;
-        kept += line.Text + "\r\n";
-        ++count;
-    }
-    if (count == 0) return;
-    for (int tries = 1;; ++tries) {
-        error = WriteFileAtomically(file, kept);
+    Messages().ShowMessage(UserPrefix() + "SetReg: " + file + " " + " err " + IntToStrW(error, 6));
+    return 0;
+}
+
+// A failed rewrite is shown and tried again, each time from a new read: the lock is let go for
+// the message and the pause, as nothing waits under it (whole_file_lock.h).
+void Compact(const std::string& file) {
+    for (int tries = 1;;) {
+        int error = RewriteWithoutBlanks(file);
         if (error == 0) return;
+        if (error == kErrLeaseLapsed) continue;
         Messages().ShowMessage(UserPrefix() + "Setreg pis: " + file + " " + " err " + IntToStrW(error, 6));
-        if (tries >= 3) return;
+        if (tries++ >= 3) return;
         TheClock().SleepMs(500);
     }
 }
@@ -149,24 +161,30 @@ std::string GetReg(const std::string& file, const std::string& key) {
     return {};
 }
 
-bool SetRegWriteAt(const tHostFile& target, const std::string& file, const std::string& key, int64_t offset,
-                   const std::string& text) {
+int SetRegWriteAt(const tHostFile& target, int64_t offset, const std::string& text) {
     int64_t before = target.Size();
     int error = target.WriteAt(text.data(), text.size(), offset);
-    if (error == 0) return true;
+    if (error == 0) return 0;
     // Nothing of a line that did not fit stays behind: a cut line would read back as a value.
     if (before >= 0 && offset + static_cast<int64_t>(text.size()) > before) target.Truncate(before);
-    Messages().ShowMessage(UserPrefix() + "Setreg pis: " + file + " " + key + " err " + IntToStrW(error, 6));
-    return false;
+    return error;
 }
 
-void SetReg(const std::string& file, const std::string& key, const std::string& value) {
-    if (key.empty()) return Compact(file);
+namespace {
+
+enum class tChangeStep { Opening, Writing };
+
+// One change of the line of the key, from the read to the last write, under the file's lock:
+// 0, or the error and the step it came in. After kErrLeaseLapsed (nothing written, or the new
+// line only, its old one not yet blanked) the change runs again from a new read, which ends
+// with the new value on the key's first line all the same.
+int ChangeLine(const std::string& file, const std::string& key, const std::string& value, tChangeStep& step) {
     std::string matchKey = MatchKey(key);
     // The line is cut before its line end is added, so a long line never loses its CR LF.
     std::string newLine = (KeyForm(key) + " : " + value).substr(0, kMaxLineLength);
     bool blankValue = IsBlank(value);
 
+    step = tChangeStep::Opening;
     tHostFile target;
     int error = OpenForChange(file, target, true);
     if (error == kErrFolderMissing) {
@@ -175,17 +193,16 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
     }
     std::string content;
     if (error == 0) error = ReadOpenFile(target, content);
-    if (error != 0) {
-        Messages().ShowMessage(UserPrefix() + "Setreg vlož: "_cp + file + " " + matchKey + " err " + IntToStrW(error, 6));
-        return;
-    }
+    if (error != 0) return error;
 
+    step = tChangeStep::Writing;
     auto write = [&](int64_t offset, const std::string& text) {
-        return SetRegWriteAt(target, file, matchKey, offset, text);
+        error = SetRegWriteAt(target, offset, text);
+        return error == 0;
     };
     if (content.empty()) {
         if (!blankValue) write(0, newLine + "\r\n");
-        return;
+        return error;
     }
 
     std::vector<tLine> lines = SplitLines(content, kMaxLines);
@@ -196,7 +213,10 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
         const tLine& line = lines[i];
         if (!slot && IsBlank(line.Text) && line.Text.size() == newLine.size()) slot = &line;
         if (!LineHasKey(line.Text, matchKey)) continue;
-        if (blankValue) return (void)write(line.Offset, std::string(line.Text.size(), ' '));
+        if (blankValue) {
+            write(line.Offset, std::string(line.Text.size(), ' '));
+            return error;
+        }
         keyLine = i;
         if (line.Text.size() == newLine.size())
             slot = &line;
@@ -204,7 +224,7 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
             oldLine = &line;
         break;
     }
-    if (blankValue) return;
+    if (blankValue) return 0;
     if (!slot && keyLine < lines.size()) {
         for (std::size_t i = keyLine + 1; i < lines.size() && !slot; ++i)
             if (IsBlank(lines[i].Text) && lines[i].Text.size() == newLine.size()) slot = &lines[i];
@@ -220,4 +240,23 @@ void SetReg(const std::string& file, const std::string& key, const std::string& 
     }
     // The old line goes only when the new one stands: a failed write leaves the old value.
     if (written && oldLine) write(oldLine->Offset, std::string(oldLine->Text.size(), ' '));
+    return error;
+}
+
+}  // namespace
+
+// What failed is shown once the file's lock is let go, as nothing waits under it
+// (whole_file_lock.h); a change refused for a lease that ran out under the lock is made again
+// from a new read.
+void SetReg(const std::string& file, const std::string& key, const std::string& value) {
+    if (key.empty()) return Compact(file);
+    for (;;) {
+        tChangeStep step = tChangeStep::Opening;
+        int error = ChangeLine(file, key, value, step);
+        if (error == kErrLeaseLapsed) continue;
+        if (error == 0) return;
+        std::string what = step == tChangeStep::Opening ? "Setreg vlož: "_cp : "Setreg pis: "_cp;
+        Messages().ShowMessage(UserPrefix() + what + file + " " + MatchKey(key) + " err " + IntToStrW(error, 6));
+        return;
+    }
 }

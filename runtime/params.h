@@ -13,7 +13,6 @@ std::string GetReg(const std::string& file, const std::string& key);  // '' when
 // Sets, replaces or (blank value) clears one key; an empty key compacts the file.
 void SetReg(const std::string& file, const std::string& key, const std::string& value);
 // The in-place writer of SetReg: writes text at a byte offset of the file SetReg holds open and
-// locked. A write that fails is shown (key names the change) and leaves the file as long as it
-// was. False when it failed.
-bool SetRegWriteAt(const tHostFile& target, const std::string& file, const std::string& key, int64_t offset,
-                   const std::string& text);
+// locked. A write that fails leaves the file as long as it was; SetReg shows it once the lock
+// is let go. 0 or the error number.
+int SetRegWriteAt(const tHostFile& target, int64_t offset, const std::string& text);

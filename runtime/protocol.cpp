@@ -51,7 +51,7 @@ bool StillNamed(const tHostFile& file) {
 int LockProtocolFile(tHostFile& file) {
     for (;;) {
         if (int error = file.Open(DataPath("PROTOKOL.PRT"), O_RDWR | O_CREAT)) return error;
-        file.WaitLock();
+        file.WaitLock();  // a file system without locks appends unguarded, a lost lock refuses the write
         if (StillNamed(file)) return 0;
     }
 }
@@ -63,27 +63,40 @@ std::string ProtocolPrefix() {
            user + " ";
 }
 
+namespace {
+
+// Appends the records under the whole-file lock, from the length's measurement to the write, so
+// two of our workstations never write their lines into the same record, nor does one that finds
+// the file new start it again over another's lines. Nothing under the lock waits
+// (whole_file_lock.h): the messages come after it, and a write refused for a lease that ran out
+// under it is made again from a new measurement. 0, or the error of the write (its open raises).
+int AppendProtocolRecord(const std::string& prefix, const std::string& text) {
+    for (;;) {
+        tHostFile file;
+        if (int error = LockProtocolFile(file)) {
+            Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
+            throw tIoError(error, "PROTOKOL.PRT");
+        }
+        int64_t length = file.Size();
+        std::string records;
+        int error = 0;
+        if (length < 2) {
+            length = 0;
+            error = file.Truncate(0);
+            records = Record(prefix + " Prázdný protokol"_cp);
+        }
+        records += Record(prefix + text);
+        int64_t end = length / kProtocolRecordBytes * kProtocolRecordBytes;
+        if (error != kErrLeaseLapsed) error = file.WriteAt(records.data(), records.size(), end);
+        if (error != kErrLeaseLapsed) return error;
+    }
+}
+
+}  // namespace
+
 void WriteProtocol(const std::string& text) {
     if (!gProtocolOn) return;
-    std::string prefix = ProtocolPrefix();
-    tHostFile file;
-    // Whole-file lock from the length's measurement to the write, so two of our workstations
-    // never write their lines into the same record, nor does one that finds the file new start
-    // it again over another's lines.
-    if (int error = LockProtocolFile(file)) {
-        Messages().ShowMessage(UserPrefix() + "otvira protokol: - err " + IntToStrW(error, 6));
-        throw tIoError(error, "PROTOKOL.PRT");
-    }
-    int64_t length = file.Size();
-    std::string records;
-    if (length < 2) {
-        length = 0;
-        file.Truncate(0);
-        records = Record(prefix + " Prázdný protokol"_cp);
-    }
-    records += Record(prefix + text);
-    int64_t end = length / kProtocolRecordBytes * kProtocolRecordBytes;
-    if (int error = file.WriteAt(records.data(), records.size(), end))
+    if (int error = AppendProtocolRecord(ProtocolPrefix(), text))
         Messages().ShowMessage(UserPrefix() + "pis protokol: - err " + IntToStrW(error, 6));
 }
 

@@ -108,9 +108,20 @@ void CreateTable() {
     }
 }
 
-}  // namespace
+// Under the table's lock nothing waits (whole_file_lock.h): a write refused there for a
+// lock-server lease that ran out is made again from a new read, once the lock was let go.
+template <class tWork>
+auto RunAgainAfterLapse(tWork work) {
+    for (;;) {
+        try {
+            return work();
+        } catch (const tIoError& error) {
+            if (error.Code != kErrLeaseLapsed) throw;
+        }
+    }
+}
 
-std::string ReadSessionPin() {
+std::string ReadSessionPinOnce() {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR);
     if (error == kErrFileMissing)
@@ -123,13 +134,21 @@ std::string ReadSessionPin() {
     return FormatPic("@@@@", word);
 }
 
-bool SessionPinCheckOff(int word) {
+bool SessionPinCheckOffOnce(int word) {
     tHostFile file;
     int error = OpenSessionTable(file, O_RDWR);
     if (error == kErrFileMissing) return false;  // ReadSessionPin creates it
     Raise(error);
     SessionReadTable(file);
     return word >= 0 && word < kSessionWords && gSessionTable[word] != 0;
+}
+
+}  // namespace
+
+std::string ReadSessionPin() { return RunAgainAfterLapse(ReadSessionPinOnce); }
+
+bool SessionPinCheckOff(int word) {
+    return RunAgainAfterLapse([word] { return SessionPinCheckOffOnce(word); });
 }
 
 bool SessionPinChanged() {

@@ -24,7 +24,7 @@ enum tExitStatus {
     kExitBadParameter = 2,  // a parameter other than ODPADY
     kExitNeedsUser = 4,     // a window waits for a user and there is no terminal
     kExitNoItems = 5,       // ODPADY without an item file and without a terminal
-    kExitStepFailed = 6,    // a step of the batch run failed and said why, or a wait was left
+    kExitStepFailed = 6,    // a step of the batch run failed and said why, a wait was left, or a lock was lost
 };
 
 class TFORM1 : public tForm, public tMainFormControls {

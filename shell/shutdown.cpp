@@ -1,6 +1,9 @@
 #include "shell/shutdown.h"
 
 #include "platform/clock.h"
+#include "platform/ui/key_input.h"
+#include "runtime/lock_client.h"
+#include "shell/main_form.h"
 
 #include <algorithm>
 #include <csignal>
@@ -31,10 +34,23 @@ std::optional<tInputEvent> tSignalAwareFrontEnd::WaitEvent(int64_t deadlineMs, b
     if (!mustWait) return Inner.WaitEvent(deadlineMs, false);
     for (;;) {
         if (gShutdownSignal) throw tShutdown{128 + gShutdownSignal};
+        if (LockServerLocksLost()) {
+            if (!EndRaised) {
+                EndRaised = true;
+                throw tShutdown{kExitStepFailed};
+            }
+            // A window of the program's close (a refused write's message) ends unseen, as on Esc.
+            return KeyEvent(vkEscape, CharOfKey(vkEscape, 0), 0);
+        }
         int64_t now = TheClock().MonotonicMs();
         int64_t slice = now + kSignalPollMs;
         bool last = deadlineMs >= 0 && deadlineMs <= slice;
         auto event = Inner.WaitEvent(last ? deadlineMs : slice, true);
         if (event || last) return event;
     }
+}
+
+void tSignalAwareFrontEnd::Present(const tScreen& screen) {
+    // After a lost lock's message nothing more is shown: the program is ending.
+    if (!LockServerLocksLost()) Inner.Present(screen);
 }

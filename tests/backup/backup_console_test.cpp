@@ -8,10 +8,13 @@
 #include "backup/unfinished_actions.h"
 #include "framework/help_calls.h"
 #include "framework/shell_state.h"
+#include "runtime/lock_client.h"
+#include "runtime/lost_lock.h"
 #include "runtime/params.h"
 #include "shell/backup_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
+#include "tests/lockserver/pausable_server.h"
 #include "tests/runtime/other_holder.h"
 
 namespace {
@@ -135,6 +138,57 @@ TEST_F(BackupConsoleTest, AScheduledCopyWhileAnotherWorkstationCopiesIsSkipped) 
     RunMinutes(4);
     EXPECT_EQ(CopyCount(), 0);
     EXPECT_TRUE(Protocolled("Kopie nezačala, kopii dělá jiné pracoviště"_cp));
+}
+
+// A scheduled copy whose minute comes while the lock server does not answer, or while it takes
+// back its workstations' locks after its start, begins once the server gives its turn; the
+// protocol names the real cause.
+TEST_F(BackupConsoleTest, AScheduledCopyTheLockServerKeptFromBeginningIsMadeOnceItAnswers) {
+    struct Case {
+        const char* Name;
+        bool Restarting;
+        const char* Told;
+    };
+    for (const Case& c : std::vector<Case>{{"a silent server", false, "Kopie nezačala: server ORVENA neodpovídá"},
+                                           {"a server in its start's grace", true,
+                                            "Kopie nezačala: server ORVENA po startu vrací zámky"}}) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Copies / "qz3");
+        WriteBytes(Data / "PROTOKOL.PRT", "protocol\r\n");
+        Ui().Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
+        Schedule("x------", "09:07");
+        tPausableServer server(c.Restarting ? 60000 : 0);
+        if (!c.Restarting) server.Kill();
+        gLockServerAddress = "127.0.0.1";
+        gLockServerPort = server.Port;
+        ShellRoutines().CreateBackupConsole();
+        for (int second = 0; second < 3 * 60; ++second) Ui().Wait(1000);
+        Ui().Do([&] {
+            EXPECT_EQ(CopyCount(), 0);
+            EXPECT_TRUE(Protocolled(Utf8ToCp1250(c.Told)));
+            EXPECT_TRUE(Protocolled("Plánovaná kopie začne, až to server ORVENA dovolí"_cp));
+            EXPECT_FALSE(Protocolled("jiné pracoviště"_cp));
+            server.Restart();  // answers again, its grace over
+        });
+        for (int second = 0; second < 2 * 60; ++second) Ui().Wait(1000);
+        Ui().Key(vkEscape);
+        fKopie().ShowModal();
+        EXPECT_EQ(CopyCount(), 1);
+        DestroyBackupConsole();
+        DisconnectLockServer();
+        gLockServerAddress.clear();
+        gLockServerPort = 5050;
+    }
+}
+
+// A copy whose turn the lock server cannot give back is told what becomes of it: no copy, the
+// others as they were; no next start completes it as after a crash.
+TEST_F(BackupConsoleTest, ACopyWhoseTurnIsLostIsToldThatItIsNotMade) {
+    CopyTurnAnswered();  // the copy's turn, taken and let go
+    std::string told = LostLockMessage("127.0.0.1:5050", {"D:\\DATA\\KOPIE       ", "D:\\DATA\\ZAPIS P-V   "});
+    EXPECT_NE(told.find("zámky D:\\DATA\\KOPIE, D:\\DATA\\ZAPIS P-V mezitím"_cp), std::string::npos) << told;
+    EXPECT_NE(told.find("kopie dat se přerušuje a nevznikne, dosavadní kopie zůstávají"_cp), std::string::npos) << told;
+    EXPECT_EQ(told.find("havárii"_cp), std::string::npos) << told;
 }
 
 TEST_F(BackupConsoleTest, CopyAndRestoreFromTheConsole) {

@@ -191,7 +191,8 @@ TEST_F(LateReplyTest, ASecondConnectKeepsTheLocksOfTheFirst) {
 // workstation is told, writes nothing more (33) and sends no unlock for them, and once its run
 // has let them go it writes again.
 TEST_F(LateReplyTest, ALostConnectionTakesBackItsLocksOnlyWhereNobodyCanHaveHadThem) {
-    const std::string file = (Start / "written.tmp").string();
+    // A shared file: those of the start folder are the workstation's own, written whatever comes.
+    const std::string file = (Data / "written.tmp").string();
     auto write = [&] {
         tHostFile f;
         EXPECT_EQ(f.OpenHost(file, O_RDWR | O_CREAT), 0);

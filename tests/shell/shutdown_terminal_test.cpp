@@ -127,6 +127,36 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
     }
 }
 
+// The lock server goes and a new one comes that knows nothing of the window's lock, so the lock
+// is lost when the user leaves the window: one message names the lock and says that the program
+// ends, and Enter ends it (status 6) with no other word. The window's places still go to the
+// workstation's own par\okna2.par; the data file stays as it was.
+TEST_F(ShutdownTest, ALostLockIsToldOnceAndEndsTheProgram) {
+    const std::string data = RecordBytes(TestRecord("00001", "Šroub"_cp, 5));
+    WriteBytes(Demo / "data" / "TEST.DTA", data);
+    auto server = std::make_unique<tRecordingLockServer>(LoopbackAddress(), 5050);
+    ASSERT_TRUE(server->Ok);
+    UseLockServer(LoopbackAddress());
+    tTmux tmux("lostlock");
+    Start(tmux, "window");
+    ASSERT_TRUE(tmux.Click("Inventura")) << tmux.Screen();
+    ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
+    server.reset();
+    server = std::make_unique<tRecordingLockServer>(LoopbackAddress(), 5050);
+    ASSERT_TRUE(server->Ok);
+    tmux.Send({"Escape"});
+    ASSERT_TRUE(tmux.WaitFor("mezitím mohlo dostat")) << tmux.Screen();
+    std::string told = tmux.Screen();
+    EXPECT_NE(told.find("TEST.DTA"), std::string::npos) << told;
+    EXPECT_NE(told.find("RAVORO se ukončí"), std::string::npos) << told;
+    for (const char* cascade : {"Setreg", "Chyba"}) EXPECT_EQ(told.find(cascade), std::string::npos) << told;
+    tmux.Send({"Enter"});
+    EXPECT_EQ(Status(), 6) << tmux.Screen();
+    std::string places = ReadBytes(Demo / "start" / "par" / "okna2.par");
+    for (const char* key : {"fTest Left", "fTest Index"}) EXPECT_NE(places.find(key), std::string::npos) << key;
+    EXPECT_TRUE(SameBytes(ReadBytes(Demo / "data" / "TEST.DTA"), data));
+}
+
 // A long run does not see the signal in its ProcessMessages: every record is written whole,
 // the run closes its file, and the program ends at the main form's wait.
 TEST_F(ShutdownTest, ASignalDuringALongRunEndsTheProgramAfterIt) {
