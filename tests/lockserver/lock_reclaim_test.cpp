@@ -52,7 +52,7 @@ protected:
     // A write of this workstation: 0, or 33 once its lock is lost.
     int Write() {
         tHostFile file;
-        EXPECT_EQ(file.OpenHost((Start / "written.tmp").string(), O_RDWR | O_CREAT), 0);
+        EXPECT_EQ(file.OpenHost((Data / "written.tmp").string(), O_RDWR | O_CREAT), 0);
         return file.WriteAt("x", 1, 0);
     }
 };

@@ -300,7 +300,7 @@ TEST_F(LockClientTest, TheTimeASuspendedMachineSleptCountsAgainstTheLease) {
     Use(server);
     tVirtualClock clock;
     tScopedClock scoped(clock);
-    const std::string file = (Start / "written.tmp").string();
+    const std::string file = (Data / "written.tmp").string();
     auto write = [&] {
         tHostFile f;
         EXPECT_EQ(f.OpenHost(file, O_RDWR | O_CREAT), 0);
