@@ -3,12 +3,15 @@
 // a terminal (tmux): the routine behind its first button runs under a shell as a user starts it.
 // The program's exit status goes to Root/status and the pane shows EXIT=<status> when it ends.
 #include "platform/process.h"
+#include "runtime/master_job.h"
 #include "tests/platform/ui/tmux_session.h"
 #include "tests/runtime/runtime_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 // The test process reaches a demo installation's data as the program does (its start folder,
 // drive table and pointer files), to start another workstation there; all as it was afterwards.
@@ -70,6 +73,27 @@ protected:
         session.insert(session.end(), environment.begin(), environment.end());
         session.insert(session.end(), command.begin(), command.end());
         ASSERT_TRUE(tmux(session));
+    }
+
+    // An address on the loopback network of this test process's own, 127.<net>.x.y (the program
+    // always asks port 5050): tests that run at once each listen on theirs.
+    static std::string OwnLoopbackAddress(int net) {
+        int pid = static_cast<int>(::getpid());
+        return "127." + std::to_string(net) + "." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 1);
+    }
+    // The data folder's master.job naming the lock server: SERVER1 and SERVER2 together.
+    void NameLockServer(const std::string& address) {
+        std::string table(kJobTableBytes, '\0');
+        int slot = 0;
+        for (auto [key, value] : {std::pair{"SERVER1", address.substr(0, 8)}, {"SERVER2", address.substr(8)}}) {
+            tJobEntry entry{};
+            entry.KeyLength = static_cast<uint8_t>(std::strlen(key));
+            std::memcpy(entry.Key, key, entry.KeyLength);
+            entry.ValueLength = static_cast<uint8_t>(value.size());
+            std::memcpy(entry.Value, value.data(), value.size());
+            std::memcpy(table.data() + sizeof entry * slot++, &entry, sizeof entry);
+        }
+        WriteBytes(Demo / "data" / "master.job", table);
     }
 
     fs::path Root, Demo;

@@ -5,45 +5,22 @@
 // reply it waited for. Then a wait for the server in the middle of work, left with Esc: the work
 // is not done, and the main form takes the keys again.
 #include "lockserver/lock_server.h"
-#include "runtime/master_job.h"
 #include "tests/lockserver/restartable_server.h"
 #include "tests/shell/demo_terminal_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 namespace {
 
-class LockServerWaitTest : public tDemoTerminalTest {
-protected:
-    // An address of this test's own on the loopback network: the program always asks port 5050.
-    static std::string ServerAddress() {
-        int pid = static_cast<int>(::getpid());
-        return "127.78." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 1);
-    }
-    // The data folder's master.job names the server: SERVER1 and SERVER2 together.
-    void NameServer(const std::string& address) {
-        std::string table(kJobTableBytes, '\0');
-        int slot = 0;
-        for (auto [key, value] : {std::pair{"SERVER1", address.substr(0, 8)}, {"SERVER2", address.substr(8)}}) {
-            tJobEntry entry{};
-            entry.KeyLength = static_cast<uint8_t>(std::strlen(key));
-            std::memcpy(entry.Key, key, entry.KeyLength);
-            entry.ValueLength = static_cast<uint8_t>(value.size());
-            std::memcpy(entry.Value, value.data(), value.size());
-            std::memcpy(table.data() + sizeof entry * slot++, &entry, sizeof entry);
-        }
-        WriteBytes(Demo / "data" / "master.job", table);
-    }
-};
+class LockServerWaitTest : public tDemoTerminalTest {};
 
 TEST_F(LockServerWaitTest, AServerStalledAtTheStartHoldsNobodyForGoodAndAWaitForItIsLeftWithEsc) {
-    const std::string address = ServerAddress();
+    const std::string address = OwnLoopbackAddress(78);
     tRestartableServer server(5050, 0, true, address);
-    NameServer(address);
+    NameLockServer(address);
     server.Pause();
     auto stalled = std::chrono::steady_clock::now();
     tTmux tmux("server_wait");

@@ -2,7 +2,6 @@
 // build ravoro_fakes on the demo installation, in a terminal (tmux), with the locks in FOT.tab
 // or at the project's lock server.
 #include "platform/clock.h"
-#include "runtime/master_job.h"
 #include "runtime/text_format.h"
 #include "tests/framework/record_form_fixture.h"
 #include "tests/shell/demo_terminal_fixture.h"
@@ -38,28 +37,10 @@ protected:
         }
         return -1;
     }
-    // The master.job of the data folder naming the lock server: SERVER1 and SERVER2 together.
-    void UseLockServer(const std::string& address) {
-        std::string table(kJobTableBytes, '\0');
-        int slot = 0;
-        for (auto [key, value] : {std::pair{"SERVER1", address.substr(0, 8)}, {"SERVER2", address.substr(8)}}) {
-            tJobEntry entry{};
-            entry.KeyLength = static_cast<uint8_t>(std::strlen(key));
-            std::memcpy(entry.Key, key, entry.KeyLength);
-            entry.ValueLength = static_cast<uint8_t>(value.size());
-            std::memcpy(entry.Value, value.data(), value.size());
-            std::memcpy(table.data() + sizeof entry * slot++, &entry, sizeof entry);
-        }
-        WriteBytes(Demo / "data" / "master.job", table);
-    }
     std::string ShareTable() { return ReadBytes(Demo / "data" / "FOT.tab"); }
 };
 
 // An address of this test's own on the loopback network: the program always asks port 5050.
-std::string LoopbackAddress() {
-    int pid = static_cast<int>(getpid());
-    return "127.77." + std::to_string(pid / 250 % 250 + 1) + "." + std::to_string(pid % 250 + 1);
-}
 
 // Whether the server holds the lock on file for anybody, asked as another user. The folder
 // and name are those of the program's own request.
@@ -91,9 +72,9 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
         fs::remove(Demo / "data" / "TEST.idx");
         std::unique_ptr<tRecordingLockServer> server;
         if (c.server) {
-            server = std::make_unique<tRecordingLockServer>(LoopbackAddress(), 5050);
+            server = std::make_unique<tRecordingLockServer>(OwnLoopbackAddress(77), 5050);
             ASSERT_TRUE(server->Ok);
-            UseLockServer(LoopbackAddress());
+            NameLockServer(OwnLoopbackAddress(77));
         }
         tTmux tmux("shutdown" + std::to_string(++run));  // a server of its own each: the last one may still be going
         Start(tmux, "window");
@@ -134,15 +115,15 @@ TEST_F(ShutdownTest, ARecordWindowEndedFromOutsideLeavesItsFileAndNoLock) {
 TEST_F(ShutdownTest, ALostLockIsToldOnceAndEndsTheProgram) {
     const std::string data = RecordBytes(TestRecord("00001", "Šroub"_cp, 5));
     WriteBytes(Demo / "data" / "TEST.DTA", data);
-    auto server = std::make_unique<tRecordingLockServer>(LoopbackAddress(), 5050);
+    auto server = std::make_unique<tRecordingLockServer>(OwnLoopbackAddress(77), 5050);
     ASSERT_TRUE(server->Ok);
-    UseLockServer(LoopbackAddress());
+    NameLockServer(OwnLoopbackAddress(77));
     tTmux tmux("lostlock");
     Start(tmux, "window");
     ASSERT_TRUE(tmux.Click("Inventura")) << tmux.Screen();
     ASSERT_TRUE(tmux.WaitFor("Vybráno")) << tmux.Screen();
     server.reset();
-    server = std::make_unique<tRecordingLockServer>(LoopbackAddress(), 5050);
+    server = std::make_unique<tRecordingLockServer>(OwnLoopbackAddress(77), 5050);
     ASSERT_TRUE(server->Ok);
     tmux.Send({"Escape"});
     ASSERT_TRUE(tmux.WaitFor("mezitím mohlo dostat")) << tmux.Screen();
