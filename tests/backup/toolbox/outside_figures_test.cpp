@@ -309,6 +309,18 @@ std::vector<std::string> ItemNames(const std::vector<tStockItem>& items) {
     return names;
 }
 
+// The item numbers of the rows a price-list CSV file gives, or its refusal.
+tRows PriceListNumbers(const std::string& bytes, const std::string& fileName) {
+    tParsedPriceCsv parsed = ParsePriceCsv(bytes, fileName, "");
+    std::vector<std::string> numbers;
+    for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
+        tPriceListRow row{};
+        std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
+        numbers.push_back(row.ItemNo.Get());
+    }
+    return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
+}
+
 // One file's lines for an import: the heading and one line per name, in the caller's line ends
 // and code.
 using tLayout = std::function<std::vector<std::string>(const std::vector<std::string>& names)>;
@@ -335,16 +347,7 @@ TEST_F(OutsideFiguresTest, EveryImportReadsEveryLineEndCodeAndQuoteAsWritten) {
          [](const std::vector<std::string>& names) {
              return Numbered(names, "CENIK;73;A;B;D", [](int n, const std::string& name) { return "1;30" + std::to_string(n) + ";" + name + ";12,50"; });
          },
-         [](OutsideFiguresTest&, const std::string& bytes) {
-             tParsedPriceCsv parsed = ParsePriceCsv(bytes, "c3.csv", "");
-             std::vector<std::string> numbers;
-             for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
-                 tPriceListRow row{};
-                 std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
-                 numbers.push_back(row.ItemNo.Get());
-             }
-             return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
-         },
+         [](OutsideFiguresTest&, const std::string& bytes) { return PriceListNumbers(bytes, "c3.csv"); },
          false},
         {"bSorfaCSV",
          [](const std::vector<std::string>& names) {
@@ -503,16 +506,7 @@ TEST_F(OutsideFiguresTest, EveryImportRefusesALineOutsideItsLayoutAndSkipsEmptyL
     const std::vector<tDelimitedLayout> layouts = {
         {"price-list CSV", "c.csv", "CENIK;7;A;B;D", [](const std::string& item, const std::string&) { return "1;" + item + ";x;5"; }, ';', 0,
          0,
-         [](OutsideFiguresTest&, const std::string& bytes) {
-             tParsedPriceCsv parsed = ParsePriceCsv(bytes, "c.csv", "");
-             std::vector<std::string> numbers;
-             for (std::size_t at = 0; at + sizeof(tPriceListRow) <= parsed.Rows.size(); at += sizeof(tPriceListRow)) {
-                 tPriceListRow row{};
-                 std::memcpy(&row, parsed.Rows.data() + at, sizeof row);
-                 numbers.push_back(row.ItemNo.Get());
-             }
-             return tRows{parsed.Error.empty() ? numbers : std::vector<std::string>{}, parsed.Error};
-         },
+         [](OutsideFiguresTest&, const std::string& bytes) { return PriceListNumbers(bytes, "c.csv"); },
          "chybí pole"},
         {"bSorfaCSV", "sklad.csv", "cislo;nom;x;nazev;mj;cena;x;x;mn",
          [](const std::string& item, const std::string& text) { return item + ";N;;" + text + ";ks;12,50;;;2"; }, ';', 4, 20,
