@@ -9,6 +9,7 @@
 #include "framework/help_calls.h"
 #include "framework/prompt_window.h"
 #include "platform/codepage.h"
+#include "runtime/dates.h"
 #include "runtime/file_helpers.h"
 #include "runtime/folders.h"
 #include "runtime/lock_client.h"
@@ -39,8 +40,9 @@ std::string TakeCopyOk() {
 bool SuiteCopyRuns() { return !GetJobParam("KOPIEDAT").empty(); }
 
 // Another workstation copies the data folder: the suite's copy marks its run in KOPIEDAT, ours
-// holds the copy's turn.
-bool CopyElsewhere() { return SuiteCopyRuns() || CopyRunsElsewhere(); }
+// holds the copy's turn. Without waitForServer a lock server that does not answer is not waited
+// for, and names no copy.
+bool CopyElsewhere(bool waitForServer = true) { return SuiteCopyRuns() || CopyRunsElsewhere(waitForServer); }
 
 void RefuseCopyElsewhere() { ShowWarning("Nelze kopírovat, kopie dělá jiné pracoviště"_cp); }
 
@@ -83,7 +85,7 @@ std::string ScheduleLabel(const std::string& time) { return "Kopie bude spuště
 
 }  // namespace
 
-TfKopie::TfKopie() : tForm("fKopie") {
+TfKopie::TfKopie() : tForm("fKopie"), LastTestDate(WorkDate()), LastTestMinute(TimeOfDay().substr(0, 5)) {
     Caption = "fKopie";
     KeyPreview = true;
     PlaceControls();
@@ -198,16 +200,21 @@ void CreateBackupConsole() { fKopie(); }
 void DestroyBackupConsole() { Console().reset(); }
 
 void TfKopie::StartUp() {
+    // The schedule first: its test runs from the start, also while the look below waits for a
+    // reply.
+    fZab().nabij();
+    Label1.Caption = ScheduleLabel(fZab().ScheduledTime);
     // The lock-server connection belongs to the main form; with a server there is no watch.
     if (!gLockServerAddress.empty()) Timer1.SetEnabled(false);
-    // Told only while another workstation really copies, and checked again whenever the console
-    // is asked for: read-only working is no copy, and a copy that was running at the start ends.
-    if (CopyElsewhere()) RefuseCopyElsewhere();
     if (!GetJobParam("KOPW").empty()) KOPDAT.Enabled = false;
     if (!GetJobParam("PRENOS").empty()) OBNDAT.Enabled = OBNDATUZ.Enabled = false;
     if (gCashBookMode) OBNDATUZ.Visible = false;
-    fZab().nabij();
-    Label1.Caption = ScheduleLabel(fZab().ScheduledTime);
+    // Told only while another workstation really copies, and checked again whenever the console
+    // is asked for: read-only working is no copy, and a copy that was running at the start ends.
+    // A timer's look, which nobody asked for: a lock server that does not answer is not waited
+    // for (its window would stand over the main form until it answers, for good where it does
+    // not), and tells nothing.
+    if (CopyElsewhere(false)) RefuseCopyElsewhere();
 }
 
 void TfKopie::ShowConsole() {
@@ -230,7 +237,10 @@ void TfKopie::TestSchedule() {
     if (!Label1.Caption.empty()) Label1.Caption = Label1.Caption.substr(1) + Label1.Caption[0];
     // The console's guard holds for the schedule too: a read-only workstation starts no copy,
     // nor one while the suite copies (a copy of ours elsewhere keeps the copy's turn itself).
-    bool due = ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime);
+    std::string since = WorkDate() == LastTestDate ? LastTestMinute : "";
+    LastTestDate = WorkDate();
+    LastTestMinute = TimeOfDay().substr(0, 5);
+    bool due = ScheduleDue(fZab().ScheduledDays, fZab().ScheduledTime, since);
     if (ReadOnlyUser() || SuiteCopyRuns() || (!due && !CopyPostponed)) {
         Timer2.SetEnabled(true);
         return;

@@ -4,8 +4,10 @@
 // enables. It is made at start-up and its timers run from then on, whether or not it
 // is ever shown: the start-up check after a second, the watch of the session's process number
 // every 10 seconds (its misses counted with the main form's watch) and, from the 60th second,
-// the test of the backup schedule every second. A scheduled copy that the lock server kept from
-// beginning is tried again each minute until it begins.
+// the test of the backup schedule every second. A scheduled minute that the test did not see (its
+// timer held back while a request waited for the lock server's reply) is caught up by the next
+// test of that day, and a scheduled copy that the lock server kept from beginning is tried again
+// each minute until it begins.
 #include "platform/ui/basic_controls.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
@@ -41,6 +43,8 @@ private:
     void EnableHiddenTools();
     void ChooseArchiver(bool wide);
     bool CopyPostponed = false;  // the scheduled copy waits for the lock server
+    // The working date and the minute of the schedule's last test, or of the console's making.
+    std::string LastTestDate, LastTestMinute;
 };
 TfKopie& fKopie();
 // Made at start-up: its timers start with it.

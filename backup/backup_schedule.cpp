@@ -89,8 +89,11 @@ bool TfZab::spustKopii() {
     return StartCopy("ORVENA", "out", ScheduledDrive, false, "") == tCopyStart::ServerAway;
 }
 
-bool ScheduleDue(const std::string& days, const std::string& time) {
-    if (days == "-------" || TimeOfDay().substr(0, 5) != time) return false;
+bool ScheduleDue(const std::string& days, const std::string& time, const std::string& since) {
+    std::string now = TimeOfDay().substr(0, 5);
+    // Both minutes are "HH:MM", so their order is that of their texts.
+    bool reached = time == now || (time > since && time <= now);
+    if (days == "-------" || !reached) return false;
     int weekday = (DateToDays(UnformatDate(WorkDate())) + 5) % 7 + 1;
     return days.size() >= 7 && days[static_cast<std::size_t>(weekday - 1)] == 'x';
 }

@@ -38,6 +38,8 @@ private:
 };
 TfZab& fZab();
 
-// Whether the schedule calls for a copy now: time "HH:MM" against the time of day, the weekday
-// of the working date ticked with "x".
-bool ScheduleDue(const std::string& days, const std::string& time);
+// Whether the schedule calls for a copy now: time "HH:MM" is the minute of the time of day, or
+// one that passed after the minute since ("HH:MM" of the last test today, '' when there was none
+// today: a test held back over the minute comes late, not never), and the weekday of the working
+// date is ticked with "x".
+bool ScheduleDue(const std::string& days, const std::string& time, const std::string& since);

@@ -230,7 +230,10 @@ bool PickOtherRoot(char& drive, std::string& root, const std::string& code) {
 
 }  // namespace
 
-bool CopyRunsElsewhere() { return !LockHolder(DataPath(kCopyLock)).empty(); }
+bool CopyRunsElsewhere(bool waitForServer) {
+    std::string path = DataPath(kCopyLock);
+    return !(waitForServer ? LockHolder(path) : LockHolderIfAnswered(path).value_or("")).empty();
+}
 
 TfGlobKop::TfGlobKop() : tForm("fGlobKop") {
     Caption = "Kopie dat ORVENA";

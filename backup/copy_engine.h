@@ -45,5 +45,6 @@ bool CopyTurnAnswered();
 void StartRestore(const std::string& code, const std::string& drive);
 
 // Another workstation copies the data folder at this moment: it holds the turn that every copy
-// takes for its run.
-bool CopyRunsElsewhere();
+// takes for its run. A lock server that does not answer is waited for, as a lock is; with
+// waitForServer false it is not (a timer's look, which nobody waits on) and names nobody.
+bool CopyRunsElsewhere(bool waitForServer = true);

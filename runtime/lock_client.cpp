@@ -461,19 +461,24 @@ void ServerUnlock(const std::string& folder, const std::string& name, const std:
     RequestUntilOk("Odemkni", folder, name, "p", user);
 }
 
+std::optional<std::string> ServerLockHolderIfAnswered(const std::string& folder, const std::string& name,
+                                                      const std::string& user) {
+    LockServerRequest("IfVolny", folder, name, "p", user);
+    if (gLockServerReply == kNoReply) return std::nullopt;
+    if (!StartsWithOk(gLockServerReply)) return gLockServerReply;
+    gLockServerReply.clear();
+    return std::string();
+}
+
 // A server that does not answer names nobody: the question waits for it as a lock does, and a
 // wait left says which server does not answer.
 std::string ServerLockHolder(const std::string& folder, const std::string& name, const std::string& user) {
     for (;;) {
-        LockServerRequest("IfVolny", folder, name, "p", user);
-        if (gLockServerReply != kNoReply) break;
+        if (std::optional<std::string> holder = ServerLockHolderIfAnswered(folder, name, user)) return *holder;
         if (gReplyWaitLeft) throw tWaitLeft{NoServerText()};
         ShowTimedMessage(NoServerText() + ", čekám"_cp, 1000, tWaitEscape::Leave);
         if (gWaitLeft || gIgnoreFileLocks) throw tWaitLeft{NoServerText()};
     }
-    if (!StartsWithOk(gLockServerReply)) return gLockServerReply;
-    gLockServerReply.clear();
-    return {};
 }
 
 void ServerReleaseGoneWorkstations(const std::string& folder, const std::string& user) {

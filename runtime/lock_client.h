@@ -29,6 +29,7 @@
 // would run the program's timers), the timers are held back, so what a timer wants of the server
 // comes after the reply.
 #include <functional>
+#include <optional>
 #include <string>
 
 extern std::string gLockServerAddress;  // host of the lock server; '' keeps the locks in FOT.tab
@@ -57,6 +58,10 @@ void LockServerTimer();
 void ServerLock(const std::string& folder, const std::string& name, const std::string& mode, const std::string& user);
 void ServerUnlock(const std::string& folder, const std::string& name, const std::string& user);
 std::string ServerLockHolder(const std::string& folder, const std::string& name, const std::string& user);
+// One "IfVolny", for a look that nobody asked for: none when the server did not answer (it cannot
+// be reached, or the user left the wait for its reply), which is not asked again.
+std::optional<std::string> ServerLockHolderIfAnswered(const std::string& folder, const std::string& name,
+                                                      const std::string& user);
 bool ServerLockExclusive(const std::string& folder, const std::string& name, const std::string& user);
 // The user's workstations in the folder all ended without unlocking (their session bytes say
 // so, and this one is the first again): a server that keeps locks after a disconnect releases

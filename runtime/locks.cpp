@@ -428,6 +428,13 @@ void UnlockFiles(const std::vector<std::string>& paths) {
     CloseTable(table, "odemkni ");
 }
 
+std::optional<std::string> LockHolderIfAnswered(const std::string& path) {
+    if (gLockServerAddress.empty()) return LockHolder(path);
+    tLockTarget target = PrepareLockPath(path);
+    if (target.Off) return std::string();
+    return ServerLockHolderIfAnswered(target.Folder, target.Name, target.User);
+}
+
 std::string LockHolder(const std::string& path) {
     tLockTarget target = PrepareLockPath(path);
     if (target.Off) return {};

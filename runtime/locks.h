@@ -4,6 +4,7 @@
 // alone. A lock is a folder and a file name of 12 characters; it is kept in the FOT.tab of that
 // folder, or by the lock server when gLockServerAddress is set.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ void UnlockFiles(const std::vector<std::string>& paths);
 // '' when no other user holds the file (a workstation gone without unlocking holds nothing);
 // otherwise who does ("W 01 NOVÁK...", or the server's text).
 std::string LockHolder(const std::string& path);
+// The same for a look that nobody asked for (a timer's): none where the lock server cannot be
+// reached, or the wait for its reply was left; it is then not asked again, nor waited for.
+std::optional<std::string> LockHolderIfAnswered(const std::string& path);
 // Turns this user's locks on the file into one exclusive lock when nobody else holds it (a
 // workstation gone without unlocking holds nothing). Never waits.
 bool LockExclusive(const std::string& path);

@@ -17,6 +17,8 @@
 #include "tests/lockserver/pausable_server.h"
 #include "tests/runtime/other_holder.h"
 
+#include <optional>
+
 namespace {
 
 class BackupConsoleTest : public BackupTest {
@@ -178,6 +180,60 @@ TEST_F(BackupConsoleTest, AScheduledCopyTheLockServerKeptFromBeginningIsMadeOnce
         DisconnectLockServer();
         gLockServerAddress.clear();
         gLockServerPort = 5050;
+    }
+}
+
+// The console not shown, on a lock server that stops answering just after the program's start:
+// the console's start-up look puts no waiting window over the main form, and the scheduled copy
+// kept back meanwhile is made from the main form's loop once the server answers again.
+TEST_F(BackupConsoleTest, AConsoleNotShownWaitsForNoSilentServerAndCopiesOnceItAnswers) {
+    WriteBytes(Data / "PROTOKOL.PRT", "protocol\r\n");
+    Ui().Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
+    Schedule("x------", "09:07");
+    tPausableServer server;
+    gLockServerAddress = "127.0.0.1";
+    gLockServerPort = server.Port;
+    ShellRoutines().CreateBackupConsole();
+    Ui().Wait(500).Do([&] { server.Kill(); }).Wait(1500).ExpectTop("FORM1");
+    Ui().Wait(3 * 60 * 1000).Do([&] {
+        EXPECT_EQ(CopyCount(), 0);
+        EXPECT_TRUE(Protocolled("Kopie nezačala: server ORVENA neodpovídá"_cp));
+        server.Restart();
+    });
+    Ui().Wait(2 * 60 * 1000).ExpectTop("FORM1").Key(vkEscape);
+    TFORM1 form;
+    Application().Run(form);
+    EXPECT_EQ(CopyCount(), 1);
+    DisconnectLockServer();
+    gLockServerAddress.clear();
+    gLockServerPort = 5050;
+}
+
+// While a request waits for the lock server's reply, the timers are held back: a copy's minute
+// that passes meanwhile is made when the wait ends, and only once.
+TEST_F(BackupConsoleTest, AScheduledMinuteThatPassedWhileTheTimersWereHeldIsCaughtUpOnce) {
+    struct Case {
+        const char* Name;
+        int HeldFrom, HeldUntil;  // seconds after the console's making at 09:05:03
+        int CopiesWhileHeld;
+    };
+    for (const Case& c : std::vector<Case>{{"held over the copy's minute", 100, 190, 0},
+                                           {"held after the copy was made", 147, 250, 1}}) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Copies / "qz3");
+        Ui().Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
+        Schedule("x------", "09:07");
+        std::optional<tTimerHold> hold;
+        ShellRoutines().CreateBackupConsole();
+        Ui().Wait(c.HeldFrom * 1000).Do([&] { hold.emplace(); });
+        Ui().Wait((c.HeldUntil - c.HeldFrom) * 1000).Do([&] {
+            EXPECT_EQ(CopyCount(), c.CopiesWhileHeld);
+            hold.reset();
+        });
+        Ui().Wait(4 * 60 * 1000).Key(vkEscape);
+        fKopie().ShowModal();
+        EXPECT_EQ(CopyCount(), 1);
+        DestroyBackupConsole();
     }
 }
 
