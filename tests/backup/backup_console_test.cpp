@@ -14,7 +14,7 @@
 #include "shell/backup_routines.h"
 #include "shell/main_form.h"
 #include "shell/routine_table.h"
-#include "tests/lockserver/pausable_server.h"
+#include "tests/lockserver/restartable_server.h"
 #include "tests/runtime/other_holder.h"
 
 #include <optional>
@@ -159,7 +159,7 @@ TEST_F(BackupConsoleTest, AScheduledCopyTheLockServerKeptFromBeginningIsMadeOnce
         WriteBytes(Data / "PROTOKOL.PRT", "protocol\r\n");
         Ui().Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
         Schedule("x------", "09:07");
-        tPausableServer server(c.Restarting ? 60000 : 0);
+        tRestartableServer server(0, c.Restarting ? 60000 : 0);
         if (!c.Restarting) server.Kill();
         gLockServerAddress = "127.0.0.1";
         gLockServerPort = server.Port;
@@ -170,7 +170,7 @@ TEST_F(BackupConsoleTest, AScheduledCopyTheLockServerKeptFromBeginningIsMadeOnce
             EXPECT_TRUE(Protocolled(Utf8ToCp1250(c.Told)));
             EXPECT_TRUE(Protocolled("Plánovaná kopie začne, až to server ORVENA dovolí"_cp));
             EXPECT_FALSE(Protocolled("jiné pracoviště"_cp));
-            server.Restart();  // answers again, its grace over
+            server.Restart(0);  // answers again, its grace over
         });
         for (int second = 0; second < 2 * 60; ++second) Ui().Wait(1000);
         Ui().Key(vkEscape);
@@ -190,7 +190,7 @@ TEST_F(BackupConsoleTest, AConsoleNotShownWaitsForNoSilentServerAndCopiesOnceItA
     WriteBytes(Data / "PROTOKOL.PRT", "protocol\r\n");
     Ui().Clock.SetNow({2026, 12, 14, 9, 5, 3, 0});
     Schedule("x------", "09:07");
-    tPausableServer server;
+    tRestartableServer server(0, 0);
     gLockServerAddress = "127.0.0.1";
     gLockServerPort = server.Port;
     ShellRoutines().CreateBackupConsole();

@@ -5,7 +5,7 @@
 #include "platform/io_error.h"
 #include "runtime/locks.h"
 #include "runtime/params.h"
-#include "tests/lockserver/pausable_server.h"
+#include "tests/lockserver/restartable_server.h"
 #include "tests/runtime/runtime_fixture.h"
 
 #include <chrono>
@@ -36,7 +36,7 @@ TEST_F(LostLockTest, ALostLockIsToldOnceAndTheWorkstationsOwnFilesAreWrittenWhat
     for (bool lost : {false, true}) {
         SCOPED_TRACE(lost ? "the server restarted without a grace" : "the server silent");
         Log.Log.clear();
-        tPausableServer server;
+        tRestartableServer server(0, 0);
         gLockServerPort = server.Port;
         ASSERT_EQ(ConnectLockServer(), 0);
         LockFile("D:\\DATA\\ZAPIS P-V", "W");
@@ -79,7 +79,7 @@ TEST_F(LostLockTest, ALostLockIsToldOnceAndTheWorkstationsOwnFilesAreWrittenWhat
 // In the grace after its start the server gives only the locks its workstations take back; a
 // lock asked for meanwhile is waited for in words that say so, not as a file another holds.
 TEST_F(LostLockTest, TheStartGraceIsWaitedForInWordsThatSayWhatTheServerDoes) {
-    tPausableServer server(300);
+    tRestartableServer server(0, 300);
     gLockServerPort = server.Port;
     ASSERT_EQ(ConnectLockServer(), 0);
     LockFile("D:\\DATA\\ZAPIS P-V", "W");

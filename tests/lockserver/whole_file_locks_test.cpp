@@ -6,7 +6,7 @@
 #include "runtime/locks.h"
 #include "runtime/params.h"
 #include "runtime/whole_file_lock.h"
-#include "tests/lockserver/pausable_server.h"
+#include "tests/lockserver/restartable_server.h"
 #include "tests/runtime/workstations.h"
 
 #include <fcntl.h>
@@ -87,7 +87,7 @@ TEST_F(WholeFileLocksTest, AWorkstationWhoseServerFallsSilentUnderAWholeFileLock
             SCOPED_TRACE(c.Name + ", " + stop.Name);
             for (const char* name : {"master.job", "PROTOKOL.PRT", "NOVY01.DTA", "NOVY02.DTA"}) fs::remove(Data / name);
             WriteBytes(Data / "sys.par", "PRVNI : 1\r\n");
-            tPausableServer server;
+            tRestartableServer server(0, 0);
             gLockServerPort = server.Port;
             tSignal underLock, go, start, through;
             pid_t first = StartWorkstation("01", [&] {
