@@ -22,6 +22,9 @@
 #include <unistd.h>
 #include <vector>
 
+// Present where a sanitizer is linked in; an optimised build of the tests has no report to catch.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)(void));
+
 namespace {
 
 constexpr unsigned kHangSeconds = 30;
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
     long mutations = argc == 4 ? std::atol(argv[3]) : 0;
     LLVMFuzzerInitialize(&argc, &argv);
     ChooseFuzzTarget(*target);
-    __sanitizer_set_death_callback(OnSanitizerReport);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(OnSanitizerReport);
     std::signal(SIGABRT, OnAbort);
     std::signal(SIGALRM, OnHang);
     auto started = std::chrono::steady_clock::now();
