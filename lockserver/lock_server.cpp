@@ -23,6 +23,8 @@ constexpr std::size_t kMaxRequest = 4096;
 constexpr std::size_t kMaxUnreadReplies = 4096;
 // With no descriptor free and no connection to drop, accepting waits this long.
 constexpr int64_t kAcceptPauseMs = 100;
+// Reads of a closed peer's last input, each of up to 1 KiB, taken at once.
+constexpr int kReadsAtPeersEnd = 64;
 
 // The grace and the kept entries count the time the machine slept suspended too: they are
 // weighed against the workstations' leases, which run on in real time.
@@ -157,7 +159,15 @@ void tLockServer::Run() {
 bool tLockServer::AnswerReady(const epoll_event& event, int64_t now) {
     tConnection& connection = Connections[event.data.fd];
     if ((event.events & EPOLLOUT) && !Flush(event.data.fd, connection)) return false;
-    return !(event.events & (EPOLLIN | EPOLLHUP | EPOLLERR)) || Serve(event.data.fd, connection, now);
+    if (!(event.events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+        return !(event.events & EPOLLIN) || Serve(event.data.fd, connection, now);
+    // The peer closed. A workstation closes its old connection before it opens a new one, whose
+    // reclaims take back only the locks of an ended connection: what the old one still brought is
+    // answered and its end taken now, before this wait's later events (the new connection's
+    // requests may be among them). A peer that keeps sending after all is ended by a later wait.
+    for (int reads = 0; reads < kReadsAtPeersEnd; ++reads)
+        if (!Serve(event.data.fd, connection, now)) return false;
+    return true;
 }
 
 void tLockServer::Accept(int64_t now) {
@@ -165,7 +175,7 @@ void tLockServer::Accept(int64_t now) {
         int fd = ::accept4(ListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             WatchPeer(fd);
-            if (!Watch(Epoll, fd, EPOLLIN)) {
+            if (!Watch(Epoll, fd, EPOLLIN | EPOLLRDHUP)) {
                 ::close(fd);
                 continue;
             }
@@ -242,7 +252,7 @@ bool tLockServer::Flush(int fd, tConnection& connection) {
     }
     bool writing = !replies.empty();
     if (writing != connection.Writing) {
-        if (!Watch(Epoll, fd, writing ? EPOLLIN | EPOLLOUT : EPOLLIN, EPOLL_CTL_MOD)) return false;
+        if (!Watch(Epoll, fd, writing ? EPOLLIN | EPOLLRDHUP | EPOLLOUT : EPOLLIN | EPOLLRDHUP, EPOLL_CTL_MOD)) return false;
         connection.Writing = writing;
     }
     return true;

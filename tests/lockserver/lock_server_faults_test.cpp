@@ -140,12 +140,16 @@ TEST_F(LateReplyTest, ALateReplyNeverLeavesAnUnknownLockNorDropsAHeldOne) {
             ASSERT_EQ(ConnectLockServer(), 0);
             c.before();
             server.Pause();
-            std::thread resume([&] {
+            // A wait the user gives up ends before the server goes on, however slow the machine:
+            // a reply that came first would be a lock had, not one given up.
+            std::thread resume;
+            if (!c.giveUp) resume = std::thread([&] {
                 std::this_thread::sleep_for(700ms);
                 server.Resume();
             });
             c.late();
-            resume.join();
+            if (resume.joinable()) resume.join();
+            else server.Resume();
             EXPECT_FALSE(messages.Log.empty()) << "the waiting window showed";
             LockHolder(kB);  // the next request of the workstation goes on
             int other = Connect(server.Port);
